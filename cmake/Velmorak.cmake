@@ -1,0 +1,49 @@
+# Project helpers: one library per subsystem folder, tests kept beside the code.
+#
+# velmorak_library(<name> [DEPS <targets>...])
+#   builds every *.cpp of the current folder except *_test.cpp / *_guitest.cpp into a static
+#   library <name>; tests: *_test.cpp  -> <name>_tests      (console tests, label "unit")
+#                          *_guitest.cpp -> <name>_guitests (need the X display, label "gui")
+#   Each TEST() becomes one ctest entry named after it.
+function(velmorak_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
+  file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB _unit CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  file(GLOB _gui CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_guitest.cpp)
+  set(_src ${_all})
+  if(_unit OR _gui)
+    list(REMOVE_ITEM _src ${_unit} ${_gui})
+  endif()
+  add_library(${name} STATIC ${_src})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  if(NOT VELMORAK_BUILD_TESTS)
+    return()
+  endif()
+  if(_unit)
+    velmorak_test_exe(${name}_tests unit ${_unit} DEPS ${name} ${ARG_TEST_DEPS})
+  endif()
+  if(_gui)
+    velmorak_test_exe(${name}_guitests gui ${_gui} DEPS ${name} ${ARG_TEST_DEPS})
+  endif()
+endfunction()
+
+# velmorak_test_exe(<exe> <label> <sources>... DEPS <targets>...)
+function(velmorak_test_exe exe label)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_executable(${exe} ${ARG_UNPARSED_ARGUMENTS})
+  target_link_libraries(${exe} PRIVATE ${ARG_DEPS} velmorak_testmain)
+  gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                       PROPERTIES LABELS ${label} TIMEOUT 120)
+endfunction()
+
+# velmorak_win10_tests(<exe> <gtest filter>): runs the matching tests of <exe> once more in a
+# second Wine prefix that reports Windows 10, for code whose behaviour depends on the version.
+# The tests read VELMORAK_WINVER to know which version to expect.
+function(velmorak_win10_tests exe filter)
+  if(NOT VELMORAK_BUILD_TESTS)
+    return()
+  endif()
+  add_test(NAME ${exe}.win10 COMMAND ${exe} --gtest_filter=${filter})
+  set_tests_properties(${exe}.win10 PROPERTIES LABELS "unit;win10" ENVIRONMENT "VELMORAK_WINVER=win10")
+endfunction()

@@ -1,0 +1,52 @@
+#!/bin/bash
+# Runs a Windows program under Wine without user interaction. ctest and gtest discovery use it
+# as the cross-compiling emulator; scripts use it too. The program's exit code is passed through
+# (its low 8 bits). VELMORAK_ARCH (i686, x86_64) picks the Wine flavour. Each prefix is made on
+# first use, build/wineprefix-<arch>-<version>: by default it reports Windows XP, the suite's
+# primary target; VELMORAK_WINVER (e.g. win10) gives one that reports another version.
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+arch="${VELMORAK_ARCH:-i686}"
+if [ "$arch" = x86_64 ]; then
+  export WINEARCH=win64; default_ver=winxp64
+  wine=wine64; command -v wine64 >/dev/null || wine=wine
+else
+  export WINEARCH=win32; default_ver=winxp; wine=wine
+fi
+winver="${VELMORAK_WINVER:-$default_ver}"
+export WINEPREFIX="${WINEPREFIX:-$(cd "$here/.." && pwd)/build/wineprefix-$arch-$winver}"
+export WINEDEBUG="${WINEDEBUG:--all}"
+# no Mono / Gecko install dialogs, no desktop-menu entries written under $HOME
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}"
+# Wine in the C locale cannot create non-ASCII file names
+case "${LC_ALL:-${LANG:-}}" in *UTF-8*|*utf8*) ;; *) export LC_ALL=C.UTF-8 ;; esac
+marker="$WINEPREFIX/.prefix-ready-v1"
+if [ ! -f "$marker" ]; then
+  # first use of this prefix: create it once, even when ctest -j starts many of us at once
+  mkdir -p "$WINEPREFIX"
+  (
+    flock 9
+    if [ ! -f "$marker" ]; then
+      "$wine" wineboot -i >/dev/null 2>&1
+      # Debian's wine does not load its own fonts (Tahoma, Marlett...) from /usr/share/wine/fonts
+      cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null
+      # a crash prints a backtrace and ends the process instead of waiting on a crash dialog
+      "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+      "$wine" winecfg -v "$winver" >/dev/null 2>&1
+      wineserver -w
+      touch "$marker"
+    fi
+  ) 9>"$WINEPREFIX.lock"
+fi
+# "wine-run.sh --init": only make sure the prefix exists
+[ "${1:-}" = "--init" ] && exit 0
+if [ -p /dev/stdout ] || [ -p /dev/stderr ]; then
+  # Wine's system processes (services.exe, explorer.exe...) inherit our stdout/stderr and outlive
+  # the program; a reader of the pipe would wait for them until its time-out. Go through files.
+  out="$(mktemp)"; err="$(mktemp)"
+  "$wine" "$@" >"$out" 2>"$err" </dev/null
+  rc=$?
+  cat "$out"; cat "$err" >&2
+  rm -f "$out" "$err"
+  exit $rc
+fi
+exec "$wine" "$@"
