@@ -10,9 +10,10 @@ int CDataContainer::Open(int mode, CONTAINERCONTEXT* context)
         (void)Close(); // reopening discards whatever the old transfer left
     m_error = 0;
     m_count = 0;
-    m_mode = mode == CONTAINER_WRITING || mode == CONTAINER_READING ? mode : CONTAINER_CLOSED;
+    bool valid = mode == CONTAINER_WRITING || mode == CONTAINER_READING;
+    m_mode = valid ? mode : CONTAINER_CLOSED;
     m_context = context;
-    return m_mode == mode ? RESULT_SUCCESS : RESULT_WRONG_MODE;
+    return valid ? RESULT_SUCCESS : RESULT_WRONG_MODE;
 }
 
 int CDataContainer::Close()
