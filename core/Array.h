@@ -122,6 +122,8 @@ public:
     // is always added, even when empty. Returns the new count; -1 (content unchanged) for an
     // empty separator, which matches everywhere and would never end.
     int Split(const Char* text, const Char* separator, int dropSeparator);
+    // Wide-string arrays: the text with "{n}" replaced by element n (see Placeholder.h).
+    T ExpandPlaceholders(const Char* text) const;
 
 private:
     void CopyFrom(const TArray& other);
@@ -186,6 +188,9 @@ public:
         TArray<T*, T*>::RemoveAll();
     }
 };
+
+// Defined with the placeholder expansion (Placeholder.cpp).
+TStrW ExpandPlaceholders(const TArray<TStrW>& args, const wchar_t* text);
 
 } // namespace Velmorak
 

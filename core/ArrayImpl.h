@@ -389,4 +389,10 @@ int TArray<T, ARG_T>::Split(const Char* text, const Char* separator, int dropSep
     return m_count;
 }
 
+template <class T, class ARG_T>
+T TArray<T, ARG_T>::ExpandPlaceholders(const Char* text) const
+{
+    return Velmorak::ExpandPlaceholders(*this, text);
+}
+
 } // namespace Velmorak

@@ -196,6 +196,11 @@ TEST(Array, FindUsesTheComparisonAndFindIfThePredicate)
     a.SetCompareFunction(CompareStringElementsNoCase);
     EXPECT_EQ(a.Find(L"beta"), 1);
     EXPECT_EQ(a.Find(L"gamma"), -1);
+    a.Add(L"\u00C4RGER");
+    EXPECT_EQ(a.Find(L"\u00E4rger"), 3) << "letters outside ASCII fold by the system's mapping";
+    TStrW null, empty(L"");
+    null.Empty();
+    EXPECT_EQ(CompareStringElementsNoCase(&null, &empty), 0) << "a null buffer is the empty text";
 
     int (*longerThan)(const TStrW*, int) = [](const TStrW* s, int n) { return s->GetLength() > n ? 0 : 1; };
     EXPECT_EQ(a.FindIf(longerThan, 4), 0);

@@ -1,5 +1,6 @@
 // Reading the system colour table.
 #include "core/SystemColors.h"
+#include "core/ProcessObjects.h"
 
 namespace Velmorak {
 
@@ -13,6 +14,16 @@ void SystemColors::Update()
     m_light = GetSysColor(COLOR_3DLIGHT);
     m_grayText = GetSysColor(COLOR_GRAYTEXT);
     m_faceBrush = GetSysColorBrush(COLOR_BTNFACE);
+}
+
+namespace {
+VELMORAK_PROCESS_OBJECT(PROCESS_OBJECT_SYSTEM_COLORS)
+TProcessObject<SystemColors, PROCESS_OBJECT_SYSTEM_COLORS> s_systemColors;
+}
+
+const SystemColors& GetSystemColors()
+{
+    return s_systemColors.Get();
 }
 
 } // namespace Velmorak

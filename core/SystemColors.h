@@ -20,4 +20,7 @@ struct SystemColors {
     HBRUSH m_faceBrush = nullptr;
 };
 
+// The process-wide table, filled before the program's entry function runs.
+const SystemColors& GetSystemColors();
+
 } // namespace Velmorak

@@ -113,5 +113,7 @@ TEST(SystemColors, FaceBrushPaintsTheFaceColour)
     ASSERT_EQ(GetObjectW(colours.m_faceBrush, sizeof(lb), &lb), int(sizeof(lb)));
     EXPECT_EQ(lb.lbColor, colours.m_face);
     EXPECT_EQ(colours.m_grayText, GetSysColor(COLOR_GRAYTEXT));
+    EXPECT_EQ(GetSystemColors().m_face, colours.m_face) << "the process-wide table is filled";
+    EXPECT_EQ(GetSystemColors().m_faceBrush, colours.m_faceBrush);
     EXPECT_EQ(QueryAppThemed(), IsAppThemed() != FALSE);
 }
