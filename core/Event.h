@@ -5,6 +5,23 @@
 
 namespace Velmorak {
 
+namespace EventDetail {
+
+// Empties the list from the front, taking each entry out before telling it, so the
+// notification may change the list meanwhile and nobody is told twice.
+template <class P, class F>
+void DrainList(TArray<P*, P*>& list, F tell)
+{
+    TArrayIterator<P*, P*> it(list);
+    while (it.Next()) {
+        P* entry = *it.Current();
+        it.RemoveCurrent();
+        tell(entry);
+    }
+}
+
+} // namespace EventDetail
+
 // The sender side of an event interface for handlers of type H.
 template <class H>
 class TIEventSender {
@@ -40,13 +57,7 @@ public:
     CEventSenderImpl& operator=(const CEventSenderImpl&) = delete;
     ~CEventSenderImpl() override
     {
-        // take each handler out before telling it, so it may change the list meanwhile
-        TArrayIterator<H*, H*> it(m_handlers);
-        while (it.Next()) {
-            H* handler = *it.Current();
-            it.RemoveCurrent();
-            handler->OnDetach(Self());
-        }
+        EventDetail::DrainList(m_handlers, [this](H* handler) { handler->OnDetach(Self()); });
     }
 
     // A handler already present keeps its place: its index is returned and nothing is called.
@@ -98,12 +109,7 @@ public:
     CEventHandlerImpl& operator=(const CEventHandlerImpl&) = delete;
     ~CEventHandlerImpl() override
     {
-        TArrayIterator<S*, S*> it(m_senders);
-        while (it.Next()) {
-            S* sender = *it.Current();
-            it.RemoveCurrent();
-            sender->RemoveHandler(Self());
-        }
+        EventDetail::DrainList(m_senders, [this](S* sender) { sender->RemoveHandler(Self()); });
     }
 
     int OnAttach(S* sender) override

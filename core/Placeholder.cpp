@@ -7,31 +7,15 @@ namespace Velmorak {
 
 TStrW ExpandPlaceholders(const TArray<TStrW>& args, const wchar_t* text)
 {
-    TStrW result;
-    if (!text)
-        return result;
-    // the pending literal starts at literal; an open placeholder at open (its '{')
-    const wchar_t* literal = text;
-    const wchar_t* open = nullptr;
-    const wchar_t* p = text;
-    for (; *p; ++p) {
-        if (*p == L'{') {
-            if (!open)
-                AppendRange(result, literal, p);
-            open = p;
-        } else if (*p == L'}' && open) {
-            long n = ParseLong(TextRange(open + 1, p));
-            if (n >= 0 && n < args.GetCount())
-                result += args[int(n)];
-            else
-                result += TStrW().Format(L"{%i}", int(n));
-            open = nullptr;
-            literal = p + 1;
-        }
-    }
-    if (!open)
-        AppendRange(result, literal, p);
-    return result;
+    // "{a{0}}" gives element 0 and a '}': an interrupted placeholder is dropped, as is one
+    // left open at the end
+    return ExpandMarkers(text, L'{', L'}', false, [&](const wchar_t* first, const wchar_t* last, TStrW& out) {
+        long n = ParseLong(TextRange(first + 1, last));
+        if (n >= 0 && n < args.GetCount())
+            out += args[int(n)];
+        else
+            out += TStrW().Format(L"{%i}", int(n));
+    });
 }
 
 TStrW FormatText(const wchar_t* text, const TArray<TStrW>& args)

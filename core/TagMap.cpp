@@ -47,31 +47,16 @@ TStrW CTagMap::GetTag(const wchar_t* key, const wchar_t* defaultText) const
     return TStrW().Format(L"<%s/>", key ? key : L"");
 }
 
-// One pass: text outside tags is copied in runs; an open tag starts at its '<'. An open tag
-// that never closes, or that another '<' interrupts, was no tag: it is copied as text.
+// An open tag that never closes, or that another '<' interrupts, was no tag ("a < b"): it is
+// kept as text.
 TStrW CTagMap::Expand(const wchar_t* text) const
 {
-    TStrW result;
-    if (!text)
-        return result;
-    const wchar_t* literal = text;
-    const wchar_t* open = nullptr;
-    const wchar_t* p = text;
-    for (; *p; ++p) {
-        if (*p == L'<') {
-            AppendRange(result, open ? open : literal, p);
-            open = p;
-        } else if (*p == L'>' && open) {
-            if (p - open >= 2 && p[-1] == L'/')
-                result += GetTag(TextRange(open + 1, p - 1));
-            else
-                AppendRange(result, open, p + 1);
-            open = nullptr;
-            literal = p + 1;
-        }
-    }
-    AppendRange(result, open ? open : literal, p);
-    return result;
+    return ExpandMarkers(text, L'<', L'>', true, [&](const wchar_t* first, const wchar_t* last, TStrW& out) {
+        if (last - first >= 2 && last[-1] == L'/')
+            out += GetTag(TextRange(first + 1, last - 1));
+        else
+            AppendRange(out, first, last + 1);
+    });
 }
 
 void CTagMap::RemoveAll()
