@@ -1,6 +1,7 @@
 // Path syntax: the '/' convention of the framework and the operations that need no file system.
 #include "core/Path.h"
 #include <cwchar>
+#include <new>
 
 namespace Velmorak {
 
@@ -161,6 +162,44 @@ TStrW CombinePath(const wchar_t* base, const wchar_t* part, int mode)
     else if (mode == 0)
         result = RemoveTrailingSlash(result);
     return backslash ? MakeBackslashPath(result) : result;
+}
+
+TStrW CombinePaths(const TArray<TStrW>& parts, int trailingSeparator)
+{
+    if (parts.IsEmpty())
+        return TStrW();
+    TStrW result = parts[0];
+    for (int i = 1; i < parts.GetCount(); ++i)
+        result = CombinePath(result, parts[i], 0);
+    if (result.IsEmpty())
+        return result;
+    wchar_t separator = result.Find(L"\\") >= 0 ? L'\\' : L'/';
+    bool ends = LastChar(result) == separator;
+    if (trailingSeparator && !ends)
+        result += TStrW(separator);
+    else if (!trailingSeparator && ends)
+        result = result.Left(result.GetLength() - 1);
+    return result;
+}
+
+wchar_t* MakeMultiString(const TArray<TStrW>* strings)
+{
+    if (!strings)
+        return nullptr;
+    size_t total = 1;
+    for (const TStrW& text : *strings)
+        total += size_t(text.GetLength()) + 1;
+    wchar_t* block = new (std::nothrow) wchar_t[total]();
+    if (!block)
+        return nullptr;
+    wchar_t* p = block;
+    for (const TStrW& text : *strings) {
+        size_t n = size_t(text.GetLength());
+        if (n)
+            wmemcpy(p, text.GetBuffer(), n);
+        p += n + 1;
+    }
+    return block;
 }
 
 } // namespace Velmorak

@@ -3,6 +3,7 @@
 // Inside the framework a path separates with '/' and a folder path ends with '/'; only the call
 // into Windows sees '\'. A null text counts as the empty text everywhere.
 #pragma once
+#include "core/Array.h"
 #include "core/Str.h"
 
 namespace Velmorak {
@@ -38,5 +39,12 @@ void NormalizePath(TStrW& path, int backslashForm, int trailingSlash);
 // removes a final one, other modes leave it. A part written with '\' gives a '\' result. An
 // empty base gives the empty text.
 TStrW CombinePath(const wchar_t* base, const wchar_t* part, int mode);
+// Joins the parts with CombinePath; the result ends with its separator ('\' when it holds one,
+// else '/') when trailingSeparator != 0, else without one.
+TStrW CombinePaths(const TArray<TStrW>& parts, int trailingSeparator);
+
+// The strings each with its zero and one more zero after the last: the filter list of the
+// common file dialogs. The caller frees it with delete[]; null for no array or no memory.
+wchar_t* MakeMultiString(const TArray<TStrW>* strings);
 
 } // namespace Velmorak
