@@ -1,12 +1,11 @@
 #!/bin/bash
-# Runs a test program whose test crashes: passes when the run fails quickly and Wine's debugger
-# reports the fault with a backtrace (the prefix switches the crash dialog off).
-# Arguments: the Wine wrapper, the test program.
+# Runs a test program whose test crashes: passes when the run fails quickly and the test main's
+# crash handler printed the fault with a backtrace. Arguments: the Wine wrapper, the test program.
 out="$(mktemp)"
 timeout 50 "$1" "$2" --gtest_filter=Selftest.Crashes >"$out" 2>&1
 rc=$?
-report=$(grep -c -E 'Unhandled (page fault|exception)|Backtrace' "$out")
-rm -f "$out"
-[ "$rc" -ne 0 ] && [ "$rc" -ne 124 ] && [ "$report" -gt 0 ] && exit 0
+report=$(grep -c -E '^Unhandled exception|^Backtrace:' "$out")
+[ "$rc" -ne 0 ] && [ "$rc" -ne 124 ] && [ "$report" -ge 2 ] && { rm -f "$out"; exit 0; }
 echo "crash run: exit $rc, report lines $report" >&2
+cat "$out" >&2; rm -f "$out"
 exit 1
