@@ -153,7 +153,7 @@ int F5::EmbedStatus(uint32_t streamSize)
 int F5::EmbedCells(const uint8_t* data, uint32_t length)
 {
     const uint64_t n = m_cellSize;
-    std::vector<uint64_t> cell(size_t(n));
+    std::vector<uint64_t> cell(static_cast<size_t>(n));
     const uint64_t bits = 8 * uint64_t(length);
     // one cell more when the data ends exactly on a cell boundary: an all-zero word
     const uint64_t cells = bits / m_k + 1;

@@ -34,7 +34,7 @@ int ChooseCellParameter(int32_t capacity, int32_t size)
     // k = 31 always ends the search: its cell is at least as large as the whole capacity
     for (int32_t k = 1; k <= 31; ++k) {
         const int32_t n = static_cast<int32_t>((1u << k) - 1);
-        const int32_t room = capacityBits / n * k - 32 * Lcm8(k);
+        const int32_t room = static_cast<int32_t>(static_cast<uint32_t>(capacityBits / n * k) - uint32_t(32 * Lcm8(k)));
         if (room <= sizeBits)
             return k - 1 < 16 ? k - 1 : 16;
     }

@@ -15,7 +15,8 @@ TEST(MatrixParameter, CellParameterTable)
         {"k=1 leaves 544 bits, not more than 544", 100, 68, 0},
         {"empty capacity", 0, 0, 0},
         {"capped at 16", 0x0FFFFFFF, 0, 16},
-        {"8*capacity wraps negative in 32 bits", 0x10000000, 1, 0},
+        // 8 * capacity wraps to INT_MIN and the k = 1 room wraps back to positive
+        {"32-bit arithmetic of huge carriers", 0x10000000, 1, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
