@@ -40,7 +40,6 @@ CF5IndexGenerator::CF5IndexGenerator(uint64_t count, const uint8_t* key, size_t 
         if (e)
             m_taps[m_tapCount++] = e;
     }
-    m_ring.assign(m_stages, 0);
     size_t seeded = m_stages < kSeedBytes ? m_stages : kSeedBytes;
     if (seeded > keyBytes)
         seeded = keyBytes;

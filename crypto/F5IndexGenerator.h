@@ -3,7 +3,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace Velmorak {
 namespace Encryption {
@@ -30,7 +29,7 @@ private:
     uint64_t m_limit;               // T
     uint64_t m_period;              // 2^m - 1: steps before the generator is exhausted
     uint64_t m_steps = 0;
-    std::vector<int8_t> m_ring;     // stage i sits at m_ring[(m_head + i) % m]
+    int8_t m_ring[32] = {};         // stage i sits at m_ring[(m_head + i) % m]
     unsigned m_head = 0;
     unsigned m_taps[6] = {};        // exponents of the polynomial
     unsigned m_tapCount = 0;
