@@ -83,9 +83,10 @@ public:
 
     // Calls the notification of every handler in registration order with this sender and the
     // arguments. The count is read again at every step, so a handler may remove itself (the
-    // entry that moves into its place is then skipped in this round).
-    template <class R, class... P, class... A>
-    void FireEvent(R (H::*notification)(S*, P...), A&&... args)
+    // entry that moves into its place is then skipped in this round). The notification may take
+    // any base of S: interfaces that extend a sender interface fire its handlers' events too.
+    template <class R, class B, class... P, class... A>
+    void FireEvent(R (H::*notification)(B*, P...), A&&... args)
     {
         for (int i = 0; i < m_handlers.GetCount(); ++i)
             (m_handlers[i]->*notification)(Self(), args...);
