@@ -1,5 +1,7 @@
 // The AES block cipher in CBC mode: AES-NI engine and portable table-driven engine.
 #include "crypto/Aes.h"
+#include "core/Result.h"
+#include "core/Variant.h"
 #include "core/Wipe.h"
 #include "crypto/ByteOrder.h"
 #include "crypto/CpuFeatures.h"
@@ -56,8 +58,8 @@ AesTables::AesTables()
         uint32_t d = (uint32_t(Multiply(i, 14)) << 24) | (uint32_t(Multiply(i, 9)) << 16) |
                      (uint32_t(Multiply(i, 13)) << 8) | Multiply(i, 11);
         for (int t = 0; t < 4; ++t) {
-            encrypt[t][x] = RotateRight32(e, 8 * t);
-            decrypt[t][x] = RotateRight32(d, 8 * t);
+            encrypt[t][x] = Rotr32(e, 8 * t);
+            decrypt[t][x] = Rotr32(d, 8 * t);
         }
     }
 }
@@ -258,7 +260,7 @@ bool CAes::SetKey(const uint8_t* key, size_t keyBytes, bool forDecryption)
     for (int i = nk; i < total; ++i) {
         uint32_t temp = w[i - 1];
         if (i % nk == 0) {
-            temp = SubWord(t, RotateLeft32(temp, 8)) ^ (uint32_t(roundConstant) << 24);
+            temp = SubWord(t, Rotl32(temp, 8)) ^ (uint32_t(roundConstant) << 24);
             roundConstant = Times2(roundConstant);
         } else if (nk > 6 && i % nk == 4) {
             temp = SubWord(t, temp);
@@ -344,6 +346,110 @@ void CAes::ProcessBlock(const uint8_t in[kBlockSize], uint8_t out[kBlockSize]) c
         DecryptBlockPortable(m_words, m_rounds, in, out);
     else
         EncryptBlockPortable(m_words, m_rounds, in, out);
+}
+
+namespace {
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The first 2 * keyBytes characters as key bytes; false for a short text or a non-digit.
+bool ParseKeyHex(const char* text, uint8_t* key, size_t keyBytes)
+{
+    if (!text)
+        return false;
+    for (size_t i = 0; i < keyBytes; ++i) {
+        const int high = HexDigit(text[2 * i]);
+        const int low = high < 0 ? -1 : HexDigit(text[2 * i + 1]);
+        if (low < 0)
+            return false;
+        key[i] = uint8_t(high * 16 + low);
+    }
+    return true;
+}
+
+} // namespace
+
+CRijndaelCBC::CRijndaelCBC() : m_ready(0), m_blockSize(int32_t(CAes::kBlockSize)), m_direction(0)
+{
+    WipeMemory(m_chain, sizeof(m_chain));
+}
+
+CRijndaelCBC::~CRijndaelCBC()
+{
+    Clear();
+}
+
+void CRijndaelCBC::Clear()
+{
+    m_cipher.Clear();
+    WipeMemory(m_chain, sizeof(m_chain));
+    m_ready = 0;
+    m_direction = 0;
+}
+
+int CRijndaelCBC::Init(int direction, const char* keyHex, int keyBits, const CVariant* iv, int blockSize)
+{
+    Clear();
+    if (blockSize != int(CAes::kBlockSize))
+        return RESULT_ENCRYPTION_NOT_SUPPORTED;
+    if (iv) {
+        if (iv->GetType() != VARIANT_BYTES || iv->GetSize() != CAes::kBlockSize)
+            return RESULT_ENCRYPTION_INITVECTOR;
+        memcpy(m_chain, iv->GetData(), CAes::kBlockSize);
+    }
+    if (direction != CIPHER_ENCRYPT && direction != CIPHER_DECRYPT)
+        return RESULT_PARAMETER_INVALID;
+    if (keyBits != 128 && keyBits != 192 && keyBits != 256)
+        return RESULT_ENCRYPTION_ERROR;
+    uint8_t key[32];
+    const size_t keyBytes = size_t(keyBits / 8);
+    bool ok = ParseKeyHex(keyHex, key, keyBytes) && m_cipher.SetKey(key, keyBytes, direction == CIPHER_DECRYPT);
+    WipeMemory(key, sizeof(key));
+    if (!ok)
+        return RESULT_ENCRYPTION_ERROR;
+    m_direction = direction;
+    m_blockSize = blockSize;
+    m_ready = 1;
+    return RESULT_SUCCESS;
+}
+
+int CRijndaelCBC::Check(uint32_t length) const
+{
+    if (!m_ready)
+        return RESULT_OBJECT_NOT_INIT;
+    if (length % CAes::kBlockSize)
+        return RESULT_ENCRYPTION_BLOCKSIZE;
+    return RESULT_SUCCESS;
+}
+
+// The key was expanded for one direction; asking the other way round is an engine failure.
+int CRijndaelCBC::Encrypt(uint8_t* data, uint32_t length)
+{
+    int result = Check(length);
+    if (result == RESULT_SUCCESS && m_direction != CIPHER_ENCRYPT)
+        result = RESULT_ENCRYPTION_ERROR;
+    if (result == RESULT_SUCCESS)
+        m_cipher.EncryptCbc(data, length, m_chain);
+    return result;
+}
+
+int CRijndaelCBC::Decrypt(uint8_t* data, uint32_t length)
+{
+    int result = Check(length);
+    if (result == RESULT_SUCCESS && m_direction != CIPHER_DECRYPT)
+        result = RESULT_ENCRYPTION_ERROR;
+    if (result == RESULT_SUCCESS)
+        m_cipher.DecryptCbc(data, length, m_chain);
+    return result;
 }
 
 } // namespace Encryption

@@ -1,5 +1,6 @@
 // CHash: SHA-1 and SHA-256 chosen by the text of their ASN.1 object identifier.
 #include "crypto/Hash.h"
+#include "core/Variant.h"
 #include "crypto/KeyDerivation.h"
 #include <cwchar>
 
@@ -51,6 +52,21 @@ int CHash::HashString(const wchar_t* text, int textForm)
 {
     TStrA bytes = TextFormBytes(text, textForm);
     return Compute(bytes.GetBuffer(), size_t(bytes.GetLength()));
+}
+
+CVariant CHash::GetDigest() const
+{
+    CVariant digest;
+    if (m_digestLength)
+        digest.SetBinary(m_digest.Get(), int(m_digestLength));
+    return digest;
+}
+
+CVariant CHash::HashBuffer(const void* bytes, size_t length, const wchar_t* identifier)
+{
+    CHash hash{TStrW(identifier)};
+    (void)hash.Compute(bytes, length); // always 0
+    return hash.GetDigest();
 }
 
 void CHash::Begin(CHashContext& context) const

@@ -6,6 +6,9 @@
 #include "crypto/Sha256.h"
 
 namespace Velmorak {
+
+class CVariant;
+
 namespace Encryption {
 
 extern const wchar_t kOidSha1[];     // "1.3.14.3.2.26"
@@ -28,15 +31,20 @@ public:
     CHash& operator=(const CHash&) = delete;
 
     // The digest of exactly these bytes; always 0 (an unknown identifier computes nothing).
-    int Compute(const void* bytes, size_t length);
+    [[nodiscard]] int Compute(const void* bytes, size_t length);
     // The digest of a text: textForm 0 its UTF-8 form, otherwise its ANSI form; no terminator.
-    int HashString(const wchar_t* text, int textForm);
+    [[nodiscard]] int HashString(const wchar_t* text, int textForm);
 
     void Begin(CHashContext& context) const;
     // Feeds SHA-256 for the SHA-256 identifier and SHA-1 for every other one.
     void Update(CHashContext& context, const void* bytes, size_t length) const;
     // Pads and writes the result into the digest buffer.
     void Finish(CHashContext& context);
+
+    // A copy of the digest as bytes (type 1); an empty value for an unknown identifier.
+    CVariant GetDigest() const;
+    // The digest of the bytes under the identifier, as GetDigest gives it.
+    static CVariant HashBuffer(const void* bytes, size_t length, const wchar_t* identifier);
 
     const TStrW& GetIdentifier() const { return m_identifier; }
     uint32_t GetDigestLength() const { return m_digestLength; }

@@ -54,7 +54,7 @@ void Sha1CompressPortable(uint32_t* state, const uint8_t* blocks, size_t count)
         for (int t = 0; t < 80; ++t) {
             if (t >= 16) {
                 uint32_t x = w[(t + 13) & 15] ^ w[(t + 8) & 15] ^ w[(t + 2) & 15] ^ w[t & 15];
-                w[t & 15] = RotateLeft32(x, 1);
+                w[t & 15] = Rotl32(x, 1);
             }
             uint32_t f, k;
             if (t < 20) {
@@ -70,10 +70,10 @@ void Sha1CompressPortable(uint32_t* state, const uint8_t* blocks, size_t count)
                 f = b ^ c ^ d;
                 k = 0xCA62C1D6;
             }
-            uint32_t next = RotateLeft32(a, 5) + f + e + k + w[t & 15];
+            uint32_t next = Rotl32(a, 5) + f + e + k + w[t & 15];
             e = d;
             d = c;
-            c = RotateLeft32(b, 30);
+            c = Rotl32(b, 30);
             b = a;
             a = next;
         }

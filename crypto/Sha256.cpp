@@ -22,10 +22,10 @@ alignas(16) const uint32_t kRoundConstants[64] = {
     0x748F82EE, 0x78A5636F, 0x84C87814, 0x8CC70208, 0x90BEFFFA, 0xA4506CEB, 0xBEF9A3F7, 0xC67178F2,
 };
 
-inline uint32_t BigSigma0(uint32_t x) { return RotateRight32(x, 2) ^ RotateRight32(x, 13) ^ RotateRight32(x, 22); }
-inline uint32_t BigSigma1(uint32_t x) { return RotateRight32(x, 6) ^ RotateRight32(x, 11) ^ RotateRight32(x, 25); }
-inline uint32_t SmallSigma0(uint32_t x) { return RotateRight32(x, 7) ^ RotateRight32(x, 18) ^ (x >> 3); }
-inline uint32_t SmallSigma1(uint32_t x) { return RotateRight32(x, 17) ^ RotateRight32(x, 19) ^ (x >> 10); }
+inline uint32_t BigSigma0(uint32_t x) { return Rotr32(x, 2) ^ Rotr32(x, 13) ^ Rotr32(x, 22); }
+inline uint32_t BigSigma1(uint32_t x) { return Rotr32(x, 6) ^ Rotr32(x, 11) ^ Rotr32(x, 25); }
+inline uint32_t SmallSigma0(uint32_t x) { return Rotr32(x, 7) ^ Rotr32(x, 18) ^ (x >> 3); }
+inline uint32_t SmallSigma1(uint32_t x) { return Rotr32(x, 17) ^ Rotr32(x, 19) ^ (x >> 10); }
 
 } // namespace
 
