@@ -1,6 +1,7 @@
 // Tests of CHash: FIPS 180-2 known answers chosen by object identifier, streaming in pieces,
 // unknown identifiers, and agreement of the accelerated and portable SHA engines.
 #include "crypto/Hash.h"
+#include "core/Variant.h"
 #include "BothEngines.h"
 #include "HexBytes.h"
 #include <gtest/gtest.h>
@@ -72,6 +73,16 @@ TEST(Hash, PiecesGiveTheSameDigestAsCompute)
             }
         }
     });
+}
+
+TEST(Hash, DigestAsValue)
+{
+    const CVariant sha1 = CHash::HashBuffer("abc", 3, kOidSha1);
+    ASSERT_EQ(sha1.GetType(), VARIANT_BYTES);
+    EXPECT_EQ(ToHex(static_cast<const uint8_t*>(sha1.GetData()), sha1.GetSize()), "a9993e364706816aba3e25717850c26c9cd0d89d");
+    EXPECT_EQ(CHash::HashBuffer("abc", 3, kOidSha256).GetSize(), 32u);
+    // an unknown identifier gives an empty value, which callers detect by its type
+    EXPECT_EQ(CHash::HashBuffer("abc", 3, L"1.3.14.3.2.26 ").GetType(), VARIANT_EMPTY);
 }
 
 TEST(Hash, OtherIdentifiersSelectNothing)
