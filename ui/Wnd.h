@@ -56,6 +56,14 @@ public:
     LRESULT DefWindowProc();
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     void SetFont(HFONT font, BOOL redraw);
+    // The style becomes (old & ~remove) | add; false when that changes nothing. With flags, a
+    // SetWindowPos(flags | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE) follows.
+    BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
+    BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT flags = 0);
+    // Centres the window over center (default: the parent of a child window, else the owner),
+    // kept inside the work area; a hidden or minimised center counts as none, and then the
+    // window is centred in the work area.
+    BOOL CenterWindow(HWND center = nullptr);
     // The whole window text; the temporary buffer is wiped.
     TStrW GetWindowText() const;
 
