@@ -67,6 +67,7 @@ public:
     void CreateStatusBar(int id, BOOL sizeGrip, BOOL parentAligned);
 
 private:
+    void AddCheckButton(int id, const wchar_t* text, BOOL checked, DWORD kind);
     // The one-line text's width plus the button margins, 23 units high.
     void FitButtonRow();
     void CenterOn(HWND window, const RECT& on);

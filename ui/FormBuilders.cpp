@@ -105,18 +105,19 @@ void CFormBuilder::AddSeparator(int id, const wchar_t* title)
     Advance();
 }
 
-void CFormBuilder::AddCheckBox(int id, const wchar_t* text, BOOL checked)
+// Check boxes and radio buttons span the cursor's width; the text wraps at that width less the
+// margins on both sides.
+void CFormBuilder::AddCheckButton(int id, const wchar_t* text, BOOL checked, DWORD kind)
 {
-    CTransparentButton* box = new CTransparentButton;
-    HWND window = CreateControl(*box, FORM_TABSTOP_CHILD | BS_MULTILINE | BS_TOP | BS_LEFT | BS_AUTOCHECKBOX, text);
-    RegisterControl(box, id, nullptr);
-    ApplyFont(*box);
-    box->SetCheck(checked ? BST_CHECKED : BST_UNCHECKED);
+    CTransparentButton* button = new CTransparentButton;
+    HWND window = CreateControl(*button, FORM_TABSTOP_CHILD | BS_MULTILINE | BS_TOP | BS_LEFT | kind, text);
+    RegisterControl(button, id, nullptr);
+    ApplyFont(*button);
+    button->SetCheck(checked ? BST_CHECKED : BST_UNCHECKED);
     Bind(window);
     CRect cursor = Cursor();
     int top = Layout().top;
-    // The row {cursor.left, top, cursor.right, top + 23} shrunk by the margin: the text wraps
-    // at the cursor's width less 20 units.
+    // the row {cursor.left, top, cursor.right, top + 23} shrunk by the margin
     SetCurrent(CRect(cursor.left + FORM_CHECK_MARGIN, top + FORM_CHECK_MARGIN, cursor.right - FORM_CHECK_MARGIN,
                      top + FORM_ROW_HEIGHT - FORM_CHECK_MARGIN));
     Layout().FitWindowText(window, true, false, true);
@@ -128,25 +129,14 @@ void CFormBuilder::AddCheckBox(int id, const wchar_t* text, BOOL checked)
     Advance();
 }
 
+void CFormBuilder::AddCheckBox(int id, const wchar_t* text, BOOL checked)
+{
+    AddCheckButton(id, text, checked, BS_AUTOCHECKBOX);
+}
+
 void CFormBuilder::AddRadioButton(int id, const wchar_t* text, BOOL checked)
 {
-    CTransparentButton* radio = new CTransparentButton;
-    HWND window = CreateControl(*radio, FORM_TABSTOP_CHILD | BS_MULTILINE | BS_TOP | BS_LEFT | BS_AUTORADIOBUTTON, text);
-    RegisterControl(radio, id, nullptr);
-    ApplyFont(*radio);
-    radio->SetCheck(checked ? BST_CHECKED : BST_UNCHECKED);
-    Bind(window);
-    CRect cursor = Cursor();
-    int top = Layout().top;
-    SetCurrent(CRect(cursor.left + FORM_CHECK_MARGIN, top + FORM_CHECK_MARGIN, cursor.right - FORM_CHECK_MARGIN,
-                     top + FORM_ROW_HEIGHT - FORM_CHECK_MARGIN));
-    Layout().FitWindowText(window, true, false, true);
-    Layout().left -= FORM_CHECK_MARGIN;
-    Layout().right += FORM_CHECK_MARGIN;
-    Layout().top -= FORM_LINE_HEIGHT;
-    Layout().bottom += FORM_LINE_HEIGHT;
-    Place();
-    Advance();
+    AddCheckButton(id, text, checked, BS_AUTORADIOBUTTON);
 }
 
 void CFormBuilder::AddEdit(int id, const wchar_t* text, int type)
