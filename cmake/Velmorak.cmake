@@ -4,15 +4,18 @@
 #   builds every *.cpp of the current folder except *_test.cpp / *_guitest.cpp into a static
 #   library <name>; tests: *_test.cpp  -> <name>_tests      (console tests, label "unit")
 #                          *_guitest.cpp -> <name>_guitests (need the X display, label "gui")
+#                          *_screentest.cpp -> <name>_screentests (read pixels off the screen,
+#                             so they run alone: no other test's window may cover theirs)
 #   Each TEST() becomes one ctest entry named after it.
 function(velmorak_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB _unit CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   file(GLOB _gui CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_guitest.cpp)
+  file(GLOB _screen CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_screentest.cpp)
   set(_src ${_all})
-  if(_unit OR _gui)
-    list(REMOVE_ITEM _src ${_unit} ${_gui})
+  if(_unit OR _gui OR _screen)
+    list(REMOVE_ITEM _src ${_unit} ${_gui} ${_screen})
   endif()
   add_library(${name} STATIC ${_src})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -26,15 +29,19 @@ function(velmorak_library name)
   if(_gui)
     velmorak_test_exe(${name}_guitests gui ${_gui} DEPS ${name} ${ARG_TEST_DEPS})
   endif()
+  if(_screen)
+    velmorak_test_exe(${name}_screentests gui ${_screen} DEPS ${name} ${ARG_TEST_DEPS}
+                      PROPERTIES RUN_SERIAL TRUE)
+  endif()
 endfunction()
 
-# velmorak_test_exe(<exe> <label> <sources>... DEPS <targets>...)
+# velmorak_test_exe(<exe> <label> <sources>... DEPS <targets>... [PROPERTIES <ctest props>...])
 function(velmorak_test_exe exe label)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PROPERTIES" ${ARGN})
   add_executable(${exe} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} velmorak_testmain)
   gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                       PROPERTIES LABELS ${label} TIMEOUT 120)
+                       PROPERTIES LABELS ${label} TIMEOUT 120 ${ARG_PROPERTIES})
 endfunction()
 
 # velmorak_win10_tests(<exe> <gtest filter>): runs the matching tests of <exe> once more in a
