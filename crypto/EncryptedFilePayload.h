@@ -1,0 +1,24 @@
+// The payload of an encrypted file made from a working folder: its file objects and the check
+// that every file can be packed.
+#pragma once
+#include <cstdint>
+
+namespace Velmorak {
+
+class CBFXCONTEXT;
+class CVariantContainer;
+
+namespace Encryption {
+
+// Fills files with one file object per file and folder below the folder (a single one when
+// the path is a file), then checks each file with IsFileReplaceable. RESULT_FILE_ACCESSDENIED
+// when a file is held by another program, or the walk's failure. Reports 100/102/105.
+[[nodiscard]] int BuildPayload(const wchar_t* folder, CVariantContainer& files, CBFXCONTEXT* sink);
+
+// True when a file can be renamed within its folder and back, so nobody holds it open.
+bool IsFileReplaceable(const wchar_t* path);
+// True when a name that no file holds can be made in the file's folder.
+bool CanMakeTempNameBeside(const wchar_t* path);
+
+} // namespace Encryption
+} // namespace Velmorak
