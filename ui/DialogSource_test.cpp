@@ -1,5 +1,6 @@
 // Tests of finding dialog descriptions: loose files, archives, text forms, refused names.
 #include "ui/DialogSource.h"
+#include "core/GlobalBlock.h"
 #include "core/TestFolder.h"
 #include "core/TestZip.h"
 #include "core/ZipResources.h"
@@ -105,3 +106,21 @@ TEST(DialogSource, DecodingEdges)
     EXPECT_EQ(L"A", Text(DecodeDialogText("\xFF\xFE" "A\0B", 5)));
     EXPECT_EQ(L"res/XMLDIALOG/DLG_X.qyd", Text(MakeDialogResourcePath(L"DLG_X")));
 }
+
+#ifdef VELMORAK_PACKED_RESOURCES
+// The archives packed by the build are read the way the program reads them.
+TEST(DialogSource, SampleDescriptionIsPackedBesideTheProgram)
+{
+    CZipResources resources(TEXT(VELMORAK_PACKED_RESOURCES));
+    TStrW text = LoadDialogSource(L"DLG_VELMORAK_CSAMPLEDLG", resources);
+    ASSERT_FALSE(text.IsEmpty());
+    EXPECT_NE(-1, text.Find(L"<dialog version=\"2\">"));
+    EXPECT_NE(-1, text.Find(L"IDS_SAMPLE_TITLE"));
+
+    HGLOBAL table = resources.Load(L"res/TEXTSTRINGTABLE/EN_MAIN.txt");
+    ASSERT_NE(nullptr, table);
+    TStrW tableText = DecodeDialogText(CGlobalLock(table).Data(), GlobalSize(table));
+    GlobalFree(table);
+    EXPECT_EQ(0, tableText.Find(L"IDS_DLG_HELP\r\nHelp\r\n"));
+}
+#endif

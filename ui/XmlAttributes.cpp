@@ -73,4 +73,50 @@ void ComputeColumnWidths(const TArray<TStrW>& widthTexts, int clientWidth, TArra
     }
 }
 
+namespace {
+
+struct CKeyword {
+    const wchar_t* word;
+    int value;
+};
+
+template <size_t N>
+int LookUpKeyword(const wchar_t* text, const CKeyword (&keywords)[N], int defaultValue)
+{
+    for (const CKeyword& keyword : keywords)
+        if (text && wcscmp(text, keyword.word) == 0)
+            return keyword.value;
+    return defaultValue;
+}
+
+} // namespace
+
+int ParseEditKind(const wchar_t* style)
+{
+    static const CKeyword kinds[] = {
+        {L"password", 2}, {L"readonly", 3}, {L"password_readonly", 4}, {L"numeric2", 6}, {L"multiline", 7},
+    };
+    return LookUpKeyword(style, kinds, 1);
+}
+
+int ParseListStyle(const wchar_t* style)
+{
+    static const CKeyword styles[] = {
+        {L"report_smallicons", 0}, {L"largeicons", 1}, {L"smallicons", 2}, {L"plain", 3}, {L"hsmallicons", 4},
+    };
+    return LookUpKeyword(style, styles, 0);
+}
+
+void SplitActionNames(const wchar_t* text, TArray<TStrW>& names)
+{
+    names.RemoveAll();
+    for (const wchar_t* piece = text; piece && *piece;) {
+        const wchar_t* end = wcschr(piece, L';');
+        size_t length = end ? size_t(end - piece) : wcslen(piece);
+        if (length)
+            names.Add(TStrW(piece).Left(static_cast<int>(length)));
+        piece = end ? end + 1 : piece + length;
+    }
+}
+
 } // namespace Velmorak

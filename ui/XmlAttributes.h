@@ -28,4 +28,15 @@ int ParseVerticalAlignment(const wchar_t* text, int defaultAlignment);
 // starts at the client width and shrinks by every column's width. Widths are not clipped.
 void ComputeColumnWidths(const TArray<TStrW>& widthTexts, int clientWidth, TArray<int, int>& widths);
 
+// The kind of edit box of an 'edit' style: "password" 2, "readonly" 3, "password_readonly" 4,
+// "numeric2" 6, "multiline" 7; anything else a plain edit box, 1.
+int ParseEditKind(const wchar_t* style);
+// The list style number of a 'list' style: "report_smallicons" 0, "largeicons" 1, "smallicons" 2,
+// "plain" 3, "hsmallicons" 4; anything else 0.
+int ParseListStyle(const wchar_t* style);
+
+// The action names of an event attribute, split at every ';' (the separators dropped, empty
+// pieces left out), in the written order.
+void SplitActionNames(const wchar_t* text, TArray<TStrW>& names);
+
 } // namespace Velmorak

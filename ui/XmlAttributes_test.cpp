@@ -82,3 +82,45 @@ TEST(XmlAttributes, ColumnWidthsShareTheListWidth)
             EXPECT_EQ(width, widths[i++]);
     }
 }
+
+TEST(XmlAttributes, StyleKeywords)
+{
+    struct Case {
+        const wchar_t* style;
+        int edit;
+        int list;
+    } cases[] = {
+        {L"password", 2, 0}, {L"readonly", 3, 0}, {L"password_readonly", 4, 0}, {L"numeric2", 6, 0},
+        {L"multiline", 7, 0}, {L"largeicons", 1, 1}, {L"smallicons", 1, 2}, {L"plain", 1, 3},
+        {L"hsmallicons", 1, 4}, {L"report_smallicons", 1, 0}, {L"Multiline", 1, 0}, {nullptr, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style ? c.style : L"(null)");
+        EXPECT_EQ(c.edit, ParseEditKind(c.style));
+        EXPECT_EQ(c.list, ParseListStyle(c.style));
+    }
+}
+
+TEST(XmlAttributes, ActionNamesInWrittenOrder)
+{
+    struct Case {
+        const wchar_t* text;
+        std::initializer_list<const wchar_t*> names;
+    } cases[] = {
+        {L"SyncConfigItemsTo;OnOK", {L"SyncConfigItemsTo", L"OnOK"}},
+        {L"OnOK", {L"OnOK"}},
+        {L";Help;;OnCancel;", {L"Help", L"OnCancel"}},
+        {L"", {}},
+        {nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : L"(null)");
+        TArray<TStrW> names;
+        names.Add(TStrW(L"stale"));
+        SplitActionNames(c.text, names);
+        ASSERT_EQ(static_cast<int>(c.names.size()), names.GetCount());
+        int i = 0;
+        for (const wchar_t* name : c.names)
+            EXPECT_STREQ(name, names[i++].GetBuffer());
+    }
+}
