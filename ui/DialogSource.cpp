@@ -13,9 +13,6 @@ namespace Velmorak {
 
 namespace {
 
-// Descriptions are small; a cap keeps a stray huge file from exhausting memory.
-const DWORD kMaxDescriptionBytes = 16 * 1024 * 1024;
-
 bool IsUnsafeRelativeName(const wchar_t* name)
 {
     if (!*name || name[0] == L'/' || name[0] == L'\\' || wcschr(name, L':'))
@@ -37,7 +34,7 @@ bool ReadWholeFile(const wchar_t* path, std::string& bytes)
         return false;
     DWORD high = 0;
     DWORD size = GetFileSize(file.Handle(), &high);
-    if (size == INVALID_FILE_SIZE || high || size > kMaxDescriptionBytes)
+    if (size == INVALID_FILE_SIZE || high)
         return false;
     bytes.resize(size);
     DWORD read = 0;
