@@ -262,3 +262,19 @@ TEST(EncryptedFile, FullDiskKeepsTheOldTarget)
     EXPECT_TRUE(qalt.IsModified(nullptr));
     EXPECT_EQ(qalt.Close(nullptr), RESULT_SUCCESS);
 }
+
+// Packs the folder "input" of VELMORAK_OUTSIDE_CHECK into "out.zub" there, with the password
+// of VELMORAK_OUTSIDE_PASSWORD, for crypto/tests/check_zub.py, which decrypts it on its own.
+TEST(EncryptedFile, PacksAFolderForTheOutsideCheck)
+{
+    const wchar_t* folder = _wgetenv(L"VELMORAK_OUTSIDE_CHECK");
+    const wchar_t* password = _wgetenv(L"VELMORAK_OUTSIDE_PASSWORD");
+    if (!folder || !password)
+        GTEST_SKIP() << "run by crypto/tests/check_zub.py";
+    const TStrW base = MakeSlashDirectoryPath(folder);
+    QALT qalt;
+    ASSERT_EQ(qalt.Open(L""), RESULT_SUCCESS);
+    ASSERT_EQ(CopyFolderTree(base + L"input/", qalt.GetWorkFolder(), 0, 1, 0, nullptr), RESULT_SUCCESS);
+    EXPECT_EQ(qalt.Write(base + L"out.zub", Password(password), nullptr), RESULT_SUCCESS);
+    EXPECT_EQ(qalt.Close(nullptr), RESULT_SUCCESS);
+}
