@@ -6,6 +6,7 @@
 #include "core/Path.h"
 #include "core/RegistryKeyCache.h"
 #include "core/Result.h"
+#include "core/Variant.h"
 #include <shlobj.h>
 #include <cstring>
 
@@ -176,6 +177,30 @@ bool RegistryValueExists(HKEY root, const wchar_t* path, const wchar_t* name)
     CRegistryKey key;
     DWORD type = 0, bytes = 0;
     return key.Open(root, path, KEY_READ) == RESULT_SUCCESS && QueryValue(key.Handle(), name, &type, &bytes);
+}
+
+int RegistryReadVariant(HKEY root, const wchar_t* path, const wchar_t* name, CVariant& value)
+{
+    DWORD type = RegistryGetValueType(root, path, name);
+    if (type == REG_SZ) {
+        TStrW text;
+        int rc = RegistryReadString(root, path, name, text);
+        if (rc == RESULT_SUCCESS)
+            value.SetString(text);
+        return rc;
+    }
+    if (type == REG_DWORD) {
+        DWORD number = 0;
+        int rc = RegistryReadDWORD(root, path, name, number);
+        if (rc == RESULT_SUCCESS)
+            value.SetLong(int32_t(number));
+        return rc;
+    }
+    CWipedBuffer<unsigned char> data(0);
+    int rc = RegistryReadBinary(root, path, name, data);
+    if (rc == RESULT_SUCCESS)
+        value.SetBinary(data.Get(), int(data.Size()));
+    return rc;
 }
 
 namespace {

@@ -5,6 +5,8 @@
 
 namespace Velmorak {
 
+class CVariant;
+
 // An open registry key, closed when the object goes away.
 class CRegistryKey {
 public:
@@ -47,6 +49,9 @@ TStrW ToRegistryKeyPath(const wchar_t* path);
 // The REG_ type, or 0 when the key or the value is missing.
 DWORD RegistryGetValueType(HKEY root, const wchar_t* path, const wchar_t* name);
 bool RegistryValueExists(HKEY root, const wchar_t* path, const wchar_t* name);
+// By the value's type: REG_SZ as wide text, REG_DWORD as a 32-bit number (type 40), anything
+// else as bytes. 0 when a value was read, else the failing read's code.
+[[nodiscard]] int RegistryReadVariant(HKEY root, const wchar_t* path, const wchar_t* name, CVariant& value);
 
 // Through the process's key cache (HKEY_CURRENT_USER keys stay open). 0, or RESULT_ERROR.
 [[nodiscard]] int RegistryWriteString(HKEY root, const wchar_t* path, const wchar_t* name, const wchar_t* text);

@@ -162,6 +162,7 @@ TEST(Registry, DesktopFolder)
     TStrW expected = !fromValue.IsEmpty() && IsDirectory(fromValue) ? fromValue : TStrW();
     EXPECT_EQ(ChooseUserDesktopDir(L"C:/no/such/folder/"), expected);
     TStrW startMenu = MakeSlashDirectoryPath(GetUserShellFoldersValue(L"Start Menu"));
-    if (!startMenu.IsEmpty())
+    if (!startMenu.IsEmpty()) {
         EXPECT_NE(ChooseUserDesktopDir(L"C:/no/such/folder/"), startMenu);
+    }
 }
