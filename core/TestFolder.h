@@ -15,7 +15,7 @@ public:
         GetTempPathW(MAX_PATH, temp);
         static LONG serial = 0;
         wchar_t name[MAX_PATH];
-        swprintf(name, MAX_PATH, L"%svtest_%lu_%lu_%ld", temp, GetCurrentProcessId(), GetTickCount(),
+        swprintf(name, MAX_PATH, L"%lsvtest_%lu_%lu_%ld", temp, GetCurrentProcessId(), GetTickCount(),
                  InterlockedIncrement(&serial));
         CreateDirectoryW(name, nullptr);
         m_system = name;
