@@ -10,19 +10,24 @@ namespace Velmorak {
 
 namespace {
 
-// "HKLM/Key/Sub/Value": the root, the key ("Key\Sub") and the value name ("Value"). False for
-// a plain name.
-bool SplitRootedName(const wchar_t* name, HKEY& root, TStrW& key, TStrW& value)
-{
-    TStrW rest;
-    root = ParseRegistryPath(name, rest);
-    if (!root)
-        return false;
-    int last = rest.ReverseFind(L'\\');
-    value = last >= 0 ? rest.Mid(last + 1) : rest;
-    key = last >= 0 ? rest.Left(last) : TStrW(L"");
-    return true;
-}
+// A property name: "HKLM/Key/Sub/Value" names a root ("HKLM"), a key below the base path
+// ("Key\Sub") and a value ("Value"); a plain name is a value directly below the base path
+// whose root (0) the caller chooses.
+struct CPropertyName {
+    explicit CPropertyName(const wchar_t* name) : value(name)
+    {
+        TStrW rest;
+        root = ParseRegistryPath(name, rest);
+        if (!root)
+            return;
+        int last = rest.ReverseFind(L'\\');
+        value = last >= 0 ? rest.Mid(last + 1) : rest;
+        key = last >= 0 ? rest.Left(last) : TStrW(L"");
+    }
+    HKEY root;
+    TStrW key;
+    TStrW value;
+};
 
 } // namespace
 
@@ -164,39 +169,29 @@ bool CConfig::ReadBoolFromRoots(const wchar_t* subKey, const wchar_t* name) cons
 
 void CConfig::SetDWORD(const wchar_t* name, uint32_t value, const TArray<int, int>*)
 {
-    HKEY root = nullptr;
-    TStrW key, valueName;
-    if (SplitRootedName(name, root, key, valueName))
-        WriteDWORD(root, key, valueName, value);
-    else
-        WriteDWORD(HKEY_CURRENT_USER, L"", name, value);
+    CPropertyName property(name);
+    WriteDWORD(property.root ? property.root : HKEY_CURRENT_USER, property.key, property.value, value);
 }
 
 uint32_t CConfig::GetDWORD(const wchar_t* name, uint32_t)
 {
-    HKEY root = nullptr;
-    TStrW key, valueName;
-    if (SplitRootedName(name, root, key, valueName))
-        return ReadDWORD(root, key, valueName);
+    CPropertyName property(name);
+    if (property.root)
+        return ReadDWORD(property.root, property.key, property.value);
     return ReadDWORDFromRoots(L"", name, CONFIG_REQUEST_ALL);
 }
 
 void CConfig::SetString(const wchar_t* name, const wchar_t* text, const TArray<TStrW>*)
 {
-    HKEY root = nullptr;
-    TStrW key, valueName;
-    if (SplitRootedName(name, root, key, valueName))
-        WriteString(root, key, valueName, text);
-    else
-        WriteString(HKEY_CURRENT_USER, L"", name, text);
+    CPropertyName property(name);
+    WriteString(property.root ? property.root : HKEY_CURRENT_USER, property.key, property.value, text);
 }
 
 TStrW CConfig::GetString(const wchar_t* name, const wchar_t*)
 {
-    HKEY root = nullptr;
-    TStrW key, valueName;
-    if (SplitRootedName(name, root, key, valueName))
-        return ReadString(root, key, valueName);
+    CPropertyName property(name);
+    if (property.root)
+        return ReadString(property.root, property.key, property.value);
     return ReadStringFromRoots(L"", name, CONFIG_REQUEST_ALL);
 }
 

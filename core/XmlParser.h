@@ -38,6 +38,12 @@ public:
     // The position where scanning stopped; null (and nothing changed) for a null text.
     wchar_t* Parse(wchar_t* text, uint32_t options = parse_keep_options);
     xml_node GetDocument() const { return xml_node(m_document); }
+    // Frees the tree; the document is an empty handle until the next parse.
+    void Free()
+    {
+        FreeXmlNodeTree(m_document);
+        m_document = nullptr;
+    }
 
 private:
     xml_node_record* m_document;
