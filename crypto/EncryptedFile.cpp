@@ -7,6 +7,8 @@
 #include "core/KnownFolders.h"
 #include "core/Path.h"
 #include "core/Result.h"
+#include "crypto/CarrierType.h"
+#include "crypto/EncryptedFileCarrier.h"
 #include "crypto/EncryptedFilePayload.h"
 #include "crypto/EncryptedFileStream.h"
 #include "crypto/FileCopy.h"
@@ -31,9 +33,10 @@ int ClassifyExistingTarget(const wchar_t* path, int32_t& kind, uint32_t& carrier
         extension = extension.Right(4);
     carrierKind = 0;
     if (extension != L"zub") {
-        // no carrier container is linked into this build yet: nothing else can be a target
+        // whether the kind can carry anything is the carrier stream's to say when it opens
         kind = QALT_TARGET_CARRIER;
-        return RESULT_FORMAT_UNKNOWN;
+        carrierKind = Steganography::DetectCarrierType(path);
+        return RESULT_SUCCESS;
     }
     kind = GetFileSizeByPath(path) && GetLegacyFormatKind(path) ? QALT_TARGET_LEGACY : QALT_TARGET_FILE;
     return kind == QALT_TARGET_LEGACY ? RESULT_FORMAT_LEGACY : RESULT_SUCCESS;
@@ -326,14 +329,43 @@ int QALT::ReadFile(CBFXCONTEXT* sink)
     return result;
 }
 
-int QALT::WriteCarrier(CBFXCONTEXT*, uint32_t)
+int QALT::WriteCarrier(CBFXCONTEXT* sink, uint32_t total)
 {
-    return RESULT_NOT_SUPPORTED;
+    // the carrier must know the size of what it hides before it takes the first byte
+    CVariantContainer carrierHeader;
+    {
+        ProgressStep step(sink, 40.0);
+        CONTAINERCONTEXT measuring;
+        measuring.baseFolder = m_workFolder;
+        carrierHeader.SetLong(Steganography::CCarrierDataContainer::KeyPayloadLength,
+                              int32_t(MeasureProcessedSize(m_payload, &measuring)), true);
+    }
+    ProgressStep step(sink, 50.0);
+    CONTAINERCONTEXT context;
+    context.baseFolder = m_workFolder;
+    context.progress = sink;
+    context.total = total;
+    CQALTCarrierDataContainer stream;
+    int result = stream.Open(CONTAINER_WRITING, m_target, m_carrierKind, m_password, &carrierHeader, &context, 0);
+    if (result != RESULT_SUCCESS)
+        return result;
+    result = m_payload.Serialize(stream);
+    const int closed = stream.Close();
+    return result ? result : closed;
 }
 
-int QALT::ReadCarrier(CBFXCONTEXT*)
+int QALT::ReadCarrier(CBFXCONTEXT* sink)
 {
-    return RESULT_NOT_SUPPORTED;
+    CONTAINERCONTEXT context;
+    context.baseFolder = m_workFolder;
+    context.progress = sink;
+    CVariantContainer carrierHeader;
+    CQALTCarrierDataContainer stream;
+    int result = stream.Open(CONTAINER_READING, m_target, m_carrierKind, m_password, &carrierHeader, &context, 0);
+    if (result == RESULT_SUCCESS)
+        result = m_payload.Serialize(stream);
+    (void)stream.Close(); // reading: nothing to flush
+    return result;
 }
 
 } // namespace Encryption

@@ -58,11 +58,56 @@ CVariant Utf8Text(const wchar_t* text)
 
 } // namespace
 
-int CQALTZUBDataContainer::Fail(int result)
+int CQALTStreamBase::Fail(int result)
 {
     (void)Close(); // the failure is the code to report
     return result;
 }
+
+int CQALTStreamBase::OpenStages(CDataContainer& end, CPassword& password, const CVariant& iv, uint8_t cipherId,
+                                uint8_t compressionType)
+{
+    int result = m_process.Open(&end, password, &iv, cipherId, compressionType);
+    if (result == RESULT_SUCCESS)
+        result = m_progress.Open(&m_process);
+    return result;
+}
+
+int CQALTStreamBase::Close()
+{
+    const bool writing = IsWriting();
+    const int progress = m_progress.Close();
+    const int process = m_process.Close();
+    const int end = CloseEnd();
+    int result = writing ? m_error : RESULT_SUCCESS;
+    if (writing && !result)
+        result = progress ? progress : process ? process : end;
+    CDataContainer::Close();
+    return result;
+}
+
+int CQALTStreamBase::Read(void* buffer, uint32_t length)
+{
+    if (!IsReading())
+        return m_error = RESULT_WRONG_MODE;
+    if (!m_error && buffer && length) {
+        m_count += length;
+        m_error = m_progress.Read(buffer, length);
+    }
+    return m_error;
+}
+
+int CQALTStreamBase::Write(const void* buffer, uint32_t length)
+{
+    if (!IsWriting())
+        return m_error = RESULT_WRONG_MODE;
+    if (!m_error && buffer && length) {
+        m_count += length;
+        m_error = m_progress.Write(buffer, length);
+    }
+    return m_error;
+}
+
 
 int CQALTZUBDataContainer::Open(int mode, const wchar_t* path, CPassword& password, CVariantContainer* header,
                                 CONTAINERCONTEXT* context, int headerOnly, uint8_t compressionType, uint8_t cipherId)
@@ -86,9 +131,7 @@ int CQALTZUBDataContainer::Open(int mode, const wchar_t* path, CPassword& passwo
             return Fail(RESULT_SUCCESS); // the header is all the caller asked for
     }
     if (result == RESULT_SUCCESS)
-        result = m_process.Open(&m_file, password, &iv, cipherId, compressionType);
-    if (result == RESULT_SUCCESS)
-        result = m_progress.Open(&m_process);
+        result = OpenStages(m_file, password, iv, cipherId, compressionType);
     return result == RESULT_SUCCESS ? RESULT_SUCCESS : Fail(result);
 }
 
@@ -136,41 +179,6 @@ int CQALTZUBDataContainer::ReadHeader(CPassword& password, CVariantContainer& he
         password.SetType(type);
     }
     return RESULT_SUCCESS;
-}
-
-int CQALTZUBDataContainer::Close()
-{
-    const bool writing = IsWriting();
-    const int progress = m_progress.Close();
-    const int process = m_process.Close();
-    const int file = m_file.Close();
-    int result = writing ? m_error : RESULT_SUCCESS;
-    if (writing && !result)
-        result = progress ? progress : process ? process : file;
-    CDataContainer::Close();
-    return result;
-}
-
-int CQALTZUBDataContainer::Read(void* buffer, uint32_t length)
-{
-    if (!IsReading())
-        return m_error = RESULT_WRONG_MODE;
-    if (!m_error && buffer && length) {
-        m_count += length;
-        m_error = m_progress.Read(buffer, length);
-    }
-    return m_error;
-}
-
-int CQALTZUBDataContainer::Write(const void* buffer, uint32_t length)
-{
-    if (!IsWriting())
-        return m_error = RESULT_WRONG_MODE;
-    if (!m_error && buffer && length) {
-        m_count += length;
-        m_error = m_progress.Write(buffer, length);
-    }
-    return m_error;
 }
 
 } // namespace Encryption

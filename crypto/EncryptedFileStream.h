@@ -1,4 +1,5 @@
-// CQALTZUBDataContainer: an encrypted file (".zub") as one data container, header included.
+// CQALTZUBDataContainer: an encrypted file (".zub") as one data container, header included;
+// and the part of it that carrier streams share.
 #pragma once
 #include "crypto/CBFXDataContainer.h"
 #include "crypto/EncryptedFileFormat.h"
@@ -11,8 +12,30 @@ class CVariantContainer;
 
 namespace Encryption {
 
+// This container -> progress -> compression -> block cipher -> an end stage (a file or a
+// carrier) that the derived class owns.
+class CQALTStreamBase : public CDataContainer {
+public:
+    // Closes the progress, processing and end stages in that order. After writing, the first
+    // error of any of them: a disk that fills up during the final flush is reported.
+    int Close() override;
+    int Read(void* buffer, uint32_t length) override;
+    int Write(const void* buffer, uint32_t length) override;
+
+protected:
+    // Opens processing and progress on the opened end stage.
+    int OpenStages(CDataContainer& end, CPassword& password, const CVariant& iv, uint8_t cipherId,
+                   uint8_t compressionType);
+    // Closes everything and hands the failure back.
+    int Fail(int result);
+    virtual int CloseEnd() = 0;
+
+    CQALTProcessDataContainer m_process;
+    CProcessCBFXDataContainer m_progress;
+};
+
 // Data path: this container -> progress -> compression -> block cipher -> file.
-class CQALTZUBDataContainer : public CDataContainer {
+class CQALTZUBDataContainer : public CQALTStreamBase {
 public:
     // Writing fills the header's keys (IV, magic, compression, cipher, version, password id and
     // type) and writes it; reading refills the header from the file and checks it. With
@@ -32,21 +55,14 @@ public:
     [[nodiscard]] int Open(int mode, const wchar_t* path, CPassword& password, CVariantContainer* header,
                            CONTAINERCONTEXT* context, int headerOnly, uint8_t compressionType,
                            uint8_t cipherId = CIPHER_AES);
-    // Closes the progress, processing and file stages in that order. After writing, the first
-    // error of any of them: a disk that fills up during the final flush is reported.
-    int Close() override;
-    int Read(void* buffer, uint32_t length) override;
-    int Write(const void* buffer, uint32_t length) override;
 
 private:
+    int CloseEnd() override { return m_file.Close(); }
     int WriteHeader(CPassword& password, CVariantContainer& header, uint8_t compressionType, uint8_t cipherId);
     int ReadHeader(CPassword& password, CVariantContainer& header, uint8_t& cipherId, uint8_t& compressionType,
                    CVariant& iv);
-    int Fail(int result);
 
     CFileDataContainer m_file;
-    CQALTProcessDataContainer m_process;
-    CProcessCBFXDataContainer m_progress;
 };
 
 } // namespace Encryption

@@ -7,6 +7,7 @@
 #include "core/KnownFolders.h"
 #include "core/Path.h"
 #include "core/Result.h"
+#include "crypto/CarrierTestFiles.h"
 #include "crypto/EncryptedFileFormat.h"
 #include "crypto/FileCopy.h"
 #include "RecordingSink.h"
@@ -261,6 +262,45 @@ TEST(EncryptedFile, FullDiskKeepsTheOldTarget)
     EXPECT_FALSE(IsFile(target + L".tmp"));
     EXPECT_TRUE(qalt.IsModified(nullptr));
     EXPECT_EQ(qalt.Close(nullptr), RESULT_SUCCESS);
+}
+
+// A picture can hide the folder instead of a ".zub" file; it keeps its size and reads back.
+TEST(EncryptedFile, CarrierTargets)
+{
+    CScratch scratch;
+    const std::vector<uint8_t> bmp = CarrierTestFiles::Bmp(2000000, 24);
+    const TStrW picture = scratch / L"holiday.bmp";
+    ASSERT_TRUE(Put(picture, std::string(bmp.begin(), bmp.end())));
+    QALT writer;
+    ASSERT_EQ(writer.Open(L""), RESULT_SUCCESS);
+    ASSERT_TRUE(Put(writer.GetWorkFolder() + L"secret.txt", std::string(20000, 's')));
+    ASSERT_EQ(CreateDirectoryTree(writer.GetWorkFolder() + L"more/"), RESULT_SUCCESS);
+    ASSERT_TRUE(Put(writer.GetWorkFolder() + L"more/key.bin", Noise(3000, 5)));
+    ASSERT_EQ(writer.Write(picture, Password(L"hidden"), nullptr), RESULT_SUCCESS);
+    EXPECT_EQ(writer.GetTargetKind(), QALT_TARGET_CARRIER);
+    EXPECT_EQ(GetFileSizeByPath(picture), bmp.size());
+    EXPECT_EQ(Entries(scratch.Path()), 1);
+
+    QALT reader;
+    ASSERT_EQ(reader.Open(L""), RESULT_SUCCESS);
+    ASSERT_EQ(reader.SetTarget(picture), RESULT_SUCCESS);
+    ASSERT_EQ(reader.SetPassword(Password(L"hidden")), RESULT_SUCCESS);
+    ASSERT_EQ(reader.TransferContainer(CONTAINER_READING, nullptr), RESULT_SUCCESS);
+    EXPECT_EQ(Get(reader.GetWorkFolder() + L"secret.txt"), std::string(20000, 's'));
+    EXPECT_EQ(Get(reader.GetWorkFolder() + L"more/key.bin"), Noise(3000, 5));
+    ASSERT_EQ(reader.SetPassword(Password(L"guess")), RESULT_SUCCESS);
+    EXPECT_EQ(reader.TransferContainer(CONTAINER_READING, nullptr), RESULT_CARRIER_NO_VALID_DATA);
+
+    // more than the picture can hide, and a file that is no carrier at all
+    ASSERT_TRUE(Put(writer.GetWorkFolder() + L"big.bin", Noise(400000, 9)));
+    const std::string before = Get(picture);
+    EXPECT_EQ(writer.Write(L"", CPassword(), nullptr), RESULT_CARRIER_CAPACITY_LOW);
+    EXPECT_TRUE(Get(picture) == before);
+    ASSERT_TRUE(Put(scratch / L"notes.txt", "plain text"));
+    EXPECT_EQ(writer.Write(scratch / L"notes.txt", CPassword(), nullptr), RESULT_FORMAT_UNKNOWN);
+    EXPECT_EQ(Get(scratch / L"notes.txt"), "plain text");
+    EXPECT_EQ(writer.Close(nullptr), RESULT_SUCCESS);
+    EXPECT_EQ(reader.Close(nullptr), RESULT_SUCCESS);
 }
 
 // Packs the folder "input" of VELMORAK_OUTSIDE_CHECK into "out.zub" there, with the password
