@@ -13,21 +13,6 @@ namespace Steganography {
 
 namespace {
 
-const uint64_t kToTheEnd = ~uint64_t(0);
-
-// Exactly `bytes` bytes, or false.
-bool ReadExactly(CFile& file, void* buffer, uint32_t bytes)
-{
-    DWORD done = 0;
-    return file.Read(buffer, bytes, &done, nullptr) && done == bytes;
-}
-
-bool WriteExactly(CFile& file, const void* buffer, uint32_t bytes)
-{
-    DWORD done = 0;
-    return file.Write(buffer, bytes, &done, nullptr) && done == bytes;
-}
-
 uint32_t Lcm8(unsigned k)
 {
     unsigned a = 8, b = k;
@@ -63,11 +48,16 @@ int CLSBCarrierDataContainer::Open(int mode, const wchar_t* path, uint32_t dataO
     m_position = m_available = 0;
     m_step = bitsPerSample / 8 ? bitsPerSample / 8 : 1;
     m_path = path;
-    const int opened = mode == CONTAINER_WRITING ? OpenForWriting(dataOffset)
-        : m_carrier.Open(path, FILE_OPEN_READ | FILE_OPEN_SHARE_READ | FILE_OPEN_OPEN_EXISTING) &&
-                m_carrier.SetPosition(LONG(dataOffset), FILE_BEGIN) == dataOffset
-            ? int(RESULT_SUCCESS)
-            : int(RESULT_ERROR);
+    int opened = RESULT_ERROR;
+    if (mode == CONTAINER_WRITING) {
+        opened = OpenForWriting();
+    } else if (m_carrier.Open(path, FILE_OPEN_READ | FILE_OPEN_SHARE_READ | FILE_OPEN_OPEN_EXISTING)) {
+        m_stream.Attach(&m_carrier, nullptr);
+        opened = RESULT_SUCCESS;
+    }
+    // the bytes before the data offset pass unchanged
+    if (opened == RESULT_SUCCESS && !m_stream.Take(dataOffset))
+        opened = RESULT_ERROR;
     if (opened != RESULT_SUCCESS) {
         m_error = opened;
         (void)Close();   // reports the same failure
@@ -76,7 +66,7 @@ int CLSBCarrierDataContainer::Open(int mode, const wchar_t* path, uint32_t dataO
     return RESULT_SUCCESS;
 }
 
-int CLSBCarrierDataContainer::OpenForWriting(uint32_t dataOffset)
+int CLSBCarrierDataContainer::OpenForWriting()
 {
     m_savedInfo.Reset();
     if (GetFileObjectInfo(m_path, m_savedInfo) != RESULT_SUCCESS)
@@ -86,7 +76,8 @@ int CLSBCarrierDataContainer::OpenForWriting(uint32_t dataOffset)
         return RESULT_ERROR;
     if (CreateCarrierSibling(m_path, m_sibling, m_siblingPath) != RESULT_SUCCESS)
         return RESULT_ERROR;
-    return CopyFileBytes(m_carrier, m_sibling, dataOffset) ? int(RESULT_SUCCESS) : int(RESULT_ERROR);
+    m_stream.Attach(&m_carrier, &m_sibling);
+    return RESULT_SUCCESS;
 }
 
 bool CLSBCarrierDataContainer::EnsureBuffer()
@@ -95,7 +86,6 @@ bool CLSBCarrierDataContainer::EnsureBuffer()
         return true;
     try {
         m_buffer.assign(m_bufferSize, 0);
-        m_region.resize(size_t(Layout().FileBytesFor(m_bufferSize)));
     } catch (const std::bad_alloc&) {
         m_buffer.clear();
         return false;
@@ -105,18 +95,19 @@ bool CLSBCarrierDataContainer::EnsureBuffer()
 
 int CLSBCarrierDataContainer::Flush()
 {
-    const uint32_t bytes = uint32_t(Layout().FileBytesFor(m_position));
-    if (!ReadExactly(m_carrier, m_region.data(), bytes))
+    uint8_t* region = m_stream.Take(uint32_t(Layout().FileBytesFor(m_position)));
+    if (!region)
         return RESULT_ERROR;
-    EmbedStream(m_buffer.data(), m_position, Layout(), m_region.data());
-    return WriteExactly(m_sibling, m_region.data(), bytes) ? int(RESULT_SUCCESS) : int(RESULT_ERROR);
+    EmbedStream(m_buffer.data(), m_position, Layout(), region);
+    return RESULT_SUCCESS;
 }
 
 int CLSBCarrierDataContainer::Refill()
 {
-    if (!ReadExactly(m_carrier, m_region.data(), uint32_t(m_region.size())))
+    const uint8_t* region = m_stream.Take(uint32_t(Layout().FileBytesFor(m_bufferSize)));
+    if (!region)
         return RESULT_ERROR;
-    ExtractStream(m_region.data(), Layout(), m_buffer.data(), m_bufferSize);
+    ExtractStream(region, Layout(), m_buffer.data(), m_bufferSize);
     m_available = m_bufferSize;
     return RESULT_SUCCESS;
 }
@@ -189,7 +180,7 @@ int CLSBCarrierDataContainer::SetPayloadLimits(uint32_t capacity, uint32_t size)
 
 int CLSBCarrierDataContainer::Commit()
 {
-    if (!CopyFileBytes(m_carrier, m_sibling, kToTheEnd) || !FlushFileBuffers(m_sibling.Handle()))
+    if (!m_stream.Finish() || !FlushFileBuffers(m_sibling.Handle()))
         return RESULT_ERROR;
     if (!m_carrier.Close() || !m_sibling.Close())
         return RESULT_ERROR;
@@ -211,6 +202,7 @@ int CLSBCarrierDataContainer::Commit()
 
 void CLSBCarrierDataContainer::ReleaseFiles()
 {
+    m_stream.Detach();
     // closing a file we only read, or a copy we are about to delete, has nothing to report
     (void)m_carrier.Close();
     (void)m_sibling.Close();

@@ -5,6 +5,7 @@
 #include "core/Str.h"
 #include "core/VariantContainer.h"
 #include "crypto/CarrierDynamicCell.h"
+#include "crypto/LsbCarrierStream.h"
 #include "crypto/MatrixCells.h"
 #include <vector>
 
@@ -39,7 +40,7 @@ public:
     [[nodiscard]] int SetPayloadLimits(uint32_t capacity, uint32_t size) override;
 
 private:
-    int OpenForWriting(uint32_t dataOffset);
+    int OpenForWriting();
     int Flush();
     int Refill();
     int Commit();
@@ -54,13 +55,13 @@ private:
     CFile m_carrier;            // read from, in both directions
     CFile m_sibling;            // the new content, writing only
     TStrW m_siblingPath;
+    CLsbCarrierStream m_stream;
     unsigned m_k = 1;
     bool m_limitsSet = false;
     uint32_t m_payloadSize = 0;
     uint64_t m_payloadDone = 0;
     uint32_t m_bufferSize = 1;
     std::vector<uint8_t> m_buffer;
-    std::vector<uint8_t> m_region;   // the carrier bytes one buffer covers
     uint32_t m_position = 0;
     uint32_t m_available = 0;        // reading: valid bytes in the buffer
 };
