@@ -29,36 +29,20 @@ double Now()
     return double(counter.QuadPart) / double(frequency.QuadPart);
 }
 
-// Header parts, limits, payload in 64 KiB pieces: as the carrier container sends them.
+// Header parts, limits, payload in 64 KiB pieces: as the carrier container moves them, in the
+// carrier's direction.
 template <class CARRIER>
-int Send(CARRIER& carrier, const std::vector<uint8_t>& stream, uint32_t capacity)
+int Transfer(CARRIER& carrier, std::vector<uint8_t>& stream, uint32_t capacity)
 {
     for (uint32_t i = 0; i < kHeader; i += 8) {
-        if (int r = carrier.Write(stream.data() + i, 8))
+        if (int r = carrier.Transfer(stream.data() + i, 8))
             return r;
     }
     if (int r = carrier.SetPayloadLimits(capacity - kHeader, uint32_t(stream.size() - kHeader)))
         return r;
     for (size_t at = kHeader; at < stream.size(); at += 65536) {
         const uint32_t n = uint32_t(stream.size() - at < 65536 ? stream.size() - at : 65536);
-        if (int r = carrier.Write(stream.data() + at, n))
-            return r;
-    }
-    return carrier.Close();
-}
-
-template <class CARRIER>
-int Receive(CARRIER& carrier, std::vector<uint8_t>& stream, uint32_t capacity)
-{
-    for (uint32_t i = 0; i < kHeader; i += 8) {
-        if (int r = carrier.Read(stream.data() + i, 8))
-            return r;
-    }
-    if (int r = carrier.SetPayloadLimits(capacity - kHeader, uint32_t(stream.size() - kHeader)))
-        return r;
-    for (size_t at = kHeader; at < stream.size(); at += 65536) {
-        const uint32_t n = uint32_t(stream.size() - at < 65536 ? stream.size() - at : 65536);
-        if (int r = carrier.Read(stream.data() + at, n))
+        if (int r = carrier.Transfer(stream.data() + at, n))
             return r;
     }
     return carrier.Close();
@@ -72,11 +56,11 @@ int BenchF5(const wchar_t* cover, const wchar_t* folder)
     const uint32_t capacity = GetCarrierCapacity(work);
     if (capacity < 100)
         return 3;
-    const std::vector<uint8_t> stream = Noise(capacity - 52 + kHeader, 1);
+    std::vector<uint8_t> stream = Noise(capacity - 52 + kHeader, 1);
     double start = Now();
     {
         CJPGCarrierDataContainer carrier;
-        if (carrier.Open(1, work, L"bench password", nullptr) || Send(carrier, stream, capacity)) {
+        if (carrier.Open(1, work, L"bench password", nullptr) || Transfer(carrier, stream, capacity)) {
             fprintf(stderr, "F5 embedding failed\n");
             return 4;
         }
@@ -86,7 +70,7 @@ int BenchF5(const wchar_t* cover, const wchar_t* folder)
     start = Now();
     {
         CJPGCarrierDataContainer carrier;
-        if (carrier.Open(2, work, L"bench password", nullptr) || Receive(carrier, back, capacity) || back != stream) {
+        if (carrier.Open(2, work, L"bench password", nullptr) || Transfer(carrier, back, capacity) || back != stream) {
             fprintf(stderr, "F5 extraction failed\n");
             return 5;
         }
@@ -102,11 +86,11 @@ int BenchLsb(const char* name, const TStrW& path, const std::vector<uint8_t>& fi
     if (!WriteBytes(path, file))
         return 2;
     const uint32_t capacity = GetCarrierCapacity(path);
-    const std::vector<uint8_t> stream = Noise(payloadBytes + kHeader, 2);
+    std::vector<uint8_t> stream = Noise(payloadBytes + kHeader, 2);
     double start = Now();
     {
         CARRIER carrier;
-        if (carrier.Open(1, path, nullptr) || Send(carrier, stream, capacity)) {
+        if (carrier.Open(1, path, nullptr) || Transfer(carrier, stream, capacity)) {
             fprintf(stderr, "%s embedding failed\n", name);
             return 4;
         }
@@ -116,7 +100,7 @@ int BenchLsb(const char* name, const TStrW& path, const std::vector<uint8_t>& fi
     start = Now();
     {
         CARRIER carrier;
-        if (carrier.Open(2, path, nullptr) || Receive(carrier, back, capacity) || back != stream) {
+        if (carrier.Open(2, path, nullptr) || Transfer(carrier, back, capacity) || back != stream) {
             fprintf(stderr, "%s extraction failed\n", name);
             return 5;
         }

@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 #include <vector>
+#include <windows.h>
 
 namespace Velmorak {
 namespace CarrierTestFiles {
@@ -110,6 +111,21 @@ inline std::vector<uint8_t> ReadBytes(const wchar_t* path)
         v.insert(v.end(), block, block + n);
     fclose(f);
     return v;
+}
+
+// Files matching a pattern ('/' form, wildcards in the name).
+inline int CountFiles(const wchar_t* pattern)
+{
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(MakeBackslashPath(pattern), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return 0;
+    int n = 0;
+    do
+        ++n;
+    while (FindNextFileW(find, &data));
+    FindClose(find);
+    return n;
 }
 
 struct CJpegFailure {

@@ -24,16 +24,7 @@ int CountTempFiles(const wchar_t* carrierName)
 {
     wchar_t tmp[MAX_PATH];
     GetEnvironmentVariableW(L"TMP", tmp, MAX_PATH);
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((TStrW(tmp) + L"\\" + carrierName + L"*").GetBuffer(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return 0;
-    int n = 0;
-    do
-        ++n;
-    while (FindNextFileW(find, &data));
-    FindClose(find);
-    return n;
+    return CountFiles(MakeSlashDirectoryPath(tmp) + carrierName + L"*");
 }
 
 // The stream as the carrier container sends it: header parts, limits, payload in pieces.

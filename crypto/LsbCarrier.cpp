@@ -11,21 +11,6 @@ namespace Velmorak {
 namespace Encryption {
 namespace Steganography {
 
-namespace {
-
-uint32_t Lcm8(unsigned k)
-{
-    unsigned a = 8, b = k;
-    while (b) {
-        const unsigned t = a % b;
-        a = b;
-        b = t;
-    }
-    return 8 / a * k;
-}
-
-} // namespace
-
 CLSBCarrierDataContainer::~CLSBCarrierDataContainer()
 {
     // an unfinished write must not replace the carrier: without Close nothing is committed
@@ -170,7 +155,7 @@ int CLSBCarrierDataContainer::SetPayloadLimits(uint32_t capacity, uint32_t size)
     m_limitsSet = true;
     m_payloadSize = size;
     m_payloadDone = 0;
-    m_bufferSize = m_k ? 4 * Lcm8(m_k) : 0;
+    m_bufferSize = GetLsbBufferSize(int(m_k));
     m_buffer.clear();
     m_position = m_available = 0;
     if (m_k == 0)

@@ -55,16 +55,7 @@ int ReadStream(const wchar_t* path, uint32_t capacity, std::vector<uint8_t>& out
 // Files beside the carrier other than the carrier itself.
 int CountSiblings(const CTestFolder& folder)
 {
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(MakeBackslashPath(folder / L"*.tmp"), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return 0;
-    int n = 0;
-    do
-        ++n;
-    while (FindNextFileW(find, &data));
-    FindClose(find);
-    return n;
+    return CountFiles(folder / L"*.tmp");
 }
 
 struct CKindCase {

@@ -8,17 +8,6 @@ namespace Steganography {
 
 namespace {
 
-int32_t Lcm8(int32_t k)
-{
-    int32_t a = 8, b = k;
-    while (b) {
-        const int32_t t = a % b;
-        a = b;
-        b = t;
-    }
-    return 8 / a * k;
-}
-
 // 8 * v in 32-bit two's complement, as the carrier format was defined.
 int32_t Times8Wrapped(int32_t v)
 {
@@ -27,6 +16,17 @@ int32_t Times8Wrapped(int32_t v)
 
 } // namespace
 
+uint32_t GetLsbBufferSize(int k)
+{
+    uint32_t a = 8, b = uint32_t(k);
+    while (b) {
+        const uint32_t t = a % b;
+        a = b;
+        b = t;
+    }
+    return 4 * (8 / a * uint32_t(k));
+}
+
 int ChooseCellParameter(int32_t capacity, int32_t size)
 {
     const int32_t capacityBits = Times8Wrapped(capacity);
@@ -34,7 +34,7 @@ int ChooseCellParameter(int32_t capacity, int32_t size)
     // k = 31 always ends the search: its cell is at least as large as the whole capacity
     for (int32_t k = 1; k <= 31; ++k) {
         const int32_t n = static_cast<int32_t>((1u << k) - 1);
-        const int32_t room = static_cast<int32_t>(static_cast<uint32_t>(capacityBits / n * k) - uint32_t(32 * Lcm8(k)));
+        const int32_t room = static_cast<int32_t>(static_cast<uint32_t>(capacityBits / n * k) - 8 * GetLsbBufferSize(k));
         if (room <= sizeBits)
             return k - 1 < 16 ? k - 1 : 16;
     }

@@ -7,6 +7,10 @@ namespace Velmorak {
 namespace Encryption {
 namespace Steganography {
 
+// LSB carriers: the bytes of one transfer buffer at cell parameter k, 4 * lcm(8, k): a whole
+// number of cells and of bytes. 0 for k = 0.
+uint32_t GetLsbBufferSize(int k);
+
 // LSB carriers: the largest k (at most 16) for which the whole cells that fit into `capacity`
 // bytes carry more bits than `size` payload bytes plus one full transfer buffer; 0 when even
 // k = 1 leaves less margin than that. 8 * capacity and 8 * size wrap in 32 bits, as stored

@@ -1,17 +1,11 @@
 // Where the samples of a WAV file really lie.
 #include "crypto/WavHeader.h"
+#include "crypto/ByteOrder.h"
 #include <cstring>
 
 namespace Velmorak {
 namespace Encryption {
 namespace Steganography {
-
-namespace {
-uint32_t Le32(const uint8_t* p)
-{
-    return p[0] | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-} // namespace
 
 bool FindWavSamples(const uint8_t* head, size_t bytes, uint64_t fileSize, CWavSampleRange& range)
 {
@@ -19,7 +13,7 @@ bool FindWavSamples(const uint8_t* head, size_t bytes, uint64_t fileSize, CWavSa
     uint64_t pos = WavHeader::FirstChunk;
     while (pos + WavHeader::ChunkHeaderSize <= bytes) {
         const uint8_t* chunk = head + pos;
-        const uint32_t size = Le32(chunk + 4);
+        const uint32_t size = LoadLE32(chunk + 4);
         if (pos == WavHeader::FirstChunk)
             range.formatFirst = std::memcmp(chunk, "fmt ", 4) == 0;
         if (std::memcmp(chunk, "data", 4) == 0) {
