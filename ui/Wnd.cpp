@@ -1,5 +1,6 @@
 // Zuli::CWnd: binding, creation and the message processing every window object shares.
 #include "ui/Wnd.h"
+#include "core/WindowHelpers.h"
 #include "core/Wipe.h"
 
 namespace Velmorak::Zuli {
@@ -18,15 +19,7 @@ volatile LONG s_themed = -1;
 
 LONG ReadThemedState()
 {
-    LONG themed = 0;
-    if (HMODULE lib = LoadLibraryW(L"UxTheme.dll")) {
-        typedef BOOL(WINAPI * IsAppThemedFn)();
-        auto isAppThemed = reinterpret_cast<IsAppThemedFn>(reinterpret_cast<void*>(GetProcAddress(lib, "IsAppThemed")));
-        if (isAppThemed)
-            themed = isAppThemed() ? 1 : 0;
-        FreeLibrary(lib);
-    }
-    return themed;
+    return QueryAppThemed() ? 1 : 0;
 }
 
 } // namespace
