@@ -73,9 +73,10 @@ TEST(StartupObjects, CreatedInRankOrderBeforeEntryAndDestroyedInReverseAfter)
     std::string output = RunObjectsPeer();
     std::vector<int> entry = JournalLine(output, "entry");
     std::vector<int> exit = JournalLine(output, "exit");
-    // at least the messages (0), the application module (7), the two start-up flags (9, 10) and
-    // the station (13): objects of two libraries and several translation units, in rank order
-    for (int rank : {0, 7, 9, 10, 13})
+    // at least the messages (0), the application module (7), the UI hook (8), the two start-up
+    // flags (9, 10), the station (13) and the window objects (14): objects of two libraries and
+    // several translation units, in rank order
+    for (int rank : {0, 7, 8, 9, 10, 13, 14})
         EXPECT_NE(std::find(entry.begin(), entry.end(), rank + 1), entry.end()) << rank;
     for (size_t i = 1; i < entry.size(); ++i)
         EXPECT_LT(entry[i - 1], entry[i]);

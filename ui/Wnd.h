@@ -4,6 +4,7 @@
 #include "core/Str.h"
 #include "ui/AppModule.h"
 #include "ui/WndClassInfo.h"
+#include "ui/WndEvents.h"
 #include <commctrl.h>
 
 namespace Velmorak::Zuli {
@@ -23,10 +24,11 @@ extern const wchar_t* const PROP_TOOLTIPCTRL;  // "Zuli.CWnd.ToolTipCtrl": the s
 // The window procedure of every class the module registers and of every subclassed window.
 LRESULT CALLBACK ZuliWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-class CWnd {
+// Every window object is also the sender of its window events (IWndEventHandler).
+class CWnd : public CWndEventSender {
 public:
     explicit CWnd(HWND existing = nullptr);
-    virtual ~CWnd();
+    ~CWnd() override;
     CWnd(const CWnd&) = delete;
     CWnd& operator=(const CWnd&) = delete;
 

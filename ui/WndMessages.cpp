@@ -1,5 +1,6 @@
 // Zuli::CWnd: the built-in behaviours and the base message map every window ends in.
 #include "ui/Wnd.h"
+#include "ui/UIHook.h"
 
 namespace Velmorak::Zuli {
 
@@ -259,6 +260,7 @@ BOOL CWnd::ProcessClassMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 
 void CWnd::OnMiddleButton(int x, int y)
 {
+    GetUIHook().NotifyMiddleButton(this, POINT{x, y});
 }
 
 } // namespace Velmorak::Zuli

@@ -1,5 +1,7 @@
 // Tests of the window core: binding from the first message, class registration, the built-in
 // behaviours and the base message map, with real windows.
+#include "ui/ObjectManager.h"
+#include "ui/UIHook.h"
 #include "ui/Wnd.h"
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -223,4 +225,47 @@ TEST(Wnd, SubclassedWindowGetsItsProcedureBack)
     EXPECT_EQ(wrapper.UnsubclassWindow(), edit);
     EXPECT_EQ(GetWindowLongPtrW(edit, GWLP_WNDPROC), original);
     (void)r;
+}
+
+namespace {
+class CHookRecorder : public Velmorak::CEventHandlerImpl<IUIHookEventHandler, IUIHook> {
+public:
+    int OnUIHookEvent(IUIHook*, CWnd* window, int code, POINT point) override
+    {
+        m_window = window;
+        m_code = code;
+        m_point = point;
+        ++m_calls;
+        return 0;
+    }
+    CWnd* m_window = nullptr;
+    int m_code = -1;
+    POINT m_point = {};
+    int m_calls = 0;
+};
+} // namespace
+
+TEST(Wnd, MiddleButtonReachesTheUIHookWithThePoint)
+{
+    CParent parent;
+    CHookRecorder recorder;
+    GetUIHook().AddHandler(&recorder);
+    // negative coordinates come as signed 16-bit halves
+    SendMessageW(parent.m_wnd, WM_MBUTTONDOWN, 0, MAKELPARAM(-3, 17));
+    GetUIHook().RemoveHandler(&recorder);
+    EXPECT_EQ(recorder.m_calls, 1);
+    EXPECT_EQ(recorder.m_window, &parent.m_wnd);
+    EXPECT_EQ(recorder.m_code, 0);
+    EXPECT_EQ(recorder.m_point.x, -3);
+    EXPECT_EQ(recorder.m_point.y, 17);
+    SendMessageW(parent.m_wnd, WM_MBUTTONDOWN, 0, 0);
+    EXPECT_EQ(recorder.m_calls, 1);
+}
+
+TEST(Wnd, WindowObjectsLiveInTheProcessRegistry)
+{
+    int before = GetWindowObjects().GetCount();
+    CParent parent;
+    EXPECT_TRUE(GetWindowObjects().Add(new CWnd(parent.m_wnd.GetHandle())));
+    EXPECT_EQ(GetWindowObjects().GetCount(), before + 1);
 }

@@ -5,6 +5,8 @@
 #include "core/RegisteredMessages.h"
 #include "core/StartupFlags.h"
 #include "ui/AppModule.h"
+#include "ui/ObjectManager.h"
+#include "ui/UIHook.h"
 #include <cstdio>
 #include <cstring>
 
@@ -42,14 +44,15 @@ __attribute__((init_priority(ProcessObjectPriority(PROCESS_OBJECT_MESSAGES) - 5)
 
 int main()
 {
-    char line[64];
+    char line[160];
     for (int i = 0; i < REGISTERED_MESSAGE_COUNT; ++i) {
         snprintf(line, sizeof(line), "message %d %u\n", i, GetRegisteredMessage(ERegisteredMessage(i)));
         WriteOut(line);
     }
     // reach every object, so that the linker keeps them all
-    snprintf(line, sizeof(line), "objects %p %p %d %d\n", static_cast<void*>(&GetProductStation()),
-             static_cast<void*>(&Zuli::GetAppModule()), IsThemedAtStartup(), IsWindowsXPAtStartup());
+    snprintf(line, sizeof(line), "objects %p %p %p %p %d %d\n", static_cast<void*>(&GetProductStation()),
+             static_cast<void*>(&Zuli::GetAppModule()), static_cast<void*>(&Zuli::GetUIHook()),
+             static_cast<void*>(&GetWindowObjects()), IsThemedAtStartup(), IsWindowsXPAtStartup());
     WriteOut(line);
     WriteJournal("entry");
     return 0;
