@@ -126,6 +126,22 @@ struct CChannel {
     bool m_created;
 };
 
+// A channel of this process with one station_peer serving it.
+struct CPeeredChannel {
+    CPeeredChannel(const wchar_t* prefix, const wchar_t* command, const wchar_t* arguments)
+        : m_channel(prefix), m_peer(TStrW(command) + L" " + m_channel.m_name + L" " + arguments)
+    {
+        m_ready = m_channel.m_created && m_peer.Started() &&
+                  PumpUntil([&] { return m_channel.m_recorder.m_opened == 1; });
+        m_peerWindow = m_ready ? WindowOf(m_channel.m_station, m_peer.Id()) : nullptr;
+    }
+    CIPCStation& Station() { return m_channel.m_station; }
+    CChannel m_channel;
+    CPeerProcess m_peer;
+    bool m_ready;
+    HWND m_peerWindow;
+};
+
 } // namespace
 
 TEST(IPCStation, PeersOfOneChannelHearEachOtherOpenAndClose)
@@ -178,37 +194,31 @@ TEST(IPCStation, ResidentPeerIsTheFirstThatAnswersFive)
 
 TEST(IPCStation, TextCallKeepsAt259Characters)
 {
-    CChannel mine(L"Text-");
-    ASSERT_TRUE(mine.m_created);
-    CPeerProcess peer(L"serve " + mine.m_name + L" 1");
-    ASSERT_TRUE(PumpUntil([&] { return mine.m_recorder.m_opened == 1; }));
-    HWND peerWindow = WindowOf(mine.m_station, peer.Id());
+    CPeeredChannel mine(L"Text-", L"serve", L"1");
+    ASSERT_TRUE(mine.m_ready);
     TStrW text;
     for (int i = 0; i < 300; ++i)
         text += (i % 2) ? L"b" : L"a";
     TStrW expected = text.Left(259);
     expected.Reverse();
     int32_t a = 4, b = 9;
-    mine.m_station.SendTextCall(peerWindow, 3, a, b, text, false);
+    mine.Station().SendTextCall(mine.m_peerWindow, 3, a, b, text, false);
     EXPECT_EQ(text.GetLength(), 259);
     EXPECT_EQ(text, expected);
     EXPECT_EQ(a, 5);
     EXPECT_EQ(b, 9);
-    mine.m_station.RequestPeersQuit();
+    mine.Station().RequestPeersQuit();
 }
 
 TEST(IPCStation, HungPeerWithTheShortTimeOutReturnsAtOnce)
 {
-    CChannel mine(L"Hung-");
-    ASSERT_TRUE(mine.m_created);
-    CPeerProcess peer(L"hang " + mine.m_name + L" 4000");
-    ASSERT_TRUE(PumpUntil([&] { return mine.m_recorder.m_opened == 1; }));
-    HWND peerWindow = WindowOf(mine.m_station, peer.Id());
-    ASSERT_NE(peerWindow, nullptr);
+    CPeeredChannel mine(L"Hung-", L"hang", L"4000");
+    ASSERT_TRUE(mine.m_ready);
+    ASSERT_NE(mine.m_peerWindow, nullptr);
     TStrW text = L"unchanged";
     int32_t a = 4, b = 9;
     DWORD start = GetTickCount();
-    mine.m_station.SendTextCall(peerWindow, 3, a, b, text, true);
+    mine.Station().SendTextCall(mine.m_peerWindow, 3, a, b, text, true);
     DWORD elapsed = GetTickCount() - start;
     // 10 ms asked; the bound leaves room for a loaded machine, not for the 5000 ms wait
     EXPECT_LT(elapsed, 1500u);
@@ -218,12 +228,10 @@ TEST(IPCStation, HungPeerWithTheShortTimeOutReturnsAtOnce)
 
 TEST(IPCStation, RemoteCallsDispatchBySignatureAcrossProcesses)
 {
-    CChannel mine(L"Calls-");
-    ASSERT_TRUE(mine.m_created);
-    CPeerProcess peer(L"serve " + mine.m_name + L" 1");
-    ASSERT_TRUE(PumpUntil([&] { return mine.m_recorder.m_opened == 1; }));
+    CPeeredChannel mine(L"Calls-", L"serve", L"1");
+    ASSERT_TRUE(mine.m_ready);
 
-    CIPCMessage call(kGetStatus, &mine.m_station);
+    CIPCMessage call(kGetStatus, &mine.Station());
     call.AddText(L"four");
     unsigned long status = 0;
     call.AddOut(status);
@@ -231,7 +239,7 @@ TEST(IPCStation, RemoteCallsDispatchBySignatureAcrossProcesses)
     EXPECT_EQ(call.Send(), RESULT_SUCCESS);
     EXPECT_EQ(status, 1004u);
 
-    CIPCMessage mismatch(kGetStatus, &mine.m_station);
+    CIPCMessage mismatch(kGetStatus, &mine.Station());
     mismatch.AddText(L"four");
     unsigned long untouched = 77;
     mismatch.AddParam(CRPCParam(1, 4, &untouched, L"void[4]"));
@@ -239,9 +247,9 @@ TEST(IPCStation, RemoteCallsDispatchBySignatureAcrossProcesses)
     EXPECT_EQ(untouched, 77u);
 
     // the short block of a call without arguments
-    mine.m_station.SetThreadedRemoteCalls(false);
-    EXPECT_EQ(CIPCMessage(L"StationPeer.Quit", &mine.m_station).Send(), RESULT_SUCCESS);
-    EXPECT_TRUE(peer.Ended(10000));
+    mine.Station().SetThreadedRemoteCalls(false);
+    EXPECT_EQ(CIPCMessage(L"StationPeer.Quit", &mine.Station()).Send(), RESULT_SUCCESS);
+    EXPECT_TRUE(mine.m_peer.Ended(10000));
 }
 
 TEST(IPCStation, RestrictedStationsServeOnlyRemoteCalls)
@@ -285,25 +293,23 @@ TEST(IPCStation, RestrictedStationsServeOnlyRemoteCalls)
 
 TEST(IPCStation, ReceiverClosesTheHandlesItWasGiven)
 {
-    CChannel mine(L"Handles-");
-    ASSERT_TRUE(mine.m_created);
-    CPeerProcess peer(L"serve " + mine.m_name + L" 1");
-    ASSERT_TRUE(PumpUntil([&] { return mine.m_recorder.m_opened == 1; }));
-    HWND peerWindow = WindowOf(mine.m_station, peer.Id());
+    CPeeredChannel mine(L"Handles-", L"serve", L"1");
+    ASSERT_TRUE(mine.m_ready);
+    HWND peerWindow = mine.m_peerWindow;
     // the peer reports its handle count and the value of a fresh handle: handles are given
     // the lowest free slot, so leaked ones push the fresh value up even where the count is
     // not kept (Wine reports 0)
     int32_t countBefore = 0, freshBefore = 0;
-    mine.m_station.SendUserMessage(peerWindow, 2, countBefore, freshBefore, false);
+    mine.Station().SendUserMessage(peerWindow, 2, countBefore, freshBefore, false);
     ASSERT_GT(freshBefore, 0);
     uint32_t word = 0;
     for (int i = 0; i < 10000; ++i)
-        mine.m_station.SendTo(peerWindow, IPC_REFRESH, &word, 4, false, false);
+        mine.Station().SendTo(peerWindow, IPC_REFRESH, &word, 4, false, false);
     int32_t countAfter = 0, freshAfter = 0;
-    mine.m_station.SendUserMessage(peerWindow, 2, countAfter, freshAfter, false);
+    mine.Station().SendUserMessage(peerWindow, 2, countAfter, freshAfter, false);
     EXPECT_LT(countAfter - countBefore, 50);
     EXPECT_LT(freshAfter - freshBefore, 50 * 4);
-    mine.m_station.RequestPeersQuit();
+    mine.Station().RequestPeersQuit();
 }
 
 TEST(IPCStation, ChannelWithinOneProcess)

@@ -64,6 +64,17 @@ public:
 
 const wchar_t kGetStatus[] = L"PasswordManager8.PasswordManager.GetStatus";
 
+// GetStatus with a text through table; the status as it comes back (preset when nobody answers).
+unsigned long SendGetStatus(CRPC& table, const wchar_t* text, unsigned long preset)
+{
+    CIPCMessage call(kGetStatus, &table);
+    call.AddText(text);
+    unsigned long status = preset;
+    call.AddOut(status);
+    EXPECT_EQ(call.Send(), RESULT_SUCCESS);
+    return status;
+}
+
 } // namespace
 
 TEST(RPC, SignatureFollowsTheArgumentTypes)
@@ -87,12 +98,7 @@ TEST(RPC, CallDispatchesAndCopiesOutputsBack)
     CStatusServer server(3);
     peer.RegisterMethod(kGetStatus, &server, &CStatusServer::GetStatus);
     caller.m_peers = {&peer};
-    CIPCMessage call(kGetStatus, &caller);
-    call.AddText(L"record");
-    unsigned long status = 99;
-    call.AddOut(status);
-    EXPECT_EQ(call.Send(), RESULT_SUCCESS);
-    EXPECT_EQ(status, 3u);
+    EXPECT_EQ(SendGetStatus(caller, L"record", 99), 3u);
     ASSERT_EQ(server.m_texts.size(), 1u);
     EXPECT_EQ(server.m_texts[0], L"record");
 }
@@ -172,14 +178,9 @@ TEST(RPC, EveryPeerRunsAndTheLastOneAnswers)
     first.RegisterMethod(kGetStatus, &one, &CStatusServer::GetStatus);
     second.RegisterMethod(kGetStatus, &two, &CStatusServer::GetStatus);
     caller.m_peers = {&first, &second};
-    CIPCMessage call(kGetStatus, &caller);
-    call.AddText(L"t");
-    unsigned long status = 0;
-    call.AddOut(status);
-    ASSERT_EQ(call.Send(), RESULT_SUCCESS);
+    EXPECT_EQ(SendGetStatus(caller, L"t", 0), 2u);
     EXPECT_EQ(one.m_texts.size(), 1u);
     EXPECT_EQ(two.m_texts.size(), 1u);
-    EXPECT_EQ(status, 2u);
 }
 
 TEST(RPC, LocalMethodsRunInTheCallerToo)
