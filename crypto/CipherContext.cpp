@@ -56,7 +56,7 @@ uint32_t CCipherContext::GetBlockSize(uint8_t id)
     }
 }
 
-int CCipherContext::EncryptBytes(uint8_t* data, uint32_t length)
+int CCipherContext::Run(uint8_t* data, uint32_t length, bool encrypt)
 {
     const uint32_t block = GetBlockSize(m_id);
     if (!block)
@@ -64,22 +64,8 @@ int CCipherContext::EncryptBytes(uint8_t* data, uint32_t length)
     if (length % block)
         return RESULT_ENCRYPTION_BLOCKSIZE;
     switch (m_id) {
-    case CIPHER_BLOWFISH: return m_blowfish.Encrypt(data, length);
-    case CIPHER_AES: return m_aes.Encrypt(data, length);
-    default: return RESULT_ENCRYPTION_NOT_SUPPORTED;
-    }
-}
-
-int CCipherContext::DecryptBytes(uint8_t* data, uint32_t length)
-{
-    const uint32_t block = GetBlockSize(m_id);
-    if (!block)
-        return RESULT_ENCRYPTION_UNKNOWN;
-    if (length % block)
-        return RESULT_ENCRYPTION_BLOCKSIZE;
-    switch (m_id) {
-    case CIPHER_BLOWFISH: return m_blowfish.Decrypt(data, length);
-    case CIPHER_AES: return m_aes.Decrypt(data, length);
+    case CIPHER_BLOWFISH: return encrypt ? m_blowfish.Encrypt(data, length) : m_blowfish.Decrypt(data, length);
+    case CIPHER_AES: return encrypt ? m_aes.Encrypt(data, length) : m_aes.Decrypt(data, length);
     default: return RESULT_ENCRYPTION_NOT_SUPPORTED;
     }
 }
@@ -93,7 +79,7 @@ int CCipherContext::Process(CVariant& buffer, bool encrypt)
         return RESULT_MEMORY_LOW;
     if (length)
         memcpy(copy.Get(), buffer.GetData(), length);
-    int result = encrypt ? EncryptBytes(copy.Get(), length) : DecryptBytes(copy.Get(), length);
+    int result = Run(copy.Get(), length, encrypt);
     if (result == RESULT_SUCCESS && length)
         buffer.SetBinary(copy.Get(), int(length));
     return result;

@@ -33,8 +33,8 @@ public:
 
     // In place on whole blocks: RESULT_ENCRYPTION_BLOCKSIZE for a partial block,
     // RESULT_OBJECT_NOT_INIT before a successful Init.
-    [[nodiscard]] int EncryptBytes(uint8_t* data, uint32_t length);
-    [[nodiscard]] int DecryptBytes(uint8_t* data, uint32_t length);
+    [[nodiscard]] int EncryptBytes(uint8_t* data, uint32_t length) { return Run(data, length, true); }
+    [[nodiscard]] int DecryptBytes(uint8_t* data, uint32_t length) { return Run(data, length, false); }
     // The same on the bytes of a value, which becomes type 1 holding the result.
     [[nodiscard]] int Encrypt(CVariant& buffer);
     [[nodiscard]] int Decrypt(CVariant& buffer);
@@ -53,6 +53,7 @@ public:
                                          int textForm, uint32_t& number);
 
 private:
+    int Run(uint8_t* data, uint32_t length, bool encrypt);
     int Process(CVariant& buffer, bool encrypt);
 
     uint8_t m_id;

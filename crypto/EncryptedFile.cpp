@@ -331,25 +331,18 @@ int QALT::ReadFile(CBFXCONTEXT* sink)
 
 int QALT::WriteCarrier(CBFXCONTEXT* sink, uint32_t total)
 {
-    // the carrier must know the size of what it hides before it takes the first byte
-    CVariantContainer carrierHeader;
-    {
-        ProgressStep step(sink, 40.0);
-        CONTAINERCONTEXT measuring;
-        measuring.baseFolder = m_workFolder;
-        carrierHeader.SetLong(Steganography::CCarrierDataContainer::KeyPayloadLength,
-                              int32_t(MeasureProcessedSize(m_payload, &measuring)), true);
-    }
-    ProgressStep step(sink, 50.0);
+    ProgressStep step(sink, 90.0);
     CONTAINERCONTEXT context;
     context.baseFolder = m_workFolder;
     context.progress = sink;
     context.total = total;
+    CVariantContainer carrierHeader;
     CQALTCarrierDataContainer stream;
     int result = stream.Open(CONTAINER_WRITING, m_target, m_carrierKind, m_password, &carrierHeader, &context, 0);
     if (result != RESULT_SUCCESS)
         return result;
     result = m_payload.Serialize(stream);
+    // the carrier is written at Close, so its result is the write's
     const int closed = stream.Close();
     return result ? result : closed;
 }

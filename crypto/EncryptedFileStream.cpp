@@ -78,7 +78,7 @@ int CQALTStreamBase::Close()
     const bool writing = IsWriting();
     const int progress = m_progress.Close();
     const int process = m_process.Close();
-    const int end = CloseEnd();
+    const int end = CloseEnd(writing && !m_error && !progress && !process);
     int result = writing ? m_error : RESULT_SUCCESS;
     if (writing && !result)
         result = progress ? progress : process ? process : end;

@@ -28,7 +28,8 @@ protected:
                    uint8_t compressionType);
     // Closes everything and hands the failure back.
     int Fail(int result);
-    virtual int CloseEnd() = 0;
+    // commit: a written stream is complete and may be made final.
+    virtual int CloseEnd(bool commit) = 0;
 
     CQALTProcessDataContainer m_process;
     CProcessCBFXDataContainer m_progress;
@@ -57,7 +58,7 @@ public:
                            uint8_t cipherId = CIPHER_AES);
 
 private:
-    int CloseEnd() override { return m_file.Close(); }
+    int CloseEnd(bool) override { return m_file.Close(); }
     int WriteHeader(CPassword& password, CVariantContainer& header, uint8_t compressionType, uint8_t cipherId);
     int ReadHeader(CPassword& password, CVariantContainer& header, uint8_t& cipherId, uint8_t& compressionType,
                    CVariant& iv);

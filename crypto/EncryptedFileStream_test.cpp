@@ -9,6 +9,7 @@
 #include "crypto/ByteOrder.h"
 #include "crypto/Password.h"
 #include "crypto/Sha1.h"
+#include "FileContents.h"
 #include "HexBytes.h"
 #include <gtest/gtest.h>
 #include <cstdio>
@@ -22,16 +23,8 @@ namespace {
 
 std::vector<uint8_t> ReadAll(const wchar_t* path)
 {
-    std::vector<uint8_t> bytes;
-    FILE* file = _wfopen(path, L"rb");
-    if (!file)
-        return bytes;
-    uint8_t block[4096];
-    size_t got;
-    while ((got = fread(block, 1, sizeof(block), file)) > 0)
-        bytes.insert(bytes.end(), block, block + got);
-    fclose(file);
-    return bytes;
+    const std::string bytes = FileBytes(path);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 CPassword Password(const wchar_t* text)

@@ -10,6 +10,7 @@
 #include "crypto/CarrierTestFiles.h"
 #include "crypto/EncryptedFileFormat.h"
 #include "crypto/FileCopy.h"
+#include "FileContents.h"
 #include "RecordingSink.h"
 #include <gtest/gtest.h>
 #include <cstdio>
@@ -33,41 +34,9 @@ private:
     TStrW m_path;
 };
 
-bool Put(const wchar_t* path, const std::string& bytes)
-{
-    CFile file;
-    DWORD written = 0;
-    return file.Open(path, FILE_OPEN_WRITE | FILE_OPEN_CREATE_ALWAYS) &&
-           file.Write(bytes.data(), DWORD(bytes.size()), &written, nullptr) && written == bytes.size();
-}
-
-std::string Get(const wchar_t* path)
-{
-    std::string bytes;
-    FILE* file = _wfopen(MakeBackslashPath(path), L"rb");
-    if (!file)
-        return "<missing>";
-    char block[4096];
-    size_t got;
-    while ((got = fread(block, 1, sizeof(block), file)) > 0)
-        bytes.append(block, got);
-    fclose(file);
-    return bytes;
-}
-
-int Entries(const wchar_t* folder)
-{
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(MakeBackslashPath(TStrW(folder) + L"*"), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return 0;
-    int count = 0;
-    do
-        count += wcscmp(data.cFileName, L".") && wcscmp(data.cFileName, L"..");
-    while (FindNextFileW(find, &data));
-    FindClose(find);
-    return count;
-}
+bool Put(const wchar_t* path, const std::string& bytes) { return PutFileBytes(path, bytes); }
+std::string Get(const wchar_t* path) { return FileBytes(path); }
+int Entries(const wchar_t* folder) { return FolderEntryCount(folder); }
 
 CPassword Password(const wchar_t* text)
 {

@@ -10,6 +10,7 @@
 #include "core/Result.h"
 #include "core/Wipe.h"
 #include "crypto/ProgressScope.h"
+#include "crypto/TreeHash.h"
 #include <cstdlib>
 #include <ctime>
 
@@ -105,12 +106,6 @@ struct TreeCopy {
     uint32_t done;
 };
 
-int CountEntry(const wchar_t*, const wchar_t*, const wchar_t*, int, uintptr_t, uintptr_t, uintptr_t user)
-{
-    ++reinterpret_cast<TreeCopy*>(user)->entries;
-    return RESULT_SUCCESS;
-}
-
 // Folders are made in the target too, so an empty folder survives a move.
 int CopyEntry(const wchar_t* root, const wchar_t* relative, const wchar_t* name, int isFolder, uintptr_t, uintptr_t,
               uintptr_t user)
@@ -178,8 +173,7 @@ int CopyFolderTree(const wchar_t* source, const wchar_t* target, int move, int o
     int result;
     {
         ProgressStep step(sink, 10.0);
-        result = EnumerateFilesRecursive(source, L"", CountEntry, 0, 0, WALK_SPECIAL_FOLDERS,
-                                         reinterpret_cast<uintptr_t>(&copy));
+        result = CountTreeEntries(source, WALK_SPECIAL_FOLDERS, copy.entries);
     }
     if (result != RESULT_SUCCESS)
         return result;

@@ -5,6 +5,7 @@
 #include "core/Path.h"
 #include "core/Result.h"
 #include "core/TestFolder.h"
+#include "FileContents.h"
 #include "RecordingSink.h"
 #include <gtest/gtest.h>
 #include <cstdio>
@@ -15,34 +16,8 @@ using namespace Velmorak::Encryption;
 
 namespace {
 
-std::string Content(const wchar_t* path)
-{
-    std::string text;
-    FILE* file = _wfopen(MakeBackslashPath(path), L"rb");
-    if (!file)
-        return "<missing>";
-    char block[4096];
-    size_t got;
-    while ((got = fread(block, 1, sizeof(block), file)) > 0)
-        text.append(block, got);
-    fclose(file);
-    return text;
-}
-
-// The names in a folder, so a test can see that no temporary file stayed behind.
-int CountEntries(const wchar_t* folder)
-{
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(MakeBackslashPath(TStrW(folder) + L"*"), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return 0;
-    int count = 0;
-    do
-        count += wcscmp(data.cFileName, L".") && wcscmp(data.cFileName, L"..");
-    while (FindNextFileW(find, &data));
-    FindClose(find);
-    return count;
-}
+std::string Content(const wchar_t* path) { return FileBytes(path); }
+int CountEntries(const wchar_t* folder) { return FolderEntryCount(folder); }
 
 } // namespace
 

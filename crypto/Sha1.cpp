@@ -1,6 +1,5 @@
 // SHA-1 (FIPS 180-2): a portable compression function and one on the SHA extensions.
 #include "crypto/Sha1.h"
-#include "core/Wipe.h"
 #include "crypto/ByteOrder.h"
 #include "crypto/CpuFeatures.h"
 #include <immintrin.h>
@@ -8,33 +7,10 @@
 namespace Velmorak {
 namespace Encryption {
 
-CSha1::~CSha1()
-{
-    WipeMemory(m_state, sizeof(m_state));
-    WipeMemory(m_block, sizeof(m_block));
-}
-
 void CSha1::Init()
 {
-    m_state[0] = 0x67452301;
-    m_state[1] = 0xEFCDAB89;
-    m_state[2] = 0x98BADCFE;
-    m_state[3] = 0x10325476;
-    m_state[4] = 0xC3D2E1F0;
-    m_countLow = m_countHigh = 0;
-    m_compress = CpuHasShaNi() ? Sha1CompressShaNi : Sha1CompressPortable;
-}
-
-void CSha1::Update(const void* data, size_t length)
-{
-    HashBlocksUpdate({m_state, m_countLow, m_countHigh, m_block, m_compress}, data, length);
-}
-
-void CSha1::Final(uint8_t digest[kDigestSize])
-{
-    HashBlocksFinish({m_state, m_countLow, m_countHigh, m_block, m_compress});
-    for (int i = 0; i < 5; ++i)
-        StoreBE32(digest + 4 * i, m_state[i]);
+    static const uint32_t initial[5] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
+    Start(initial, CpuHasShaNi() ? Sha1CompressShaNi : Sha1CompressPortable);
 }
 
 void CSha1::Digest(const void* data, size_t length, uint8_t digest[kDigestSize])

@@ -1,6 +1,5 @@
 // SHA-256 (FIPS 180-2): a portable compression function and one on the SHA extensions.
 #include "crypto/Sha256.h"
-#include "core/Wipe.h"
 #include "crypto/ByteOrder.h"
 #include "crypto/CpuFeatures.h"
 #include <immintrin.h>
@@ -29,33 +28,12 @@ inline uint32_t SmallSigma1(uint32_t x) { return Rotr32(x, 17) ^ Rotr32(x, 19) ^
 
 } // namespace
 
-CSha256::~CSha256()
-{
-    WipeMemory(m_state, sizeof(m_state));
-    WipeMemory(m_block, sizeof(m_block));
-}
-
 void CSha256::Init()
 {
     static const uint32_t initial[8] = {
         0x6A09E667, 0xBB67AE85, 0x3C6EF372, 0xA54FF53A, 0x510E527F, 0x9B05688C, 0x1F83D9AB, 0x5BE0CD19,
     };
-    for (int i = 0; i < 8; ++i)
-        m_state[i] = initial[i];
-    m_countLow = m_countHigh = 0;
-    m_compress = CpuHasShaNi() ? Sha256CompressShaNi : Sha256CompressPortable;
-}
-
-void CSha256::Update(const void* data, size_t length)
-{
-    HashBlocksUpdate({m_state, m_countLow, m_countHigh, m_block, m_compress}, data, length);
-}
-
-void CSha256::Final(uint8_t digest[kDigestSize])
-{
-    HashBlocksFinish({m_state, m_countLow, m_countHigh, m_block, m_compress});
-    for (int i = 0; i < 8; ++i)
-        StoreBE32(digest + 4 * i, m_state[i]);
+    Start(initial, CpuHasShaNi() ? Sha256CompressShaNi : Sha256CompressPortable);
 }
 
 void CSha256::Digest(const void* data, size_t length, uint8_t digest[kDigestSize])

@@ -5,29 +5,14 @@
 namespace Velmorak {
 namespace Encryption {
 
-class CSha256 {
+class CSha256 : public TBlockHash<8, 32> {
 public:
-    static const size_t kDigestSize = 32;
-
     CSha256() { Init(); }
-    ~CSha256();
-    CSha256(const CSha256&) = default;
-    CSha256& operator=(const CSha256&) = default;
 
     // The standard chaining values and a zero count; picks the SHA-NI or the portable path.
     void Init();
-    void Update(const void* data, size_t length);
-    // Pads, appends the 64-bit big-endian bit count and writes the digest; Init before reuse.
-    void Final(uint8_t digest[kDigestSize]);
 
     static void Digest(const void* data, size_t length, uint8_t digest[kDigestSize]);
-
-private:
-    uint32_t m_countLow;   // message length in bits, low and high word
-    uint32_t m_countHigh;
-    uint32_t m_state[8];
-    uint8_t m_block[64];
-    HashCompressFn m_compress;
 };
 
 // Compress whole 64-byte blocks into the eight chaining words.

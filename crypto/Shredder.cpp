@@ -7,6 +7,7 @@
 #include "core/Path.h"
 #include "core/Result.h"
 #include "crypto/ProgressScope.h"
+#include "crypto/TreeHash.h"
 #include <vector>
 
 namespace Velmorak {
@@ -47,12 +48,6 @@ struct FolderShred {
     uint32_t entries;
 };
 
-int CountEntry(const wchar_t*, const wchar_t*, const wchar_t*, int, uintptr_t, uintptr_t, uintptr_t user)
-{
-    ++reinterpret_cast<FolderShred*>(user)->entries;
-    return RESULT_SUCCESS;
-}
-
 // Folders arrive after their content, so each is empty when it is removed.
 int ShredEntry(const wchar_t* root, const wchar_t* relative, const wchar_t* name, int isFolder, uintptr_t,
                uintptr_t, uintptr_t user)
@@ -92,8 +87,7 @@ int COverwriteOnceShredder::ShredFolderTree(ICBFX* sink, const wchar_t* folder, 
     int result;
     {
         ProgressStep step(sink, 10.0);
-        result = EnumerateFilesRecursive(folder, L"", CountEntry, 0, 0, WALK_SPECIAL_FOLDERS,
-                                         reinterpret_cast<uintptr_t>(&shred));
+        result = Encryption::CountTreeEntries(folder, WALK_SPECIAL_FOLDERS, shred.entries);
     }
     if (result != RESULT_SUCCESS || countOnly)
         return result;

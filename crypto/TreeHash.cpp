@@ -97,6 +97,12 @@ int AddFileSize(const wchar_t* root, const wchar_t* relative, const wchar_t* nam
     return RESULT_SUCCESS;
 }
 
+int CountEntry(const wchar_t*, const wchar_t*, const wchar_t*, int, uintptr_t, uintptr_t, uintptr_t user)
+{
+    ++*reinterpret_cast<uint32_t*>(user);
+    return RESULT_SUCCESS;
+}
+
 uint64_t WalkSizes(ICBFX* sink, const wchar_t* folder, uint32_t options, bool allocated)
 {
     ProgressScope scope(sink);
@@ -119,6 +125,12 @@ uint64_t GetTreeSize(ICBFX* sink, const wchar_t* folder)
 uint32_t GetTreeAllocatedSize(ICBFX* sink, const wchar_t* folder)
 {
     return uint32_t(WalkSizes(sink, folder, WALK_NO_FOLDERS | WALK_SPECIAL_FOLDERS, true));
+}
+
+int CountTreeEntries(const wchar_t* folder, uint32_t options, uint32_t& count)
+{
+    count = 0;
+    return EnumerateFilesRecursive(folder, L"", CountEntry, 0, 0, options, reinterpret_cast<uintptr_t>(&count));
 }
 
 int HashFile(const CHash& hash, const wchar_t* path, CHashContext& context, ICBFX* sink)

@@ -41,6 +41,8 @@ struct CHashContext;
 uint64_t GetTreeSize(ICBFX* sink, const wchar_t* folder);
 // The same with every file rounded up to whole clusters of its drive (low 32 bits).
 uint32_t GetTreeAllocatedSize(ICBFX* sink, const wchar_t* folder);
+// Counts the entries a walk with these options reports; the walk's result.
+[[nodiscard]] int CountTreeEntries(const wchar_t* folder, uint32_t options, uint32_t& count);
 
 } // namespace Encryption
 } // namespace Velmorak

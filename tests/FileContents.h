@@ -1,0 +1,56 @@
+// Test helpers: whole files as strings and the number of entries in a folder, for checking what
+// an operation left on disk. Paths in either '/' or '\' form.
+#pragma once
+#include <windows.h>
+#include <cstdio>
+#include <cwchar>
+#include <string>
+
+inline std::wstring BackslashForm(const wchar_t* path)
+{
+    std::wstring text(path);
+    for (wchar_t& c : text)
+        if (c == L'/')
+            c = L'\\';
+    return text;
+}
+
+// The file's bytes, or "<missing>" when it cannot be opened.
+inline std::string FileBytes(const wchar_t* path)
+{
+    std::string bytes;
+    FILE* file = _wfopen(BackslashForm(path).c_str(), L"rb");
+    if (!file)
+        return "<missing>";
+    char block[4096];
+    size_t got;
+    while ((got = fread(block, 1, sizeof(block), file)) > 0)
+        bytes.append(block, got);
+    fclose(file);
+    return bytes;
+}
+
+inline bool PutFileBytes(const wchar_t* path, const std::string& bytes)
+{
+    FILE* file = _wfopen(BackslashForm(path).c_str(), L"wb");
+    if (!file)
+        return false;
+    const bool ok = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return fclose(file) == 0 && ok;
+}
+
+// Files and folders directly in a folder (final separator), so a test can see that no
+// temporary file stayed behind.
+inline int FolderEntryCount(const wchar_t* folder)
+{
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((BackslashForm(folder) + L"*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return 0;
+    int count = 0;
+    do
+        count += wcscmp(data.cFileName, L".") && wcscmp(data.cFileName, L"..");
+    while (FindNextFileW(find, &data));
+    FindClose(find);
+    return count;
+}
