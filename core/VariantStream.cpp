@@ -39,6 +39,8 @@ const int kMaximumDepth = 32;
 // Blocks larger than this are read in growing pieces (see ReadBlock).
 const uint32_t kReadPiece = 1 << 20;
 const uint64_t kNoLimit = ~uint64_t(0);
+// The largest growth step of a list being read (children, not bytes).
+const uint32_t kGrowthLimit = 65536;
 
 thread_local int t_depth = 0;
 
@@ -429,15 +431,16 @@ int CVariant::ReadList(CDataContainer& c, uint32_t length, uint64_t available)
     uint32_t childBytes = length - 4;
     if (count > childBytes / kMinimumChild)
         return Failed(c, RESULT_FORMAT_INVALID);
+    // Children are added as they arrive, so a count that the stream does not hold costs little
+    // before the stream runs out; the growth step keeps long lists from being copied often.
+    m_value.list->SetSize(0, int(count < 4 ? 4 : count < kGrowthLimit ? count : kGrowthLimit));
     uint32_t start = c.GetCount();
-    // Children are added as they arrive, so a count that the stream does not hold costs
-    // nothing before the stream runs out.
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t used = c.GetCount() - start;
         if (used > childBytes)
             return Failed(c, RESULT_FORMAT_INVALID);
-        int index = m_value.list->Add(CVariant());
-        if (index < 0)
+        int index = m_value.list->GetCount();
+        if (!m_value.list->SetSize(index + 1))
             return Failed(c, RESULT_MEMORY_LOW);
         if ((*m_value.list)[index].ReadFrom(c, childBytes - used))
             break;

@@ -97,9 +97,9 @@ int CCompressionDataContainer::FlushBlock()
         flag = 0;
         uLongf bound = compressBound(kBlockSize);
         if (m_coded.Size() >= bound || m_coded.Reset(bound)) {
-            uLongf coded = bound;
+            uint32_t coded = 0;
             // Kept only when it saves something; incompressible data stays raw (flag 0).
-            if (compress2(m_coded.Get(), &coded, m_block.Get(), m_position, LevelOf(m_type)) == Z_OK &&
+            if (m_deflater.Compress(m_block.Get(), m_position, LevelOf(m_type), m_coded.Get(), uint32_t(bound), coded) &&
                 coded < m_position) {
                 stored = m_coded.Get();
                 storedSize = coded;
@@ -166,9 +166,10 @@ int CCompressionDataContainer::Decode(uint8_t flag, uint32_t stored)
     } else {
         // A block decodes to at most kBlockSize bytes; anything longer fails here as a buffer
         // error, which is a damaged block like any other.
-        decoded = kBlockSize;
-        if (uncompress(m_block.Get(), &decoded, m_coded.Get(), stored) != Z_OK)
+        uint32_t length = 0;
+        if (!m_inflater.Decompress(m_coded.Get(), stored, m_block.Get(), kBlockSize, length))
             return SetError(RESULT_COMPRESSION_ERROR);
+        decoded = length;
     }
     if (decoded < 1 || decoded > kBlockSize)
         return SetError(RESULT_COMPRESSION_ERROR);

@@ -1,6 +1,7 @@
 // CCompressionDataContainer: the stage that packs the stream into zlib-compressed blocks.
 #pragma once
 #include "core/Wipe.h"
+#include "crypto/CompressionCoder.h"
 #include "crypto/ProcessDataContainer.h"
 
 namespace Velmorak {
@@ -52,6 +53,8 @@ private:
     // The plain bytes of a block and its encoded form; both hold the user's data, so they wipe.
     CWipedBuffer<uint8_t> m_block{0};
     CWipedBuffer<uint8_t> m_coded{0};
+    CDeflater m_deflater;
+    CInflater m_inflater;
 };
 
 } // namespace Compression

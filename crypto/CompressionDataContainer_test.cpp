@@ -4,6 +4,7 @@
 #include "core/TestMemoryContainer.h"
 #include <gtest/gtest.h>
 #include <random>
+#include <zlib.h>
 
 using namespace Velmorak;
 using namespace Velmorak::Compression;
@@ -189,4 +190,28 @@ TEST(Compression, CloseReportsAFailedFinalFlush)
     unsigned char first[10];
     EXPECT_EQ(stage.Read(first, 10), 0);
     EXPECT_EQ(stage.Close(), 0);
+}
+
+TEST(Compression, BlocksAreWhatTheOneShotCallMakes)
+{
+    // The stage keeps its coder between blocks; every block must still be exactly the stream
+    // that zlib's compress2 gives for that piece, at both levels.
+    std::vector<unsigned char> input = Text(65535 * 2 + 500);
+    for (uint8_t type : {COMPRESSION_ZLIB_BEST, COMPRESSION_ZLIB_FAST}) {
+        SCOPED_TRACE(int(type));
+        std::vector<unsigned char> stream = Pack(input, type);
+        size_t at = 0;
+        for (size_t offset = 0; offset < input.size(); offset += 65535) {
+            uLong piece = uLong(std::min<size_t>(65535, input.size() - offset));
+            std::vector<unsigned char> expected(compressBound(piece));
+            uLongf length = uLongf(expected.size());
+            ASSERT_EQ(compress2(expected.data(), &length, input.data() + offset, piece,
+                                type == COMPRESSION_ZLIB_BEST ? 9 : 3), Z_OK);
+            ASSERT_LE(at + 5 + length, stream.size());
+            EXPECT_EQ(stream[at], 1);
+            EXPECT_TRUE(std::equal(expected.begin(), expected.begin() + length, stream.begin() + at + 5));
+            at += 5 + length;
+        }
+        EXPECT_EQ(at, stream.size());
+    }
 }
