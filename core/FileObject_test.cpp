@@ -93,6 +93,16 @@ Bytes HandMadeEntry(const wchar_t* folder, const wchar_t* name, uint8_t kind, co
     return stream;
 }
 
+// A keyed list holding one file object for a file at the top of the base folder.
+CVariantContainer OneFile(const wchar_t* name)
+{
+    CFileObject file;
+    file.Init(L"", name, FILEOBJECT_FILE);
+    CVariantContainer list;
+    list.AddFileObject(file);
+    return list;
+}
+
 int Unpack(const Bytes& stream, const TStrW& base, CVariant& into)
 {
     CONTAINERCONTEXT context;
@@ -226,10 +236,7 @@ TEST(FileObject, FilesOf4GiBAreRefused)
     bool sized = SetFilePointerEx(handle, size, nullptr, FILE_BEGIN) && SetEndOfFile(handle);
     CloseHandle(handle);
     ASSERT_TRUE(sized);
-    CFileObject file;
-    file.Init(L"", L"huge.bin", FILEOBJECT_FILE);
-    CVariantContainer list;
-    list.AddFileObject(file);
+    CVariantContainer list = OneFile(L"huge.bin");
     CONTAINERCONTEXT context;
     context.baseFolder = folder.Path();
     CTestMemoryContainer stream;
@@ -266,10 +273,7 @@ TEST(FileObject, CopiesExactlyTheStoredSize)
 {
     CTestFolder source, target;
     ASSERT_TRUE(source.WriteFile(L"log.txt", "start", 5));
-    CFileObject file;
-    file.Init(L"", L"log.txt", FILEOBJECT_FILE);
-    CVariantContainer list;
-    list.AddFileObject(file);
+    CVariantContainer list = OneFile(L"log.txt");
     CONTAINERCONTEXT context;
     context.baseFolder = source.Path();
     CGrowingContainer stream;

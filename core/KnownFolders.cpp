@@ -32,6 +32,13 @@ private:
     LPITEMIDLIST m_list;
 };
 
+// A folder Windows named, as a folder path, when it exists; else empty.
+TStrW ExistingFolder(const wchar_t* path)
+{
+    TStrW folder = path ? MakeSlashDirectoryPath(path) : TStrW();
+    return IsDirectory(folder) ? folder : TStrW();
+}
+
 } // namespace
 
 TStrW GetModuleFilePath(HMODULE module)
@@ -64,10 +71,7 @@ TStrW GetTempDir()
 TStrW GetWindowsTempDir()
 {
     wchar_t buffer[MAX_PATH] = {};
-    if (!GetTempPathW(MAX_PATH, buffer))
-        return TStrW();
-    TStrW folder = MakeSlashDirectoryPath(buffer);
-    return IsDirectory(folder) ? folder : TStrW();
+    return ExistingFolder(GetTempPathW(MAX_PATH, buffer) ? buffer : nullptr);
 }
 
 TStrW CreateTempFileName(const wchar_t* folder)
@@ -94,10 +98,7 @@ TStrW GetShellFolderDir(int csidl)
 TStrW GetWindowsSystemDir()
 {
     wchar_t buffer[MAX_PATH] = {};
-    if (!GetSystemDirectoryW(buffer, MAX_PATH))
-        return TStrW();
-    TStrW folder = MakeSlashDirectoryPath(buffer);
-    return IsDirectory(folder) ? folder : TStrW();
+    return ExistingFolder(GetSystemDirectoryW(buffer, MAX_PATH) ? buffer : nullptr);
 }
 
 } // namespace Velmorak

@@ -300,46 +300,42 @@ CVariant& CVariant::AppendBinary(const void* bytes, int count)
     return *this;
 }
 
+template <class V>
+CVariant& CVariant::SetInline(uint16_t type, V value)
+{
+    SetType(type);
+    memcpy(&m_value, &value, sizeof(V)); // the slot holds numbers from its first byte on
+    return *this;
+}
+
 CVariant& CVariant::SetByte(uint8_t value)
 {
-    SetType(VARIANT_BYTE);
-    m_value.byte = value;
-    return *this;
+    return SetInline(VARIANT_BYTE, value);
 }
 
 CVariant& CVariant::SetWord(uint16_t value)
 {
-    SetType(VARIANT_WORD);
-    m_value.word = value;
-    return *this;
+    return SetInline(VARIANT_WORD, value);
 }
 
 CVariant& CVariant::SetLong(int32_t value)
 {
-    SetType(VARIANT_LONG);
-    m_value.longValue = value;
-    return *this;
+    return SetInline(VARIANT_LONG, value);
 }
 
 CVariant& CVariant::SetDWORD(uint32_t value)
 {
-    SetType(VARIANT_DWORD);
-    m_value.dword = value;
-    return *this;
+    return SetInline(VARIANT_DWORD, value);
 }
 
 CVariant& CVariant::SetDouble(double value)
 {
-    SetType(VARIANT_DOUBLE);
-    m_value.doubleValue = value;
-    return *this;
+    return SetInline(VARIANT_DOUBLE, value);
 }
 
 CVariant& CVariant::SetInt64(uint64_t value)
 {
-    SetType(VARIANT_INT64);
-    m_value.int64 = value;
-    return *this;
+    return SetInline(VARIANT_INT64, value);
 }
 
 CVariant& CVariant::SetReference(const void* buffer, uint32_t length)

@@ -124,6 +124,8 @@ protected:
     int ReadFrom(CDataContainer& container, uint64_t limit);
 
 private:
+    template <class V>
+    CVariant& SetInline(uint16_t type, V value);
     bool AllocateOwned(uint16_t type, const void* bytes, uint32_t size);
     int ReadList(CDataContainer& container, uint32_t length, uint64_t available);
     int ReadText(CDataContainer& container, uint64_t available);

@@ -87,36 +87,32 @@ void CVariantContainer::SetChild(uint16_t key, const CVariant& value, bool repla
     Children().SetChild(key, value, replace);
 }
 
-uint8_t CVariantContainer::GetByte(uint16_t key, uint8_t defaultValue)
+const CVariant* CVariantContainer::FindChild(uint16_t key)
 {
     OnModify();
     const CVariantList* list = GetList();
     int index = list ? list->FindKey(key) : -1;
-    if (index < 0 || (*list)[index].GetType() != VARIANT_BYTE)
-        return defaultValue;
-    return (*list)[index].GetByte();
+    return index >= 0 ? &(*list)[index] : nullptr;
+}
+
+uint8_t CVariantContainer::GetByte(uint16_t key, uint8_t defaultValue)
+{
+    const CVariant* child = FindChild(key);
+    return child && child->GetType() == VARIANT_BYTE ? child->GetByte() : defaultValue;
 }
 
 int32_t CVariantContainer::GetLong(uint16_t key, int32_t defaultValue)
 {
-    OnModify();
-    const CVariantList* list = GetList();
-    int index = list ? list->FindKey(key) : -1;
-    if (index < 0 || (*list)[index].GetType() != VARIANT_LONG)
-        return defaultValue;
-    return (*list)[index].GetLong();
+    const CVariant* child = FindChild(key);
+    return child && child->GetType() == VARIANT_LONG ? child->GetLong() : defaultValue;
 }
 
 TStrW CVariantContainer::GetString(uint16_t key, const wchar_t* defaultValue)
 {
-    OnModify();
-    const CVariantList* list = GetList();
-    int index = list ? list->FindKey(key) : -1;
-    if (index >= 0) {
-        uint16_t type = (*list)[index].GetType();
-        if (type == VARIANT_ANSI || type == VARIANT_UTF16 || type == VARIANT_UTF8)
-            return (*list)[index].GetString();
-    }
+    const CVariant* child = FindChild(key);
+    uint16_t type = child ? child->GetType() : uint16_t(VARIANT_EMPTY);
+    if (type == VARIANT_ANSI || type == VARIANT_UTF16 || type == VARIANT_UTF8)
+        return child->GetString();
     return TStrW(defaultValue ? defaultValue : L"");
 }
 

@@ -48,6 +48,8 @@ protected:
     bool ReleasesList() override;
 
 private:
+    // The first child with the key, after OnModify; null when there is none.
+    const CVariant* FindChild(uint16_t key);
     void DropBorrowed();
 
     int32_t m_borrowed;
