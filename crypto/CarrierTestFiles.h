@@ -113,7 +113,7 @@ inline std::vector<uint8_t> ReadBytes(const wchar_t* path)
     return v;
 }
 
-// Files matching a pattern ('/' form, wildcards in the name).
+// Files and folders matching a pattern ('/' form, wildcards in the name), "." and ".." aside.
 inline int CountFiles(const wchar_t* pattern)
 {
     WIN32_FIND_DATAW data;
@@ -122,7 +122,7 @@ inline int CountFiles(const wchar_t* pattern)
         return 0;
     int n = 0;
     do
-        ++n;
+        n += wcscmp(data.cFileName, L".") && wcscmp(data.cFileName, L"..");
     while (FindNextFileW(find, &data));
     FindClose(find);
     return n;
