@@ -141,7 +141,11 @@ HWND CWnd::CreateAndTag(HWND parent, const RECT* rect, const wchar_t* text, DWOR
 {
     HWND hwnd = Create(parent, rect, text, style, exStyle, idOrMenu, createParam);
     if (hwnd) {
-        SetPropW(hwnd, PROP_WNDCLASS, const_cast<wchar_t*>(GetWndClassName()));
+        // a class of its own has no system class to name; it may have named one it stands for
+        // while it was created (the GDI+ label answers "STATIC"), and that stays
+        const wchar_t* className = GetWndClassName();
+        if (className || !GetPropW(hwnd, PROP_WNDCLASS))
+            SetPropW(hwnd, PROP_WNDCLASS, const_cast<wchar_t*>(className));
         SetPropW(hwnd, PROP_CWND, this);
     }
     return hwnd;
