@@ -1,5 +1,6 @@
 // The dialog font.
 #include "ui/DialogFont.h"
+#include "core/DeveloperConfig.h"
 #include "core/Language.h"
 #include "core/TextConversion.h"
 #include "core/WindowHelpers.h"
@@ -32,6 +33,13 @@ TStrW MenuFontFaceName()
 
 TStrW GetDialogFontFaceName()
 {
+    return GetDialogFontFaceName(GetDeveloperConfig());
+}
+
+TStrW GetDialogFontFaceName(const CDeveloperConfig& developer)
+{
+    if (!developer.GetDialogFontName().IsEmpty())
+        return developer.GetDialogFontName();
     // the current language is stored upper-cased ("JP")
     if (IsWindows9x() && CompareNoCase(GetCurrentLanguage(), L"jp") == 0) {
         TStrW face = MenuFontFaceName();

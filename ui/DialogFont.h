@@ -4,9 +4,13 @@
 
 namespace Velmorak {
 
+class CDeveloperConfig;
+
 // The face for dialog fonts: the developer setting DialogFontName when set; else, on the
 // Windows 9x family with the Japanese UI language, the system's menu font; else "Tahoma".
 TStrW GetDialogFontFaceName();
+// The same with the given developer settings in place of the module's.
+TStrW GetDialogFontFaceName(const CDeveloperConfig& developer);
 // A bold 10-point font of that face; the caller owns it.
 HFONT CreateBoldDialogFont();
 // The font height (negative: character height) of the points on the window's screen (the

@@ -1,5 +1,7 @@
 // Tests of the dialog font: face, bold variant and point sizes on this screen.
+#include "core/DeveloperConfig.h"
 #include "core/Language.h"
+#include "core/TestRegistryKey.h"
 #include "ui/DialogFont.h"
 #include <gtest/gtest.h>
 
@@ -32,6 +34,25 @@ TEST(DialogFont, JapaneseChangesNothingOnTheNtLine)
     TStrW before = GetCurrentLanguage();
     (void)SetCurrentLanguage(L"JP"); // the thread locale may refuse; the stored code is what counts
     EXPECT_EQ(GetDialogFontFaceName(), L"Tahoma");
+    (void)SetCurrentLanguage(before);
+}
+
+TEST(DialogFont, DeveloperFaceOverridesEverything)
+{
+    CTestRegistryKey key;
+    CConfig store(key.Path());
+    CDeveloperConfig developer(key.Path());
+    EXPECT_EQ(GetDialogFontFaceName(developer), L"Tahoma");
+    store.WriteString(HKEY_CURRENT_USER, L"", L"DialogFontName", L"Verdana");
+    developer.Reload();
+    // only with Debug set: every developer value is off without it
+    EXPECT_EQ(GetDialogFontFaceName(developer), L"Tahoma");
+    store.WriteDWORD(HKEY_CURRENT_USER, L"", L"Debug", 1);
+    developer.Reload();
+    EXPECT_EQ(GetDialogFontFaceName(developer), L"Verdana");
+    TStrW before = GetCurrentLanguage();
+    (void)SetCurrentLanguage(L"JP");
+    EXPECT_EQ(GetDialogFontFaceName(developer), L"Verdana");
     (void)SetCurrentLanguage(before);
 }
 

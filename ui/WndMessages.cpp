@@ -1,5 +1,7 @@
 // Zuli::CWnd: the built-in behaviours and the base message map every window ends in.
 #include "ui/Wnd.h"
+#include "core/DeveloperConfig.h"
+#include "ui/DeveloperOverlay.h"
 #include "ui/UIHook.h"
 
 namespace Velmorak::Zuli {
@@ -260,7 +262,10 @@ BOOL CWnd::ProcessClassMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 
 void CWnd::OnMiddleButton(int x, int y)
 {
+    CDeveloperConfig& developer = GetDeveloperConfig();
+    CopyTextForDeveloper(m_hWnd, developer);
     GetUIHook().NotifyMiddleButton(this, POINT{x, y});
+    ShowCoordinatesForDeveloper(x, y, developer);
 }
 
 } // namespace Velmorak::Zuli
