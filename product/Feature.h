@@ -1,0 +1,23 @@
+// Velmorak::CFeature: a feature as the window library uses it. The product framework
+// implements it; the dialogs only ask.
+#pragma once
+
+namespace Velmorak {
+
+class CUI;
+class IIPCStation;
+
+class CFeature {
+public:
+    virtual ~CFeature() = default;
+
+    // The feature's station, whose events the feature's dialogs hear.
+    virtual IIPCStation* GetIPCStation() = 0;
+    // Shows the feature's help at the topic through the given service.
+    virtual int ShowHelpTopic(CUI* ui, const wchar_t* topic) = 0;
+    // Whether a dialog of the feature that has a parent reports itself as the active dialog to
+    // a peer that asks; yes unless the feature says otherwise.
+    virtual bool ReportsChildDialogs() { return true; }
+};
+
+} // namespace Velmorak

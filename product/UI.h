@@ -1,0 +1,65 @@
+// Velmorak::CUI: the user-interface service that every dialog, feature and the product carry,
+// as far as the window library uses it: the context it hands to the windows it shows, and the
+// product and feature behind it.
+#pragma once
+#include "core/Str.h"
+
+namespace Velmorak {
+
+class CProduct;
+class CFeature;
+
+// On whose behalf a window is shown. The handles belong to whoever filled the context.
+struct CUIContext {
+    TStrW m_text;                   // caption text of the dialogs (wiped)
+    HWND m_owner = nullptr;         // parent of every dialog shown through the service
+    HICON m_bigIcon = nullptr;      // 32 x 32 caption icon
+    HICON m_smallIcon = nullptr;    // 16 x 16 caption icon
+    UINT_PTR m_word3 = 0;           // only copied
+    HFONT m_font = nullptr;         // font of the dialogs' controls
+    HFONT m_messageFont = nullptr;  // large font of short message texts
+
+    void ClearWords()
+    {
+        m_owner = nullptr;
+        m_bigIcon = m_smallIcon = nullptr;
+        m_word3 = 0;
+        m_font = m_messageFont = nullptr;
+    }
+};
+
+class CUI {
+public:
+    CUI() = default;
+    virtual ~CUI() = default;
+    CUI(const CUI&) = delete;
+    CUI& operator=(const CUI&) = delete;
+
+    // Takes the other's product and feature and, unless it is null, its context; a null source
+    // clears the context's words.
+    virtual void CopyFrom(const CUI* other)
+    {
+        m_product = other ? other->m_product : nullptr;
+        m_feature = other ? other->m_feature : nullptr;
+        if (!other) {
+            m_context.ClearWords();
+            return;
+        }
+        m_context = other->m_context;
+    }
+    virtual CProduct* GetProduct() const { return m_product; }
+    virtual void SetProduct(CProduct* product) { m_product = product; }
+    // None for the dialogs of the product itself.
+    virtual CFeature* GetFeature() const { return m_feature; }
+    virtual void SetFeature(CFeature* feature) { m_feature = feature; }
+
+    CUIContext& GetContext() { return m_context; }
+    const CUIContext& GetContext() const { return m_context; }
+
+private:
+    CUIContext m_context;
+    CProduct* m_product = nullptr;
+    CFeature* m_feature = nullptr;
+};
+
+} // namespace Velmorak

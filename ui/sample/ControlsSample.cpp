@@ -1,0 +1,254 @@
+// A dialog with every control kind of the window library, for pictures of what a user sees.
+//   controls_sample.exe [--disabled]   (--disabled: every control disabled)
+// The dialog closes itself after a minute, so a script that forgets it does not wait forever.
+#include "core/WindowHelpers.h"
+#include "ui/BarCtrls.h"
+#include "ui/Button.h"
+#include "ui/ButtonEx.h"
+#include "ui/DDEdit.h"
+#include "ui/DialogEx.h"
+#include "ui/Edit.h"
+#include "ui/GdiplusImageButtonCtrl.h"
+#include "ui/GdiplusImageCtrl.h"
+#include "ui/GdiplusLabelCtrl.h"
+#include "ui/IUICtrl.h"
+#include "ui/ListCtrls.h"
+#include "ui/Static.h"
+#include "ui/ToolTipCtrl.h"
+#include "ui/WaitBarCtrl.h"
+#include <commctrl.h>
+#include <objbase.h>
+#include <memory>
+#include <vector>
+
+using namespace Velmorak;
+using namespace Velmorak::Zuli;
+
+namespace {
+
+constexpr UINT_PTR CLOSE_TIMER = 1;
+
+std::unique_ptr<Gdiplus::Bitmap> GradientPicture(int width, int height, Gdiplus::Color from, Gdiplus::Color to)
+{
+    std::unique_ptr<Gdiplus::Bitmap> picture(new Gdiplus::Bitmap(width, height, PixelFormat32bppARGB));
+    Gdiplus::Graphics g(picture.get());
+    Gdiplus::LinearGradientBrush brush(Gdiplus::Point(0, 0), Gdiplus::Point(width, height), from, to);
+    g.FillRectangle(&brush, 0, 0, width, height);
+    Gdiplus::Pen pen(Gdiplus::Color(255, 255, 255, 255), 2);
+    g.DrawEllipse(&pen, 3, 3, width - 7, height - 7);
+    return picture;
+}
+
+// A small GDI bitmap: a red square on the button face, which the disabled look turns white.
+HBITMAP SquareBitmap()
+{
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 16, 16);
+    HDC dc = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all = {0, 0, 16, 16}, inner = {3, 3, 13, 13};
+    FillRect(dc, &all, GetSysColorBrush(COLOR_BTNFACE));
+    HBRUSH red = CreateSolidBrush(RGB(200, 30, 30));
+    FillRect(dc, &inner, red);
+    DeleteObject(red);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return bitmap;
+}
+
+class CSampleDialog : public CDialogEx {
+public:
+    explicit CSampleDialog(bool disabled) : m_disabled(disabled) {}
+
+    BOOL OnInitDialog() override
+    {
+        GetContext().m_text = L"Tavrix";
+        SetWindowTextW(m_hWnd, L"Every control - %s");
+        BOOL result = CDialogEx::OnInitDialog();
+        SetClientSize(m_hWnd, 530, 330);
+        CenterWindow();
+        // a band behind the first rows shows which controls draw over their parent's background
+        m_band = GradientPicture(560, 66, Gdiplus::Color(255, 250, 236, 200), Gdiplus::Color(255, 205, 225, 250));
+        SetBackgroundImage(m_band.get(), 2, 0, FALSE);
+        m_font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
+        AddSystemControls();
+        AddListsAndBars();
+        AddDrawnControls();
+        AddOwnerDrawnButtons();
+        if (m_disabled)
+            EnumChildWindows(m_hWnd, [](HWND child, LPARAM) { return EnableWindow(child, FALSE), TRUE; }, 0);
+        SetTimer(m_hWnd, CLOSE_TIMER, 60000, nullptr);
+        return result;
+    }
+    void OnNamedTimer(const wchar_t*, int) override {}
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_TIMER && wParam == CLOSE_TIMER)
+            EndDialog(m_hWnd, IDCANCEL);
+        if (message == WM_DESTROY && m_font)
+            DeleteObject(m_font);
+        return CDialogEx::OnMessage(message, wParam, lParam);
+    }
+
+private:
+    template <class T>
+    T& Add(const RECT& r, const wchar_t* text, DWORD style, DWORD exStyle = 0)
+    {
+        auto* control = new T;
+        m_controls.emplace_back(control);
+        control->CreateAndTag(m_hWnd, &r, text, WS_CHILD | WS_VISIBLE | style, exStyle,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(1000 + m_controls.size())));
+        SendMessageW(*control, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
+        return *control;
+    }
+
+    void AddSystemControls()
+    {
+        Add<CStatic>({10, 10, 110, 26}, L"Static text:", SS_LEFT);
+        Add<CEdit>({110, 8, 260, 28}, L"An edit box", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE);
+        Add<CDDEdit>({270, 8, 420, 28}, L"Drop text here", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE);
+        Add<CButton>({430, 6, 520, 30}, L"Push", BS_PUSHBUTTON | WS_TABSTOP);
+        auto& check = Add<CTransparentButton>({10, 36, 130, 54}, L"Check box", BS_AUTOCHECKBOX | WS_TABSTOP);
+        check.SetCheck(BST_CHECKED);
+        Add<CTransparentButton>({140, 36, 240, 54}, L"Radio one", BS_AUTORADIOBUTTON | WS_GROUP);
+        auto& radio = Add<CTransparentButton>({240, 36, 340, 54}, L"Radio two", BS_AUTORADIOBUTTON);
+        radio.SetCheck(BST_CHECKED);
+        auto& combo = Add<CComboBox>({350, 34, 520, 200}, L"", CBS_DROPDOWNLIST | WS_TABSTOP);
+        for (const wchar_t* item : {L"English", L"Deutsch", L"Francais"})
+            SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+        SendMessageW(combo, CB_SETCURSEL, 0, 0);
+    }
+
+    void AddListsAndBars()
+    {
+        auto& list = Add<CListBox>({10, 62, 130, 130}, L"", LBS_NOTIFY | WS_VSCROLL, WS_EX_CLIENTEDGE);
+        for (const wchar_t* item : {L"Safe", L"Shredder", L"Password manager", L"File manager"})
+            SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+        auto& view = Add<CListViewCtrl>({140, 62, 340, 130}, L"", LVS_REPORT, WS_EX_CLIENTEDGE);
+        const wchar_t* titles[] = {L"Name", L"Folder"};
+        for (int i = 0; i < 2; ++i) {
+            LVCOLUMNW column = {};
+            column.mask = LVCF_TEXT | LVCF_WIDTH;
+            column.cx = 95;
+            column.pszText = const_cast<wchar_t*>(titles[i]);
+            SendMessageW(view, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
+        }
+        view.SetItemTextOrInsert(0, 0, L"report.txt");
+        view.SetItemTextOrInsert(0, 1, L"C:\\Temp");
+        view.SetItemTextOrInsert(1, 0, L"favorites.zub");
+        view.SetItemTextOrInsert(1, 1, L"C:\\Safe");
+        auto& tree = Add<CTreeViewCtrl>({350, 62, 520, 130}, L"", TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT,
+                                        WS_EX_CLIENTEDGE);
+        TVINSERTSTRUCTW insert = {};
+        insert.hInsertAfter = TVI_LAST;
+        insert.item.mask = TVIF_TEXT;
+        insert.item.pszText = const_cast<wchar_t*>(L"Features");
+        HTREEITEM root = tree.InsertItem(insert);
+        insert.hParent = root;
+        insert.item.pszText = const_cast<wchar_t*>(L"Safes");
+        tree.InsertItem(insert);
+        insert.item.pszText = const_cast<wchar_t*>(L"Traces");
+        tree.InsertItem(insert);
+        SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root));
+
+        auto& buddy = Add<CEdit>({10, 138, 60, 158}, L"3", ES_NUMBER, WS_EX_CLIENTEDGE);
+        auto& updown = Add<CUpDownCtrl>({60, 138, 76, 158}, L"", UDS_ALIGNRIGHT | UDS_SETBUDDYINT | UDS_ARROWKEYS);
+        SendMessageW(updown, UDM_SETBUDDY, reinterpret_cast<WPARAM>(buddy.GetHandle()), 0);
+        SendMessageW(updown, UDM_SETRANGE32, 0, 9);
+        auto& progress = Add<CProgressBarCtrl>({90, 140, 250, 156}, L"", 0);
+        progress.SetRange(0, 100);
+        SendMessageW(progress, PBM_SETPOS, 60, 0);
+        auto& track = Add<CTrackBarCtrl>({260, 136, 420, 162}, L"", TBS_AUTOTICKS);
+        track.SetRange(0, 10);
+        SendMessageW(track, TBM_SETPOS, TRUE, 7);
+        auto& bar = Add<CStatusBarCtrl>({0, 0, 0, 0}, L"Status bar: ready", SBARS_SIZEGRIP);
+        auto& tip = Add<CToolTipCtrl>({0, 0, 0, 0}, L"", WS_POPUP | TTS_ALWAYSTIP);
+        (void)bar;
+        (void)tip;
+    }
+
+    void AddDrawnControls()
+    {
+        auto& plain = Add<CGdiplusLabelCtrl>({10, 170, 200, 190}, L"Anti-aliased label", 0);
+        plain.SetTextColor(RGB(0, 0, 140));
+        auto& separator = Add<CGdiplusLabelCtrl>({210, 170, 520, 190}, L"Separator", 0);
+        separator.SetStyle(LABEL_SEPARATOR);
+        separator.SetTextColor(RGB(90, 90, 90));
+        auto& system = Add<CGdiplusLabelCtrl>({10, 192, 200, 212}, L"System rendering", 0);
+        system.SetStyle(LABEL_SYSTEM);
+        auto& shadow = Add<CGdiplusLabelCtrl>({210, 192, 400, 212}, L"Shadowed, centred", 0);
+        shadow.SetStyle(LABEL_SHADOW);
+        shadow.SetAlignment(LABEL_ALIGN_CENTER);
+        shadow.SetTextColor(RGB(40, 110, 200));
+
+        auto picture = GradientPicture(40, 40, Gdiplus::Color(255, 30, 120, 200), Gdiplus::Color(255, 20, 40, 90));
+        auto hover = GradientPicture(40, 40, Gdiplus::Color(255, 60, 180, 90), Gdiplus::Color(255, 20, 90, 40));
+        auto* image = new TGdiplusImageCtrl<CWnd>;
+        m_controls.emplace_back(image);
+        image->Create(m_hWnd, picture.get(), 2001);
+        MoveWindow(*image, 10, 218, 40, 40, FALSE);
+        auto* button = new TGdiplusImageButtonCtrl<>;
+        m_controls.emplace_back(button);
+        button->Create(m_hWnd, picture.get(), 2002);
+        button->SetHoverImage(hover.get());
+        MoveWindow(*button, 60, 218, 120, 40, FALSE);
+        SendMessageW(*button, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
+        button->SetTextColor(RGB(255, 255, 255));
+        button->SetAlignment(LABEL_ALIGN_CENTER);
+        button->SetTextMargins({0, 12, 0, 0});
+        SetWindowTextW(*button, L"Image button");
+
+        auto* wait = new TWaitBarCtrl<>;
+        m_controls.emplace_back(wait);
+        wait->Create(m_hWnd, 2003);
+        MoveWindow(*wait, 190, 222, 160, 18, FALSE);
+        auto& panel = Add<CIUICtrl>({360, 218, 520, 260}, L"", 0);
+        auto logo = GradientPicture(32, 32, Gdiplus::Color(255, 255, 255, 255), Gdiplus::Color(255, 255, 200, 0));
+        panel.SetPicture(logo.get());
+    }
+
+    void AddOwnerDrawnButtons()
+    {
+        HICON icon = LoadIconW(nullptr, IDI_INFORMATION);
+        auto& standard = Add<CButtonEx>({10, 264, 120, 304}, L"Standard", BS_PUSHBUTTON | WS_TABSTOP);
+        standard.InitOwnerDraw(CButtonEx::TYPE_STANDARD, FALSE, TRUE, CopyIcon(icon), nullptr, nullptr, nullptr,
+                               nullptr, nullptr, nullptr, nullptr, CButtonEx::KEEP_COLOR, CButtonEx::KEEP_COLOR,
+                               CButtonEx::KEEP_COLOR, nullptr, 0);
+        auto& flat = Add<CButtonEx>({130, 268, 220, 296}, L"Flat", BS_PUSHBUTTON | WS_TABSTOP);
+        flat.InitOwnerDraw(CButtonEx::TYPE_FLAT, TRUE, TRUE, nullptr, nullptr, nullptr, nullptr, SquareBitmap(),
+                           nullptr, nullptr, nullptr, RGB(0, 90, 0), RGB(200, 0, 0), CButtonEx::KEEP_COLOR, nullptr, 0);
+        auto& hot = Add<CButtonEx>({230, 268, 330, 296}, L"Hot-track", BS_PUSHBUTTON | WS_TABSTOP);
+        hot.InitOwnerDraw(CButtonEx::TYPE_HOTTRACK, FALSE, TRUE, nullptr, nullptr, nullptr, nullptr, SquareBitmap(),
+                          nullptr, nullptr, nullptr, CButtonEx::KEEP_COLOR, CButtonEx::KEEP_COLOR,
+                          CButtonEx::KEEP_COLOR, nullptr, 0);
+        auto& link = Add<CButtonEx>({340, 272, 520, 292}, L"A hyperlink", BS_PUSHBUTTON | BS_LEFT | WS_TABSTOP);
+        link.InitAsHyperlink(LoadCursorW(nullptr, IDC_HAND));
+    }
+
+    bool m_disabled;
+    HFONT m_font = nullptr;
+    std::unique_ptr<Gdiplus::Bitmap> m_band;
+    std::vector<std::unique_ptr<CWnd>> m_controls;
+};
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int)
+{
+    if (FAILED(OleInitialize(nullptr)))
+        return 1;
+    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_COOL_CLASSES};
+    InitCommonControlsEx(&controls);
+    GetAppModule().Init(instance);
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    Gdiplus::GdiplusStartup(&token, &input, nullptr);
+    {
+        CSampleDialog dialog(commandLine && wcsstr(commandLine, L"--disabled"));
+        dialog.DoModal();
+    }
+    Gdiplus::GdiplusShutdown(token);
+    OleUninitialize();
+    return 0;
+}
