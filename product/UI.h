@@ -2,6 +2,7 @@
 // as far as the window library uses it: the context it hands to the windows it shows, and the
 // product and feature behind it.
 #pragma once
+#include "core/BitmapResource.h"
 #include "core/Str.h"
 
 namespace Velmorak {
@@ -18,7 +19,22 @@ struct CUIContext {
     UINT_PTR m_word3 = 0;           // only copied
     HFONT m_font = nullptr;         // font of the dialogs' controls
     HFONT m_messageFont = nullptr;  // large font of short message texts
+    CBitmapResource m_picture;      // the product's or feature's picture
+    CBitmapResource m_background;   // a background picture of the common dialogs
 
+    // The text, the words and copies of the pictures of another context.
+    void CopyFrom(const CUIContext& other)
+    {
+        m_text = other.m_text;
+        m_owner = other.m_owner;
+        m_bigIcon = other.m_bigIcon;
+        m_smallIcon = other.m_smallIcon;
+        m_word3 = other.m_word3;
+        m_font = other.m_font;
+        m_messageFont = other.m_messageFont;
+        m_picture.SetImage(other.m_picture.GetImage());
+        m_background.SetImage(other.m_background.GetImage());
+    }
     void ClearWords()
     {
         m_owner = nullptr;
@@ -45,7 +61,7 @@ public:
             m_context.ClearWords();
             return;
         }
-        m_context = other->m_context;
+        m_context.CopyFrom(other->m_context);
     }
     virtual CProduct* GetProduct() const { return m_product; }
     virtual void SetProduct(CProduct* product) { m_product = product; }

@@ -447,3 +447,41 @@ TEST(DialogEx, BackgroundPictureOfModeOneSizesTheDialog)
     EXPECT_EQ(client.bottom, 90);
     DestroyWindow(hwnd);
 }
+
+TEST(DialogEx, DialogTakesItsCallersContext)
+{
+    CGdiplusSession gdiplus;
+    CFakeProduct product;
+    CUI caller;
+    caller.SetProduct(&product);
+    CUIContext& context = caller.GetContext();
+    context.m_text = L"Tavrix Safe";
+    context.m_bigIcon = LoadIconW(nullptr, IDI_INFORMATION);
+    context.m_font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    Gdiplus::Bitmap picture(4, 4, PixelFormat32bppARGB);
+    context.m_picture.SetImage(&picture);
+
+    CTestDialog dialog;
+    dialog.CopyFrom(&caller);
+    EXPECT_EQ(dialog.GetProduct(), &product);
+    // the dialog's picture is a copy of its own
+    ASSERT_FALSE(dialog.GetContext().m_picture.IsEmpty());
+    EXPECT_NE(dialog.GetContext().m_picture.GetImage(), context.m_picture.GetImage());
+    context.m_picture.SetImage(nullptr);
+    EXPECT_FALSE(dialog.GetContext().m_picture.IsEmpty());
+
+    HWND hwnd = dialog.Create();
+    ASSERT_TRUE(hwnd);
+    EXPECT_EQ(dialog.GetWindowText(), L"Tavrix Safe");
+    EXPECT_EQ(reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0)), context.m_bigIcon);
+    // the caller's context is left as it was: the dialog owns what it shows from now on
+    EXPECT_EQ(context.m_owner, nullptr);
+    EXPECT_EQ(dialog.GetContext().m_owner, hwnd);
+    DestroyWindow(hwnd);
+
+    // a null source takes product and feature away and clears the words only
+    dialog.CopyFrom(nullptr);
+    EXPECT_EQ(dialog.GetProduct(), nullptr);
+    EXPECT_EQ(dialog.GetContext().m_bigIcon, nullptr);
+    EXPECT_EQ(dialog.GetContext().m_text, L"Tavrix Safe");
+}
