@@ -1,6 +1,7 @@
 // The developer overlay.
 #include "ui/DeveloperOverlay.h"
 #include "core/DeveloperConfig.h"
+#include "core/Guid.h"
 #include "core/Placeholder.h"
 #include "ui/WindowText.h"
 #include <cwchar>
@@ -32,6 +33,24 @@ void ShowCoordinatesForDeveloper(int x, int y, CDeveloperConfig& developer)
     if (developer.IsShowCoords()) {
         TStrW coordinates = FormatText(L"x: {0}, y: {1}", MakeArgsFromNumbers(x, y));
         ShowInternalMessageWith(developer, L"%s", coordinates.GetBuffer());
+    }
+}
+
+TStrW FormatWindowCreationError(DWORD error)
+{
+    TStrW number;
+    number.Format(L"%lu", error);
+    TArray<TStrW> args;
+    args.Add(number);
+    args.Add(GetSystemErrorText(error));
+    return FormatText(L"{0}: {1}", args);
+}
+
+void ReportWindowCreationFailure(CDeveloperConfig& developer)
+{
+    if (developer.IsDebugWindowCreation()) {
+        TStrW report = FormatWindowCreationError(GetLastError());
+        ShowInternalMessageWith(developer, L"%s", report.GetBuffer());
     }
 }
 

@@ -87,3 +87,19 @@ TEST(DeveloperOverlay, CopiesTextButNeverAPassword)
     EXPECT_EQ(ClipboardText(), visible);
     DestroyWindow(parent);
 }
+
+TEST(DeveloperOverlay, WindowCreationErrorsReadNumberThenText)
+{
+    const struct {
+        DWORD error;
+        const wchar_t* start;
+    } rows[] = {
+        {ERROR_INVALID_WINDOW_HANDLE, L"1400: "},
+        {ERROR_CANNOT_FIND_WND_CLASS, L"1407: "},
+    };
+    for (const auto& row : rows) {
+        TStrW report = FormatWindowCreationError(row.error);
+        EXPECT_EQ(wcsncmp(report.GetBuffer(), row.start, wcslen(row.start)), 0) << report.GetBuffer();
+        EXPECT_GT(report.GetLength(), int(wcslen(row.start)));
+    }
+}

@@ -1,6 +1,8 @@
 // Zuli::CWnd: binding, creation and the message processing every window object shares.
 #include "ui/Wnd.h"
+#include "core/DeveloperConfig.h"
 #include "core/WindowHelpers.h"
+#include "ui/DeveloperOverlay.h"
 #include "core/Wipe.h"
 
 namespace Velmorak::Zuli {
@@ -133,6 +135,8 @@ HWND CWnd::Create(HWND parent, const RECT* rect, const wchar_t* text, DWORD styl
     // a creation refused before the first message leaves the record behind; the next window of
     // this thread would be bound to this object
     module.RemoveCreateWndData(this);
+    if (!hwnd)
+        ReportWindowCreationFailure(GetDeveloperConfig());
     return hwnd;
 }
 
