@@ -46,6 +46,14 @@ int VisitFolder(const TStrW& root, const TStrW& relative, WalkCallback callback,
     return result;
 }
 
+// A junction or a folder symbolic link: deleting goes no further than the link itself, since the
+// folder it points to belongs to somebody else.
+bool IsFolderLink(const wchar_t* path)
+{
+    DWORD attributes = GetFileAttributesW(MakeBackslashPath(RemoveTrailingSlash(path)));
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 int DeleteEntry(const wchar_t* root, const wchar_t* relative, const wchar_t* name, int isFolder, uintptr_t,
                 uintptr_t, uintptr_t)
 {
@@ -84,7 +92,13 @@ int EnumerateFilesRecursive(const wchar_t* root, const wchar_t* relative, WalkCa
             TStrW child = relativePath + entry.cFileName + L"/";
             if (!(options & WALK_SPECIAL_FOLDERS) && IsSkippedFolder(rootPath + child))
                 continue;
-            result = VisitFolder(rootPath, child, callback, passA, passB, options, user);
+            // a junction or folder link is reported but not entered: what it points to lies
+            // outside the tree (deleting or shredding must not reach it) and may even contain
+            // the tree itself
+            uint32_t folderOptions = options;
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+                folderOptions |= WALK_NO_RECURSION;
+            result = VisitFolder(rootPath, child, callback, passA, passB, folderOptions, user);
         } else {
             result = callback(rootPath, relativePath, entry.cFileName, 0, passA, passB, user);
         }
@@ -128,6 +142,9 @@ int DeleteDirectoryTree(const wchar_t* path)
 {
     if (!IsDirectory(path))
         return RESULT_SUCCESS;
+    if (IsFolderLink(path))
+        return RemoveDirectoryW(MakeBackslashPath(RemoveTrailingSlash(path))) ? RESULT_SUCCESS
+                                                                                : RESULT_DIRECTORY_DELETE_ERROR;
     if (int result = EnumerateFilesRecursive(path, L"", DeleteEntry, 0, 0,
                                              WALK_FOLDERS_AFTER_CONTENT | WALK_SPECIAL_FOLDERS, 0))
         return result;
