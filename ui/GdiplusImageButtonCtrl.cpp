@@ -46,11 +46,11 @@ void TGdiplusImageButtonCtrl<T>::SetOverlayImage(Gdiplus::Bitmap* image)
     if (darker)
         ApplyGammaToBitmap(darker.get(), HOVER_OVERLAY_GAMMA);
     m_hoverOverlay.SetImage(darker.get());
-    m_painter.DropCache();
     if (image) {
         m_overlayRect.right = INT(image->GetWidth());
         m_overlayRect.bottom = INT(image->GetHeight());
     }
+    StateChanged();
 }
 
 template <class T>
@@ -58,6 +58,7 @@ void TGdiplusImageButtonCtrl<T>::SetHoverTextColor(COLORREF colour)
 {
     m_hoverTextColor = colour;
     m_hoverColorSet = 1;
+    StateChanged();
 }
 
 template <class T>

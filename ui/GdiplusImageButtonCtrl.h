@@ -26,7 +26,11 @@ public:
     // its size.
     void SetOverlayImage(Gdiplus::Bitmap* image);
     // Space between the client area's edges and the text.
-    void SetTextMargins(const RECT& margins) { m_margins = margins; }
+    void SetTextMargins(const RECT& margins)
+    {
+        m_margins = margins;
+        StateChanged();
+    }
     void SetHoverTextColor(COLORREF colour);
     // A latched button shows its pressed picture until it is released by this call.
     void SetLatched(bool latched);

@@ -52,10 +52,25 @@ void TGdiplusImageCtrl<BASE>::SetImageBitmap(Gdiplus::Bitmap* image, BOOL resize
 }
 
 template <class BASE>
+void TGdiplusImageCtrl<BASE>::SetImageRect(const RECT& rect)
+{
+    m_imageRect = rect;
+    OnImageChanged();
+}
+
+template <class BASE>
 void TGdiplusImageCtrl<BASE>::SetImageAlignment(int horizontal, int vertical)
 {
     m_horizontalAlignment = horizontal;
     m_verticalAlignment = vertical;
+    OnImageChanged();
+}
+
+template <class BASE>
+void TGdiplusImageCtrl<BASE>::SetOverlayRect(const RECT& rect)
+{
+    m_overlayRect = rect;
+    OnImageChanged();
 }
 
 template <class BASE>

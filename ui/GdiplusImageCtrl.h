@@ -20,11 +20,12 @@ public:
     HWND Create(HWND parent, Gdiplus::Bitmap* image, int id);
     // With resize, the window keeps its top left corner and takes the picture's size as above.
     void SetImageBitmap(Gdiplus::Bitmap* image, BOOL resize);
-    // The size the picture is drawn at (0 width or height: stretched over the control).
-    void SetImageRect(const RECT& rect) { m_imageRect = rect; }
+    // The size the picture is drawn at (0 width or height: stretched over the control). This
+    // and the other placing setters redraw a shown control.
+    void SetImageRect(const RECT& rect);
     void SetImageAlignment(int horizontal, int vertical);
     // The size the overlay is drawn at.
-    void SetOverlayRect(const RECT& rect) { m_overlayRect = rect; }
+    void SetOverlayRect(const RECT& rect);
     const CBitmapResource& GetImage() const { return m_image; }
 
     virtual DWORD GetExtraStyle() { return 0; }
@@ -43,7 +44,11 @@ protected:
     // The picture and its overlay into the client area of the DC.
     void DrawImage(HDC dc);
     // A picture changed: the control is drawn again.
-    virtual void OnImageChanged() { InvalidateRect(this->m_hWnd, nullptr, TRUE); }
+    virtual void OnImageChanged()
+    {
+        if (this->m_hWnd)
+            InvalidateRect(this->m_hWnd, nullptr, TRUE);
+    }
 
     CBitmapResource m_image;
     CBitmapResource m_overlay;

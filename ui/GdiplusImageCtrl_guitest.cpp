@@ -228,3 +228,49 @@ TEST(GdiplusImageButton, HoverOverlayIsADarkerCopy)
     EXPECT_EQ(darker.GetA(), 200);
     DestroyWindow(hwnd);
 }
+
+TEST(GdiplusImageButton, EverySetterOfTheLookRendersAShownButtonAgain)
+{
+    class CCountingButton : public CImageButton {
+    public:
+        void DrawContent(HDC dc) override
+        {
+            ++m_renders;
+            CImageButton::DrawContent(dc);
+        }
+        int m_renders = 0;
+    };
+    CGdiplusSession gdiplus;
+    CListeningParent parent;
+    auto normal = Picture(20, 20, Gdiplus::Color(255, 255, 0, 0));
+    auto overlay = Picture(6, 6, Gdiplus::Color(255, 0, 0, 255));
+    const struct {
+        const char* name;
+        void (*change)(CCountingButton& button, Gdiplus::Bitmap* overlay);
+    } rows[] = {
+        {"text margins", [](CCountingButton& b, Gdiplus::Bitmap*) { b.SetTextMargins({2, 3, 4, 5}); }},
+        {"image rectangle", [](CCountingButton& b, Gdiplus::Bitmap*) { b.SetImageRect({0, 0, 10, 8}); }},
+        {"image alignment", [](CCountingButton& b, Gdiplus::Bitmap*) { b.SetImageAlignment(1, 3); }},
+        {"overlay rectangle", [](CCountingButton& b, Gdiplus::Bitmap*) { b.SetOverlayRect({0, 0, 4, 4}); }},
+        {"overlay picture", [](CCountingButton& b, Gdiplus::Bitmap* o) { b.SetOverlayImage(o); }},
+        {"hover text colour", [](CCountingButton& b, Gdiplus::Bitmap*) { b.SetHoverTextColor(RGB(0, 0, 255)); }},
+        {"text colour", [](CCountingButton& b, Gdiplus::Bitmap*) { b.SetTextColor(RGB(255, 0, 0)); }},
+        {"text alignment", [](CCountingButton& b, Gdiplus::Bitmap*) { b.SetAlignment(LABEL_ALIGN_FAR); }},
+        {"label style", [](CCountingButton& b, Gdiplus::Bitmap*) { b.SetStyle(LABEL_SHADOW); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CCountingButton button;
+        HWND hwnd = button.Create(parent, normal.get(), 5);
+        ASSERT_TRUE(hwnd);
+        SetWindowTextW(hwnd, L"Go");
+        UpdateWindow(hwnd);
+        int before = button.m_renders;
+        UpdateWindow(hwnd);
+        ASSERT_EQ(button.m_renders, before); // an unchanged button comes from its kept picture
+        row.change(button, overlay.get());
+        UpdateWindow(hwnd);
+        EXPECT_GT(button.m_renders, before);
+        DestroyWindow(hwnd);
+    }
+}

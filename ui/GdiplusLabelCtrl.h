@@ -17,11 +17,12 @@ public:
     ZULI_DECLARE_WND_CLASS(CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS, COLOR_WINDOW + 1)
 
     virtual COLORREF GetTextColor() { return m_textColor; }
-    void SetTextColor(COLORREF colour) { m_textColor = colour; }
+    // Each setter renders a shown label again.
+    void SetTextColor(COLORREF colour) { ChangeLook(m_textColor, colour); }
     int GetStyle() const { return m_style; }
-    void SetStyle(int style) { m_style = style; }
+    void SetStyle(int style) { ChangeLook(m_style, style); }
     int GetAlignment() const { return m_alignment; }
-    void SetAlignment(int alignment) { m_alignment = alignment; }
+    void SetAlignment(int alignment) { ChangeLook(m_alignment, alignment); }
     // The font without WM_SETFONT (the forms hand theirs over this way); not owned.
     void SetFontHandle(HFONT font) { m_font = font; }
     int GetSupersampling() const { return m_supersampling; }
@@ -59,6 +60,14 @@ protected:
     TOwnedPainter<CGdiplusLabelCtrl> m_painter;
 
 private:
+    template <class V>
+    void ChangeLook(V& field, V value)
+    {
+        field = value;
+        if (m_hWnd)
+            Refresh();
+    }
+
     HFONT m_font = nullptr;
     COLORREF m_textColor = 0;
     int m_style = LABEL_PLAIN;
