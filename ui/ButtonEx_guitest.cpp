@@ -355,3 +355,161 @@ TEST(ButtonEx, CutTextGetsItsTooltip)
     SendMessageW(button.GetTooltipWindow(), TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&tool));
     EXPECT_STREQ(tip, L"A text far too long for this button");
 }
+
+namespace {
+
+// A DIB section of 32-bit pixels that a button draws its item into.
+class CItemCanvas {
+public:
+    CItemCanvas(int width, int height) : m_width(width), m_height(height)
+    {
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        m_dc = CreateCompatibleDC(nullptr);
+        m_bitmap = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_bits), nullptr, 0);
+        m_old = SelectObject(m_dc, m_bitmap);
+    }
+    ~CItemCanvas()
+    {
+        SelectObject(m_dc, m_old);
+        DeleteObject(m_bitmap);
+        DeleteDC(m_dc);
+    }
+    void Draw(CButtonEx& button, UINT state)
+    {
+        DRAWITEMSTRUCT item = {ODT_BUTTON, 7, 0, ODA_DRAWENTIRE, state, button.GetHandle(), m_dc,
+                               {0, 0, m_width, m_height}, 0};
+        button.DrawItem(&item);
+        GdiFlush();
+    }
+    int Count(COLORREF colour) const
+    {
+        int count = 0;
+        for (int i = 0; i < m_width * m_height; ++i)
+            count += (m_bits[i] & 0xFFFFFF) == Rgb(colour);
+        return count;
+    }
+
+private:
+    int m_width;
+    int m_height;
+    HDC m_dc;
+    HBITMAP m_bitmap;
+    HGDIOBJ m_old;
+    uint32_t* m_bits = nullptr;
+};
+
+HICON SolidIcon(COLORREF colour)
+{
+    HDC screen = GetDC(nullptr);
+    HBITMAP picture = CreateCompatibleBitmap(screen, 16, 16);
+    HDC dc = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(dc, picture);
+    HBRUSH brush = CreateSolidBrush(colour);
+    RECT all = {0, 0, 16, 16};
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    HBITMAP mask = CreateBitmap(16, 16, 1, 1, nullptr); // all zero: every pixel shows
+    ICONINFO info = {TRUE, 0, 0, mask, picture};
+    HICON icon = CreateIconIndirect(&info);
+    DeleteObject(mask);
+    DeleteObject(picture);
+    return icon;
+}
+
+constexpr COLORREF RED = RGB(200, 0, 0);
+constexpr COLORREF GREEN = RGB(0, 160, 0);
+constexpr COLORREF BLUE = RGB(0, 0, 200);
+constexpr COLORREF YELLOW = RGB(220, 220, 0);
+
+} // namespace
+
+TEST(ButtonEx, TextColourFollowsFocusHoverAndDisabledStates)
+{
+    CClickCounter parent;
+    CButtonEx button;
+    ASSERT_TRUE(MakeButton(button, parent, {0, 0, 120, 40}, L"WWWW"));
+    HFONT font = CreateFontW(-28, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, NONANTIALIASED_QUALITY, 0,
+                             L"Tahoma");
+    SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    button.InitOwnerDraw(CButtonEx::TYPE_FLAT, FALSE, FALSE, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         nullptr, nullptr, RED, GREEN, BLUE, nullptr, 0);
+    const SystemColors& system = GetSystemColors();
+    const struct {
+        const char* name;
+        bool hover;
+        UINT state;
+        COLORREF shown;
+    } rows[] = {
+        {"plain", false, 0, RED},
+        {"focused", false, ODS_FOCUS, BLUE},
+        {"hover", true, 0, GREEN},
+        {"hover wins over focus", true, ODS_FOCUS, GREEN},
+        {"disabled draws grey", false, ODS_DISABLED, system.m_grayText},
+    };
+    CItemCanvas canvas(120, 40);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // the pointer onto the flat button and off it again
+        SendMessageW(button, WM_MOUSEMOVE, 0, row.hover ? MAKELPARAM(60, 20) : MAKELPARAM(500, 500));
+        ASSERT_EQ(button.IsMouseOver(), row.hover);
+        canvas.Draw(button, row.state);
+        EXPECT_GT(canvas.Count(row.shown), 20);
+        for (COLORREF other : {RED, GREEN, BLUE}) {
+            if (other != row.shown) {
+                EXPECT_EQ(canvas.Count(other), 0);
+            }
+        }
+    }
+    if (GetCapture() == button.GetHandle())
+        ReleaseCapture();
+    DestroyWindow(button);
+    DeleteObject(font);
+}
+
+TEST(ButtonEx, IconFollowsBlinkHoverAndPress)
+{
+    CClickCounter parent;
+    CButtonEx button;
+    ASSERT_TRUE(MakeButton(button, parent, {0, 0, 40, 40}, L""));
+    HICON pressed = SolidIcon(BLUE);
+    HICON alternate = SolidIcon(YELLOW);
+    // the pressed and the alternate icon stay the caller's; the others are the button's
+    button.InitOwnerDraw(CButtonEx::TYPE_FLAT, FALSE, FALSE, SolidIcon(RED), alternate, SolidIcon(GREEN), pressed,
+                         nullptr, nullptr, nullptr, nullptr, CButtonEx::KEEP_COLOR, CButtonEx::KEEP_COLOR,
+                         CButtonEx::KEEP_COLOR, nullptr, 0);
+    const struct {
+        const char* name;
+        void (*act)(HWND button);
+        COLORREF shown;
+    } rows[] = {
+        {"normal", [](HWND) {}, RED},
+        {"blink phase", [](HWND b) { SendMessageW(b, WM_TIMER, 100, 0); }, YELLOW},
+        {"blink phase over", [](HWND b) { SendMessageW(b, WM_TIMER, 100, 0); }, RED},
+        {"hover", [](HWND b) { SendMessageW(b, WM_MOUSEMOVE, 0, MAKELPARAM(20, 20)); }, GREEN},
+        {"pressed", [](HWND b) { SendMessageW(b, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20)); }, BLUE},
+        {"released", [](HWND b) { SendMessageW(b, WM_LBUTTONUP, 0, MAKELPARAM(20, 20)); }, RED},
+    };
+    CItemCanvas canvas(40, 40);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.act(button);
+        canvas.Draw(button, 0);
+        EXPECT_GT(canvas.Count(row.shown), 100); // most of the 16 x 16 icon
+        for (COLORREF other : {RED, GREEN, BLUE, YELLOW}) {
+            if (other != row.shown) {
+                EXPECT_EQ(canvas.Count(other), 0);
+            }
+        }
+    }
+    DestroyWindow(button);
+    DestroyIcon(pressed);
+    DestroyIcon(alternate);
+}

@@ -8,6 +8,8 @@
 #include "ui/DialogEx.h"
 #include "ui/TestWindows.h"
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <string>
 #include <vector>
 
 using namespace Velmorak;
@@ -484,4 +486,122 @@ TEST(DialogEx, DialogTakesItsCallersContext)
     EXPECT_EQ(dialog.GetProduct(), nullptr);
     EXPECT_EQ(dialog.GetContext().m_bigIcon, nullptr);
     EXPECT_EQ(dialog.GetContext().m_text, L"Tavrix Safe");
+}
+
+namespace {
+
+// Records which of its operations the dialog base calls.
+class CRecordingDialog : public CTestDialog {
+public:
+    void OnLayout(MFC::CLayoutPass&) override { m_calls.push_back("layout"); }
+    void OnMinimize() override { m_calls.push_back("minimize"); }
+    void OnMaximize() override { m_calls.push_back("maximize"); }
+    void OnSuspend() override { m_calls.push_back("suspend"); }
+    LRESULT OnQueryEndSession(WPARAM, LPARAM) override
+    {
+        m_calls.push_back("query end");
+        return 7;
+    }
+    LRESULT OnEndSession(WPARAM, LPARAM) override
+    {
+        m_calls.push_back("end");
+        return 0;
+    }
+    void ShowAbout() override { m_calls.push_back("about"); }
+    void Help() override { m_calls.push_back("help"); }
+    void ScaleBitmapStatics() override { m_calls.push_back("scale"); }
+    void OnDialogReady() override { m_calls.push_back("ready"); }
+    BOOL OnInitDialog() override
+    {
+        // before the initialisation has finished a size change leaves the layout alone
+        SendMessageW(m_hWnd, WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(100, 100));
+        m_callsBeforeOpen = m_calls;
+        return CTestDialog::OnInitDialog();
+    }
+
+    std::vector<std::string> m_calls;
+    std::vector<std::string> m_callsBeforeOpen;
+};
+
+using CCalls = std::vector<std::string>;
+
+} // namespace
+
+TEST(DialogEx, WindowMessagesReachTheirOperations)
+{
+    CRecordingDialog dialog;
+    HWND hwnd = dialog.Create();
+    ASSERT_TRUE(hwnd);
+    EXPECT_EQ(dialog.m_callsBeforeOpen, CCalls{});
+    const struct {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+        LRESULT result;
+        CCalls calls;
+    } rows[] = {
+        {"minimised", WM_SIZE, SIZE_MINIMIZED, 0, {"minimize", "layout", "layout"}},
+        {"maximised", WM_SIZE, SIZE_MAXIMIZED, 0, {"maximize", "layout", "layout"}},
+        {"restored", WM_SIZE, SIZE_RESTORED, 0, {"layout", "layout"}},
+        {"help", WM_HELP, 0, 1, {"help"}},
+        {"suspend", WM_POWERBROADCAST, PBT_APMSUSPEND, 0, {"suspend"}},
+        {"other power event", WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, 0, {}},
+        {"query end of session", WM_QUERYENDSESSION, 0, 7, {"query end"}},
+        {"end of session", WM_ENDSESSION, 0, 0, {"end"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        dialog.m_calls.clear();
+        LPARAM lParam = row.message == WM_SIZE ? MAKELPARAM(200, 100) : 0;
+        EXPECT_EQ(SendMessageW(hwnd, row.message, row.wParam, lParam), row.result);
+        EXPECT_EQ(dialog.m_calls, row.calls);
+    }
+    // a system command other than the About item is the system's: the window is moved
+    dialog.m_calls.clear();
+    RECT before;
+    GetWindowRect(hwnd, &before);
+    SendMessageW(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_TRUE(IsIconic(hwnd));
+    EXPECT_EQ(std::count(dialog.m_calls.begin(), dialog.m_calls.end(), "about"), 0);
+    DestroyWindow(hwnd);
+}
+
+TEST(DialogEx, StartUpTimersRunTheFollowUpOnce)
+{
+    CRecordingDialog dialog;
+    HWND hwnd = dialog.Create();
+    ASSERT_TRUE(hwnd);
+    PumpFor(400);
+    EXPECT_EQ(std::count(dialog.m_calls.begin(), dialog.m_calls.end(), "ready"), 1);
+    EXPECT_EQ(std::count(dialog.m_calls.begin(), dialog.m_calls.end(), "scale"), 1);
+    // the follow-up comes after a layout pass, with the bitmap statics scaled first
+    auto ready = std::find(dialog.m_calls.begin(), dialog.m_calls.end(), "ready");
+    ASSERT_NE(ready, dialog.m_calls.begin());
+    EXPECT_EQ(*(ready - 1), "scale");
+    EXPECT_EQ(*(ready - 2), "layout");
+    DestroyWindow(hwnd);
+}
+
+TEST(DialogEx, AcceleratorsAreTranslatedForTheDialog)
+{
+    CRecordingDialog dialog;
+    ACCEL key = {FVIRTKEY, VK_F5, IDOK};
+    HACCEL table = CreateAcceleratorTableW(&key, 1);
+    ASSERT_TRUE(table);
+    HWND hwnd = dialog.Create();
+    ASSERT_TRUE(hwnd);
+    MSG other = {};
+    other.hwnd = hwnd;
+    other.message = WM_KEYDOWN;
+    other.wParam = VK_F6;
+    MSG f5 = other;
+    f5.wParam = VK_F5;
+    EXPECT_FALSE(dialog.PreTranslateMessage(&f5)); // no table yet
+    dialog.SetAcceleratorTable(table);
+    EXPECT_FALSE(dialog.PreTranslateMessage(&other));
+    EXPECT_TRUE(IsWindow(hwnd));
+    // F5 is OK: the modeless dialog goes
+    EXPECT_TRUE(dialog.PreTranslateMessage(&f5));
+    EXPECT_FALSE(IsWindow(hwnd));
+    DestroyAcceleratorTable(table);
 }

@@ -162,10 +162,39 @@ private:
         auto& track = Add<CTrackBarCtrl>({260, 136, 420, 162}, L"", TBS_AUTOTICKS);
         track.SetRange(0, 10);
         SendMessageW(track, TBM_SETPOS, TRUE, 7);
+        AddToolBarInReBar();
         auto& bar = Add<CStatusBarCtrl>({0, 0, 0, 0}, L"Status bar: ready", SBARS_SIZEGRIP);
         auto& tip = Add<CToolTipCtrl>({0, 0, 0, 0}, L"", WS_POPUP | TTS_ALWAYSTIP);
         (void)bar;
         (void)tip;
+    }
+
+    // A band of three standard tool buttons in the space beside the track bar.
+    void AddToolBarInReBar()
+    {
+        constexpr DWORD PLACED = CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER;
+        auto& rebar = Add<CReBarCtrl>({430, 136, 520, 162}, L"", CCS_NOPARENTALIGN | CCS_NODIVIDER | RBS_BANDBORDERS);
+        auto* toolbar = new CToolBarCtrl;
+        m_controls.emplace_back(toolbar);
+        RECT r = {0, 0, 84, 24};
+        toolbar->CreateAndTag(rebar, &r, L"", WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | PLACED, 0,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(1999)));
+        SendMessageW(*toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+        TBADDBITMAP standard = {HINST_COMMCTRL, IDB_STD_SMALL_COLOR};
+        SendMessageW(*toolbar, TB_ADDBITMAP, 0, reinterpret_cast<LPARAM>(&standard));
+        TBBUTTON buttons[3] = {};
+        const int images[3] = {STD_FILENEW, STD_FILEOPEN, STD_FILESAVE};
+        for (int i = 0; i < 3; ++i)
+            buttons[i] = {images[i], 3000 + i, TBSTATE_ENABLED, BTNS_BUTTON, {}, 0, 0};
+        SendMessageW(*toolbar, TB_ADDBUTTONSW, 3, reinterpret_cast<LPARAM>(buttons));
+        REBARBANDINFOW band = {};
+        band.cbSize = sizeof(band);
+        band.fMask = RBBIM_CHILD | RBBIM_CHILDSIZE | RBBIM_STYLE;
+        band.fStyle = RBBS_NOGRIPPER;
+        band.hwndChild = *toolbar;
+        band.cxMinChild = 72;
+        band.cyMinChild = 24;
+        SendMessageW(rebar, RB_INSERTBANDW, WPARAM(-1), reinterpret_cast<LPARAM>(&band));
     }
 
     void AddDrawnControls()
