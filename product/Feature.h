@@ -1,6 +1,7 @@
 // Velmorak::CFeature: a feature as the window library uses it. The product framework
 // implements it; the dialogs only ask.
 #pragma once
+#include <windows.h>
 
 namespace Velmorak {
 
@@ -18,6 +19,11 @@ public:
     // Whether a dialog of the feature that has a parent reports itself as the active dialog to
     // a peer that asks; yes unless the feature says otherwise.
     virtual bool ReportsChildDialogs() { return true; }
+    // Runs the feature's command with an argument (empty: the feature's main window).
+    virtual int ExecuteCommand(const wchar_t* argument) { return 0; }
+    // A new icon of the feature, 32 x 32 when large, else 16 x 16, for the caller; null when
+    // the feature has none.
+    virtual HICON LoadFeatureIcon(bool large) { return nullptr; }
 };
 
 } // namespace Velmorak

@@ -5,6 +5,7 @@
 
 namespace Velmorak {
 
+class CFeature;
 class CUI;
 class IIPCStation;
 
@@ -26,6 +27,18 @@ public:
     virtual int ShowAbout(CUI* ui) = 0;
     // Shows the help at the topic through the given service (the product's own when null).
     virtual int ShowHelp(CUI* ui, const wchar_t* topic) = 0;
+
+    // What the tool bars of described dialogs ask; a product without them has none.
+    // The web address of an area such as "logo"; empty when there is none.
+    virtual TStrW GetWebUrl(const wchar_t* area) { return TStrW(); }
+    // Shows the configuration dialog over the parent; its result.
+    virtual int ShowConfiguration(HWND parent) { return 0; }
+    // Whether the id is one of the product's feature ids (compared exactly).
+    virtual bool HasFeatureID(const wchar_t* id) { return false; }
+    // The feature of the id, created on demand; null when the product cannot provide it.
+    virtual CFeature* FindFeature(const wchar_t* id) { return nullptr; }
+    // The display title of a feature of a kind (6: the title of tool bar buttons).
+    virtual TStrW GetFeatureTitle(const wchar_t* id, int kind) { return TStrW(); }
 };
 
 } // namespace Velmorak
