@@ -1,0 +1,17 @@
+// The pictures that described controls name: "BMP..." bitmaps and "IDI..." icons of the
+// resource provider, as GDI+ bitmaps.
+#pragma once
+#include "ui/Gdiplus.h"
+#include <memory>
+
+namespace Velmorak {
+
+// A name beginning with "BMP" is a bitmap of the resource provider, one beginning with "IDI" its
+// 32 x 32 icon (with its alpha channel, or its mask where it has none); any other name, and
+// one the provider does not have, gives none.
+std::unique_ptr<Gdiplus::Bitmap> LoadXmlPicture(const wchar_t* name);
+
+// The icon as a 32-bit ARGB bitmap; none for a null icon.
+std::unique_ptr<Gdiplus::Bitmap> BitmapFromIcon(HICON icon);
+
+} // namespace Velmorak
