@@ -224,14 +224,27 @@ bool CDialogEx::OnFirstPaint()
     return true;
 }
 
+// A minimised window stands at the system's icon place: where it was shown is its normal
+// position (workspace coordinates, the screen's unless a task bar sits at the top or left).
+void CDialogEx::RememberPosition()
+{
+    WINDOWPLACEMENT placement = {};
+    placement.length = sizeof(placement);
+    if (IsIconic(m_hWnd) && GetWindowPlacement(m_hWnd, &placement)) {
+        m_position = {placement.rcNormalPosition.left, placement.rcNormalPosition.top};
+        return;
+    }
+    RECT r;
+    if (GetWindowRect(m_hWnd, &r))
+        m_position = {r.left, r.top};
+}
+
 void CDialogEx::OnDestroy()
 {
     DetachFromStations();
     KillTimer(m_hWnd, TIMER_IDLE);
     m_namedTimers.KillAll(m_hWnd);
-    RECT r;
-    if (GetWindowRect(m_hWnd, &r))
-        m_position = {r.left, r.top};
+    RememberPosition();
     (void)m_mapping.Close(); // nothing to tell anyone on the way out
     m_open = 0;
     if (HANDLE brush = RemovePropW(m_hWnd, CTLCOLOR_BRUSH_PROPERTY))

@@ -101,6 +101,7 @@ public:
     ZULI_MESSAGE_HANDLER(WM_SYSCOMMAND, OnSysCommand)
     ZULI_MESSAGE_HANDLER(WM_TIMER, OnTimer)
     ZULI_MESSAGE_HANDLER(WM_MOUSEMOVE, OnMouseMove)
+    ZULI_COMMAND_ID_HANDLER(IDHELP, OnHelpCommand)
     ZULI_END_MSG_MAP()
 
     LRESULT OnSize(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
@@ -109,6 +110,8 @@ public:
     LRESULT OnSysCommand(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnTimer(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnMouseMove(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    // A Help button (id IDHELP) asks for the same help as F1.
+    LRESULT OnHelpCommand(WORD code, WORD id, HWND control, BOOL& handled);
 
 protected:
     // The background: the button face, the picture, then the overlay, in layout units.
@@ -118,6 +121,7 @@ private:
     void DrawBackgroundImage(Gdiplus::Graphics& graphics, const RECT& area);
     LRESULT OnInitDialogMessage(WPARAM wParam, LPARAM lParam);
     void OnDestroy();
+    void RememberPosition();
     bool OnFirstPaint();
     void HideAtStart();
     void AttachToStations();

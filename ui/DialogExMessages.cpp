@@ -72,6 +72,12 @@ LRESULT CDialogEx::OnHelp(UINT, WPARAM, LPARAM, BOOL&)
     return 1;
 }
 
+LRESULT CDialogEx::OnHelpCommand(WORD, WORD, HWND, BOOL&)
+{
+    Help();
+    return 0;
+}
+
 LRESULT CDialogEx::OnNcHitTest(UINT, WPARAM, LPARAM lParam, BOOL&)
 {
     if (m_captionMode) {

@@ -395,6 +395,20 @@ TEST(DialogEx, HiddenStartAndRememberedPosition)
     DestroyWindow(hwnd);
 }
 
+TEST(DialogEx, DialogClosedWhileMinimisedComesBackWhereItWasShown)
+{
+    CTestDialog dialog;
+    dialog.SetRestorePosition(true);
+    HWND hwnd = dialog.Create();
+    ASSERT_TRUE(hwnd);
+    SetWindowPos(hwnd, nullptr, 140, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ShowWindow(hwnd, SW_MINIMIZE);
+    ASSERT_TRUE(IsIconic(hwnd));
+    DestroyWindow(hwnd);
+    EXPECT_EQ(dialog.GetRememberedPosition().x, 140);
+    EXPECT_EQ(dialog.GetRememberedPosition().y, 90);
+}
+
 TEST(DialogEx, SizeLimitsOfAResizableDialog)
 {
     class CResizable : public CTestDialog {
@@ -544,6 +558,7 @@ TEST(DialogEx, WindowMessagesReachTheirOperations)
         {"maximised", WM_SIZE, SIZE_MAXIMIZED, 0, {"maximize", "layout", "layout"}},
         {"restored", WM_SIZE, SIZE_RESTORED, 0, {"layout", "layout"}},
         {"help", WM_HELP, 0, 1, {"help"}},
+        {"Help button", WM_COMMAND, MAKEWPARAM(IDHELP, BN_CLICKED), 0, {"help"}},
         {"suspend", WM_POWERBROADCAST, PBT_APMSUSPEND, 0, {"suspend"}},
         {"other power event", WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, 0, {}},
         {"query end of session", WM_QUERYENDSESSION, 0, 7, {"query end"}},
