@@ -49,6 +49,9 @@ public:
     void SetBackgroundColor(COLORREF colour) { m_backgroundColor = colour; }
     void SetDefaultStyle(bool on) { m_defaultStyle = on ? 1 : 0; }
     void SetEmbossDisabled(bool on) { m_embossDisabled = on ? 1 : 0; }
+    // Colours of the text (NO_COLOR: the system's); the caller repaints.
+    void SetTextColor(COLORREF colour) { m_textColor = colour; }
+    void SetHoverColor(COLORREF colour) { m_hoverColor = colour; }
 
     int GetType() const { return m_type; }
     bool IsTransparent() const { return m_transparent != 0; }

@@ -147,6 +147,17 @@ public:
     void AddListControl(int id, int type) override { CFormControls::AddListControl(id, type); }
     void AddOkCancelButtons(const CTagMap& texts) override { CFormControls::AddOkCancelButtons(texts); }
 
+    // The form's own operations after those of the interface.
+    virtual void InvalidateImage(int id) { CFormControls::InvalidateImage(id); }
+    virtual void AddIUICtrl(int id, Gdiplus::Image* picture) { CFormControls::AddIUICtrl(id, picture); }
+    virtual void SetToolBarImageLists(int toolBarId, HIMAGELIST normal, HIMAGELIST hot, HIMAGELIST disabled) { CFormControls::SetToolBarImageLists(toolBarId, normal, hot, disabled); }
+    virtual void AddToolBarSeparator(int toolBarId) { CFormControls::AddToolBarSeparator(toolBarId); }
+    virtual void ShowToolBarButton(int toolBarId, int buttonId, BOOL show) { CFormControls::ShowToolBarButton(toolBarId, buttonId, show); }
+    virtual void EnableToolBarButton(int toolBarId, int buttonId, BOOL enable) { CFormControls::EnableToolBarButton(toolBarId, buttonId, enable); }
+    virtual int AddToolBarButton(int toolBarId, int buttonId, int image, const wchar_t* text) { return CFormControls::AddToolBarButton(toolBarId, buttonId, image, text); }
+    virtual void CreateReBar(int toolBarId, int reBarId, BOOL large) { CFormControls::CreateReBar(toolBarId, reBarId, large); }
+    virtual void CreateStatusBar(int id, BOOL sizeGrip, BOOL parentAligned) { CFormControls::CreateStatusBar(id, sizeGrip, parentAligned); }
+
 private:
     static bool IsFormWindowId(int id) { return id >= FORM_WINDOW_ID_FIRST && id <= FORM_WINDOW_ID_LAST; }
     LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam) { return BASE::OnMessage(message, wParam, lParam); }

@@ -10,7 +10,7 @@
 #include "ui/DialogUnits.h"
 #include "ui/FormHatch.h"
 #include "ui/ListCtrls.h"
-#include "ui/TestWindows.h"
+#include "ui/TestForm.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -20,12 +20,7 @@ using namespace Velmorak::Zuli;
 
 namespace {
 
-class CFormWindow : public CWnd {
-public:
-    ZULI_DECLARE_WND_CLASS(CS_DBLCLKS, COLOR_BTNFACE + 1)
-};
-
-class CTestForm : public CControlHandlerImpl<CTestForm, TFormBase<IForm, CFormWindow>> {
+class CTestForm : public CControlHandlerImpl<CTestForm, TFormBase<IForm, TestWindows::CFormWindow>> {
 public:
     std::vector<std::string> m_events;
 
@@ -40,31 +35,7 @@ public:
     void OnFake() { m_events.push_back("fake " + std::to_string(GetCurrentControlId()) + "/" + std::to_string(GetCurrentCommandCode())); }
 };
 
-// A 300 x 200 form (a borderless popup: window and client area agree) with the GUI font.
-class FormTest : public ::testing::Test {
-protected:
-    void SetUp() override { Create(); }
-    void TearDown() override
-    {
-        if (m_form.GetHandle())
-            DestroyWindow(m_form.GetHandle());
-    }
-    void Create()
-    {
-        RECT r = {50, 50, 350, 250};
-        ASSERT_NE(nullptr, m_form.Create(nullptr, &r, L"form", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN));
-        m_form.BeginForm(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
-    }
-    RECT Rect(int id) { return m_form.GetControlRect(id); }
-    static std::string Text(const RECT& r)
-    {
-        return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-               std::to_string(r.bottom);
-    }
-
-    CLayoutBaseUnitScope m_units{8};
-    TestWindows::CGdiplusSession m_gdiplus;
-    CTestForm m_form;
+class FormTest : public TestWindows::TFormFixture<CTestForm> {
 };
 
 class CEntry : public IListEntry {

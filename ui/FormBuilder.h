@@ -10,6 +10,8 @@ class CTagMap;
 
 namespace Velmorak::Zuli {
 
+class CButtonEx;
+
 // Layout constants of the builders, in layout units.
 enum : int {
     FORM_ROW_HEIGHT = 23,          // single-line rows: combo box, edit box, bars, base of check boxes
@@ -24,6 +26,10 @@ enum : int {
     FORM_BUTTON_MARGIN = 10,       // left and right margin of push buttons
     FORM_OK_CANCEL_WIDTH = 75,
 };
+
+// The window styles of the form's controls.
+constexpr DWORD FORM_CHILD = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;  // 0x56000000
+constexpr DWORD FORM_TABSTOP_CHILD = FORM_CHILD | WS_TABSTOP;                               // 0x56010000
 
 // The track bar's range: positions 0..16384 stand for 0..100 percent.
 constexpr int TRACKBAR_RANGE = 16384;
@@ -71,6 +77,8 @@ private:
     // The one-line text's width plus the button margins, 23 units high.
     void FitButtonRow();
     void CenterOn(HWND window, const RECT& on);
+    // Makes the button's owner-drawn look of a button type (0, 1 or 3); its fit-text function.
+    FitTextFunc SetUpButtonType(CButtonEx& button, int type);
 };
 
 } // namespace Velmorak::Zuli

@@ -4,15 +4,13 @@
 #include "ui/BarCtrls.h"
 #include "ui/Button.h"
 #include "ui/DDEdit.h"
+#include "ui/GdiplusLabelCtrl.h"
 #include "ui/ListCtrls.h"
 #include "ui/Static.h"
 
 namespace Velmorak::Zuli {
 
 namespace {
-
-constexpr DWORD FORM_CHILD = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;  // 0x56000000
-constexpr DWORD FORM_TABSTOP_CHILD = FORM_CHILD | WS_TABSTOP;                               // 0x56010000
 
 const wchar_t* TextOrSpace(const wchar_t* text)
 {
@@ -60,6 +58,25 @@ void CFormBuilder::AddLabel(int id, const wchar_t* text)
     Layout().left = cursor.left;
     Layout().right = cursor.right;
     Layout().FitWindowText(window, true, false, true);
+    Place();
+    Advance();
+}
+
+void CFormBuilder::AddGdiplusLabel(int id, const wchar_t* text, int style, int alignment)
+{
+    TStrW shown(TextOrSpace(text));
+    CGdiplusLabelCtrl* label = new CGdiplusLabelCtrl;
+    HWND window = CreateControl(*label, FORM_CHILD, shown);
+    label->SetStyle(style);
+    label->SetAlignment(alignment);
+    RegisterControl(label, id, FitGdiplusLabelText);
+    // The form's font reaches the drawn label directly: it is not the label's to keep.
+    label->SetFontHandle(GetCurrentFont());
+    Bind(window);
+    CRect cursor = Cursor();
+    Layout().left = cursor.left;
+    Layout().right = cursor.right;
+    Layout().FitWindowTextGdiplus(window, true, false);
     Place();
     Advance();
 }

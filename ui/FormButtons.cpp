@@ -1,9 +1,13 @@
-// The form's builders for push buttons, the OK and Cancel pair, the track bar row, tool tips
-// and the status bar.
+// The form's builders for buttons and links, the browse row, the OK and Cancel pair, the track
+// bar row, tool tips, the rebar and the status bar.
 #include "ui/FormBuilder.h"
+#include "core/StringTable.h"
 #include "core/TagMap.h"
 #include "ui/BarCtrls.h"
-#include "ui/Button.h"
+#include "ui/ButtonEx.h"
+#include "ui/DDEdit.h"
+#include "ui/DialogFont.h"
+#include "ui/DialogUnits.h"
 #include "ui/Static.h"
 #include "ui/ToolTipCtrl.h"
 
@@ -11,11 +15,12 @@ namespace Velmorak::Zuli {
 
 namespace {
 
-constexpr DWORD FORM_CHILD = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-constexpr DWORD FORM_TABSTOP_CHILD = FORM_CHILD | WS_TABSTOP;
 constexpr int TRACKBAR_LABEL_WIDTH = 100;
 constexpr int TRACKBAR_HEIGHT = 27;
 constexpr int TRACKBAR_LABEL_GAP = 5;
+constexpr int BROWSE_GAP = 5;
+constexpr int HYPERLINK_PADDING = 4;
+constexpr int EDIT_LIMIT = 260;
 
 CRect RectOf(HWND window)
 {
@@ -52,6 +57,107 @@ void CFormBuilder::AddPushButton(int id, const wchar_t* text, DWORD style)
     Bind(window);
     FitButtonRow();
     Place();
+    Advance();
+}
+
+FitTextFunc CFormBuilder::SetUpButtonType(CButtonEx& button, int type)
+{
+    // Each button gets a bold font of its own; the form keeps it and deletes it with its
+    // controls, since the button does not.
+    HFONT font = CreateBoldDialogFont();
+    AdoptFont(font);
+    SendMessageW(button.GetHandle(), WM_SETFONT, WPARAM(font), TRUE);
+    button.SetDefaultStyle(type != 1);
+    const COLORREF text = type == 3 ? 0xFFFFFF : 0x000000;
+    const COLORREF hover = type == 0 ? 0xA09696 : 0xFF0000;
+    button.InitOwnerDraw(CButtonEx::TYPE_LINK, TRUE, FALSE, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         nullptr, nullptr, text, hover, CButtonEx::KEEP_COLOR, GetHyperlinkCursor(), 0);
+    return type == 1 ? FitLabelText : nullptr;
+}
+
+void CFormBuilder::AddButton(int id, const wchar_t* text, int type, DWORD style)
+{
+    CButtonEx* button = new CButtonEx;
+    HWND window = CreateControl(*button, style | FORM_TABSTOP_CHILD, text);
+    FitTextFunc fit = nullptr;
+    if (type == 0 || type == 1 || type == 3)
+        fit = SetUpButtonType(*button, type);
+    else
+        ApplyFont(*button);  // stays a system-drawn button
+    RegisterControl(button, id, fit);
+    Bind(window);
+    if (style & BS_MULTILINE) {
+        // keeps its creation width: the caller sizes it
+        Layout().FitAttachedWindowText(true, false, true);
+    } else {
+        Layout().FitAttachedWidth(false);
+        Layout().left -= FORM_BUTTON_MARGIN;
+        Layout().right += FORM_BUTTON_MARGIN;
+        Layout().bottom = Layout().top + FORM_ROW_HEIGHT;
+    }
+    Place();
+    Advance();
+}
+
+void CFormBuilder::AddStyledButton(int id, HICON icon, const wchar_t* text)
+{
+    CButtonEx* button = new CButtonEx;
+    HWND window = CreateControl(*button, FORM_TABSTOP_CHILD | BS_LEFT, text);
+    ApplyFont(*button);
+    button->InitOwnerDraw(CButtonEx::TYPE_HOTTRACK, TRUE, FALSE, icon, nullptr, nullptr, nullptr, nullptr, nullptr,
+                          nullptr, nullptr, CButtonEx::KEEP_COLOR, CButtonEx::KEEP_COLOR, CButtonEx::KEEP_COLOR,
+                          nullptr, 0);
+    RegisterControl(button, id, nullptr);
+    Bind(window);
+    FitButtonRow();
+    Place();
+    Advance();
+}
+
+void CFormBuilder::AddHyperlink(int id, const wchar_t* text)
+{
+    CButtonEx* link = new CButtonEx;
+    HWND window = CreateControl(*link, FORM_TABSTOP_CHILD | BS_LEFT | BS_TOP, text);
+    // The link makes and keeps its own underlined font.
+    link->InitAsHyperlink(GetHyperlinkCursor());
+    SetWindowTextW(window, text ? text : L"");
+    RegisterControl(link, id, nullptr);
+    Bind(window);
+    Layout().FitWindowText(window, false, false, false);
+    Layout().top -= HYPERLINK_PADDING;
+    Layout().bottom += HYPERLINK_PADDING;
+    Place();
+    Commit();
+    Advance();
+}
+
+void CFormBuilder::AddBrowseEdit(int editId, int buttonId)
+{
+    CButton* button = new CButton;
+    HWND buttonWindow = CreateControl(*button, FORM_TABSTOP_CHILD, GetStringTableText(L"IDS_DLG_BROWSE"));
+    RegisterControl(button, buttonId, nullptr);
+    ApplyFont(*button);
+    Bind(buttonWindow);
+    FitButtonRow();
+    // at the cursor's right edge, below it
+    CRect cursor = Cursor();
+    int width = Layout().Width(), height = Layout().Height();
+    SetCurrent(CRect(cursor.right - width, cursor.bottom, cursor.right, cursor.bottom + height));
+    CRect buttonRect(Layout().left, Layout().top, Layout().right, Layout().bottom);
+    SetCursor(buttonRect);
+
+    CDDEdit* edit = new CDDEdit;
+    HWND editWindow = CreateControl(*edit, FORM_TABSTOP_CHILD | ES_AUTOHSCROLL, nullptr);
+    SendMessageW(editWindow, EM_LIMITTEXT, EDIT_LIMIT, 0);
+    edit->ModifyStyleEx(0, WS_EX_CLIENTEDGE, 0);
+    RegisterControl(edit, editId, nullptr);
+    ApplyFont(*edit);
+    SetWindowTextW(editWindow, L"");
+    Bind(editWindow);
+    // The rest of the row, from the indented area edge to just before the button.
+    int top = (buttonRect.top + buttonRect.bottom) / 2 - FORM_ROW_HEIGHT / 2;
+    SetCurrent(CRect(GetLayoutArea().left + GetLeftIndent(), top, buttonRect.left - BROWSE_GAP, top + FORM_ROW_HEIGHT));
+    Commit();
     Advance();
 }
 
@@ -181,6 +287,39 @@ void CFormBuilder::SetToolTip(int id, int toolTipId, const wchar_t* text)
     SendMessageW(tipWindow, TTM_SETDELAYTIME, TTDT_INITIAL, 1);
     SendMessageW(tipWindow, TTM_SETDELAYTIME, TTDT_RESHOW, 1);
     SetPropW(targetWindow, PROP_TOOLTIPCTRL, tipWindow);
+}
+
+void CFormBuilder::CreateReBar(int toolBarId, int reBarId, BOOL large)
+{
+    CReBarCtrl* rebar = new CReBarCtrl;
+    HWND rebarWindow = CreateControl(*rebar, FORM_TABSTOP_CHILD, nullptr);
+    RegisterControl(rebar, reBarId, nullptr);
+    REBARINFO info = {};
+    info.cbSize = sizeof(info);
+    SendMessageW(rebarWindow, RB_SETBARINFO, 0, reinterpret_cast<LPARAM>(&info));
+
+    CToolBarCtrl* toolBar = new CToolBarCtrl;
+    HWND toolBarWindow = CreateControl(*toolBar, FORM_TABSTOP_CHILD | TBSTYLE_TRANSPARENT | TBSTYLE_LIST | TBSTYLE_FLAT |
+                                                     TBSTYLE_TOOLTIPS | CCS_NODIVIDER | CCS_NOPARENTALIGN | CCS_TOP,
+                                       nullptr);
+    ApplyFont(*toolBar);
+    RECT size = large ? RECT{0, 0, 40, 36} : RECT{0, 0, 20, 18};
+    ScaleRectByDialogBaseUnits(toolBarWindow, size);
+    SendMessageW(toolBarWindow, TB_SETBUTTONSIZE, 0, MAKELONG(size.right - size.left, size.bottom - size.top));
+    SendMessageW(toolBarWindow, TB_SETINDENT, 1, 0);
+    RegisterControl(toolBar, toolBarId, nullptr);
+
+    // The rebar aligns itself to the top of the form: no layout step.
+    const int row = ScaleForScreenDpiY(large ? 38 : 22);
+    REBARBANDINFOW band = {};
+    band.cbSize = sizeof(band);
+    band.fMask = RBBIM_STYLE | RBBIM_CHILD | RBBIM_CHILDSIZE | RBBIM_SIZE;
+    band.fStyle = RBBS_VARIABLEHEIGHT;
+    band.hwndChild = toolBarWindow;
+    band.cyMinChild = UINT(row + 2);
+    band.cx = 200;
+    band.cyMaxChild = UINT(row * 6 + 2);
+    SendMessageW(rebarWindow, RB_INSERTBANDW, WPARAM(-1), reinterpret_cast<LPARAM>(&band));
 }
 
 void CFormBuilder::CreateStatusBar(int id, BOOL sizeGrip, BOOL parentAligned)

@@ -31,8 +31,8 @@ enum : int {
     FORM_CONTROL_ID_FIRST = 0x8000,
 };
 
-// The name of the registered message that delivers the events of window-less controls.
-extern const wchar_t* const UWM_FAKECOMMAND_NAME;
+// The registered message "UWM_FAKECOMMAND" that delivers the events of window-less controls:
+// one number per process, the same in every process.
 UINT GetFakeCommandMessage();
 
 class CFormCore {

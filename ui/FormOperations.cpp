@@ -2,8 +2,9 @@
 #include "ui/FormOperations.h"
 #include "core/WindowsVersion.h"
 #include "ui/BarCtrls.h"
-#include "ui/Button.h"
+#include "ui/ButtonEx.h"
 #include "ui/DDEdit.h"
+#include "ui/GdiplusImageButtonCtrl.h"
 #include "ui/Static.h"
 #include "ui/ToolTipCtrl.h"
 
@@ -20,6 +21,12 @@ void RunFitText(HWND window)
 {
     if (FitTextFunc fit = FitFunctionOf(window))
         fit(window);
+}
+
+void RedrawNow(HWND window)
+{
+    InvalidateRect(window, nullptr, TRUE);
+    UpdateWindow(window);
 }
 
 } // namespace
@@ -89,7 +96,12 @@ void CFormControls::SetLabelFont(int id, HFONT font)
     if (!control)
         return;
     HWND window = control->GetHandle();
-    SendMessageW(window, WM_SETFONT, WPARAM(font), TRUE);
+    if (auto* label = dynamic_cast<CGdiplusLabelCtrl*>(control)) {
+        label->SetFontHandle(font);
+        label->Refresh();
+    } else {
+        SendMessageW(window, WM_SETFONT, WPARAM(font), TRUE);
+    }
     RunFitText(window);
     RepaintArea(window);
 }
@@ -136,22 +148,55 @@ void CFormControls::SetControlToolTip(int id, const wchar_t* text)
 
 void CFormControls::SetLabelColor(int id, COLORREF colour)
 {
-    if (auto* label = dynamic_cast<CStatic*>(GetControl(id))) {
+    CWnd* control = GetControl(id);
+    if (auto* drawn = dynamic_cast<CGdiplusLabelCtrl*>(control)) {
+        drawn->SetTextColor(colour);
+        RepaintArea(drawn->GetHandle());
+    } else if (auto* label = dynamic_cast<CStatic*>(control)) {
         label->SetTextColor(colour);
         RepaintArea(label->GetHandle());
+    } else if (auto* button = dynamic_cast<CButtonEx*>(control)) {
+        button->SetTextColor(colour);
+        RedrawNow(button->GetHandle());
+    }
+}
+
+void CFormControls::SetButtonTextColor(int id, COLORREF colour)
+{
+    CWnd* control = GetControl(id);
+    if (auto* button = dynamic_cast<CButtonEx*>(control)) {
+        button->SetTextColor(colour);
+        RedrawNow(button->GetHandle());
+    } else if (auto* imageButton = dynamic_cast<TGdiplusImageButtonCtrl<>*>(control)) {
+        imageButton->SetHoverTextColor(colour);
+    }
+}
+
+void CFormControls::SetButtonHoverColor(int id, COLORREF colour)
+{
+    if (auto* button = dynamic_cast<CButtonEx*>(GetControl(id))) {
+        button->SetHoverColor(colour);
+        RedrawNow(button->GetHandle());
     }
 }
 
 void CFormControls::SetCheck(int id, int state)
 {
-    if (auto* button = dynamic_cast<CButton*>(GetControl(id)))
+    CWnd* control = GetControl(id);
+    if (auto* button = dynamic_cast<CButton*>(control))
         button->SetCheck(state);
+    else if (auto* imageButton = dynamic_cast<TGdiplusImageButtonCtrl<>*>(control))
+        imageButton->SetLatched(state != 0);
 }
 
 int CFormControls::GetCheck(int id)
 {
-    auto* button = dynamic_cast<CButton*>(GetControl(id));
-    return button ? button->GetCheck() : 0;
+    CWnd* control = GetControl(id);
+    if (auto* button = dynamic_cast<CButton*>(control))
+        return button->GetCheck();
+    if (auto* imageButton = dynamic_cast<TGdiplusImageButtonCtrl<>*>(control))
+        return imageButton->IsLatched() ? 1 : 0;
+    return 0;
 }
 
 void CFormControls::SetProgress(int id, double percent)

@@ -1,6 +1,7 @@
 // The form's control registry: ids, lookup, adoption and removal of controls, panels and the
 // form's lifetime state.
 #include "ui/FormCore.h"
+#include "core/RegisteredMessages.h"
 #include "ui/DialogUnits.h"
 #include "ui/FormPanel.h"
 
@@ -8,13 +9,9 @@ namespace Velmorak::Zuli {
 
 const wchar_t* const PROP_CTRLID = L"Velmorak_CtrlID";
 const wchar_t* const PROP_FITTEXTFUNC = L"Velmorak_CtrlFitTextFunc";
-const wchar_t* const UWM_FAKECOMMAND_NAME = L"UWM_FAKECOMMAND";
-
 UINT GetFakeCommandMessage()
 {
-    // Registering a name again gives the number it already has, so every caller agrees.
-    static const UINT s_message = RegisterWindowMessageW(UWM_FAKECOMMAND_NAME);
-    return s_message;
+    return GetRegisteredMessage(UWM_FAKECOMMAND);
 }
 
 namespace {

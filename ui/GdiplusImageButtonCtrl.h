@@ -34,6 +34,7 @@ public:
     void SetHoverTextColor(COLORREF colour);
     // A latched button shows its pressed picture until it is released by this call.
     void SetLatched(bool latched);
+    bool IsLatched() const { return m_latched != 0; }
     bool IsMouseOver() const { return m_mouseOver != 0; }
     bool IsButtonDown() const { return m_buttonDown != 0; }
     HCURSOR GetHandCursor() const { return m_handCursor; }
