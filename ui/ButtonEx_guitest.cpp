@@ -403,7 +403,8 @@ private:
     uint32_t* m_bits = nullptr;
 };
 
-HICON SolidIcon(COLORREF colour)
+// 16 x 16 pixels of one colour.
+HBITMAP SolidBitmap(COLORREF colour)
 {
     HDC screen = GetDC(nullptr);
     HBITMAP picture = CreateCompatibleBitmap(screen, 16, 16);
@@ -416,6 +417,12 @@ HICON SolidIcon(COLORREF colour)
     SelectObject(dc, old);
     DeleteDC(dc);
     ReleaseDC(nullptr, screen);
+    return picture;
+}
+
+HICON SolidIcon(COLORREF colour)
+{
+    HBITMAP picture = SolidBitmap(colour);
     HBITMAP mask = CreateBitmap(16, 16, 1, 1, nullptr); // all zero: every pixel shows
     ICONINFO info = {TRUE, 0, 0, mask, picture};
     HICON icon = CreateIconIndirect(&info);
@@ -512,4 +519,45 @@ TEST(ButtonEx, IconFollowsBlinkHoverAndPress)
     DestroyWindow(button);
     DestroyIcon(pressed);
     DestroyIcon(alternate);
+}
+
+TEST(ButtonEx, BitmapFollowsHoverPressAndDisabledStates)
+{
+    CClickCounter parent;
+    CButtonEx button;
+    ASSERT_TRUE(MakeButton(button, parent, {0, 0, 40, 40}, L""));
+    HBITMAP pressed = SolidBitmap(BLUE);
+    button.InitOwnerDraw(CButtonEx::TYPE_FLAT, FALSE, FALSE, nullptr, nullptr, nullptr, nullptr, SolidBitmap(RED),
+                         SolidBitmap(GREEN), pressed, nullptr, CButtonEx::KEEP_COLOR, CButtonEx::KEEP_COLOR,
+                         CButtonEx::KEEP_COLOR, nullptr, 0);
+    const struct {
+        const char* name;
+        void (*act)(CButtonEx& button);
+        UINT state;
+        COLORREF shown; // 0: none of the pictures' colours
+    } rows[] = {
+        {"normal", [](CButtonEx&) {}, 0, RED},
+        {"hover", [](CButtonEx& b) { SendMessageW(b, WM_MOUSEMOVE, 0, MAKELPARAM(8, 8)); }, 0, GREEN},
+        {"pressed", [](CButtonEx& b) { SendMessageW(b, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(8, 8)); }, 0, BLUE},
+        {"released", [](CButtonEx& b) { SendMessageW(b, WM_LBUTTONUP, 0, MAKELPARAM(8, 8)); }, 0, RED},
+        // the derived bitmap drawn embossed: greys only
+        {"disabled", [](CButtonEx&) {}, ODS_DISABLED, 0},
+        {"disabled without embossing", [](CButtonEx& b) { b.SetEmbossDisabled(false); }, ODS_DISABLED, RED},
+    };
+    CItemCanvas canvas(40, 40);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.act(button);
+        canvas.Draw(button, row.state);
+        if (row.shown) {
+            EXPECT_GT(canvas.Count(row.shown), 100);
+        }
+        for (COLORREF other : {RED, GREEN, BLUE}) {
+            if (other != row.shown) {
+                EXPECT_EQ(canvas.Count(other), 0);
+            }
+        }
+    }
+    DestroyWindow(button);
+    DeleteObject(pressed);
 }
