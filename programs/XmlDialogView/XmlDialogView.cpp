@@ -1,0 +1,139 @@
+// Shows a dialog description as the suite's dialogs show theirs, for the people who write them.
+// Not part of the product.
+//   XmlDialogView.exe <file.qyd | dialog name> [--language XX] [--close-after <ms>]
+// A path that names a file is shown from that file; any other text is a dialog name, looked
+// up like the dialogs do (the program folder, the resource archives, the module).
+#include "core/Language.h"
+#include "ui/AppModule.h"
+#include "ui/DialogSource.h"
+#include "ui/Gdiplus.h"
+#include "ui/XmlDialog.h"
+#include <commctrl.h>
+#include <objbase.h>
+#include <shellapi.h>
+#include <string>
+#include <vector>
+
+using namespace Velmorak;
+
+namespace {
+
+constexpr UINT_PTR CLOSE_TIMER = 0x5EE;
+
+struct CViewOptions {
+    std::wstring m_source;
+    std::wstring m_language;
+    UINT m_closeAfter = 0;
+};
+
+CViewOptions ParseOptions()
+{
+    CViewOptions options;
+    int count = 0;
+    LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count);
+    for (int i = 1; args && i < count; ++i) {
+        std::wstring arg = args[i];
+        if (arg == L"--language" && i + 1 < count)
+            options.m_language = args[++i];
+        else if (arg == L"--close-after" && i + 1 < count)
+            options.m_closeAfter = UINT(_wtoi(args[++i]));
+        else
+            options.m_source = arg;
+    }
+    LocalFree(args);
+    return options;
+}
+
+// The whole file as description text; empty when it cannot be read.
+TStrW ReadDescriptionFile(const wchar_t* path)
+{
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return TStrW();
+    std::vector<char> bytes;
+    DWORD size = GetFileSize(file, nullptr);
+    DWORD read = 0;
+    if (size != INVALID_FILE_SIZE) {
+        bytes.resize(size);
+        if (!ReadFile(file, bytes.data(), size, &read, nullptr))
+            read = 0;
+    }
+    CloseHandle(file);
+    return DecodeDialogText(bytes.data(), read);
+}
+
+bool IsExistingFile(const wchar_t* path)
+{
+    DWORD attributes = GetFileAttributesW(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+class CViewDialog : public CXMLDialogImpl<CViewDialog> {
+public:
+    explicit CViewDialog(const CViewOptions& options) : m_options(options)
+    {
+        if (IsExistingFile(options.m_source.c_str()))
+            m_text = ReadDescriptionFile(options.m_source.c_str());
+        else
+            m_name = options.m_source.c_str();
+    }
+    TStrW GetDialogName() override { return m_name; }
+    TStrW GetDialogXml() override { return m_text; }
+    // The 'element' controls only a real dialog knows: a framed placeholder here.
+    HWND CreateElementWindow(int id, HWND parent) override
+    {
+        return CreateWindowExW(WS_EX_CLIENTEDGE, L"STATIC", L"element", WS_CHILD | WS_VISIBLE | SS_CENTER, 0, 0, 10, 10,
+                               parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    }
+    DWORD GetDialogStyle() override { return CXMLDialogImpl::GetDialogStyle() | WS_THICKFRAME; }
+    BOOL OnInitDialog() override
+    {
+        CXMLDialogImpl::OnInitDialog();
+        if (m_options.m_closeAfter)
+            SetTimer(m_hWnd, CLOSE_TIMER, m_options.m_closeAfter, nullptr);
+        return TRUE;
+    }
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_TIMER && wParam == CLOSE_TIMER) {
+            KillTimer(m_hWnd, CLOSE_TIMER);
+            OnCancel();
+            return 0;
+        }
+        return CXMLDialogImpl::OnMessage(message, wParam, lParam);
+    }
+
+private:
+    CViewOptions m_options;
+    TStrW m_name;
+    TStrW m_text;
+};
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
+{
+    CViewOptions options = ParseOptions();
+    if (options.m_source.empty()) {
+        MessageBoxW(nullptr, L"XmlDialogView <file.qyd | dialog name> [--language XX] [--close-after ms]",
+                    L"XmlDialogView", MB_OK);
+        return 2;
+    }
+    if (!options.m_language.empty())
+        (void)SetCurrentLanguage(options.m_language.c_str());  // a code the system lacks still sets the texts
+    if (FAILED(OleInitialize(nullptr)))
+        return 1;
+    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_COOL_CLASSES};
+    InitCommonControlsEx(&controls);
+    Zuli::GetAppModule().Init(instance);
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    Gdiplus::GdiplusStartup(&token, &input, nullptr);
+    {
+        CViewDialog dialog(options);
+        dialog.DoModal();
+    }
+    Gdiplus::GdiplusShutdown(token);
+    OleUninitialize();
+    return 0;
+}
