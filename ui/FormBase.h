@@ -27,6 +27,13 @@ public:
         BeginLayout();
     }
 
+    // Over the background of a dialog base: the layout area, when developers ask for it.
+    void DrawOverlay(Gdiplus::Graphics& graphics)
+    {
+        BASE::DrawOverlay(graphics);
+        DrawDeveloperRect(graphics);
+    }
+
     // Control events, reported with the control id; Part of the handler maps' dispatch.
     virtual void OnControlEvent(int id, WORD code) {}
     virtual void OnControlEventEx(int id, int code, NMHDR* record) {}

@@ -7,6 +7,10 @@
 #include "ui/Form.h"
 #include "ui/Wnd.h"
 
+namespace Gdiplus {
+class Graphics;
+}
+
 namespace Velmorak::Zuli {
 
 class CFormPanel;
@@ -79,6 +83,11 @@ public:
     // The control id that a toolbar command id stands for; -1 when there is none.
     int ControlIdFromCommand(int command);
     int CommandFromControlId(int id);
+
+    // Draws the layout area in red on graphics in layout units: the developers' view of where
+    // the form builds. DrawDeveloperRect does it when the developer setting asks for it.
+    void DrawLayoutArea(Gdiplus::Graphics& graphics);
+    void DrawDeveloperRect(Gdiplus::Graphics& graphics);
 
     // Layout.
     void BeginLayout();

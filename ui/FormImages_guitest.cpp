@@ -192,3 +192,24 @@ TEST_F(FormImagesTest, MessageIconsHangLeftOfTheText)
     EXPECT_TRUE(m_form.HasControl(20));
     EXPECT_EQ(m_form.GetControlCount(), 6 + 2);
 }
+
+TEST_F(FormImagesTest, LayoutAreaIsDrawnInRedForDevelopers)
+{
+    // the area is the client width with no height: its top edge
+    Gdiplus::Bitmap canvas(320, 20, PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics graphics(&canvas);
+        graphics.Clear(Gdiplus::Color(0xFFFFFFFF));
+        m_form.DrawLayoutArea(graphics);
+    }
+    Gdiplus::Color pixel;
+    const struct {
+        int x, y;
+        uint32_t argb;
+    } points[] = {{10, 0, 0xFFFF0000}, {299, 0, 0xFFFF0000}, {310, 0, 0xFFFFFFFF}, {10, 5, 0xFFFFFFFF}};
+    for (const auto& point : points) {
+        SCOPED_TRACE(point.x * 100 + point.y);
+        canvas.GetPixel(point.x, point.y, &pixel);
+        EXPECT_EQ(point.argb, uint32_t(pixel.GetValue()));
+    }
+}

@@ -1,6 +1,8 @@
 // The form's layout cursor: controls stack from top to bottom at the cursor, each placed
 // control moved to its rectangle when the next one is bound or the layout advances.
 #include "ui/FormCore.h"
+#include "core/DeveloperConfig.h"
+#include "ui/Gdiplus.h"
 
 namespace Velmorak::Zuli {
 
@@ -137,6 +139,26 @@ void CFormCore::SetRightIndent(int units)
 {
     m_rightIndent = units;
     AdvanceLayout(0);
+}
+
+void CFormCore::DrawLayoutArea(Gdiplus::Graphics& graphics)
+{
+    RECT area = GetLayoutArea();
+    Gdiplus::Pen red(Gdiplus::Color(0xFFFF0000), 1.0f);
+    // As a closed outline: the area has no height, and a rectangle without height may be
+    // drawn as nothing at all.
+    const Gdiplus::Point outline[] = {{INT(area.left), INT(area.top)},
+                                      {INT(area.right), INT(area.top)},
+                                      {INT(area.right), INT(area.bottom)},
+                                      {INT(area.left), INT(area.bottom)},
+                                      {INT(area.left), INT(area.top)}};
+    graphics.DrawLines(&red, outline, 5);
+}
+
+void CFormCore::DrawDeveloperRect(Gdiplus::Graphics& graphics)
+{
+    if (GetDeveloperConfig().IsDrawTFormBaseRect())
+        DrawLayoutArea(graphics);
 }
 
 } // namespace Velmorak::Zuli
