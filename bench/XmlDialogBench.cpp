@@ -1,6 +1,7 @@
 // Building a form of 200 controls from a dialog description and laying it out again, against
 // creating and placing the same controls with plain CreateWindowExW, in one run.
-// Prints "<name> <milliseconds>" per line and the ratio of the two builds.
+// Also the same controls through the form's own operations, which is what the description adds
+// to. Prints "<name> <milliseconds>" per line and the ratios of the builds.
 //   xmldialog_bench [runs]
 #include "core/TagMap.h"
 #include "ui/FormBase.h"
@@ -78,6 +79,38 @@ void TimeDescription(const std::wstring& text, double& build, double& relayout)
     DestroyWindow(form.GetHandle());
 }
 
+// The same controls through the form's own operations, placed with SetControlRect: what the
+// description adds on top of the form.
+double TimeFormCalls()
+{
+    CBenchForm form(L"");
+    CreateTopWindow(form);
+    form.BeginForm(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+    double start = Now();
+    int x = 0;
+    int y = 0;
+    for (int i = 0; i < kControls; ++i) {
+        if (x + 150 > kWidth) {
+            x = 0;
+            y += 24;
+        }
+        std::wstring text = L"Control " + std::to_wstring(i);
+        int id = 0x9000 + i;
+        switch (i % 5) {
+        case 0: form.AddLabel(id, text.c_str()); break;
+        case 1: form.AddCheckBox(id, text.c_str(), FALSE); break;
+        case 2: form.AddPushButton(id, text.c_str(), 0); break;
+        case 3: form.AddEdit(id, text.c_str(), 1); break;
+        default: form.AddComboBox(id, text.c_str(), nullptr, 3); break;
+        }
+        form.SetControlRect(id, RECT{x, y, x + 150, y + 20});
+        x += 154;
+    }
+    double elapsed = Now() - start;
+    DestroyWindow(form.GetHandle());
+    return elapsed;
+}
+
 // The same controls, created and placed by hand with the flow's arithmetic.
 double TimePlain()
 {
@@ -121,19 +154,23 @@ int main(int argc, char** argv)
     ULONG_PTR token = 0;
     Gdiplus::GdiplusStartup(&token, &input, nullptr);
     std::wstring text = MakeDescription();
-    double bestBuild = 1e9, bestRelayout = 1e9, bestPlain = 1e9;
+    double bestBuild = 1e9, bestRelayout = 1e9, bestPlain = 1e9, bestForm = 1e9;
     for (int run = 0; run < runs; ++run) {
         double build = 0, relayout = 0;
         TimeDescription(text, build, relayout);
         double plain = TimePlain();
+        double formCalls = TimeFormCalls();
+        bestForm = formCalls < bestForm ? formCalls : bestForm;
         bestBuild = build < bestBuild ? build : bestBuild;
         bestRelayout = relayout < bestRelayout ? relayout : bestRelayout;
         bestPlain = plain < bestPlain ? plain : bestPlain;
     }
     std::printf("description-build %.2f\n", bestBuild * 1000);
     std::printf("description-relayout %.2f\n", bestRelayout * 1000);
+    std::printf("form-operations %.2f\n", bestForm * 1000);
     std::printf("plain-createwindow %.2f\n", bestPlain * 1000);
-    std::printf("ratio %.2f\n", bestBuild / bestPlain);
+    std::printf("ratio-to-plain %.2f\n", bestBuild / bestPlain);
+    std::printf("ratio-to-form %.2f\n", bestBuild / bestForm);
     Gdiplus::GdiplusShutdown(token);
     return 0;
 }

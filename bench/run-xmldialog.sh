@@ -1,8 +1,9 @@
 #!/bin/bash
 # Builds and lays out again a form of 200 controls from a dialog description, and creates the
 # same controls with plain CreateWindowExW, in one run under Wine (best of the runs each).
-# Prints the times and the ratio description build / plain creation (below 1 would be faster
-# than creating the windows by hand). Builds first.
+# Prints the times and the ratios description build / plain creation and description build /
+# the same form operations called by code (near 1: the description costs next to nothing on top
+# of the form). Builds first.
 #   bench/run-xmldialog.sh [runs]
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

@@ -363,15 +363,16 @@ void CXMLFormParser::BindCommonEvents(const xml_node& element)
 
 void CXMLFormParser::ApplyCommonAttributes(xml_node& element, int id, const CTagMap& tags, RECT* rect, bool place)
 {
-    RECT r = m_form.GetControlRect(id);
+    HWND window = ControlWindow(id);
+    RECT r = WindowRect(window);
     if (m_mode == MODE_BUILD) {
-        ApplyFont(element, id);
+        ApplyFont(element, id, window);
         ApplyColours(element, id);
     }
     const wchar_t* width = GetAttributeText(element, L"width");
     m_flow.ApplySize(r, width, GetAttributeText(element, L"height"));
     if (IsElementNamed(element, L"label"))
-        FitLabel(element, id, r, *width != 0);
+        FitLabel(element, window, r, *width != 0);
     m_flow.Place(r, place, IsElementNamed(element, L"separator"));
     if (m_mode == MODE_BUILD) {
         ApplyStates(element, id, tags);
@@ -379,11 +380,10 @@ void CXMLFormParser::ApplyCommonAttributes(xml_node& element, int id, const CTag
     }
     if (rect)
         *rect = r;
-    if (m_form.HasControl(id))
-        m_form.SetControlRect(id, r);
+    MoveWindowTo(window, r);
 }
 
-void CXMLFormParser::ApplyFont(const xml_node& element, int id)
+void CXMLFormParser::ApplyFont(const xml_node& element, int id, HWND window)
 {
     if (!HasAttributeNamed(element, L"fontsize") && !HasAttributeNamed(element, L"fontface") &&
         !HasAttributeNamed(element, L"bold"))
@@ -397,7 +397,7 @@ void CXMLFormParser::ApplyFont(const xml_node& element, int id)
     if (!font)
         return;
     // The form takes the font over only for a control it has.
-    if (m_form.HasControl(id))
+    if (window)
         m_form.SetLabelFont(id, font);
     else
         DeleteObject(font);
@@ -434,9 +434,8 @@ void CXMLFormParser::ApplyStates(const xml_node& element, int id, const CTagMap&
 
 // One line as wide as the text, its bottom kept; a given width, or a text wider than the label
 // was, wraps at the width (keeping the top).
-void CXMLFormParser::FitLabel(const xml_node& element, int id, RECT& rect, bool widthGiven)
+void CXMLFormParser::FitLabel(const xml_node& element, HWND window, RECT& rect, bool widthGiven)
 {
-    HWND window = m_form.GetControlWindow(id);
     if (!window)
         return;
     bool antialiased = IsTrueAttribute(GetAttributeText(element, L"antialiased"));

@@ -156,32 +156,41 @@ TEST_F(XmlControls, UpDownButtonsTakeTheirFirstChildAsBuddy)
 
 TEST_F(XmlControls, ListColumnsShareTheClientWidth)
 {
-    CTestHost host(L"<dialog><body><list name=\"L\" width=\"300\" height=\"100\">"
-                   L"<header value=\"Name\" width=\"30%\"/><header value=\"Path\"/><header value=\"Size\" width=\"50\"/>"
-                   L"<item name=\"A\" value=\"first\"/><item name=\"B\" value=\"second\"/></list></body></dialog>");
-    ASSERT_TRUE(host.Open(400, 200));
-    host.LoadAndBuild(host);
-    HWND list = host.WindowOf(L"L");
-    ASSERT_NE(nullptr, list);
-    // The client width (the list's border aside) is what the widths are taken against.
-    RECT client = {};
-    GetClientRect(list, &client);
-    int width = client.right;
-    int expected[] = {width * 30 / 100, width - width * 30 / 100, 50};
-    for (int column = 0; column < 3; ++column)
-        EXPECT_EQ(expected[column], SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0)) << column;
-    ASSERT_EQ(2, SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-    wchar_t text[32] = {};
-    LVITEMW item = {};
-    item.iSubItem = 0;
-    item.pszText = text;
-    item.cchTextMax = 32;
-    SendMessageW(list, LVM_GETITEMTEXTW, 1, reinterpret_cast<LPARAM>(&item));
-    EXPECT_STREQ(L"second", text);
-    item.mask = LVIF_PARAM;
-    item.iItem = 1;
-    SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
-    EXPECT_EQ(host.GetControlId(L"B", true), static_cast<int>(item.lParam)) << "items carry the id of their name";
+    // The first build measures the list's border, the second makes its client area 200 wide.
+    int border = 0;
+    for (int round = 0; round < 2; ++round) {
+        std::wstring width = std::to_wstring(round == 0 ? 300 : 200 + border);
+        std::wstring xml = L"<dialog><body><list name=\"L\" width=\"" + width + L"\" height=\"100\">"
+                           L"<header value=\"Name\" width=\"30%\"/><header value=\"Path\"/><header value=\"Size\" width=\"50\"/>"
+                           L"<item name=\"A\" value=\"first\"/><item name=\"B\" value=\"second\"/></list></body></dialog>";
+        CTestHost host(xml.c_str());
+        ASSERT_TRUE(host.Open(400, 200));
+        host.LoadAndBuild(host);
+        HWND list = host.WindowOf(L"L");
+        ASSERT_NE(nullptr, list);
+        RECT client = {};
+        GetClientRect(list, &client);
+        if (round == 0) {
+            border = 300 - client.right;
+            continue;
+        }
+        ASSERT_EQ(200, client.right);
+        int expected[] = {60, 140, 50};
+        for (int column = 0; column < 3; ++column)
+            EXPECT_EQ(expected[column], SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0)) << column;
+        ASSERT_EQ(2, SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+        wchar_t text[32] = {};
+        LVITEMW item = {};
+        item.iSubItem = 0;
+        item.pszText = text;
+        item.cchTextMax = 32;
+        SendMessageW(list, LVM_GETITEMTEXTW, 1, reinterpret_cast<LPARAM>(&item));
+        EXPECT_STREQ(L"second", text);
+        item.mask = LVIF_PARAM;
+        item.iItem = 1;
+        SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        EXPECT_EQ(host.GetControlId(L"B", true), static_cast<int>(item.lParam)) << "items carry the id of their name";
+    }
 }
 
 TEST_F(XmlControls, StatesAndToolTipsOfTheBuildPass)

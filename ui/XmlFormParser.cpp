@@ -5,6 +5,7 @@
 #include "core/StringTable.h"
 #include "core/TagMap.h"
 #include "ui/DialogSource.h"
+#include "ui/FormCore.h"
 #include "ui/Menu.h"
 #include "ui/XmlAttributes.h"
 #include "ui/XmlElement.h"
@@ -13,6 +14,18 @@
 namespace Velmorak {
 
 using XML::xml_node;
+
+namespace {
+
+// The control id a form window carries in its property (id + 1); -1 without one.
+int ReadControlId(HWND window)
+{
+    if (!IsWindow(window))
+        return -1;
+    return int(reinterpret_cast<INT_PTR>(GetPropW(window, Zuli::PROP_CTRLID))) - 1;
+}
+
+} // namespace
 
 // What the menu builder needs, answered by the parser with the tags of the build.
 class CXMLFormParser::CMenuHost : public IXmlMenuHost {
@@ -59,6 +72,8 @@ void CXMLFormParser::RunPasses(IForm& form, bool head, bool build, int buildMode
     if (m_busy)
         return;
     m_busy = true;
+    if (m_form.GetForm() != &form)
+        m_windows.clear();
     m_form.SetForm(&form);
     CTagMap tags;
     FillTagMap(tags);
@@ -76,6 +91,23 @@ void CXMLFormParser::RunPasses(IForm& form, bool head, bool build, int buildMode
     }
     m_mode = MODE_BUILD;
     m_busy = false;
+}
+
+HWND CXMLFormParser::ControlWindow(int id)
+{
+    if (id == -1)
+        return nullptr;
+    // A remembered window still counts when it carries the id: a control destroyed since then
+    // has lost it, and a new window that got the old handle never had it.
+    auto found = m_windows.find(id);
+    if (found != m_windows.end() && ReadControlId(found->second) == id)
+        return found->second;
+    HWND window = m_form.GetControlWindow(id);
+    if (window)
+        m_windows[id] = window;
+    else
+        m_windows.erase(id);
+    return window;
 }
 
 void CXMLFormParser::EnsureParsed()

@@ -154,6 +154,13 @@ private:
     void BuildBodyMenu(const XML::xml_node& element, const CTagMap& tags);
     RECT BoundingRect(const CXmlIdList& ids);
     void MoveControls(const CXmlIdList& ids, int dx, int dy);
+    // The control's window; null for -1 or an id without a control. Remembered: the form finds
+    // a control by id with a linear search that asks every window for its id, and a relayout
+    // would do that for every control again.
+    HWND ControlWindow(int id);
+    // In layout units and the parent's client coordinates; empty without a window.
+    static RECT WindowRect(HWND window);
+    static void MoveWindowTo(HWND window, const RECT& rect);
 
     // Control elements (XmlControls.cpp).
     bool BuildControl(XML::xml_node& element, CXmlIdList& ids, const CTagMap& tags);
@@ -166,10 +173,10 @@ private:
     void CreateElementControl(int id);
     void BindOwnEvents(const XML::xml_node& element);
     void BindCommonEvents(const XML::xml_node& element);
-    void ApplyFont(const XML::xml_node& element, int id);
+    void ApplyFont(const XML::xml_node& element, int id, HWND window);
     void ApplyColours(const XML::xml_node& element, int id);
     void ApplyStates(const XML::xml_node& element, int id, const CTagMap& tags);
-    void FitLabel(const XML::xml_node& element, int id, RECT& rect, bool widthGiven);
+    void FitLabel(const XML::xml_node& element, HWND window, RECT& rect, bool widthGiven);
 
     CXmlControlNames m_names;
     std::map<std::wstring, XML::xml_node> m_menus;
@@ -184,6 +191,7 @@ private:
     CFormHatchImpl<Zuli::CNull, IForm> m_form;
     CXmlFlow m_flow;
     int m_version = 0;
+    std::map<int, HWND> m_windows;  // of the form of the last pass
 };
 
 } // namespace Velmorak

@@ -4,6 +4,7 @@
 #include "core/Config.h"
 #include "core/ConfigItem.h"
 #include "core/TestRegistryKey.h"
+#include "ui/DialogSource.h"
 #include "ui/Menu.h"
 #include "ui/XmlTestHost.h"
 #include <gtest/gtest.h>
@@ -237,4 +238,71 @@ TEST_F(XmlFormParser, ABodyMenuWithoutDefinitionAttachesNoMenuBar)
     ASSERT_TRUE(host.Open());
     host.LoadAndBuild(host);
     EXPECT_EQ(nullptr, GetMenu(host.GetHandle()));
+}
+
+// Controls destroyed and made again under the same ids are found again by the next pass.
+TEST_F(XmlFormParser, RebuiltControlsAreLaidOutAgain)
+{
+    CTestHost host(L"<dialog><body><button name=\"A\" width=\"50%\" height=\"10\">a</button></body></dialog>");
+    ASSERT_TRUE(host.Open(300, 200));
+    host.LoadAndBuild(host);
+    HWND first = host.WindowOf(L"A");
+    host.ClearControls();
+    ASSERT_FALSE(IsWindow(first));
+    host.RebuildDialog(host);
+    HWND second = host.WindowOf(L"A");
+    ASSERT_NE(nullptr, second);
+    SetWindowPos(host.GetHandle(), nullptr, 0, 0, 200, 200, SWP_NOMOVE | SWP_NOZORDER);
+    host.Relayout(host);
+    EXPECT_EQ("0,0,100,10", RectText(host.RectOf(L"A")));
+}
+
+namespace {
+
+std::wstring ReadSourceFile(const char* relative)
+{
+    // The test's own source path leads to the repository's resources.
+    std::string path = __FILE__;
+    path = "Z:" + path.substr(0, path.rfind("/ui/")) + "/" + relative;
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return std::wstring();
+    std::string bytes(GetFileSize(file, nullptr), '\0');
+    DWORD read = 0;
+    ReadFile(file, &bytes[0], DWORD(bytes.size()), &read, nullptr);
+    CloseHandle(file);
+    TStrW text = DecodeDialogText(bytes.data(), read);
+    return text.IsEmpty() ? std::wstring() : std::wstring(text.GetBuffer());
+}
+
+} // namespace
+
+// The sample description uses every element: the builder knows all of them but the two that
+// only dialogs handle.
+TEST_F(XmlFormParser, TheSampleDescriptionIsBuiltWhole)
+{
+    std::wstring text = ReadSourceFile("resources/ui/res/XMLDIALOG/DLG_VELMORAK_CSAMPLEDLG.qyd");
+    ASSERT_FALSE(text.empty());
+    CTestHost host(text.c_str());
+    ASSERT_TRUE(host.Open(480, 600));
+    host.LoadAndBuild(host);
+    EXPECT_EQ((std::vector<std::wstring>{L"background", L"icon"}), host.m_headElements);
+    EXPECT_EQ((std::vector<std::wstring>{L"toolbar", L"statusbar"}), host.m_bodyElements);
+    const wchar_t* names[] = {L"Intro", L"AutoStart", L"ModeFast", L"ModeSafe", L"Language", L"Password", L"Copies",
+                              L"CopiesSpin", L"Notes", L"Files", L"Progress", L"Extras", L"Custom", L"OK", L"Cancel"};
+    for (const wchar_t* name : names)
+        EXPECT_NE(nullptr, host.WindowOf(name)) << name;
+    EXPECT_NE(nullptr, GetMenu(host.GetHandle()));
+    EXPECT_EQ(2, host.GetGroup(L"Mode").GetCount());
+    int ok = host.GetControlId(L"OK", true);
+    std::vector<CBoundAction> okActions;
+    for (const CBoundAction& action : host.m_bound)
+        if (action.id == ok)
+            okActions.push_back(action);
+    EXPECT_EQ((std::vector<CBoundAction>{{ok, L"SyncConfigItemsTo", 0, false}, {ok, L"OnOK", 0, false}}), okActions);
+    // Every control lies inside the form, once laid out again too.
+    host.Relayout(host);
+    RECT ok_rect = host.RectOf(L"OK");
+    EXPECT_LE(ok_rect.right, 480);
+    EXPECT_GT(ok_rect.top, host.RectOf(L"Files").bottom);
 }

@@ -2,6 +2,7 @@
 // groups, layout blocks, panels, conditions and the menu bar.
 #include "core/Language.h"
 #include "core/TextConversion.h"
+#include "ui/DlgRect.h"
 #include "ui/XmlAttributes.h"
 #include "ui/XmlElement.h"
 #include "ui/XmlFormParser.h"
@@ -192,11 +193,12 @@ void CXMLFormParser::BuildCentered(xml_node& element, CXmlIdList& ids, const CTa
     if (own.GetCount()) {
         RECT bound = BoundingRect(own);
         for (int id : own) {
-            RECT r = m_form.GetControlRect(id);
+            HWND window = ControlWindow(id);
+            RECT r = WindowRect(window);
             int dx = vertical ? 0 : (bound.left + bound.right) / 2 - Width(r) / 2 - r.left;
             int dy = vertical ? (bound.top + bound.bottom) / 2 - Height(r) / 2 - r.top : 0;
             OffsetRect(&r, dx, dy);
-            m_form.SetControlRect(id, r);
+            MoveWindowTo(window, r);
         }
     }
     Append(ids, own);
@@ -272,14 +274,32 @@ void CXMLFormParser::BuildCondition(xml_node& element, CXmlIdList& ids, const CT
         BuildElements(branch, ids, tags);
 }
 
+RECT CXMLFormParser::WindowRect(HWND window)
+{
+    RECT r = {};
+    if (window)
+        CDlgRect::FromWindow(window, r);
+    return r;
+}
+
+void CXMLFormParser::MoveWindowTo(HWND window, const RECT& rect)
+{
+    if (!window)
+        return;
+    CDlgRect target;
+    target = rect;
+    target.MoveWindow(window, TRUE);
+}
+
 RECT CXMLFormParser::BoundingRect(const CXmlIdList& ids)
 {
     RECT bound = {};
     bool first = true;
     for (int id : ids) {
-        if (!m_form.HasControl(id))
+        HWND window = ControlWindow(id);
+        if (!window)
             continue;
-        RECT r = m_form.GetControlRect(id);
+        RECT r = WindowRect(window);
         // Not UnionRect: it drops empty rectangles, and a control of no width still has a place.
         if (first) {
             bound = r;
@@ -299,11 +319,10 @@ void CXMLFormParser::MoveControls(const CXmlIdList& ids, int dx, int dy)
     if (dx == 0 && dy == 0)
         return;
     for (int id : ids) {
-        if (!m_form.HasControl(id))
-            continue;
-        RECT r = m_form.GetControlRect(id);
+        HWND window = ControlWindow(id);
+        RECT r = WindowRect(window);
         OffsetRect(&r, dx, dy);
-        m_form.SetControlRect(id, r);
+        MoveWindowTo(window, r);
     }
 }
 
