@@ -436,6 +436,19 @@ constexpr COLORREF GREEN = RGB(0, 160, 0);
 constexpr COLORREF BLUE = RGB(0, 0, 200);
 constexpr COLORREF YELLOW = RGB(220, 220, 0);
 
+// At least `least` pixels of the shown colour (none: 0) and not one of the other colours.
+void ExpectShowsOnly(const CItemCanvas& canvas, COLORREF shown, std::initializer_list<COLORREF> colours, int least)
+{
+    if (shown) {
+        EXPECT_GE(canvas.Count(shown), least);
+    }
+    for (COLORREF other : colours) {
+        if (other != shown) {
+            EXPECT_EQ(canvas.Count(other), 0);
+        }
+    }
+}
+
 } // namespace
 
 TEST(ButtonEx, TextColourFollowsFocusHoverAndDisabledStates)
@@ -468,12 +481,7 @@ TEST(ButtonEx, TextColourFollowsFocusHoverAndDisabledStates)
         SendMessageW(button, WM_MOUSEMOVE, 0, row.hover ? MAKELPARAM(60, 20) : MAKELPARAM(500, 500));
         ASSERT_EQ(button.IsMouseOver(), row.hover);
         canvas.Draw(button, row.state);
-        EXPECT_GT(canvas.Count(row.shown), 20);
-        for (COLORREF other : {RED, GREEN, BLUE}) {
-            if (other != row.shown) {
-                EXPECT_EQ(canvas.Count(other), 0);
-            }
-        }
+        ExpectShowsOnly(canvas, row.shown, {RED, GREEN, BLUE}, 20);
     }
     if (GetCapture() == button.GetHandle())
         ReleaseCapture();
@@ -509,12 +517,7 @@ TEST(ButtonEx, IconFollowsBlinkHoverAndPress)
         SCOPED_TRACE(row.name);
         row.act(button);
         canvas.Draw(button, 0);
-        EXPECT_GT(canvas.Count(row.shown), 100); // most of the 16 x 16 icon
-        for (COLORREF other : {RED, GREEN, BLUE, YELLOW}) {
-            if (other != row.shown) {
-                EXPECT_EQ(canvas.Count(other), 0);
-            }
-        }
+        ExpectShowsOnly(canvas, row.shown, {RED, GREEN, BLUE, YELLOW}, 100); // most of the 16 x 16 icon
     }
     DestroyWindow(button);
     DestroyIcon(pressed);
@@ -549,14 +552,7 @@ TEST(ButtonEx, BitmapFollowsHoverPressAndDisabledStates)
         SCOPED_TRACE(row.name);
         row.act(button);
         canvas.Draw(button, row.state);
-        if (row.shown) {
-            EXPECT_GT(canvas.Count(row.shown), 100);
-        }
-        for (COLORREF other : {RED, GREEN, BLUE}) {
-            if (other != row.shown) {
-                EXPECT_EQ(canvas.Count(other), 0);
-            }
-        }
+        ExpectShowsOnly(canvas, row.shown, {RED, GREEN, BLUE}, 100);
     }
     DestroyWindow(button);
     DeleteObject(pressed);
