@@ -77,6 +77,9 @@ private:
     // The one-line text's width plus the button margins, 23 units high.
     void FitButtonRow();
     void CenterOn(HWND window, const RECT& on);
+    // The current rectangle across the cursor's width; with a height, that high too.
+    void SpanCursorWidth();
+    void SpanCursorRow(int height);
     // Makes the button's owner-drawn look of a button type (0, 1 or 3); its fit-text function.
     FitTextFunc SetUpButtonType(CButtonEx& button, int type);
 };

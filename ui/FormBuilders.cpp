@@ -42,6 +42,19 @@ int TrackBarPositionFromPercent(double percent)
     return int(percent * double(0.01f) * double(float(TRACKBAR_RANGE)));
 }
 
+void CFormBuilder::SpanCursorWidth()
+{
+    CRect cursor = Cursor();
+    Layout().left = cursor.left;
+    Layout().right = cursor.right;
+}
+
+void CFormBuilder::SpanCursorRow(int height)
+{
+    SpanCursorWidth();
+    Layout().bottom = Layout().top + height;
+}
+
 void CFormBuilder::AddLabel(int id, const wchar_t* text)
 {
     // A static cannot show another font as the dialog's does: the drawn label takes over.
@@ -54,9 +67,7 @@ void CFormBuilder::AddLabel(int id, const wchar_t* text)
     RegisterControl(label, id, FitLabelText);
     ApplyFont(*label);
     Bind(window);
-    CRect cursor = Cursor();
-    Layout().left = cursor.left;
-    Layout().right = cursor.right;
+    SpanCursorWidth();
     Layout().FitWindowText(window, true, false, true);
     Place();
     Advance();
@@ -73,9 +84,7 @@ void CFormBuilder::AddGdiplusLabel(int id, const wchar_t* text, int style, int a
     // The form's font reaches the drawn label directly: it is not the label's to keep.
     label->SetFontHandle(GetCurrentFont());
     Bind(window);
-    CRect cursor = Cursor();
-    Layout().left = cursor.left;
-    Layout().right = cursor.right;
+    SpanCursorWidth();
     Layout().FitWindowTextGdiplus(window, true, false);
     Place();
     Advance();
@@ -224,10 +233,7 @@ void CFormBuilder::AddProgressBarEx(int id, int minimum, int maximum, int kind)
     SendMessageW(window, PBM_SETPOS, WPARAM(minimum), 0);
     RegisterControl(bar, id, nullptr);
     Bind(window);
-    CRect cursor = Cursor();
-    Layout().left = cursor.left;
-    Layout().right = cursor.right;
-    Layout().bottom = Layout().top + (kind == 2 ? FORM_SMOOTH_BAR_HEIGHT : FORM_ROW_HEIGHT);
+    SpanCursorRow((kind == 2 ? FORM_SMOOTH_BAR_HEIGHT : FORM_ROW_HEIGHT));
     Place();
     Advance();
 }
@@ -241,10 +247,7 @@ void CFormBuilder::AddProgressBar(int id, int minimum, int maximum)
     SendMessageW(window, PBM_SETPOS, WPARAM(minimum), 0);
     RegisterControl(bar, id, nullptr);
     Bind(window);
-    CRect cursor = Cursor();
-    Layout().left = cursor.left;
-    Layout().right = cursor.right;
-    Layout().bottom = Layout().top + FORM_THIN_BAR_HEIGHT;
+    SpanCursorRow(FORM_THIN_BAR_HEIGHT);
     Place();
     Advance();
 }

@@ -245,9 +245,7 @@ void CFormBuilder::AddTrackBar(int id, float position, int leftId, const wchar_t
     RegisterControl(bottom, bottomId, nullptr);
     ApplyFont(*bottom);
     Bind(bottomWindow);
-    cursor = Cursor();
-    Layout().left = cursor.left;
-    Layout().right = cursor.right;
+    SpanCursorWidth();
     Layout().FitWindowText(bottomWindow, true, false, true);
     Place();
     Advance();

@@ -68,10 +68,7 @@ void CFormBuilder::AddWaitBar(int id)
     HWND window = bar->Create(GetFormWindow(), NewWindowId());
     RegisterControl(bar, id, nullptr);
     Bind(window);
-    CRect cursor = Cursor();
-    Layout().left = cursor.left;
-    Layout().right = cursor.right;
-    Layout().bottom = Layout().top + FORM_ROW_HEIGHT;
+    SpanCursorRow(FORM_ROW_HEIGHT);
     Place();
     Advance();
 }
