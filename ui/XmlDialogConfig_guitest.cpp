@@ -2,24 +2,14 @@
 #include "ui/XmlDialogConfig.h"
 #include "core/Config.h"
 #include "core/TestRegistryKey.h"
-#include "ui/ControlHandler.h"
-#include "ui/FormBase.h"
-#include "ui/TestWindows.h"
+#include "ui/TestForm.h"
 #include <gtest/gtest.h>
 #include <string>
 
 using namespace Velmorak;
-using namespace Velmorak::Zuli;
+using namespace Velmorak::TestWindows;
 
 namespace {
-
-class CFormWindow : public CWnd {
-public:
-    ZULI_DECLARE_WND_CLASS(CS_DBLCLKS, COLOR_BTNFACE + 1)
-};
-
-class CTestForm : public TFormBase<IForm, CFormWindow> {
-};
 
 const wchar_t KEY_DIALOG[] = L"Dialog";
 const wchar_t VALUE_FLAG[] = L"Flag";
@@ -28,13 +18,11 @@ const wchar_t VALUE_TEXT[] = L"Text";
 
 enum : int { CHECK = 1, COMBO = 2 };
 
-class XmlDialogConfig : public ::testing::Test {
+class XmlDialogConfig : public TFormFixture<CPlainForm> {
 protected:
     void SetUp() override
     {
-        RECT r = {50, 50, 350, 250};
-        ASSERT_NE(nullptr, m_form.Create(nullptr, &r, L"form", WS_POPUP | WS_VISIBLE));
-        m_form.BeginForm(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+        TFormFixture::SetUp();
         m_form.AddCheckBox(CHECK, L"check", FALSE);
         TArray<TStrW> options;
         options.Add(TStrW(L"zero"));
@@ -42,7 +30,6 @@ protected:
         options.Add(TStrW(L"two"));
         m_form.AddComboBox(COMBO, L"", &options, CBS_DROPDOWNLIST);
     }
-    void TearDown() override { DestroyWindow(m_form.GetHandle()); }
     DWORD Sync(int id, const wchar_t* element, int direction)
     {
         return SyncConfigBinding(m_form, id, element, m_bool, m_string, m_dword, direction);
@@ -60,7 +47,6 @@ protected:
     IConfigItemBOOL* m_bool = nullptr;
     IConfigItemCStr* m_string = nullptr;
     IConfigItemDWORD* m_dword = nullptr;
-    CTestForm m_form;
 };
 
 } // namespace

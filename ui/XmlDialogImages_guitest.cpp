@@ -1,30 +1,12 @@
 // The tool bar image lists: an icon goes in as it is, darker into the hot list and pale grey
 // into the disabled list, whether the copies are added as alpha icons or over magenta.
 #include "ui/XmlDialogImages.h"
+#include "ui/TestForm.h"
 #include <gtest/gtest.h>
-#include <vector>
 
 using namespace Velmorak;
 
 namespace {
-
-// A 16 x 16 icon of one opaque colour (0xAARRGGBB) and an all-zero mask.
-HICON SolidIcon(uint32_t pixel)
-{
-    BITMAPINFO info = {};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 16, -16, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    HBITMAP colour = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    std::vector<uint32_t> pixels(256, pixel);
-    memcpy(bits, pixels.data(), 256 * 4);
-    std::vector<BYTE> zeros(16 * 16 / 8 * 2, 0);
-    HBITMAP mask = CreateBitmap(16, 16, 1, 1, zeros.data());
-    ICONINFO made = {TRUE, 0, 0, mask, colour};
-    HICON icon = CreateIconIndirect(&made);
-    DeleteObject(mask);
-    DeleteObject(colour);
-    return icon;
-}
 
 // The colour (0xRRGGBB) in the middle of an image drawn over white.
 uint32_t MiddleColour(HIMAGELIST list, int index)
@@ -52,7 +34,7 @@ TEST(XmlDialogImages, IconsGoIntoAllThreeListsWithTheirCopies)
         SCOPED_TRACE(alpha ? "alpha icons" : "over magenta");
         CXmlToolbarImages images;
         ASSERT_TRUE(images.Create(16));
-        HICON icon = SolidIcon(0xFF0AC81Eu);
+        HICON icon = TestWindows::MakeIcon(16, 0xFF0AC81Eu);
         EXPECT_EQ(0, images.AddIcon(icon, alpha));
         EXPECT_EQ(1, images.AddIcon(icon, alpha));
         EXPECT_EQ(-1, images.AddIcon(nullptr, alpha));

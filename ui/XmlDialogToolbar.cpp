@@ -17,6 +17,21 @@ HICON MakeEmptyIcon(int size)
     return CreateIcon(GetModuleHandleW(nullptr), size, size, 1, 1, andMask.data(), xorMask.data());
 }
 
+// A band of variable height given no starting height shows 0 pixels of its child on some
+// systems (Wine): it starts as tall as its minimum child height instead.
+void StartBandAtItsMinimum(HWND rebar)
+{
+    if (!rebar)
+        return;
+    REBARBANDINFOW band = {};
+    band.cbSize = sizeof(band);
+    band.fMask = RBBIM_CHILDSIZE;
+    if (!SendMessageW(rebar, RB_GETBANDINFOW, 0, reinterpret_cast<LPARAM>(&band)) || band.cyChild >= band.cyMinChild)
+        return;
+    band.cyChild = band.cyMinChild;
+    SendMessageW(rebar, RB_SETBANDINFOW, 0, reinterpret_cast<LPARAM>(&band));
+}
+
 } // namespace
 
 CXmlDialogToolbar::~CXmlDialogToolbar()
@@ -61,6 +76,7 @@ int CXmlDialogToolbar::Create(Zuli::CFormControls& form, bool resize, bool large
         m_toolBarId = form.AllocateControlId();
         m_reBarId = form.AllocateControlId();
         form.CreateReBar(m_toolBarId, m_reBarId, large);
+        StartBandAtItsMinimum(form.GetControlWindow(m_reBarId));
         form.SetToolBarImageLists(m_toolBarId, m_images.GetNormal(), m_images.GetHot(), m_images.GetDisabled());
     }
     if (rebarId)
@@ -80,6 +96,9 @@ void CXmlDialogToolbar::AddButton(Zuli::CFormControls& form, CDialogEx& dialog, 
     if (m_grown || m_noResize)
         return;
     m_grown = true;
+    // a rebar lays its bands out, and takes its height, when it hears of a size change
+    if (HWND rebar = form.GetControlWindow(m_reBarId))
+        SendMessageW(rebar, WM_SIZE, 0, 0);
     RECT bar = form.GetControlRect(m_reBarId);
     m_topOffset = bar.bottom > 0 ? bar.bottom : 0;
     dialog.SetImageOffset(0, m_topOffset);

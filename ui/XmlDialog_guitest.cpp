@@ -4,6 +4,7 @@
 #include "core/Config.h"
 #include "core/TestRegistryKey.h"
 #include "ui/DialogUnits.h"
+#include "core/WindowHelpers.h"
 #include "ui/Menu.h"
 #include "ui/TestWindows.h"
 #include <gtest/gtest.h>
@@ -253,4 +254,84 @@ TEST_F(XmlDialog, ProductActionsAndUnknownNames)
     };
     EXPECT_EQ(IDCANCEL, dialog.DoModal());
     EXPECT_EQ((std::vector<std::wstring>{L"url logo", L"help"}), product.m_asked);
+}
+
+// The tool bar: standard help and configuration buttons, a described button, a feature button
+// for a feature the product lists (and none for one it does not); clicks run their actions.
+// The dialog grows once by the bar's height, and the controls start below the bar.
+TEST_F(XmlDialog, ToolbarButtonsRunTheirActionsAndTheDialogGrowsOnce)
+{
+    CFakeProduct product;
+    CTestDialog dialog(LR"(<dialog><head><background width="300" height="200"/></head><body>
+        <toolbar buttons="small">
+          <helpbutton/>
+          <configbutton defaulttext="false"/>
+          <button name="Tool" value="Tool" onclick="Count"/>
+          <featurebutton feature="Safe"/>
+          <featurebutton feature="Other" value="never"/>
+        </toolbar>
+        <toolbar><button name="Again" value="Again" onclick="Count"/></toolbar>
+        <label name="First">first</label>
+      </body></dialog>)");
+    dialog.SetProduct(&product);
+    std::vector<std::wstring> texts;
+    RECT client = {}, bar = {}, first = {};
+    int buttons = 0;
+    dialog.m_step = [&](CTestDialog& d) {
+        HWND toolBar = d.GetControlWindow(d.GetToolbar().GetToolBarId());
+        ASSERT_NE(nullptr, toolBar);
+        buttons = int(SendMessageW(toolBar, TB_BUTTONCOUNT, 0, 0));
+        for (int i = 0; i < buttons; ++i) {
+            TBBUTTON button = {};
+            SendMessageW(toolBar, TB_GETBUTTON, WPARAM(i), reinterpret_cast<LPARAM>(&button));
+            wchar_t text[64] = {};
+            SendMessageW(toolBar, TB_GETBUTTONTEXTW, WPARAM(button.idCommand), reinterpret_cast<LPARAM>(text));
+            texts.push_back(text);
+            SendMessageW(d.GetHandle(), WM_COMMAND, MAKEWPARAM(button.idCommand, BN_CLICKED), LPARAM(toolBar));
+        }
+        GetClientRect(d.GetHandle(), &client);
+        bar = d.GetControlRect(d.GetToolbar().GetReBarId());
+        first = d.GetControlRect(d.GetControlId(L"First", true));
+        d.OnCancel();
+    };
+    ASSERT_EQ(IDCANCEL, dialog.DoModal());
+    ASSERT_EQ(5, buttons);
+    EXPECT_EQ((std::vector<std::wstring>{L"IDS_DLG_HELP", L"", L"Tool", L"Safe title", L"Again"}), texts);
+    EXPECT_EQ((std::vector<std::wstring>{L"help", L"configuration"}), product.m_asked);
+    EXPECT_EQ(7, dialog.m_configurationResult);
+    EXPECT_EQ(2, dialog.m_count);
+    EXPECT_EQ((std::vector<std::wstring>{L""}), product.m_feature.m_commands);
+    EXPECT_GT(bar.bottom, 10);
+    EXPECT_EQ(200 + bar.bottom, client.bottom);
+    EXPECT_EQ(bar.bottom, dialog.GetToolbar().GetTopOffset());
+    EXPECT_GE(first.top, bar.bottom);
+    // the standard images keep their places even where the provider lacks them; buttons
+    // without an icon add none
+    EXPECT_EQ(2, ImageList_GetImageCount(dialog.GetToolbar().GetImages().GetNormal()));
+}
+
+// A resizable dialog lays its controls out again when its size changes: lengths in percent
+// follow the new width.
+TEST_F(XmlDialog, ResizableDialogFollowsItsNewSize)
+{
+    class CResizable : public CTestDialog {
+    public:
+        using CTestDialog::CTestDialog;
+        DWORD GetDialogStyle() override { return CTestDialog::GetDialogStyle() | WS_THICKFRAME; }
+    };
+    CResizable dialog(LR"(<dialog><head><background width="300" height="200"/></head><body>
+        <progressbar name="Half" width="50%" height="20"/>
+      </body></dialog>)");
+    int before = 0, after = 0;
+    dialog.m_step = [&](CTestDialog& d) {
+        RECT half = d.GetControlRect(d.GetControlId(L"Half", true));
+        before = half.right - half.left;
+        SetClientSize(d.GetHandle(), 400, 200);
+        half = d.GetControlRect(d.GetControlId(L"Half", true));
+        after = half.right - half.left;
+        d.OnCancel();
+    };
+    EXPECT_EQ(IDCANCEL, dialog.DoModal());
+    EXPECT_EQ(150, before);
+    EXPECT_EQ(200, after);
 }
