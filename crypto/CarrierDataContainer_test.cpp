@@ -7,7 +7,7 @@
 #include "core/VariantContainer.h"
 #include "crypto/CarrierTestFiles.h"
 #include "crypto/CarrierType.h"
-#include "crypto/Password.h"
+#include "crypto/TestPassword.h"
 #include <gtest/gtest.h>
 
 using namespace Velmorak;
@@ -15,13 +15,6 @@ using namespace Velmorak::CarrierTestFiles;
 using namespace Velmorak::Encryption::Steganography;
 
 namespace {
-
-CPassword Password(const wchar_t* text)
-{
-    CPassword p;
-    p.SetPassword(text);
-    return p;
-}
 
 // The stream header as the encrypted-file object fills it for a carrier.
 CVariantContainer Header(uint32_t payload, uint8_t saltSeed = 1)
@@ -38,7 +31,7 @@ int Write(const wchar_t* path, const wchar_t* password, const std::vector<uint8_
 {
     CCarrierDataContainer c;
     CVariantContainer header = Header(declared);
-    int r = c.Open(1, path, DetectCarrierType(path), Password(password), header, nullptr, 0);
+    int r = c.Open(1, path, DetectCarrierType(path), TestPassword(password), header, nullptr, 0);
     if (r == RESULT_SUCCESS && !payload.empty())
         r = c.Write(payload.data(), uint32_t(payload.size()));
     const int closed = c.Close();
@@ -72,7 +65,7 @@ TEST(CarrierDataContainer, EveryKindCarriesAPayload)
 
         CCarrierDataContainer c;
         CVariantContainer header;
-        ASSERT_EQ(c.Open(2, path, DetectCarrierType(path), Password(L"secret"), header, nullptr, 0), 0);
+        ASSERT_EQ(c.Open(2, path, DetectCarrierType(path), TestPassword(L"secret"), header, nullptr, 0), 0);
         EXPECT_EQ(header.GetLong(CCarrierDataContainer::KeyPayloadLength, 0), 3000);
         const CVariant salt = header.GetChild(CCarrierDataContainer::KeySalt);
         ASSERT_EQ(salt.GetSize(), 8u);
@@ -99,12 +92,12 @@ TEST(CarrierDataContainer, WrongPasswordOrNoHiddenData)
         CVariantContainer header;
         {
             CCarrierDataContainer c;
-            EXPECT_EQ(c.Open(2, path, DetectCarrierType(path), Password(L"secret"), header, nullptr, 0),
+            EXPECT_EQ(c.Open(2, path, DetectCarrierType(path), TestPassword(L"secret"), header, nullptr, 0),
                       RESULT_CARRIER_NO_VALID_DATA);
         }
         ASSERT_EQ(Write(path, L"secret", Noise(100, 3), 100), 0);
         CCarrierDataContainer c;
-        EXPECT_EQ(c.Open(2, path, DetectCarrierType(path), Password(L"Secret"), header, nullptr, 0),
+        EXPECT_EQ(c.Open(2, path, DetectCarrierType(path), TestPassword(L"Secret"), header, nullptr, 0),
                   RESULT_CARRIER_NO_VALID_DATA);
         EXPECT_EQ(c.GetMode(), CONTAINER_CLOSED);
     }
@@ -129,14 +122,14 @@ TEST(CarrierDataContainer, RefusalsBeforeAnythingIsWritten)
         SCOPED_TRACE(row.name);
         CCarrierDataContainer c;
         CVariantContainer header = Header(row.payload);
-        EXPECT_EQ(c.Open(1, *row.path, row.kind, Password(L"pw"), header, nullptr, 0), row.expected);
+        EXPECT_EQ(c.Open(1, *row.path, row.kind, TestPassword(L"pw"), header, nullptr, 0), row.expected);
         EXPECT_EQ(ReadBytes(bmp), original);
     }
     {
         SCOPED_TRACE("more payload than announced");
         CCarrierDataContainer c;
         CVariantContainer header = Header(10);
-        ASSERT_EQ(c.Open(1, bmp, CARRIER_BMP24, Password(L"pw"), header, nullptr, 0), 0);
+        ASSERT_EQ(c.Open(1, bmp, CARRIER_BMP24, TestPassword(L"pw"), header, nullptr, 0), 0);
         const std::vector<uint8_t> payload = Noise(11, 5);
         EXPECT_EQ(c.Write(payload.data(), 11), RESULT_DATA_INTEGRITY);
         EXPECT_EQ(c.Close(), RESULT_DATA_INTEGRITY);

@@ -6,7 +6,7 @@
 #include "crypto/CarrierTestFiles.h"
 #include "crypto/CarrierType.h"
 #include "crypto/EncryptedFile.h"
-#include "crypto/Password.h"
+#include "crypto/TestPassword.h"
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -16,13 +16,6 @@ using namespace Velmorak::Encryption;
 using namespace Velmorak::Encryption::Steganography;
 
 namespace {
-
-CPassword Password(const wchar_t* text)
-{
-    CPassword p;
-    p.SetPassword(text);
-    return p;
-}
 
 // The files the tests hide: a text, and random bytes in a subfolder.
 struct CWorkFiles {
@@ -47,7 +40,7 @@ int Pack(const wchar_t* carrier, const wchar_t* password, const std::vector<uint
         return -1;
     if (extra && !WriteBytes(writer.GetWorkFolder() + L"extra.bin", *extra))
         return -1;
-    const int r = writer.Write(carrier, Password(password), nullptr);
+    const int r = writer.Write(carrier, TestPassword(password), nullptr);
     EXPECT_EQ(writer.Close(nullptr), RESULT_SUCCESS);
     return r;
 }
@@ -59,7 +52,7 @@ int Unpack(const wchar_t* carrier, const wchar_t* password, bool expectFiles)
         return -1;
     int r = reader.SetTarget(carrier);
     if (r == RESULT_SUCCESS)
-        r = reader.SetPassword(Password(password));
+        r = reader.SetPassword(TestPassword(password));
     if (r == RESULT_SUCCESS)
         r = reader.TransferContainer(CONTAINER_READING, nullptr);
     if (r == RESULT_SUCCESS && expectFiles)

@@ -5,7 +5,7 @@
 #include "core/TestMemoryContainer.h"
 #include "core/Variant.h"
 #include "crypto/ByteOrder.h"
-#include "crypto/Password.h"
+#include "crypto/TestPassword.h"
 #include "crypto/Sha1.h"
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -14,13 +14,6 @@ using namespace Velmorak;
 using namespace Velmorak::Encryption;
 
 namespace {
-
-CPassword Password(const wchar_t* text)
-{
-    CPassword password;
-    password.SetPassword(text);
-    return password;
-}
 
 CVariant Iv(uint8_t id)
 {
@@ -47,7 +40,7 @@ std::vector<uint8_t> Encrypt(const std::vector<uint8_t>& plain, uint8_t id, cons
     EXPECT_EQ(sink.OpenWrite(), RESULT_SUCCESS);
     CBlockCipherDataContainer stage;
     const CVariant iv = Iv(id);
-    EXPECT_EQ(stage.Open(&sink, Password(password), &iv, id), RESULT_SUCCESS);
+    EXPECT_EQ(stage.Open(&sink, TestPassword(password), &iv, id), RESULT_SUCCESS);
     if (!plain.empty()) {
         EXPECT_EQ(stage.Write(plain.data(), uint32_t(plain.size())), RESULT_SUCCESS);
     }
@@ -70,7 +63,7 @@ ReadOutcome Decrypt(const std::vector<uint8_t>& stream, uint8_t id, const wchar_
     EXPECT_EQ(source.OpenRead(), RESULT_SUCCESS);
     CBlockCipherDataContainer stage;
     const CVariant iv = Iv(id);
-    ReadOutcome outcome{stage.Open(&source, Password(password), &iv, id), -1, -1, std::vector<uint8_t>(length)};
+    ReadOutcome outcome{stage.Open(&source, TestPassword(password), &iv, id), -1, -1, std::vector<uint8_t>(length)};
     if (outcome.open == RESULT_SUCCESS) {
         outcome.textForm = stage.GetTextForm();
         outcome.read = length ? stage.Read(outcome.plain.data(), uint32_t(length)) : RESULT_SUCCESS;
@@ -135,7 +128,7 @@ TEST(CipherStage, RoundTripsInPieces)
         ASSERT_EQ(sink.OpenWrite(), RESULT_SUCCESS);
         CBlockCipherDataContainer writer;
         const CVariant iv = Iv(id);
-        ASSERT_EQ(writer.Open(&sink, Password(L"pieces"), &iv, id), RESULT_SUCCESS);
+        ASSERT_EQ(writer.Open(&sink, TestPassword(L"pieces"), &iv, id), RESULT_SUCCESS);
         // pieces that straddle chunk boundaries
         for (size_t at = 0; at < plain.size(); at += 100003)
             ASSERT_EQ(writer.Write(plain.data() + at, uint32_t(std::min<size_t>(100003, plain.size() - at))), RESULT_SUCCESS);
@@ -145,7 +138,7 @@ TEST(CipherStage, RoundTripsInPieces)
         source.bytes = sink.bytes;
         ASSERT_EQ(source.OpenRead(), RESULT_SUCCESS);
         CBlockCipherDataContainer reader;
-        ASSERT_EQ(reader.Open(&source, Password(L"pieces"), &iv, id), RESULT_SUCCESS);
+        ASSERT_EQ(reader.Open(&source, TestPassword(L"pieces"), &iv, id), RESULT_SUCCESS);
         std::vector<uint8_t> back(plain.size());
         for (size_t at = 0; at < back.size(); at += 65535)
             ASSERT_EQ(reader.Read(back.data() + at, uint32_t(std::min<size_t>(65535, back.size() - at))), RESULT_SUCCESS);
@@ -208,7 +201,7 @@ TEST(CipherStage, OpenResults)
     CTestMemoryContainer sink;
     ASSERT_EQ(sink.OpenWrite(), RESULT_SUCCESS);
     CBlockCipherDataContainer stage;
-    const CPassword password = Password(L"x");
+    const CPassword password = TestPassword(L"x");
     EXPECT_EQ(stage.Open(nullptr, password, nullptr, CIPHER_AES), RESULT_OBJECT_INIT_FAILED);
     EXPECT_EQ(stage.Open(&sink, password, nullptr, CIPHER_NONE), RESULT_NOT_SUPPORTED);
     EXPECT_EQ(stage.Open(&sink, password, nullptr, 3), RESULT_NOT_SUPPORTED);
@@ -234,7 +227,7 @@ TEST(CipherStage, CloseReportsTheLastChunksWriteError)
     ASSERT_EQ(sink.OpenWrite(), RESULT_SUCCESS);
     sink.writeLimit = 2 + 16;   // room for the check word and the length record only
     CBlockCipherDataContainer stage;
-    ASSERT_EQ(stage.Open(&sink, Password(L"full"), nullptr, CIPHER_AES), RESULT_SUCCESS);
+    ASSERT_EQ(stage.Open(&sink, TestPassword(L"full"), nullptr, CIPHER_AES), RESULT_SUCCESS);
     const std::vector<uint8_t> plain = Pattern(100);
     ASSERT_EQ(stage.Write(plain.data(), uint32_t(plain.size())), RESULT_SUCCESS);   // still buffered
     EXPECT_EQ(stage.Close(), RESULT_FILE_WRITE_ERROR);

@@ -6,7 +6,7 @@
 #include "core/VariantContainer.h"
 #include "crypto/CarrierTestFiles.h"
 #include "crypto/CarrierType.h"
-#include "crypto/Password.h"
+#include "crypto/TestPassword.h"
 #include "FileContents.h"
 #include <gtest/gtest.h>
 #include <string>
@@ -15,13 +15,6 @@ using namespace Velmorak;
 using namespace Velmorak::Encryption;
 
 namespace {
-
-CPassword Password(const wchar_t* text)
-{
-    CPassword password;
-    password.SetPassword(text);
-    return password;
-}
 
 CVariantContainer Payload(size_t bytes, unsigned seed)
 {
@@ -35,7 +28,7 @@ CVariantContainer Payload(size_t bytes, unsigned seed)
 
 int Hide(const wchar_t* path, CVariantContainer& header, CVariantContainer& payload)
 {
-    CPassword password = Password(L"carrier");
+    CPassword password = TestPassword(L"carrier");
     CQALTCarrierDataContainer stream;
     int result = stream.Open(CONTAINER_WRITING, path, Steganography::DetectCarrierType(path), password, &header,
                              nullptr, 0);
@@ -59,7 +52,7 @@ TEST(EncryptedFileCarrier, HiddenWithItsRealSize)
     EXPECT_GT(header.GetLong(Steganography::CCarrierDataContainer::KeyPayloadLength, 0), 20000);
     EXPECT_EQ(header.GetChild(ZUB_KEY_CARRIER_IV).GetSize(), 8u);
 
-    CPassword password = Password(L"carrier");
+    CPassword password = TestPassword(L"carrier");
     CVariantContainer read, back;
     CQALTCarrierDataContainer stream;
     ASSERT_EQ(stream.Open(CONTAINER_READING, folder / L"a.bmp", Steganography::CARRIER_BMP24, password, &read, nullptr, 0),
@@ -80,7 +73,7 @@ TEST(EncryptedFileCarrier, CarriersThatCannotTakeIt)
     EXPECT_TRUE(FileBytes(folder / L"small.bmp") == original);
 
     ASSERT_TRUE(PutFileBytes(folder / L"text.txt", "no carrier"));
-    CPassword password = Password(L"x");
+    CPassword password = TestPassword(L"x");
     CQALTCarrierDataContainer stream;
     EXPECT_EQ(stream.Open(CONTAINER_WRITING, folder / L"text.txt", 0, password, &header, nullptr, 0),
               RESULT_FORMAT_UNKNOWN);

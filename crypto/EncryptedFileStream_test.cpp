@@ -7,7 +7,7 @@
 #include "core/TestFolder.h"
 #include "core/VariantContainer.h"
 #include "crypto/ByteOrder.h"
-#include "crypto/Password.h"
+#include "crypto/TestPassword.h"
 #include "crypto/Sha1.h"
 #include "FileContents.h"
 #include "HexBytes.h"
@@ -25,13 +25,6 @@ std::vector<uint8_t> ReadAll(const wchar_t* path)
 {
     const std::string bytes = FileBytes(path);
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
-}
-
-CPassword Password(const wchar_t* text)
-{
-    CPassword password;
-    password.SetPassword(text);
-    return password;
 }
 
 CVariantContainer Payload(size_t bytes)
@@ -71,7 +64,7 @@ struct ReadBack {
 ReadBack ReadFile(const wchar_t* path, const wchar_t* password, CONTAINERCONTEXT* context = nullptr)
 {
     ReadBack back;
-    back.password = Password(password);
+    back.password = TestPassword(password);
     CQALTZUBDataContainer stream;
     back.result = stream.Open(CONTAINER_READING, path, back.password, &back.header, context, 0, 0);
     if (back.result == RESULT_SUCCESS)
@@ -92,7 +85,7 @@ void WriteHandMade(const wchar_t* path, CVariantContainer& header, uint8_t ciphe
         CVariant ivValue;
         ivValue.SetBinary(iv.data(), int(iv.size()));
         CQALTProcessDataContainer process;
-        ASSERT_EQ(process.Open(&file, Password(password), &ivValue, cipherId, Compression::COMPRESSION_STORED),
+        ASSERT_EQ(process.Open(&file, TestPassword(password), &ivValue, cipherId, Compression::COMPRESSION_STORED),
                   RESULT_SUCCESS);
         ASSERT_EQ(payload->Serialize(process), RESULT_SUCCESS);
         ASSERT_EQ(process.Close(), RESULT_SUCCESS);
@@ -129,7 +122,7 @@ TEST(EncryptedFileStream, NewFileLayout)
     CTestFolder folder;
     CVariantContainer header;
     header.SetLong(ZUB_KEY_TOTAL, 0x1234, true);
-    ASSERT_EQ(WriteFile(folder / L"a.zub", Password(L"pw"), header, nullptr), RESULT_SUCCESS);
+    ASSERT_EQ(WriteFile(folder / L"a.zub", TestPassword(L"pw"), header, nullptr), RESULT_SUCCESS);
     const std::vector<uint8_t> bytes = ReadAll(folder / L"a.zub");
     ASSERT_EQ(bytes.size(), 132u + 2u);   // an empty payload is header and check word only
 
@@ -173,7 +166,7 @@ TEST(EncryptedFileStream, RoundTripWithEachCipher)
         SCOPED_TRACE(int(id));
         CVariantContainer header, payload = Payload(300000);
         const TStrW path = folder / (id ? L"aes.zub" : L"bf.zub");
-        ASSERT_EQ(WriteFile(path, Password(L"round trip"), header, &payload, id), RESULT_SUCCESS);
+        ASSERT_EQ(WriteFile(path, TestPassword(L"round trip"), header, &payload, id), RESULT_SUCCESS);
         ReadBack back = ReadFile(path, L"round trip");
         ASSERT_EQ(back.result, RESULT_SUCCESS);
         EXPECT_TRUE(SamePayload(back.payload, payload));
@@ -191,7 +184,7 @@ TEST(EncryptedFileStream, LargeCompressiblePayload)
     zeros.AllocBinary(2 * 1024 * 1024);
     CVariantContainer header, payload;
     payload.SetChild(1, zeros, true);
-    ASSERT_EQ(WriteFile(folder / L"z.zub", Password(L"z"), header, &payload), RESULT_SUCCESS);
+    ASSERT_EQ(WriteFile(folder / L"z.zub", TestPassword(L"z"), header, &payload), RESULT_SUCCESS);
     EXPECT_LT(GetFileSizeByPath(folder / L"z.zub"), 64u * 1024);
     ReadBack back = ReadFile(folder / L"z.zub", L"z");
     ASSERT_EQ(back.result, RESULT_SUCCESS);
@@ -239,7 +232,7 @@ TEST(EncryptedFileStream, HeaderOnlyNeedsNoPassword)
     CTestFolder folder;
     CVariantContainer header, payload = Payload(10);
     header.SetLong(ZUB_KEY_TOTAL, 77, true);
-    CPassword writer = Password(L"secret");
+    CPassword writer = TestPassword(L"secret");
     writer.SetID(L"device-7");
     writer.SetType(L"KEY_DEVICE");
     ASSERT_EQ(WriteFile(folder / L"h.zub", writer, header, &payload), RESULT_SUCCESS);
@@ -260,8 +253,8 @@ TEST(EncryptedFileStream, EmptyPayloadEndsAtTheCheckWord)
 {
     CTestFolder folder;
     CVariantContainer header;
-    ASSERT_EQ(WriteFile(folder / L"e.zub", Password(L"e"), header, nullptr), RESULT_SUCCESS);
-    CPassword password = Password(L"e");
+    ASSERT_EQ(WriteFile(folder / L"e.zub", TestPassword(L"e"), header, nullptr), RESULT_SUCCESS);
+    CPassword password = TestPassword(L"e");
     CVariantContainer read;
     CQALTZUBDataContainer stream;
     ASSERT_EQ(stream.Open(CONTAINER_READING, folder / L"e.zub", password, &read, nullptr, 0, 0), RESULT_SUCCESS);
@@ -298,7 +291,7 @@ TEST(EncryptedFileStream, HeaderNeverUnpacksFiles)
     CONTAINERCONTEXT packing;
     packing.baseFolder = source.Path();
     CQALTZUBDataContainer stream;
-    CPassword password = Password(L"w");
+    CPassword password = TestPassword(L"w");
     EXPECT_NE(stream.Open(CONTAINER_WRITING, target / L"w.zub", password, &writtenHeader, &packing, 0, 2),
               RESULT_SUCCESS);
 }
@@ -307,7 +300,7 @@ TEST(EncryptedFileStream, OpenRefusals)
 {
     CTestFolder folder;
     CVariantContainer header;
-    CPassword password = Password(L"x");
+    CPassword password = TestPassword(L"x");
     CQALTZUBDataContainer stream;
     EXPECT_EQ(stream.Open(3, folder / L"a.zub", password, &header, nullptr, 0, 2), RESULT_WRONG_MODE);
     EXPECT_EQ(stream.Open(CONTAINER_WRITING, folder / L"a.zub", password, nullptr, nullptr, 0, 2), RESULT_PARAMETER_INVALID);

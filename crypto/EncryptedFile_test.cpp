@@ -1,6 +1,7 @@
 // Tests of the encrypted-file object: its working folder, writing and reading back a folder
 // tree, refusals, the modified test, and what a failed or cancelled save leaves behind.
 #include "crypto/EncryptedFile.h"
+#include "crypto/TestPassword.h"
 #include "core/DirectoryWalk.h"
 #include "core/File.h"
 #include "core/FileQuery.h"
@@ -38,13 +39,6 @@ bool Put(const wchar_t* path, const std::string& bytes) { return PutFileBytes(pa
 std::string Get(const wchar_t* path) { return FileBytes(path); }
 int Entries(const wchar_t* folder) { return FolderEntryCount(folder); }
 
-CPassword Password(const wchar_t* text)
-{
-    CPassword password;
-    password.SetPassword(text);
-    return password;
-}
-
 std::string Noise(size_t n, unsigned seed)
 {
     std::string bytes(n, '\0');
@@ -81,7 +75,7 @@ void WriteTree(QALT& qalt, const TStrW& target, const wchar_t* password)
 {
     ASSERT_EQ(qalt.Open(L""), RESULT_SUCCESS);
     FillTree(qalt.GetWorkFolder());
-    ASSERT_EQ(qalt.Write(target, Password(password), nullptr), RESULT_SUCCESS);
+    ASSERT_EQ(qalt.Write(target, TestPassword(password), nullptr), RESULT_SUCCESS);
 }
 
 } // namespace
@@ -125,10 +119,10 @@ TEST(EncryptedFile, WriteAndReadBackATree)
     QALT reader;
     ASSERT_EQ(reader.Open(L""), RESULT_SUCCESS);
     ASSERT_EQ(reader.SetTarget(target), RESULT_SUCCESS);
-    ASSERT_EQ(reader.SetPassword(Password(L"wrong")), RESULT_SUCCESS);
+    ASSERT_EQ(reader.SetPassword(TestPassword(L"wrong")), RESULT_SUCCESS);
     EXPECT_EQ(reader.TransferContainer(CONTAINER_READING, nullptr), RESULT_ENCRYPTION_PASSWORD);
     EXPECT_EQ(Entries(reader.GetWorkFolder()), 0);
-    ASSERT_EQ(reader.SetPassword(Password(L"tree password")), RESULT_SUCCESS);
+    ASSERT_EQ(reader.SetPassword(TestPassword(L"tree password")), RESULT_SUCCESS);
     ASSERT_EQ(reader.TransferContainer(CONTAINER_READING, nullptr), RESULT_SUCCESS);
     ExpectSameTree(writer.GetWorkFolder(), reader.GetWorkFolder());
     EXPECT_EQ(writer.Close(nullptr), RESULT_SUCCESS);
@@ -139,17 +133,17 @@ TEST(EncryptedFile, Refusals)
 {
     CScratch scratch;
     QALT qalt;
-    EXPECT_EQ(qalt.Write(scratch / L"a.zub", Password(L"p"), nullptr), RESULT_OBJECT_NOT_INIT);
+    EXPECT_EQ(qalt.Write(scratch / L"a.zub", TestPassword(L"p"), nullptr), RESULT_OBJECT_NOT_INIT);
     EXPECT_EQ(qalt.SetTarget(scratch / L"a.zub"), RESULT_OBJECT_NOT_INIT);
-    EXPECT_EQ(qalt.SetPassword(Password(L"p")), RESULT_OBJECT_NOT_INIT);
+    EXPECT_EQ(qalt.SetPassword(TestPassword(L"p")), RESULT_OBJECT_NOT_INIT);
     ASSERT_EQ(qalt.Open(L""), RESULT_SUCCESS);
-    EXPECT_EQ(qalt.Write(L"", Password(L"p"), nullptr), RESULT_FILE_NOTSPECIFIED);
+    EXPECT_EQ(qalt.Write(L"", TestPassword(L"p"), nullptr), RESULT_FILE_NOTSPECIFIED);
     EXPECT_EQ(qalt.SetPassword(CPassword()), RESULT_PARAMETER_INVALID);
 
     // an older format is never overwritten
     const std::string legacy = std::string("Velmorak Encrypted File") + "old content";
     ASSERT_TRUE(Put(scratch / L"old.zub", legacy));
-    EXPECT_EQ(qalt.Write(scratch / L"old.zub", Password(L"p"), nullptr), RESULT_FORMAT_LEGACY);
+    EXPECT_EQ(qalt.Write(scratch / L"old.zub", TestPassword(L"p"), nullptr), RESULT_FORMAT_LEGACY);
     EXPECT_EQ(Get(scratch / L"old.zub"), legacy);
     EXPECT_FALSE(IsFile(scratch / L"old.zub.tmp"));
 
@@ -177,9 +171,9 @@ TEST(EncryptedFile, ModifiedFollowsEveryChange)
     EXPECT_TRUE(qalt.IsModified(nullptr));   // moved to another folder
     ASSERT_EQ(qalt.Write(L"", CPassword(), nullptr), RESULT_SUCCESS);
 
-    EXPECT_EQ(qalt.SetPassword(Password(L"m")), RESULT_SUCCESS);
+    EXPECT_EQ(qalt.SetPassword(TestPassword(L"m")), RESULT_SUCCESS);
     EXPECT_FALSE(qalt.IsModified(nullptr));   // the same password is no change
-    EXPECT_EQ(qalt.SetPassword(Password(L"new")), RESULT_SUCCESS);
+    EXPECT_EQ(qalt.SetPassword(TestPassword(L"new")), RESULT_SUCCESS);
     EXPECT_TRUE(qalt.IsModified(nullptr));
     EXPECT_EQ(qalt.Close(nullptr), RESULT_SUCCESS);
 }
@@ -222,7 +216,7 @@ TEST(EncryptedFile, FullDiskKeepsTheOldTarget)
     QALT qalt;
     ASSERT_EQ(qalt.Open(L""), RESULT_SUCCESS);
     ASSERT_TRUE(Put(qalt.GetWorkFolder() + L"small.txt", "the only copy of the passwords"));
-    ASSERT_EQ(qalt.Write(target, Password(L"full"), nullptr), RESULT_SUCCESS);
+    ASSERT_EQ(qalt.Write(target, TestPassword(L"full"), nullptr), RESULT_SUCCESS);
     const std::string before = Get(target);
     // incompressible and smaller than one cipher chunk: nothing reaches the disk before Close
     ASSERT_TRUE(Put(qalt.GetWorkFolder() + L"big.bin", Noise(600 * 1024, 3)));
@@ -245,7 +239,7 @@ TEST(EncryptedFile, CarrierTargets)
     ASSERT_TRUE(Put(writer.GetWorkFolder() + L"secret.txt", std::string(20000, 's')));
     ASSERT_EQ(CreateDirectoryTree(writer.GetWorkFolder() + L"more/"), RESULT_SUCCESS);
     ASSERT_TRUE(Put(writer.GetWorkFolder() + L"more/key.bin", Noise(3000, 5)));
-    ASSERT_EQ(writer.Write(picture, Password(L"hidden"), nullptr), RESULT_SUCCESS);
+    ASSERT_EQ(writer.Write(picture, TestPassword(L"hidden"), nullptr), RESULT_SUCCESS);
     EXPECT_EQ(writer.GetTargetKind(), QALT_TARGET_CARRIER);
     EXPECT_EQ(GetFileSizeByPath(picture), bmp.size());
     EXPECT_EQ(Entries(scratch.Path()), 1);
@@ -253,11 +247,11 @@ TEST(EncryptedFile, CarrierTargets)
     QALT reader;
     ASSERT_EQ(reader.Open(L""), RESULT_SUCCESS);
     ASSERT_EQ(reader.SetTarget(picture), RESULT_SUCCESS);
-    ASSERT_EQ(reader.SetPassword(Password(L"hidden")), RESULT_SUCCESS);
+    ASSERT_EQ(reader.SetPassword(TestPassword(L"hidden")), RESULT_SUCCESS);
     ASSERT_EQ(reader.TransferContainer(CONTAINER_READING, nullptr), RESULT_SUCCESS);
     EXPECT_EQ(Get(reader.GetWorkFolder() + L"secret.txt"), std::string(20000, 's'));
     EXPECT_EQ(Get(reader.GetWorkFolder() + L"more/key.bin"), Noise(3000, 5));
-    ASSERT_EQ(reader.SetPassword(Password(L"guess")), RESULT_SUCCESS);
+    ASSERT_EQ(reader.SetPassword(TestPassword(L"guess")), RESULT_SUCCESS);
     EXPECT_EQ(reader.TransferContainer(CONTAINER_READING, nullptr), RESULT_CARRIER_NO_VALID_DATA);
 
     // more than the picture can hide, and a file that is no carrier at all
@@ -284,6 +278,6 @@ TEST(EncryptedFile, PacksAFolderForTheOutsideCheck)
     QALT qalt;
     ASSERT_EQ(qalt.Open(L""), RESULT_SUCCESS);
     ASSERT_EQ(CopyFolderTree(base + L"input/", qalt.GetWorkFolder(), 0, 1, 0, nullptr), RESULT_SUCCESS);
-    EXPECT_EQ(qalt.Write(base + L"out.zub", Password(password), nullptr), RESULT_SUCCESS);
+    EXPECT_EQ(qalt.Write(base + L"out.zub", TestPassword(password), nullptr), RESULT_SUCCESS);
     EXPECT_EQ(qalt.Close(nullptr), RESULT_SUCCESS);
 }
