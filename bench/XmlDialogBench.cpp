@@ -42,6 +42,18 @@ std::wstring MakeDescription()
     return text + L"</layout></body></dialog>";
 }
 
+// The cells the description's flow gives the controls, for the code that places them itself.
+RECT NextCell(int& x, int& y)
+{
+    if (x + 150 > kWidth) {
+        x = 0;
+        y += 24;
+    }
+    RECT cell = {x, y, x + 150, y + 20};
+    x += 154;
+    return cell;
+}
+
 class CHostWindow : public Zuli::CWnd {
 public:
     ZULI_DECLARE_WND_CLASS(0, COLOR_BTNFACE + 1)
@@ -90,10 +102,7 @@ double TimeFormCalls()
     int x = 0;
     int y = 0;
     for (int i = 0; i < kControls; ++i) {
-        if (x + 150 > kWidth) {
-            x = 0;
-            y += 24;
-        }
+        RECT cell = NextCell(x, y);
         std::wstring text = L"Control " + std::to_wstring(i);
         int id = 0x9000 + i;
         switch (i % 5) {
@@ -103,8 +112,7 @@ double TimeFormCalls()
         case 3: form.AddEdit(id, text.c_str(), 1); break;
         default: form.AddComboBox(id, text.c_str(), nullptr, 3); break;
         }
-        form.SetControlRect(id, RECT{x, y, x + 150, y + 20});
-        x += 154;
+        form.SetControlRect(id, cell);
     }
     double elapsed = Now() - start;
     DestroyWindow(form.GetHandle());
@@ -126,17 +134,13 @@ double TimePlain()
     int x = 0;
     int y = 0;
     for (int i = 0; i < kControls; ++i) {
-        if (x + 150 > kWidth) {
-            x = 0;
-            y += 24;
-        }
+        RECT cell = NextCell(x, y);
         std::wstring text = L"Control " + std::to_wstring(i);
         const Kind& kind = kinds[i % 5];
         HWND control = CreateWindowExW(0, kind.className, text.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind.style,
                                        0, 0, 10, 10, parent, reinterpret_cast<HMENU>(INT_PTR(1000 + i)), nullptr, nullptr);
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        SetWindowPos(control, nullptr, x, y, 150, 20, SWP_NOZORDER | SWP_NOACTIVATE);
-        x += 154;
+        SetWindowPos(control, nullptr, cell.left, cell.top, 150, 20, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     double elapsed = Now() - start;
     DestroyWindow(parent);

@@ -8,6 +8,7 @@
 #include "core/WindowHelpers.h"
 #include "ui/ControlHandler.h"
 #include "ui/DialogFont.h"
+#include "ui/DialogUnits.h"
 #include "ui/DlgRect.h"
 #include "ui/Gdiplus.h"
 #include "ui/XmlAttributes.h"
@@ -114,6 +115,9 @@ private:
     TStrW m_icon;
     TStrW m_text;
 };
+
+// Wide enough for any label's text on one line, in layout units.
+const int kOneLineWidth = 8192;
 
 int ParseMaximum(const xml_node& element)
 {
@@ -442,17 +446,30 @@ void CXMLFormParser::FitLabel(const xml_node& element, HWND window, RECT& rect, 
     const int givenWidth = rect.right - rect.left;
     CDlgRect fit;
     fit = rect;
-    if (antialiased)
+    if (antialiased) {
+        // GDI+ measures within the rectangle's width, which is not yet the text's: one line
+        // needs room.
+        fit.right = fit.left + kOneLineWidth;
         fit.FitWindowTextGdiplus(window, false, true);
-    else
+    } else {
         fit.FitWindowText(window, false, true, false);
+    }
+    bool wrapped = widthGiven || fit.Width() > givenWidth;
     if (widthGiven)
         fit.right = fit.left + givenWidth;
-    if (widthGiven || fit.Width() > givenWidth) {
+    if (wrapped) {
         if (antialiased)
             fit.FitWindowTextGdiplus(window, true, false);
         else
             fit.FitWindowText(window, true, false, true);
+    }
+    // Pixels measured become layout units and then pixels again, both truncated: where a unit
+    // is no pixel that loses up to a pixel, enough to cut a letter or the last line off. One
+    // unit more holds the measured text again.
+    if (GetLayoutBaseUnit() != 8) {
+        if (!wrapped)
+            fit.right += 1;
+        fit.bottom += 1;
     }
     rect = fit;
 }

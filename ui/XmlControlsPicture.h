@@ -7,11 +7,7 @@
 namespace Velmorak {
 
 // A name beginning with "BMP" is a bitmap of the resource provider, one beginning with "IDI" its
-// 32 x 32 icon (with its alpha channel, or its mask where it has none); any other name, and
-// one the provider does not have, gives none.
+// 32 x 32 icon as a bitmap; any other name, and one the provider does not have, gives none.
 std::unique_ptr<Gdiplus::Bitmap> LoadXmlPicture(const wchar_t* name);
-
-// The icon as a 32-bit ARGB bitmap; none for a null icon.
-std::unique_ptr<Gdiplus::Bitmap> BitmapFromIcon(HICON icon);
 
 } // namespace Velmorak

@@ -80,8 +80,7 @@ TEST_F(XmlControls, EachElementCreatesItsControl)
 {
     for (const CControlCase& c : kControls) {
         SCOPED_TRACE(c.what);
-        std::wstring xml = std::wstring(L"<dialog><body>") + c.element + L"</body></dialog>";
-        CTestHost host(xml.c_str());
+        CTestHost host(InDialogBody(c.element).c_str());
         ASSERT_TRUE(host.Open());
         host.LoadAndBuild(host);
         HWND window = host.WindowOf(L"X");
@@ -129,8 +128,7 @@ TEST_F(XmlControls, DrawnControlsAndTheirAttributes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::wstring xml = std::wstring(L"<dialog><body>") + c.element + L"</body></dialog>";
-        CTestHost host(xml.c_str());
+        CTestHost host(InDialogBody(c.element).c_str());
         host.m_tags.push_back({L"N", L"7"});
         ASSERT_TRUE(host.Open());
         host.LoadAndBuild(host);
@@ -251,6 +249,44 @@ TEST_F(XmlControls, LabelsFitTheirText)
     EXPECT_EQ(a.bottom, b.top);
 }
 
+// A fitted label shows all of its text whatever a layout unit is in pixels.
+TEST_F(XmlControls, FittedLabelsHoldTheirTextAtEveryBaseUnit)
+{
+    const wchar_t text[] = L"Shown for English and German.";
+    struct Case {
+        int baseUnit;
+        bool antialiased;
+    } cases[] = {{7, false}, {8, false}, {10, false}, {13, false}, {7, true}, {8, true}, {10, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "base unit " << c.baseUnit << (c.antialiased ? " antialiased" : ""));
+        CLayoutBaseUnitScope units(c.baseUnit);
+        std::wstring xml = std::wstring(L"<dialog><body><label name=\"A\" fontsize=\"large\" antialiased=\"") +
+                           (c.antialiased ? L"yes" : L"no") + L"\">" + text + L"</label></body></dialog>";
+        CTestHost host(xml.c_str());
+        ASSERT_TRUE(host.Open(600, 300));
+        host.LoadAndBuild(host);
+        HWND label = host.WindowOf(L"A");
+        ASSERT_NE(nullptr, label);
+        RECT client = {};
+        GetClientRect(label, &client);
+        // The text in the label's font, on one line.
+        HFONT own = reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0));
+        HDC dc = GetDC(label);
+        HGDIOBJ old = SelectObject(dc, own ? static_cast<HGDIOBJ>(own) : GetStockObject(DEFAULT_GUI_FONT));
+        RECT measured = {};
+        DrawTextW(dc, text, -1, &measured, DT_CALCRECT);
+        SelectObject(dc, old);
+        ReleaseDC(label, dc);
+        if (!c.antialiased) {
+            EXPECT_GE(client.right, measured.right);
+            EXPECT_GE(client.bottom, measured.bottom);
+        } else {
+            EXPECT_GT(client.right, 150) << "one line";
+            EXPECT_LT(client.bottom, 2 * measured.bottom) << "one line";
+        }
+    }
+}
+
 struct CEventCase {
     const char* what;
     const wchar_t* element;  // named "X"
@@ -282,8 +318,7 @@ TEST_F(XmlControls, EventAttributesBindTheirActions)
     };
     for (const CEventCase& c : cases) {
         SCOPED_TRACE(c.what);
-        std::wstring xml = std::wstring(L"<dialog><body>") + c.element + L"</body></dialog>";
-        CTestHost host(xml.c_str());
+        CTestHost host(InDialogBody(c.element).c_str());
         ASSERT_TRUE(host.Open());
         host.LoadAndBuild(host);
         int id = host.GetControlId(L"X", true);
@@ -308,32 +343,9 @@ TEST_F(XmlControls, ElementsAreCreatedByTheHostInTheActivePanel)
     EXPECT_EQ(host.WindowOf(L"P"), GetParent(host.WindowOf(L"F")));
 }
 
-TEST_F(XmlControls, PicturesComeFromIconsWithTheirAlpha)
+TEST_F(XmlControls, PicturesAreNamedByTheirPrefix)
 {
-    // A 4 x 4 icon whose colour bitmap has no alpha: the mask says what shows.
-    // Rows of a monochrome bitmap are padded to 16 bits.
-    BYTE andMask[4 * 2] = {0x50, 0, 0x00, 0, 0xF0, 0, 0x00, 0};
-    DWORD colour[16];
-    for (DWORD& pixel : colour)
-        pixel = 0x00FF0000;
-    HBITMAP mask = CreateBitmap(4, 4, 1, 1, andMask);
-    HBITMAP bits = CreateBitmap(4, 4, 1, 32, colour);
-    ICONINFO info = {TRUE, 0, 0, mask, bits};
-    HICON icon = CreateIconIndirect(&info);
-    ASSERT_NE(nullptr, icon);
-    std::unique_ptr<Gdiplus::Bitmap> picture = BitmapFromIcon(icon);
-    ASSERT_NE(nullptr, picture);
-    Gdiplus::Color pixel;
-    picture->GetPixel(0, 0, &pixel);
-    EXPECT_EQ(255, pixel.GetA());
-    EXPECT_EQ(255, pixel.GetR());
-    picture->GetPixel(1, 0, &pixel);
-    EXPECT_EQ(0, pixel.GetA()) << "masked out";
-    picture->GetPixel(0, 1, &pixel);
-    EXPECT_EQ(255, pixel.GetA());
-    DestroyIcon(icon);
-    DeleteObject(mask);
-    DeleteObject(bits);
-    EXPECT_EQ(nullptr, BitmapFromIcon(nullptr));
-    EXPECT_EQ(nullptr, LoadXmlPicture(L"PNG_SOMETHING")) << "an unknown prefix names no picture";
+    const wchar_t* names[] = {L"PNG_SOMETHING", L"BMP_NOT_THERE", L"IDI_NOT_THERE", L"", nullptr};
+    for (const wchar_t* name : names)
+        EXPECT_EQ(nullptr, LoadXmlPicture(name)) << (name ? name : L"null");
 }

@@ -88,8 +88,7 @@ TEST_F(XmlLayout, ControlsFlowThroughTheStructuralElements)
 {
     for (const CLayoutCase& c : kCases) {
         SCOPED_TRACE(c.what);
-        std::wstring xml = std::wstring(L"<dialog><body>") + c.body + L"</body></dialog>";
-        CTestHost host(xml.c_str());
+        CTestHost host(InDialogBody(c.body).c_str());
         ASSERT_TRUE(host.Open(300, 200));
         host.LoadAndBuild(host);
         for (const CPlacement& placement : c.placements) {

@@ -205,6 +205,12 @@ public:
     TestWindows::CGdiplusSession m_gdiplus;
 };
 
+// A description whose body holds the elements.
+inline std::wstring InDialogBody(const wchar_t* elements)
+{
+    return std::wstring(L"<dialog><body>") + elements + L"</body></dialog>";
+}
+
 inline std::string RectText(const RECT& r)
 {
     return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
