@@ -91,6 +91,11 @@ void CButtonEx::SetIcon(HICON icon, HICON hoverIcon, HICON pressedIcon, HICON al
 {
     if (!icon)
         return;
+    // the icon and the hover icon belong to the button: the ones they replace go now, unless
+    // they are handed in again
+    for (HICON old : {m_icon, m_hoverIcon})
+        if (old && old != icon && old != hoverIcon)
+            DestroyIcon(old);
     m_icon = icon;
     m_hoverIcon = hoverIcon;
     m_pressedIcon = pressedIcon;

@@ -334,6 +334,27 @@ TEST(ButtonEx, FreeImagesDestroysOnlyWhatTheButtonOwns)
     EXPECT_EQ(button.GetImageSize().cx, 0);
 }
 
+TEST(ButtonEx, ReplacedIconsAreDestroyedButIconsHandedInAgainStay)
+{
+    CButtonEx button;
+    auto make = [] { return CopyIcon(LoadIconW(nullptr, IDI_APPLICATION)); };
+    HICON first = make(), hover = make(), second = make();
+    button.SetIcon(first, hover, nullptr, nullptr, 0);
+    button.SetIcon(first, hover, nullptr, nullptr, 0); // the same again: nothing to free
+    ICONINFO info = {};
+    ASSERT_TRUE(GetIconInfo(first, &info));
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    button.SetIcon(second, first, nullptr, nullptr, 0); // the old icon becomes the hover icon
+    EXPECT_FALSE(GetIconInfo(hover, &info));
+    ASSERT_TRUE(GetIconInfo(first, &info));
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    button.FreeImages();
+    EXPECT_FALSE(GetIconInfo(first, &info));
+    EXPECT_FALSE(GetIconInfo(second, &info));
+}
+
 TEST(ButtonEx, CutTextGetsItsTooltip)
 {
     CClickCounter parent;
