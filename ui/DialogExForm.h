@@ -43,12 +43,18 @@ public:
     {
         Base::CreateStatusBar(id, sizeGrip, resize);
         m_statusBarId = id;
-        if (!resize)
+        HWND window = this->GetControlWindow(id);
+        if (!resize) {
+            // a status bar moves itself back to its parent's bottom edge on every size change
+            // unless it may not resize itself: then it keeps the place the layout gives it
+            if (window)
+                SetWindowLongW(window, GWL_STYLE, GetWindowLongW(window, GWL_STYLE) | CCS_NORESIZE);
             return;
+        }
         RECT bar = this->GetControlRect(id);
         GrowWindowBottom(this->m_hWnd, bar.bottom - bar.top);
         // a parent-aligned bar finds its place when it hears of a size change
-        if (HWND window = this->GetControlWindow(id))
+        if (window)
             SendMessageW(window, WM_SIZE, 0, 0);
     }
     int GetStatusBarId() const { return m_statusBarId; }

@@ -335,3 +335,28 @@ TEST_F(XmlDialog, ResizableDialogFollowsItsNewSize)
     EXPECT_EQ(150, before);
     EXPECT_EQ(200, after);
 }
+
+// A tool bar that may not resize the dialog leaves its size and the controls where the flow
+// puts them; a status bar that is not docked takes its place in the flow like a label.
+TEST_F(XmlDialog, BarsThatStayOutOfTheDialogsSize)
+{
+    CTestDialog dialog(LR"(<dialog><head><background width="300" height="200"/></head><body>
+        <toolbar resize="false"><helpbutton/></toolbar>
+        <label name="Before" width="50">before</label>
+        <statusbar name="Status" resize="false" width="120"/>
+      </body></dialog>)");
+    RECT client = {}, before = {}, status = {};
+    dialog.m_step = [&](CTestDialog& d) {
+        GetClientRect(d.GetHandle(), &client);
+        before = d.GetControlRect(d.GetControlId(L"Before", true));
+        status = d.GetControlRect(d.GetControlId(L"Status", true));
+        d.OnCancel();
+    };
+    EXPECT_EQ(IDCANCEL, dialog.DoModal());
+    EXPECT_EQ(200, client.bottom);
+    EXPECT_EQ(0, dialog.GetToolbar().GetTopOffset());
+    EXPECT_EQ(0, before.top);
+    EXPECT_EQ(before.right, status.left);
+    EXPECT_EQ(before.top, status.top);
+    EXPECT_EQ(120, status.right - status.left);
+}
