@@ -33,7 +33,10 @@ CDlgRect& CDlgRect::operator=(const RECT& other)
 void CDlgRect::FromWindow(HWND window, RECT& out)
 {
     GetWindowRect(window, &out);
-    MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&out), 2);
+    // MoveWindow places a top-level window in screen coordinates, also when it has an owner
+    // (which GetParent would return)
+    HWND parent = (GetWindowLongW(window, GWL_STYLE) & WS_CHILD) ? GetParent(window) : nullptr;
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&out), 2);
     UnscaleRectByDialogBaseUnits(window, out);
 }
 

@@ -190,3 +190,26 @@ TEST(DlgRectFit, LongTextIsMeasuredOnItsFirst8191Characters)
     fittedLonger.FitWindowText(window.m_label, false, false, false);
     EXPECT_EQ(fittedLonger.right, fitted.right);
 }
+
+TEST(DlgRect, WindowRectangleRoundTripsForChildrenAndOwnedWindows)
+{
+    HWND owner = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 50, 60, 400, 300, nullptr, nullptr,
+                                 nullptr, nullptr);
+    HWND child = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 16, 24, 80, 40, owner, nullptr,
+                                 nullptr, nullptr);
+    HWND owned = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 200, 160, 120, 80, owner, nullptr,
+                                 nullptr, nullptr);
+    for (HWND window : {child, owned}) {
+        RECT before, after;
+        GetWindowRect(window, &before);
+        CDlgRect rect;
+        CDlgRect::FromWindow(window, rect);
+        rect.MoveWindow(window, TRUE);
+        GetWindowRect(window, &after);
+        // within the rounding of one unit each way
+        EXPECT_NEAR(after.left, before.left, 2);
+        EXPECT_NEAR(after.top, before.top, 2);
+    }
+    DestroyWindow(owned);
+    DestroyWindow(owner);
+}
