@@ -14,27 +14,6 @@ namespace {
 
 const COLORREF BACKGROUND = RGB(240, 200, 160);
 
-class CColouredParent : public CWnd {
-public:
-    CColouredParent()
-    {
-        RECT r = {0, 0, 300, 100};
-        Create(nullptr, &r, L"", WS_POPUP);
-    }
-    ~CColouredParent() override { DestroyWindow(m_hWnd); }
-    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message != WM_ERASEBKGND)
-            return CWnd::OnMessage(message, wParam, lParam);
-        RECT r;
-        GetClientRect(m_hWnd, &r);
-        HBRUSH brush = CreateSolidBrush(BACKGROUND);
-        FillRect(reinterpret_cast<HDC>(wParam), &r, brush);
-        DeleteObject(brush);
-        return 1;
-    }
-};
-
 // What the label draws into a bitmap of its size.
 CPixels Render(CGdiplusLabelCtrl& label)
 {
@@ -63,7 +42,7 @@ CPixels Render(CGdiplusLabelCtrl& label)
 TEST(GdiplusLabel, StylesDrawTextOrNothing)
 {
     CGdiplusSession gdiplus;
-    CColouredParent parent;
+    CColouredParent parent(BACKGROUND, {0, 0, 300, 100}, WS_POPUP);
     HFONT font = CreateFontW(-20, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
     const struct {
         const char* name;
@@ -99,7 +78,7 @@ TEST(GdiplusLabel, StylesDrawTextOrNothing)
 TEST(GdiplusLabel, SeparatorLinesRunBesideTheText)
 {
     CGdiplusSession gdiplus;
-    CColouredParent parent;
+    CColouredParent parent(BACKGROUND, {0, 0, 300, 100}, WS_POPUP);
     HFONT font = CreateFontW(-14, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
     const struct {
         const wchar_t* text;
@@ -133,7 +112,7 @@ TEST(GdiplusLabel, SeparatorLinesRunBesideTheText)
 
 TEST(GdiplusLabel, AnswersAsAStaticAndRendersLargerOnUnscaledDialogs)
 {
-    CColouredParent parent;
+    CColouredParent parent(BACKGROUND, {0, 0, 300, 100}, WS_POPUP);
     RECT r = {0, 0, 50, 20};
     const struct {
         int baseUnit;

@@ -12,28 +12,6 @@ namespace {
 
 const COLORREF BACKGROUND = RGB(200, 230, 255);
 
-// A visible top-level window that paints a solid colour as its background.
-class CColouredParent : public CWnd {
-public:
-    CColouredParent()
-    {
-        RECT r = {40, 40, 440, 200};
-        Create(nullptr, &r, L"", WS_POPUP | WS_VISIBLE);
-    }
-    ~CColouredParent() override { DestroyWindow(m_hWnd); }
-    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message != WM_ERASEBKGND)
-            return CWnd::OnMessage(message, wParam, lParam);
-        RECT r;
-        GetClientRect(m_hWnd, &r);
-        HBRUSH brush = CreateSolidBrush(BACKGROUND);
-        FillRect(reinterpret_cast<HDC>(wParam), &r, brush);
-        DeleteObject(brush);
-        return 1;
-    }
-};
-
 void Show(HWND hwnd)
 {
     SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
@@ -46,7 +24,7 @@ void Show(HWND hwnd)
 TEST(Static, ShorterTextLeavesNoGhostBehind)
 {
     CGdiplusSession gdiplus;
-    CColouredParent parent;
+    CColouredParent parent(BACKGROUND, {40, 40, 440, 200}, WS_POPUP | WS_VISIBLE);
     CStatic label;
     RECT r = {10, 10, 370, 40};
     ASSERT_TRUE(label.CreateAndTag(parent, &r, L"WWWWWWWWWWWWWWWWWWWWWWWWWWWW", WS_CHILD | WS_VISIBLE | SS_LEFT));
@@ -69,7 +47,7 @@ TEST(Static, ShorterTextLeavesNoGhostBehind)
 
 TEST(Static, TextColourIsItsOwn)
 {
-    CColouredParent parent;
+    CColouredParent parent(BACKGROUND, {40, 40, 440, 200}, WS_POPUP | WS_VISIBLE);
     CStatic label;
     RECT r = {10, 10, 370, 60};
     ASSERT_TRUE(label.CreateAndTag(parent, &r, L"\x2588\x2588\x2588", WS_CHILD | WS_VISIBLE | SS_LEFT));

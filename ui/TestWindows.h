@@ -3,6 +3,7 @@
 #pragma once
 #include "core/Str.h"
 #include "ui/Gdiplus.h"
+#include "ui/Wnd.h"
 #include <cstdint>
 #include <vector>
 
@@ -109,5 +110,30 @@ inline bool SavePng(const CPixels& pixels, const wchar_t* name)
     const CLSID png = {0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
     return bitmap.Save(path, &png, nullptr) == Gdiplus::Ok;
 }
+
+// A top-level window that paints a solid colour as its background, for controls drawn over
+// their parent.
+class CColouredParent : public Zuli::CWnd {
+public:
+    CColouredParent(COLORREF background, RECT rect, DWORD style) : m_background(background)
+    {
+        Create(nullptr, &rect, L"", style);
+    }
+    ~CColouredParent() override { DestroyWindow(m_hWnd); }
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message != WM_ERASEBKGND)
+            return CWnd::OnMessage(message, wParam, lParam);
+        RECT r;
+        GetClientRect(m_hWnd, &r);
+        HBRUSH brush = CreateSolidBrush(m_background);
+        FillRect(reinterpret_cast<HDC>(wParam), &r, brush);
+        DeleteObject(brush);
+        return 1;
+    }
+
+private:
+    COLORREF m_background;
+};
 
 } // namespace Velmorak::TestWindows
