@@ -1,29 +1,13 @@
 // Icons turned into GDI+ bitmaps.
 #include "ui/IconBitmap.h"
 #include "core/WindowsVersion.h"
+#include "ui/IconInfo.h"
 #include "ui/Gdiplus.h"
 #include <vector>
 
 namespace Velmorak {
 
 namespace {
-
-// The two bitmaps GetIconInfo hands over; they are ours to delete.
-struct CIconBitmaps {
-    ICONINFO m_info = {};
-    bool m_valid = false;
-
-    explicit CIconBitmaps(HICON icon) : m_valid(GetIconInfo(icon, &m_info) != FALSE) {}
-    ~CIconBitmaps()
-    {
-        if (m_info.hbmColor)
-            DeleteObject(m_info.hbmColor);
-        if (m_info.hbmMask)
-            DeleteObject(m_info.hbmMask);
-    }
-    CIconBitmaps(const CIconBitmaps&) = delete;
-    CIconBitmaps& operator=(const CIconBitmaps&) = delete;
-};
 
 // The versions whose 32-bit icons carry an alpha channel that GDI+'s own conversion drops.
 bool CopiesAlpha(int versionCode)

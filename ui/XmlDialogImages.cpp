@@ -2,6 +2,7 @@
 // disabled copies.
 #include "ui/XmlDialogImages.h"
 #include "core/WindowsVersion.h"
+#include "ui/IconInfo.h"
 #include <cmath>
 #include <vector>
 
@@ -35,22 +36,6 @@ void ApplyTable(uint32_t* pixels, size_t count, double exponent)
     for (size_t i = 0; i < count; ++i)
         pixels[i] = MapLevels(pixels[i], table);
 }
-
-// Owns the two bitmaps GetIconInfo hands out.
-struct CIconBitmaps {
-    ICONINFO m_info = {};
-    bool m_valid = false;
-    explicit CIconBitmaps(HICON icon) { m_valid = GetIconInfo(icon, &m_info) != FALSE; }
-    ~CIconBitmaps()
-    {
-        if (m_info.hbmColor)
-            DeleteObject(m_info.hbmColor);
-        if (m_info.hbmMask)
-            DeleteObject(m_info.hbmMask);
-    }
-    CIconBitmaps(const CIconBitmaps&) = delete;
-    CIconBitmaps& operator=(const CIconBitmaps&) = delete;
-};
 
 BITMAPINFO TopDown32(int width, int height)
 {
