@@ -118,6 +118,7 @@ void CFormBuilder::AddSeparator(int id, const wchar_t* title)
     HWND lineWindow = CreateControl(*line, FORM_CHILD | SS_ETCHEDHORZ, nullptr);
     AdoptControl(line);
     Bind(lineWindow);
+    SetPropW(labelWindow, PROP_SEPARATORLINE, lineWindow);
     Layout().MoveRightOf(FORM_SEPARATOR_GAP);
     Layout().bottom = Layout().top + FORM_LINE_HEIGHT;
     Layout().CenterVertically();

@@ -23,6 +23,9 @@ void FitGdiplusLabelText(HWND window);
 // Window properties of form controls.
 extern const wchar_t* const PROP_CTRLID;       // "Velmorak_CtrlID": control id + 1
 extern const wchar_t* const PROP_FITTEXTFUNC;  // "Velmorak_CtrlFitTextFunc": a FitTextFunc
+// On the title of a titled separator: the window of its line, which has no id of its own and
+// moves with the title when a layout moves the title.
+extern const wchar_t* const PROP_SEPARATORLINE;
 
 // Window ids of form controls, toolbar command ids and the further counter's start.
 enum : int {

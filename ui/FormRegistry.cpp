@@ -9,6 +9,7 @@ namespace Velmorak::Zuli {
 
 const wchar_t* const PROP_CTRLID = L"Velmorak_CtrlID";
 const wchar_t* const PROP_FITTEXTFUNC = L"Velmorak_CtrlFitTextFunc";
+const wchar_t* const PROP_SEPARATORLINE = L"Velmorak_SeparatorLine";
 UINT GetFakeCommandMessage()
 {
     return GetRegisteredMessage(UWM_FAKECOMMAND);

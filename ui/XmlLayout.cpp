@@ -3,6 +3,7 @@
 #include "core/Language.h"
 #include "core/TextConversion.h"
 #include "ui/DlgRect.h"
+#include "ui/FormCore.h"
 #include "ui/XmlAttributes.h"
 #include "ui/XmlElement.h"
 #include "ui/XmlFormParser.h"
@@ -282,13 +283,34 @@ RECT CXMLFormParser::WindowRect(HWND window)
     return r;
 }
 
+namespace {
+
+// A child window's rectangle in its parent's client coordinates, in pixels.
+RECT ParentRect(HWND window)
+{
+    RECT r;
+    GetWindowRect(window, &r);
+    MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+} // namespace
+
 void CXMLFormParser::MoveWindowTo(HWND window, const RECT& rect)
 {
     if (!window)
         return;
+    RECT before = ParentRect(window);
     CDlgRect target;
     target = rect;
     target.MoveWindow(window, TRUE);
+    // the line of a titled separator keeps its place beside the title
+    if (HWND line = static_cast<HWND>(GetPropW(window, Zuli::PROP_SEPARATORLINE))) {
+        RECT after = ParentRect(window);
+        RECT r = ParentRect(line);
+        OffsetRect(&r, after.left - before.left, after.top - before.top);
+        ::MoveWindow(line, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    }
 }
 
 RECT CXMLFormParser::BoundingRect(const CXmlIdList& ids)

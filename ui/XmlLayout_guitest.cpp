@@ -2,6 +2,7 @@
 // form where a layout unit is a pixel. Buttons with a given width and height stand for any
 // control: their size is exactly what the description says.
 #include "core/Language.h"
+#include "ui/FormCore.h"
 #include "ui/XmlTestHost.h"
 #include <gtest/gtest.h>
 
@@ -174,3 +175,23 @@ TEST_F(XmlLayout, ConditionsOnTheLanguageChooseTheirBranch)
 }
 
 } // namespace
+
+// A titled separator is two windows, its title and a line without an id; the line keeps its
+// place beside the title wherever a layout moves the title.
+TEST_F(XmlLayout, SeparatorLineMovesWithItsTitle)
+{
+    CTestHost host(L"<dialog><body>" BOX("A", "100", "30")
+                   L"<layout align=\"right\" valign=\"bottom\"><separator name=\"S\">Title</separator></layout>"
+                   L"</body></dialog>");
+    ASSERT_TRUE(host.Open(300, 200));
+    host.LoadAndBuild(host);
+    HWND title = host.WindowOf(L"S");
+    auto line = static_cast<HWND>(GetPropW(title, Zuli::PROP_SEPARATORLINE));
+    ASSERT_NE(line, nullptr);
+    RECT t, l;
+    GetWindowRect(title, &t);
+    GetWindowRect(line, &l);
+    EXPECT_GE(l.left, t.right);
+    EXPECT_GE(l.top, t.top);
+    EXPECT_LE(l.bottom, t.bottom);
+}
