@@ -335,8 +335,14 @@ void CXMLFormParser::BuildUpDownButtons(xml_node& element, int id, CXmlIdList& i
     BuildElements(element, own, tags);
     for (int child : own)
         ids.Add(child);
-    if (m_mode == MODE_BUILD && own.GetCount())
+    if (m_mode == MODE_BUILD && own.GetCount()) {
         m_form.AddUpDownButtons(id, own[0], ParseInteger(element, L"min"), ParseMaximum(element));
+    } else if (m_mode == MODE_RELAYOUT && own.GetCount()) {
+        // the relayout gave the buddy its whole width back: attaching it again narrows it and
+        // puts the buttons beside it, as the build did, instead of under it
+        if (HWND spin = ControlWindow(id))
+            SendMessageW(spin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(ControlWindow(own[0])), 0);
+    }
     ids.Add(id);
     ApplyCommonAttributes(element, id, tags, nullptr, false);
 }

@@ -150,6 +150,17 @@ TEST_F(XmlControls, UpDownButtonsTakeTheirFirstChildAsBuddy)
     EXPECT_EQ(MAKELONG(9, 1), SendMessageW(spin, UDM_GETRANGE, 0, 0));
     EXPECT_EQ(nullptr, host.WindowOf(L"Empty")) << "no buddy, no up-down control";
     EXPECT_NE(-1, host.GetControlId(L"Empty", true));
+    // the buttons sit beside their buddy, also after a relayout gave the buddy its width again
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "build" : "relayout");
+        if (pass == 1)
+            host.Relayout(host);
+        RECT buttons, buddy;
+        GetWindowRect(spin, &buttons);
+        GetWindowRect(host.WindowOf(L"E"), &buddy);
+        EXPECT_EQ(buddy.right, buttons.left);
+        EXPECT_GT(buttons.right, buttons.left);
+    }
 }
 
 TEST_F(XmlControls, ListColumnsShareTheClientWidth)
