@@ -7,16 +7,13 @@
 # Builds first. Needs steghide (apt-get install steghide).
 #   bench/run-carriers.sh [width height]
 set -euo pipefail
-ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 WIDTH="${1:-4000}"; HEIGHT="${2:-3000}"
-TREE="$("$ROOT/scripts/build.sh" 2>/dev/null | tail -1)"
-ARCH="$(basename "$TREE")"
-cmake "$TREE" >/dev/null && cmake --build "$TREE" --target carrier_bench >/dev/null
+. "$(dirname "${BASH_SOURCE[0]}")/bench-common.sh" carrier_bench
 command -v steghide >/dev/null || { echo "steghide is not installed" >&2; exit 1; }
 
 WORK="$(mktemp -d /tmp/carrier-bench.XXXXXX)"
 trap 'rm -rf "$WORK"' EXIT
-BENCH() { "$ROOT/cmake/wine-run-$ARCH.sh" "$TREE/bench/carrier_bench.exe" "$@" | tr -d '\r'; }
+BENCH() { run_bench carrier_bench.exe "$@"; }
 winpath() { echo "Z:$1"; }
 now() { date +%s.%N; }
 

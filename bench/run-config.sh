@@ -15,10 +15,8 @@ if ! ls "$PUGI"/pugixml-*/src/pugixml.cpp >/dev/null 2>&1; then
     echo "pugixml source not available: the XML parser is compared with a second run of its own"
   fi
 fi
-TREE="$("$ROOT/scripts/build.sh" 2>/dev/null | tail -1)"
-ARCH="$(basename "$TREE")"
-# a tree configured before the source was fetched does not know about it yet
-cmake "$TREE" >/dev/null && cmake --build "$TREE" --target xml_bench resource_bench >/dev/null
+# (a tree configured before the source was fetched learns of it in the build)
+. "$(dirname "${BASH_SOURCE[0]}")/bench-common.sh" xml_bench resource_bench
 echo "build: $ARCH under Wine"
-"$ROOT/cmake/wine-run-$ARCH.sh" "$TREE/bench/xml_bench.exe" "$RUNS" | tr -d '\r'
-"$ROOT/cmake/wine-run-$ARCH.sh" "$TREE/bench/resource_bench.exe" | tr -d '\r'
+run_bench xml_bench.exe "$RUNS"
+run_bench resource_bench.exe

@@ -3,14 +3,10 @@
 # prints each ratio (ours / openssl) next to its goal. Builds first.
 #   bench/run-crypto.sh [seconds per measurement]
 set -euo pipefail
-ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 SECONDS_EACH="${1:-3}"
-TREE="$("$ROOT/scripts/build.sh" 2>/dev/null | tail -1)"
-ARCH="$(basename "$TREE")"
-# a tree configured before bench/ existed does not know the target yet
-cmake "$TREE" >/dev/null && cmake --build "$TREE" --target crypto_bench >/dev/null
+. "$(dirname "${BASH_SOURCE[0]}")/bench-common.sh" crypto_bench
 
-ours="$("$ROOT/cmake/wine-run-$ARCH.sh" "$TREE/bench/crypto_bench.exe" "$SECONDS_EACH" | tr -d '\r')"
+ours="$(run_bench crypto_bench.exe "$SECONDS_EACH")"
 
 # openssl speed -mr prints "+F:<n>:<name>:<bytes per second>" for the one buffer size asked.
 openssl_rate() {

@@ -4,17 +4,13 @@
 # run. Builds first.
 #   bench/run-pipeline.sh [seconds per measurement]
 set -euo pipefail
-ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 SECONDS_EACH="${1:-2}"
-TREE="$("$ROOT/scripts/build.sh" 2>/dev/null | tail -1)"
-ARCH="$(basename "$TREE")"
-# a tree configured before the target existed does not know it yet
-cmake "$TREE" >/dev/null && cmake --build "$TREE" --target pipeline_bench >/dev/null
+. "$(dirname "${BASH_SOURCE[0]}")/bench-common.sh" pipeline_bench
 
 DATA="$(mktemp /tmp/pipeline-bench.XXXXXX)"
 trap 'rm -f "$DATA"' EXIT
 # Wine sees the host's root as drive Z:.
-ours="$("$ROOT/cmake/wine-run-$ARCH.sh" "$TREE/bench/pipeline_bench.exe" "Z:$DATA" "$SECONDS_EACH" | tr -d '\r')"
+ours="$(run_bench pipeline_bench.exe "Z:$DATA" "$SECONDS_EACH")"
 value() { echo "$ours" | awk -v n="$1" '$1 == n {print $2}'; }
 
 # gzip's throughput: repeated until the time is spent, like the program's own measurements.

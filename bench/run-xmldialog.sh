@@ -6,13 +6,10 @@
 # of the form). Builds first.
 #   bench/run-xmldialog.sh [runs]
 set -euo pipefail
-ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 RUNS="${1:-5}"
-TREE="$("$ROOT/scripts/build.sh" 2>/dev/null | tail -1)"
-ARCH="$(basename "$TREE")"
-cmake "$TREE" >/dev/null && cmake --build "$TREE" --target xmldialog_bench >/dev/null
+. "$(dirname "${BASH_SOURCE[0]}")/bench-common.sh" xmldialog_bench
 # The controls need a display: a private Xvfb when none is set.
 source "$ROOT/scripts/xvfb.sh"
 [ -n "$XVFB_PID" ] && trap 'kill "$XVFB_PID" 2>/dev/null' EXIT
 echo "200 controls; build: $ARCH under Wine; milliseconds, best of $RUNS runs"
-"$ROOT/cmake/wine-run-$ARCH.sh" "$TREE/bench/xmldialog_bench.exe" "$RUNS" | tr -d '\r'
+run_bench xmldialog_bench.exe "$RUNS"

@@ -4,11 +4,8 @@
 # Prints the ratios (openssl pipeline time / ours: above 1 means ours is faster). Builds first.
 #   bench/run-zub.sh [megabytes]
 set -euo pipefail
-ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 MB="${1:-256}"
-TREE="$("$ROOT/scripts/build.sh" 2>/dev/null | tail -1)"
-ARCH="$(basename "$TREE")"
-cmake "$TREE" >/dev/null && cmake --build "$TREE" --target zub_bench >/dev/null
+. "$(dirname "${BASH_SOURCE[0]}")/bench-common.sh" zub_bench
 
 work="$(mktemp -d /tmp/zub-bench.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
@@ -30,7 +27,7 @@ with open(sys.argv[1], "w") as out:
 PY
 truncate -s "${MB}M" "$work/input.txt"
 
-ours="$("$ROOT/cmake/wine-run-$ARCH.sh" "$TREE/bench/zub_bench.exe" "Z:$work/input.txt" "Z:$work" | tr -d '\r')"
+ours="$(run_bench zub_bench.exe "Z:$work/input.txt" "Z:$work")"
 ours_write="$(echo "$ours" | awk '$1 == "zub-write" {print $2}')"
 ours_read="$(echo "$ours" | awk '$1 == "zub-read" {print $2}')"
 ours_size="$(echo "$ours" | awk '$1 == "zub-size" {print $2}')"

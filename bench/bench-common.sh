@@ -1,0 +1,9 @@
+# Sourced by the bench/run-*.sh scripts: builds the tree and the given benchmark targets (a tree
+# configured before a target existed learns of it here) and sets ROOT, TREE and ARCH.
+#   . "$(dirname "${BASH_SOURCE[0]}")/bench-common.sh" <target>...
+# Then run_bench <program.exe> [args...] runs bench/<program.exe> under Wine, output without CRs.
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+TREE="$("$ROOT/scripts/build.sh" 2>/dev/null | tail -1)"
+ARCH="$(basename "$TREE")"
+cmake "$TREE" >/dev/null && cmake --build "$TREE" --target "$@" >/dev/null
+run_bench() { local program="$1"; shift; "$ROOT/cmake/wine-run-$ARCH.sh" "$TREE/bench/$program" "$@" | tr -d '\r'; }
