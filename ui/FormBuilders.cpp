@@ -62,11 +62,7 @@ void CFormBuilder::AddLabel(int id, const wchar_t* text)
         GetFormInterface().AddGdiplusLabel(id, text, 1, 1);
         return;
     }
-    CStatic* label = new CStatic;
-    HWND window = CreateControl(*label, FORM_CHILD | SS_NOTIFY, TextOrSpace(text));
-    RegisterControl(label, id, FitLabelText);
-    ApplyFont(*label);
-    Bind(window);
+    HWND window = CreateStaticText(id, FORM_CHILD | SS_NOTIFY, TextOrSpace(text), FitLabelText);
     SpanCursorWidth();
     Layout().FitWindowText(window, true, false, true);
     Place();
@@ -103,11 +99,7 @@ void CFormBuilder::AddSeparator(int id, const wchar_t* title)
         return;
     }
     SetLeftIndent(0);
-    CStatic* label = new CStatic;
-    HWND labelWindow = CreateControl(*label, FORM_CHILD, title);
-    RegisterControl(label, id, nullptr);
-    ApplyFont(*label);
-    Bind(labelWindow);
+    HWND labelWindow = CreateStaticText(id, FORM_CHILD, title);
     Layout().FitWindowText(labelWindow, false, false, false);
     Place();
     CRect titleRect(Layout().left, Layout().top, Layout().right, Layout().bottom);

@@ -8,7 +8,6 @@
 #include "ui/DDEdit.h"
 #include "ui/DialogFont.h"
 #include "ui/DialogUnits.h"
-#include "ui/Static.h"
 #include "ui/ToolTipCtrl.h"
 
 namespace Velmorak::Zuli {
@@ -203,20 +202,12 @@ void CFormBuilder::AddOkCancelButtons(const CTagMap& texts)
 void CFormBuilder::AddTrackBar(int id, float position, int leftId, const wchar_t* leftText, int rightId,
                                const wchar_t* rightText, int bottomId, const wchar_t* bottomText)
 {
-    CStatic* left = new CStatic;
-    HWND leftWindow = CreateControl(*left, FORM_CHILD | SS_LEFTNOWORDWRAP, leftText);
-    RegisterControl(left, leftId, nullptr);
-    ApplyFont(*left);
-    Bind(leftWindow);
+    HWND leftWindow = CreateStaticText(leftId, FORM_CHILD | SS_LEFTNOWORDWRAP, leftText);
     Layout().right = Layout().left + TRACKBAR_LABEL_WIDTH;
     Layout().FitWindowText(leftWindow, false, false, true);
     Place();
 
-    CStatic* right = new CStatic;
-    HWND rightWindow = CreateControl(*right, FORM_CHILD | SS_RIGHT, rightText);
-    RegisterControl(right, rightId, nullptr);
-    ApplyFont(*right);
-    Bind(rightWindow);
+    HWND rightWindow = CreateStaticText(rightId, FORM_CHILD | SS_RIGHT, rightText);
     Layout().right = Layout().left + TRACKBAR_LABEL_WIDTH;
     Layout().FitWindowText(rightWindow, false, false, true);
     CRect cursor = Cursor();
@@ -240,11 +231,7 @@ void CFormBuilder::AddTrackBar(int id, float position, int leftId, const wchar_t
     Layout().right -= TRACKBAR_LABEL_GAP;
     Advance();
 
-    CStatic* bottom = new CStatic;
-    HWND bottomWindow = CreateControl(*bottom, FORM_CHILD | SS_CENTER, bottomText);
-    RegisterControl(bottom, bottomId, nullptr);
-    ApplyFont(*bottom);
-    Bind(bottomWindow);
+    HWND bottomWindow = CreateStaticText(bottomId, FORM_CHILD | SS_CENTER, bottomText);
     SpanCursorWidth();
     Layout().FitWindowText(bottomWindow, true, false, true);
     Place();

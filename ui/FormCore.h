@@ -122,6 +122,8 @@ protected:
     HWND CreateControl(CWnd& control, DWORD style, const wchar_t* text, DWORD exStyle = 0);
     void ApplyFont(CWnd& control);
     void Bind(HWND window);
+    // A static text registered under the id, in the form's font and bound to the layout cursor.
+    HWND CreateStaticText(int id, DWORD style, const wchar_t* text, FitTextFunc fit = nullptr);
     void Place();
     void Commit();
     void Advance();

@@ -3,6 +3,7 @@
 #include "ui/FormCore.h"
 #include "core/DeveloperConfig.h"
 #include "ui/Gdiplus.h"
+#include "ui/Static.h"
 
 namespace Velmorak::Zuli {
 
@@ -59,6 +60,16 @@ HWND CFormCore::CreateControl(CWnd& control, DWORD style, const wchar_t* text, D
     RECT r = {0, 0, 10, 10};
     HMENU windowId = reinterpret_cast<HMENU>(INT_PTR(NewWindowId()));
     return control.CreateAndTag(GetFormWindow(), &r, text, style, exStyle, windowId);
+}
+
+HWND CFormCore::CreateStaticText(int id, DWORD style, const wchar_t* text, FitTextFunc fit)
+{
+    CStatic* label = new CStatic;
+    HWND window = CreateControl(*label, style, text);
+    RegisterControl(label, id, fit);
+    ApplyFont(*label);
+    Bind(window);
+    return window;
 }
 
 void CFormCore::ApplyFont(CWnd& control)
