@@ -300,12 +300,13 @@ void CXMLFormParser::MoveWindowTo(HWND window, const RECT& rect)
 {
     if (!window)
         return;
-    RECT before = ParentRect(window);
+    // the line of a titled separator keeps its place beside the title
+    auto line = static_cast<HWND>(GetPropW(window, Zuli::PROP_SEPARATORLINE));
+    RECT before = line ? ParentRect(window) : RECT{};
     CDlgRect target;
     target = rect;
     target.MoveWindow(window, TRUE);
-    // the line of a titled separator keeps its place beside the title
-    if (HWND line = static_cast<HWND>(GetPropW(window, Zuli::PROP_SEPARATORLINE))) {
+    if (line) {
         RECT after = ParentRect(window);
         RECT r = ParentRect(line);
         OffsetRect(&r, after.left - before.left, after.top - before.top);
