@@ -3,11 +3,11 @@
 //   carrier_bench jpeg-cover <path> <width> <height>   writes the cover both sides use
 //   carrier_bench f5 <cover> <work folder>
 //   carrier_bench lsb <work folder> <carrier MB> <payload MB>
-#include "core/Path.h"
-#include "crypto/CarrierTestFiles.h"
-#include "crypto/CarrierType.h"
-#include "crypto/JpegCarrier.h"
-#include "crypto/LsbKindCarriers.h"
+#include "core/files/Path.h"
+#include "crypto/testing/CarrierTestFiles.h"
+#include "crypto/carriers/CarrierType.h"
+#include "crypto/carriers/JpegCarrier.h"
+#include "crypto/carriers/LsbKindCarriers.h"
 #include <windows.h>
 #include <cstdio>
 #include <cstdlib>

@@ -1,11 +1,11 @@
 // Throughput of the suite's ciphers and hashes on 16 KiB buffers, the size openssl speed uses
 // for its largest block. Prints "<name> <bytes per second>" per line for bench/run-crypto.sh.
 //   crypto_bench [seconds per measurement] [--portable]
-#include "crypto/Aes.h"
-#include "crypto/Blowfish.h"
-#include "crypto/CpuFeatures.h"
-#include "crypto/Sha1.h"
-#include "crypto/Sha256.h"
+#include "crypto/ciphers/Aes.h"
+#include "crypto/ciphers/Blowfish.h"
+#include "crypto/base/CpuFeatures.h"
+#include "crypto/hashes/Sha1.h"
+#include "crypto/hashes/Sha256.h"
 #include <windows.h>
 #include <cstdio>
 #include <cstdlib>

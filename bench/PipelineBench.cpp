@@ -3,11 +3,11 @@
 // Usage: pipeline_bench <data file to write> [seconds per measurement]
 // The data file receives the bytes the compression figures were measured on, so that
 // bench/run-pipeline.sh can hand the very same bytes to gzip.
-#include "core/DataContainer.h"
-#include "core/TestMemoryContainer.h"
-#include "core/Variant.h"
-#include "core/VariantContainer.h"
-#include "crypto/CompressionDataContainer.h"
+#include "core/streams/DataContainer.h"
+#include "core/testing/TestMemoryContainer.h"
+#include "core/variants/Variant.h"
+#include "core/variants/VariantContainer.h"
+#include "crypto/pipeline/CompressionDataContainer.h"
 #include <cstdio>
 #include <cstdlib>
 #include <vector>

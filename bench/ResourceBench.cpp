@@ -1,11 +1,11 @@
 // String-table lookups and icon loads from a zip resource archive made on the spot.
 // Prints "<name> <operations per second>" per line.
-#include "core/Language.h"
-#include "core/ResourceProvider.h"
-#include "core/StringTable.h"
-#include "core/TestImages.h"
-#include "core/TestZip.h"
-#include "core/ZipResources.h"
+#include "core/resources/Language.h"
+#include "core/resources/ResourceProvider.h"
+#include "core/resources/StringTable.h"
+#include "core/testing/TestImages.h"
+#include "core/testing/TestZip.h"
+#include "core/resources/ZipResources.h"
 #include <windows.h>
 #include <cstdio>
 #include <string>

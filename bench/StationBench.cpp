@@ -2,9 +2,9 @@
 // ping-pong between the same two processes in the same run. Starts itself as the peer.
 //
 //   station_bench [calls]        prints one line per kind: name, calls, seconds, calls/s
-#include "core/Guid.h"
-#include "core/IPCStation.h"
-#include "core/Result.h"
+#include "core/system/Guid.h"
+#include "core/ipc/IPCStation.h"
+#include "core/base/Result.h"
 #include <cstdio>
 #include <cwchar>
 

@@ -2,7 +2,7 @@
 // bench/run-config.sh has fetched its source), else against a second run of the suite's own.
 // Prints "<name> <megabytes per second>" per line.
 //   xml_bench [runs]
-#include "core/XmlParser.h"
+#include "core/xml/XmlParser.h"
 #include <windows.h>
 #include <cstdio>
 #include <cstdlib>

@@ -3,10 +3,10 @@
 // Also the same controls through the form's own operations, which is what the description adds
 // to. Prints "<name> <milliseconds>" per line and the ratios of the builds.
 //   xmldialog_bench [runs]
-#include "core/TagMap.h"
-#include "ui/FormBase.h"
-#include "ui/Gdiplus.h"
-#include "ui/XmlFormParser.h"
+#include "core/placeholders/TagMap.h"
+#include "ui/form/FormBase.h"
+#include "ui/drawing/Gdiplus.h"
+#include "ui/xmldialog/XmlFormParser.h"
 #include <windows.h>
 #include <cstdio>
 #include <cstdlib>

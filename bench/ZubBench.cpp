@@ -1,12 +1,12 @@
 // Time of writing one large file into an encrypted file (".zub") and of reading it back, for
 // bench/run-zub.sh. Prints "zub-write <seconds>" and "zub-read <seconds>".
 //   zub_bench <input file> <scratch folder>      (paths in Windows form)
-#include "core/DataContainer.h"
-#include "core/FileQuery.h"
-#include "core/Path.h"
-#include "core/Result.h"
-#include "crypto/EncryptedFile.h"
-#include "crypto/FileCopy.h"
+#include "core/streams/DataContainer.h"
+#include "core/files/FileQuery.h"
+#include "core/files/Path.h"
+#include "core/base/Result.h"
+#include "crypto/format/EncryptedFile.h"
+#include "crypto/fileops/FileCopy.h"
 #include <windows.h>
 #include <cstdio>
 

@@ -1,8 +1,9 @@
-# Project helpers: one library per subsystem folder, tests kept beside the code.
+# Project helpers: one library per concept folder, tests kept beside the code.
 #
-# velmorak_library(<name> [DEPS <targets>...])
+# velmorak_library(<name> [DEPS <targets>...] [TEST_DEPS <targets>...])
 #   builds every *.cpp of the current folder except *_test.cpp / *_guitest.cpp into a static
-#   library <name>; tests: *_test.cpp  -> <name>_tests      (console tests, label "unit")
+#   library <name> (an interface library when the folder has headers only, such as the test
+#   helpers of an area); TEST_DEPS are linked into the folder's test programs only; tests: *_test.cpp  -> <name>_tests      (console tests, label "unit")
 #                          *_guitest.cpp -> <name>_guitests (need the X display, label "gui")
 #                          *_screentest.cpp -> <name>_screentests (read pixels off the screen,
 #                             so they run alone: no other test's window may cover theirs)
@@ -17,9 +18,15 @@ function(velmorak_library name)
   if(_unit OR _gui OR _screen)
     list(REMOVE_ITEM _src ${_unit} ${_gui} ${_screen})
   endif()
-  add_library(${name} STATIC ${_src})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  if(_src)
+    add_library(${name} STATIC ${_src})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+  endif()
   if(NOT VELMORAK_BUILD_TESTS)
     return()
   endif()
@@ -33,6 +40,16 @@ function(velmorak_library name)
     velmorak_test_exe(${name}_screentests gui ${_screen} DEPS ${name} ${ARG_TEST_DEPS}
                       PROPERTIES RUN_SERIAL TRUE)
   endif()
+endfunction()
+
+# velmorak_umbrella(<name> <folder>...): an interface library <name> that links the libraries of
+# the area's concept folders (<name>_<folder>), so that programs can link a whole subsystem.
+function(velmorak_umbrella name)
+  add_library(${name} INTERFACE)
+  foreach(folder ${ARGN})
+    add_subdirectory(${folder})
+    target_link_libraries(${name} INTERFACE ${name}_${folder})
+  endforeach()
 endfunction()
 
 # velmorak_test_exe(<exe> <label> <sources>... DEPS <targets>... [PROPERTIES <ctest props>...])

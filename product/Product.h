@@ -1,7 +1,7 @@
 // Velmorak::CProduct: the product as the window library uses it. The product framework
 // implements it; the dialogs only ask.
 #pragma once
-#include "core/Str.h"
+#include "core/text/Str.h"
 
 namespace Velmorak {
 

@@ -2,8 +2,8 @@
 // as far as the window library uses it: the context it hands to the windows it shows, and the
 // product and feature behind it.
 #pragma once
-#include "core/BitmapResource.h"
-#include "core/Str.h"
+#include "core/resources/BitmapResource.h"
+#include "core/text/Str.h"
 
 namespace Velmorak {
 

@@ -1,7 +1,7 @@
 // Test helper: runs a check on the engines this machine picks (AES-NI, SHA extensions) and once
 // more on the portable engines, which the tests would otherwise never reach on such a machine.
 #pragma once
-#include "crypto/CpuFeatures.h"
+#include "crypto/base/CpuFeatures.h"
 #include <gtest/gtest.h>
 #include <memory>
 

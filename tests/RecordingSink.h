@@ -1,7 +1,7 @@
 // Test helper: a progress sink that records what it is told and, from a chosen position report
 // on, answers with a chosen result (RESULT_USER_CANCELED to cancel, any code to fail).
 #pragma once
-#include "crypto/Progress.h"
+#include "crypto/base/Progress.h"
 #include <vector>
 
 class CRecordingSink : public Velmorak::CBFXCONTEXT {

@@ -3,11 +3,11 @@
 //   XmlDialogView.exe <file.qyd | dialog name> [--language XX] [--close-after <ms>]
 // A path that names a file is shown from that file; any other text is a dialog name, looked
 // up like the dialogs do (the program folder, the resource archives, the module).
-#include "core/Language.h"
-#include "ui/AppModule.h"
-#include "ui/DialogSource.h"
-#include "ui/Gdiplus.h"
-#include "ui/XmlDialog.h"
+#include "core/resources/Language.h"
+#include "ui/window/AppModule.h"
+#include "ui/xmldialog/DialogSource.h"
+#include "ui/drawing/Gdiplus.h"
+#include "ui/xmldialog/XmlDialog.h"
 #include <commctrl.h>
 #include <objbase.h>
 #include <shellapi.h>

@@ -1,21 +1,21 @@
 // A dialog with every control kind of the window library, for pictures of what a user sees.
 //   controls_sample.exe [--disabled]   (--disabled: every control disabled)
 // The dialog closes itself after a minute, so a script that forgets it does not wait forever.
-#include "core/WindowHelpers.h"
-#include "ui/BarCtrls.h"
-#include "ui/Button.h"
-#include "ui/ButtonEx.h"
-#include "ui/DDEdit.h"
-#include "ui/DialogEx.h"
-#include "ui/Edit.h"
-#include "ui/GdiplusImageButtonCtrl.h"
-#include "ui/GdiplusImageCtrl.h"
-#include "ui/GdiplusLabelCtrl.h"
-#include "ui/IUICtrl.h"
-#include "ui/ListCtrls.h"
-#include "ui/Static.h"
-#include "ui/ToolTipCtrl.h"
-#include "ui/WaitBarCtrl.h"
+#include "core/system/WindowHelpers.h"
+#include "ui/controls/BarCtrls.h"
+#include "ui/controls/Button.h"
+#include "ui/controls/ButtonEx.h"
+#include "ui/controls/DDEdit.h"
+#include "ui/dialog/DialogEx.h"
+#include "ui/controls/Edit.h"
+#include "ui/controls/GdiplusImageButtonCtrl.h"
+#include "ui/controls/GdiplusImageCtrl.h"
+#include "ui/controls/GdiplusLabelCtrl.h"
+#include "ui/controls/IUICtrl.h"
+#include "ui/controls/ListCtrls.h"
+#include "ui/controls/Static.h"
+#include "ui/controls/ToolTipCtrl.h"
+#include "ui/controls/WaitBarCtrl.h"
 #include <commctrl.h>
 #include <objbase.h>
 #include <memory>

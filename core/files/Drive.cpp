@@ -1,0 +1,151 @@
+// Drives: drive names, the drive of a path, sizes, free space and cluster rounding.
+#include "core/files/Drive.h"
+#include "core/files/FileQuery.h"
+#include "core/files/KnownFolders.h"
+#include "core/files/Path.h"
+#include "core/base/Result.h"
+#include <cwchar>
+
+namespace Velmorak {
+
+namespace {
+
+typedef BOOL(WINAPI* GetDiskFreeSpaceExWFn)(LPCWSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULARGE_INTEGER);
+
+// kernel32 taken from the system folder, released on every way out.
+class CSystemLibrary {
+public:
+    explicit CSystemLibrary(const wchar_t* name)
+    {
+        TStrW folder = GetWindowsSystemDir();
+        m_module = folder.IsEmpty() ? nullptr : LoadLibraryW(MakeBackslashPath(folder + name));
+    }
+    ~CSystemLibrary()
+    {
+        if (m_module)
+            FreeLibrary(m_module);
+    }
+    CSystemLibrary(const CSystemLibrary&) = delete;
+    CSystemLibrary& operator=(const CSystemLibrary&) = delete;
+    FARPROC Find(const char* name) const { return m_module ? GetProcAddress(m_module, name) : nullptr; }
+
+private:
+    HMODULE m_module;
+};
+
+double ToDouble(const ULARGE_INTEGER& value)
+{
+    return double(value.LowPart) + double(value.HighPart) * 4294967296.0;
+}
+
+struct SpaceInfo {
+    double total = 0, free = 0, available = 0, used = 0, usedOnDisk = 0;
+};
+
+// The extended call; false (with result possibly set) when the legacy call must follow.
+bool ReadExtended(const wchar_t* device, const TStrW& root, SpaceInfo& info, int& result)
+{
+    CSystemLibrary kernel(L"kernel32.dll");
+    auto extended = reinterpret_cast<GetDiskFreeSpaceExWFn>(reinterpret_cast<void*>(kernel.Find("GetDiskFreeSpaceExW")));
+    if (!extended)
+        return false;
+    ULARGE_INTEGER toCaller, total, totalFree;
+    if (!extended(root, &toCaller, &total, &totalFree)) {
+        DWORD error = GetLastError();
+        if (error != ERROR_NOT_READY && error != ERROR_CALL_NOT_IMPLEMENTED)
+            result = RESULT_ERROR;
+        return false;
+    }
+    info.total = ToDouble(total);
+    info.free = ToDouble(totalFree);
+    info.available = ToDouble(toCaller);
+    info.used = info.total - info.free;
+    info.usedOnDisk = double(RoundUpToClusterSize(device, total.QuadPart - totalFree.QuadPart));
+    return true;
+}
+
+void ReadLegacy(const wchar_t* device, const TStrW& root, SpaceInfo& info, int& result)
+{
+    DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, totalClusters = 0;
+    if (!GetDiskFreeSpaceW(root, &sectorsPerCluster, &bytesPerSector, &freeClusters, &totalClusters)) {
+        if (GetLastError() != ERROR_NOT_READY)
+            result = RESULT_ERROR;
+        return;
+    }
+    double cluster = double(sectorsPerCluster) * double(bytesPerSector);
+    info.total = double(totalClusters) * cluster;
+    info.free = info.available = double(freeClusters) * cluster;
+    info.used = info.total - info.free;
+    info.usedOnDisk = double(RoundUpToClusterSize(device, uint64_t(info.used)));
+}
+
+void Store(double* out, double value)
+{
+    if (out)
+        *out = value;
+}
+
+} // namespace
+
+bool IsDeviceName(const wchar_t* path)
+{
+    if (!path)
+        return false;
+    size_t n = wcslen(path);
+    return n >= 2 && wcsrchr(path, L':') == path + n - 1;
+}
+
+bool IsDevice(const wchar_t* path)
+{
+    if (!IsDeviceName(path))
+        return false;
+    UINT type = GetDriveTypeW(TStrW(path) + L"\\");
+    return type != DRIVE_UNKNOWN && type != DRIVE_NO_ROOT_DIR;
+}
+
+TStrW GetPathDrive(const wchar_t* path)
+{
+    const wchar_t* colon = path ? wcschr(path, L':') : nullptr;
+    if (!colon || colon - path < 1)
+        return TStrW();
+    return TStrW(path).Left(int(colon - path) + 1);
+}
+
+uint64_t RoundUpToClusterSize(const wchar_t* path, uint64_t bytes)
+{
+    if (!bytes)
+        return 0;
+    // The root of the drive the path lies on; a drive name becomes "C:\".
+    TStrW drive = GetPathDrive(path);
+    TStrW root = (drive.IsEmpty() ? TStrW(path ? path : L"") : drive) + L"\\";
+    DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, totalClusters = 0;
+    if (!GetDiskFreeSpaceW(root, &sectorsPerCluster, &bytesPerSector, &freeClusters, &totalClusters))
+        return 0;
+    uint64_t cluster = uint64_t(sectorsPerCluster) * bytesPerSector;
+    if (!cluster || bytes % cluster == 0)
+        return bytes;
+    return bytes + cluster - bytes % cluster;
+}
+
+int GetDeviceSpaceInfo(const wchar_t* device, double* total, double* free, double* available, double* used,
+                       double* usedOnDisk)
+{
+    if (!IsDevice(device))
+        return RESULT_DEVICE_ERROR;
+    TStrW root = MakeSlashDirectoryPath(device);
+    if (!IsDirectory(root))
+        return RESULT_DEVICE_INVALID;
+    TStrW systemRoot = MakeBackslashPath(root);
+    SpaceInfo info;
+    int result = RESULT_SUCCESS;
+    if (!ReadExtended(device, systemRoot, info, result))
+        ReadLegacy(device, systemRoot, info, result);
+    Store(total, info.total);
+    Store(free, info.free);
+    Store(available, info.available);
+    Store(used, info.used);
+    Store(usedOnDisk, info.usedOnDisk);
+    return result;
+}
+
+} // namespace Velmorak

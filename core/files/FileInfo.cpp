@@ -1,0 +1,128 @@
+// Attributes and times of files and folders, as the information record of a file object.
+#include "core/files/FileInfo.h"
+#include "core/files/FileQuery.h"
+#include "core/files/Path.h"
+#include "core/base/Result.h"
+#include "core/files/File.h"
+
+namespace Velmorak {
+
+namespace {
+
+struct AttributeKey {
+    uint16_t key;
+    DWORD attribute;
+};
+
+const AttributeKey kAttributes[] = {
+    {FILEINFO_ARCHIVE, FILE_ATTRIBUTE_ARCHIVE},
+    {FILEINFO_SYSTEM, FILE_ATTRIBUTE_SYSTEM},
+    {FILEINFO_HIDDEN, FILE_ATTRIBUTE_HIDDEN},
+    {FILEINFO_READONLY, FILE_ATTRIBUTE_READONLY},
+};
+
+// Times are read and written through a handle with attribute access only, by the wide name,
+// so long names and names outside the ANSI code page work and no data access is needed.
+HANDLE OpenForAttributes(const wchar_t* path, DWORD access, DWORD share)
+{
+    TStrW system = MakeBackslashPath(path);
+    HANDLE handle = CreateFileW(system, access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        TStrA narrow(system.GetBuffer());
+        handle = CreateFileA(narrow, access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+    return handle;
+}
+
+// A FILETIME of the record, or null when the entry is not exactly 8 bytes.
+const FILETIME* RecordedTime(CVariantContainer& record, uint16_t key, FILETIME& time)
+{
+    CVariant value = record.GetChild(key);
+    if (value.GetType() != VARIANT_BYTES || value.GetSize() != sizeof(FILETIME))
+        return nullptr;
+    memcpy(&time, value.GetData(), sizeof(FILETIME));
+    return &time;
+}
+
+void StoreTime(CVariantContainer& record, uint16_t key, const FILETIME& time)
+{
+    CVariant value;
+    record.SetChild(key, value.SetBinary(&time, sizeof(time)), true);
+}
+
+} // namespace
+
+int GetFileObjectInfo(const wchar_t* path, CVariantContainer& record)
+{
+    DWORD attributes = GetFileAttributesW(MakeBackslashPath(path));
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return RESULT_ERROR;
+    for (const AttributeKey& entry : kAttributes)
+        if (attributes & entry.attribute)
+            record.SetByte(entry.key, 1, true);
+    if (!IsFile(path))
+        return RESULT_SUCCESS;
+    CFile file;
+    file.Attach(OpenForAttributes(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE));
+    if (file.Handle() == INVALID_HANDLE_VALUE) {
+        (void)file.Detach();
+        return RESULT_ERROR;
+    }
+    FILETIME created, accessed, written;
+    if (!GetFileTime(file.Handle(), &created, &accessed, &written))
+        return RESULT_ERROR;
+    StoreTime(record, FILEINFO_CREATION_TIME, created);
+    StoreTime(record, FILEINFO_ACCESS_TIME, accessed);
+    StoreTime(record, FILEINFO_WRITE_TIME, written);
+    return RESULT_SUCCESS;
+}
+
+int SetFileObjectInfo(const wchar_t* path, CVariantContainer* record)
+{
+    TStrW system = MakeBackslashPath(path);
+    if (!SetFileAttributesW(system, FILE_ATTRIBUTE_NORMAL))
+        return RESULT_ERROR;
+    if (!record)
+        return RESULT_SUCCESS;
+    if (IsFile(path)) {
+        CFile file;
+        file.Attach(OpenForAttributes(path, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_DELETE));
+        if (file.Handle() == INVALID_HANDLE_VALUE) {
+            (void)file.Detach();
+            return RESULT_ERROR;
+        }
+        FILETIME created, accessed, written;
+        if (!SetFileTime(file.Handle(), RecordedTime(*record, FILEINFO_CREATION_TIME, created),
+                         RecordedTime(*record, FILEINFO_ACCESS_TIME, accessed),
+                         RecordedTime(*record, FILEINFO_WRITE_TIME, written)))
+            return RESULT_ERROR;
+    }
+    DWORD attributes = 0;
+    for (const AttributeKey& entry : kAttributes)
+        if (record->GetByte(entry.key, 0) == 1)
+            attributes |= entry.attribute;
+    if (attributes && !SetFileAttributesW(system, attributes))
+        return RESULT_ERROR;
+    return RESULT_SUCCESS;
+}
+
+int GetFolderObjectInfo(const wchar_t* path, CVariantContainer& record)
+{
+    return IsDirectory(path) ? GetFileObjectInfo(RemoveTrailingSlash(path), record) : RESULT_ERROR;
+}
+
+int SetFolderObjectInfo(const wchar_t* path, CVariantContainer* record)
+{
+    return IsDirectory(path) ? SetFileObjectInfo(RemoveTrailingSlash(path), record) : RESULT_ERROR;
+}
+
+int DeleteFileObject(const wchar_t* path)
+{
+    if (!IsFile(path))
+        return RESULT_SUCCESS;
+    // Read-only, hidden and system files refuse deletion until their attributes are cleared.
+    (void)SetFileObjectInfo(path, nullptr); // a failure shows in the deletion itself
+    return DeleteFileW(MakeBackslashPath(path)) ? RESULT_SUCCESS : RESULT_FILE_DELETE_ERROR;
+}
+
+} // namespace Velmorak

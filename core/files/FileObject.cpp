@@ -1,0 +1,293 @@
+// CFileObject: one file or folder below a base folder, packed into and unpacked from a stream.
+#include "core/files/FileObject.h"
+#include "core/streams/DataContainer.h"
+#include "core/files/DirectoryWalk.h"
+#include "core/files/File.h"
+#include "core/files/FileInfo.h"
+#include "core/files/FileQuery.h"
+#include "core/files/Path.h"
+#include "core/base/Result.h"
+#include "core/base/Wipe.h"
+
+namespace Velmorak {
+
+namespace {
+
+const uint32_t kCopyBuffer = 100000;
+const uint64_t kLargestFile = 0xFFFFFFFFu; // the stored size is 32 bits wide
+const uint64_t kNoLimit = ~uint64_t(0);
+
+// One folder or file name as Windows keeps it: no separators, drive colons, wildcards or
+// control characters, not "." or "..", and no final dot or blank (Windows drops those, so the
+// name on disk would differ from the recorded one).
+bool IsPlainName(const wchar_t* name, int length)
+{
+    if (length <= 0)
+        return false;
+    if ((length == 1 && name[0] == L'.') || (length == 2 && name[0] == L'.' && name[1] == L'.'))
+        return false;
+    for (int i = 0; i < length; ++i)
+        if (name[i] < 0x20 || wcschr(L"/\\:*?\"<>|", name[i]))
+            return false;
+    return name[length - 1] != L'.' && name[length - 1] != L' ';
+}
+
+// Empty, or plain names each followed by '/'.
+bool IsPlainFolder(const TStrW& folder)
+{
+    const wchar_t* p = folder.GetBuffer();
+    int length = folder.GetLength();
+    int start = 0;
+    for (int i = 0; i < length; ++i) {
+        if (p[i] != L'/')
+            continue;
+        if (!IsPlainName(p + start, i - start))
+            return false;
+        start = i + 1;
+    }
+    return start == length;
+}
+
+TStrW FullSystemPath(const wchar_t* path)
+{
+    TStrW system = MakeBackslashPath(path);
+    wchar_t buffer[1024];
+    DWORD n = GetFullPathNameW(system, 1024, buffer, nullptr);
+    if (!n || n >= 1024)
+        return TStrW();
+    TStrW full(buffer);
+    return full.MakeLower();
+}
+
+int WriteSize(CDataContainer& stream, uint32_t size)
+{
+    unsigned char bytes[4] = {uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16), uint8_t(size >> 24)};
+    return stream.Write(bytes, 4);
+}
+
+bool ReadSize(CDataContainer& stream, uint32_t& size)
+{
+    unsigned char bytes[4];
+    if (stream.Read(bytes, 4))
+        return false;
+    size = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+    return true;
+}
+
+} // namespace
+
+CFileObject::~CFileObject()
+{
+    m_baseFolder.Empty();
+}
+
+void CFileObject::Init(const wchar_t* relativeFolder, const wchar_t* name, uint8_t kind)
+{
+    Reset();
+    m_baseFolder.Empty();
+    CVariant text;
+    SetChild(FILEOBJECT_FOLDER, text.SetUTF8(relativeFolder), true);
+    SetChild(FILEOBJECT_NAME, text.SetUTF8(name), true);
+    SetByte(FILEOBJECT_KIND, kind, true);
+}
+
+void CFileObject::CopyListFrom(const CFileObject& other)
+{
+    const CVariantList* source = other.GetList();
+    if (source)
+        Children() = *source;
+    else
+        Reset();
+}
+
+int CFileObject::SetDirectory(const wchar_t* path)
+{
+    if (!IsDirectory(path)) {
+        m_baseFolder.Empty();
+        return RESULT_DIRECTORY_NOTFOUND;
+    }
+    m_baseFolder = path;
+    return RESULT_SUCCESS;
+}
+
+bool CFileObject::IsFolderEntry()
+{
+    return GetByte(FILEOBJECT_KIND, FILEOBJECT_FILE) == FILEOBJECT_DIRECTORY;
+}
+
+TStrW CFileObject::GetFullPath()
+{
+    return MakeSlashPath(m_baseFolder + GetString(FILEOBJECT_FOLDER, L"") + GetString(FILEOBJECT_NAME, L""));
+}
+
+uint64_t CFileObject::GetFileSize()
+{
+    return GetFileSizeByPath(GetFullPath());
+}
+
+CVariantContainer CFileObject::GetChildContainer(uint16_t key)
+{
+    CVariantContainer result;
+    CVariant child = GetChild(key);
+    if (child.GetList())
+        result.Children() = *child.GetList();
+    return result;
+}
+
+uint32_t CFileObject::GetSerializedSize(CDataContainer& stream)
+{
+    CONTAINERCONTEXT* context = stream.GetContext();
+    if (!context || !context->baseFolder || SetDirectory(context->baseFolder))
+        return 0;
+    uint64_t size = CVariant::GetSerializedSize(stream);
+    if (GetByte(FILEOBJECT_KIND, FILEOBJECT_FILE) == FILEOBJECT_FILE)
+        size += 4 + GetFileSize();
+    return size > 0xFFFFFFFFu ? 0xFFFFFFFFu : uint32_t(size);
+}
+
+int CFileObject::PrepareInfo()
+{
+    CVariantContainer record;
+    uint8_t kind = GetByte(FILEOBJECT_KIND, FILEOBJECT_FILE);
+    if (kind == FILEOBJECT_FILE) {
+        TStrW path = GetFullPath();
+        if (IsFile(path) && GetFileSizeByPath(path) > kLargestFile)
+            return RESULT_SIZE_TOO_LARGE;
+        (void)GetFileObjectInfo(path, record); // no file, no record
+    } else if (kind == FILEOBJECT_DIRECTORY) {
+        (void)GetFolderObjectInfo(MakeSlashDirectoryPath(GetFullPath()), record); // as above
+    } else {
+        return RESULT_SUCCESS;
+    }
+    SetChild(FILEOBJECT_INFO, record, true);
+    return RESULT_SUCCESS;
+}
+
+int CFileObject::Serialize(CDataContainer& stream)
+{
+    CONTAINERCONTEXT* context = stream.GetContext();
+    if (!context || !context->baseFolder || !*context->baseFolder)
+        return stream.SetError(RESULT_ERROR);
+    if (SetDirectory(context->baseFolder))
+        return stream.SetError(RESULT_DIRECTORY_NOTFOUND);
+    bool writing = stream.IsWriting();
+    if (writing) {
+        if (int result = PrepareInfo())
+            return stream.SetError(result);
+        if (WriteTo(stream))
+            return stream.GetError();
+    } else {
+        if (ReadFrom(stream, kNoLimit))
+            return stream.GetError();
+        if (GetType() != VARIANT_LIST) {
+            Reset();
+            return stream.SetError(RESULT_FORMAT_INVALID);
+        }
+        if (int result = CheckStreamPath())
+            return stream.SetError(result);
+    }
+    uint8_t kind = GetByte(FILEOBJECT_KIND, FILEOBJECT_FILE);
+    if (context->measureOnly == 1) {
+        if (writing && kind == FILEOBJECT_FILE) {
+            uint32_t size = uint32_t(GetFileSize());
+            WriteSize(stream, size);
+            stream.Skip(size);
+        }
+        return stream.GetError();
+    }
+    int result = RESULT_SUCCESS;
+    if (kind == FILEOBJECT_DIRECTORY) {
+        result = SerializeFolderContent(stream);
+    } else if (kind == FILEOBJECT_FILE) {
+        result = SerializeFileContent(stream);
+        TStrW path = GetFullPath();
+        if (!result && !writing && IsFile(path)) {
+            CVariantContainer record = GetChildContainer(FILEOBJECT_INFO);
+            result = SetFileObjectInfo(path, &record);
+        }
+    }
+    if (result)
+        stream.SetError(result);
+    return stream.GetError();
+}
+
+int CFileObject::SerializeFileContent(CDataContainer& stream)
+{
+    CWipedBuffer<unsigned char> buffer(kCopyBuffer);
+    if (!buffer.Get())
+        return RESULT_MEMORY_LOW;
+    TStrW path = GetFullPath();
+    CFile file;
+    if (stream.IsWriting()) {
+        // Read and write sharing as a C stream opened for reading would allow.
+        if (!file.Open(path, FILE_OPEN_READ | FILE_OPEN_SHARE_READ | FILE_OPEN_SHARE_WRITE | FILE_OPEN_OPEN_EXISTING))
+            return RESULT_FILE_OPEN_ERROR;
+        DWORD high = 0;
+        DWORD low = ::GetFileSize(file.Handle(), &high);
+        if (high)
+            return RESULT_SIZE_TOO_LARGE;
+        // Exactly the stated size goes into the stream, even when the file grows meanwhile.
+        WriteSize(stream, low);
+        for (DWORD left = low; left && !stream.GetError();) {
+            DWORD got = 0;
+            if (!file.Read(buffer.Get(), left < kCopyBuffer ? left : kCopyBuffer, &got, nullptr) || !got)
+                return RESULT_FILE_READ_ERROR;
+            stream.Write(buffer.Get(), got);
+            left -= got;
+        }
+        return stream.GetError();
+    }
+    if (!IsDirectory(m_baseFolder))
+        if (int result = CreateDirectoryTree(m_baseFolder))
+            return result;
+    uint32_t size = 0;
+    if (!ReadSize(stream, size))
+        return stream.GetError();
+    if (!file.Open(path, FILE_OPEN_WRITE | FILE_OPEN_SHARE_READ | FILE_OPEN_CREATE_ALWAYS))
+        return RESULT_FILE_OPEN_ERROR;
+    for (uint32_t done = 0; done < size && !stream.GetError();) {
+        uint32_t piece = size - done < kCopyBuffer ? size - done : kCopyBuffer;
+        if (stream.Read(buffer.Get(), piece))
+            break;
+        DWORD written = 0;
+        if (!file.Write(buffer.Get(), piece, &written, nullptr) || written != piece)
+            return RESULT_FILE_WRITE_ERROR;
+        done += piece;
+    }
+    if (!file.Close())
+        return RESULT_FILE_WRITE_ERROR;
+    return stream.GetError();
+}
+
+int CFileObject::SerializeFolderContent(CDataContainer& stream)
+{
+    if (!IsDirectory(m_baseFolder))
+        return RESULT_DIRECTORY_INVALID;
+    if (stream.IsReading()) {
+        TStrW folder = MakeSlashDirectoryPath(GetFullPath());
+        if (int result = CreateDirectoryTree(folder))
+            return result;
+        CVariantContainer record = GetChildContainer(FILEOBJECT_INFO);
+        // Folder attributes are a courtesy: a folder that exists is what the files need.
+        (void)SetFolderObjectInfo(folder, &record);
+    }
+    return stream.GetError();
+}
+
+int CFileObject::CheckStreamPath()
+{
+    TStrW name = GetString(FILEOBJECT_NAME, L"");
+    TStrW folder = GetString(FILEOBJECT_FOLDER, L"");
+    bool folderEntry = GetByte(FILEOBJECT_KIND, FILEOBJECT_FILE) != FILEOBJECT_FILE;
+    bool nameOk = name.IsEmpty() ? folderEntry : IsPlainName(name, name.GetLength());
+    if (!nameOk || !IsPlainFolder(folder) || (folderEntry && name.IsEmpty() && folder.IsEmpty()))
+        return RESULT_FILESYS_PATH_INVALID;
+    // The last word: whatever the names are, the result lies below the base folder.
+    TStrW base = FullSystemPath(MakeSlashDirectoryPath(m_baseFolder));
+    TStrW full = FullSystemPath(GetFullPath());
+    if (base.IsEmpty() || full.GetLength() <= base.GetLength() || full.Left(base.GetLength()) != base)
+        return RESULT_FILESYS_PATH_INVALID;
+    return RESULT_SUCCESS;
+}
+
+} // namespace Velmorak

@@ -1,0 +1,59 @@
+// CFileObject: one file or folder below a base folder, packed into and unpacked from a stream.
+#pragma once
+#include "core/variants/VariantContainer.h"
+
+namespace Velmorak {
+
+// Keys of a file object's keyed list.
+enum : uint16_t {
+    FILEOBJECT_KIND = 100,   // byte: 0 a file (also when missing), 1 a folder
+    FILEOBJECT_NAME = 200,   // text: the name (empty for a folder entry made by the walk)
+    FILEOBJECT_FOLDER = 201, // text: the folder relative to the base folder, '/' form, final '/'
+    FILEOBJECT_INFO = 300,   // keyed list: attributes and times (FileInfo.h)
+};
+
+enum : uint8_t {
+    FILEOBJECT_FILE = 0,
+    FILEOBJECT_DIRECTORY = 1,
+};
+
+// Serialised, a file object writes its keyed list and, for a file, the u32 file size and the
+// file's bytes; reading writes the file or folder below the stream context's base folder and
+// applies the recorded attributes and times. Names and folders read from a stream are outside
+// input: only plain names below the base folder are accepted.
+class CFileObject : public CVariantContainer {
+public:
+    CFileObject() {}
+    ~CFileObject() override;
+
+    // Empties the object, then holds the folder and name as UTF-8 text and the kind.
+    void Init(const wchar_t* relativeFolder, const wchar_t* name, uint8_t kind);
+    // Copies the keyed list of another file object (not its base folder).
+    void CopyListFrom(const CFileObject& other);
+
+    // 0, or RESULT_DIRECTORY_NOTFOUND (base folder emptied) when the path is no existing folder.
+    [[nodiscard]] int SetDirectory(const wchar_t* path);
+    const TStrW& GetDirectory() const { return m_baseFolder; }
+    bool IsFolderEntry();
+    // Base folder + relative folder + name, '/' form.
+    TStrW GetFullPath();
+    uint64_t GetFileSize();
+    // A copy of a keyed-list child as a container; an empty container when there is none.
+    CVariantContainer GetChildContainer(uint16_t key);
+    // The word of the stream's type-3100 header: the keyed list's serialised size plus, for a
+    // file, 4 + the file size. 0 without a context and base folder.
+    uint32_t GetSerializedSize(CDataContainer& stream);
+    [[nodiscard]] int Serialize(CDataContainer& stream) override;
+
+private:
+    // 0 when the relative folder and name read from a stream name a place below the base
+    // folder; else RESULT_FILESYS_PATH_INVALID.
+    int CheckStreamPath();
+    int SerializeFileContent(CDataContainer& stream);
+    int SerializeFolderContent(CDataContainer& stream);
+    int PrepareInfo();
+
+    TStrW m_baseFolder;
+};
+
+} // namespace Velmorak

@@ -1,0 +1,14 @@
+// Questions about paths that ask the file system: is it a file, a folder, how large.
+#pragma once
+#include "core/text/Str.h"
+#include <cstdint>
+
+namespace Velmorak {
+
+bool IsFile(const wchar_t* path);
+// Only a folder path (final '/') can be a directory: "C:/Windows" is false, "C:/Windows/" true.
+bool IsDirectory(const wchar_t* path);
+// 0 when the path names no file.
+uint64_t GetFileSizeByPath(const wchar_t* path);
+
+} // namespace Velmorak

@@ -1,0 +1,104 @@
+// Well-known folders (program, temporary, system, shell) and temporary file names.
+#include "core/files/KnownFolders.h"
+#include "core/files/FileQuery.h"
+#include "core/files/Path.h"
+#include <shlobj.h>
+
+// The linker's symbol for the start of the image that holds this code.
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
+namespace Velmorak {
+
+namespace {
+
+// The shell's item list, released through the shell allocator.
+class CItemList {
+public:
+    CItemList() : m_list(nullptr) {}
+    ~CItemList()
+    {
+        IMalloc* shellMalloc = nullptr;
+        if (m_list && SUCCEEDED(SHGetMalloc(&shellMalloc)) && shellMalloc) {
+            shellMalloc->Free(m_list);
+            shellMalloc->Release();
+        }
+    }
+    CItemList(const CItemList&) = delete;
+    CItemList& operator=(const CItemList&) = delete;
+    LPITEMIDLIST* Out() { return &m_list; }
+    LPITEMIDLIST Get() const { return m_list; }
+
+private:
+    LPITEMIDLIST m_list;
+};
+
+// A folder Windows named, as a folder path, when it exists; else empty.
+TStrW ExistingFolder(const wchar_t* path)
+{
+    TStrW folder = path ? MakeSlashDirectoryPath(path) : TStrW();
+    return IsDirectory(folder) ? folder : TStrW();
+}
+
+} // namespace
+
+TStrW GetModuleFilePath(HMODULE module)
+{
+    wchar_t wide[MAX_PATH] = {};
+    if (GetModuleFileNameW(module, wide, MAX_PATH))
+        return MakeSlashPath(wide);
+    char narrow[MAX_PATH] = {};
+    GetModuleFileNameA(module, narrow, MAX_PATH);
+    return MakeSlashPath(TStrW(narrow));
+}
+
+TStrW GetExePath()
+{
+    return GetModuleFilePath(nullptr);
+}
+
+TStrW GetModuleDir()
+{
+    return GetFileObjectPathComponent(GetModuleFilePath(reinterpret_cast<HMODULE>(&__ImageBase)));
+}
+
+TStrW GetTempDir()
+{
+    wchar_t buffer[360] = {};
+    GetTempPathW(360, buffer);
+    return MakeSlashDirectoryPath(buffer);
+}
+
+TStrW GetWindowsTempDir()
+{
+    wchar_t buffer[MAX_PATH] = {};
+    return ExistingFolder(GetTempPathW(MAX_PATH, buffer) ? buffer : nullptr);
+}
+
+TStrW CreateTempFileName(const wchar_t* folder)
+{
+    wchar_t buffer[MAX_PATH] = {};
+    if (!GetTempFileNameW(MakeBackslashPath(folder), L"HJY", 0, buffer))
+        return TStrW();
+    return MakeSlashPath(buffer);
+}
+
+TStrW GetShellFolderDir(int csidl)
+{
+    wchar_t buffer[MAX_PATH] = {};
+    if (SHGetSpecialFolderPathW(nullptr, buffer, csidl, FALSE) != TRUE) {
+        buffer[0] = 0;
+        CItemList list;
+        if (FAILED(SHGetSpecialFolderLocation(nullptr, csidl, list.Out())) || !list.Get() ||
+            !SHGetPathFromIDListW(list.Get(), buffer))
+            return TStrW();
+    }
+    return MakeSlashDirectoryPath(MakeSlashPath(buffer));
+}
+
+TStrW GetWindowsSystemDir()
+{
+    wchar_t buffer[MAX_PATH] = {};
+    return ExistingFolder(GetSystemDirectoryW(buffer, MAX_PATH) ? buffer : nullptr);
+}
+
+} // namespace Velmorak

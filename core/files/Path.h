@@ -1,0 +1,50 @@
+// Path syntax: the '/' convention of the framework and the operations that need no file system.
+//
+// Inside the framework a path separates with '/' and a folder path ends with '/'; only the call
+// into Windows sees '\'. A null text counts as the empty text everywhere.
+#pragma once
+#include "core/containers/Array.h"
+#include "core/text/Str.h"
+
+namespace Velmorak {
+
+TStrW MakeSlashPath(const wchar_t* path);
+TStrW MakeBackslashPath(const wchar_t* path);
+// One final '/' removed, except from "/" and from a drive root such as "C:/".
+TStrW RemoveTrailingSlash(const wchar_t* path);
+// '/' form with a final '/' (the empty text stays empty).
+TStrW MakeSlashDirectoryPath(const wchar_t* path);
+
+// Not empty, none of \ ? < > * | and the double quote, and no "::".
+bool IsValidPath(const wchar_t* path);
+bool IsFolderPath(const wchar_t* path);
+bool IsFilePath(const wchar_t* path);
+
+// The text after the last '.' anywhere in the path ("a.b/c" gives "b/c").
+TStrW GetFileExtension(const wchar_t* path);
+// The name after the last '/' of a file path; empty for a folder path.
+TStrW GetFileNameComponent(const wchar_t* path);
+// The own name of a file or folder ("y" for "C:/x/y/").
+TStrW GetFileObjectNameComponent(const wchar_t* path);
+// A folder path unchanged; else the parent folder with its '/', empty without any '/'.
+TStrW GetFileObjectPathComponent(const wchar_t* path);
+// The folder that contains the path; empty for a drive root or a bare name.
+TStrW GetParentFolder(const wchar_t* path);
+
+// In place: '/' form, doubled separators reduced, a final '/' added (trailingSlash != 0) or
+// removed, then the '\' form when backslashForm != 0.
+void NormalizePath(TStrW& path, int backslashForm, int trailingSlash);
+
+// base + part with exactly one separator between them. mode 1 ends the result with '/', mode 0
+// removes a final one, other modes leave it. A part written with '\' gives a '\' result. An
+// empty base gives the empty text.
+TStrW CombinePath(const wchar_t* base, const wchar_t* part, int mode);
+// Joins the parts with CombinePath; the result ends with its separator ('\' when it holds one,
+// else '/') when trailingSeparator != 0, else without one.
+TStrW CombinePaths(const TArray<TStrW>& parts, int trailingSeparator);
+
+// The strings each with its zero and one more zero after the last: the filter list of the
+// common file dialogs. The caller frees it with delete[]; null for no array or no memory.
+wchar_t* MakeMultiString(const TArray<TStrW>* strings);
+
+} // namespace Velmorak

@@ -1,0 +1,149 @@
+// The peer check of the station: user and session of another process, through its token.
+#include "core/ipc/PeerCheck.h"
+#include "core/base/Wipe.h"
+
+namespace Velmorak {
+
+namespace {
+
+// The TOKEN_USER of a process into buffer; false when it cannot be read.
+bool ReadTokenUser(HANDLE process, CWipedBuffer<unsigned char>& buffer)
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(process, TOKEN_QUERY, &token))
+        return false;
+    DWORD needed = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &needed);
+    bool ok = needed && buffer.Reset(needed) &&
+              GetTokenInformation(token, TokenUser, buffer.Get(), needed, &needed);
+    CloseHandle(token);
+    return ok;
+}
+
+// Our own user, read once: it does not change while the process runs.
+const TOKEN_USER* OwnUser()
+{
+    static CWipedBuffer<unsigned char> s_user(0);
+    static const bool s_read = ReadTokenUser(GetCurrentProcess(), s_user);
+    return s_read ? reinterpret_cast<const TOKEN_USER*>(s_user.Get()) : nullptr;
+}
+
+bool SameSession(DWORD processId)
+{
+    static DWORD s_own = 0;
+    static const bool s_read = ProcessIdToSessionId(GetCurrentProcessId(), &s_own) != FALSE;
+    DWORD other = 0;
+    return s_read && ProcessIdToSessionId(processId, &other) && s_own == other;
+}
+
+} // namespace
+
+bool IsSameUserAndSession(HANDLE process, DWORD processId)
+{
+    if (processId == GetCurrentProcessId())
+        return true;
+    if (!process || !SameSession(processId))
+        return false;
+    const TOKEN_USER* own = OwnUser();
+    CWipedBuffer<unsigned char> other(0);
+    if (!own || !ReadTokenUser(process, other))
+        return false;
+    return EqualSid(own->User.Sid, reinterpret_cast<TOKEN_USER*>(other.Get())->User.Sid) != FALSE;
+}
+
+namespace {
+
+// The peers checked last, newest first. Every station of the process shares it.
+class CCheckedPeers {
+public:
+    CCheckedPeers() { InitializeCriticalSection(&m_lock); }
+    ~CCheckedPeers()
+    {
+        for (const CEntry& e : m_entries)
+            if (e.m_process)
+                CloseHandle(e.m_process);
+        DeleteCriticalSection(&m_lock);
+    }
+    CCheckedPeers(const CCheckedPeers&) = delete;
+    CCheckedPeers& operator=(const CCheckedPeers&) = delete;
+
+    HANDLE Open(DWORD processId)
+    {
+        EnterCriticalSection(&m_lock);
+        HANDLE found = Find(processId);
+        LeaveCriticalSection(&m_lock);
+        if (found)
+            return found;
+        HANDLE process = OpenProcess(PROCESS_DUP_HANDLE | PROCESS_QUERY_INFORMATION, FALSE, processId);
+        if (!process)
+            return nullptr;
+        if (!IsSameUserAndSession(process, processId)) {
+            CloseHandle(process);
+            return nullptr;
+        }
+        EnterCriticalSection(&m_lock);
+        HANDLE kept = Find(processId);
+        if (kept) {
+            CloseHandle(process);   // another thread checked it meanwhile
+        } else {
+            Insert(processId, process);
+            kept = process;
+        }
+        LeaveCriticalSection(&m_lock);
+        return kept;
+    }
+
+private:
+    struct CEntry {
+        DWORD m_id;
+        HANDLE m_process;
+    };
+    static constexpr int kSize = 16;
+
+    HANDLE Find(DWORD processId)
+    {
+        for (int i = 0; i < kSize; ++i) {
+            if (m_entries[i].m_process && m_entries[i].m_id == processId) {
+                CEntry hit = m_entries[i];
+                for (int j = i; j > 0; --j)
+                    m_entries[j] = m_entries[j - 1];
+                m_entries[0] = hit;
+                return hit.m_process;
+            }
+        }
+        return nullptr;
+    }
+    void Insert(DWORD processId, HANDLE process)
+    {
+        // the oldest goes; a handle handed out before stays valid only until then, which is
+        // why callers use it at once and never keep it
+        if (m_entries[kSize - 1].m_process)
+            CloseHandle(m_entries[kSize - 1].m_process);
+        for (int j = kSize - 1; j > 0; --j)
+            m_entries[j] = m_entries[j - 1];
+        m_entries[0] = {processId, process};
+    }
+
+    CRITICAL_SECTION m_lock;
+    CEntry m_entries[kSize] = {};
+};
+
+CCheckedPeers& CheckedPeers()
+{
+    static CCheckedPeers s_peers;
+    return s_peers;
+}
+
+} // namespace
+
+HANDLE OpenCheckedPeer(DWORD processId)
+{
+    return CheckedPeers().Open(processId);
+}
+
+bool IsSameUserAndSession(DWORD processId)
+{
+    return processId == GetCurrentProcessId() || OpenCheckedPeer(processId) != nullptr;
+}
+
+} // namespace Velmorak

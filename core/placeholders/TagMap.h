@@ -1,0 +1,35 @@
+// CTagMap: named tags such as "<PRODUCTNAME/>" and the texts that replace them.
+#pragma once
+#include "core/containers/Array.h"
+
+namespace Velmorak {
+
+// Keys and values in two parallel arrays; keys compare exactly (case-sensitive).
+class CTagMap {
+public:
+    CTagMap();
+    CTagMap(const wchar_t* key, const wchar_t* value);
+    CTagMap(const wchar_t* key1, const wchar_t* value1, const wchar_t* key2, const wchar_t* value2);
+
+    // Replaces the value of a present key, else appends the pair.
+    void SetTag(const wchar_t* key, const wchar_t* value);
+    // SetTag with the decimal text of the number.
+    void SetTagNumber(const wchar_t* key, int number);
+    // The key's value; else the default when one is given; else "<key/>".
+    TStrW GetTag(const wchar_t* key, const wchar_t* defaultText = nullptr) const;
+    int GetCount() const { return m_keys.GetCount(); }
+
+    // Replaces every "<key/>" by GetTag(key). Other markup ("<b>", a lone '>') and unclosed
+    // tags ("a < b") are copied as they are.
+    TStrW Expand(const wchar_t* text) const;
+    TStrW ExpandText(const wchar_t* text) const { return Expand(text); }
+
+    // Wipes and frees keys and values.
+    void RemoveAll();
+
+private:
+    TArray<TStrW> m_keys;
+    TArray<TStrW> m_values;
+};
+
+} // namespace Velmorak

@@ -1,0 +1,72 @@
+// Registry values below a root key and a '/' key path: open, create, read, write, test.
+#pragma once
+#include "core/text/Str.h"
+#include "core/base/Wipe.h"
+
+namespace Velmorak {
+
+class CVariant;
+
+// An open registry key, closed when the object goes away.
+class CRegistryKey {
+public:
+    CRegistryKey() : m_key(nullptr) {}
+    ~CRegistryKey() { Close(); }
+    CRegistryKey(const CRegistryKey&) = delete;
+    CRegistryKey& operator=(const CRegistryKey&) = delete;
+
+    // 0, or RESULT_ERROR when the key cannot be opened (then none is held).
+    [[nodiscard]] int Open(HKEY root, const wchar_t* path, REGSAM access);
+    // Opens or creates the key for writing; 0 or RESULT_ERROR.
+    [[nodiscard]] int Create(HKEY root, const wchar_t* path);
+    void Close();
+    void Attach(HKEY key);
+    HKEY Detach();
+    HKEY Handle() const { return m_key; }
+
+private:
+    HKEY m_key;
+};
+
+// The path in the form Windows expects: no final separator, '\' separators, none doubled.
+TStrW ToRegistryKeyPath(const wchar_t* path);
+
+// The key is handed out open; the caller closes it. 0, or RESULT_ERROR.
+[[nodiscard]] int RegistryOpenKey(const wchar_t* path, HKEY root, HKEY* key, REGSAM access);
+// Without an out pointer the new key is flushed and closed. 0, or RESULT_ERROR.
+[[nodiscard]] int RegistryCreateKey(HKEY root, const wchar_t* path, HKEY* key);
+
+// A REG_SZ value of any length, up to its first zero. 0; RESULT_ERROR when the key or value is
+// missing or of another type; RESULT_MEMORY_LOW when no buffer can be had. The text is left
+// unchanged on failure.
+[[nodiscard]] int RegistryReadString(HKEY root, const wchar_t* path, const wchar_t* name, TStrW& text);
+// A REG_DWORD value; anything else (a 4-byte REG_BINARY too) fails with RESULT_ERROR and leaves
+// the value unchanged.
+[[nodiscard]] int RegistryReadDWORD(HKEY root, const wchar_t* path, const wchar_t* name, DWORD& value);
+// A REG_BINARY value into a new buffer of its size; 0 or RESULT_ERROR (the buffer is emptied).
+[[nodiscard]] int RegistryReadBinary(HKEY root, const wchar_t* path, const wchar_t* name,
+                                     CWipedBuffer<unsigned char>& data);
+// The REG_ type, or 0 when the key or the value is missing.
+DWORD RegistryGetValueType(HKEY root, const wchar_t* path, const wchar_t* name);
+bool RegistryValueExists(HKEY root, const wchar_t* path, const wchar_t* name);
+// By the value's type: REG_SZ as wide text, REG_DWORD as a 32-bit number (type 40), anything
+// else as bytes. 0 when a value was read, else the failing read's code.
+[[nodiscard]] int RegistryReadVariant(HKEY root, const wchar_t* path, const wchar_t* name, CVariant& value);
+
+// Through the process's key cache (HKEY_CURRENT_USER keys stay open). 0, or RESULT_ERROR.
+[[nodiscard]] int RegistryWriteString(HKEY root, const wchar_t* path, const wchar_t* name, const wchar_t* text);
+[[nodiscard]] int RegistryWriteDWORD(HKEY root, const wchar_t* path, const wchar_t* name, DWORD value);
+
+// A name starting with a root word ("HKCU", "HKEY_LOCAL_MACHINE"..., case-sensitive) gives its
+// root key and the rest of the name in '\' form; any other name gives 0 and the whole name.
+HKEY ParseRegistryPath(const wchar_t* name, TStrW& rest);
+
+// A value of the user's "Shell Folders" key; empty when it cannot be read.
+TStrW GetUserShellFoldersValue(const wchar_t* valueName);
+// The user's desktop folder ('/' form, final '/'): the shell's, else the "Desktop" value of the
+// Shell Folders key; empty when neither exists.
+TStrW GetUserDesktopDir();
+// The same choice for a given shell answer.
+TStrW ChooseUserDesktopDir(const wchar_t* shellDesktop);
+
+} // namespace Velmorak

@@ -1,0 +1,80 @@
+// The process's cache of open HKEY_CURRENT_USER keys for writing.
+#include "core/registry/RegistryKeyCache.h"
+#include "core/files/Path.h"
+#include "core/system/ProcessObjects.h"
+#include "core/registry/Registry.h"
+#include "core/base/Result.h"
+
+namespace Velmorak {
+
+namespace {
+VELMORAK_PROCESS_OBJECT(PROCESS_OBJECT_REGISTRY_KEY_CACHE)
+TProcessObject<CRegistryKeyCache, PROCESS_OBJECT_REGISTRY_KEY_CACHE> s_keyCache;
+}
+
+CRegistryKeyCache& GetRegistryKeyCache()
+{
+    return s_keyCache.Get();
+}
+
+TStrW CRegistryKeyCache::MakeCacheKey(const wchar_t* path)
+{
+    TStrW lower(path ? path : L"");
+    lower.MakeLower();
+    return RemoveTrailingSlash(lower);
+}
+
+int CRegistryKeyCache::Find(const TStrW& path) const
+{
+    for (int i = 0; i < m_entries.GetCount(); ++i) {
+        if (m_entries[i].path == path)
+            return i;
+    }
+    return -1;
+}
+
+int CRegistryKeyCache::OpenOrCreateKey(HKEY root, const wchar_t* path, HKEY* key, bool* cached)
+{
+    *cached = false;
+    if (root != HKEY_CURRENT_USER)
+        return RegistryCreateKey(root, path, key);
+    TStrW name = MakeCacheKey(path);
+    int index = Find(name);
+    if (index >= 0) {
+        *key = m_entries[index].key;
+        *cached = true;
+        return RESULT_SUCCESS;
+    }
+    HKEY created = nullptr;
+    if (RegistryCreateKey(HKEY_CURRENT_USER, path, &created) != RESULT_SUCCESS)
+        return RESULT_ERROR;
+    CEntry entry{name, created};
+    if (m_entries.Add(entry) < 0) {
+        // Without room in the cache the key is still good for this one write.
+        *key = created;
+        return RESULT_SUCCESS;
+    }
+    *key = created;
+    *cached = true;
+    return RESULT_SUCCESS;
+}
+
+void CRegistryKeyCache::RemoveKey(const wchar_t* path)
+{
+    int index = Find(MakeCacheKey(path));
+    if (index < 0)
+        return;
+    RegCloseKey(m_entries[index].key);
+    m_entries.RemoveAt(index);
+}
+
+void CRegistryKeyCache::Clear()
+{
+    for (const CEntry& entry : m_entries) {
+        RegFlushKey(entry.key);
+        RegCloseKey(entry.key);
+    }
+    m_entries.RemoveAll();
+}
+
+} // namespace Velmorak

@@ -1,0 +1,39 @@
+// CRegistryKeyCache: the keys of HKEY_CURRENT_USER that writes keep open for the process.
+#pragma once
+#include "core/containers/Array.h"
+#include "core/text/Str.h"
+
+namespace Velmorak {
+
+class CRegistryKeyCache {
+public:
+    CRegistryKeyCache() {}
+    ~CRegistryKeyCache() { Clear(); }
+    CRegistryKeyCache(const CRegistryKeyCache&) = delete;
+    CRegistryKeyCache& operator=(const CRegistryKeyCache&) = delete;
+
+    // A key to write to. HKEY_CURRENT_USER keys are created once and stay open in the cache
+    // (the caller must not close them); keys of other roots are created each time and the
+    // caller closes them (*cached tells which). 0, or RESULT_ERROR.
+    [[nodiscard]] int OpenOrCreateKey(HKEY root, const wchar_t* path, HKEY* key, bool* cached);
+    // Closes and forgets the key of the path (its tree is being deleted, or it went stale).
+    void RemoveKey(const wchar_t* path);
+    // Flushes and closes every cached key.
+    void Clear();
+    int GetCount() const { return m_entries.GetCount(); }
+
+private:
+    struct CEntry {
+        TStrW path; // lower-cased, without a final '/'
+        HKEY key;
+    };
+    static TStrW MakeCacheKey(const wchar_t* path);
+    int Find(const TStrW& path) const;
+
+    TArray<CEntry> m_entries;
+};
+
+// The process's cache, closed at exit.
+CRegistryKeyCache& GetRegistryKeyCache();
+
+} // namespace Velmorak

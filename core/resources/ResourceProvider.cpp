@@ -1,0 +1,126 @@
+// The Win32 resource provider.
+#include "core/resources/ResourceProvider.h"
+#include "core/resources/BitmapResource.h"
+#include "core/files/FileInfo.h"
+#include "core/files/FileQuery.h"
+#include "core/files/KnownFolders.h"
+#include "core/files/Path.h"
+#include "core/system/ProcessObjects.h"
+#include "core/resources/StringTable.h"
+#include "core/resources/ZipResources.h"
+#include <objidl.h>
+#include <gdiplus.h>
+
+namespace Velmorak {
+
+namespace {
+
+VELMORAK_PROCESS_OBJECT(PROCESS_OBJECT_RESOURCE_PROVIDER)
+TProcessObject<Zuli::CResourceProviderWin32, PROCESS_OBJECT_RESOURCE_PROVIDER> s_resourceProvider;
+
+bool IsAbsolutePath(const wchar_t* path)
+{
+    return (path[0] && path[1] == L':') || ((path[0] == L'/' || path[0] == L'\\') && (path[1] == L'/' || path[1] == L'\\'));
+}
+
+} // namespace
+
+Zuli::CResourceProviderWin32& GetResourceProvider()
+{
+    return s_resourceProvider.Get();
+}
+
+namespace Zuli {
+
+CResourceProviderWin32::CResourceProviderWin32()
+    : CResourceProviderWin32(GetModuleHandleW(nullptr), GetZipResources(), GetModuleDir())
+{
+}
+
+CResourceProviderWin32::CResourceProviderWin32(HMODULE module, CZipResources& archives, const wchar_t* folder)
+    : m_module(module), m_archives(&archives), m_folder(folder)
+{
+}
+
+void CResourceProviderWin32::OfferToHandlers(LPCWSTR& name, HMODULE& module)
+{
+    FireEvent(&IResourceProviderHandler::OnLoadResource, name, module);
+}
+
+HANDLE CResourceProviderWin32::LoadImageHandle(LPCWSTR name, UINT kind, int width, int height)
+{
+    HMODULE module = m_module;
+    OfferToHandlers(name, module);
+    if (!name)
+        return nullptr;
+    if (IS_INTRESOURCE(name))
+        return LoadImageW(module, name, kind, width, height, 0);
+    TStrW file = IsAbsolutePath(name) ? MakeSlashPath(name) : m_folder + MakeSlashPath(name);
+    if (IsFile(file))
+        return LoadImageW(nullptr, MakeBackslashPath(file), kind, width, height, LR_LOADFROMFILE);
+    const wchar_t* type = kind == IMAGE_ICON ? L"ICON" : kind == IMAGE_CURSOR ? L"CURSOR" : L"BITMAP";
+    const wchar_t* extension = kind == IMAGE_ICON ? L"ico" : kind == IMAGE_CURSOR ? L"cur" : L"bmp";
+    TStrW temp = m_archives->GetTempFile(MakeResourcePath(type, name, extension));
+    if (!temp.IsEmpty()) {
+        HANDLE image = LoadImageW(nullptr, MakeBackslashPath(temp), kind, width, height, LR_LOADFROMFILE);
+        // The archive extracts it again when it is asked for the next time.
+        (void)DeleteFileObject(temp);
+        if (image)
+            return image;
+    }
+    return LoadImageW(module, name, kind, width, height, 0);
+}
+
+HICON CResourceProviderWin32::LoadIcon(LPCWSTR name)
+{
+    return static_cast<HICON>(LoadImageHandle(name, IMAGE_ICON, 32, 32));
+}
+
+HICON CResourceProviderWin32::LoadIconLarge(LPCWSTR name)
+{
+    return static_cast<HICON>(LoadImageHandle(name, IMAGE_ICON, 48, 48));
+}
+
+HICON CResourceProviderWin32::LoadIconSmall(LPCWSTR name)
+{
+    return static_cast<HICON>(LoadImageHandle(name, IMAGE_ICON, 16, 16));
+}
+
+HICON CResourceProviderWin32::LoadIconSmall2(LPCWSTR name)
+{
+    return LoadIconSmall(name);
+}
+
+HBITMAP CResourceProviderWin32::LoadBitmap(LPCWSTR name)
+{
+    return static_cast<HBITMAP>(LoadImageHandle(name, IMAGE_BITMAP, 0, 0));
+}
+
+HCURSOR CResourceProviderWin32::LoadCursor(LPCWSTR name)
+{
+    return ::LoadCursorW(m_module, name);
+}
+
+HCURSOR CResourceProviderWin32::LoadCursorImage(LPCWSTR name)
+{
+    return static_cast<HCURSOR>(LoadImageHandle(name, IMAGE_CURSOR, 0, 0));
+}
+
+std::unique_ptr<CBitmapResource> CResourceProviderWin32::LoadBitmapResource(LPCWSTR name, LPCWSTR type)
+{
+    HMODULE module = m_module;
+    OfferToHandlers(name, module);
+    std::unique_ptr<CBitmapResource> resource(new CBitmapResource());
+    Gdiplus::Bitmap* decoded = DecodeBitmapResource(name, type, module, *m_archives, m_folder);
+    resource->SetImage(decoded);
+    delete decoded;
+    return resource;
+}
+
+std::unique_ptr<CBitmapResource> CResourceProviderWin32::LoadBitmapResource(LPCWSTR name)
+{
+    return LoadBitmapResource(name, L"CBMP");
+}
+
+} // namespace Zuli
+} // namespace Velmorak

@@ -1,0 +1,58 @@
+// The pumps: PeekMessage loops with and without the application object.
+#include "core/threads/MessagePump.h"
+#include "core/threads/WinApp.h"
+#include <windows.h>
+
+namespace Velmorak {
+
+using Zuli::MFC::CWinApp;
+
+void PumpMessages(int flag)
+{
+    CWinApp* app = CWinApp::GetApp();
+    if (!app && flag) {
+        (void)PumpThreadMessages();   // the quit message is consumed there by design
+        return;
+    }
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            // the thread's main loop still has to see it
+            PostQuitMessage(int(message.wParam));
+            break;
+        }
+        // without an application object nothing filters: every message is dispatched
+        if (app && app->PreTranslateMessage(&message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    if (app) {
+        app->OnIdle(0);
+        app->OnIdle(1);
+    }
+}
+
+int PumpThreadMessages()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT)
+            return 0;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return 1;
+}
+
+void SleepWithMessagePump(unsigned milliseconds)
+{
+    const DWORD start = GetTickCount();
+    // unsigned difference: a wrap of the tick count does no harm
+    do {
+        Sleep(1);
+        PumpMessages(0);
+    } while (GetTickCount() - start < milliseconds);
+}
+
+} // namespace Velmorak

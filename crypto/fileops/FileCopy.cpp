@@ -1,0 +1,232 @@
+// File and folder-tree copies with progress, unique new folders and renames within a folder.
+#include "crypto/fileops/FileCopy.h"
+#include "core/files/DirectoryWalk.h"
+#include "core/files/Drive.h"
+#include "core/files/File.h"
+#include "core/files/FileInfo.h"
+#include "core/files/FileQuery.h"
+#include "core/files/KnownFolders.h"
+#include "core/files/Path.h"
+#include "core/base/Result.h"
+#include "core/base/Wipe.h"
+#include "crypto/base/ProgressScope.h"
+#include "crypto/fileops/TreeHash.h"
+#include <cstdlib>
+#include <ctime>
+
+namespace Velmorak {
+namespace Encryption {
+
+namespace {
+
+const DWORD kCopyBlock = 0xFFFF;
+const int kUniqueNameTries = 200;
+
+double CopyPosition(uint64_t copied, uint64_t size)
+{
+    if (!size)
+        return 0.0;
+    if (copied >= size)
+        return 100.0;
+    double done = double(copied), total = double(size);
+    if (done > 10000 || total > 10000) {
+        done *= 0.01;
+        total *= 0.01;
+    }
+    const double percent = done * 100 / total;
+    return percent > 100 ? 100.0 : percent;
+}
+
+// RESULT_DEVICE_FREESPACE when the drive of the path is known and has less room than size.
+int CheckFreeSpace(const wchar_t* path, uint64_t size)
+{
+    const TStrW drive = GetPathDrive(path);
+    if (drive.IsEmpty())
+        return RESULT_SUCCESS;   // a network path: nothing to ask
+    double available = 0;
+    if (GetDeviceSpaceInfo(drive, nullptr, nullptr, &available, nullptr, nullptr) != RESULT_SUCCESS)
+        return RESULT_SUCCESS;
+    return double(size) > available ? RESULT_DEVICE_FREESPACE : RESULT_SUCCESS;
+}
+
+// Copies the open source into the open target; RESULT_USER_CANCELED when the sink says so.
+int CopyBytes(CFile& from, CFile& to, uint64_t size, ProgressScope& scope)
+{
+    CWipedBuffer<uint8_t> buffer(kCopyBlock);   // the bytes may be anybody's secrets
+    if (!buffer.Get())
+        return RESULT_MEMORY_LOW;
+    uint64_t copied = 0;
+    for (;;) {
+        DWORD got = 0;
+        if (!from.Read(buffer.Get(), kCopyBlock, &got, nullptr))
+            return RESULT_FILE_COPY_ERROR;
+        if (!got) {
+            if (!copied)
+                (void)scope.SetPosition(0.0); // an empty file still reports once; nothing to stop
+            return RESULT_SUCCESS;
+        }
+        DWORD written = 0;
+        if (!to.Write(buffer.Get(), got, &written, nullptr) || written != got)
+            return RESULT_FILE_COPY_ERROR;
+        copied += got;
+        if (scope.SetPosition(CopyPosition(copied, size)) == RESULT_USER_CANCELED)
+            return RESULT_USER_CANCELED;
+    }
+}
+
+// Writes the source into a new file of the target's folder; that file's path, or empty.
+int CopyToSibling(const wchar_t* source, const TStrW& folder, uint64_t size, ProgressScope& scope, TStrW& sibling)
+{
+    CFile from;
+    if (!from.Open(source, FILE_OPEN_READ | FILE_OPEN_SHARE_READ | FILE_OPEN_OPEN_EXISTING))
+        return RESULT_FILE_OPEN_ERROR;
+    sibling = CreateTempFileName(folder);
+    if (sibling.IsEmpty())
+        return RESULT_FILE_OPEN_ERROR;
+    CFile to;
+    int result = RESULT_FILE_OPEN_ERROR;
+    if (to.Open(sibling, FILE_OPEN_WRITE | FILE_OPEN_CREATE_ALWAYS)) {
+        result = CopyBytes(from, to, size, scope);
+        if (!to.Close() && result == RESULT_SUCCESS)
+            result = RESULT_FILE_COPY_ERROR;
+    }
+    if (result != RESULT_SUCCESS) {
+        (void)DeleteFileObject(sibling); // a partial copy is nobody's file
+        sibling.Empty();
+    }
+    return result;
+}
+
+struct TreeCopy {
+    const wchar_t* target;
+    int move;
+    int overwrite;
+    ICBFX* sink;
+    uint32_t entries;
+    uint32_t done;
+};
+
+// Folders are made in the target too, so an empty folder survives a move.
+int CopyEntry(const wchar_t* root, const wchar_t* relative, const wchar_t* name, int isFolder, uintptr_t, uintptr_t,
+              uintptr_t user)
+{
+    TreeCopy& copy = *reinterpret_cast<TreeCopy*>(user);
+    (void)NotifyCBFX(copy.sink, CBFX_POSITION, double(++copy.done)); // progress only
+    const TStrW target = TStrW(copy.target) + relative + name;
+    if (isFolder)
+        return CreateDirectoryTree(target);
+    return CopyFileWithProgress(nullptr, TStrW(root) + relative + name, target, copy.move, copy.overwrite, 0);
+}
+
+} // namespace
+
+int CopyFileWithProgress(ICBFX* sink, const wchar_t* source, const wchar_t* target, int deleteSource, int overwrite,
+                         int copyProperties)
+{
+    ProgressScope scope(sink);
+    if (!IsFile(source))
+        return RESULT_FILE_NOTFOUND;
+    // the name is added before the overwrite check, which must see the file really written
+    TStrW to(target);
+    if (IsFolderPath(to))
+        to += GetFileNameComponent(source);
+    if (IsFile(to)) {
+        if (!overwrite)
+            return RESULT_FILE_COPY_ERROR;
+        // a read-only file is not replaced (some systems would let the rename do it)
+        if (GetFileAttributesW(MakeBackslashPath(to)) & FILE_ATTRIBUTE_READONLY)
+            return RESULT_FILE_OPEN_ERROR;
+    }
+    CVariantContainer properties;
+    const bool haveProperties = GetFileObjectInfo(source, properties) == RESULT_SUCCESS;
+    const uint64_t size = GetFileSizeByPath(source);
+    const TStrW folder = GetFileObjectPathComponent(to);
+    int result = CheckFreeSpace(folder.IsEmpty() ? source : folder.GetBuffer(), size);
+    if (result == RESULT_SUCCESS && !folder.IsEmpty() && !IsDirectory(folder))
+        result = CreateDirectoryTree(folder);
+    TStrW sibling;
+    if (result == RESULT_SUCCESS)
+        result = CopyToSibling(source, folder, size, scope, sibling);
+    if (result != RESULT_SUCCESS)
+        return result;
+    // the rename within one folder swaps the complete copy in at once
+    if (!MoveFileExW(MakeBackslashPath(sibling), MakeBackslashPath(to), MOVEFILE_REPLACE_EXISTING)) {
+        (void)DeleteFileObject(sibling);
+        return RESULT_FILE_OPEN_ERROR;
+    }
+    if (deleteSource && (result = DeleteFileObject(source)) != RESULT_SUCCESS)
+        return result;
+    if (copyProperties && haveProperties && IsFile(to))
+        (void)SetFileObjectInfo(to, &properties); // the bytes are in place; times are a courtesy
+    return RESULT_SUCCESS;
+}
+
+int CopyFolderTree(const wchar_t* source, const wchar_t* target, int move, int overwrite, uint32_t walkOption,
+                   ICBFX* sink)
+{
+    if (!IsDirectory(source))
+        return RESULT_DIRECTORY_NOTFOUND;
+    if (!overwrite && IsDirectory(target))
+        return RESULT_DIRECTORY_EXISTS;
+    ProgressScope scope(sink);
+    TreeCopy copy{target, move, overwrite, sink, 0, 0};
+    int result;
+    {
+        ProgressStep step(sink, 10.0);
+        result = CountTreeEntries(source, WALK_SPECIAL_FOLDERS, copy.entries);
+    }
+    if (result != RESULT_SUCCESS)
+        return result;
+    (void)scope.SetPosition(10.0);
+    {
+        ProgressStep step(sink, 90.0);
+        (void)NotifyCBFX(sink, CBFX_BEGIN_RANGE, double(copy.entries)); // progress only
+        result = EnumerateFilesRecursive(source, L"", CopyEntry, 0, 0, walkOption & WALK_CONTINUE_ON_ERROR,
+                                         reinterpret_cast<uintptr_t>(&copy));
+        if (result == RESULT_SUCCESS)
+            (void)NotifyCBFX(sink, CBFX_POSITION, double(copy.entries));
+        (void)NotifyCBFX(sink, CBFX_END_RANGE, 0.0);
+    }
+    (void)scope.SetPosition(100.0);
+    if (move && result == RESULT_SUCCESS)
+        result = RemoveFolderTree(source);
+    return result;
+}
+
+TStrW MakeUniqueFileName(const wchar_t* folder, const wchar_t* prefix)
+{
+    TStrW base = (folder && *folder && IsDirectory(MakeSlashDirectoryPath(folder))) ? MakeSlashDirectoryPath(folder)
+                                                                                   : GetTempDir();
+    srand(unsigned(time(nullptr)));
+    for (int i = 0; i < kUniqueNameTries; ++i) {
+        TStrW number;
+        number.Format(L"%d", rand());
+        TStrW candidate = base + prefix + number.Right(3) + L"/";
+        if (IsFile(RemoveTrailingSlash(candidate)) || IsDirectory(candidate))
+            continue;
+        // made here or not at all: a folder that appeared meanwhile belongs to someone else
+        if (CreateDirectoryW(MakeBackslashPath(candidate), nullptr))
+            return candidate;
+        if (GetLastError() != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    return TStrW();
+}
+
+int RenameFileInFolder(const wchar_t* path, const wchar_t* newName)
+{
+    if (!IsFile(path))
+        return RESULT_FILE_NOTFOUND;
+    const TStrW renamed = GetFileObjectPathComponent(path) + newName;
+    if (IsFile(renamed) || IsDirectory(MakeSlashDirectoryPath(renamed)))
+        return RESULT_FILE_RENAME_ERROR;
+    return MoveFileW(MakeBackslashPath(path), MakeBackslashPath(renamed)) ? RESULT_SUCCESS : RESULT_FILE_RENAME_ERROR;
+}
+
+int RemoveFolderTree(const wchar_t* folder)
+{
+    return DeleteDirectoryTree(folder);
+}
+
+} // namespace Encryption
+} // namespace Velmorak

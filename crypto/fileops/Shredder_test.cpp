@@ -1,0 +1,61 @@
+// Tests of the overwrite-once shredder and of exchanging the engine.
+#include "crypto/fileops/Shredder.h"
+#include "core/files/FileQuery.h"
+#include "core/files/Path.h"
+#include "core/base/Result.h"
+#include "core/testing/TestFolder.h"
+#include <gtest/gtest.h>
+
+using namespace Velmorak;
+
+namespace {
+
+class CRefusingShredder : public IShredder {
+public:
+    int calls = 0;
+    int ShredFile(const wchar_t*, ICBFX*) override { ++calls; return RESULT_FILE_WRITE_ERROR; }
+    int ShredFolderTree(ICBFX*, const wchar_t*, uint8_t, int) override { ++calls; return RESULT_DIRECTORY_DELETE_ERROR; }
+};
+
+} // namespace
+
+TEST(Shredder, FilesGoEvenWhenReadOnlyOrHidden)
+{
+    CTestFolder folder;
+    ASSERT_TRUE(folder.WriteFile(L"plain.txt", "secret", 6));
+    ASSERT_TRUE(folder.WriteFile(L"locked.txt", "secret", 6));
+    ASSERT_TRUE(SetFileAttributesW(MakeBackslashPath(folder / L"locked.txt"), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+    EXPECT_EQ(ShredFileWithProgress(folder / L"plain.txt", 0, nullptr), RESULT_SUCCESS);
+    EXPECT_EQ(ShredFileWithProgress(folder / L"locked.txt", 0, nullptr), RESULT_SUCCESS);
+    EXPECT_FALSE(IsFile(folder / L"plain.txt"));
+    EXPECT_FALSE(IsFile(folder / L"locked.txt"));
+    EXPECT_EQ(ShredFileWithProgress(folder / L"missing.txt", 0, nullptr), RESULT_SUCCESS);
+}
+
+TEST(Shredder, FolderTrees)
+{
+    CTestFolder folder;
+    ASSERT_TRUE(folder.MakeFolder(L"tree"));
+    ASSERT_TRUE(folder.MakeFolder(L"tree/sub"));
+    ASSERT_TRUE(folder.MakeFolder(L"tree/empty"));
+    ASSERT_TRUE(folder.WriteFile(L"tree/a.txt", "a", 1));
+    ASSERT_TRUE(folder.WriteFile(L"tree/sub/b.txt", "bb", 2));
+    EXPECT_EQ(ShredFolderTree(nullptr, folder / L"tree/", 0, 1), RESULT_SUCCESS);   // counting only
+    EXPECT_TRUE(IsFile(folder / L"tree/sub/b.txt"));
+    EXPECT_EQ(ShredFolderTree(nullptr, folder / L"tree/", 0, 0), RESULT_SUCCESS);
+    EXPECT_FALSE(IsDirectory(folder / L"tree/"));
+    EXPECT_EQ(ShredFolderTree(nullptr, folder / L"tree/", 0, 0), RESULT_DIRECTORY_NOTFOUND);
+}
+
+TEST(Shredder, TheEngineCanBeExchanged)
+{
+    CTestFolder folder;
+    ASSERT_TRUE(folder.WriteFile(L"kept.txt", "k", 1));
+    CRefusingShredder refusing;
+    SetShredder(&refusing);
+    EXPECT_EQ(ShredFileWithProgress(folder / L"kept.txt", 0, nullptr), RESULT_FILE_WRITE_ERROR);
+    EXPECT_EQ(ShredFolderTree(nullptr, folder.Path(), 0, 0), RESULT_DIRECTORY_DELETE_ERROR);
+    SetShredder(nullptr);
+    EXPECT_EQ(refusing.calls, 2);
+    EXPECT_TRUE(IsFile(folder / L"kept.txt"));
+}

@@ -1,0 +1,58 @@
+// Tests of the random-data source: sizes, no repetition between draws, and extra data.
+#include "crypto/keys/RandomPool.h"
+#include "core/variants/Variant.h"
+#include <gtest/gtest.h>
+#include <cstring>
+#include <set>
+#include <string>
+
+using namespace Velmorak;
+
+namespace {
+
+std::string Text(const CVariant& v)
+{
+    return std::string(static_cast<const char*>(v.GetData()), v.GetSize());
+}
+
+} // namespace
+
+TEST(RandomPool, DrawsHaveTheAskedSizeAndNeverRepeat)
+{
+    std::set<std::string> seen;
+    for (uint32_t count : {1u, 8u, 16u, 20u, 21u, 100u}) {
+        SCOPED_TRACE(count);
+        const CVariant bytes = GetRandomData(count);
+        ASSERT_EQ(bytes.GetType(), VARIANT_BYTES);
+        ASSERT_EQ(bytes.GetSize(), count);
+        EXPECT_TRUE(seen.insert(Text(bytes)).second);
+    }
+    // 16-byte IVs as the writer draws them: a thousand distinct ones
+    for (int i = 0; i < 1000; ++i)
+        EXPECT_TRUE(seen.insert(Text(GetRandomData(16))).second);
+    EXPECT_EQ(GetRandomData(0).GetType(), VARIANT_EMPTY);
+}
+
+// A pool's output follows from its seed: two pools seeded by the system must differ, or the
+// seed would be guessable (time and rand() made equal pools within a second).
+TEST(RandomPool, SeparatePoolsDiffer)
+{
+    RandomPool a, b;
+    uint8_t x[32], y[32];
+    ASSERT_TRUE(a.Fill(x, sizeof(x), nullptr, 0));
+    ASSERT_TRUE(b.Fill(y, sizeof(y), nullptr, 0));
+    EXPECT_NE(memcmp(x, y, sizeof(x)), 0);
+}
+
+TEST(RandomPool, ExtraDataIsMixedIn)
+{
+    RandomPool pool;
+    uint8_t before[20], after[20];
+    ASSERT_TRUE(pool.Fill(before, sizeof(before), nullptr, 0));
+    CVariant extra;
+    extra.SetBinary("mouse", 5);
+    ASSERT_TRUE(pool.Fill(after, sizeof(after), extra.GetData(), extra.GetSize()));
+    EXPECT_NE(memcmp(before, after, sizeof(before)), 0);
+    const CVariant drawn = GetRandomData(16, &extra);
+    EXPECT_EQ(drawn.GetSize(), 16u);
+}

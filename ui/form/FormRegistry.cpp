@@ -1,0 +1,314 @@
+// The form's control registry: ids, lookup, adoption and removal of controls, panels and the
+// form's lifetime state.
+#include "ui/form/FormCore.h"
+#include "core/system/RegisteredMessages.h"
+#include "ui/units/DialogUnits.h"
+#include "ui/form/FormPanel.h"
+
+namespace Velmorak::Zuli {
+
+const wchar_t* const PROP_CTRLID = L"Velmorak_CtrlID";
+const wchar_t* const PROP_FITTEXTFUNC = L"Velmorak_CtrlFitTextFunc";
+const wchar_t* const PROP_SEPARATORLINE = L"Velmorak_SeparatorLine";
+UINT GetFakeCommandMessage()
+{
+    return GetRegisteredMessage(UWM_FAKECOMMAND);
+}
+
+namespace {
+
+// The control id stored on a window (id + 1, so that 0 means none); false without one.
+bool ReadStoredId(HWND window, int& id)
+{
+    if (!window)
+        return false;
+    INT_PTR stored = reinterpret_cast<INT_PTR>(GetPropW(window, PROP_CTRLID));
+    if (stored == 0)
+        return false;
+    id = int(stored - 1);
+    return true;
+}
+
+void RemoveEvery(TArray<int, int>& list, int value)
+{
+    for (int i = list.GetCount() - 1; i >= 0; --i) {
+        if (list[i] == value)
+            list.RemoveAt(i);
+    }
+}
+
+} // namespace
+
+CFormCore::CFormCore()
+{
+    m_commandIds.SetCompareFunction(CompareIntElements);
+    m_reverseControls.SetCompareFunction(CompareIntElements);
+    m_ids.SetCompareFunction(CompareIntElements);
+    m_windowless.SetCompareFunction(CompareIntElements);
+    m_createdFonts.SetCompareFunction(ComparePointerElements);
+    ResetFormState();
+}
+
+CFormCore::~CFormCore()
+{
+    if (m_hyperlinkCursor)
+        DestroyCursor(m_hyperlinkCursor);
+    m_layout.Detach();
+    // Controls still here were never cleared by the window's end (the form was destroyed
+    // without its window going first); their windows are the system's to destroy.
+    for (CWnd* control : m_controls)
+        delete control;
+    DeleteCreatedFonts();
+}
+
+RECT CFormCore::GetLayoutArea()
+{
+    RECT area = {};
+    ::GetClientRect(GetFormWindow(), &area);
+    UnscaleRectByDialogBaseUnits(GetFormWindow(), area);
+    area.bottom = area.top;
+    return area;
+}
+
+int CFormCore::ControlIdOf(HWND window)
+{
+    int id = -1;
+    if (ReadStoredId(window, id))
+        return id;
+    return ControlIdFromWindow(window);
+}
+
+CWnd* CFormCore::GetControl(int id)
+{
+    for (CWnd* control : m_controls) {
+        if (ControlIdOf(control->GetHandle()) == id)
+            return control;
+    }
+    return nullptr;
+}
+
+HWND CFormCore::GetControlWindow(int id)
+{
+    if (id == -1)
+        return GetFormWindow();
+    CWnd* control = GetControl(id);
+    return control ? control->GetHandle() : nullptr;
+}
+
+void CFormCore::RegisterControl(CWnd* control, int id, FitTextFunc fit)
+{
+    HWND window = control->GetHandle();
+    if (id != -1) {
+        m_ids.Add(id);
+        SetPropW(window, PROP_CTRLID, reinterpret_cast<HANDLE>(INT_PTR(id) + 1));
+    }
+    if (fit)
+        SetPropW(window, PROP_FITTEXTFUNC, reinterpret_cast<HANDLE>(fit));
+    AdoptControl(control);
+}
+
+void CFormCore::AdoptControl(CWnd* control)
+{
+    m_controls.Add(control);
+    // Only child windows move into the panel; a popup (a tooltip) keeps its owner.
+    HWND window = control->GetHandle();
+    if (m_activePanel && m_activePanel->GetHandle() && window && (GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD))
+        SetParent(control->GetHandle(), m_activePanel->GetHandle());
+}
+
+void CFormCore::AttachControl(int id, HWND window)
+{
+    if (!window)
+        return;
+    CWnd* control = new CWnd(window);
+    LONG_PTR windowId = GetWindowLongPtrW(window, GWLP_ID);
+    if (windowId < FORM_WINDOW_ID_FIRST || windowId >= FORM_WINDOW_ID_LAST)
+        SetWindowLongPtrW(window, GWLP_ID, NewWindowId());
+    SetParent(window, GetFormWindow());
+    RegisterControl(control, id, nullptr);
+    SendMessageW(window, WM_SETFONT, WPARAM(m_currentFont), TRUE);
+    Bind(window);
+    Place();
+    Advance();
+}
+
+void CFormCore::DestroyControl(CWnd* control)
+{
+    HWND window = control->GetHandle();
+    if (window && window == m_layout.GetWindow())
+        m_layout.Detach();
+    if (control == m_activePanel)
+        m_activePanel = nullptr;
+    if (window && IsWindow(window))
+        DestroyWindow(window);
+    delete control;
+}
+
+void CFormCore::RemoveControl(int id)
+{
+    if (IsWindowlessControl(id)) {
+        RemoveEvery(m_windowless, id);
+        return;
+    }
+    CWnd* control = GetControl(id);
+    if (!control)
+        return;
+    for (int i = m_controls.GetCount() - 1; i >= 0; --i) {
+        if (m_controls[i] == control)
+            m_controls.RemoveAt(i);
+    }
+    RemoveEvery(m_ids, id);
+    DestroyControl(control);
+}
+
+void CFormCore::ClearControls()
+{
+    m_layout.Detach();
+    // Taken out of the list first: destroying a window may run code that looks controls up.
+    TArray<CWnd*, CWnd*> controls(m_controls);
+    m_controls.RemoveAll();
+    for (CWnd* control : controls)
+        DestroyControl(control);
+    m_ids.RemoveAll();
+    m_commandIds.RemoveAll();
+    m_commandControls.RemoveAll();
+    m_reverseControls.RemoveAll();
+    m_reverseCommands.RemoveAll();
+    m_windowless.RemoveAll();
+    ResetFormState();
+}
+
+void CFormCore::ResetFormState()
+{
+    if (!m_hyperlinkCursor)
+        CreateHyperlinkCursor();
+    m_layoutColumn = 62;
+    m_nextControlId = FORM_CONTROL_ID_FIRST;
+    m_formFlags = 0;
+    m_currentFont = m_defaultFont;
+    m_autoLayout = TRUE;
+    m_spacing = 5;
+    m_leftIndent = 0;
+    m_rightIndent = 0;
+    m_nextWindowId = FORM_WINDOW_ID_FIRST;
+    m_nextToolbarCommand = FORM_TOOLBAR_COMMAND_FIRST;
+    m_nextThird = FORM_THIRD_COUNTER_FIRST;
+    m_activePanel = nullptr;
+    DeleteCreatedFonts();
+}
+
+void CFormCore::CreateHyperlinkCursor()
+{
+    // The system's hand cursor, copied so that the form owns (and destroys) its cursor.
+    HCURSOR hand = LoadCursorW(nullptr, IDC_HAND);
+    m_hyperlinkCursor = hand ? CopyCursor(hand) : nullptr;
+}
+
+void CFormCore::AdoptFont(HFONT font)
+{
+    if (font && m_createdFonts.Find(font) < 0)
+        m_createdFonts.Add(font);
+}
+
+void CFormCore::DeleteCreatedFonts()
+{
+    for (HFONT font : m_createdFonts)
+        DeleteObject(font);
+    m_createdFonts.RemoveAll();
+}
+
+void CFormCore::PostControlCommand(int id, int code)
+{
+    if (IsWindowlessControl(id)) {
+        PostMessageW(GetFormWindow(), GetFakeCommandMessage(), WPARAM(id), LPARAM(code & 0xFFFF));
+        return;
+    }
+    // Without a control there is no window id to post: nothing is posted.
+    HWND window = GetControlWindow(id);
+    if (!window || id == -1)
+        return;
+    WPARAM windowId = WPARAM(GetWindowLongPtrW(window, GWLP_ID) & 0xFFFF);
+    PostMessageW(GetFormWindow(), WM_COMMAND, (WPARAM(code & 0xFFFF) << 16) | windowId, reinterpret_cast<LPARAM>(window));
+}
+
+int CFormCore::GetFocusedControl()
+{
+    return ControlIdOf(GetFocus());
+}
+
+void CFormCore::SetFormFlags(DWORD bits, BOOL set)
+{
+    if (set)
+        m_formFlags |= bits;
+    else
+        m_formFlags &= ~bits;
+}
+
+void CFormCore::SetTitle(const wchar_t* text)
+{
+    SetWindowTextW(GetFormWindow(), text ? text : L"");
+}
+
+TStrW CFormCore::GetTitle()
+{
+    CWnd* form = CWnd::FromHandle(GetFormWindow());
+    if (form)
+        return form->GetWindowText();
+    CWnd wrapper(GetFormWindow());
+    return wrapper.GetWindowText();
+}
+
+RECT CFormCore::GetClientRect()
+{
+    HWND window = m_activePanel && m_activePanel->GetHandle() ? m_activePanel->GetHandle() : GetFormWindow();
+    RECT r = {};
+    ::GetClientRect(window, &r);
+    UnscaleRectByDialogBaseUnits(window, r);
+    return r;
+}
+
+void CFormCore::AddPanel(int id)
+{
+    CFormPanel* panel = new CFormPanel(this);
+    RECT r = {0, 0, 10, 10};
+    HMENU windowId = reinterpret_cast<HMENU>(INT_PTR(NewWindowId()));
+    panel->CreateAndTag(GetFormWindow(), &r, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP,
+                        0, windowId);
+    RegisterControl(panel, id, nullptr);
+    Bind(panel->GetHandle());
+    Place();
+    Commit();
+    Advance();
+}
+
+void CFormCore::SetActivePanel(int id)
+{
+    m_activePanel = id == -1 ? nullptr : dynamic_cast<CFormPanel*>(GetControl(id));
+}
+
+int CFormCore::GetActivePanel()
+{
+    return m_activePanel ? ControlIdOf(m_activePanel->GetHandle()) : -1;
+}
+
+void CFormCore::MapCommand(int command, int id)
+{
+    m_commandIds.Add(command);
+    m_commandControls.Add(id);
+    m_reverseControls.Add(id);
+    m_reverseCommands.Add(command);
+}
+
+int CFormCore::ControlIdFromCommand(int command)
+{
+    int index = m_commandIds.Find(command);
+    return index >= 0 ? m_commandControls[index] : -1;
+}
+
+int CFormCore::CommandFromControlId(int id)
+{
+    int index = m_reverseControls.Find(id);
+    return index >= 0 ? m_reverseCommands[index] : 0;
+}
+
+} // namespace Velmorak::Zuli

@@ -1,0 +1,31 @@
+// Pictures of described controls from the resource provider.
+#include "ui/xmldialog/XmlControlsPicture.h"
+#include "core/resources/BitmapResource.h"
+#include "core/resources/ResourceProvider.h"
+#include "ui/drawing/IconBitmap.h"
+#include <cwchar>
+
+namespace Velmorak {
+
+std::unique_ptr<Gdiplus::Bitmap> LoadXmlPicture(const wchar_t* name)
+{
+    if (!name)
+        return nullptr;
+    if (wcsncmp(name, L"BMP", 3) == 0) {
+        std::unique_ptr<CBitmapResource> resource = GetResourceProvider().LoadBitmapResource(name);
+        if (!resource || resource->IsEmpty())
+            return nullptr;
+        return std::unique_ptr<Gdiplus::Bitmap>(resource->GetImage()->Clone(
+            0, 0, resource->GetImage()->GetWidth(), resource->GetImage()->GetHeight(), PixelFormat32bppARGB));
+    }
+    if (wcsncmp(name, L"IDI", 3) == 0) {
+        HICON icon = GetResourceProvider().LoadIcon(name);
+        std::unique_ptr<Gdiplus::Bitmap> picture(CreateBitmapFromIcon(icon));
+        if (icon)
+            DestroyIcon(icon);
+        return picture;
+    }
+    return nullptr;
+}
+
+} // namespace Velmorak
