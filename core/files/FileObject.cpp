@@ -8,6 +8,8 @@
 #include "core/files/Path.h"
 #include "core/base/Result.h"
 #include "core/base/Wipe.h"
+#include "core/variants/FileObjectKind.h"
+#include <new>
 
 namespace Velmorak {
 
@@ -73,6 +75,24 @@ bool ReadSize(CDataContainer& stream, uint32_t& size)
     size = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
     return true;
 }
+
+// How the variants make, copy and serialise the file objects they hold.
+class CFileObjectKind final : public IFileObjectKind {
+public:
+    CFileObjectKind() { SetFileObjectKind(this); }
+
+    CFileObject* Create() override { return new (std::nothrow) CFileObject; }
+    void Destroy(CFileObject* file) override { delete file; }
+    void CopyList(CFileObject& to, const CFileObject& from) override { to.CopyListFrom(from); }
+    uint32_t GetSerializedSize(CFileObject& file, CDataContainer& stream) override
+    {
+        return file.GetSerializedSize(stream);
+    }
+    int Serialize(CFileObject& file, CDataContainer& stream) override { return file.Serialize(stream); }
+};
+
+// Installs the kind when the program is loaded, before any variant can be retyped to 3100.
+CFileObjectKind g_fileObjectKind;
 
 } // namespace
 

@@ -1,6 +1,6 @@
 // CVariant: the tagged value of the framework (value operations, order and text forms).
 #include "core/variants/Variant.h"
-#include "core/files/FileObject.h"
+#include "core/variants/FileObjectKind.h"
 #include "core/variants/Serializable.h"
 #include "core/text/TextConversion.h"
 #include "core/variants/VariantList.h"
@@ -114,7 +114,19 @@ int CompareTexts(const wchar_t* a, const wchar_t* b)
     return wcscmp(a ? a : L"", b ? b : L"");
 }
 
+IFileObjectKind* g_fileObjectKind = nullptr;
+
 } // namespace
+
+void SetFileObjectKind(IFileObjectKind* kind)
+{
+    g_fileObjectKind = kind;
+}
+
+IFileObjectKind* GetFileObjectKind()
+{
+    return g_fileObjectKind;
+}
 
 bool IsBufferType(uint16_t type)
 {
@@ -160,7 +172,8 @@ CVariant& CVariant::Clear()
             m_value.object->Release();
         break;
     case VARIANT_FILEOBJECT:
-        delete m_value.file;
+        if (m_value.file)
+            GetFileObjectKind()->Destroy(m_value.file);
         break;
     case VARIANT_REFERENCE:
         break;
@@ -198,7 +211,8 @@ CVariant& CVariant::SetType(uint16_t type)
     if (type == VARIANT_LIST) {
         m_value.list = new (std::nothrow) CVariantList;
     } else if (type == VARIANT_FILEOBJECT) {
-        m_value.file = new (std::nothrow) CFileObject;
+        IFileObjectKind* kind = GetFileObjectKind();
+        m_value.file = kind ? kind->Create() : nullptr;
     }
     if ((type == VARIANT_LIST || type == VARIANT_FILEOBJECT) && !m_value.pointer)
         m_type = VARIANT_EMPTY;
@@ -378,7 +392,7 @@ CVariant& CVariant::Copy(const CVariant& source)
         break;
     case VARIANT_FILEOBJECT:
         if (copy.m_value.file && source.m_value.file)
-            copy.m_value.file->CopyListFrom(*source.m_value.file);
+            GetFileObjectKind()->CopyList(*copy.m_value.file, *source.m_value.file);
         break;
     case VARIANT_OBJECT:
         copy.m_value.object = source.m_value.object ? source.m_value.object->Clone() : nullptr;

@@ -1,6 +1,6 @@
 // CVariantContainer: a variant that is always a keyed list, with typed access by key.
 #include "core/variants/VariantContainer.h"
-#include "core/files/FileObject.h"
+#include "core/variants/FileObjectKind.h"
 #include "core/text/TextConversion.h"
 
 namespace Velmorak {
@@ -155,7 +155,7 @@ void CVariantContainer::AddFileObject(const CFileObject& file)
     child.SetType(VARIANT_FILEOBJECT);
     if (!child.GetFileObject())
         return;
-    child.GetFileObject()->CopyListFrom(file);
+    GetFileObjectKind()->CopyList(*child.GetFileObject(), file);
     Children().Add(child);
 }
 

@@ -21,7 +21,7 @@
 // nesting is limited, and buffers grow only as bytes actually arrive, so a hostile header ends
 // in an error rather than a crash or a huge allocation.
 #include "core/streams/DataContainer.h"
-#include "core/files/FileObject.h"
+#include "core/variants/FileObjectKind.h"
 #include "core/base/Result.h"
 #include "core/variants/Serializable.h"
 #include "core/variants/Variant.h"
@@ -334,8 +334,8 @@ int CVariant::WriteTo(CDataContainer& c) const
         break;
     }
     case VARIANT_FILEOBJECT:
-        WriteHeader(c, m_type, m_key, m_value.file->GetSerializedSize(c));
-        (void)m_value.file->Serialize(c); // its failure is the container's stored error
+        WriteHeader(c, m_type, m_key, GetFileObjectKind()->GetSerializedSize(*m_value.file, c));
+        (void)GetFileObjectKind()->Serialize(*m_value.file, c); // its failure is the container's stored error
         break;
     case VARIANT_OBJECT: {
         TStrA name(m_value.object ? m_value.object->GetClassName() : TStrW());
@@ -393,7 +393,7 @@ int CVariant::ReadFrom(CDataContainer& c, uint64_t limit)
     case VARIANT_UTF16:
         return ReadText(c, available);
     case VARIANT_FILEOBJECT:
-        return m_value.file->Serialize(c);
+        return GetFileObjectKind()->Serialize(*m_value.file, c);
     case VARIANT_OBJECT:
         return ReadObject(c, word, available);
     default:
