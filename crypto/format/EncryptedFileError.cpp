@@ -30,17 +30,17 @@ const wchar_t* GetEncryptedFileErrorKey(int direction, int code)
     return nullptr;
 }
 
-void CUI::ErrorDlg(const wchar_t* message, int)
+void IErrorUI::ErrorDlg(const wchar_t* message, int)
 {
     MessageBoxW(nullptr, message, nullptr, MB_OK | MB_ICONERROR);
 }
 
-TStrW CUI::GetText(const wchar_t* key)
+TStrW IErrorUI::GetText(const wchar_t* key)
 {
     return TStrW(key);
 }
 
-bool CUI::ShowEncryptedFileError(const wchar_t* lead, int direction, int code)
+bool IErrorUI::ShowEncryptedFileError(const wchar_t* lead, int direction, int code)
 {
     const wchar_t* key = GetEncryptedFileErrorKey(direction, code);
     if (!key)

@@ -9,10 +9,11 @@ namespace Velmorak {
 // encrypted file; null for results that have no message of their own.
 const wchar_t* GetEncryptedFileErrorKey(int direction, int code);
 
-// The product's UI service derives from this and brings its string table and dialogs.
-class CUI {
+// What the encrypted-file code asks of the user interface that shows its messages. The
+// product's UI service (product/UI.h, CUI) implements it with its string table and dialogs.
+class IErrorUI {
 public:
-    virtual ~CUI() {}
+    virtual ~IErrorUI() {}
 
     // The error dialog: the message alone (flags 0).
     virtual void ErrorDlg(const wchar_t* message, int flags);

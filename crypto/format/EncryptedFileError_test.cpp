@@ -9,7 +9,7 @@ using namespace Velmorak;
 
 namespace {
 
-class CRecordingUI : public CUI {
+class CRecordingUI : public IErrorUI {
 public:
     std::wstring shown;
     void ErrorDlg(const wchar_t* message, int) override { shown = message; }

@@ -2,8 +2,8 @@
 #include "ui/dialog/DialogEx.h"
 #include "core/resources/StringTable.h"
 #include "core/placeholders/TagMap.h"
-#include "product/Feature.h"
-#include "product/Product.h"
+#include "ui/host/FeatureHost.h"
+#include "ui/host/ProductHost.h"
 
 namespace Velmorak {
 
@@ -71,20 +71,20 @@ void CDialogEx::HideAtStart()
 
 void CDialogEx::AttachToStations()
 {
-    if (CProduct* product = GetProduct())
+    if (IProductHost* product = GetProduct())
         if (IIPCStation* framework = product->GetUIFramework())
             framework->AddHandler(this);
-    if (CFeature* feature = GetFeature())
+    if (IFeatureHost* feature = GetFeature())
         if (IIPCStation* station = feature->GetIPCStation())
             station->AddHandler(this);
 }
 
 void CDialogEx::DetachFromStations()
 {
-    if (CFeature* feature = GetFeature())
+    if (IFeatureHost* feature = GetFeature())
         if (IIPCStation* station = feature->GetIPCStation())
             station->RemoveHandler(this);
-    if (CProduct* product = GetProduct())
+    if (IProductHost* product = GetProduct())
         if (IIPCStation* framework = product->GetUIFramework())
             framework->RemoveHandler(this);
 }
@@ -115,7 +115,7 @@ BOOL CDialogEx::OnInitDialog()
     if (m_restorePosition)
         SetWindowPos(m_hWnd, nullptr, m_position.x, m_position.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     Publish();
-    CProduct* product = GetProduct();
+    IProductHost* product = GetProduct();
     if (HasAboutItem() && m_aboutText.IsEmpty() && product) {
         CTagMap tags(L"APPNAME", product->GetName(PRODUCT_NAME_FULL));
         m_aboutText = tags.Expand(GetStringTableText(L"IDS_MENU_ABOUT_TAG"));
@@ -124,7 +124,7 @@ BOOL CDialogEx::OnInitDialog()
     return TRUE;
 }
 
-void CDialogEx::SetUpFromContext(CUI& context, bool applyIcons, bool takeTitle)
+void CDialogEx::SetUpFromContext(CUIHost& context, bool applyIcons, bool takeTitle)
 {
     CUIContext& c = context.GetContext();
     if (applyIcons) {
@@ -168,7 +168,7 @@ void CDialogEx::Publish()
 
 void CDialogEx::AddSystemMenuItems()
 {
-    CProduct* product = GetProduct();
+    IProductHost* product = GetProduct();
     bool beta = product && product->IsBeta();
     if (m_aboutText.IsEmpty() && !beta)
         return;

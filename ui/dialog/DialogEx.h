@@ -69,7 +69,7 @@ public:
     UINT_PTR SetNamedTimer(const wchar_t* name, UINT elapse, int limit);
     void ApplyIcons();
     // Takes icons, title and font from the context (see the .cpp for the title rule).
-    void SetUpFromContext(CUI& context, bool applyIcons, bool takeTitle);
+    void SetUpFromContext(CUIHost& context, bool applyIcons, bool takeTitle);
 
     bool IsOpen() const { return m_open != 0; }
     UINT GetRegisteredMessage() const { return m_registeredMessage; }

@@ -1,7 +1,7 @@
 // Velmorak::CDialogEx: size, help, caption hit test, About, timers and idle work; the station's
 // window queries; background painting and bitmap statics.
-#include "product/Feature.h"
-#include "product/Product.h"
+#include "ui/host/FeatureHost.h"
+#include "ui/host/ProductHost.h"
 #include "core/system/WindowHelpers.h"
 #include "ui/dialog/DialogEx.h"
 
@@ -142,18 +142,18 @@ LRESULT CDialogEx::OnMouseMove(UINT, WPARAM, LPARAM, BOOL&)
 
 void CDialogEx::Help()
 {
-    if (CFeature* feature = GetFeature()) {
+    if (IFeatureHost* feature = GetFeature()) {
         TStrW topic;
         GetHelpTopic(topic);
         feature->ShowHelpTopic(this, topic);
-    } else if (CProduct* product = GetProduct()) {
+    } else if (IProductHost* product = GetProduct()) {
         product->ShowHelp(this, L"IDH_INDEX");
     }
 }
 
 void CDialogEx::ShowAbout()
 {
-    if (CProduct* product = GetProduct())
+    if (IProductHost* product = GetProduct())
         product->ShowAbout(this);
 }
 
@@ -169,7 +169,7 @@ int CDialogEx::OnQueryActiveDialog(IIPCStation*, HWND, CIPCActiveDialogQuery* qu
 {
     if (!m_hWnd)
         return RESULT_SUCCESS;
-    CFeature* feature = GetFeature();
+    IFeatureHost* feature = GetFeature();
     bool childOfFeature = feature && feature->ReportsChildDialogs() && GetParent(m_hWnd);
     if (!AnswersWindowQuery() || m_uiObjectWord || childOfFeature) {
         query->m_found = 0;

@@ -3,8 +3,8 @@
 #include "core/ipc/IPCStation.h"
 #include "core/resources/Language.h"
 #include "core/text/TextConversion.h"
-#include "product/Feature.h"
-#include "product/Product.h"
+#include "ui/host/FeatureHost.h"
+#include "ui/host/ProductHost.h"
 #include "ui/dialog/DialogEx.h"
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>
@@ -18,17 +18,17 @@ using namespace Velmorak::TestWindows;
 
 namespace {
 
-class CFakeProduct : public CProduct {
+class CFakeProduct : public IProductHost {
 public:
     IIPCStation* GetUIFramework() override { return m_framework; }
     TStrW GetName(int kind) override { return TStrW(kind == PRODUCT_NAME_FULL ? L"Tavrix Test" : L"wrong kind"); }
     bool IsBeta() override { return m_beta; }
-    int ShowAbout(CUI* ui) override
+    int ShowAbout(CUIHost* ui) override
     {
         m_aboutFrom = ui;
         return 0;
     }
-    int ShowHelp(CUI* ui, const wchar_t* topic) override
+    int ShowHelp(CUIHost* ui, const wchar_t* topic) override
     {
         m_helpTopic = topic;
         return 0;
@@ -36,14 +36,14 @@ public:
 
     IIPCStation* m_framework = nullptr;
     bool m_beta = false;
-    CUI* m_aboutFrom = nullptr;
+    CUIHost* m_aboutFrom = nullptr;
     TStrW m_helpTopic;
 };
 
-class CFakeFeature : public CFeature {
+class CFakeFeature : public IFeatureHost {
 public:
     IIPCStation* GetIPCStation() override { return m_station; }
-    int ShowHelpTopic(CUI*, const wchar_t* topic) override
+    int ShowHelpTopic(CUIHost*, const wchar_t* topic) override
     {
         m_helpTopic = topic;
         return 0;
@@ -129,7 +129,7 @@ TEST(DialogEx, AboutItemReadsItsTextWithTheApplicationName)
 
     // the system-menu command shows the About page through the dialog's own service
     SendMessageW(hwnd, WM_SYSCOMMAND, CDialogEx::ABOUT_COMMAND, 0);
-    EXPECT_EQ(product.m_aboutFrom, static_cast<CUI*>(&dialog));
+    EXPECT_EQ(product.m_aboutFrom, static_cast<CUIHost*>(&dialog));
     DestroyWindow(hwnd);
 }
 
@@ -468,7 +468,7 @@ TEST(DialogEx, DialogTakesItsCallersContext)
 {
     CGdiplusSession gdiplus;
     CFakeProduct product;
-    CUI caller;
+    CUIHost caller;
     caller.SetProduct(&product);
     CUIContext& context = caller.GetContext();
     context.m_text = L"Tavrix Safe";

@@ -2,7 +2,7 @@
 // off-screen, the UI service it carries, and size limits.
 #pragma once
 #include "core/resources/BitmapResource.h"
-#include "product/UI.h"
+#include "ui/host/UIHost.h"
 #include "ui/units/DialogUnits.h"
 #include "ui/window/MessageMap.h"
 #include "ui/drawing/OffscreenPaint.h"
@@ -10,7 +10,7 @@
 namespace Velmorak {
 
 template <class BASE>
-class TWndEx : public BASE, public Zuli::COffscreenPaint, public CUI {
+class TWndEx : public BASE, public Zuli::COffscreenPaint, public CUIHost {
 public:
     // Limits in layout units.
     static constexpr int DEFAULT_MAX_WIDTH = 1600;
@@ -28,7 +28,7 @@ public:
     SIZE GetMinimumSize() const { return m_minSize; }
     SIZE GetMaximumSize() const { return m_maxSize; }
     // The context the initial set-up takes title, icons and font from: this service itself.
-    CUI* GetSetUpContext() { return this; }
+    CUIHost* GetSetUpContext() { return this; }
     // Where a background picture drawn at its own size starts, in layout units.
     void SetImageOffset(int x, int y) { m_imageOffset = {x, y}; }
 

@@ -1,21 +1,21 @@
-// Velmorak::CFeature: a feature as the window library uses it. The product framework
+// Velmorak::IFeatureHost: a feature as the window library uses it. The product framework
 // implements it; the dialogs only ask.
 #pragma once
 #include <windows.h>
 
 namespace Velmorak {
 
-class CUI;
+class CUIHost;
 class IIPCStation;
 
-class CFeature {
+class IFeatureHost {
 public:
-    virtual ~CFeature() = default;
+    virtual ~IFeatureHost() = default;
 
     // The feature's station, whose events the feature's dialogs hear.
     virtual IIPCStation* GetIPCStation() = 0;
     // Shows the feature's help at the topic through the given service.
-    virtual int ShowHelpTopic(CUI* ui, const wchar_t* topic) = 0;
+    virtual int ShowHelpTopic(CUIHost* ui, const wchar_t* topic) = 0;
     // Whether a dialog of the feature that has a parent reports itself as the active dialog to
     // a peer that asks; yes unless the feature says otherwise.
     virtual bool ReportsChildDialogs() { return true; }

@@ -1,12 +1,12 @@
-// Velmorak::CProduct: the product as the window library uses it. The product framework
+// Velmorak::IProductHost: the product as the window library uses it. The product framework
 // implements it; the dialogs only ask.
 #pragma once
 #include "core/text/Str.h"
 
 namespace Velmorak {
 
-class CFeature;
-class CUI;
+class IFeatureHost;
+class CUIHost;
 class IIPCStation;
 
 // The kinds of the product's display names that the window library asks for.
@@ -14,9 +14,9 @@ enum : int {
     PRODUCT_NAME_FULL = 2,
 };
 
-class CProduct {
+class IProductHost {
 public:
-    virtual ~CProduct() = default;
+    virtual ~IProductHost() = default;
 
     // The sender of the product's station events, to which dialogs attach their handler.
     virtual IIPCStation* GetUIFramework() = 0;
@@ -24,9 +24,9 @@ public:
     virtual TStrW GetName(int kind) = 0;
     virtual bool IsBeta() = 0;
     // Shows the About dialog through the given service (the product's own when null).
-    virtual int ShowAbout(CUI* ui) = 0;
+    virtual int ShowAbout(CUIHost* ui) = 0;
     // Shows the help at the topic through the given service (the product's own when null).
-    virtual int ShowHelp(CUI* ui, const wchar_t* topic) = 0;
+    virtual int ShowHelp(CUIHost* ui, const wchar_t* topic) = 0;
 
     // What the tool bars of described dialogs ask; a product without them has none.
     // The web address of an area such as "logo"; empty when there is none.
@@ -36,7 +36,7 @@ public:
     // Whether the id is one of the product's feature ids (compared exactly).
     virtual bool HasFeatureID(const wchar_t* id) { return false; }
     // The feature of the id, created on demand; null when the product cannot provide it.
-    virtual CFeature* FindFeature(const wchar_t* id) { return nullptr; }
+    virtual IFeatureHost* FindFeature(const wchar_t* id) { return nullptr; }
     // The display title of a feature of a kind (6: the title of tool bar buttons).
     virtual TStrW GetFeatureTitle(const wchar_t* id, int kind) { return TStrW(); }
 };

@@ -1,14 +1,15 @@
-// Velmorak::CUI: the user-interface service that every dialog, feature and the product carry,
+// Velmorak::CUIHost: the user-interface service that every dialog, feature and the product carry,
 // as far as the window library uses it: the context it hands to the windows it shows, and the
-// product and feature behind it.
+// product and feature behind it. The product's UI service (CUIHost) derives from it; every product
+// dialog is one (TWndEx).
 #pragma once
 #include "core/resources/BitmapResource.h"
 #include "core/text/Str.h"
 
 namespace Velmorak {
 
-class CProduct;
-class CFeature;
+class IProductHost;
+class IFeatureHost;
 
 // On whose behalf a window is shown. The handles belong to whoever filled the context.
 struct CUIContext {
@@ -44,16 +45,16 @@ struct CUIContext {
     }
 };
 
-class CUI {
+class CUIHost {
 public:
-    CUI() = default;
-    virtual ~CUI() = default;
-    CUI(const CUI&) = delete;
-    CUI& operator=(const CUI&) = delete;
+    CUIHost() = default;
+    virtual ~CUIHost() = default;
+    CUIHost(const CUIHost&) = delete;
+    CUIHost& operator=(const CUIHost&) = delete;
 
     // Takes the other's product and feature and, unless it is null, its context; a null source
     // clears the context's words.
-    virtual void CopyFrom(const CUI* other)
+    virtual void CopyFrom(const CUIHost* other)
     {
         m_product = other ? other->m_product : nullptr;
         m_feature = other ? other->m_feature : nullptr;
@@ -63,19 +64,19 @@ public:
         }
         m_context.CopyFrom(other->m_context);
     }
-    virtual CProduct* GetProduct() const { return m_product; }
-    virtual void SetProduct(CProduct* product) { m_product = product; }
+    virtual IProductHost* GetProduct() const { return m_product; }
+    virtual void SetProduct(IProductHost* product) { m_product = product; }
     // None for the dialogs of the product itself.
-    virtual CFeature* GetFeature() const { return m_feature; }
-    virtual void SetFeature(CFeature* feature) { m_feature = feature; }
+    virtual IFeatureHost* GetFeature() const { return m_feature; }
+    virtual void SetFeature(IFeatureHost* feature) { m_feature = feature; }
 
     CUIContext& GetContext() { return m_context; }
     const CUIContext& GetContext() const { return m_context; }
 
 private:
     CUIContext m_context;
-    CProduct* m_product = nullptr;
-    CFeature* m_feature = nullptr;
+    IProductHost* m_product = nullptr;
+    IFeatureHost* m_feature = nullptr;
 };
 
 } // namespace Velmorak

@@ -6,8 +6,8 @@
 // 'toolbar' and 'statusbar' itself.
 #pragma once
 #include "core/system/Url.h"
-#include "product/Feature.h"
-#include "product/Product.h"
+#include "ui/host/FeatureHost.h"
+#include "ui/host/ProductHost.h"
 #include "ui/form/DialogExForm.h"
 #include "ui/xmldialog/DialogName.h"
 #include "ui/xmldialog/XmlAttributes.h"
@@ -195,11 +195,11 @@ private:
 
     void AddFeatureButton(const XML::xml_node& child, const CTagMap& tags)
     {
-        CProduct* product = this->GetProduct();
+        IProductHost* product = this->GetProduct();
         const wchar_t* name = GetAttributeText(child, L"feature");
         if (!product || !product->HasFeatureID(name))
             return;
-        CFeature* feature = product->FindFeature(name);
+        IFeatureHost* feature = product->FindFeature(name);
         if (!feature)
             return;
         HICON icon = m_toolbar.AdoptIcon(feature->LoadFeatureIcon(m_toolbar.IsLarge()));
@@ -235,7 +235,7 @@ private:
     void RunCancel() { this->OnCancel(); }
     void BrowseVelmorakUrl()
     {
-        CProduct* product = this->GetProduct();
+        IProductHost* product = this->GetProduct();
         if (!product)
             return;
         TStrW url = product->GetWebUrl(L"logo");
@@ -244,12 +244,12 @@ private:
     }
     void RunConfiguration()
     {
-        if (CProduct* product = this->GetProduct())
+        if (IProductHost* product = this->GetProduct())
             this->OnAfterConfiguration(product->ShowConfiguration(this->m_hWnd));
     }
     void RunFeature()
     {
-        if (CFeature* feature = m_toolbar.GetFeature(this->GetCurrentControlId()))
+        if (IFeatureHost* feature = m_toolbar.GetFeature(this->GetCurrentControlId()))
             (void)feature->ExecuteCommand(L"");  // the feature shows its own errors
     }
 

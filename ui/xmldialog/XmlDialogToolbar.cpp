@@ -105,7 +105,7 @@ void CXmlDialogToolbar::AddButton(Zuli::CFormControls& form, CDialogEx& dialog, 
     GrowWindowBottom(dialog.GetHandle(), m_topOffset);
 }
 
-CFeature* CXmlDialogToolbar::GetFeature(int id) const
+IFeatureHost* CXmlDialogToolbar::GetFeature(int id) const
 {
     auto found = m_features.find(id);
     return found == m_features.end() ? nullptr : found->second;

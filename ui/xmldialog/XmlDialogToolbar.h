@@ -9,7 +9,7 @@
 namespace Velmorak {
 
 class CDialogEx;
-class CFeature;
+class IFeatureHost;
 
 namespace Zuli {
 class CFormControls;
@@ -44,9 +44,9 @@ public:
     // Takes an icon over: it is destroyed with the bar.
     HICON AdoptIcon(HICON icon);
 
-    void SetFeature(int id, CFeature* feature) { m_features[id] = feature; }
+    void SetFeature(int id, IFeatureHost* feature) { m_features[id] = feature; }
     // The feature of a feature button; null for other ids.
-    CFeature* GetFeature(int id) const;
+    IFeatureHost* GetFeature(int id) const;
 
     bool IsCreated() const { return m_toolBarId != -1; }
     bool IsLarge() const { return m_large; }
@@ -61,7 +61,7 @@ private:
 
     CXmlToolbarImages m_images;
     std::vector<HICON> m_icons;
-    std::map<int, CFeature*> m_features;
+    std::map<int, IFeatureHost*> m_features;
     bool m_large = false;
     bool m_noResize = false;
     bool m_grown = false;

@@ -27,10 +27,10 @@ const UINT WM_TEST_STEP = WM_APP + 17;
 const UINT_PTR SAFETY_TIMER = 0x7E57;
 const INT_PTR ENDED_BY_SAFETY = 99;
 
-class CFakeFeature : public CFeature {
+class CFakeFeature : public IFeatureHost {
 public:
     IIPCStation* GetIPCStation() override { return nullptr; }
-    int ShowHelpTopic(CUI*, const wchar_t*) override { return 0; }
+    int ShowHelpTopic(CUIHost*, const wchar_t*) override { return 0; }
     int ExecuteCommand(const wchar_t* argument) override
     {
         m_commands.push_back(argument);
@@ -39,13 +39,13 @@ public:
     std::vector<std::wstring> m_commands;
 };
 
-class CFakeProduct : public CProduct {
+class CFakeProduct : public IProductHost {
 public:
     IIPCStation* GetUIFramework() override { return nullptr; }
     TStrW GetName(int) override { return TStrW(L"Tavrix Test"); }
     bool IsBeta() override { return false; }
-    int ShowAbout(CUI*) override { return 0; }
-    int ShowHelp(CUI*, const wchar_t* topic) override
+    int ShowAbout(CUIHost*) override { return 0; }
+    int ShowHelp(CUIHost*, const wchar_t* topic) override
     {
         m_asked.push_back(L"help");
         return 0;
@@ -61,7 +61,7 @@ public:
         return 7;
     }
     bool HasFeatureID(const wchar_t* id) override { return std::wstring(id) == L"Safe"; }
-    CFeature* FindFeature(const wchar_t* id) override { return HasFeatureID(id) ? &m_feature : nullptr; }
+    IFeatureHost* FindFeature(const wchar_t* id) override { return HasFeatureID(id) ? &m_feature : nullptr; }
     TStrW GetFeatureTitle(const wchar_t* id, int kind) override { return TStrW(L"Safe title"); }
 
     std::vector<std::wstring> m_asked;
