@@ -141,7 +141,7 @@ private:
     static void AddOnce(CXmlIdList& ids, int id);
     void BindConfigItem(const XML::xml_node& element);
 
-    // Structural elements (XmlLayout.cpp).
+    // Structural elements.
     bool BuildStructure(XML::xml_node& element, CXmlIdList& ids, const CTagMap& tags);
     void BuildFrame(XML::xml_node& element, CXmlIdList& ids, const CTagMap& tags);
     void BuildTable(XML::xml_node& element, CXmlIdList& ids, const CTagMap& tags);
@@ -162,7 +162,7 @@ private:
     static RECT WindowRect(HWND window);
     static void MoveWindowTo(HWND window, const RECT& rect);
 
-    // Control elements (XmlControls.cpp).
+    // Control elements.
     bool BuildControl(XML::xml_node& element, CXmlIdList& ids, const CTagMap& tags);
     void CreateControl(XML::xml_node& element, int id, CXmlIdList& ids, const CTagMap& tags);
     void CreateButton(const XML::xml_node& element, int id, const TStrW& text);
