@@ -1,9 +1,11 @@
 #!/bin/bash
 # Pictures of the sample dialog description in English, as XmlDialogView builds it from the
-# packed resources: xmldialog-sample-en.png.
-#   scripts/screenshot-xmldialog.sh               builds, then saves it in build/screenshots/
+# packed resources: xmldialog-sample-en.png, and xmldialog-sample-en-second.png of the same
+# dialog object shown a second time, which must look like the first.
+#   scripts/screenshot-xmldialog.sh               builds, then saves them in build/screenshots/
 #   scripts/screenshot-xmldialog.sh <exe> <out>   with a built viewer (the ctest entry does this)
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/screenshot-common.sh" XmlDialogView.exe "$@"
 export SHOT_SIZE=800x760
 shoot "$out/xmldialog-sample-en.png" 12 DLG_VELMORAK_CSAMPLEDLG --language EN --close-after 60000
+shoot "$out/xmldialog-sample-en-second.png" 14 DLG_VELMORAK_CSAMPLEDLG --language EN --close-after 60000 --twice

@@ -1,11 +1,29 @@
 // The pumps: PeekMessage loops with and without the application object.
 #include "core/threads/MessagePump.h"
 #include "core/threads/WinApp.h"
-#include <windows.h>
+#include <atomic>
 
 namespace Velmorak {
 
 using Zuli::MFC::CWinApp;
+
+namespace {
+
+// Installed once by the window library and read by every pumping thread.
+std::atomic<MessagePreTranslator> g_preTranslator{nullptr};
+
+bool PreTranslatedByWindows(MSG* message)
+{
+    MessagePreTranslator translator = g_preTranslator.load();
+    return translator && translator(message);
+}
+
+} // namespace
+
+MessagePreTranslator SetMessagePreTranslator(MessagePreTranslator translator)
+{
+    return g_preTranslator.exchange(translator);
+}
 
 void PumpMessages(int flag)
 {
@@ -21,7 +39,9 @@ void PumpMessages(int flag)
             PostQuitMessage(int(message.wParam));
             break;
         }
-        // without an application object nothing filters: every message is dispatched
+        if (PreTranslatedByWindows(&message))
+            continue;
+        // without an application object only the windows filter
         if (app && app->PreTranslateMessage(&message))
             continue;
         TranslateMessage(&message);
@@ -39,6 +59,8 @@ int PumpThreadMessages()
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT)
             return 0;
+        if (PreTranslatedByWindows(&message))
+            continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }

@@ -50,16 +50,30 @@ protected:
     HWND m_window = nullptr;
 };
 
-// Swallows WM_APP + 1 and records its idle calls.
+// Swallows WM_APP + 1, records what it is offered and its idle calls.
 struct TestApp : Zuli::MFC::CWinApp {
-    BOOL PreTranslateMessage(MSG* message) override { return message->message == WM_APP + 1; }
+    BOOL PreTranslateMessage(MSG* message) override
+    {
+        m_offered.push_back(message->message);
+        return message->message == WM_APP + 1;
+    }
     BOOL OnIdle(LONG count) override
     {
         m_idle.push_back(count);
         return FALSE;
     }
+    std::vector<UINT> m_offered;
     std::vector<LONG> m_idle;
 };
+
+// The windows' pre-translation as the window library installs it: records what it is offered
+// and swallows WM_APP + 2.
+std::vector<UINT> g_preTranslated;
+BOOL SwallowSecond(MSG* message)
+{
+    g_preTranslated.push_back(message->message);
+    return message->message == WM_APP + 2;
+}
 
 } // namespace
 
@@ -136,4 +150,41 @@ TEST_F(PumpTest, SleepKeepsDispatching)
     EXPECT_GE(GetTickCount() - start, 200u);
     KillTimer(m_window, 1);
     EXPECT_GE(g_received.size(), 3u) << "the window's timer kept firing while we waited";
+}
+
+// Every pump offers each message to the windows' pre-translation first: what it takes reaches
+// neither the application object nor the window; the rest goes on as before.
+TEST_F(PumpTest, WindowsPreTranslateInEveryPump)
+{
+    const struct {
+        const char* name;
+        bool app;
+        bool threadPump;
+        std::vector<UINT> appOffered;
+        std::vector<UINT> dispatched;
+    } rows[] = {
+        {"with an application object", true, false, {WM_APP, WM_APP + 1, WM_APP + 3}, {WM_APP, WM_APP + 3}},
+        {"without one", false, false, {}, {WM_APP, WM_APP + 1, WM_APP + 3}},
+        {"the thread pump", true, true, {}, {WM_APP, WM_APP + 1, WM_APP + 3}},
+    };
+    MessagePreTranslator before = SetMessagePreTranslator(SwallowSecond);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Drain();
+        g_preTranslated.clear();
+        TestApp* app = row.app ? new TestApp : nullptr;
+        for (UINT message : {WM_APP, WM_APP + 1, WM_APP + 2, WM_APP + 3})
+            Post(message);
+        if (row.threadPump)
+            EXPECT_EQ(PumpThreadMessages(), 1);
+        else
+            PumpMessages(0);
+        EXPECT_EQ(g_preTranslated, (std::vector<UINT>{WM_APP, WM_APP + 1, WM_APP + 2, WM_APP + 3}));
+        if (app) {
+            EXPECT_EQ(app->m_offered, row.appOffered);
+        }
+        EXPECT_EQ(g_received, row.dispatched);
+        delete app;
+    }
+    EXPECT_EQ(SetMessagePreTranslator(before), SwallowSecond);
 }

@@ -1,8 +1,10 @@
 // Shows a dialog description as the suite's dialogs show theirs, for the people who write them.
 // Not part of the product.
-//   XmlDialogView.exe <file.qyd | dialog name> [--language XX] [--close-after <ms>]
+//   XmlDialogView.exe <file.qyd | dialog name> [--language XX] [--close-after <ms>] [--twice]
 // A path that names a file is shown from that file; any other text is a dialog name, looked
-// up like the dialogs do (the program folder, the resource archives, the module).
+// up like the dialogs do (the program folder, the resource archives, the module). With
+// --twice the same dialog object is shown a second time after its first showing closed itself,
+// as a dialog a program opens again is.
 #include "core/resources/Language.h"
 #include "ui/window/AppModule.h"
 #include "ui/xmldialog/DialogSource.h"
@@ -19,11 +21,14 @@ using namespace Velmorak;
 namespace {
 
 constexpr UINT_PTR CLOSE_TIMER = 0x5EE;
+// How long the first of two showings stays.
+constexpr UINT FIRST_SHOWING_MS = 1500;
 
 struct CViewOptions {
     std::wstring m_source;
     std::wstring m_language;
     UINT m_closeAfter = 0;
+    bool m_twice = false;
 };
 
 CViewOptions ParseOptions()
@@ -37,6 +42,8 @@ CViewOptions ParseOptions()
             options.m_language = args[++i];
         else if (arg == L"--close-after" && i + 1 < count)
             options.m_closeAfter = UINT(_wtoi(args[++i]));
+        else if (arg == L"--twice")
+            options.m_twice = true;
         else
             options.m_source = arg;
     }
@@ -70,7 +77,7 @@ bool IsExistingFile(const wchar_t* path)
 
 class CViewDialog : public CXMLDialogImpl<CViewDialog> {
 public:
-    explicit CViewDialog(const CViewOptions& options) : m_options(options)
+    explicit CViewDialog(const CViewOptions& options) : m_closeAfter(options.m_closeAfter)
     {
         if (IsExistingFile(options.m_source.c_str()))
             m_text = ReadDescriptionFile(options.m_source.c_str());
@@ -89,8 +96,8 @@ public:
     BOOL OnInitDialog() override
     {
         CXMLDialogImpl::OnInitDialog();
-        if (m_options.m_closeAfter)
-            SetTimer(m_hWnd, CLOSE_TIMER, m_options.m_closeAfter, nullptr);
+        if (m_closeAfter)
+            SetTimer(m_hWnd, CLOSE_TIMER, m_closeAfter, nullptr);
         return TRUE;
     }
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override
@@ -103,8 +110,11 @@ public:
         return CXMLDialogImpl::OnMessage(message, wParam, lParam);
     }
 
+    // 0: the showing stays until it is closed.
+    void SetCloseAfter(UINT milliseconds) { m_closeAfter = milliseconds; }
+
 private:
-    CViewOptions m_options;
+    UINT m_closeAfter;
     TStrW m_name;
     TStrW m_text;
 };
@@ -131,6 +141,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     Gdiplus::GdiplusStartup(&token, &input, nullptr);
     {
         CViewDialog dialog(options);
+        if (options.m_twice) {
+            dialog.SetCloseAfter(FIRST_SHOWING_MS);
+            dialog.DoModal();
+            dialog.SetCloseAfter(options.m_closeAfter);
+        }
         dialog.DoModal();
     }
     Gdiplus::GdiplusShutdown(token);

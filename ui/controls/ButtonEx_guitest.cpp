@@ -1,5 +1,6 @@
 // Tests of the owner-drawn button: its set-up rules, frame geometry, hover and click, Enter,
 // the disabled bitmap, the hit area of links, blinking and the tooltip of a cut text.
+#include "core/threads/MessagePump.h"
 #include "core/system/SystemColors.h"
 #include "ui/controls/ButtonEx.h"
 #include "ui/testing/TestWindows.h"
@@ -162,15 +163,8 @@ TEST(ButtonEx, EnterClicksThroughTheParentExactlyOnce)
     UINT scan = MapVirtualKeyW(VK_RETURN, 0);
     PostMessageW(button, WM_KEYDOWN, VK_RETURN, LPARAM(1 | (scan << 16)));
     PostMessageW(button, WM_KEYUP, VK_RETURN, LPARAM(1 | (scan << 16) | (3u << 30)));
-    // a loop that offers each message to its window object first, as the program's loops do
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        CWnd* target = CWnd::FromHandle(msg.hwnd);
-        if (target && target->PreTranslateMessage(&msg))
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+    // the framework's pump, which lets the windows pre-translate
+    PumpMessages(0);
     ASSERT_EQ(parent.m_clicks.size(), 1u);
     EXPECT_EQ(parent.m_clicks[0], 7);
     EXPECT_EQ(parent.m_keyNotifies, 0); // the key never reached the button

@@ -31,7 +31,10 @@ public:
         m_margins = margins;
         StateChanged();
     }
+    // The text colour while the pointer is over the button (until set: the text colour).
     void SetHoverTextColor(COLORREF colour);
+    bool HasHoverTextColor() const { return m_hoverColorSet != 0; }
+    COLORREF GetHoverTextColor() const { return m_hoverTextColor; }
     // A latched button shows its pressed picture until it is released by this call.
     void SetLatched(bool latched);
     bool IsLatched() const { return m_latched != 0; }

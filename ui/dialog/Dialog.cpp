@@ -1,5 +1,6 @@
 // Velmorak::Zuli::MFC::CDialog: creation, binding and the base dialog message map.
 #include "ui/dialog/Dialog.h"
+#include "ui/window/PreTranslation.h"
 
 namespace Velmorak::Zuli::MFC {
 
@@ -131,6 +132,8 @@ INT_PTR CDialog::DoModal(HWND parent)
     if (!parent && m_owner)
         parent = m_owner->GetHandle();
     CAppModule& module = GetAppModule();
+    // the system runs the modal loop: its windows pre-translate through the loop's filter
+    CModalPreTranslation preTranslation;
     if (m_templateId) {
         RegisterForCreation();
         m_modal = 1;

@@ -35,7 +35,9 @@ public:
     virtual DWORD GetDialogStyle();
     virtual DWORD GetDialogExStyle() { return 0; }
     virtual void OnLayout(CLayoutPass& pass) {}
-    // The EndDialog result; -1 when the template memory cannot be had or the dialog fails.
+    // The EndDialog result; -1 when the template memory cannot be had or the dialog fails. The
+    // system runs the modal loop; while it runs, the windows on each message's way pre-translate
+    // it (PreTranslateMessage), as they do in the framework's pumps.
     virtual INT_PTR DoModal(HWND parent = nullptr);
     // Creates the dialog modelessly from the in-memory template; the window, or null.
     HWND Create(HWND parent = nullptr);

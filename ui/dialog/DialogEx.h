@@ -54,7 +54,10 @@ public:
     virtual LRESULT OnQueryEndSession(WPARAM wParam, LPARAM lParam) { return 1; }
     virtual LRESULT OnEndSession(WPARAM wParam, LPARAM lParam) { return 0; }
     virtual void OnSuspend() {}
-    virtual void OnMinimize() {}
+    // Called when the dialog is minimised: it hides itself when HidesWhenMinimized says so (the
+    // base says no).
+    virtual void OnMinimize();
+    virtual bool HidesWhenMinimized() { return false; }
     virtual void OnMaximize() {}
     virtual void OnNamedTimer(const wchar_t* name, int count) {}
     virtual bool HasAboutItem() { return true; }

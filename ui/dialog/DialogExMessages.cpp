@@ -66,6 +66,12 @@ LRESULT CDialogEx::OnSize(UINT, WPARAM wParam, LPARAM, BOOL& handled)
     return 0;
 }
 
+void CDialogEx::OnMinimize()
+{
+    if (HidesWhenMinimized())
+        ShowWindow(m_hWnd, SW_HIDE);
+}
+
 LRESULT CDialogEx::OnHelp(UINT, WPARAM, LPARAM, BOOL&)
 {
     Help();

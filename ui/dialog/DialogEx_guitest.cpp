@@ -620,3 +620,26 @@ TEST(DialogEx, AcceleratorsAreTranslatedForTheDialog)
     EXPECT_FALSE(IsWindow(hwnd));
     DestroyAcceleratorTable(table);
 }
+
+// Minimising asks the dialog whether it hides then: one that says so goes out of sight, one that
+// does not stays a minimised window.
+TEST(DialogEx, MinimisedDialogHidesWhenItSaysSo)
+{
+    class CHiding : public CTestDialog {
+    public:
+        bool HidesWhenMinimized() override { return m_hides; }
+        bool m_hides = false;
+    };
+    for (bool hides : {false, true}) {
+        SCOPED_TRACE(hides ? "hides" : "stays");
+        CHiding dialog;
+        dialog.m_hides = hides;
+        HWND hwnd = dialog.Create();
+        ASSERT_TRUE(hwnd);
+        ShowWindow(hwnd, SW_SHOW);
+        ShowWindow(hwnd, SW_MINIMIZE);
+        EXPECT_TRUE(IsIconic(hwnd));
+        EXPECT_EQ(!hides, IsWindowVisible(hwnd) != FALSE);
+        DestroyWindow(hwnd);
+    }
+}

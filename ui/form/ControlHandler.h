@@ -57,24 +57,40 @@ public:
         m_entries.Add(entry);
     }
 
-    // The entry that an event (id, code) runs: the entry registered for exactly that code,
-    // else the first entry for every code of the control; null when there is neither.
+    // The entry registered for exactly this id and code (CONTROL_EVENT_ANY: the control's entry
+    // for every code); null when there is none.
     const Entry* Find(int id, int code) const
     {
         code = Normalize(code);
-        const Entry* any = nullptr;
         for (const Entry& entry : m_entries) {
-            if (entry.m_id != id)
-                continue;
-            if (entry.m_code == code)
+            if (entry.m_id == id && entry.m_code == code)
                 return &entry;
-            if (entry.m_code == CONTROL_EVENT_ANY && !any)
-                any = &entry;
         }
-        return any;
+        return nullptr;
+    }
+
+    // The handlers an event (id, code) runs, in this order: those of the control's entry for
+    // every code, then those of the entry for exactly this code. Every code's handlers run
+    // for codes that have an entry of their own too; a handler in both entries runs once.
+    TArray<Handler> HandlersFor(int id, int code) const
+    {
+        TArray<Handler> handlers;
+        for (const Entry* entry : {Find(id, CONTROL_EVENT_ANY), Find(id, code)}) {
+            if (!entry)
+                continue;
+            for (const Handler& handler : entry->m_handlers) {
+                bool held = false;
+                for (const Handler& h : handlers)
+                    held = held || h == handler;
+                if (!held)
+                    handlers.Add(handler);
+            }
+        }
+        return handlers;
     }
 
     int GetCount() const { return m_entries.GetCount(); }
+    void RemoveAll() { m_entries.RemoveAll(); }
 
 private:
     int Normalize(int code) const
@@ -114,13 +130,18 @@ public:
 
     const CControlHandlerMap<T>& GetCommandHandlers() const { return m_commands; }
     const CControlHandlerMap<T>& GetNotifyHandlers() const { return m_notifications; }
+    // Forgets every registration: the controls they were made for are gone.
+    void RemoveAllHandlers()
+    {
+        m_commands.RemoveAll();
+        m_notifications.RemoveAll();
+    }
 
     void OnControlEvent(int id, WORD code) override
     {
-        const auto* entry = m_commands.Find(id, code);
-        if (!entry)
+        TArray<Handler> handlers = m_commands.HandlersFor(id, code);
+        if (!handlers.GetCount())
             return;
-        TArray<Handler> handlers(entry->m_handlers);
         int savedId = m_currentId;
         WORD savedCode = m_currentCommand;
         m_currentId = id;
@@ -132,10 +153,9 @@ public:
 
     void OnControlEventEx(int id, int code, NMHDR* record) override
     {
-        const auto* entry = m_notifications.Find(id, code);
-        if (!entry)
+        TArray<Handler> handlers = m_notifications.HandlersFor(id, code);
+        if (!handlers.GetCount())
             return;
-        TArray<Handler> handlers(entry->m_handlers);
         int savedId = m_currentId;
         int savedCode = m_currentNotify;
         NMHDR* savedRecord = m_currentRecord;
@@ -149,7 +169,7 @@ public:
     }
 
 private:
-    // The handlers are called from a copy of the list: a handler may register further
+    // The handlers are called from a copy of the lists: a handler may register further
     // handlers, which can move the entries.
     void Call(const TArray<Handler>& handlers)
     {

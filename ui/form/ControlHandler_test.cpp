@@ -73,29 +73,32 @@ TEST(ControlHandler, SameHandlerTwiceFiresOnce)
     EXPECT_EQ(1, h.GetCommandHandlers().GetCount());
 }
 
-// Which handlers run depends on the entries, never on how they were merged at registration: an
-// entry for one code wins for that code, the entry for every code serves the others.
-TEST(ControlHandler, ExactCodeEntryWinsWhateverTheOrder)
+// Which handlers run depends on the entries, never on how they were merged at registration:
+// the handlers for every code run for every code, those for one code only for it, after them.
+TEST(ControlHandler, EveryCodeHandlersRunFirstAndForEveryCode)
 {
     struct {
         const char* name;
         bool anyFirst;
+        bool specificIsAny;  // the handler for the one code is the every-code handler itself
         const char* onCode;
         const char* onOtherCode;
     } rows[] = {
         // registered for every code first: the specific handler gets an entry of its own
         // instead of joining the every-code entry and firing for every code
-        {"any-code registration first", true, "specific", "any"},
-        {"specific registration first", false, "specific", "any"},
+        {"any-code registration first", true, false, "any,specific", "any"},
+        {"specific registration first", false, false, "any,specific", "any"},
+        {"one handler for every code and for one", true, true, "any", "any"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         CHandlers h;
+        auto specific = row.specificIsAny ? &CHandlers::OnAny : &CHandlers::OnSpecific;
         if (row.anyFirst) {
             h.AddHandler(4, &CHandlers::OnAny, CONTROL_EVENT_ANY);
-            h.AddHandler(4, &CHandlers::OnSpecific, 0x300);
+            h.AddHandler(4, specific, 0x300);
         } else {
-            h.AddHandler(4, &CHandlers::OnSpecific, 0x300);
+            h.AddHandler(4, specific, 0x300);
             h.AddHandler(4, &CHandlers::OnAny, CONTROL_EVENT_ANY);
         }
         EXPECT_EQ(2, h.GetCommandHandlers().GetCount());
@@ -105,7 +108,27 @@ TEST(ControlHandler, ExactCodeEntryWinsWhateverTheOrder)
         EXPECT_EQ(row.onOtherCode, h.Take());
         h.OnControlEvent(5, 0x300);
         EXPECT_EQ("", h.Take()) << "another control";
+
+        // the notification table alike, with its 32-bit codes
+        h.AddNotifyHandler(4, &CHandlers::OnAny, CONTROL_EVENT_ANY);
+        h.AddNotifyHandler(4, specific, -101);
+        h.OnControlEventEx(4, -101, nullptr);
+        EXPECT_EQ(row.onCode, h.Take());
+        h.OnControlEventEx(4, -2, nullptr);
+        EXPECT_EQ(row.onOtherCode, h.Take());
     }
+}
+
+TEST(ControlHandler, RemovingAllForgetsEveryRegistration)
+{
+    CHandlers h;
+    h.AddHandler(1, &CHandlers::OnSpecific, 0);
+    h.AddNotifyHandler(1, &CHandlers::OnOther, CONTROL_EVENT_ANY);
+    h.RemoveAllHandlers();
+    h.OnControlEvent(1, 0);
+    h.OnControlEventEx(1, -2, nullptr);
+    EXPECT_EQ("", h.Take());
+    EXPECT_EQ(0, h.GetCommandHandlers().GetCount() + h.GetNotifyHandlers().GetCount());
 }
 
 TEST(ControlHandler, NotificationCodesAreThirtyTwoBits)

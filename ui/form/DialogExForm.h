@@ -59,6 +59,15 @@ public:
     }
     int GetStatusBarId() const { return m_statusBarId; }
 
+    // The window's end takes its controls (the form base) and what was made for them: the
+    // handler registrations and the status bar. The next showing builds them all again.
+    void OnFinalDestroy() override
+    {
+        Base::OnFinalDestroy();
+        this->RemoveAllHandlers();
+        m_statusBarId = -1;
+    }
+
     // After the tool bar's configuration button ran the product's configuration: its result.
     virtual void OnAfterConfiguration(int result) {}
 

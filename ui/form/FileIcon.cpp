@@ -1,6 +1,7 @@
 // Icon caches of the forms: key rules, shell icons and the image-list bookkeeping.
 #include "ui/form/FileIcon.h"
 #include "core/files/Path.h"
+#include "core/resources/ResourceProvider.h"
 #include <shellapi.h>
 
 namespace Velmorak::Zuli {
@@ -68,8 +69,15 @@ HICON LoadShellIcon(const wchar_t* path, bool small)
     return info.hIcon;
 }
 
+HICON LoadProviderIcon(const wchar_t* name, int size)
+{
+    auto& provider = GetResourceProvider();
+    return size <= 16 ? provider.LoadIconSmall(name) : provider.LoadIcon(name);
+}
+
 CIconCache::CIconCache(int size)
-    : m_size(size), m_images(ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, 0, 8))
+    : m_size(size), m_images(ImageList_Create(size, size, ILC_COLOR32 | ILC_MASK, 0, 8)),
+      m_loadResourceIcon(LoadProviderIcon)
 {
 }
 

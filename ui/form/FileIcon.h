@@ -24,7 +24,8 @@ public:
     int GetIconSize() const { return m_size; }
     HIMAGELIST GetImageList() const { return m_images; }
     const TArray<TStrW>& GetKeys() const { return m_keys; }
-    // Where names beginning with "IDI" are loaded from; without one they yield no icon.
+    // Where names beginning with "IDI" are loaded from: the resource provider's icons unless
+    // another loader is set (null: they yield no icon).
     void SetResourceIconLoader(ResourceIconLoader loader) { m_loadResourceIcon = loader; }
 
     // The image index of the source's icon, loaded on first use; -1 when no icon can be had,
@@ -37,7 +38,7 @@ private:
     int m_size;
     HIMAGELIST m_images;
     TArray<TStrW> m_keys;
-    ResourceIconLoader m_loadResourceIcon = nullptr;
+    ResourceIconLoader m_loadResourceIcon;
 };
 
 // The key under which a source's icon is cached: the name itself for a resource icon name
@@ -45,6 +46,9 @@ private:
 // lower-cased path for other names without one and for ".exe", ".ico" and ".lnk" files, and
 // "EXT|" with the lower-cased extension for every other file.
 TStrW MakeIconCacheKey(const wchar_t* source, bool* resourceName = nullptr);
+
+// The resource provider's icon of the name at 16 x 16 (size 16) or 32 x 32 pixels.
+HICON LoadProviderIcon(const wchar_t* name, int size);
 
 // The icon that the shell shows for an existing file or folder (small or large); null when
 // the path names nothing. The caller owns the icon.

@@ -94,15 +94,18 @@ TEST(FileIcon, NothingIsCachedWhenNoIconCanBeHad)
 TEST(FileIcon, ResourceNamesGoToTheLoader)
 {
     CIconCache cache(32);
-    EXPECT_EQ(-1, cache.GetIconIndex(L"IDI_TEST")) << "no loader set";
+    // without a loader of its own the cache asks the resource provider, which finds the test
+    // program's icon and not the other
+    EXPECT_EQ(0, cache.GetIconIndex(L"IDI_UITEST"));
+    EXPECT_EQ(-1, cache.GetIconIndex(L"IDI_TEST"));
     cache.SetResourceIconLoader(FakeResourceIcon);
     g_resourceLoads = 0;
     g_resourceAvailable = false;
     EXPECT_EQ(-1, cache.GetIconIndex(L"IDI_TEST"));
     // a name the provider could not load is tried again
     g_resourceAvailable = true;
-    EXPECT_EQ(0, cache.GetIconIndex(L"IDI_TEST"));
-    EXPECT_EQ(0, cache.GetIconIndex(L"IDI_TEST"));
-    EXPECT_EQ(1, cache.GetIconIndex(L"IDI_OTHER"));
+    EXPECT_EQ(1, cache.GetIconIndex(L"IDI_TEST"));
+    EXPECT_EQ(1, cache.GetIconIndex(L"IDI_TEST"));
+    EXPECT_EQ(2, cache.GetIconIndex(L"IDI_OTHER"));
     EXPECT_EQ(3, g_resourceLoads);
 }

@@ -367,7 +367,13 @@ FitTextFunc CFormBuilder::SetUpButtonType(CButtonEx& button, int type)
     const COLORREF hover = type == 0 ? 0xA09696 : 0xFF0000;
     button.InitOwnerDraw(CButtonEx::TYPE_LINK, TRUE, FALSE, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                          nullptr, nullptr, text, hover, CButtonEx::KEEP_COLOR, GetHyperlinkCursor(), 0);
-    return type == 1 ? FitLabelText : nullptr;
+    if (type == 1)
+        return FitLabelText;
+    // the buttons of descriptions: unlike a link they react over their whole rectangle, and a
+    // text cut by their width shows whole in their tooltip
+    button.SetWholeArea(true);
+    button.SetAutoTooltip(true);
+    return nullptr;
 }
 
 void CFormBuilder::AddButton(int id, const wchar_t* text, int type, DWORD style)
@@ -470,9 +476,10 @@ void CFormBuilder::AddOkCancelButtons(const CTagMap& texts)
         AdoptControl(buttons[i]);
         ApplyFont(*buttons[i]);
     }
-    // A local layout rectangle: the form's cursor and bound control stay as they are.
+    // A local layout rectangle: the form's cursor and bound control stay as they are. The area
+    // is the form's own (virtual) client area: a described dialog's leaves its bars out.
     CDlgRect layout;
-    RECT area = GetClientRect();
+    RECT area = GetFormInterface().GetClientRect();
     CRect client(area.left, area.top, area.right, area.bottom);
     client.DeflateRect(10, 10, 10, 10);
     layout.SetReference(client);

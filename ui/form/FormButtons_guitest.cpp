@@ -1,12 +1,15 @@
 // Tests of the form's buttons, links and composite rows: their looks by type, their boxes in the
 // layout, and that the fonts made for them go with the form.
 #include "ui/form/FormBase.h"
+#include "core/resources/ResourceProvider.h"
 #include "core/resources/StringTable.h"
 #include "ui/controls/BarCtrls.h"
 #include "ui/controls/ButtonEx.h"
 #include "ui/controls/DDEdit.h"
 #include "ui/controls/GdiplusImageButtonCtrl.h"
 #include "ui/testing/TestForm.h"
+#include <string>
+#include <vector>
 
 using namespace Velmorak;
 using namespace Velmorak::Zuli;
@@ -175,4 +178,46 @@ TEST_F(FormButtonsTest, ReBarHoldsTheToolBarInOneBand)
     // its buttons map to toolbar commands
     EXPECT_TRUE(m_form.AddToolBarButton(1, 7, 0, L"Open"));
     EXPECT_EQ(1, int(SendMessageW(toolBar, TB_BUTTONCOUNT, 0, 0)));
+}
+
+namespace {
+
+// Records the names the resource provider is asked for.
+class CNameRecorder : public CResourceProviderHandler {
+public:
+    void OnLoadResource(IResourceProvider*, LPCWSTR& name, HMODULE&) override
+    {
+        if (name && !IS_INTRESOURCE(name))
+            m_names.push_back(name);
+    }
+    std::vector<std::wstring> m_names;
+};
+
+} // namespace
+
+// The links' cursor: a copy of the system's hand cursor, and where a system has none, the
+// cursor "IDC_HYPERLINK" of the resource provider (here the test program's own, whose hot spot
+// is the finger tip at 5, 0).
+TEST(FormCursor, LinksFallBackToTheResourceCursorWithoutASystemHand)
+{
+    CNameRecorder recorder;
+    GetResourceProvider().AddHandler(&recorder);
+    HCURSOR fallback = LoadHyperlinkCursor(nullptr);
+    EXPECT_EQ((std::vector<std::wstring>{L"IDC_HYPERLINK"}), recorder.m_names);
+    ASSERT_NE(nullptr, fallback);
+    ICONINFO info = {};
+    ASSERT_TRUE(GetIconInfo(fallback, &info));
+    EXPECT_FALSE(info.fIcon);
+    EXPECT_EQ(5u, info.xHotspot);
+    EXPECT_EQ(0u, info.yHotspot);
+    DeleteObject(info.hbmMask);
+    if (info.hbmColor)
+        DeleteObject(info.hbmColor);
+    DestroyCursor(fallback);
+
+    recorder.m_names.clear();
+    HCURSOR copy = LoadHyperlinkCursor(LoadCursorW(nullptr, IDC_HAND));
+    EXPECT_NE(nullptr, copy);
+    EXPECT_TRUE(recorder.m_names.empty()) << "a system hand needs no resource";
+    DestroyCursor(copy);
 }

@@ -2,6 +2,7 @@
 // and the registered messages), then its layout cursor.
 #include "ui/form/FormCore.h"
 #include "core/registry/DeveloperConfig.h"
+#include "core/resources/ResourceProvider.h"
 #include "core/system/RegisteredMessages.h"
 #include "ui/controls/Static.h"
 #include "ui/drawing/Gdiplus.h"
@@ -200,11 +201,18 @@ void CFormCore::ResetFormState()
     DeleteCreatedFonts();
 }
 
+HCURSOR LoadHyperlinkCursor(HCURSOR systemHand)
+{
+    // copied, so that the form owns (and destroys) its cursor either way
+    if (systemHand)
+        return CopyCursor(systemHand);
+    return GetResourceProvider().LoadCursorImage(L"IDC_HYPERLINK");
+}
+
 void CFormCore::CreateHyperlinkCursor()
 {
-    // The system's hand cursor, copied so that the form owns (and destroys) its cursor.
-    HCURSOR hand = LoadCursorW(nullptr, IDC_HAND);
-    m_hyperlinkCursor = hand ? CopyCursor(hand) : nullptr;
+    // Windows 95 and NT 4 have no hand cursor
+    m_hyperlinkCursor = LoadHyperlinkCursor(LoadCursorW(nullptr, IDC_HAND));
 }
 
 void CFormCore::AdoptFont(HFONT font)

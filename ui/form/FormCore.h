@@ -38,6 +38,10 @@ enum : int {
     FORM_CONTROL_ID_FIRST = 0x8000,
 };
 
+// The cursor of a form's links: a copy of the system's hand cursor, or, on a system that has
+// none (null), the cursor "IDC_HYPERLINK" of the resource provider. The caller owns it.
+HCURSOR LoadHyperlinkCursor(HCURSOR systemHand);
+
 // The registered message "UWM_FAKECOMMAND" that delivers the events of window-less controls:
 // one number per process, the same in every process.
 UINT GetFakeCommandMessage();

@@ -110,8 +110,28 @@ TEST_F(FormImagesTest, ImageButtonOperations)
     EXPECT_EQ(2, button->GetAlignment());
     m_form.SetLabelColor(1, RGB(1, 2, 3));
     EXPECT_EQ(RGB(1, 2, 3), button->GetTextColor());
+    // the text colour and the hover colour each by its own operation
+    const struct {
+        const char* name;
+        bool hoverOperation;
+        COLORREF colour;
+        COLORREF text;
+        COLORREF hover;
+    } rows[] = {
+        {"hover colour", true, RGB(9, 9, 9), RGB(1, 2, 3), RGB(9, 9, 9)},
+        {"text colour", false, RGB(7, 7, 7), RGB(7, 7, 7), RGB(9, 9, 9)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.hoverOperation)
+            m_form.SetButtonHoverColor(1, row.colour);
+        else
+            m_form.SetButtonTextColor(1, row.colour);
+        EXPECT_EQ(row.text, button->GetTextColor()) << "the pointer is not over the button";
+        EXPECT_TRUE(button->HasHoverTextColor());
+        EXPECT_EQ(row.hover, button->GetHoverTextColor());
+    }
     // operations for other kinds leave the button alone
-    m_form.SetButtonHoverColor(1, RGB(9, 9, 9));
     m_form.SetProgress(1, 50.0);
     EXPECT_EQ(0.0, m_form.GetProgress(1));
 }

@@ -166,6 +166,8 @@ void CFormControls::SetLabelColor(int id, COLORREF colour)
     }
 }
 
+// An image button has a text colour and a hover colour of its own, as an owner-drawn one has:
+// each operation sets its one.
 void CFormControls::SetButtonTextColor(int id, COLORREF colour)
 {
     CWnd* control = GetControl(id);
@@ -173,15 +175,18 @@ void CFormControls::SetButtonTextColor(int id, COLORREF colour)
         button->SetTextColor(colour);
         RedrawNow(button->GetHandle());
     } else if (auto* imageButton = dynamic_cast<TGdiplusImageButtonCtrl<>*>(control)) {
-        imageButton->SetHoverTextColor(colour);
+        imageButton->SetTextColor(colour);
     }
 }
 
 void CFormControls::SetButtonHoverColor(int id, COLORREF colour)
 {
-    if (auto* button = dynamic_cast<CButtonEx*>(GetControl(id))) {
+    CWnd* control = GetControl(id);
+    if (auto* button = dynamic_cast<CButtonEx*>(control)) {
         button->SetHoverColor(colour);
         RedrawNow(button->GetHandle());
+    } else if (auto* imageButton = dynamic_cast<TGdiplusImageButtonCtrl<>*>(control)) {
+        imageButton->SetHoverTextColor(colour);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "ui/controls/ButtonEx.h"
 #include "ui/controls/DDEdit.h"
 #include "ui/dialog/DialogEx.h"
+#include "ui/form/FileIcon.h"
 #include "ui/controls/Edit.h"
 #include "ui/controls/GdiplusImageButtonCtrl.h"
 #include "ui/controls/GdiplusImageCtrl.h"
@@ -125,7 +126,9 @@ private:
         auto& list = Add<CListBox>({10, 62, 130, 130}, L"", LBS_NOTIFY | WS_VSCROLL, WS_EX_CLIENTEDGE);
         for (const wchar_t* item : {L"Safe", L"Shredder", L"Password manager", L"File manager"})
             SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
-        auto& view = Add<CListViewCtrl>({140, 62, 340, 130}, L"", LVS_REPORT, WS_EX_CLIENTEDGE);
+        // the icons come from the resource provider, through the icon cache the forms use
+        auto& view = Add<CListViewCtrl>({140, 62, 340, 130}, L"", LVS_REPORT | LVS_SHAREIMAGELISTS, WS_EX_CLIENTEDGE);
+        SendMessageW(view, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(m_icons.GetImageList()));
         const wchar_t* titles[] = {L"Name", L"Folder"};
         for (int i = 0; i < 2; ++i) {
             LVCOLUMNW column = {};
@@ -134,22 +137,25 @@ private:
             column.pszText = const_cast<wchar_t*>(titles[i]);
             SendMessageW(view, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
         }
-        view.SetItemTextOrInsert(0, 0, L"report.txt");
+        view.SetItemTextOrInsert(0, 0, L"report.txt", m_icons.GetIconIndex(L"IDI_HELP_XP"));
         view.SetItemTextOrInsert(0, 1, L"C:\\Temp");
-        view.SetItemTextOrInsert(1, 0, L"favorites.zub");
+        view.SetItemTextOrInsert(1, 0, L"favorites.zub", m_icons.GetIconIndex(L"IDI_APP"));
         view.SetItemTextOrInsert(1, 1, L"C:\\Safe");
         auto& tree = Add<CTreeViewCtrl>({350, 62, 520, 130}, L"", TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT,
                                         WS_EX_CLIENTEDGE);
+        SendMessageW(tree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(m_icons.GetImageList()));
         TVINSERTSTRUCTW insert = {};
         insert.hInsertAfter = TVI_LAST;
-        insert.item.mask = TVIF_TEXT;
-        insert.item.pszText = const_cast<wchar_t*>(L"Features");
-        HTREEITEM root = tree.InsertItem(insert);
+        insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+        auto item = [&](const wchar_t* text, const wchar_t* icon) {
+            insert.item.pszText = const_cast<wchar_t*>(text);
+            insert.item.iImage = insert.item.iSelectedImage = m_icons.GetIconIndex(icon);
+            return tree.InsertItem(insert);
+        };
+        HTREEITEM root = item(L"Features", L"IDI_APP");
         insert.hParent = root;
-        insert.item.pszText = const_cast<wchar_t*>(L"Safes");
-        tree.InsertItem(insert);
-        insert.item.pszText = const_cast<wchar_t*>(L"Traces");
-        tree.InsertItem(insert);
+        item(L"Safes", L"IDI_CONFIG_XP");
+        item(L"Traces", L"IDI_HELP_XP");
         SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root));
 
         auto& buddy = Add<CEdit>({10, 138, 60, 158}, L"3", ES_NUMBER, WS_EX_CLIENTEDGE);
@@ -257,6 +263,7 @@ private:
 
     bool m_disabled;
     HFONT m_font = nullptr;
+    CIconCache m_icons{16};
     std::unique_ptr<Gdiplus::Bitmap> m_band;
     std::vector<std::unique_ptr<CWnd>> m_controls;
 };

@@ -1,5 +1,6 @@
 // The application module: creation records and window-class registration.
 #include "ui/window/AppModule.h"
+#include "ui/window/PreTranslation.h"
 #include "ui/window/Wnd.h"
 #include "core/system/Guid.h"
 #include "core/system/ProcessObjects.h"
@@ -42,6 +43,8 @@ CAppModule::CAppModule()
       m_createHead(nullptr)
 {
     InitializeCriticalSection(&m_lock);
+    // a program with window objects has their pre-translation in its pumps
+    InstallPumpPreTranslation();
 }
 
 CAppModule::~CAppModule()

@@ -14,13 +14,14 @@ int CXmlControlNames::GetControlId(IForm& form, const wchar_t* name, bool lookup
         return -1;
     int id = form.AllocateControlId();
     m_ids.emplace(name, id);
+    m_held.insert(id);
     return id;
 }
 
 void CXmlControlNames::SetControlId(const wchar_t* name, int id)
 {
-    if (name && *name)
-        m_ids.emplace(name, id);
+    if (name && *name && m_ids.emplace(name, id).second)
+        m_held.insert(id);
 }
 
 CXmlControlNames::CIdGroup& CXmlControlNames::GetGroup(const wchar_t* name)

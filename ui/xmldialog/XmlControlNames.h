@@ -3,6 +3,7 @@
 #pragma once
 #include "core/containers/Array.h"
 #include <map>
+#include <set>
 #include <string>
 
 namespace Velmorak {
@@ -22,9 +23,12 @@ public:
     void SetControlId(const wchar_t* name, int id);
     // The ids of a group, created empty on first use.
     CIdGroup& GetGroup(const wchar_t* name);
+    // Whether a name holds the id.
+    bool HoldsId(int id) const { return m_held.count(id) != 0; }
 
 private:
     std::map<std::wstring, int> m_ids;
+    std::set<int> m_held;
     std::map<std::wstring, CIdGroup> m_groups;
 };
 

@@ -1,6 +1,7 @@
 // Tests of the control elements: the control each one creates with its own attributes, the
 // shared attributes, list columns, label fitting and the events each element binds.
 #include "ui/form/ControlHandler.h"
+#include "ui/controls/GdiplusImageButtonCtrl.h"
 #include "ui/xmldialog/XmlControlsPicture.h"
 #include "ui/testing/XmlTestHost.h"
 #include <commctrl.h>
@@ -136,6 +137,21 @@ TEST_F(XmlControls, DrawnControlsAndTheirAttributes)
         host.Relayout(host);
         EXPECT_EQ(c.operations.size(), host.m_operations.size()) << "relayout creates and styles nothing";
     }
+}
+
+// On an image button 'color' is the text colour and 'hovercolor' the colour of the text while
+// the pointer is over it, each its own.
+TEST_F(XmlControls, ImageButtonsTakeTextAndHoverColoursApart)
+{
+    CTestHost host(InDialogBody(L"<button name=\"P\" image=\"BMP_MISSING\" color=\"#102030\" "
+                                L"hovercolor=\"#405060\">Pic</button>").c_str());
+    ASSERT_TRUE(host.Open());
+    host.LoadAndBuild(host);
+    auto* button = dynamic_cast<Zuli::TGdiplusImageButtonCtrl<>*>(host.GetControl(host.GetControlId(L"P", true)));
+    ASSERT_NE(nullptr, button);
+    EXPECT_EQ(RGB(0x10, 0x20, 0x30), button->GetTextColor()) << "the pointer is not over it";
+    EXPECT_TRUE(button->HasHoverTextColor());
+    EXPECT_EQ(RGB(0x40, 0x50, 0x60), button->GetHoverTextColor());
 }
 
 TEST_F(XmlControls, UpDownButtonsTakeTheirFirstChildAsBuddy)

@@ -72,6 +72,27 @@ public:
     }
     const CXmlDialogToolbar& GetToolbar() const { return m_toolbar; }
 
+    // Control ids for new names and for the tool bar's buttons. Each showing hands them out
+    // from the start again (the form's counter), past those the description's names keep.
+    int AllocateControlId() override
+    {
+        int id = Form::AllocateControlId();
+        while (IsNamedControlId(id))
+            id = Form::AllocateControlId();
+        return id;
+    }
+
+    // The window's end: besides its controls and handlers (the dialog form), the tool bar and
+    // the docked status bar are gone, so the next showing makes them afresh and lays out in a
+    // client area that is not shrunk by the bars of this one.
+    void OnFinalDestroy() override
+    {
+        Form::OnFinalDestroy();
+        m_toolbar.Reset();
+        m_statusBarDocked = false;
+        this->SetImageOffset(0, 0);
+    }
+
     // The client area the description lays out in: below the tool bar and above a docked
     // status bar, so that no control hides under them.
     RECT GetClientRect() override
@@ -129,7 +150,7 @@ protected:
         if (IsElementNamed(element, L"background"))
             ApplyBackgroundElement(*this, element);
         else if (IsElementNamed(element, L"icon"))
-            ApplyIconElement(*this, element, m_toolbar);
+            ApplyIconElement(*this, element, m_captionIcons);
     }
 
     void OnBodyElement(XML::xml_node& element, CXmlIdList& ids, const CTagMap& tags) override
@@ -254,6 +275,7 @@ private:
     }
 
     CXmlDialogToolbar m_toolbar;
+    CXmlCaptionIcons m_captionIcons;
     bool m_statusBarDocked = false;
     std::map<std::wstring, Action> m_actions;
 };

@@ -6,7 +6,6 @@
 #include "ui/dialog/DialogEx.h"
 #include "ui/units/DialogUnits.h"
 #include "ui/xmldialog/XmlAttributes.h"
-#include "ui/xmldialog/XmlDialogToolbar.h"
 #include "ui/xmldialog/XmlElement.h"
 #include <cxxabi.h>
 #include <cstdlib>
@@ -51,16 +50,26 @@ void ApplyBackgroundElement(CDialogEx& dialog, const XML::xml_node& element)
     dialog.SetMinimumSize(Width(element, L"minwidth"), Height(element, L"minheight"));
 }
 
-void ApplyIconElement(CDialogEx& dialog, const XML::xml_node& element, CXmlDialogToolbar& iconOwner)
+void CXmlCaptionIcons::Set(HICON big, HICON small)
+{
+    for (HICON old : {m_big, m_small})
+        if (old && old != big && old != small)
+            DestroyIcon(old);
+    m_big = big;
+    m_small = small;
+}
+
+void ApplyIconElement(CDialogEx& dialog, const XML::xml_node& element, CXmlCaptionIcons& icons)
 {
     const wchar_t* source = GetAttributeText(element, L"source");
     if (!*source)
         return;
     auto& provider = GetResourceProvider();
     CUIContext& context = dialog.GetContext();
-    context.m_bigIcon = iconOwner.AdoptIcon(provider.LoadIcon(source));
-    context.m_smallIcon = iconOwner.AdoptIcon(provider.LoadIconSmall(source));
+    context.m_bigIcon = provider.LoadIcon(source);
+    context.m_smallIcon = provider.LoadIconSmall(source);
     dialog.ApplyIcons();
+    icons.Set(context.m_bigIcon, context.m_smallIcon);
 }
 
 TStrW QualifiedClassName(const std::type_info& type)

@@ -36,8 +36,22 @@ void StartBandAtItsMinimum(HWND rebar)
 
 CXmlDialogToolbar::~CXmlDialogToolbar()
 {
+    Reset();
+}
+
+void CXmlDialogToolbar::Reset()
+{
+    m_images.Destroy();
     for (HICON icon : m_icons)
         DestroyIcon(icon);
+    m_icons.clear();
+    m_features.clear();
+    m_large = false;
+    m_noResize = false;
+    m_grown = false;
+    m_toolBarId = -1;
+    m_reBarId = -1;
+    m_topOffset = 0;
 }
 
 HICON CXmlDialogToolbar::AdoptIcon(HICON icon)
@@ -73,8 +87,10 @@ int CXmlDialogToolbar::Create(Zuli::CFormControls& form, bool resize, bool large
     }
     // a second tool bar element adds its buttons to the bar there is
     if (m_toolBarId == -1) {
-        m_toolBarId = form.AllocateControlId();
-        m_reBarId = form.AllocateControlId();
+        // through the form's own operation, which a described dialog makes pass by the ids of
+        // its names
+        m_toolBarId = form.GetFormInterface().AllocateControlId();
+        m_reBarId = form.GetFormInterface().AllocateControlId();
         form.CreateReBar(m_toolBarId, m_reBarId, large);
         StartBandAtItsMinimum(form.GetControlWindow(m_reBarId));
         form.SetToolBarImageLists(m_toolBarId, m_images.GetNormal(), m_images.GetHot(), m_images.GetDisabled());

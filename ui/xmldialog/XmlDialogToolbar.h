@@ -32,6 +32,9 @@ public:
     // then a tool bar and its rebar under two new control ids of the form. The tool bar's id;
     // the rebar's goes to rebarId when given.
     int Create(Zuli::CFormControls& form, bool resize, bool large, int* rebarId);
+    // Back to the state before the first tool bar element: no bar, no image lists, no button
+    // icons, not grown. For the next showing, once the window and its bar are gone.
+    void Reset();
     // The icon in the three lists (see CXmlToolbarImages); its image index, -1 without icon.
     int AddIcon(HICON icon);
     // The button under the control id. The first button grows the dialog by the rebar's height

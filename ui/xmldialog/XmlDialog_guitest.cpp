@@ -2,9 +2,12 @@
 // driven by the commands their controls send. Layout units are pixels (a base unit of 8).
 #include "ui/xmldialog/XmlDialog.h"
 #include "core/registry/Config.h"
+#include "core/placeholders/TagMap.h"
 #include "core/testing/TestRegistryKey.h"
-#include "ui/units/DialogUnits.h"
 #include "core/system/WindowHelpers.h"
+#include "ui/controls/ButtonEx.h"
+#include "ui/units/DialogUnits.h"
+#include "ui/units/DlgRect.h"
 #include "ui/window/Menu.h"
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>
@@ -79,9 +82,18 @@ public:
         // registered first, so the description's "OnCancel" runs this one
         RegisterAction(L"OnCancel", &CTestDialog::CancelAction);
         RegisterAction(L"Count", &CTestDialog::CountAction);
+        RegisterAction(L"Any", &CTestDialog::AnyAction);
+        RegisterAction(L"Click", &CTestDialog::ClickAction);
+        RegisterAction(L"Select", &CTestDialog::SelectAction);
         CXMLDialogImpl::RegisterStandardActions();
     }
     void OnAfterConfiguration(int result) override { m_configurationResult = result; }
+    // An 'element' is a plain button here.
+    HWND CreateElementWindow(int, HWND parent) override
+    {
+        return CreateWindowExW(0, L"BUTTON", L"element", WS_CHILD | WS_VISIBLE, 0, 0, 40, 20, parent, nullptr,
+                               nullptr, nullptr);
+    }
     BOOL OnInitDialog() override
     {
         CXMLDialogImpl::OnInitDialog();
@@ -114,13 +126,46 @@ public:
         OnCancel();
     }
     void CountAction() { ++m_count; }
+    void AnyAction() { m_ran.push_back("any"); }
+    void ClickAction() { m_ran.push_back("click"); }
+    void SelectAction() { m_ran.push_back("select"); }
+    // The actions run since the last call, joined by commas.
+    std::string TakeRan()
+    {
+        std::string all;
+        for (const std::string& action : m_ran)
+            all += (all.empty() ? "" : ",") + action;
+        m_ran.clear();
+        return all;
+    }
+    HWND WindowOf(const wchar_t* name) { return GetControlWindow(GetControlId(name, true)); }
+    // Sends the notification of the code as the described control of the name.
+    void Notify(const wchar_t* name, int code)
+    {
+        HWND control = GetControlWindow(GetControlId(name, true));
+        NMHDR header = {control, UINT_PTR(GetDlgCtrlID(control)), UINT(code)};
+        SendMessageW(m_hWnd, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+    }
+    // Sends a command of the code as the described control of the name.
+    void Command(const wchar_t* name, WORD code)
+    {
+        HWND control = GetControlWindow(GetControlId(name, true));
+        SendMessageW(m_hWnd, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code), LPARAM(control));
+    }
 
     TStrW m_xml;
     std::function<void(CTestDialog&)> m_step;
     bool m_cancelled = false;
     int m_count = 0;
+    std::vector<std::string> m_ran;
     int m_configurationResult = -1;
 };
+
+std::string RectText(const RECT& r)
+{
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
 
 const wchar_t KEY_DIALOG[] = L"Dialog";
 const wchar_t VALUE_OPTION[] = L"Option";
@@ -276,7 +321,7 @@ TEST_F(XmlDialog, ToolbarButtonsRunTheirActionsAndTheDialogGrowsOnce)
     dialog.SetProduct(&product);
     std::vector<std::wstring> texts;
     RECT client = {}, bar = {}, first = {};
-    int buttons = 0;
+    int buttons = 0, images = 0, topOffset = 0;
     dialog.m_step = [&](CTestDialog& d) {
         HWND toolBar = d.GetControlWindow(d.GetToolbar().GetToolBarId());
         ASSERT_NE(nullptr, toolBar);
@@ -292,6 +337,8 @@ TEST_F(XmlDialog, ToolbarButtonsRunTheirActionsAndTheDialogGrowsOnce)
         GetClientRect(d.GetHandle(), &client);
         bar = d.GetControlRect(d.GetToolbar().GetReBarId());
         first = d.GetControlRect(d.GetControlId(L"First", true));
+        topOffset = d.GetToolbar().GetTopOffset();
+        images = ImageList_GetImageCount(d.GetToolbar().GetImages().GetNormal());
         d.OnCancel();
     };
     ASSERT_EQ(IDCANCEL, dialog.DoModal());
@@ -303,11 +350,11 @@ TEST_F(XmlDialog, ToolbarButtonsRunTheirActionsAndTheDialogGrowsOnce)
     EXPECT_EQ((std::vector<std::wstring>{L""}), product.m_feature.m_commands);
     EXPECT_GT(bar.bottom, 10);
     EXPECT_EQ(200 + bar.bottom, client.bottom);
-    EXPECT_EQ(bar.bottom, dialog.GetToolbar().GetTopOffset());
+    EXPECT_EQ(bar.bottom, topOffset);
     EXPECT_GE(first.top, bar.bottom);
     // the standard images keep their places even where the provider lacks them; buttons
     // without an icon add none
-    EXPECT_EQ(2, ImageList_GetImageCount(dialog.GetToolbar().GetImages().GetNormal()));
+    EXPECT_EQ(2, images);
 }
 
 // A resizable dialog lays its controls out again when its size changes: lengths in percent
@@ -359,4 +406,232 @@ TEST_F(XmlDialog, BarsThatStayOutOfTheDialogsSize)
     EXPECT_EQ(before.right, status.left);
     EXPECT_EQ(before.top, status.top);
     EXPECT_EQ(120, status.right - status.left);
+}
+
+// The same dialog object shown a second time builds itself again as on its first showing: its
+// tool bar with its buttons, the client area grown once for each bar, and handlers that run
+// once per click. Ids the form hands out again from the start pass by those the names keep
+// (here the button named before the tool bar).
+TEST_F(XmlDialog, ShownAgainTheDialogBuildsItsBarsAndHandlersAgain)
+{
+    CFakeProduct product;
+    CTestDialog dialog(LR"(<dialog><head><background width="300" height="200"/></head><body>
+        <button name="Go" onclick="Count">go</button>
+        <toolbar buttons="small"><helpbutton/><button name="Tool" value="Tool" onclick="Count"/></toolbar>
+        <label name="First">first</label>
+        <statusbar name="Status"/>
+      </body></dialog>)");
+    dialog.SetProduct(&product);
+    struct CShowing {
+        SIZE window;
+        RECT client;
+        RECT first;
+        int buttons;
+        int images;
+        int commandEntries;
+    } showings[3] = {};
+    int showing = 0;
+    dialog.m_step = [&](CTestDialog& d) {
+        CShowing& s = showings[showing++];
+        RECT r;
+        GetWindowRect(d.GetHandle(), &r);
+        s.window = {r.right - r.left, r.bottom - r.top};
+        s.client = d.GetClientRect();
+        s.first = d.GetControlRect(d.GetControlId(L"First", true));
+        HWND toolBar = d.GetControlWindow(d.GetToolbar().GetToolBarId());
+        s.buttons = toolBar ? int(SendMessageW(toolBar, TB_BUTTONCOUNT, 0, 0)) : -1;
+        s.images = ImageList_GetImageCount(d.GetToolbar().GetImages().GetNormal());
+        s.commandEntries = d.GetCommandHandlers().GetCount();
+        // help, then the described tool button, then the button
+        for (int i = 0; toolBar && i < s.buttons; ++i) {
+            TBBUTTON button = {};
+            SendMessageW(toolBar, TB_GETBUTTON, WPARAM(i), reinterpret_cast<LPARAM>(&button));
+            SendMessageW(d.GetHandle(), WM_COMMAND, MAKEWPARAM(button.idCommand, BN_CLICKED), LPARAM(toolBar));
+        }
+        d.Click(L"Go");
+        d.OnCancel();
+    };
+    ASSERT_EQ(IDCANCEL, dialog.DoModal());
+    ASSERT_EQ(IDCANCEL, dialog.DoModal());
+    ASSERT_EQ(2, showing);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "first showing" : "second showing");
+        EXPECT_EQ(2, showings[i].buttons);
+        EXPECT_EQ(2, showings[i].images) << "the standard help and configuration images only";
+        EXPECT_EQ(3, showings[i].commandEntries);
+        EXPECT_GT(showings[i].client.top, 10) << "the area starts below the tool bar";
+        EXPECT_EQ(showings[i].client.top, showings[i].first.top);
+    }
+    EXPECT_EQ(showings[0].window.cx, showings[1].window.cx);
+    EXPECT_EQ(showings[0].window.cy, showings[1].window.cy);
+    EXPECT_EQ(RectText(showings[0].client), RectText(showings[1].client));
+    EXPECT_EQ(RectText(showings[0].first), RectText(showings[1].first));
+    EXPECT_EQ(4, dialog.m_count) << "Go and Tool, once each per showing";
+    EXPECT_EQ((std::vector<std::wstring>{L"help", L"help"}), product.m_asked);
+}
+
+// OK and Cancel stand at the bottom right of the area the description lays out in, which a
+// docked status bar shortens: they stay clear of the bar.
+TEST_F(XmlDialog, OkAndCancelStayInTheAreaLeftByTheBars)
+{
+    CTestDialog dialog(LR"(<dialog><head><background width="300" height="200"/></head><body>
+        <toolbar buttons="small"><helpbutton/></toolbar>
+        <label>text</label>
+        <statusbar name="Status"/>
+      </body></dialog>)");
+    RECT area = {}, status = {}, ok = {}, cancel = {};
+    dialog.m_step = [&](CTestDialog& d) {
+        CTagMap texts(L"IDS_DLG_OK", L"OK", L"IDS_DLG_CANCEL", L"Cancel");
+        d.AddOkCancelButtons(texts);
+        area = d.GetClientRect();
+        status = d.GetControlRect(d.GetControlId(L"Status", true));
+        CDlgRect::FromWindow(GetDlgItem(d.GetHandle(), IDOK), ok);
+        CDlgRect::FromWindow(GetDlgItem(d.GetHandle(), IDCANCEL), cancel);
+        d.OnCancel();
+    };
+    ASSERT_EQ(IDCANCEL, dialog.DoModal());
+    EXPECT_EQ(status.top, area.bottom);
+    EXPECT_EQ(area.bottom - 10, cancel.bottom);
+    EXPECT_EQ(area.right - 10, cancel.right);
+    EXPECT_EQ(cancel.bottom, ok.bottom);
+    EXPECT_EQ(cancel.left - 10, ok.right);
+    EXPECT_LE(cancel.bottom, status.top);
+}
+
+// 'onany' runs for every code its control sends, also for a code that has an action of its
+// own, and before that action; an action for one code still runs for that code only.
+TEST_F(XmlDialog, AnyCodeActionsRunForEveryCodeOfTheirControlFirst)
+{
+    CTestDialog dialog(LR"(<dialog><body>
+        <button name="Both" onany="Any" onclick="Click">both</button>
+        <button name="Own" onclick="Click">own</button>
+        <list name="List" style="report_smallicons" onany="Any" onselect="Select" width="100" height="40"/>
+        <element name="Custom" onclick="Click" onany="Any"/>
+      </body></dialog>)");
+    struct CEvent {
+        const char* what;
+        std::function<void(CTestDialog&)> send;
+        const char* ran;
+    };
+    const CEvent events[] = {
+        {"a click of the button with both", [](CTestDialog& d) { d.Click(L"Both"); }, "any,click"},
+        {"another command of it", [](CTestDialog& d) { d.Command(L"Both", BN_SETFOCUS); }, "any"},
+        {"a notification of it", [](CTestDialog& d) { d.Notify(L"Both", NM_CLICK); }, "any"},
+        {"a click of the button without", [](CTestDialog& d) { d.Click(L"Own"); }, "click"},
+        {"another command of that", [](CTestDialog& d) { d.Command(L"Own", BN_SETFOCUS); }, ""},
+        {"the list's selection", [](CTestDialog& d) { d.Notify(L"List", LVN_ITEMCHANGED); }, "any,select"},
+        {"a click into the list", [](CTestDialog& d) { d.Notify(L"List", NM_CLICK); }, "any"},
+        {"an element, whose own events are bound first", [](CTestDialog& d) { d.Click(L"Custom"); }, "any,click"},
+    };
+    std::vector<std::string> ran;
+    dialog.m_step = [&](CTestDialog& d) {
+        d.TakeRan();  // what the controls sent while the dialog came up (the focus)
+        for (const CEvent& event : events) {
+            event.send(d);
+            ran.push_back(d.TakeRan());
+        }
+        d.OnCancel();
+    };
+    ASSERT_EQ(IDCANCEL, dialog.DoModal());
+    ASSERT_EQ(std::size(events), ran.size());
+    for (size_t i = 0; i < ran.size(); ++i)
+        EXPECT_EQ(events[i].ran, ran[i]) << events[i].what;
+}
+
+// The owner-drawn buttons of descriptions react over their whole rectangle, where a hyperlink
+// of the same width reacts over its text only; a text the button's width cuts shows whole in
+// its tooltip.
+TEST_F(XmlDialog, DescribedOwnerDrawnButtonsReactOverTheirWholeRectangle)
+{
+    CTestDialog dialog(LR"(<dialog><head><background width="300" height="200"/></head><body>
+        <button name="Wide" style="transparent" width="200" height="24">Go</button><br/>
+        <button name="Suite" style="suite" width="200" height="24">Go</button><br/>
+        <hyperlink name="Link" width="200">Go</hyperlink><br/>
+        <button name="Cut" style="transparent" width="50" height="24">A text far too long for the button</button>
+      </body></dialog>)");
+    std::vector<LRESULT> hits;
+    std::wstring tip;
+    bool tipMade = false, fittingTip = true;
+    dialog.m_step = [&](CTestDialog& d) {
+        for (const wchar_t* name : {L"Wide", L"Suite", L"Link"}) {
+            HWND button = d.WindowOf(name);
+            RECT r;
+            GetClientRect(button, &r);
+            // near the right end, far beside the short text
+            POINT point = {r.right - 5, r.bottom / 2};
+            ClientToScreen(button, &point);
+            hits.push_back(SendMessageW(button, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y)));
+        }
+        ShowWindow(d.GetHandle(), SW_SHOW);
+        RedrawWindow(d.GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        auto* cut = dynamic_cast<Zuli::CButtonEx*>(d.GetControl(d.GetControlId(L"Cut", true)));
+        auto* wide = dynamic_cast<Zuli::CButtonEx*>(d.GetControl(d.GetControlId(L"Wide", true)));
+        if (cut && cut->GetTooltipWindow()) {
+            wchar_t text[128] = {};
+            TOOLINFOW tool = {};
+            tool.cbSize = TTTOOLINFOW_V2_SIZE;
+            tool.hwnd = d.GetHandle();
+            tool.uId = reinterpret_cast<UINT_PTR>(cut->GetHandle());
+            tool.lpszText = text;
+            SendMessageW(cut->GetTooltipWindow(), TTM_GETTEXTW, 128, reinterpret_cast<LPARAM>(&tool));
+            tip = text;
+            tipMade = true;
+        }
+        // a text that fits needs no tooltip
+        fittingTip = wide && wide->GetTooltipWindow() != nullptr;
+        d.OnCancel();
+    };
+    ASSERT_EQ(IDCANCEL, dialog.DoModal());
+    EXPECT_EQ((std::vector<LRESULT>{HTCLIENT, HTCLIENT, HTNOWHERE}), hits);
+    EXPECT_TRUE(tipMade);
+    EXPECT_EQ(L"A text far too long for the button", tip);
+    EXPECT_FALSE(fittingTip);
+}
+
+// Resource icon names of described list and tree items come from the resource provider (here
+// the test program's own icon): the form's icon caches hold the icon once, the items show it.
+TEST_F(XmlDialog, ListAndTreeItemsShowResourceIcons)
+{
+    CTestDialog dialog(LR"(<dialog><head><background width="300" height="200"/></head><body>
+        <list name="Files" style="report_smallicons" width="200" height="60">
+          <header value="Name"/>
+          <item name="A" icon="IDI_UITEST" value="a"/>
+          <item name="B" icon="IDI_UITEST" value="b"/>
+        </list><br/>
+        <list name="Tree" style="smallicons" width="200" height="60">
+          <item name="T" icon="IDI_UITEST" value="t"/>
+        </list>
+      </body></dialog>)");
+    int small = -1, large = -1, listImage = -1, treeImage = -1, drawn = 0;
+    dialog.m_step = [&](CTestDialog& d) {
+        small = ImageList_GetImageCount(d.GetSmallIcons().GetImageList());
+        large = ImageList_GetImageCount(d.GetLargeIcons().GetImageList());
+        HWND list = d.WindowOf(L"Files");
+        LVITEMW item = {};
+        item.mask = LVIF_IMAGE;
+        item.iItem = 1;
+        SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        listImage = item.iImage;
+        HWND tree = d.WindowOf(L"Tree");
+        TVITEMW node = {};
+        node.mask = TVIF_IMAGE | TVIF_HANDLE;
+        node.hItem = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+        SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&node));
+        treeImage = node.iImage;
+        // what the screen shows where the first row's icon goes
+        ShowWindow(d.GetHandle(), SW_SHOW);
+        RedrawWindow(d.GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        RECT icon = {LVIR_ICON};
+        SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&icon));
+        MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&icon), 2);
+        TestWindows::CPixels pixels = TestWindows::CaptureScreen(icon);
+        drawn = pixels.CountOther(0, 0, pixels.m_width, pixels.m_height, TestWindows::Rgb(GetSysColor(COLOR_WINDOW)));
+        d.OnCancel();
+    };
+    ASSERT_EQ(IDCANCEL, dialog.DoModal());
+    EXPECT_EQ(1, small) << "one icon for the three items";
+    EXPECT_EQ(1, large);
+    EXPECT_EQ(0, listImage);
+    EXPECT_EQ(0, treeImage);
+    EXPECT_GT(drawn, 40) << "the icon is drawn in the list";
 }

@@ -383,9 +383,12 @@ bool CXMLFormParser::BuildStructure(xml_node& element, CXmlIdList& ids, const CT
     return true;
 }
 
-// The frame sits on the line it starts, at the area's left; its sides are lengths against the
-// area's size. Afterwards the line is as tall as what the frame's children used, so a following
-// control shares the frame's top line and a line break moves below the whole frame.
+// A frame starts a line of its own. Its sides are lengths against the area's size, measured
+// from the area's edges; "top" too is an offset from the area's top, so a frame can be put at
+// a place of the area below the line. It is never placed above its own line, where it would lie
+// over the controls before it: there it starts at the line (keeping a given height). The line
+// then reaches down to what the frame's children used, so a following control shares the
+// frame's top line and a line break moves below the whole frame.
 void CXMLFormParser::BuildFrame(xml_node& element, CXmlIdList& ids, const CTagMap& tags)
 {
     CXmlFlowState& state = m_flow.State();
@@ -394,15 +397,21 @@ void CXMLFormParser::BuildFrame(xml_node& element, CXmlIdList& ids, const CTagMa
     const int lineTop = state.cursor.top;
     int width = Width(area);
     int height = Height(area);
-    RECT frame = {area.left, lineTop, area.right, area.bottom};
+    RECT frame = area;
     if (HasAttributeNamed(element, L"left"))
         frame.left = area.left + ParseLengthAttribute(GetAttributeText(element, L"left"), width);
     if (HasAttributeNamed(element, L"top"))
-        frame.top = lineTop + ParseLengthAttribute(GetAttributeText(element, L"top"), height);
+        frame.top = area.top + ParseLengthAttribute(GetAttributeText(element, L"top"), height);
     if (HasAttributeNamed(element, L"width"))
         frame.right = frame.left + ParseLengthAttribute(GetAttributeText(element, L"width"), width);
-    if (HasAttributeNamed(element, L"height"))
+    const bool heightGiven = HasAttributeNamed(element, L"height");
+    if (heightGiven)
         frame.bottom = frame.top + ParseLengthAttribute(GetAttributeText(element, L"height"), height);
+    if (frame.top < lineTop) {
+        if (heightGiven)
+            frame.bottom += lineTop - frame.top;
+        frame.top = lineTop;
+    }
     if (HasAttributeNamed(element, L"border")) {
         const wchar_t* border = GetAttributeText(element, L"border");
         int dx = ParseLengthAttribute(border, width);
@@ -413,10 +422,10 @@ void CXMLFormParser::BuildFrame(xml_node& element, CXmlIdList& ids, const CTagMa
     state.area = frame;
     state.cursor = {frame.left, frame.top, frame.left, frame.top};
     BuildElements(element, ids, tags);
-    int used = state.cursor.bottom - lineTop;
+    const int usedBottom = state.cursor.bottom;
     state = saved;
-    if (used > 0)
-        state.cursor.bottom += used;
+    if (usedBottom > state.cursor.bottom)
+        state.cursor.bottom = usedBottom;
 }
 
 void CXMLFormParser::BuildTable(xml_node& element, CXmlIdList& ids, const CTagMap& tags)

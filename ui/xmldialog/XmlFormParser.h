@@ -90,6 +90,8 @@ public:
     // Fixes the id of a name before the build, so that code uses constant ids for described
     // controls; a name that has an id keeps it.
     void SetControlId(const wchar_t* name, int id) { m_names.SetControlId(name, id); }
+    // Whether an element name holds the id (names keep theirs for the life of the parser).
+    bool IsNamedControlId(int id) const { return m_names.HoldsId(id); }
     // The ids of the controls built into a 'group' or given its name by a 'group' attribute.
     CXmlIdList& GetGroup(const wchar_t* name) { return m_names.GetGroup(name); }
     // The form that ids are taken from before the first pass (a host names itself).

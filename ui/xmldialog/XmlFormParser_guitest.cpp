@@ -289,10 +289,14 @@ TEST_F(XmlFormParser, TheSampleDescriptionIsBuiltWhole)
     EXPECT_EQ((std::vector<std::wstring>{L"background", L"icon"}), host.m_headElements);
     EXPECT_EQ((std::vector<std::wstring>{L"toolbar", L"statusbar"}), host.m_bodyElements);
     const wchar_t* names[] = {L"Intro", L"AutoStart", L"ModeFast", L"ModeSafe", L"Language", L"Password", L"Copies",
-                              L"CopiesSpin", L"Notes", L"Files", L"Progress", L"Extras", L"Custom", L"OK", L"Cancel"};
+                              L"CopiesSpin", L"Notes", L"Files", L"Places", L"Progress", L"Extras", L"Custom", L"OK",
+                              L"Cancel"};
     for (const wchar_t* name : names)
         EXPECT_NE(nullptr, host.WindowOf(name)) << name;
     EXPECT_NE(nullptr, GetMenu(host.GetHandle()));
+    // the frame's "top" taken as it stands would lay it over the caption: it starts at its own
+    // line, below the text before it
+    EXPECT_GE(host.RectOf(L"AutoStart").top, host.RectOf(L"Intro").bottom);
     EXPECT_EQ(2, host.GetGroup(L"Mode").GetCount());
     int ok = host.GetControlId(L"OK", true);
     std::vector<CBoundAction> okActions;

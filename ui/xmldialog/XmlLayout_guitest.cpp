@@ -53,6 +53,14 @@ const CLayoutCase kCases[] = {
      L"<frame left=\"10\" width=\"-20\" border=\"5\">" BOX("B", "100", "20") L"<br/>" BOX("C", "50%", "20") L"</frame>"
      BOX("D", "30", "10") L"<br/>" BOX("E", "30", "10"),
      {{L"A", "0,0,50,10"}, {L"B", "15,15,115,35"}, {L"C", "15,35,150,55"}, {L"D", "0,10,30,20"}, {L"E", "0,55,30,65"}}},
+    {"a frame's top is an offset from the area's top: below its line, the frame goes there",
+     BOX("A", "50", "10") L"<frame top=\"25%\">" BOX("B", "100", "20") L"</frame>" BOX("C", "30", "10") L"<br/>"
+     BOX("D", "30", "10"),
+     {{L"A", "0,0,50,10"}, {L"B", "0,50,100,70"}, {L"C", "0,10,30,20"}, {L"D", "0,70,30,80"}}},
+    {"a frame whose top would lie over the controls before it starts at its own line",
+     BOX("A", "50", "30") L"<frame top=\"5\" height=\"40\" border=\"2\">" BOX("B", "100", "20") L"</frame><br/>"
+     BOX("C", "30", "10"),
+     {{L"A", "0,0,50,30"}, {L"B", "2,32,102,52"}, {L"C", "0,52,30,62"}}},
     {"a measured column keeps its width for the later rows",
      L"<table><tr><td width=\"100\">" BOX("A", "50", "10") L"</td><td>" BOX("B", "60", "20") L"</td></tr>"
      L"<tr><td>" BOX("C", "40", "10") L"</td><td>" BOX("D", "30", "10") L"</td><td width=\"20\">" BOX("F", "5", "5")
