@@ -9,3 +9,8 @@ set -euo pipefail
 export SHOT_SIZE=800x760
 shoot "$out/xmldialog-sample-en.png" 12 DLG_VELMORAK_CSAMPLEDLG --language EN --close-after 60000
 shoot "$out/xmldialog-sample-en-second.png" 14 DLG_VELMORAK_CSAMPLEDLG --language EN --close-after 60000 --twice
+# The second showing must look like the first; the wait bar's moving stripes differ by a few
+# hundred pixels.
+differing="$(compare -metric AE -fuzz 5% "$out/xmldialog-sample-en.png" "$out/xmldialog-sample-en-second.png" null: 2>&1 || true)"
+echo "second showing: $differing pixels differ from the first"
+[ "${differing%%.*}" -lt 2000 ] 2>/dev/null || { echo "the second showing looks different" >&2; exit 1; }
