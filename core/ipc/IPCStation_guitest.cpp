@@ -324,8 +324,10 @@ TEST(IPCStation, ReceiverKeepsNoHandleOfAMessage)
     int32_t countBefore = 0, freshBefore = 0;
     mine.Station().SendUserMessage(peerWindow, 2, countBefore, freshBefore, false);
     ASSERT_GT(freshBefore, 0);
+    // a handle kept per message shows twenty times over the allowance below; more messages
+    // only bring the test near its time limit on a loaded machine (each is a round trip)
     uint32_t word = 0;
-    for (int i = 0; i < 10000; ++i)
+    for (int i = 0; i < 1000; ++i)
         mine.Station().SendTo(peerWindow, IPC_REFRESH, &word, 4, false, false);
     int32_t countAfter = 0, freshAfter = 0;
     mine.Station().SendUserMessage(peerWindow, 2, countAfter, freshAfter, false);
