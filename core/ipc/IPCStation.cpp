@@ -626,10 +626,10 @@ private:
 // - The window must carry the channel's property: a cheap filter, not a proof (any program
 //   can set a property on its own window, or name a genuine peer's window).
 // - The mapping is copied out of the process that owns the named window, by the handle value
-//   it holds there (DuplicateHandle). The system grants that only on a process of our user (an
-//   administrator may open any); the process's token must also name our user and session. The
-//   copy is ours alone, and it is the only handle this code ever closes: a value read from a
-//   message is never used in this process's own handle table.
+//   it holds there (DuplicateHandle). The system grants that only on a process of our user; as
+//   an administrator may open any, the process's token must also name our user and session.
+//   The copy is ours alone, and it is the only handle this code ever closes: a value read from
+//   a message is never used in this process's own handle table.
 // - A forger that names a genuine peer's window makes us copy whatever that peer holds under
 //   the forged value: nothing, or an object that is not this message. So the mapping must
 //   carry the header of exactly this message (code, size, sending and receiving window) and
