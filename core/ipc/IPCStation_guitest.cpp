@@ -9,6 +9,7 @@
 #include "core/base/Result.h"
 #include <gtest/gtest.h>
 #include <functional>
+#include <memory>
 #include <vector>
 
 using namespace Velmorak;
@@ -465,15 +466,6 @@ TEST(IPCStation, AThirdProcessCannotForgeASender)
     ASSERT_TRUE(mine.m_ready);
     HWND receiver = mine.Station().GetWindow();
     HWND peer = mine.m_peerWindow;
-    // handles of the receiver: a ready message as the peer would have made it, a plain
-    // mapping and a signalled event
-    CMemoryMapping ownMessage, ownPlain;
-    ASSERT_EQ(ownMessage.Create(nullptr, 64), 0);
-    ASSERT_EQ(ownPlain.Create(nullptr, 64), 0);
-    PrepareStationMapping(static_cast<unsigned char*>(ownMessage.Data()), IPC_USER_MESSAGE, 16, peer, receiver);
-    PublishStationMapping(static_cast<unsigned char*>(ownMessage.Data()));
-    HANDLE ownEvent = CreateEventW(nullptr, TRUE, TRUE, nullptr);
-    ASSERT_NE(ownEvent, nullptr);
     // mappings of the peer: a plain one and a ready message to the receiver
     int32_t peerPlain = 0, kind = 0;
     mine.Station().SendUserMessage(peer, 3, peerPlain, kind, false);
@@ -482,6 +474,36 @@ TEST(IPCStation, AThirdProcessCannotForgeASender)
     mine.Station().SendUserMessage(peer, 3, peerMessage, kind, false);
     ASSERT_NE(peerPlain, 0);
     ASSERT_NE(peerMessage, 0);
+    // handles of the receiver: a ready message as the peer would have made it, a plain mapping
+    // and a signalled event. Each process numbers its handles itself, so one of ours may get the
+    // value under which the peer keeps its message, and a row naming ours under the peer's window
+    // would then name that message, which is served, rightly. So ours are made after the peer's,
+    // and one that got a value of the peer's is kept open, unused, until one gets another value.
+    auto peerValue = [&](HANDLE handle) {
+        return HandleValue(handle) == uint32_t(peerPlain) || HandleValue(handle) == uint32_t(peerMessage);
+    };
+    std::vector<std::unique_ptr<CMemoryMapping>> mappings;
+    auto newMapping = [&]() -> CMemoryMapping* {
+        do {
+            mappings.push_back(std::make_unique<CMemoryMapping>());
+            if (mappings.back()->Create(nullptr, 64) != 0)
+                return nullptr;
+        } while (peerValue(mappings.back()->Handle()));
+        return mappings.back().get();
+    };
+    CMemoryMapping* ownMessage = newMapping();
+    CMemoryMapping* ownPlain = newMapping();
+    ASSERT_NE(ownMessage, nullptr);
+    ASSERT_NE(ownPlain, nullptr);
+    PrepareStationMapping(static_cast<unsigned char*>(ownMessage->Data()), IPC_USER_MESSAGE, 16, peer, receiver);
+    PublishStationMapping(static_cast<unsigned char*>(ownMessage->Data()));
+    std::vector<HANDLE> setAside;
+    HANDLE ownEvent = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+    while (ownEvent && peerValue(ownEvent)) {
+        setAside.push_back(ownEvent);
+        ownEvent = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+    }
+    ASSERT_NE(ownEvent, nullptr);
 
     const struct {
         const char* name;
@@ -490,9 +512,9 @@ TEST(IPCStation, AThirdProcessCannotForgeASender)
         int sends;
         int messages;
     } rows[] = {
-        {"the receiver's message under the peer's window", peer, HandleValue(ownMessage.Handle()), 1, 0},
+        {"the receiver's message under the peer's window", peer, HandleValue(ownMessage->Handle()), 1, 0},
         {"the receiver's event under the peer's window", peer, HandleValue(ownEvent), 1, 0},
-        {"the receiver's mapping under its own window", receiver, HandleValue(ownPlain.Handle()), 1, 0},
+        {"the receiver's mapping under its own window", receiver, HandleValue(ownPlain->Handle()), 1, 0},
         {"a plain mapping of the peer", peer, uint32_t(peerPlain), 1, 0},
         {"a value the peer does not hold", peer, 0x00FFFFFCu, 1, 0},
         {"the pseudo-handle of the current process", peer, 0xFFFFFFFFu, 1, 0},
@@ -511,13 +533,15 @@ TEST(IPCStation, AThirdProcessCannotForgeASender)
     }
     // the receiver's handles are all still open
     EXPECT_EQ(WaitForSingleObject(ownEvent, 0), WAIT_OBJECT_0);
-    for (CMemoryMapping* mapping : {&ownMessage, &ownPlain}) {
+    for (CMemoryMapping* mapping : {ownMessage, ownPlain}) {
         void* view = MapViewOfFile(mapping->Handle(), FILE_MAP_READ, 0, 0, 0);
         EXPECT_NE(view, nullptr);
         if (view)
             UnmapViewOfFile(view);
     }
     CloseHandle(ownEvent);
+    for (HANDLE handle : setAside)
+        CloseHandle(handle);
     mine.Station().RequestPeersQuit();
 }
 
