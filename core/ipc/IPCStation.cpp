@@ -1,10 +1,11 @@
 // CIPCStation: opening and closing, finding the channel and sending; the queries and user
-// messages built on sending; the station window and what it serves.
+// messages built on sending; receiving, with the sender check, and what the station serves.
 #include "core/ipc/IPCStation.h"
 #include "core/base/Result.h"
 #include "core/base/Wipe.h"
+#include "core/ipc/IPCStationWindow.h"
+#include "core/ipc/IPCStationWire.h"
 #include "core/ipc/PeerCheck.h"
-#include "core/system/Guid.h"
 #include "core/system/MemoryMapping.h"
 #include "core/threads/MessagePump.h"
 #include "core/threads/Thread.h"
@@ -14,31 +15,44 @@
 
 namespace Velmorak {
 
-HWND CreateStationWindow(CIPCStation* station);
-
 namespace {
 
 constexpr DWORD kLongTimeout = 5000;
 constexpr DWORD kShortTimeout = 10;
 constexpr uint32_t kAnnouncementSize = 28;
 
-// Pumps this thread's messages until the event is set: the sending thread goes on serving its
-// own windows (its station included) while a worker waits for the peer.
-void PumpUntilSet(HANDLE done)
+// Pumps this thread's messages until the event is set; true then. gone, when given, is set by
+// the destructor of a station that a handler deleted meanwhile: the event was closed with it,
+// so the pumping ends (false) without looking at it again.
+bool PumpUntilSet(HANDLE done, const bool* gone)
 {
     for (;;) {
         PumpMessages(0);
+        if (gone && *gone)
+            return false;
         if (WaitForSingleObject(done, 0) == WAIT_OBJECT_0)
-            return;
+            return true;
         MsgWaitForMultipleObjects(1, &done, FALSE, INFINITE, QS_ALLINPUT);
     }
 }
 
-void SendCopyDataDirectly(const CCopyDataJob& job)
+// Waits for the event while serving only the messages other threads send to this one: a peer
+// whose answer we wait for may itself be sending to this thread first.
+void WaitServingSentMessages(HANDLE done)
+{
+    do {
+        // serves what is pending first: the wait below wakes only for messages that arrive later
+        MSG message;
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    } while (MsgWaitForMultipleObjects(1, &done, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1);
+}
+
+// True when the peer answered; false when it did not within the time-out.
+bool SendCopyDataDirectly(const CCopyDataJob& job)
 {
     DWORD_PTR answer = 0;
-    SendMessageTimeoutW(job.m_target, WM_COPYDATA, reinterpret_cast<WPARAM>(job.m_from),
-                        reinterpret_cast<LPARAM>(job.m_data), SMTO_ABORTIFHUNG, job.m_timeout, &answer);
+    return SendMessageTimeoutW(job.m_target, WM_COPYDATA, reinterpret_cast<WPARAM>(job.m_from),
+                               reinterpret_cast<LPARAM>(job.m_data), SMTO_ABORTIFHUNG, job.m_timeout, &answer) != 0;
 }
 
 } // namespace
@@ -50,15 +64,25 @@ class CIPCSendWorker : public CThread<CIPCSendWorker> {
 public:
     CIPCSendWorker()
         : m_job(CreateEventW(nullptr, FALSE, FALSE, nullptr)), m_done(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
-          m_quit(false), m_busy(false), m_current{}
+          m_quit(false), m_busy(false), m_answered(false), m_current{}
     {
     }
+    // Runs on the station's thread, possibly inside a handler while Send pumps further up the
+    // stack. A send in flight is waited for first: its thread uses the job, and the events
+    // are closed only once it has ended.
     ~CIPCSendWorker()
     {
+        if (m_busy && m_done) {
+            // The peer we wait for may be waiting for this very thread, when this runs inside
+            // a message it sent: answer that message now, or both sides sit out their time-outs.
+            if (InSendMessage())
+                ReplyMessage(0);
+            WaitServingSentMessages(m_done);
+        }
         m_quit = true;
         if (m_job)
             SetEvent(m_job);
-        Close();
+        Close();   // the thread is between jobs and ends at once
         if (m_job)
             CloseHandle(m_job);
         if (m_done)
@@ -68,8 +92,10 @@ public:
     CIPCSendWorker& operator=(const CIPCSendWorker&) = delete;
 
     bool IsBusy() const { return m_busy; }
-    // Runs the send on the worker while this thread pumps; false when there is no worker.
-    bool Send(const CCopyDataJob& job)
+    // Runs the send on the worker while this thread pumps. False when there is no worker
+    // (nothing was sent); *answered tells whether the peer answered in time. When *gone is set
+    // on return, the station and this worker were deleted during the pumping.
+    bool Send(const CCopyDataJob& job, const bool* gone, bool* answered)
     {
         if (!m_job || !m_done || (!IsRunning() && !Start()))
             return false;
@@ -77,14 +103,18 @@ public:
         m_current = job;
         ResetEvent(m_done);
         SetEvent(m_job);
-        PumpUntilSet(m_done);
+        if (!PumpUntilSet(m_done, gone)) {
+            *answered = false;
+            return true;   // this object is gone: not one member more
+        }
         m_busy = false;
+        *answered = m_answered;
         return true;
     }
     void ThreadMain()
     {
         while (WaitForSingleObject(m_job, INFINITE) == WAIT_OBJECT_0 && !m_quit) {
-            SendCopyDataDirectly(m_current);
+            m_answered = SendCopyDataDirectly(m_current);
             SetEvent(m_done);
         }
     }
@@ -94,15 +124,20 @@ private:
     HANDLE m_done;
     std::atomic<bool> m_quit;
     bool m_busy;
+    std::atomic<bool> m_answered;
     CCopyDataJob m_current;
 };
 
 namespace {
 
-// A worker for one send only, when the station's own is busy.
+// A worker for one send only, when the station's own is busy. It belongs to the sending call,
+// so it waits for its send even when the station is deleted meanwhile.
 class COneSendWorker : public CThread<COneSendWorker> {
 public:
-    explicit COneSendWorker(const CCopyDataJob& job) : m_job(job), m_done(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    explicit COneSendWorker(const CCopyDataJob& job)
+        : m_job(job), m_done(CreateEventW(nullptr, TRUE, FALSE, nullptr)), m_answered(false)
+    {
+    }
     ~COneSendWorker()
     {
         Close();
@@ -111,22 +146,25 @@ public:
     }
     COneSendWorker(const COneSendWorker&) = delete;
     COneSendWorker& operator=(const COneSendWorker&) = delete;
-    bool Send()
+    // False when no thread could be started (nothing was sent).
+    bool Send(bool* answered)
     {
         if (!m_done || !Start())
             return false;
-        PumpUntilSet(m_done);
+        (void)PumpUntilSet(m_done, nullptr);   // without a flag it ends only when the event is set
+        *answered = m_answered;
         return true;
     }
     void ThreadMain()
     {
-        SendCopyDataDirectly(m_job);
+        m_answered = SendCopyDataDirectly(m_job);
         SetEvent(m_done);
     }
 
 private:
     CCopyDataJob m_job;
     HANDLE m_done;
+    std::atomic<bool> m_answered;
 };
 
 uint32_t HandleToWire(HANDLE handle)
@@ -154,27 +192,41 @@ BOOL CALLBACK CollectStation(HWND hwnd, LPARAM context)
 
 CIPCStation::CIPCStation()
     : m_opened(0), m_registeredMessage(0), m_restricted(0), m_threadedCalls(1), m_shortTimeoutCalls(0),
-      m_window(nullptr)
+      m_window(nullptr), m_frames(nullptr)
 {
 }
 
 CIPCStation::~CIPCStation()
 {
-    m_sender.reset();
-    // no announcement here: the owner closes the station while its peers can still be told
-    if (m_window)
-        DestroyWindow(m_window);
+    for (CFrame* frame = m_frames; frame; frame = frame->m_outer)
+        frame->m_gone = true;
+    m_frames = nullptr;
+    // nothing reaches this object through its window from here on, also while the worker is
+    // waited for; no announcement: the owner closes the station while its peers can be told
+    HWND window = m_window;
     m_window = nullptr;
+    if (window)
+        UnbindStationWindow(window);
+    m_sender.reset();
+    if (window)
+        DestroyStationWindow(window);
 }
 
 int CIPCStation::Create(const wchar_t* name, bool restricted)
 {
     if (!name)
         return RESULT_PARAMETER_INVALID;
-    if (m_opened)
-        return RESULT_OBJECT_ALREADY_ACTIVE;
+    TStrW fullName = TStrW(L"Velmorak.IPCWindow.") + name;
+    if (m_opened) {
+        if (fullName == m_fullName && m_restricted == (restricted ? 1 : 0))
+            return RESULT_SUCCESS;
+        CFrame frame(this);
+        (void)Close();
+        if (frame.Gone())
+            return RESULT_OBJECT_NOT_INIT;   // a handler deleted the station meanwhile
+    }
     m_restricted = restricted ? 1 : 0;
-    m_fullName = TStrW(L"Velmorak.IPCWindow.") + name;
+    m_fullName = fullName;
     m_propertyName = TStrA(m_fullName.GetBuffer());
     m_registeredMessage = RegisterWindowMessageW(m_fullName);
     m_window = CreateStationWindow(this);
@@ -191,13 +243,18 @@ int CIPCStation::Close()
 {
     if (!m_opened)
         return RESULT_SUCCESS;
-    if (m_window) {
+    // closed from here on: a handler that closes it again during the announcement does nothing
+    m_opened = 0;
+    if (HWND window = m_window) {
+        CFrame frame(this);
         unsigned char zeros[kAnnouncementSize] = {};
         (void)Broadcast(IPC_PEER_CLOSING, zeros, kAnnouncementSize, false, false, false);
-        DestroyWindow(m_window);
-        m_window = nullptr;
+        if (frame.Gone())
+            return RESULT_SUCCESS;
+        DestroyStationWindow(window);
+        if (m_window == window)
+            m_window = nullptr;
     }
-    m_opened = 0;
     return RESULT_SUCCESS;
 }
 
@@ -218,44 +275,51 @@ int CIPCStation::SendTo(HWND window, uint32_t code, void* payload, uint32_t size
     DWORD processId = 0;
     if (!GetWindowThreadProcessId(window, &processId))
         return RESULT_SUCCESS;
+    uint32_t total = StationMappingSize(size);
+    if (!total)
+        return RESULT_PARAMETER_INVALID;
     CMemoryMapping mapping;
-    // a page-file mapping cannot be empty
-    if (mapping.Create(nullptr, size ? size : 1))
+    if (mapping.Create(nullptr, total))
         return RESULT_MEMORY_ERROR;
     unsigned char* shared = static_cast<unsigned char*>(mapping.Data());
-    memcpy(shared, payload, size);
-    uint32_t descriptor[2] = {size, 0};
+    PrepareStationMapping(shared, code, size, m_window, window);
+    if (size)
+        memcpy(shared + IPC_MAPPING_HEADER_SIZE, payload, size);
+    PublishStationMapping(shared);
+    // The receiver copies the mapping out of this process by the handle value it has here,
+    // which the system allows only a process of our user (or an administrator): nothing is
+    // placed into the receiver, so nothing can be left behind there when it refuses.
+    uint32_t descriptor[2] = {size, HandleToWire(mapping.Handle())};
     COPYDATASTRUCT data = {code, sizeof(descriptor), descriptor};
     LRESULT result = 0;
-    if (processId == GetCurrentProcessId()) {
-        descriptor[1] = HandleToWire(mapping.Handle());
+    bool answered = true;
+    CFrame frame(this);
+    if (processId == GetCurrentProcessId())
         result = SendMessageW(window, WM_COPYDATA, reinterpret_cast<WPARAM>(m_window), reinterpret_cast<LPARAM>(&data));
-        memcpy(payload, shared, size);
-    } else if (HANDLE process = OpenCheckedPeer(processId)) {
-        // payloads carry passwords: they go only to processes of this user in this session
-        HANDLE duplicate = nullptr;
-        if (DuplicateHandle(GetCurrentProcess(), mapping.Handle(), process, &duplicate, 0, FALSE,
-                            DUPLICATE_SAME_ACCESS) && duplicate) {
-            descriptor[1] = HandleToWire(duplicate);
-            SendAcross({window, m_window, &data, shortTimeout ? kShortTimeout : kLongTimeout}, threaded);
-            memcpy(payload, shared, size);
-        }
-    }
-    WipeMemory(shared, size);
+    else
+        answered = SendAcross({window, m_window, &data, shortTimeout ? kShortTimeout : kLongTimeout}, threaded, frame);
+    // a receiver that comes to it late finds it withdrawn; a peer that did not answer in
+    // time leaves the payload as it was
+    WithdrawStationMapping(shared);
+    if (answered && size)
+        memcpy(payload, shared + IPC_MAPPING_HEADER_SIZE, size);
+    WipeMemory(shared, total);
     return int(result);
 }
 
-void CIPCStation::SendAcross(const CCopyDataJob& job, bool threaded)
+bool CIPCStation::SendAcross(const CCopyDataJob& job, bool threaded, const CFrame& frame)
 {
+    bool answered = false;
     if (threaded) {
         if (!m_sender)
             m_sender.reset(new (std::nothrow) CIPCSendWorker);
-        if (m_sender && !m_sender->IsBusy() && m_sender->Send(job))
-            return;
-        if (COneSendWorker(job).Send())
-            return;
+        // after a send on the station's worker the station may be gone (frame.Gone())
+        if (m_sender && !m_sender->IsBusy() && m_sender->Send(job, frame.GoneFlag(), &answered))
+            return answered;
+        if (COneSendWorker(job).Send(&answered))
+            return answered;
     }
-    SendCopyDataDirectly(job);
+    return SendCopyDataDirectly(job);
 }
 
 int CIPCStation::Broadcast(uint32_t code, void* payload, uint32_t size, bool includeOwn, bool threaded,
@@ -265,9 +329,12 @@ int CIPCStation::Broadcast(uint32_t code, void* payload, uint32_t size, bool inc
         return RESULT_SUCCESS;
     TArray<HWND, HWND> windows;
     EnumerateStations(windows, includeOwn);
+    CFrame frame(this);
     int result = RESULT_SUCCESS;
     for (HWND window : windows) {
         int sent = SendTo(window, code, payload, size, threaded, shortTimeout);
+        if (frame.Gone())
+            return result;
         if (sent == RESULT_MEMORY_ERROR && !result)
             result = sent;
     }
@@ -370,6 +437,7 @@ HWND CIPCStation::FindPeerAnswer(uint32_t code, HWND* peer, bool includeOwn)
 {
     TArray<HWND, HWND> windows;
     EnumerateStations(windows, includeOwn);
+    CFrame frame(this);
     for (HWND window : windows) {
         uint32_t answer = 0;
         (void)SendTo(window, code, &answer, 4, true, false);
@@ -378,6 +446,8 @@ HWND CIPCStation::FindPeerAnswer(uint32_t code, HWND* peer, bool includeOwn)
                 *peer = window;
             return WindowFromWire(answer);
         }
+        if (frame.Gone())
+            break;
     }
     if (peer)
         *peer = nullptr;
@@ -398,11 +468,14 @@ HWND CIPCStation::FindResidentPeer()
 {
     TArray<HWND, HWND> windows;
     EnumerateStations(windows, false);
+    CFrame frame(this);
     for (HWND window : windows) {
         uint32_t runMode = 0;
         (void)SendTo(window, IPC_QUERY_RUN_MODE, &runMode, 4, true, false);
         if (runMode == IPC_RUN_MODE_RESIDENT)
             return window;
+        if (frame.Gone())
+            return nullptr;
     }
     return nullptr;
 }
@@ -482,13 +555,9 @@ void CIPCStation::ServeTextCall(HWND sender, unsigned char* payload)
 
 } // namespace Velmorak
 
-// The station window and what it serves.
-
-extern "C" IMAGE_DOS_HEADER __ImageBase;
+// Receiving, with the sender check, and what the station serves.
 
 namespace Velmorak {
-
-LRESULT CALLBACK IPCStationWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 namespace {
 
@@ -513,38 +582,34 @@ uint32_t MinimumPayload(uint32_t code)
     }
 }
 
-// The window class of every station of the process, registered once.
-ATOM StationClass()
-{
-    static const ATOM s_atom = [] {
-        static TStrW s_name = L"Zuli:" + NewGuidString(false);
-        WNDCLASSEXW wc = {};
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = IPCStationWindowProc;
-        wc.hInstance = reinterpret_cast<HINSTANCE>(&__ImageBase);
-        wc.lpszClassName = s_name;
-        return RegisterClassExW(&wc);
-    }();
-    return s_atom;
-}
-
-// A view of a mapping handle a peer sent; the bytes reachable through it.
-class CReceivedView {
+// A mapping copied out of the process that sent a message: the receiver's own handle, closed at
+// once (the view keeps the mapping), and the view, unmapped with the object.
+class CPulledMapping {
 public:
-    explicit CReceivedView(HANDLE mapping)
-        : m_view(static_cast<unsigned char*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0))), m_size(0)
+    CPulledMapping(DWORD processId, uint32_t handleValue) : m_view(nullptr), m_size(0)
     {
+        // 0 is no handle; values with the top bit set are the pseudo-handles (-1 "current
+        // process" and its kin), which DuplicateHandle reads in the sender's context and would
+        // turn into a handle to the sender process itself
+        if (!handleValue || handleValue >= 0x80000000u)
+            return;
+        HANDLE source = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(handleValue));
+        HANDLE copy = DuplicateFromPeer(processId, source, FILE_MAP_READ | FILE_MAP_WRITE);
+        if (!copy)
+            return;
+        m_view = static_cast<unsigned char*>(MapViewOfFile(copy, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 0));
+        CloseHandle(copy);
         MEMORY_BASIC_INFORMATION info;
         if (m_view && VirtualQuery(m_view, &info, sizeof(info)))
             m_size = info.RegionSize;
     }
-    ~CReceivedView()
+    ~CPulledMapping()
     {
         if (m_view)
             UnmapViewOfFile(m_view);
     }
-    CReceivedView(const CReceivedView&) = delete;
-    CReceivedView& operator=(const CReceivedView&) = delete;
+    CPulledMapping(const CPulledMapping&) = delete;
+    CPulledMapping& operator=(const CPulledMapping&) = delete;
     unsigned char* Data() const { return m_view; }
     size_t Size() const { return m_size; }
 
@@ -555,33 +620,27 @@ private:
 
 } // namespace
 
-HWND CreateStationWindow(CIPCStation* station)
-{
-    ATOM atom = StationClass();
-    if (!atom)
-        return nullptr;
-    return CreateWindowExW(0, MAKEINTATOM(atom), nullptr, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                           reinterpret_cast<HINSTANCE>(&__ImageBase), station);
-}
-
-LRESULT CALLBACK IPCStationWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* station = reinterpret_cast<CIPCStation*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (message == WM_COPYDATA && station && station->m_window == hwnd) {
-        try {
-            return station->OnCopyData(reinterpret_cast<HWND>(wParam), reinterpret_cast<COPYDATASTRUCT*>(lParam));
-        } catch (...) {
-            // nothing may unwind through the system's window procedure
-            return 0;
-        }
-    }
-    return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
+// The sender check. What a message says about its sender (the window in wParam, the handle
+// value in the descriptor) is chosen freely by whoever sends it, and any program on the desktop
+// can send to this window, so none of it is trusted as it stands:
+// - The window must carry the channel's property: a cheap filter, not a proof (any program
+//   can set a property on its own window, or name a genuine peer's window).
+// - The mapping is copied out of the process that owns the named window, by the handle value
+//   it holds there (DuplicateHandle). The system grants that only on a process of our user; as
+//   an administrator may open any, the process's token must also name our user and session.
+//   The copy is ours alone, and it is the only handle this code ever closes: a value read from
+//   a message is never used in this process's own handle table.
+// - A forger that names a genuine peer's window makes us copy whatever that peer holds under
+//   the forged value: nothing, or an object that is not this message. So the mapping must
+//   carry the header of exactly this message (code, size, sending and receiving window) and
+//   be ready; taking it flips its state, so a message is served once however often its handle
+//   is named. At worst a forger gets a message served that the peer itself addressed to us,
+//   once, with the peer's own code and payload, and the answer goes back to the peer.
+// The copy is made first, while the sender still waits in SendMessage and its handle is alive:
+// once a handler pumps messages or calls ReplyMessage, or the sender's time-out ends its wait,
+// the sender closes the mapping and its handle value may name something else. The system
+// cannot tell us the sending process itself (InSendMessageEx says only that another thread
+// sent), which is why the content of the copy decides.
 LRESULT CIPCStation::OnCopyData(HWND sender, const COPYDATASTRUCT* data)
 {
     if (!data || data->cbData != 8 || !data->lpData)
@@ -589,27 +648,18 @@ LRESULT CIPCStation::OnCopyData(HWND sender, const COPYDATASTRUCT* data)
     uint32_t code = static_cast<uint32_t>(data->dwData);
     if (code < IPC_PEER_OPENED || code > IPC_REMOTE_CALL)
         return 0;
-    // the channel's property alone can be set by any program on the desktop; the process
-    // behind the window must also run as our user in our session
     if (reinterpret_cast<uintptr_t>(GetPropA(sender, m_propertyName)) != IPC_PROPERTY_VALUE)
         return 0;
     DWORD processId = 0;
-    GetWindowThreadProcessId(sender, &processId);
-    bool own = processId == GetCurrentProcessId();
-    if (!processId || !IsSameUserAndSession(processId))
+    if (!GetWindowThreadProcessId(sender, &processId) || !processId)
         return 0;
     uint32_t descriptor[2];
     memcpy(descriptor, data->lpData, sizeof(descriptor));
-    HANDLE mapping = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(descriptor[1]));
-    {
-        CReceivedView view(mapping);
-        if (view.Data() && descriptor[0] <= view.Size())
-            Serve(sender, code, view.Data(), descriptor[0]);
-    }
-    // a peer of another process duplicated the handle into this process for this message
-    // alone; within the process it is the sender's own handle, which the sender closes
-    if (!own && mapping)
-        CloseHandle(mapping);
+    CPulledMapping mapping(processId, descriptor[1]);
+    unsigned char* payload = TakeStationMapping(mapping.Data(), mapping.Size(), code, descriptor[0], sender, m_window);
+    if (payload)
+        Serve(sender, code, payload, descriptor[0]);
+    // a handler may have deleted the station: nothing of it is touched from here on
     return 0;
 }
 

@@ -1,4 +1,5 @@
-// The station's message codes and the interface of the objects that hear its messages.
+// The station's message codes, its interface and the interface of the objects that hear its
+// messages.
 #pragma once
 #include "core/containers/Event.h"
 #include "core/ipc/RPC.h"
@@ -38,7 +39,32 @@ inline HWND WindowFromWire(uint32_t value) { return reinterpret_cast<HWND>(stati
 class IIPCStationEventHandler;
 
 // A station: its events go to IIPCStationEventHandler objects, its remote calls to its table.
+// Whoever holds one (a dialog, a feature) sends and answers through these operations; the
+// station's own class (CIPCStation) says what each does.
 class IIPCStation : public TIEventSender<IIPCStationEventHandler>, public CRPC {
+public:
+    virtual int SendTo(HWND window, uint32_t code, void* payload, uint32_t size, bool threaded,
+                       bool shortTimeout) = 0;
+    virtual int Broadcast(uint32_t code, void* payload, uint32_t size, bool includeOwn, bool threaded,
+                          bool shortTimeout) = 0;
+    virtual void PingPeers() = 0;
+    virtual uint32_t RequestPeersQuit() = 0;
+    virtual uint32_t QueryActiveDialog(HWND* window) = 0;
+    virtual HWND BroadcastDialogWindowQuery() = 0;
+    virtual HWND FindDialogWindowPeer(HWND* peer) = 0;
+    virtual HWND FindMainWindowPeer(HWND* peer, bool includeOwn) = 0;
+    virtual HWND BroadcastMainWindowQuery() = 0;
+    virtual void BroadcastRefresh() = 0;
+    virtual void EnumerateStations(TArray<HWND, HWND>& windows, bool includeOwn) = 0;
+    virtual int SendUserMessage(HWND window, uint32_t type, int32_t& a, int32_t& b, bool shortTimeout) = 0;
+    virtual int SendTextCall(HWND window, uint32_t value, int32_t& a, int32_t& b, TStrW& text,
+                             bool shortTimeout) = 0;
+    virtual void BroadcastUserMessage(uint32_t type, int32_t& a, int32_t& b, bool includeOwn, bool shortTimeout) = 0;
+    virtual void BroadcastTextCall(uint32_t value, int32_t& a, int32_t& b, TStrW& text, bool includeOwn,
+                                   bool shortTimeout) = 0;
+    virtual HWND FindResidentPeer() = 0;
+    virtual void SetThreadedRemoteCalls(bool threaded) = 0;
+    virtual void SetShortTimeoutRemoteCalls(bool shortTimeout) = 0;
 };
 
 // The answer record of IPC_QUERY_ACTIVE_DIALOG: a peer with a dialog to show writes 0 and

@@ -1,12 +1,16 @@
-// Tests of the station: channels, queries, text calls, remote calls, the sender check and the
-// handles a receiver keeps, between this process and station_peer processes.
+// Tests of the station: channels, queries, text calls, remote calls, the sender check, the
+// handles a receiver keeps and deleting a station while it sends, between this process and
+// station_peer processes.
 #include "core/ipc/IPCStation.h"
+#include "core/ipc/IPCStationWire.h"
 #include "core/ipc/PeerCheck.h"
 #include "core/system/Guid.h"
 #include "core/system/MemoryMapping.h"
 #include "core/base/Result.h"
 #include <gtest/gtest.h>
 #include <functional>
+#include <memory>
+#include <vector>
 
 using namespace Velmorak;
 
@@ -55,6 +59,12 @@ public:
     }
     bool Started() const { return m_started; }
     DWORD Id() const { return m_process.dwProcessId; }
+    DWORD ExitCode() const
+    {
+        DWORD code = STILL_ACTIVE;
+        GetExitCodeProcess(m_process.hProcess, &code);
+        return code;
+    }
     bool Ended(DWORD milliseconds) const
     {
         return PumpUntil([&] { return WaitForSingleObject(m_process.hProcess, 0) == WAIT_OBJECT_0; }, milliseconds);
@@ -97,6 +107,18 @@ public:
 TStrW UniqueName(const wchar_t* prefix)
 {
     return TStrW(prefix) + NewGuidString(false);
+}
+
+TStrW Decimal(uint32_t value)
+{
+    wchar_t text[16];
+    swprintf(text, 16, L"%u", value);
+    return TStrW(text);
+}
+
+uint32_t HandleValue(HANDLE handle)
+{
+    return uint32_t(reinterpret_cast<uintptr_t>(handle));
 }
 
 // The channel's window that belongs to a process.
@@ -291,7 +313,8 @@ TEST(IPCStation, RestrictedStationsServeOnlyRemoteCalls)
     restricted.Close();
 }
 
-TEST(IPCStation, ReceiverClosesTheHandlesItWasGiven)
+// The receiver copies every mapping out of the sender; each copy must be closed again.
+TEST(IPCStation, ReceiverKeepsNoHandleOfAMessage)
 {
     CPeeredChannel mine(L"Handles-", L"serve", L"1");
     ASSERT_TRUE(mine.m_ready);
@@ -302,8 +325,10 @@ TEST(IPCStation, ReceiverClosesTheHandlesItWasGiven)
     int32_t countBefore = 0, freshBefore = 0;
     mine.Station().SendUserMessage(peerWindow, 2, countBefore, freshBefore, false);
     ASSERT_GT(freshBefore, 0);
+    // a handle kept per message shows twenty times over the allowance below; more messages
+    // only bring the test near its time limit on a loaded machine (each is a round trip)
     uint32_t word = 0;
-    for (int i = 0; i < 10000; ++i)
+    for (int i = 0; i < 1000; ++i)
         mine.Station().SendTo(peerWindow, IPC_REFRESH, &word, 4, false, false);
     int32_t countAfter = 0, freshAfter = 0;
     mine.Station().SendUserMessage(peerWindow, 2, countAfter, freshAfter, false);
@@ -350,37 +375,337 @@ TEST(IPCStation, ChannelWithinOneProcess)
     second.Close();
 }
 
+// Whatever sits on the station's window can be written by any program on the desktop; the
+// window procedure finds the station through the binding its creator made.
+TEST(IPCStation, WindowDataDoesNotLeadToTheStation)
+{
+    CChannel mine(L"Binding-");
+    ASSERT_TRUE(mine.m_created);
+    CIPCStation other;
+    ASSERT_EQ(other.Create(mine.m_name), RESULT_SUCCESS);
+    HWND window = mine.m_station.GetWindow();
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    SetPropW(window, L"Zuli.CWnd", nullptr);
+    int32_t a = 0, b = 0;
+    other.SendUserMessage(window, 4, a, b, false);
+    EXPECT_EQ(a, 40);
+    other.Close();
+}
+
+// Messages sent within this process: the sender's window and the mapping's header must name
+// exactly this message, and a message is served once.
 TEST(IPCStation, MessagesFromOutsideTheChannelOrMalformedAreIgnored)
 {
     CChannel mine(L"Checks-");
     ASSERT_TRUE(mine.m_created);
-    CMemoryMapping mapping;
-    ASSERT_EQ(mapping.Create(nullptr, 16), 0);
+    HWND receiver = mine.m_station.GetWindow();
     HWND impostor = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     HWND sibling = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     TStrA property(mine.m_station.GetFullName().GetBuffer());
     SetPropA(impostor, property, reinterpret_cast<HANDLE>(uintptr_t(0x1234)));
     SetPropA(sibling, property, reinterpret_cast<HANDLE>(uintptr_t(IPC_PROPERTY_VALUE)));
-    const uint32_t handle = uint32_t(reinterpret_cast<uintptr_t>(mapping.Handle()));
-    const struct { const char* name; HWND from; DWORD cbData; uint32_t size; int messages; } rows[] = {
-        {"sender of the channel", sibling, 8, 16, 1},
-        {"property with another value", impostor, 8, 16, 0},
-        {"no sender window", nullptr, 8, 16, 0},
-        {"descriptor of another size", sibling, 12, 16, 0},
-        {"payload larger than the mapping", sibling, 8, 1u << 30, 0},
-        {"payload too short for the code", sibling, 8, 12, 0},
+    enum { NOT_READY, READY, TAKEN };
+    const struct {
+        const char* name;
+        HWND from;             // wParam
+        DWORD cbData;
+        uint32_t size;         // in the descriptor
+        uint32_t headerSize;
+        uint32_t headerCode;
+        HWND headerFrom;
+        HWND headerTo;
+        int state;
+        int sends;
+        int messages;
+    } rows[] = {
+        {"sender of the channel, sent twice", sibling, 8, 16, 16, IPC_USER_MESSAGE, sibling, receiver, READY, 2, 1},
+        {"property with another value", impostor, 8, 16, 16, IPC_USER_MESSAGE, impostor, receiver, READY, 1, 0},
+        {"no sender window", nullptr, 8, 16, 16, IPC_USER_MESSAGE, nullptr, receiver, READY, 1, 0},
+        {"descriptor of another size", sibling, 12, 16, 16, IPC_USER_MESSAGE, sibling, receiver, READY, 1, 0},
+        {"payload larger than the mapping", sibling, 8, 1u << 20, 1u << 20, IPC_USER_MESSAGE, sibling, receiver,
+         READY, 1, 0},
+        {"payload too short for the code", sibling, 8, 12, 12, IPC_USER_MESSAGE, sibling, receiver, READY, 1, 0},
+        {"size other than the header's", sibling, 8, 16, 20, IPC_USER_MESSAGE, sibling, receiver, READY, 1, 0},
+        {"header of another code", sibling, 8, 16, 16, IPC_TEXT_CALL, sibling, receiver, READY, 1, 0},
+        {"header naming another sender", sibling, 8, 16, 16, IPC_USER_MESSAGE, impostor, receiver, READY, 1, 0},
+        {"header naming another receiver", sibling, 8, 16, 16, IPC_USER_MESSAGE, sibling, sibling, READY, 1, 0},
+        {"mapping not ready yet", sibling, 8, 16, 16, IPC_USER_MESSAGE, sibling, receiver, NOT_READY, 1, 0},
+        {"message already taken", sibling, 8, 16, 16, IPC_USER_MESSAGE, sibling, receiver, TAKEN, 1, 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         mine.m_recorder.m_userMessages = 0;
-        uint32_t descriptor[3] = {row.size, handle, 0};
+        CMemoryMapping mapping;
+        ASSERT_EQ(mapping.Create(nullptr, 64), 0);
+        auto* bytes = static_cast<unsigned char*>(mapping.Data());
+        PrepareStationMapping(bytes, row.headerCode, row.headerSize, row.headerFrom, row.headerTo);
+        if (row.state != NOT_READY)
+            PublishStationMapping(bytes);
+        if (row.state == TAKEN) {
+            unsigned char* taken =
+                TakeStationMapping(bytes, 64, row.headerCode, row.headerSize, row.headerFrom, row.headerTo);
+            ASSERT_NE(taken, nullptr);
+        }
+        uint32_t descriptor[3] = {row.size, HandleValue(mapping.Handle()), 0};
         COPYDATASTRUCT data = {IPC_USER_MESSAGE, row.cbData, descriptor};
-        SendMessageW(mine.m_station.GetWindow(), WM_COPYDATA, reinterpret_cast<WPARAM>(row.from),
-                     reinterpret_cast<LPARAM>(&data));
+        for (int i = 0; i < row.sends; ++i)
+            SendMessageW(receiver, WM_COPYDATA, reinterpret_cast<WPARAM>(row.from), reinterpret_cast<LPARAM>(&data));
         EXPECT_EQ(mine.m_recorder.m_userMessages, row.messages);
     }
     DestroyWindow(impostor);
     DestroyWindow(sibling);
+}
+
+// A third process sends WM_COPYDATA itself, naming a genuine peer's window (or the receiver's
+// own) and handle values of its choice. The receiver looks for the mapping in the named window's
+// process only, so a handle of its own is neither served nor closed, and whatever the peer holds
+// under the value is served only when it is a message that peer made for this receiver, once.
+TEST(IPCStation, AThirdProcessCannotForgeASender)
+{
+    CPeeredChannel mine(L"Forge-", L"serve", L"1");
+    ASSERT_TRUE(mine.m_ready);
+    HWND receiver = mine.Station().GetWindow();
+    HWND peer = mine.m_peerWindow;
+    // mappings of the peer: a plain one and a ready message to the receiver
+    int32_t peerPlain = 0, kind = 0;
+    mine.Station().SendUserMessage(peer, 3, peerPlain, kind, false);
+    int32_t peerMessage = 0;
+    kind = 1;
+    mine.Station().SendUserMessage(peer, 3, peerMessage, kind, false);
+    ASSERT_NE(peerPlain, 0);
+    ASSERT_NE(peerMessage, 0);
+    // handles of the receiver: a ready message as the peer would have made it, a plain mapping
+    // and a signalled event. Each process numbers its handles itself, so one of ours may get the
+    // value under which the peer keeps its message, and a row naming ours under the peer's window
+    // would then name that message, which is served, rightly. So ours are made after the peer's,
+    // and one that got a value of the peer's is kept open, unused, until one gets another value.
+    auto peerValue = [&](HANDLE handle) {
+        return HandleValue(handle) == uint32_t(peerPlain) || HandleValue(handle) == uint32_t(peerMessage);
+    };
+    std::vector<std::unique_ptr<CMemoryMapping>> mappings;
+    auto newMapping = [&]() -> CMemoryMapping* {
+        do {
+            mappings.push_back(std::make_unique<CMemoryMapping>());
+            if (mappings.back()->Create(nullptr, 64) != 0)
+                return nullptr;
+        } while (peerValue(mappings.back()->Handle()));
+        return mappings.back().get();
+    };
+    CMemoryMapping* ownMessage = newMapping();
+    CMemoryMapping* ownPlain = newMapping();
+    ASSERT_NE(ownMessage, nullptr);
+    ASSERT_NE(ownPlain, nullptr);
+    PrepareStationMapping(static_cast<unsigned char*>(ownMessage->Data()), IPC_USER_MESSAGE, 16, peer, receiver);
+    PublishStationMapping(static_cast<unsigned char*>(ownMessage->Data()));
+    std::vector<HANDLE> setAside;
+    HANDLE ownEvent = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+    while (ownEvent && peerValue(ownEvent)) {
+        setAside.push_back(ownEvent);
+        ownEvent = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+    }
+    ASSERT_NE(ownEvent, nullptr);
+
+    const struct {
+        const char* name;
+        HWND named;
+        uint32_t handle;
+        int sends;
+        int messages;
+    } rows[] = {
+        {"the receiver's message under the peer's window", peer, HandleValue(ownMessage->Handle()), 1, 0},
+        {"the receiver's event under the peer's window", peer, HandleValue(ownEvent), 1, 0},
+        {"the receiver's mapping under its own window", receiver, HandleValue(ownPlain->Handle()), 1, 0},
+        {"a plain mapping of the peer", peer, uint32_t(peerPlain), 1, 0},
+        {"a value the peer does not hold", peer, 0x00FFFFFCu, 1, 0},
+        {"the pseudo-handle of the current process", peer, 0xFFFFFFFFu, 1, 0},
+        {"a message the peer made for the receiver, named twice", peer, uint32_t(peerMessage), 2, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        mine.m_channel.m_recorder.m_userMessages = 0;
+        CPeerProcess forger(L"forge " + Decimal(WindowToWire(receiver)) + L" " + Decimal(WindowToWire(row.named)) +
+                            L" " + Decimal(IPC_USER_MESSAGE) + L" 16 " + Decimal(row.handle) + L" " +
+                            Decimal(uint32_t(row.sends)));
+        ASSERT_TRUE(forger.Started());
+        ASSERT_TRUE(forger.Ended(10000));
+        EXPECT_EQ(forger.ExitCode(), 0u);
+        EXPECT_EQ(mine.m_channel.m_recorder.m_userMessages, row.messages);
+    }
+    // the receiver's handles are all still open
+    EXPECT_EQ(WaitForSingleObject(ownEvent, 0), WAIT_OBJECT_0);
+    for (CMemoryMapping* mapping : {ownMessage, ownPlain}) {
+        void* view = MapViewOfFile(mapping->Handle(), FILE_MAP_READ, 0, 0, 0);
+        EXPECT_NE(view, nullptr);
+        if (view)
+            UnmapViewOfFile(view);
+    }
+    CloseHandle(ownEvent);
+    for (HANDLE handle : setAside)
+        CloseHandle(handle);
+    mine.Station().RequestPeersQuit();
+}
+
+// A dialog or feature holds only the station's interface: it sends and answers through it, also
+// from inside a notification.
+TEST(IPCStation, HandlersSendAndAnswerThroughTheStationInterface)
+{
+    class CGreeter : public CIPCStationEventHandler {
+    public:
+        int OnPeerOpened(IIPCStation* station, HWND peer) override
+        {
+            m_text = L"olleh";
+            int32_t a = 1, b = 0;
+            station->SendTextCall(peer, 0, a, b, m_text, false);
+            m_a = a;
+            return 0;
+        }
+        TStrW m_text;
+        int32_t m_a = 0;
+    };
+    CIPCStation concrete;
+    CGreeter greeter;
+    concrete.AddHandler(&greeter);
+    TStrW name = UniqueName(L"Interface-");
+    ASSERT_EQ(concrete.Create(name), RESULT_SUCCESS);
+    IIPCStation* station = &concrete;
+    CPeerProcess peer(L"serve " + name + L" 5");
+    ASSERT_TRUE(PumpUntil([&] { return greeter.m_a != 0; }));
+    EXPECT_EQ(greeter.m_text, L"hello");
+    EXPECT_EQ(greeter.m_a, 2);
+    TArray<HWND, HWND> windows;
+    station->EnumerateStations(windows, false);
+    ASSERT_EQ(windows.GetCount(), 1);
+    EXPECT_EQ(station->FindResidentPeer(), windows[0]);
+    EXPECT_EQ(station->RequestPeersQuit(), 1u);
+    EXPECT_TRUE(peer.Ended(10000));
+}
+
+TEST(IPCStation, CreateOnAnOpenStation)
+{
+    CChannel first(L"Reopen-");
+    ASSERT_TRUE(first.m_created);
+    CIPCStation second;
+    ASSERT_EQ(second.Create(first.m_name), RESULT_SUCCESS);
+    ASSERT_EQ(first.m_recorder.m_opened, 1);
+    // the same name again: it is open already; no second window, no second announcement
+    EXPECT_EQ(second.Create(first.m_name), RESULT_SUCCESS);
+    TArray<HWND, HWND> windows;
+    first.m_station.EnumerateStations(windows, false);
+    EXPECT_EQ(windows.GetCount(), 1);
+    EXPECT_EQ(first.m_recorder.m_opened, 1);
+    // another name: it leaves this channel, saying so, and opens on the other one
+    TStrW other = UniqueName(L"Reopen-other-");
+    EXPECT_EQ(second.Create(other), RESULT_SUCCESS);
+    EXPECT_EQ(first.m_recorder.m_closed, 1);
+    windows.RemoveAll();
+    first.m_station.EnumerateStations(windows, false);
+    EXPECT_EQ(windows.GetCount(), 0);
+    EXPECT_EQ(second.GetFullName(), L"Velmorak.IPCWindow." + other);
+    EXPECT_TRUE(second.IsOpen());
+    second.Close();
+}
+
+namespace {
+
+// The station deleted while its threaded send pumps, and what the test watches.
+struct CDeletion {
+    CIPCStation* m_station = nullptr;
+    std::vector<HANDLE> m_sentinels;
+    bool m_stuck = false;
+
+    void DeleteStation()
+    {
+        delete m_station;
+        m_station = nullptr;
+        // fresh handles take the values that the worker's events had: a pump still waiting on
+        // those values would now wait on these, which only the watchdog sets
+        for (int i = 0; i < 4; ++i)
+            m_sentinels.push_back(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    }
+    ~CDeletion()
+    {
+        delete m_station;   // when the test failed before the deletion
+        for (HANDLE sentinel : m_sentinels)
+            CloseHandle(sentinel);
+    }
+};
+CDeletion* s_deletion = nullptr;
+
+void CALLBACK DeleteOnTimer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    if (s_deletion->m_station)
+        s_deletion->DeleteStation();
+}
+
+void CALLBACK Watchdog(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    s_deletion->m_stuck = true;
+    for (HANDLE sentinel : s_deletion->m_sentinels)
+        SetEvent(sentinel);
+}
+
+class CDeleteOnRefresh : public CIPCStationEventHandler {
+public:
+    int OnRefresh(IIPCStation*, HWND) override
+    {
+        if (s_deletion->m_station)
+            s_deletion->DeleteStation();
+        return 0;
+    }
+};
+
+} // namespace
+
+// A station deleted while its threaded send waits for a peer: the worker is stopped and joined
+// before its events are closed, and the pumping call returns without touching them or the
+// station. From a station handler the deletion runs inside a message the peer sent while the
+// peer is itself still answering our send.
+TEST(IPCStation, DeletingAStationWhileItsSendPumps)
+{
+    const struct {
+        const char* name;
+        bool fromStationHandler;
+        int32_t peerSleep;
+    } rows[] = {
+        {"from a timer, between messages", false, 600},
+        {"from a station handler, inside a message the peer sent", true, 300},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TStrW name = UniqueName(L"Delete-");
+        CIPCStation helper;
+        CDeleteOnRefresh deleter;
+        if (row.fromStationHandler)
+            helper.AddHandler(&deleter);
+        ASSERT_EQ(helper.Create(name), RESULT_SUCCESS);
+        CPeerProcess peer(L"serve " + name + L" 1");
+        ASSERT_TRUE(PumpUntil([&] { return WindowOf(helper, peer.Id()) != nullptr; }));
+        CDeletion deletion;
+        s_deletion = &deletion;
+        deletion.m_station = new CIPCStation;
+        ASSERT_EQ(deletion.m_station->Create(name), RESULT_SUCCESS);
+        HWND peerWindow = WindowOf(*deletion.m_station, peer.Id());
+        ASSERT_NE(peerWindow, nullptr);
+
+        // below the 3000 ms that closing a worker thread waits at most, far above the peer's sleep
+        UINT_PTR watchdog = SetTimer(nullptr, 0, 2500, Watchdog);
+        if (!row.fromStationHandler)
+            SetTimer(nullptr, 0, 100, DeleteOnTimer);
+        int32_t a = row.peerSleep, b = row.fromStationHandler ? 1 : 0;
+        DWORD start = GetTickCount();
+        deletion.m_station->SendUserMessage(peerWindow, 4, a, b, false);
+        DWORD elapsed = GetTickCount() - start;
+        KillTimer(nullptr, watchdog);
+
+        EXPECT_EQ(deletion.m_station, nullptr);
+        EXPECT_FALSE(deletion.m_stuck);
+        EXPECT_LT(elapsed, 2500u);
+        EXPECT_EQ(helper.RequestPeersQuit(), 1u);
+        EXPECT_TRUE(peer.Ended(10000));
+        s_deletion = nullptr;
+    }
 }
 
 TEST(IPCStation, PeerCheckThroughTheProcessToken)

@@ -53,7 +53,10 @@ bool IsSameUserAndSession(HANDLE process, DWORD processId)
 
 namespace {
 
-// The peers checked last, newest first. Every station of the process shares it.
+// The peers checked last, newest first, each with a handle (PROCESS_DUP_HANDLE) that keeps its
+// process id from being reused by another process while it is here. Every station of the
+// process shares it; a peer is checked once, not per message. The handles are used only under
+// the lock, so none is closed (evicted by another thread) while it is in use.
 class CCheckedPeers {
 public:
     CCheckedPeers() { InitializeCriticalSection(&m_lock); }
@@ -67,30 +70,20 @@ public:
     CCheckedPeers(const CCheckedPeers&) = delete;
     CCheckedPeers& operator=(const CCheckedPeers&) = delete;
 
-    HANDLE Open(DWORD processId)
+    // Runs use(process handle) under the lock for a peer that passed the check; false (and
+    // use not run) when it did not.
+    template <class F>
+    bool WithPeer(DWORD processId, F use)
     {
         EnterCriticalSection(&m_lock);
-        HANDLE found = Find(processId);
-        LeaveCriticalSection(&m_lock);
-        if (found)
-            return found;
-        HANDLE process = OpenProcess(PROCESS_DUP_HANDLE | PROCESS_QUERY_INFORMATION, FALSE, processId);
+        HANDLE process = Find(processId);
         if (!process)
-            return nullptr;
-        if (!IsSameUserAndSession(process, processId)) {
-            CloseHandle(process);
-            return nullptr;
-        }
-        EnterCriticalSection(&m_lock);
-        HANDLE kept = Find(processId);
-        if (kept) {
-            CloseHandle(process);   // another thread checked it meanwhile
-        } else {
-            Insert(processId, process);
-            kept = process;
-        }
+            process = OpenAndCheck(processId);
+        bool found = process != nullptr;
+        if (found)
+            use(process);
         LeaveCriticalSection(&m_lock);
-        return kept;
+        return found;
     }
 
 private:
@@ -100,6 +93,18 @@ private:
     };
     static constexpr int kSize = 16;
 
+    HANDLE OpenAndCheck(DWORD processId)
+    {
+        HANDLE process = OpenProcess(PROCESS_DUP_HANDLE | PROCESS_QUERY_INFORMATION, FALSE, processId);
+        if (!process)
+            return nullptr;
+        if (!IsSameUserAndSession(process, processId)) {
+            CloseHandle(process);
+            return nullptr;
+        }
+        Insert(processId, process);
+        return process;
+    }
     HANDLE Find(DWORD processId)
     {
         for (int i = 0; i < kSize; ++i) {
@@ -115,8 +120,6 @@ private:
     }
     void Insert(DWORD processId, HANDLE process)
     {
-        // the oldest goes; a handle handed out before stays valid only until then, which is
-        // why callers use it at once and never keep it
         if (m_entries[kSize - 1].m_process)
             CloseHandle(m_entries[kSize - 1].m_process);
         for (int j = kSize - 1; j > 0; --j)
@@ -136,14 +139,25 @@ CCheckedPeers& CheckedPeers()
 
 } // namespace
 
-HANDLE OpenCheckedPeer(DWORD processId)
+HANDLE DuplicateFromPeer(DWORD processId, HANDLE source, DWORD access)
 {
-    return CheckedPeers().Open(processId);
+    HANDLE copy = nullptr;
+    if (processId == GetCurrentProcessId()) {
+        if (!DuplicateHandle(GetCurrentProcess(), source, GetCurrentProcess(), &copy, access, FALSE, 0))
+            return nullptr;
+        return copy;
+    }
+    // the copy stays null for a process that fails the check
+    (void)CheckedPeers().WithPeer(processId, [&](HANDLE process) {
+        if (!DuplicateHandle(process, source, GetCurrentProcess(), &copy, access, FALSE, 0))
+            copy = nullptr;
+    });
+    return copy;
 }
 
 bool IsSameUserAndSession(DWORD processId)
 {
-    return processId == GetCurrentProcessId() || OpenCheckedPeer(processId) != nullptr;
+    return processId == GetCurrentProcessId() || CheckedPeers().WithPeer(processId, [](HANDLE) {});
 }
 
 } // namespace Velmorak

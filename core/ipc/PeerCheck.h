@@ -9,9 +9,10 @@ namespace Velmorak {
 bool IsSameUserAndSession(DWORD processId);
 // The same for a process handle opened with query rights (PROCESS_QUERY_INFORMATION).
 bool IsSameUserAndSession(HANDLE process, DWORD processId);
-// A handle (with PROCESS_DUP_HANDLE) to another process that passed the check, or null. The
-// handle stays owned by a small process-wide cache: a peer is checked once, not per message,
-// and the open handle keeps its process id from being reused by another process meanwhile.
-HANDLE OpenCheckedPeer(DWORD processId);
+// Copies the handle that another process holds under the value source into this process, with
+// the given access, when that process passes the check above (this process always does). The
+// caller owns and closes the copy. Null when the process cannot be opened (another user's, or
+// an elevated one seen from a process that is not), fails the check, or holds no such handle.
+HANDLE DuplicateFromPeer(DWORD processId, HANDLE source, DWORD access);
 
 } // namespace Velmorak
