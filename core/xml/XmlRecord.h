@@ -53,7 +53,7 @@ struct xml_node_record {
     unsigned children_pooled : 1;
 };
 
-// The heap shared by the parser, the editing operations and the release.
+// The heap shared by the editing operations, the release and the pools' blocks.
 void* XmlAlloc(size_t bytes);
 void* XmlRealloc(void* block, size_t bytes);
 void XmlFree(void* block);
