@@ -3,11 +3,14 @@
 #include "core/resources/BitmapResource.h"
 #include "core/files/FileInfo.h"
 #include "core/files/FileQuery.h"
+#include "core/system/GlobalBlock.h"
 #include "core/files/KnownFolders.h"
 #include "core/files/Path.h"
 #include "core/system/ProcessObjects.h"
 #include "core/resources/StringTable.h"
 #include "core/resources/ZipResources.h"
+#include <cstring>
+#include <new>
 #include <objidl.h>
 #include <gdiplus.h>
 
@@ -21,6 +24,40 @@ TProcessObject<Zuli::CResourceProviderWin32, PROCESS_OBJECT_RESOURCE_PROVIDER> s
 bool IsAbsolutePath(const wchar_t* path)
 {
     return (path[0] && path[1] == L':') || ((path[0] == L'/' || path[0] == L'\\') && (path[1] == L'/' || path[1] == L'\\'));
+}
+
+// An icon file: a 6-byte header (reserved 0, type 1, image count), then per image a 16-byte
+// entry (width, height, colours, reserved, planes u16, bits u16, bytes u32, offset u32), all
+// little-endian. The same entries with a 16-bit identifier in place of the offset make the
+// directory of an icon group resource, which is what Windows picks the best image from.
+HICON CreateIconFromFileImage(const BYTE* data, SIZE_T size, int width, int height)
+{
+    const SIZE_T header = 6, fileEntry = 16, groupEntry = 14;
+    if (!data || size < header || data[0] || data[1] || data[2] != 1 || data[3])
+        return nullptr;
+    SIZE_T count = data[4] | (SIZE_T(data[5]) << 8);
+    if (!count || (size - header) / fileEntry < count)
+        return nullptr;
+    std::unique_ptr<BYTE[]> group(new (std::nothrow) BYTE[header + count * groupEntry]);
+    if (!group)
+        return nullptr;
+    memcpy(group.get(), data, header);
+    for (SIZE_T i = 0; i < count; ++i) {
+        BYTE* entry = &group[header + i * groupEntry];
+        memcpy(entry, data + header + i * fileEntry, 12);
+        entry[12] = BYTE((i + 1) & 0xFF);
+        entry[13] = BYTE((i + 1) >> 8);
+    }
+    int id = LookupIconIdFromDirectoryEx(group.get(), TRUE, width, height, LR_DEFAULTCOLOR);
+    if (id < 1 || SIZE_T(id) > count)
+        return nullptr;
+    const BYTE* entry = data + header + SIZE_T(id - 1) * fileEntry;
+    DWORD bytes = DWORD(entry[8]) | DWORD(entry[9]) << 8 | DWORD(entry[10]) << 16 | DWORD(entry[11]) << 24;
+    DWORD offset = DWORD(entry[12]) | DWORD(entry[13]) << 8 | DWORD(entry[14]) << 16 | DWORD(entry[15]) << 24;
+    if (!bytes || offset > size || bytes > size - offset)
+        return nullptr;
+    return CreateIconFromResourceEx(const_cast<BYTE*>(data + offset), bytes, TRUE, 0x00030000, width, height,
+                                    LR_DEFAULTCOLOR);
 }
 
 } // namespace
@@ -60,6 +97,18 @@ HANDLE CResourceProviderWin32::LoadImageHandle(LPCWSTR name, UINT kind, int widt
         return LoadImageW(nullptr, MakeBackslashPath(file), kind, width, height, LR_LOADFROMFILE);
     const wchar_t* type = kind == IMAGE_ICON ? L"ICON" : kind == IMAGE_CURSOR ? L"CURSOR" : L"BITMAP";
     const wchar_t* extension = kind == IMAGE_ICON ? L"ico" : kind == IMAGE_CURSOR ? L"cur" : L"bmp";
+    if (kind == IMAGE_ICON) {
+        // Made straight from the entry's bytes, as LoadImageW makes it from a file: a temporary
+        // file to be written, loaded and deleted again cost ten times the entry itself.
+        CGlobalBlock block(m_archives->LoadFromArchives(MakeResourcePath(type, name, extension)));
+        if (block.Get()) {
+            CGlobalLock lock(block.Get());
+            HICON icon = CreateIconFromFileImage(static_cast<const BYTE*>(lock.Data()), block.Size(), width, height);
+            if (icon)
+                return icon;
+        }
+        return LoadImageW(module, name, kind, width, height, 0);
+    }
     TStrW temp = m_archives->GetTempFile(MakeResourcePath(type, name, extension));
     if (!temp.IsEmpty()) {
         HANDLE image = LoadImageW(nullptr, MakeBackslashPath(temp), kind, width, height, LR_LOADFROMFILE);

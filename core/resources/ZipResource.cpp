@@ -8,10 +8,9 @@
 #include "core/files/Path.h"
 #include "core/base/Result.h"
 #include "core/text/TextConversion.h"
-// unzip.h first: iowin32.h relies on the declarations it brings in.
 #include <minizip/unzip.h>
-#include <minizip/iowin32.h>
 #include <cstring>
+#include <new>
 
 namespace Velmorak {
 
@@ -61,6 +60,82 @@ long ZCALLBACK MemorySeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
 int ZCALLBACK MemoryClose(voidpf, voidpf) { return 0; }
 int ZCALLBACK MemoryError(voidpf, voidpf) { return 0; }
 
+// The zip reader's file functions over an archive file whose tail is held in memory: the
+// reader's search for the end record and its walk through the central directory are served
+// from the copy, and the file itself is opened only when an entry lies before the tail, so a
+// lookup costs what its entry costs rather than an opening and a scan of the archive.
+struct CTailedFile {
+    const wchar_t* path;        // '\' form
+    HANDLE file;
+    uint64_t size;
+    uint64_t position;
+    const unsigned char* tail;
+    uint64_t tailStart;
+    bool failed;
+};
+
+voidpf ZCALLBACK TailedOpen(voidpf opaque, const void*, int mode)
+{
+    if (mode & ZLIB_FILEFUNC_MODE_WRITE)
+        return nullptr;
+    static_cast<CTailedFile*>(opaque)->position = 0;
+    return opaque;
+}
+
+uLong ZCALLBACK TailedRead(voidpf, voidpf stream, void* buffer, uLong size)
+{
+    CTailedFile* t = static_cast<CTailedFile*>(stream);
+    uint64_t left = t->position < t->size ? t->size - t->position : 0;
+    uLong n = left < size ? uLong(left) : size;
+    if (t->position >= t->tailStart) {
+        memcpy(buffer, t->tail + (t->position - t->tailStart), n);
+        t->position += n;
+        return n;
+    }
+    if (!t->file) {
+        HANDLE file = CreateFileW(t->path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            t->failed = true;
+            return 0;
+        }
+        t->file = file;
+    }
+    LARGE_INTEGER to;
+    to.QuadPart = LONGLONG(t->position);
+    DWORD read = 0;
+    if (!SetFilePointerEx(t->file, to, nullptr, FILE_BEGIN) || !ReadFile(t->file, buffer, n, &read, nullptr)) {
+        t->failed = true;
+        return 0;
+    }
+    t->position += read;
+    return read;
+}
+
+ZPOS64_T ZCALLBACK TailedTell(voidpf, voidpf stream) { return static_cast<CTailedFile*>(stream)->position; }
+
+long ZCALLBACK TailedSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    CTailedFile* t = static_cast<CTailedFile*>(stream);
+    if (origin != ZLIB_FILEFUNC_SEEK_CUR && origin != ZLIB_FILEFUNC_SEEK_END && origin != ZLIB_FILEFUNC_SEEK_SET)
+        return -1;
+    ZPOS64_T base = origin == ZLIB_FILEFUNC_SEEK_CUR ? t->position : origin == ZLIB_FILEFUNC_SEEK_END ? t->size : 0;
+    if (base + offset > t->size)
+        return -1;
+    t->position = base + offset;
+    return 0;
+}
+
+int ZCALLBACK TailedClose(voidpf, voidpf stream)
+{
+    CTailedFile* t = static_cast<CTailedFile*>(stream);
+    if (t->file)
+        CloseHandle(t->file);
+    t->file = nullptr;
+    return 0;
+}
+
+int ZCALLBACK TailedError(voidpf, voidpf stream) { return static_cast<CTailedFile*>(stream)->failed ? -1 : 0; }
+
 // An open archive, closed when it goes away.
 class CUnzip {
 public:
@@ -73,14 +148,6 @@ public:
     CUnzip(const CUnzip&) = delete;
     CUnzip& operator=(const CUnzip&) = delete;
 
-    bool OpenFile(const wchar_t* path)
-    {
-        zlib_filefunc64_def functions;
-        fill_win32_filefunc64W(&functions);
-        TStrW native = MakeBackslashPath(path);
-        m_zip = unzOpen2_64(native.GetBuffer(), &functions);
-        return m_zip != nullptr;
-    }
     bool OpenMemory(const unsigned char* data, uint32_t size)
     {
         m_memory = {data, size, 0};
@@ -96,11 +163,32 @@ public:
         m_zip = unzOpen2_64("memory", &functions);
         return m_zip != nullptr;
     }
+    // Holds the tail while the archive is open.
+    bool OpenTailed(const wchar_t* path, std::shared_ptr<const CArchiveTail> tail)
+    {
+        m_tail = std::move(tail);
+        m_native = MakeBackslashPath(path);
+        m_tailed = {m_native.GetBuffer(), nullptr, m_tail->fileSize, 0, m_tail->bytes.get(), m_tail->start, false};
+        zlib_filefunc64_def functions = {};
+        functions.zopen64_file = TailedOpen;
+        functions.zread_file = TailedRead;
+        functions.zwrite_file = MemoryWrite;
+        functions.ztell64_file = TailedTell;
+        functions.zseek64_file = TailedSeek;
+        functions.zclose_file = TailedClose;
+        functions.zerror_file = TailedError;
+        functions.opaque = &m_tailed;
+        m_zip = unzOpen2_64("tailed", &functions);
+        return m_zip != nullptr;
+    }
     unzFile Get() const { return m_zip; }
 
 private:
     unzFile m_zip;
     CMemoryArchive m_memory = {};
+    CTailedFile m_tailed = {};
+    TStrW m_native;
+    std::shared_ptr<const CArchiveTail> m_tail;
 };
 
 // Inflates the current entry into a new block of its uncompressed size.
@@ -144,18 +232,97 @@ bool CZipResources::CZipResource::UseFile() const
 }
 
 namespace {
-bool OpenArchive(CUnzip& zip, bool useFile, const TStrW& path, const CSharedArchiveBlock& shared)
+
+uint32_t Read32(const unsigned char* p) { return p[0] | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+
+bool ReadAt(HANDLE file, uint64_t offset, unsigned char* buffer, uint32_t bytes)
 {
-    if (useFile)
-        return zip.OpenFile(path);
-    return shared.IsOpen() && zip.OpenMemory(shared.Archive(), shared.Length());
+    LARGE_INTEGER to;
+    to.QuadPart = LONGLONG(offset);
+    DWORD read = 0;
+    return SetFilePointerEx(file, to, nullptr, FILE_BEGIN) && ReadFile(file, buffer, bytes, &read, nullptr) &&
+           read == bytes;
 }
+
+// The tail of the file as it is now: the one held while the file's size and time are
+// unchanged, else one read anew. Null when the file cannot be read (the archive then cannot be
+// opened, as before).
+std::shared_ptr<const CArchiveTail> CurrentTail(std::mutex& lock, std::shared_ptr<const CArchiveTail>& held,
+                                                const TStrW& path)
+{
+    TStrW native = MakeBackslashPath(path);
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!GetFileAttributesExW(native, GetFileExInfoStandard, &data))
+        return nullptr;
+    uint64_t size = uint64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+    uint64_t time = uint64_t(data.ftLastWriteTime.dwHighDateTime) << 32 | data.ftLastWriteTime.dwLowDateTime;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (held && held->fileSize == size && held->writeTime == time)
+            return held;
+    }
+    HANDLE file = CreateFileW(native, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return nullptr;
+    // The end record (22 bytes and a comment of up to 64 KB) lies in the last 64 KB + 22 bytes;
+    // the reader searches 64 KB and 1 KB more back for it and for a zip64 locator.
+    const uint64_t searched = 0x10000 + 0x400 + 22, largestDirectory = 16 * 1024 * 1024;
+    uint64_t start = size > searched ? size - searched : 0;
+    std::unique_ptr<unsigned char[]> end(new (std::nothrow) unsigned char[size_t(size - start)]);
+    bool ok = end && ReadAt(file, start, end.get(), uint32_t(size - start));
+    if (ok) {
+        // The central directory starts at the offset the last end record gives; a zip64 archive
+        // (offset 0xFFFFFFFF) or a broken one keeps only the searched part.
+        uint64_t directory = start;
+        for (uint64_t i = size - start >= 22 ? size - start - 22 + 1 : 0; i-- > 0;) {
+            if (Read32(end.get() + i) == 0x06054b50) {
+                uint64_t offset = Read32(end.get() + i + 16);
+                if (offset < start && size - offset <= largestDirectory)
+                    directory = offset;
+                break;
+            }
+        }
+        if (directory < start) {
+            std::unique_ptr<unsigned char[]> whole(new (std::nothrow) unsigned char[size_t(size - directory)]);
+            ok = whole && ReadAt(file, directory, whole.get(), uint32_t(size - directory));
+            end = std::move(whole);
+            start = directory;
+        }
+    }
+    CloseHandle(file);
+    if (!ok)
+        return nullptr;
+    std::shared_ptr<CArchiveTail> tail;
+    try {
+        tail = std::make_shared<CArchiveTail>();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    tail->fileSize = size;
+    tail->writeTime = time;
+    tail->start = start;
+    tail->bytes = std::move(end);
+    std::lock_guard<std::mutex> guard(lock);
+    held = tail;
+    return tail;
+}
+
 } // namespace
+
+bool CZipResources::CZipResource::Open(void* unzip)
+{
+    CUnzip& zip = *static_cast<CUnzip*>(unzip);
+    if (UseFile()) {
+        std::shared_ptr<const CArchiveTail> tail = CurrentTail(m_tailLock, m_tail, m_path);
+        return tail && zip.OpenTailed(m_path, std::move(tail));
+    }
+    return m_shared.IsOpen() && zip.OpenMemory(m_shared.Archive(), m_shared.Length());
+}
 
 HGLOBAL CZipResources::CZipResource::Load(const wchar_t* entry)
 {
     CUnzip zip;
-    if (!entry || !OpenArchive(zip, UseFile(), m_path, m_shared))
+    if (!entry || !Open(&zip))
         return nullptr;
     TStrA name = ToUTF8(entry);
     if (unzLocateFile(zip.Get(), name.GetBuffer() ? name.GetBuffer() : "", 2) != UNZ_OK)
@@ -166,7 +333,7 @@ HGLOBAL CZipResources::CZipResource::Load(const wchar_t* entry)
 void CZipResources::CZipResource::ListEntries(TArray<TStrW>& names)
 {
     CUnzip zip;
-    if (!OpenArchive(zip, UseFile(), m_path, m_shared))
+    if (!Open(&zip))
         return;
     for (int rc = unzGoToFirstFile(zip.Get()); rc == UNZ_OK; rc = unzGoToNextFile(zip.Get())) {
         char name[1024];

@@ -3,8 +3,21 @@
 #include "core/base/Reference.h"
 #include "core/resources/SharedArchiveBlock.h"
 #include "core/resources/ZipResources.h"
+#include <cstdint>
+#include <memory>
+#include <mutex>
 
 namespace Velmorak {
+
+// The end of an archive file as read at an earlier lookup: the central directory and the end
+// record with the 64 KB before them that the zip reader searches (all of a small archive), and
+// the size and time of the file it came from.
+struct CArchiveTail {
+    uint64_t fileSize = 0;
+    uint64_t writeTime = 0;
+    uint64_t start = 0;
+    std::unique_ptr<unsigned char[]> bytes;
+};
 
 class CZipResources::CZipResource : public TReferenceImpl<IReference> {
 public:
@@ -33,8 +46,12 @@ private:
     };
     // The source to open: the file when it exists, else the shared block.
     bool UseFile() const;
+    // Opens the file (through its tail) or the shared block into the zip reader's state.
+    bool Open(void* unzip);
 
     TStrW m_path;
+    std::mutex m_tailLock;      // lookups may come from more than one thread
+    std::shared_ptr<const CArchiveTail> m_tail;
     TArray<CTempEntry> m_tempFiles;
     CSharedArchiveBlock m_shared;
 };

@@ -115,6 +115,13 @@ HGLOBAL CZipResources::Load(const wchar_t* path)
         if (HGLOBAL block = ReadLooseFile(loose))
             return block;
     }
+    return LoadFromArchives(path);
+}
+
+HGLOBAL CZipResources::LoadFromArchives(const wchar_t* path)
+{
+    if (!path)
+        return nullptr;
     for (CZipResource* archive : m_archives) {
         if (HGLOBAL block = archive->Load(path))
             return block;

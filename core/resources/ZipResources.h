@@ -23,6 +23,8 @@ public:
     // A movable global block with the bytes of the loose file or of the first archive entry
     // found (names ignore case); null when there is none. The caller frees it (GlobalFree).
     HGLOBAL Load(const wchar_t* path);
+    // The same from the archives alone, loose files not asked.
+    HGLOBAL LoadFromArchives(const wchar_t* path);
     // A temporary file holding the entry, from the first archive that has it; empty when none
     // has. The archive deletes its temporary files when it goes away.
     TStrW GetTempFile(const wchar_t* path);

@@ -231,3 +231,25 @@ TEST(ZipResources, BaseNames)
         EXPECT_EQ(GetArchiveBaseName(row.path), row.base);
     }
 }
+
+TEST(ZipResources, LookupsFollowTheArchiveFile)
+{
+    // The end of an archive file is kept between lookups; a file that changes is read anew,
+    // and entries before the kept end are read from the file itself.
+    CTestFolder folder;
+    std::string large(200000, '\0');
+    for (size_t i = 0; i < large.size(); ++i)
+        large[i] = char((i * 7919) >> 5);
+    Put(folder, L"main.res", {{"res/X/LARGE.bin", large, false}, {"res/X/A.txt", "first", true}});
+    CZipResources list(folder.Path());
+    EXPECT_EQ(Bytes(list.Load(L"res/X/A.txt")), "first");
+    EXPECT_EQ(Bytes(list.Load(L"res/X/LARGE.bin")), large);
+    Put(folder, L"main.res", {{"res/X/A.txt", "second, longer", true}});
+    EXPECT_EQ(Bytes(list.Load(L"res/X/A.txt")), "second, longer");
+    EXPECT_EQ(Bytes(list.Load(L"res/X/LARGE.bin")), "(none)");
+    ASSERT_TRUE(DeleteFileW(TStrW(folder / L"main.res").Replace(L'/', L'\\')));
+    EXPECT_EQ(Bytes(list.Load(L"res/X/A.txt")), "(none)");
+    TArray<TStrW> names;
+    list.ListEntries(names);
+    EXPECT_EQ(names.GetCount(), 0);
+}

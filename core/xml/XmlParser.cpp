@@ -31,22 +31,44 @@ public:
         m_held = *m_p;
         *m_p = 0;
     }
+    // The loops below test the held character once and then run over the text itself.
     void SkipSpace()
     {
-        while (IsXmlSpace(Get()))
+        if (m_held) {
+            if (!IsXmlSpace(m_held))
+                return;
             Next();
+        }
+        wchar_t* p = m_p;
+        while (IsXmlSpace(*p))
+            ++p;
+        m_p = p;
     }
     void SkipNameChars()
     {
-        while (IsXmlNameChar(Get()))
+        if (m_held) {
+            if (!IsXmlNameChar(m_held))
+                return;
             Next();
+        }
+        wchar_t* p = m_p;
+        while (IsXmlNameChar(*p))
+            ++p;
+        m_p = p;
     }
-    // Stops at c, or at the end of the text (false).
+    // Stops at c (never 0), or at the end of the text (false).
     bool SkipTo(wchar_t c)
     {
-        while (Get() && Get() != c)
+        if (m_held) {
+            if (m_held == c)
+                return true;
             Next();
-        return Get() == c;
+        }
+        wchar_t* p = m_p;
+        while (*p != c && *p)
+            ++p;
+        m_p = p;
+        return *p == c;
     }
     // Stops at the start of the text, or at the end (false).
     bool SkipTo(const wchar_t* text)
@@ -80,8 +102,8 @@ enum class State { Search, Tag, Name, Attributes, Content, Stop };
 
 class CXmlScanner {
 public:
-    CXmlScanner(xml_node_record* cursor, uint32_t growth, uint32_t options)
-        : m_cursor(cursor), m_growth(growth), m_options(options)
+    CXmlScanner(xml_node_record* cursor, uint32_t growth, uint32_t options, CXmlRecordPool& pool)
+        : m_cursor(cursor), m_growth(growth), m_options(options), m_pool(pool)
     {
     }
     wchar_t* Run(wchar_t* text);
@@ -99,7 +121,8 @@ private:
     State Declaration(CCursor& c);
     State EndTag(CCursor& c, State next);
 
-    xml_node_record* Append(uint32_t type) { return AppendXmlChild(m_cursor, type, m_growth); }
+    xml_node_record* Append(uint32_t type) { return AppendXmlChild(m_cursor, type, m_growth, &m_pool); }
+    xml_attribute_record* AppendAttribute() { return AppendXmlAttribute(m_cursor, m_growth, &m_pool); }
     bool Open(uint32_t type);
     void Close() { m_cursor = m_cursor->parent; }
     bool Has(uint32_t bit) const { return (m_options & bit) != 0; }
@@ -109,6 +132,7 @@ private:
     xml_node_record* m_cursor;
     uint32_t m_growth;
     uint32_t m_options;
+    CXmlRecordPool& m_pool;
 };
 
 bool CXmlScanner::Open(uint32_t type)
@@ -199,15 +223,15 @@ State CXmlScanner::Valued(xml_node_record* node, uint32_t trimBit, const wchar_t
 {
     wchar_t* value = c.Position();
     bool closed = c.SkipTo(end);
-    if (node)
+    if (node) {
         node->value = value;
+        node->value_insitu = 1;
+    }
     if (!closed)
         return State::Stop;
     c.Cut();
-    if (node) {
-        node->value_insitu = 1;
+    if (node)
         Clean(node->value, trimBit);
-    }
     c.Skip(int(wcslen(end)));
     return State::Content;
 }
@@ -274,7 +298,7 @@ State CXmlScanner::Doctype(CCursor& c)
             break;
         }
         c.Cut();
-        xml_attribute_record* a = AppendXmlAttribute(m_cursor, m_growth);
+        xml_attribute_record* a = AppendAttribute();
         if (!a)
             return State::Stop;
         a->name = quoted ? nullptr : start;
@@ -303,7 +327,7 @@ State CXmlScanner::Doctype(CCursor& c)
     doctype->value = subset;
     doctype->value_insitu = 1;
     if (Has(parse_subset))
-        CXmlScanner(doctype, m_growth, m_options).Run(subset);
+        CXmlScanner(doctype, m_growth, m_options, m_pool).Run(subset);
     else
         Clean(doctype->value, parse_trim_subset);
     if (!closed || Has(parse_stop_after_subset))
@@ -390,7 +414,7 @@ State CXmlScanner::Name(CCursor& c)
 State CXmlScanner::Attributes(CCursor& c)
 {
     while (IsXmlNameChar(c.Get())) {
-        xml_attribute_record* a = AppendXmlAttribute(m_cursor, m_growth);
+        xml_attribute_record* a = AppendAttribute();
         if (!a)
             return State::Stop;
         a->name = c.Position();
@@ -503,13 +527,13 @@ wchar_t* xml_parser::Parse(wchar_t* text, uint32_t options)
 {
     if (!text)
         return nullptr;
-    FreeXmlNodeTree(m_document);
-    m_document = NewXmlNodeRecord(node_document, nullptr);
+    Free();
+    m_document = NewXmlNodeRecord(node_document, nullptr, &m_pool);
     if (options != parse_keep_options)
         m_options = options;
     if (!m_document)
         return text;
-    return CXmlScanner(m_document, m_growth, m_options).Run(text);
+    return CXmlScanner(m_document, m_growth, m_options, m_pool).Run(text);
 }
 
 } // namespace XML

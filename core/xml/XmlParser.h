@@ -31,7 +31,7 @@ enum : uint32_t {
 class xml_parser {
 public:
     xml_parser() : m_document(nullptr), m_growth(4), m_options(parse_default) {}
-    virtual ~xml_parser() { FreeXmlNodeTree(m_document); }
+    virtual ~xml_parser() { Free(); }
     xml_parser(const xml_parser&) = delete;
     xml_parser& operator=(const xml_parser&) = delete;
 
@@ -43,12 +43,15 @@ public:
     {
         FreeXmlNodeTree(m_document);
         m_document = nullptr;
+        m_pool.Release();
     }
 
 private:
     xml_node_record* m_document;
     uint32_t m_growth;
     uint32_t m_options;
+    CXmlRecordPool m_pool;     // the records of the tree; edits add heap blocks of their own
+
 };
 
 } // namespace XML

@@ -165,3 +165,47 @@ TEST(XmlParser, FreesADeepTreeWithoutRecursion)
     }
     SUCCEED();
 }
+
+TEST(XmlParser, AnUnclosedSectionsValueStaysInPlace)
+{
+    // The value of a comment or CDATA section that runs to the end of the text points into the
+    // text: marked as a heap copy, it was handed to the heap's free with the tree.
+    const wchar_t* const texts[] = {L"<a><!-- open", L"<a><![CDATA[open", L"<a><![INCLUDE[open"};
+    for (const wchar_t* text : texts) {
+        SCOPED_TRACE(testing::Message() << text);
+        Parsed p(text);
+        xml_node_record* section = p.parser.GetDocument().GetChild(0).GetChild(0).GetRecord();
+        ASSERT_NE(section, nullptr);
+        EXPECT_TRUE(section->value >= p.buffer.data() && section->value < p.buffer.data() + p.buffer.size());
+        EXPECT_TRUE(section->value_insitu);
+    }
+}
+
+TEST(XmlParser, LongListsShowTheStepwiseRoomAndTakeEdits)
+{
+    // The parser's lists grow by four slots at a time, also where the memory behind a long list
+    // grows faster; edits then add one slot at a time, and the tree is freed with both kinds.
+    std::wstring text = L"<r a1='1' a2='2' a3='3' a4='4' a5='5'>";
+    for (int i = 0; i < 40; ++i)
+        text += L"<c/>";
+    Parsed p((text + L"</r>").c_str());
+    xml_node r = p.parser.GetDocument().GetChild(0);
+    EXPECT_EQ(r.GetChildCount(), 40u);
+    EXPECT_EQ(r.GetRecord()->child_space, 41u);
+    EXPECT_EQ(r.GetRecord()->attribute_space, 5u);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_FALSE(r.AppendChild(node_element).IsEmpty());
+    EXPECT_EQ(r.GetRecord()->child_space, 43u);
+    ASSERT_FALSE(r.AppendAttribute(L"a6", L"6").IsEmpty());
+    EXPECT_EQ(r.GetRecord()->attribute_space, 6u);
+    EXPECT_STREQ(r.GetAttribute(5).GetValue(), L"6");
+    EXPECT_STREQ(r.GetAttribute(4).GetValue(), L"5");
+    EXPECT_EQ(r.GetChild(39).GetRecord()->type, uint32_t(node_element));
+    EXPECT_STREQ(r.GetChild(39).GetName(), L"c");
+    EXPECT_EQ(r.GetChild(42).GetRecord()->parent, r.GetRecord());
+    xml_node c = r.GetChild(0);
+    ASSERT_FALSE(c.AppendAttribute(L"x", L"y").IsEmpty());
+    ASSERT_FALSE(c.AppendAttribute(L"z", L"w").IsEmpty());
+    EXPECT_EQ(c.GetRecord()->attribute_space, 2u);
+    EXPECT_STREQ(c.GetAttribute(1).GetValue(), L"w");
+}
