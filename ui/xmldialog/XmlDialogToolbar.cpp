@@ -42,8 +42,6 @@ CXmlDialogToolbar::~CXmlDialogToolbar()
 void CXmlDialogToolbar::Reset()
 {
     m_images.Destroy();
-    for (HICON icon : m_icons)
-        DestroyIcon(icon);
     m_icons.clear();
     m_features.clear();
     m_large = false;
@@ -57,7 +55,7 @@ void CXmlDialogToolbar::Reset()
 HICON CXmlDialogToolbar::AdoptIcon(HICON icon)
 {
     if (icon)
-        m_icons.push_back(icon);
+        m_icons.emplace_back(icon);
     return icon;
 }
 

@@ -4,6 +4,7 @@
 // menu bar); then the control elements (which form operation creates each one, its own
 // attributes and events, and the attributes every control shares).
 #include "ui/xmldialog/XmlFormParser.h"
+#include "core/system/GdiObjects.h"
 #include "core/placeholders/TagMap.h"
 #include "core/registry/ConfigItem.h"
 #include "core/registry/DeveloperConfig.h"
@@ -1056,14 +1057,12 @@ void CXMLFormParser::ApplyFont(const xml_node& element, int id, HWND window)
         face = GetDialogFontFaceName();
     int weight = IsTrueAttribute(GetAttributeText(element, L"bold")) ? FW_BOLD : FW_NORMAL;
     int height = FontPointsToHeight(nullptr, FontPoints(GetAttributeText(element, L"fontsize")));
-    HFONT font = CreateSimpleFont(face, height, weight, FALSE, FALSE);
+    CGdiFont font(CreateSimpleFont(face, height, weight, FALSE, FALSE));
     if (!font)
         return;
     // The form takes the font over only for a control it has.
     if (window)
-        m_form.SetLabelFont(id, font);
-    else
-        DeleteObject(font);
+        m_form.SetLabelFont(id, font.Detach());
 }
 
 void CXMLFormParser::ApplyColours(const xml_node& element, int id)
