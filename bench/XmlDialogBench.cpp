@@ -4,6 +4,7 @@
 // to. Prints "<name> <milliseconds>" per line and the ratios of the builds.
 //   xmldialog_bench [runs]
 #include "core/placeholders/TagMap.h"
+#include "bench/BenchTiming.h"
 #include "ui/form/FormBase.h"
 #include "ui/drawing/Gdiplus.h"
 #include "ui/xmldialog/XmlFormParser.h"
@@ -14,19 +15,13 @@
 
 using namespace Velmorak;
 
+using Velmorak::Bench::Now;
+
 namespace {
 
 const int kControls = 200;
 const int kWidth = 800;
 const int kHeight = 1200;
-
-double Now()
-{
-    LARGE_INTEGER frequency, counter;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&counter);
-    return double(counter.QuadPart) / double(frequency.QuadPart);
-}
 
 // Five kinds of control in turn, each 150 x 20, flowing five to a line with gaps of 4.
 const wchar_t* const kKinds[] = {L"label", L"checkbox", L"button", L"edit", L"combobox"};
@@ -109,7 +104,7 @@ double TimeFormCalls()
         case 0: form.AddLabel(id, text.c_str()); break;
         case 1: form.AddCheckBox(id, text.c_str(), FALSE); break;
         case 2: form.AddPushButton(id, text.c_str(), 0); break;
-        case 3: form.AddEdit(id, text.c_str(), 1); break;
+        case 3: form.AddEdit(id, text.c_str(), FORM_EDIT_TEXT); break;
         default: form.AddComboBox(id, text.c_str(), nullptr, 3); break;
         }
         form.SetControlRect(id, cell);
