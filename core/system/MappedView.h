@@ -12,6 +12,16 @@ public:
     ~CMappedView() { Unmap(); }
     CMappedView(const CMappedView&) = delete;
     CMappedView& operator=(const CMappedView&) = delete;
+    CMappedView(CMappedView&& other) noexcept : m_view(other.m_view) { other.m_view = nullptr; }
+    CMappedView& operator=(CMappedView&& other) noexcept
+    {
+        if (this != &other) {
+            Unmap();
+            m_view = other.m_view;
+            other.m_view = nullptr;
+        }
+        return *this;
+    }
 
     // Maps size bytes (0: the whole mapping) from the start with the access given
     // (FILE_MAP_READ, FILE_MAP_ALL_ACCESS...), unmapping a view held before. False when the
