@@ -103,7 +103,7 @@ TEST(Registry, AKeyThatCannotBeOpenedKeepsTheSystemsReason)
     CRegistryKey key;
     EXPECT_EQ(key.Open(HKEY_CURRENT_USER, test.Path() + L"/Missing", KEY_READ), RESULT_ERROR);
     EXPECT_EQ(key.LastOSError(), LONG(ERROR_FILE_NOT_FOUND));
-    EXPECT_EQ(key.Open(HKEY_CURRENT_USER, test.Path(), KEY_READ), RESULT_SUCCESS);
+    EXPECT_EQ(key.Create(HKEY_CURRENT_USER, test.Path()), RESULT_SUCCESS);
     EXPECT_EQ(key.LastOSError(), LONG(ERROR_SUCCESS));
 }
 
