@@ -14,7 +14,24 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 W32="${VELMORAK_WINE32:-$ROOT/build/wine32}"
 SELF="$ROOT/scripts/i686-run.sh"
 
+# A chroot cannot make user namespaces (the kernel refuses, EPERM). There the chroot's folder is
+# first made the root of the private mount namespace: from the namespace's real root (setns puts
+# us there) it is bound onto itself and pivot_root'ed into, and the old root is detached. This
+# runs with the outer system's /bin/sh, mount and pivot_root; nothing outside the namespace moves.
+PIVOT='jail="$(readlink /proc/self/fd/9)" && mount --rbind "$jail" "$jail" && cd "$jail" &&
+  old="tmp/.i686-run-old-root.$$" && mkdir "$old" && pivot_root . "$old" && cd / &&
+  umount -l "/$old" && rmdir "/$old" && exec 9<&- && exec "$@"'
+
 case "${1:-}" in
+--private-mounts)
+  shift
+  if ! unshare --user --map-root-user true 2>/dev/null; then
+    exec unshare --mount --propagation private -- bash -c \
+      'exec 9</ && exec nsenter --mount=/proc/self/ns/mnt -- /bin/sh -c "$0" sh "$@"' \
+      "$PIVOT" "$SELF" --overlay "$@"
+  fi
+  exec unshare --mount --propagation private -- "$SELF" --overlay "$@"
+  ;;
 --overlay)   # in a private mount namespace, as root
   shift
   mount -t overlay overlay -o "lowerdir=$W32/root/usr:/usr" /usr ||
@@ -67,11 +84,11 @@ mode() {
   probe="$(mktemp)"
   printf '\x7f\x45\x4c\x46\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x01\x00\x00\x00\x54\x80\x04\x08\x34\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x34\x00\x20\x00\x01\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x80\x04\x08\x00\x80\x04\x08\x5d\x00\x00\x00\x5d\x00\x00\x00\x05\x00\x00\x00\x00\x10\x00\x00\xb8\x01\x00\x00\x00\x31\xdb\xcd\x80' >"$probe"
   chmod +x "$probe"
-  if out="$(unshare --mount --propagation private -- "$SELF" --overlay "$probe" 2>&1)"; then
+  if out="$("$SELF" --private-mounts "$probe" 2>&1)"; then
     echo qemu
   else
     echo "this kernel cannot run 32-bit programs, and running them through qemu failed" \
-         "(that needs Linux 6.7 or later and user namespaces, which a chroot does not allow):" >&2
+         "(that needs Linux 6.7 or later and user namespaces):" >&2
     echo "${out:-(no message)}" | sed 's/^/  /' >&2
     echo none
   fi
@@ -84,7 +101,7 @@ if [ "${1:-}" = --mode ]; then mode; exit 0; fi
 if [ -n "${VELMORAK_IN_WINE32:-}" ]; then exec "$@"; fi
 if [ "$(VELMORAK_TEST_ARCH= "$ROOT/scripts/test-arch.sh")" = i686 ]; then exec "$@"; fi
 if [ -x "$W32/bin/qemu-i386" ] && [ -f "$W32/root/.stamp" ]; then
-  exec unshare --mount --propagation private -- "$SELF" --overlay "$@"
+  exec "$SELF" --private-mounts "$@"
 fi
 mode >/dev/null
 exit 1
