@@ -18,9 +18,14 @@ SELF="$ROOT/scripts/i686-run.sh"
 # first made the root of the private mount namespace: from the namespace's real root (setns puts
 # us there) it is bound onto itself and pivot_root'ed into, and the old root is detached. This
 # runs with the outer system's /bin/sh, mount and pivot_root; nothing outside the namespace moves.
-PIVOT='jail="$(readlink /proc/self/fd/9)" && mount --rbind "$jail" "$jail" && cd "$jail" &&
-  old="tmp/.i686-run-old-root.$$" && mkdir "$old" && pivot_root . "$old" && cd / &&
-  umount -l "/$old" && rmdir "/$old" && exec 9<&- && exec "$@"'
+PIVOT='set -e; jail="$(readlink /proc/self/fd/9)"; exec 9<&-
+  if [ "$jail" != / ]; then
+    mount --rbind "$jail" "$jail"; cd "$jail"
+    old="tmp/.i686-run-old-root.$$"; mkdir "$old"
+    pivot_root . "$old" || { rmdir "$old"; exit 1; }
+    cd /; umount -l "/$old"; rmdir "/$old"
+  fi
+  exec "$@"'
 
 case "${1:-}" in
 --private-mounts)
