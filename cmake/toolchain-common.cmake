@@ -1,4 +1,5 @@
-# Shared part of the mingw-w64 toolchain files; MINGW_ARCH is set by the including file.
+# Shared part of the mingw-w64 toolchain files; MINGW_ARCH (and MINGW_ARCH_FLAGS, code generation
+# flags for every compilation) are set by the including file.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_VERSION 5.1)
 set(CMAKE_SYSTEM_PROCESSOR ${MINGW_ARCH})
@@ -30,8 +31,8 @@ set(ZLIB_USE_STATIC_LIBS ON)
 # Unicode API, XP-era headers (Vista+ calls go through GetProcAddress), Microsoft printf rules
 # (%s is the string of the function's own width, %S the other one).
 set(_win_defs "-DUNICODE -D_UNICODE -DWIN32_LEAN_AND_MEAN -DNOMINMAX -D_WIN32_WINNT=0x0501 -DWINVER=0x0501 -D__USE_MINGW_ANSI_STDIO=0")
-set(CMAKE_C_FLAGS_INIT   "${_win_defs}")
-set(CMAKE_CXX_FLAGS_INIT "${_win_defs}")
+set(CMAKE_C_FLAGS_INIT   "${_win_defs} ${MINGW_ARCH_FLAGS}")
+set(CMAKE_CXX_FLAGS_INIT "${_win_defs} ${MINGW_ARCH_FLAGS}")
 # Fully static: libgcc, libstdc++ and libwinpthread are linked in; only system DLLs are needed.
 set(CMAKE_EXE_LINKER_FLAGS_INIT    "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")

@@ -8,9 +8,18 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 arch="${VELMORAK_ARCH:-i686}"
 if [ "$arch" = x86_64 ]; then
   export WINEARCH=win64; default_ver=winxp64
-  wine=wine64; command -v wine64 >/dev/null || wine=wine
+  # Debian's `wine` prefers the 32-bit loader whenever wine32 is there: name the 64-bit one
+  if [ -x /usr/lib/wine/wine64 ]; then
+    wine=/usr/lib/wine/wine64; export WINELOADER=/usr/lib/wine/wine64
+  else
+    wine=wine64; command -v wine64 >/dev/null || wine=wine
+  fi
 else
   export WINEARCH=win32; default_ver=winxp; wine=wine
+  if [ ! -x /usr/lib/wine/wine ]; then
+    echo "wine-run.sh: no 32-bit Wine here; run the i686 build through cmake/wine-run-i686.sh" >&2
+    exit 1
+  fi
 fi
 winver="${VELMORAK_WINVER:-$default_ver}"
 export WINEPREFIX="${WINEPREFIX:-$(cd "$here/.." && pwd)/build/wineprefix-$arch-$winver}"

@@ -1,22 +1,24 @@
 #!/bin/bash
-# Configures (once) and builds: build/i686 always (the 32-bit deliverables; with the tests when
-# this machine runs them on i686), and build/x86_64 with the tests when they run there.
-# Prints the folder of the tree whose tests run on its last line.
+# Configures and builds both trees with their tests: build/i686 (the 32-bit deliverables) and
+# build/x86_64 (the same sources for 64-bit Windows; both run the whole suite). A tree is
+# configured afresh when the toolchain files changed since it was configured, so that new
+# compiler flags reach it. Prints the folder of the tree that runs without emulation on this
+# machine (i686 where the kernel runs 32-bit programs, see test-arch.sh) on its last line.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-TEST_ARCH="$("$ROOT/scripts/test-arch.sh")"
-configure_and_build() {   # <arch> <build tests ON|OFF>
-  local tree="$ROOT/build/$1"
-  if [ ! -f "$tree/CMakeCache.txt" ]; then
-    cmake -S "$ROOT" -B "$tree" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-$1-w64-mingw32.cmake" \
-          -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORAK_BUILD_TESTS="$2" >/dev/null
+configure_and_build() {   # <arch>
+  local tree="$ROOT/build/$1" toolchain="$ROOT/cmake/toolchain-$1-w64-mingw32.cmake" key
+  key="$(cat "$toolchain" "$ROOT/cmake/toolchain-common.cmake" | sha1sum | cut -c1-12)"
+  if [ -f "$tree/CMakeCache.txt" ] && [ "$(cat "$tree/.toolchain-key" 2>/dev/null)" != "$key" ]; then
+    rm -rf "$tree/CMakeCache.txt" "$tree/CMakeFiles"
+  fi
+  if [ ! -f "$tree/CMakeCache.txt" ] || ! grep -qx 'VELMORAK_BUILD_TESTS:BOOL=ON' "$tree/CMakeCache.txt"; then
+    cmake -S "$ROOT" -B "$tree" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+          -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORAK_BUILD_TESTS=ON >/dev/null
+    echo "$key" >"$tree/.toolchain-key"
   fi
   cmake --build "$tree" -j"$(nproc)" >&2
 }
-if [ "$TEST_ARCH" = i686 ]; then
-  configure_and_build i686 ON
-else
-  configure_and_build i686 OFF
-  configure_and_build x86_64 ON
-fi
-echo "$ROOT/build/$TEST_ARCH"
+configure_and_build i686
+configure_and_build x86_64
+echo "$ROOT/build/$("$ROOT/scripts/test-arch.sh")"

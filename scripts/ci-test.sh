@@ -1,27 +1,34 @@
 #!/bin/bash
-# Builds and runs every test under Wine, with a private X server for the windows.
-#   scripts/ci-test.sh [ctest args...]      e.g. -L gui, -R Str
+# Builds both trees and runs every test under Wine with a private X server for the windows:
+# first the i686 build (the deliverables) in 32-bit prefixes, natively or through qemu
+# (scripts/i686-run.sh), then the x86_64 build of the same sources in 64-bit prefixes. Fails
+# when either suite fails, and when this machine cannot run the i686 build at all.
+#   scripts/ci-test.sh [ctest args...]      e.g. -L gui, -R Str (for both suites)
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-TREE="$("$ROOT/scripts/build.sh" | tail -1)"
-ARCH="$(basename "$TREE")"
-WINE="$ROOT/cmake/wine-run-$ARCH.sh"
-prefix() { echo "$ROOT/build/wineprefix-$ARCH-$1"; }
-XP=winxp; [ "$ARCH" = x86_64 ] && XP=winxp64
+"$ROOT/scripts/build.sh" >/dev/null
 
 . "$ROOT/scripts/xvfb.sh"
-cleanup() {
-  for v in $XP win10; do WINEPREFIX="$(prefix $v)" wineserver -k 2>/dev/null || true; done
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
-}
-trap cleanup EXIT
+trap '[ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true' EXIT
 
-"$WINE" --init
-VELMORAK_WINVER=win10 "$WINE" --init
-# keep the servers warm between tests (-p fails when one runs already)
-for v in $XP win10; do WINEPREFIX="$(prefix $v)" wineserver -p 2>/dev/null || true; done
-cd "$TREE"
-# A test that fails is run once more before it counts as failed: on a loaded machine Wine now
-# and then fails to start a windowed program at all (no output, under a second). A real fault
-# fails both runs; the first failure stays visible in the log.
-ctest --output-on-failure --timeout 120 -j"$(nproc)" --repeat until-pass:2 "$@"
+results=()
+run_suite() {   # <arch> <how> <command...>
+  local arch="$1" how="$2" t0=$SECONDS rc=0; shift 2
+  echo "==================== $arch suite ($how)"
+  "$@" || rc=$?
+  results+=("$arch suite ($how): $([ $rc = 0 ] && echo passed || echo FAILED) in $((SECONDS - t0)) s")
+  return $rc
+}
+failed=0
+mode="$("$ROOT/scripts/i686-run.sh" --mode)"
+if [ "$mode" = none ]; then
+  echo "==================== i686 suite: this machine cannot run the i686 build (see above)" >&2
+  results+=("i686 suite: NOT RUN, this machine cannot run 32-bit Windows programs")
+  failed=1
+else
+  run_suite i686 "$mode" "$ROOT/scripts/i686-run.sh" "$ROOT/scripts/ctest-under-wine.sh" i686 "$@" || failed=1
+fi
+run_suite x86_64 native "$ROOT/scripts/ctest-under-wine.sh" x86_64 "$@" || failed=1
+echo "===================="
+printf '%s\n' "${results[@]}"
+exit $failed

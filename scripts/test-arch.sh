@@ -1,8 +1,8 @@
 #!/bin/bash
-# Prints the architecture whose Windows build can run under Wine on this machine: "i686" when
-# the kernel runs 32-bit programs (Wine's 32-bit loader needs that), else "x86_64". Some
-# virtual machines leave 32-bit emulation out of the kernel; there the x86_64 build of the same
-# sources runs the tests, and the i686 deliverables are still built.
+# Prints the architecture whose Windows build runs under Wine on this machine without emulation:
+# "i686" when the kernel runs 32-bit programs (Wine's 32-bit loader needs that), else "x86_64".
+# Some virtual machines leave 32-bit emulation out of the kernel; there scripts/i686-run.sh runs
+# the i686 build through qemu. Benchmarks and pictures take the build printed here.
 set -u
 if [ -n "${VELMORAK_TEST_ARCH:-}" ]; then echo "$VELMORAK_TEST_ARCH"; exit 0; fi
 probe="$(mktemp)"

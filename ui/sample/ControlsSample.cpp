@@ -58,6 +58,14 @@ HBITMAP SquareBitmap()
     return bitmap;
 }
 
+// A named CALLBACK function: a lambda converts only to the compiler's default calling
+// convention, which on 32-bit Windows is not the stdcall the system calls back with.
+BOOL CALLBACK DisableChild(HWND child, LPARAM)
+{
+    EnableWindow(child, FALSE);
+    return TRUE;
+}
+
 class CSampleDialog : public CDialogEx {
 public:
     explicit CSampleDialog(bool disabled) : m_disabled(disabled) {}
@@ -78,7 +86,7 @@ public:
         AddDrawnControls();
         AddOwnerDrawnButtons();
         if (m_disabled)
-            EnumChildWindows(m_hWnd, [](HWND child, LPARAM) { return EnableWindow(child, FALSE), TRUE; }, 0);
+            EnumChildWindows(m_hWnd, DisableChild, 0);
         SetTimer(m_hWnd, CLOSE_TIMER, 60000, nullptr);
         return result;
     }

@@ -23,7 +23,9 @@ uint32_t MapLevels(uint32_t pixel, const uint8_t table[256])
 uint32_t Grey(uint32_t pixel)
 {
     double red = (pixel >> 16) & 0xFF, green = (pixel >> 8) & 0xFF, blue = pixel & 0xFF;
-    uint32_t level = uint32_t(0.299 * red + 0.587 * green + 0.114 * blue);
+    // rounded, not truncated: white must stay white, and a sum that lands a hair below a whole
+    // number (as x87's wider intermediates make 255 come out) must not lose a level
+    uint32_t level = uint32_t(0.299 * red + 0.587 * green + 0.114 * blue + 0.5);
     if (level > 255)
         level = 255;
     return (pixel & 0xFF000000u) | (level << 16) | (level << 8) | level;

@@ -12,7 +12,7 @@ namespace Velmorak {
 void MakeLevelTable(double exponent, uint8_t table[256]);
 // Pixels as 0xAARRGGBB (a top-down 32-bit DIB); alpha is kept.
 void MakeHotPixels(uint32_t* pixels, size_t count);
-// Grey (0.299 red + 0.587 green + 0.114 blue, truncated), then paled.
+// Grey (0.299 red + 0.587 green + 0.114 blue, rounded), then paled.
 void MakeDisabledPixels(uint32_t* pixels, size_t count);
 
 // Whether the system draws icons with an alpha channel (Windows XP and later of the NT line).

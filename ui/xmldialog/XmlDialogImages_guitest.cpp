@@ -42,7 +42,8 @@ TEST(XmlDialogImages, IconsGoIntoAllThreeListsWithTheirCopies)
             EXPECT_EQ(2, ImageList_GetImageCount(list));
         EXPECT_EQ(0x0AC81Eu, MiddleColour(images.GetNormal(), 1));
         EXPECT_EQ(0x04BC12u, MiddleColour(images.GetHot(), 1));
-        EXPECT_EQ(0xB1B1B1u, MiddleColour(images.GetDisabled(), 1));
+        // grey 123.81 rounds to 124, paled to 178
+        EXPECT_EQ(0xB2B2B2u, MiddleColour(images.GetDisabled(), 1));
         DestroyIcon(icon);
     }
 }

@@ -28,13 +28,16 @@ TEST(XmlDialogImages, PixelsKeepAlphaAndChangeEachChannel)
     struct Row {
         uint32_t pixel, hot, disabled;
     } rows[] = {
-        // pure red turns grey 76, paled to 139; the hot copy keeps the extremes
+        // pure red turns grey 76 (76.245), paled to 139; the hot copy keeps the extremes
         {0xFFFF0000u, 0xFFFF0000u, 0xFF8B8B8Bu},
-        {0x8000FF00u, 0x8000FF00u, 0x80C3C3C3u},
+        // the grey level is rounded: 149.685 gives 150, paled to 196 (149 would give 195)
+        {0x8000FF00u, 0x8000FF00u, 0x80C4C4C4u},
         {0x000000FFu, 0x000000FFu, 0x00565656u},
-        // white stays white: the weights add up to one
+        // white stays white in both builds: the weights add up to one, and a sum that comes out
+        // a hair below 255 (x87 arithmetic) still rounds to 255
         {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu},
-        {0x400AC81Eu, 0x4004BC12u, 0x40B1B1B1u},
+        // 123.81 rounds to 124, paled to 178
+        {0x400AC81Eu, 0x4004BC12u, 0x40B2B2B2u},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.pixel);

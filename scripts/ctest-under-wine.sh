@@ -1,0 +1,23 @@
+#!/bin/bash
+# Runs the test suite of one built tree under Wine, in its prefixes that report Windows XP (the
+# primary target; "XP x64" for x86_64) and Windows 10; ci-test.sh runs the i686 one inside
+# scripts/i686-run.sh.
+#   scripts/ctest-under-wine.sh <i686|x86_64> [ctest args...]
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+ARCH="$1"; shift
+WINE="$ROOT/cmake/wine-run-$ARCH.sh"
+prefix() { echo "$ROOT/build/wineprefix-$ARCH-$1"; }
+XP=winxp; [ "$ARCH" = x86_64 ] && XP=winxp64
+stop_servers() { for v in $XP win10; do WINEPREFIX="$(prefix $v)" wineserver -k 2>/dev/null || true; done; }
+trap stop_servers EXIT
+
+"$WINE" --init
+VELMORAK_WINVER=win10 "$WINE" --init
+# keep the servers warm between tests (-p fails when one runs already)
+for v in $XP win10; do WINEPREFIX="$(prefix $v)" wineserver -p 2>/dev/null || true; done
+cd "$ROOT/build/$ARCH"
+# A test that fails is run once more before it counts as failed: on a loaded machine Wine now
+# and then fails to start a windowed program at all (no output, under a second). A real fault
+# fails both runs; the first failure stays visible in the log.
+ctest --output-on-failure --timeout 120 -j"$(nproc)" --repeat until-pass:2 "$@"
