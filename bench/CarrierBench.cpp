@@ -4,6 +4,7 @@
 //   carrier_bench f5 <cover> <work folder>
 //   carrier_bench lsb <work folder> <carrier MB> <payload MB>
 #include "core/files/Path.h"
+#include "bench/BenchTiming.h"
 #include "crypto/testing/CarrierTestFiles.h"
 #include "crypto/carriers/CarrierType.h"
 #include "crypto/carriers/JpegCarrier.h"
@@ -17,17 +18,11 @@ using namespace Velmorak;
 using namespace Velmorak::CarrierTestFiles;
 using namespace Velmorak::Encryption::Steganography;
 
+using Velmorak::Bench::Now;
+
 namespace {
 
 const uint32_t kHeader = 24;
-
-double Now()
-{
-    LARGE_INTEGER frequency, counter;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&counter);
-    return double(counter.QuadPart) / double(frequency.QuadPart);
-}
 
 // Header parts, limits, payload in 64 KiB pieces: as the carrier container moves them, in the
 // carrier's direction.

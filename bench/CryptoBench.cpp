@@ -2,6 +2,7 @@
 // for its largest block. Prints "<name> <bytes per second>" per line for bench/run-crypto.sh.
 //   crypto_bench [seconds per measurement] [--portable]
 #include "crypto/ciphers/Aes.h"
+#include "bench/BenchTiming.h"
 #include "crypto/ciphers/Blowfish.h"
 #include "crypto/base/CpuFeatures.h"
 #include "crypto/hashes/Sha1.h"
@@ -15,17 +16,11 @@
 
 using namespace Velmorak::Encryption;
 
+using Velmorak::Bench::Now;
+
 namespace {
 
 const size_t kBufferBytes = 16384;
-
-double Now()
-{
-    LARGE_INTEGER frequency, counter;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&counter);
-    return double(counter.QuadPart) / double(frequency.QuadPart);
-}
 
 // Runs the operation over the buffer until the time is up; best of three runs, so a scheduler
 // hiccup does not decide the result.

@@ -4,6 +4,7 @@
 // The data file receives the bytes the compression figures were measured on, so that
 // bench/run-pipeline.sh can hand the very same bytes to gzip.
 #include "core/streams/DataContainer.h"
+#include "bench/BenchTiming.h"
 #include "core/testing/TestMemoryContainer.h"
 #include "core/variants/Variant.h"
 #include "core/variants/VariantContainer.h"
@@ -15,34 +16,12 @@
 
 using namespace Velmorak;
 
+using Velmorak::Bench::Now;
+
 namespace {
 
 const int kVariants = 100000;
 const size_t kDataBytes = 32u << 20;
-
-double Now()
-{
-    static LARGE_INTEGER frequency = {};
-    if (!frequency.QuadPart)
-        QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return double(now.QuadPart) / double(frequency.QuadPart);
-}
-
-// Runs body until the time is spent (at least once); the seconds per run.
-template <class F>
-double Measure(double seconds, F body)
-{
-    int runs = 0;
-    double start = Now(), elapsed = 0;
-    do {
-        body();
-        ++runs;
-        elapsed = Now() - start;
-    } while (elapsed < seconds);
-    return elapsed / runs;
-}
 
 // A record-like mix: numbers, short texts in both widths, small byte blocks.
 CVariantContainer MakeList()
@@ -112,7 +91,7 @@ void BenchVariants(double seconds)
     CVariantContainer list = MakeList();
     Report("variant-build-ms", (Now() - start) * 1000, "ms");
     CTestMemoryContainer stream;
-    double write = Measure(seconds, [&] {
+    double write = Velmorak::Bench::SecondsPerRun(seconds, [&] {
         (void)stream.OpenWrite();
         (void)list.Serialize(stream);
     });
@@ -120,7 +99,7 @@ void BenchVariants(double seconds)
     Report("variant-serialise-rate", kVariants / write / 1e6, "Mvariants/s");
     Report("variant-stream-bytes", double(stream.bytes.size()), "bytes");
     CVariantContainer back;
-    double read = Measure(seconds, [&] {
+    double read = Velmorak::Bench::SecondsPerRun(seconds, [&] {
         (void)stream.OpenRead();
         (void)back.Serialize(stream);
     });
@@ -136,14 +115,14 @@ void BenchCompression(const std::vector<unsigned char>& data, uint8_t type, cons
 {
     CTestMemoryContainer packed;
     Compression::CCompressionDataContainer stage;
-    double pack = Measure(seconds, [&] {
+    double pack = Velmorak::Bench::SecondsPerRun(seconds, [&] {
         (void)packed.OpenWrite();
         (void)stage.Open(&packed, type);
         (void)stage.Write(data.data(), uint32_t(data.size()));
         (void)stage.Close();
     });
     std::vector<unsigned char> back(data.size());
-    double unpack = Measure(seconds, [&] {
+    double unpack = Velmorak::Bench::SecondsPerRun(seconds, [&] {
         (void)packed.OpenRead();
         (void)stage.Open(&packed, type);
         (void)stage.Read(back.data(), uint32_t(back.size()));

@@ -1,6 +1,7 @@
 // String-table lookups and icon loads from a zip resource archive made on the spot.
 // Prints "<name> <operations per second>" per line.
 #include "core/resources/Language.h"
+#include "bench/BenchTiming.h"
 #include "core/resources/ResourceProvider.h"
 #include "core/resources/StringTable.h"
 #include "core/testing/TestImages.h"
@@ -12,15 +13,9 @@
 
 using namespace Velmorak;
 
-namespace {
+using Velmorak::Bench::Now;
 
-double Now()
-{
-    LARGE_INTEGER frequency, counter;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&counter);
-    return double(counter.QuadPart) / double(frequency.QuadPart);
-}
+namespace {
 
 std::wstring MakeFolder()
 {

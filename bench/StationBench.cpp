@@ -3,12 +3,15 @@
 //
 //   station_bench [calls]        prints one line per kind: name, calls, seconds, calls/s
 #include "core/system/Guid.h"
+#include "bench/BenchTiming.h"
 #include "core/ipc/IPCStation.h"
 #include "core/base/Result.h"
 #include <cstdio>
 #include <cwchar>
 
 using namespace Velmorak;
+
+using Velmorak::Bench::Now;
 
 namespace {
 
@@ -59,9 +62,8 @@ int RunPeer(const wchar_t* name)
     return 0;
 }
 
-void Report(const char* kind, int calls, DWORD ms)
+void Report(const char* kind, int calls, double seconds)
 {
-    double seconds = ms / 1000.0;
     printf("%-34s %7d calls %8.3f s %10.0f calls/s\n", kind, calls, seconds, seconds > 0 ? calls / seconds : 0.0);
 }
 
@@ -89,27 +91,27 @@ int RunParent(int calls)
     if (!plain || peers.IsEmpty())
         return 3;
 
-    DWORD start = GetTickCount();
+    double start = Now();
     for (int i = 0; i < calls; ++i) {
         DWORD value = DWORD(i);
         COPYDATASTRUCT data = {1, sizeof(value), &value};
         DWORD_PTR answer = 0;
         SendMessageTimeoutW(plain, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 5000, &answer);
     }
-    Report("bare WM_COPYDATA ping-pong", calls, GetTickCount() - start);
+    Report("bare WM_COPYDATA ping-pong", calls, Now() - start);
 
-    start = GetTickCount();
+    start = Now();
     for (int i = 0; i < calls; ++i) {
         TArray<HWND, HWND> windows;
         station.EnumerateStations(windows, false);
     }
-    Report("finding the channel's windows", calls, GetTickCount() - start);
-    start = GetTickCount();
+    Report("finding the channel's windows", calls, Now() - start);
+    start = Now();
     for (int i = 0; i < calls; ++i) {
         uint32_t word = 0;
         (void)station.SendTo(peers[0], IPC_REFRESH, &word, 4, false, false);
     }
-    Report("station message to one peer", calls, GetTickCount() - start);
+    Report("station message to one peer", calls, Now() - start);
 
     const struct { const char* kind; bool threaded; } modes[] = {
         {"remote call, waiting on a worker", true},
@@ -118,7 +120,7 @@ int RunParent(int calls)
     for (const auto& mode : modes) {
         station.SetThreadedRemoteCalls(mode.threaded);
         int wrong = 0;
-        start = GetTickCount();
+        start = Now();
         for (int i = 0; i < calls; ++i) {
             CIPCMessage call(kMethod, &station);
             call.AddIn(static_cast<unsigned long>(i));
@@ -126,7 +128,7 @@ int RunParent(int calls)
             call.AddOut(out);
             wrong += call.Send() != RESULT_SUCCESS || out != static_cast<unsigned long>(i) + 1;
         }
-        Report(mode.kind, calls, GetTickCount() - start);
+        Report(mode.kind, calls, Now() - start);
         if (wrong)
             printf("  %d calls came back wrong\n", wrong);
     }

@@ -3,6 +3,7 @@
 // Prints "<name> <megabytes per second>" per line.
 //   xml_bench [runs]
 #include "core/xml/XmlParser.h"
+#include "bench/BenchTiming.h"
 #include <windows.h>
 #include <cstdio>
 #include <cstdlib>
@@ -15,15 +16,9 @@
 
 using namespace Velmorak::XML;
 
-namespace {
+using Velmorak::Bench::Now;
 
-double Now()
-{
-    LARGE_INTEGER frequency, counter;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&counter);
-    return double(counter.QuadPart) / double(frequency.QuadPart);
-}
+namespace {
 
 // Records shaped like the suite's descriptions: attributes, text, comments, empty elements.
 std::wstring MakeDocument(size_t characters)

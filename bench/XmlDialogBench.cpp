@@ -4,6 +4,7 @@
 // to. Prints "<name> <milliseconds>" per line and the ratios of the builds.
 //   xmldialog_bench [runs]
 #include "core/placeholders/TagMap.h"
+#include "bench/BenchTiming.h"
 #include "ui/form/FormBase.h"
 #include "ui/drawing/Gdiplus.h"
 #include "ui/xmldialog/XmlFormParser.h"
@@ -14,19 +15,13 @@
 
 using namespace Velmorak;
 
+using Velmorak::Bench::Now;
+
 namespace {
 
 const int kControls = 200;
 const int kWidth = 800;
 const int kHeight = 1200;
-
-double Now()
-{
-    LARGE_INTEGER frequency, counter;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&counter);
-    return double(counter.QuadPart) / double(frequency.QuadPart);
-}
 
 // Five kinds of control in turn, each 150 x 20, flowing five to a line with gaps of 4.
 const wchar_t* const kKinds[] = {L"label", L"checkbox", L"button", L"edit", L"combobox"};
@@ -74,6 +69,20 @@ HWND CreateTopWindow(Zuli::CWnd& window)
     return window.Create(nullptr, &r, L"bench", WS_POPUP | WS_CLIPCHILDREN);
 }
 
+// Hands every control of the grid its number, cell and text to make; the seconds it took.
+template <class F>
+double TimeCells(F make)
+{
+    double start = Now();
+    int x = 0;
+    int y = 0;
+    for (int i = 0; i < kControls; ++i) {
+        RECT cell = NextCell(x, y);
+        make(i, cell, L"Control " + std::to_wstring(i));
+    }
+    return Now() - start;
+}
+
 // The described form: built, then laid out again.
 void TimeDescription(const std::wstring& text, double& build, double& relayout)
 {
@@ -98,23 +107,17 @@ double TimeFormCalls()
     CBenchForm form(L"");
     CreateTopWindow(form);
     form.BeginForm(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
-    double start = Now();
-    int x = 0;
-    int y = 0;
-    for (int i = 0; i < kControls; ++i) {
-        RECT cell = NextCell(x, y);
-        std::wstring text = L"Control " + std::to_wstring(i);
+    double elapsed = TimeCells([&](int i, const RECT& cell, const std::wstring& text) {
         int id = 0x9000 + i;
         switch (i % 5) {
         case 0: form.AddLabel(id, text.c_str()); break;
         case 1: form.AddCheckBox(id, text.c_str(), FALSE); break;
         case 2: form.AddPushButton(id, text.c_str(), 0); break;
-        case 3: form.AddEdit(id, text.c_str(), 1); break;
+        case 3: form.AddEdit(id, text.c_str(), FORM_EDIT_TEXT); break;
         default: form.AddComboBox(id, text.c_str(), nullptr, 3); break;
         }
         form.SetControlRect(id, cell);
-    }
-    double elapsed = Now() - start;
+    });
     DestroyWindow(form.GetHandle());
     return elapsed;
 }
@@ -130,19 +133,13 @@ double TimePlain()
         DWORD style;
     } kinds[] = {{L"STATIC", SS_LEFT}, {L"BUTTON", BS_AUTOCHECKBOX}, {L"BUTTON", BS_PUSHBUTTON},
                  {L"EDIT", ES_AUTOHSCROLL}, {L"COMBOBOX", CBS_DROPDOWNLIST}};
-    double start = Now();
-    int x = 0;
-    int y = 0;
-    for (int i = 0; i < kControls; ++i) {
-        RECT cell = NextCell(x, y);
-        std::wstring text = L"Control " + std::to_wstring(i);
+    double elapsed = TimeCells([&](int i, const RECT& cell, const std::wstring& text) {
         const Kind& kind = kinds[i % 5];
         HWND control = CreateWindowExW(0, kind.className, text.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | kind.style,
                                        0, 0, 10, 10, parent, reinterpret_cast<HMENU>(INT_PTR(1000 + i)), nullptr, nullptr);
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         SetWindowPos(control, nullptr, cell.left, cell.top, 150, 20, SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    double elapsed = Now() - start;
+    });
     DestroyWindow(parent);
     return elapsed;
 }

@@ -2,6 +2,7 @@
 // bench/run-zub.sh. Prints "zub-write <seconds>" and "zub-read <seconds>".
 //   zub_bench <input file> <scratch folder>      (paths in Windows form)
 #include "core/streams/DataContainer.h"
+#include "bench/BenchTiming.h"
 #include "core/files/FileQuery.h"
 #include "core/files/Path.h"
 #include "core/base/Result.h"
@@ -13,15 +14,9 @@
 using namespace Velmorak;
 using namespace Velmorak::Encryption;
 
-namespace {
+using Velmorak::Bench::Now;
 
-double Now()
-{
-    LARGE_INTEGER frequency, counter;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&counter);
-    return double(counter.QuadPart) / double(frequency.QuadPart);
-}
+namespace {
 
 int Fail(const char* step, int result)
 {

@@ -59,7 +59,7 @@ CFileOpenArgs TranslateOpenFlags(uint32_t flags)
 
 bool CFile::Close()
 {
-    if (!m_handle || !CloseHandle(m_handle))
+    if (!m_handle || !Remember(CloseHandle(m_handle) != FALSE))
         return false;
     m_handle = nullptr;
     return true;
@@ -81,18 +81,18 @@ HANDLE CFile::OpenHandle(const wchar_t* path, uint32_t flags)
         TStrA narrow(system.GetBuffer());
         handle = CreateFileA(narrow, args.access, args.share, nullptr, args.disposition, args.attributes, nullptr);
     }
-    m_handle = handle == INVALID_HANDLE_VALUE ? nullptr : handle;
+    m_handle = Remember(handle != INVALID_HANDLE_VALUE) ? handle : nullptr;
     return m_handle;
 }
 
 bool CFile::Read(void* buffer, DWORD bytes, DWORD* bytesRead, OVERLAPPED* overlapped)
 {
-    return ReadFile(m_handle, buffer, bytes, bytesRead, overlapped) != FALSE;
+    return Remember(ReadFile(m_handle, buffer, bytes, bytesRead, overlapped) != FALSE);
 }
 
 bool CFile::Write(const void* buffer, DWORD bytes, DWORD* bytesWritten, OVERLAPPED* overlapped)
 {
-    return WriteFile(m_handle, buffer, bytes, bytesWritten, overlapped) != FALSE;
+    return Remember(WriteFile(m_handle, buffer, bytes, bytesWritten, overlapped) != FALSE);
 }
 
 DWORD CFile::Seek(LONG distanceLow, LONG* distanceHigh, DWORD method)
@@ -111,7 +111,7 @@ bool CFile::SetLength(DWORD length)
     DWORD position = Seek(0, nullptr, FILE_CURRENT);
     LONG high = 0;
     Seek(LONG(length), &high, FILE_BEGIN);
-    bool done = SetEndOfFile(m_handle) != FALSE;
+    bool done = Remember(SetEndOfFile(m_handle) != FALSE);
     high = 0;
     Seek(LONG(position), &high, FILE_BEGIN);
     return done;

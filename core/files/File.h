@@ -55,9 +55,22 @@ public:
     bool IsOpen() const { return m_handle != nullptr; }
     void Attach(HANDLE handle);
     HANDLE Detach();
+    // GetLastError() of the last operation that failed (0 before any), for the message beside
+    // the result code the caller makes of the failure.
+    DWORD LastOSError() const { return m_lastOSError; }
+
+protected:
+    // Keeps GetLastError() when ok is false; ok.
+    bool Remember(bool ok)
+    {
+        if (!ok)
+            m_lastOSError = GetLastError();
+        return ok;
+    }
 
 private:
     HANDLE m_handle;
+    DWORD m_lastOSError = 0;
 };
 
 } // namespace Velmorak

@@ -252,7 +252,7 @@ int CFileObject::SerializeFileContent(CDataContainer& stream)
             DWORD got = 0;
             if (!file.Read(buffer.Get(), left < kCopyBuffer ? left : kCopyBuffer, &got, nullptr) || !got)
                 return RESULT_FILE_READ_ERROR;
-            stream.Write(buffer.Get(), got);
+            stream.WriteSticky(buffer.Get(), got);
             left -= got;
         }
         return stream.GetError();

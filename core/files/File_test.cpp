@@ -68,7 +68,9 @@ TEST(File, CreateNewRefusesExistingFile)
     // 0x60 holds create-new and create-always; create-new wins, so the file is not replaced.
     EXPECT_FALSE(file.Open(path, 0x62));
     EXPECT_EQ(file.Handle(), nullptr);
+    EXPECT_EQ(file.LastOSError(), DWORD(ERROR_FILE_EXISTS)) << "the system's reason is kept for the message";
     EXPECT_TRUE(file.Open(folder / L"fresh.txt", 0x62));
     EXPECT_FALSE(file.Open(folder / L"missing/x.txt", 0x89));
+    EXPECT_EQ(file.LastOSError(), DWORD(ERROR_PATH_NOT_FOUND));
     EXPECT_FALSE(file.Close()); // nothing open
 }

@@ -1,6 +1,7 @@
 // CIPCStation: opening and closing, finding the channel and sending; the queries and user
 // messages built on sending; receiving, with the sender check, and what the station serves.
 #include "core/ipc/IPCStation.h"
+#include "core/system/MappedView.h"
 #include "core/base/Result.h"
 #include "core/base/Wipe.h"
 #include "core/ipc/IPCStationWindow.h"
@@ -586,7 +587,7 @@ uint32_t MinimumPayload(uint32_t code)
 // once (the view keeps the mapping), and the view, unmapped with the object.
 class CPulledMapping {
 public:
-    CPulledMapping(DWORD processId, uint32_t handleValue) : m_view(nullptr), m_size(0)
+    CPulledMapping(DWORD processId, uint32_t handleValue)
     {
         // 0 is no handle; values with the top bit set are the pseudo-handles (-1 "current
         // process" and its kin), which DuplicateHandle reads in the sender's context and would
@@ -597,25 +598,14 @@ public:
         HANDLE copy = DuplicateFromPeer(processId, source, FILE_MAP_READ | FILE_MAP_WRITE);
         if (!copy)
             return;
-        m_view = static_cast<unsigned char*>(MapViewOfFile(copy, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 0));
+        (void)m_view.Map(copy, FILE_MAP_READ | FILE_MAP_WRITE); // no view: Data() stays null
         CloseHandle(copy);
-        MEMORY_BASIC_INFORMATION info;
-        if (m_view && VirtualQuery(m_view, &info, sizeof(info)))
-            m_size = info.RegionSize;
     }
-    ~CPulledMapping()
-    {
-        if (m_view)
-            UnmapViewOfFile(m_view);
-    }
-    CPulledMapping(const CPulledMapping&) = delete;
-    CPulledMapping& operator=(const CPulledMapping&) = delete;
-    unsigned char* Data() const { return m_view; }
-    size_t Size() const { return m_size; }
+    unsigned char* Data() const { return m_view.Bytes(); }
+    size_t Size() const { return m_view.MappedSize(); }
 
 private:
-    unsigned char* m_view;
-    size_t m_size;
+    CMappedView m_view;
 };
 
 } // namespace

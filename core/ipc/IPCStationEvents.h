@@ -1,6 +1,7 @@
 // The station's message codes, its interface and the interface of the objects that hear its
 // messages.
 #pragma once
+#include "core/base/Result.h"
 #include "core/containers/Event.h"
 #include "core/ipc/RPC.h"
 #include <cstdint>
@@ -97,16 +98,16 @@ class CIPCStationEventHandler : public CEventHandlerImpl<IIPCStationEventHandler
 public:
     int OnPeerOpened(IIPCStation*, HWND) override { return 0; }
     int OnPeerClosing(IIPCStation*, HWND) override { return 0; }
-    int OnMessage08(IIPCStation*, HWND, void*, uint32_t) override { return 55; }
-    int OnQueryRunMode(IIPCStation*, HWND, uint32_t*) override { return 55; }
+    int OnMessage08(IIPCStation*, HWND, void*, uint32_t) override { return RESULT_NOT_IMPLEMENTED; }
+    int OnQueryRunMode(IIPCStation*, HWND, uint32_t*) override { return RESULT_NOT_IMPLEMENTED; }
     int OnPeerAnswered(IIPCStation*, HWND) override { return 0; }
     int OnQuitRequest(IIPCStation*, HWND, uint32_t*) override { return 0; }
     int OnQueryActiveDialog(IIPCStation*, HWND, CIPCActiveDialogQuery*) override { return 0; }
-    int OnQueryDialogWindow(IIPCStation*, HWND, uint32_t*) override { return 55; }
-    int OnQueryMainWindow(IIPCStation*, HWND, uint32_t*) override { return 55; }
-    int OnUserMessage(IIPCStation*, HWND, uint32_t, int32_t*, int32_t*) override { return 55; }
-    int OnRefresh(IIPCStation*, HWND) override { return 55; }
-    int OnTextCall(IIPCStation*, HWND, uint32_t, int32_t*, int32_t*, TStrW&) override { return 55; }
+    int OnQueryDialogWindow(IIPCStation*, HWND, uint32_t*) override { return RESULT_NOT_IMPLEMENTED; }
+    int OnQueryMainWindow(IIPCStation*, HWND, uint32_t*) override { return RESULT_NOT_IMPLEMENTED; }
+    int OnUserMessage(IIPCStation*, HWND, uint32_t, int32_t*, int32_t*) override { return RESULT_NOT_IMPLEMENTED; }
+    int OnRefresh(IIPCStation*, HWND) override { return RESULT_NOT_IMPLEMENTED; }
+    int OnTextCall(IIPCStation*, HWND, uint32_t, int32_t*, int32_t*, TStrW&) override { return RESULT_NOT_IMPLEMENTED; }
 };
 
 } // namespace Velmorak

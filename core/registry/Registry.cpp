@@ -16,7 +16,8 @@ int CRegistryKey::Open(HKEY root, const wchar_t* path, REGSAM access)
 {
     Close();
     HKEY key = nullptr;
-    if (RegOpenKeyExW(root, ToRegistryKeyPath(path), 0, access, &key) != ERROR_SUCCESS)
+    m_lastOSError = RegOpenKeyExW(root, ToRegistryKeyPath(path), 0, access, &key);
+    if (m_lastOSError != ERROR_SUCCESS)
         return RESULT_ERROR;
     m_key = key;
     return RESULT_SUCCESS;
@@ -26,8 +27,9 @@ int CRegistryKey::Create(HKEY root, const wchar_t* path)
 {
     Close();
     HKEY key = nullptr;
-    if (RegCreateKeyExW(root, ToRegistryKeyPath(path), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr,
-                        &key, nullptr) != ERROR_SUCCESS)
+    m_lastOSError = RegCreateKeyExW(root, ToRegistryKeyPath(path), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
+                                    nullptr, &key, nullptr);
+    if (m_lastOSError != ERROR_SUCCESS)
         return RESULT_ERROR;
     m_key = key;
     return RESULT_SUCCESS;

@@ -23,9 +23,13 @@ public:
     void Attach(HKEY key);
     HKEY Detach();
     HKEY Handle() const { return m_key; }
+    // The system's error number of the last Open or Create that failed (ERROR_SUCCESS after one
+    // that succeeded), for the message beside the result code.
+    LONG LastOSError() const { return m_lastOSError; }
 
 private:
     HKEY m_key;
+    LONG m_lastOSError = ERROR_SUCCESS;
 };
 
 // The path in the form Windows expects: no final separator, '\' separators, none doubled.

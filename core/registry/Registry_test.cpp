@@ -97,6 +97,16 @@ TEST(Registry, ReadersRefuseOtherTypesAndMissingValues)
     EXPECT_FALSE(RegistryValueExists(HKEY_CURRENT_USER, test.Sub(L"NoKey"), L"Four"));
 }
 
+TEST(Registry, AKeyThatCannotBeOpenedKeepsTheSystemsReason)
+{
+    CTestRegistryKey test;
+    CRegistryKey key;
+    EXPECT_EQ(key.Open(HKEY_CURRENT_USER, test.Path() + L"/Missing", KEY_READ), RESULT_ERROR);
+    EXPECT_EQ(key.LastOSError(), LONG(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(key.Create(HKEY_CURRENT_USER, test.Path()), RESULT_SUCCESS);
+    EXPECT_EQ(key.LastOSError(), LONG(ERROR_SUCCESS));
+}
+
 TEST(Registry, ParseRegistryPath)
 {
     const struct { const wchar_t* name; HKEY root; const wchar_t* rest; } rows[] = {

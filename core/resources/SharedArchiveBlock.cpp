@@ -75,14 +75,6 @@ bool OwnedByCurrentUser(HANDLE object)
     return same;
 }
 
-SIZE_T MappedBytes(const void* view)
-{
-    MEMORY_BASIC_INFORMATION info = {};
-    if (!VirtualQuery(view, &info, sizeof(info)))
-        return 0;
-    return info.RegionSize - (static_cast<const char*>(view) - static_cast<const char*>(info.BaseAddress));
-}
-
 } // namespace
 
 int CSharedArchiveBlock::Open(const wchar_t* name)
@@ -95,23 +87,22 @@ int CSharedArchiveBlock::Open(const wchar_t* name)
         CloseHandle(mapping);
         return RESULT_ACCESSDENIED;
     }
-    void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
-    if (!view) {
+    CMappedView view;
+    if (!view.Map(mapping, FILE_MAP_READ)) {
         CloseHandle(mapping);
         return RESULT_ERROR;
     }
     // The length field comes from whoever filled the block: it must fit what is mapped.
-    SIZE_T mapped = MappedBytes(view);
+    SIZE_T mapped = view.MappedSize();
     uint32_t length = 0;
     if (mapped >= HEADER_SIZE)
-        memcpy(&length, view, sizeof(length));
+        memcpy(&length, view.Data(), sizeof(length));
     if (mapped < HEADER_SIZE || length > mapped - HEADER_SIZE) {
-        UnmapViewOfFile(view);
         CloseHandle(mapping);
         return RESULT_FORMAT_INVALID;
     }
     m_mapping = mapping;
-    m_view = view;
+    m_view = static_cast<CMappedView&&>(view);
     m_length = length;
     return RESULT_SUCCESS;
 }
@@ -132,29 +123,27 @@ int CSharedArchiveBlock::Create(const wchar_t* name, const void* archive, uint32
         CloseHandle(mapping);
         return RESULT_ITEM_EXISTS;
     }
-    void* view = MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0);
-    if (!view) {
+    CMappedView view;
+    if (!view.Map(mapping, FILE_MAP_ALL_ACCESS)) {
         CloseHandle(mapping);
         return RESULT_ERROR;
     }
-    unsigned char* bytes = static_cast<unsigned char*>(view);
+    unsigned char* bytes = view.Bytes();
     memcpy(bytes, &length, sizeof(length));
     memset(bytes + 4, 0, 4);
     if (length)
         memcpy(bytes + HEADER_SIZE, archive, length);
     m_mapping = mapping;
-    m_view = view;
+    m_view = static_cast<CMappedView&&>(view);
     m_length = length;
     return RESULT_SUCCESS;
 }
 
 void CSharedArchiveBlock::Close()
 {
-    if (m_view)
-        UnmapViewOfFile(m_view);
+    m_view.Unmap();
     if (m_mapping)
         CloseHandle(m_mapping);
-    m_view = nullptr;
     m_mapping = nullptr;
     m_length = 0;
 }

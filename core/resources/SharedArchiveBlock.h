@@ -1,5 +1,6 @@
 // CSharedArchiveBlock: a resource archive published to other processes in named shared memory.
 #pragma once
+#include "core/system/MappedView.h"
 #include <windows.h>
 #include <cstdint>
 
@@ -17,7 +18,7 @@ class CSharedArchiveBlock {
 public:
     static const uint32_t HEADER_SIZE = 8;
 
-    CSharedArchiveBlock() : m_mapping(nullptr), m_view(nullptr), m_length(0) {}
+    CSharedArchiveBlock() : m_mapping(nullptr), m_length(0) {}
     ~CSharedArchiveBlock() { Close(); }
     CSharedArchiveBlock(const CSharedArchiveBlock&) = delete;
     CSharedArchiveBlock& operator=(const CSharedArchiveBlock&) = delete;
@@ -30,13 +31,13 @@ public:
     [[nodiscard]] int Create(const wchar_t* name, const void* archive, uint32_t length);
     void Close();
 
-    bool IsOpen() const { return m_view != nullptr; }
-    const unsigned char* Archive() const { return m_view ? static_cast<const unsigned char*>(m_view) + HEADER_SIZE : nullptr; }
+    bool IsOpen() const { return bool(m_view); }
+    const unsigned char* Archive() const { return m_view ? m_view.Bytes() + HEADER_SIZE : nullptr; }
     uint32_t Length() const { return m_length; }
 
 private:
     HANDLE m_mapping;
-    void* m_view;
+    CMappedView m_view;
     uint32_t m_length;
 };
 

@@ -39,10 +39,15 @@ public:
 
     // Closing after writing reports the first error of the stage, including one that only the
     // final flush meets; after reading it reports 0.
-    virtual int Close();
-    virtual int Transfer(void* buffer, uint32_t length);
-    virtual int Read(void* buffer, uint32_t length);
-    virtual int Write(const void* buffer, uint32_t length);
+    [[nodiscard]] virtual int Close();
+    [[nodiscard]] virtual int Transfer(void* buffer, uint32_t length);
+    [[nodiscard]] virtual int Read(void* buffer, uint32_t length);
+    [[nodiscard]] virtual int Write(const void* buffer, uint32_t length);
+    // For serialisers that move a run of fields and look at GetError() (or Close()) once at the
+    // end: the stream keeps its first error and fails every later transfer, so the result of
+    // each single field is not needed.
+    void WriteSticky(const void* buffer, uint32_t length) { (void)Write(buffer, length); }
+    void ReadSticky(void* buffer, uint32_t length) { (void)Read(buffer, length); }
     virtual int GetMode() const { return m_mode; }
     bool IsReading() const { return GetMode() == CONTAINER_READING; }
     bool IsWriting() const { return GetMode() == CONTAINER_WRITING; }

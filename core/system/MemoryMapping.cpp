@@ -9,16 +9,19 @@ int CMemoryMapping::Create(const wchar_t* name, DWORD size)
     (void)Close();
     m_mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, size, name);
     m_existed = GetLastError() == ERROR_ALREADY_EXISTS;
-    if (!m_mapping)
+    m_lastOSError = 0;
+    if (!m_mapping) {
+        m_lastOSError = GetLastError();
         return 1;
-    m_view = MapViewOfFile(m_mapping, FILE_MAP_ALL_ACCESS, 0, 0, size);
-    if (!m_view) {
+    }
+    if (!m_view.Map(m_mapping, FILE_MAP_ALL_ACCESS, size)) {
+        m_lastOSError = GetLastError();
         CloseHandle(m_mapping);
         m_mapping = nullptr;
         return 1;
     }
     if (!m_existed)
-        memset(m_view, 0, size);
+        memset(m_view.Data(), 0, size);
     return 0;
 }
 
@@ -26,9 +29,7 @@ int CMemoryMapping::Close()
 {
     if (!m_mapping)
         return 0;
-    if (m_view)
-        UnmapViewOfFile(m_view);
-    m_view = nullptr;
+    m_view.Unmap();
     int closed = CloseHandle(m_mapping);
     m_mapping = nullptr;
     return closed;

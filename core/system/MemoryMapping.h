@@ -1,5 +1,6 @@
 // CMemoryMapping: a named block of shared memory backed by the page file, with its view.
 #pragma once
+#include "core/system/MappedView.h"
 #include <windows.h>
 
 namespace Velmorak {
@@ -9,7 +10,7 @@ namespace Velmorak {
 // there and learns it from Existed().
 class CMemoryMapping {
 public:
-    CMemoryMapping() : m_mapping(nullptr), m_view(nullptr), m_existed(false) {}
+    CMemoryMapping() : m_mapping(nullptr), m_existed(false) {}
     ~CMemoryMapping() { (void)Close(); } // nothing to report from a destructor
     CMemoryMapping(const CMemoryMapping&) = delete;
     CMemoryMapping& operator=(const CMemoryMapping&) = delete;
@@ -19,14 +20,18 @@ public:
     // The result of closing the handle; 0 when nothing was held.
     int Close();
 
-    void* Data() const { return m_view; }
+    void* Data() const { return m_view.Data(); }
     bool Existed() const { return m_existed; }
     HANDLE Handle() const { return m_mapping; }
+    // GetLastError() of the last Create that failed (0 after one that succeeded), for the
+    // message beside the result code.
+    DWORD LastOSError() const { return m_lastOSError; }
 
 private:
     HANDLE m_mapping;
-    void* m_view;
+    CMappedView m_view;
     bool m_existed;
+    DWORD m_lastOSError = 0;
 };
 
 } // namespace Velmorak

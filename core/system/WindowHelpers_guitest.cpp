@@ -1,5 +1,5 @@
 // Tests of the window and font helpers, the GDI holders and the system colour table.
-#include "core/system/GdiHolders.h"
+#include "core/system/GdiObjects.h"
 #include "core/system/SystemColors.h"
 #include "core/system/WindowHelpers.h"
 #include <gtest/gtest.h>
@@ -88,22 +88,61 @@ TEST(GdiHolders, DeviceContextHoldersRelease)
     HDC memory = CreateCompatibleDC(nullptr);
     ASSERT_NE(memory, nullptr);
     {
-        CDCHolder holder(memory);
-        EXPECT_EQ(holder.GetHandle(), memory);
-        holder.DeleteOwnedDC();
-        EXPECT_EQ(holder.GetHandle(), nullptr);
+        CMemoryDC holder;
+        holder.Attach(memory);
+        EXPECT_EQ(holder.Get(), memory);
+        holder.Delete();
+        EXPECT_EQ(holder.Get(), nullptr);
         EXPECT_FALSE(IsGdiObject(memory));
-        holder.DeleteOwnedDC();   // nothing held: nothing happens
+        holder.Delete();   // nothing held: nothing happens
     }
     HWND window = CreateWindowW(L"STATIC", L"x", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     {
-        CWindowDCHolder dc(window);
-        EXPECT_NE(dc.GetHandle(), nullptr);
-        dc.ReleaseWindowDC();
-        EXPECT_EQ(dc.GetHandle(), nullptr);
+        CWindowDC dc(window);
+        EXPECT_NE(dc.Get(), nullptr);
+        dc.Release();
+        EXPECT_EQ(dc.Get(), nullptr);
     }
     DestroyWindow(window);
+}
+
+TEST(GdiHolders, OwnersFreeAndBorrowersLeaveTheirObjects)
+{
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+    HICON icon = CreateIcon(nullptr, 1, 1, 1, 1, (const BYTE*)"\xff", (const BYTE*)"\x00");
+    ASSERT_NE(icon, nullptr);
+    {
+        CGdiPenRef borrowed(pen);
+        CGdiIconRef borrowedIcon(icon);
+    }
+    EXPECT_TRUE(IsGdiObject(pen)) << "a borrower frees nothing";
+    ICONINFO info = {};
+    EXPECT_TRUE(GetIconInfo(icon, &info));
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    {
+        CGdiPen owner(pen);
+        CGdiPen taken(static_cast<CGdiPen&&>(owner));
+        EXPECT_EQ(owner.Get(), nullptr);
+        EXPECT_EQ(taken.Get(), pen);
+        CGdiIcon ownedIcon(icon);
+    }
+    EXPECT_FALSE(IsGdiObject(pen)) << "the owner deletes the pen";
+    EXPECT_FALSE(DestroyIcon(icon)) << "the owner destroyed the icon";
+
+    // a selected object is put back, and a selected bitmap cannot be deleted until then
+    CMemoryDC dc(nullptr);
+    ASSERT_TRUE(dc);
+    CGdiBitmap bitmap(CreateCompatibleBitmap(dc, 4, 4));
+    HGDIOBJ before = GetCurrentObject(dc, OBJ_BITMAP);
+    {
+        CSelectObject select(dc, bitmap);
+        EXPECT_TRUE(select.IsSelected());
+        EXPECT_EQ(GetCurrentObject(dc, OBJ_BITMAP), bitmap.Get());
+    }
+    EXPECT_EQ(GetCurrentObject(dc, OBJ_BITMAP), before);
+    EXPECT_TRUE(bitmap.Free());
 }
 
 TEST(SystemColors, FaceBrushPaintsTheFaceColour)

@@ -25,7 +25,7 @@ public:
         readPosition = 0;
         return Open(CONTAINER_READING, context);
     }
-    int Read(void* buffer, uint32_t length) override
+    [[nodiscard]] int Read(void* buffer, uint32_t length) override
     {
         if (!IsReading())
             return m_error = RESULT_WRONG_MODE;
@@ -38,7 +38,7 @@ public:
         readPosition += length;
         return 0;
     }
-    int Write(const void* buffer, uint32_t length) override
+    [[nodiscard]] int Write(const void* buffer, uint32_t length) override
     {
         if (!IsWriting())
             return m_error = RESULT_WRONG_MODE;

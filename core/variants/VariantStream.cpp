@@ -105,14 +105,14 @@ void WriteShortString(CDataContainer& c, const char* bytes, uint32_t length)
     unsigned char prefix[5];
     if (length < 255) {
         prefix[0] = static_cast<unsigned char>(length);
-        c.Write(prefix, 1);
+        c.WriteSticky(prefix, 1);
     } else {
         prefix[0] = 0xFF;
         PutLE(prefix + 1, length, 4);
-        c.Write(prefix, 5);
+        c.WriteSticky(prefix, 5);
     }
     if (length)
-        c.Write(bytes, length);
+        c.WriteSticky(bytes, length);
 }
 
 // What a text variant puts on the stream: its type code there and its bytes.
@@ -326,7 +326,7 @@ int CVariant::WriteTo(CDataContainer& c) const
         WriteHeader(c, m_type, m_key, uint32_t(length));
         unsigned char count[4];
         PutLE(count, m_value.list ? uint32_t(m_value.list->GetCount()) : 0, 4);
-        c.Write(count, 4);
+        c.WriteSticky(count, 4);
         if (m_value.list)
             for (const CVariant& child : *m_value.list)
                 if (child.WriteTo(c))
@@ -353,12 +353,12 @@ int CVariant::WriteTo(CDataContainer& c) const
         if (uint32_t width = InlineWidth(m_type)) {
             // The value slot holds the number in the machine's little-endian order.
             WriteHeader(c, m_type, m_key, width);
-            c.Write(&m_value, width);
+            c.WriteSticky(&m_value, width);
         } else {
             uint32_t size = m_value.pointer ? m_size : 0;
             WriteHeader(c, m_type, m_key, size);
             if (size)
-                c.Write(m_value.pointer, size);
+                c.WriteSticky(m_value.pointer, size);
         }
         break;
     }

@@ -161,7 +161,7 @@ int CCarrierDataContainer::Close()
     m_current = nullptr;
     m_kind = 0;
     m_declared = 0;
-    CDataContainer::Close();
+    (void)CDataContainer::Close(); // the base only resets its mode; this stage's result is its own
     return result;
 }
 

@@ -38,10 +38,10 @@ public:
                            CVariantContainer& header, CONTAINERCONTEXT* context, int textForm);
     // Writing: the carrier's result, which reports a failed final flush or replacement and a
     // payload shorter than announced; the stored failure comes first. Reading: 0.
-    int Close() override;
+    [[nodiscard]] int Close() override;
     // RESULT_DATA_INTEGRITY once more payload passed than the header announced.
-    int Read(void* buffer, uint32_t length) override;
-    int Write(const void* buffer, uint32_t length) override;
+    [[nodiscard]] int Read(void* buffer, uint32_t length) override;
+    [[nodiscard]] int Write(const void* buffer, uint32_t length) override;
 
 private:
     int OpenCarrier(int mode, const wchar_t* path, const wchar_t* password);

@@ -362,7 +362,7 @@ int CJPGCarrierDataContainer::Close()
     }
     Release();
     m_state = STATE_OUT_OF_ORDER;
-    CDataContainer::Close();
+    (void)CDataContainer::Close(); // the base only resets its mode; this stage's result is its own
     return result;
 }
 

@@ -51,9 +51,9 @@ public:
     // Releases everything and deletes the temporary file, so an unfinished write leaves the
     // carrier unchanged. Writing: the stored failure, or RESULT_DATA_INTEGRITY when the stream
     // ended before it was embedded; reading: 0.
-    int Close() override;
-    int Read(void* buffer, uint32_t length) override;
-    int Write(const void* buffer, uint32_t length) override;
+    [[nodiscard]] int Close() override;
+    [[nodiscard]] int Read(void* buffer, uint32_t length) override;
+    [[nodiscard]] int Write(const void* buffer, uint32_t length) override;
     // Only after the carrier header: capacity and size exclude the header's 24 bytes.
     [[nodiscard]] int SetPayloadLimits(uint32_t capacity, uint32_t size) override;
 

@@ -217,7 +217,7 @@ int CLSBCarrierDataContainer::Close()
     Discard();
     m_buffer.clear();
     m_position = m_available = 0;
-    CDataContainer::Close();
+    (void)CDataContainer::Close(); // the base only resets its mode; this stage's result is its own
     return result;
 }
 

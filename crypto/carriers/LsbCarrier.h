@@ -32,9 +32,9 @@ public:
     // Writing: flushes, and puts the new content in place when the stream is complete. Returns
     // the first failure (RESULT_ERROR for a failed flush or replacement, RESULT_DATA_INTEGRITY
     // for a payload shorter than announced); reading: 0.
-    int Close() override;
-    int Read(void* buffer, uint32_t length) override;
-    int Write(const void* buffer, uint32_t length) override;
+    [[nodiscard]] int Close() override;
+    [[nodiscard]] int Read(void* buffer, uint32_t length) override;
+    [[nodiscard]] int Write(const void* buffer, uint32_t length) override;
     // Chooses k; when even k = 1 leaves no margin the carrier is refused:
     // RESULT_CARRIER_CAPACITY_LOW writing, RESULT_CARRIER_NO_VALID_DATA reading.
     [[nodiscard]] int SetPayloadLimits(uint32_t capacity, uint32_t size) override;

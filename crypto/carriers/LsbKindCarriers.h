@@ -25,14 +25,14 @@ public:
             (void)Close();   // the LSB carrier closed itself and reported why
         return r;
     }
-    int Close() override
+    [[nodiscard]] int Close() override
     {
         const int r = m_lsb.Close();
-        CDataContainer::Close();
+        (void)CDataContainer::Close(); // the base only resets its mode; this stage's result is its own
         return r;
     }
-    int Read(void* buffer, uint32_t length) override { return m_lsb.Read(buffer, length); }
-    int Write(const void* buffer, uint32_t length) override { return m_lsb.Write(buffer, length); }
+    [[nodiscard]] int Read(void* buffer, uint32_t length) override { return m_lsb.Read(buffer, length); }
+    [[nodiscard]] int Write(const void* buffer, uint32_t length) override { return m_lsb.Write(buffer, length); }
     [[nodiscard]] int SetPayloadLimits(uint32_t capacity, uint32_t size) override
     {
         return m_lsb.SetPayloadLimits(capacity, size);

@@ -33,7 +33,7 @@ private:
     // The encrypted stream of a write, up to a limit.
     class CStreamBuffer : public CDataContainer {
     public:
-        int Write(const void* buffer, uint32_t length) override;
+        [[nodiscard]] int Write(const void* buffer, uint32_t length) override;
         std::vector<uint8_t> m_bytes;
         uint32_t m_limit = 0;
     };

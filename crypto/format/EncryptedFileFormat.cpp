@@ -42,7 +42,7 @@ int CQALTProcessDataContainer::Close()
     if (writing && !result)
         result = compression ? compression : cipher;
     m_next = nullptr;
-    CDataContainer::Close();
+    (void)CDataContainer::Close(); // the base only resets its mode; this stage's result is its own
     return result;
 }
 

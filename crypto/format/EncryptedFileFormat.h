@@ -51,9 +51,9 @@ public:
                            uint8_t compressionType);
     // Flushes compression into the cipher, then the cipher's last chunk; after writing, the
     // first error. Does not close next.
-    int Close() override;
-    int Read(void* buffer, uint32_t length) override;
-    int Write(const void* buffer, uint32_t length) override;
+    [[nodiscard]] int Close() override;
+    [[nodiscard]] int Read(void* buffer, uint32_t length) override;
+    [[nodiscard]] int Write(const void* buffer, uint32_t length) override;
 
     int GetTextForm() const { return m_cipher.GetTextForm(); }
 

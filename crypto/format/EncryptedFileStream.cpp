@@ -82,7 +82,7 @@ int CQALTStreamBase::Close()
     int result = writing ? m_error : RESULT_SUCCESS;
     if (writing && !result)
         result = progress ? progress : process ? process : end;
-    CDataContainer::Close();
+    (void)CDataContainer::Close(); // the base only resets its mode; this stage's result is its own
     return result;
 }
 

@@ -18,9 +18,9 @@ class CQALTStreamBase : public CDataContainer {
 public:
     // Closes the progress, processing and end stages in that order. After writing, the first
     // error of any of them: a disk that fills up during the final flush is reported.
-    int Close() override;
-    int Read(void* buffer, uint32_t length) override;
-    int Write(const void* buffer, uint32_t length) override;
+    [[nodiscard]] int Close() override;
+    [[nodiscard]] int Read(void* buffer, uint32_t length) override;
+    [[nodiscard]] int Write(const void* buffer, uint32_t length) override;
 
 protected:
     // Opens processing and progress on the opened end stage.

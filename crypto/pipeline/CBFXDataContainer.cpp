@@ -25,7 +25,7 @@ int CProcessCBFXDataContainer::Close()
     // The range ends whatever the sink answers: there is nothing left to stop.
     (void)NotifyCBFX(&m_sink, CBFX_END_RANGE, 0.0);
     m_next = nullptr;
-    CDataContainer::Close();
+    (void)CDataContainer::Close(); // the base only resets its mode; this stage's result is its own
     return result;
 }
 

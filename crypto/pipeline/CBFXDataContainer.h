@@ -13,9 +13,9 @@ public:
     // RESULT_PARAMETER_INVALID for no next, RESULT_OBJECT_INIT_FAILED when next is not open.
     [[nodiscard]] int Open(CDataContainer* next);
     // After writing: the first error of the transfer. Does not close next.
-    int Close() override;
-    int Read(void* buffer, uint32_t length) override;
-    int Write(const void* buffer, uint32_t length) override;
+    [[nodiscard]] int Close() override;
+    [[nodiscard]] int Read(void* buffer, uint32_t length) override;
+    [[nodiscard]] int Write(const void* buffer, uint32_t length) override;
 
     // done of total as a whole percentage, at most 100; an unknown total counts as 100.
     static uint32_t Percent(uint32_t done, uint32_t total);

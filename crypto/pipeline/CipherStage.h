@@ -20,9 +20,9 @@ public:
 
     // RESULT_PARAMETER_INVALID without next, RESULT_OBJECT_INIT_FAILED when next is not open.
     [[nodiscard]] int Open(CDataContainer* next, uint8_t cipherId);
-    int Close() override;
-    int Read(void* buffer, uint32_t length) override;
-    int Write(const void* buffer, uint32_t length) override;
+    [[nodiscard]] int Close() override;
+    [[nodiscard]] int Read(void* buffer, uint32_t length) override;
+    [[nodiscard]] int Write(const void* buffer, uint32_t length) override;
 
     uint8_t GetCipherId() const { return m_cipherId; }
     // The password form the stream was written from, as its check word told.
@@ -64,9 +64,9 @@ public:
     [[nodiscard]] int Open(CDataContainer* next, const CPassword& password, const CVariant* iv, uint8_t cipherId);
     // Writes the last chunk; after writing, the first error of the stream (the last chunk's
     // included) is the result. Does not close next.
-    int Close() override;
-    int Read(void* buffer, uint32_t length) override;
-    int Write(const void* buffer, uint32_t length) override;
+    [[nodiscard]] int Close() override;
+    [[nodiscard]] int Read(void* buffer, uint32_t length) override;
+    [[nodiscard]] int Write(const void* buffer, uint32_t length) override;
 
     uint32_t GetChunkCount() const { return m_chunks; }
     uint32_t GetCapacity() const { return m_capacity; }

@@ -34,9 +34,9 @@ public:
     [[nodiscard]] int Open(CDataContainer* next, uint8_t type);
     // Writes the last block; after writing, its error (or an earlier one) is the result. Does
     // not close next.
-    int Close() override;
-    int Read(void* buffer, uint32_t length) override;
-    int Write(const void* buffer, uint32_t length) override;
+    [[nodiscard]] int Close() override;
+    [[nodiscard]] int Read(void* buffer, uint32_t length) override;
+    [[nodiscard]] int Write(const void* buffer, uint32_t length) override;
 
     uint32_t GetBlockCount() const { return m_blocks; }
 

@@ -34,7 +34,7 @@ int CFileDataContainer::Close()
             result = RESULT_FILE_WRITE_ERROR;
         m_file = nullptr;
     }
-    CDataContainer::Close();
+    (void)CDataContainer::Close(); // the base only resets its mode; this stage's result is its own
     return result;
 }
 

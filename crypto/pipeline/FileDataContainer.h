@@ -15,11 +15,11 @@ public:
     [[nodiscard]] int Open(int mode, const wchar_t* path, CONTAINERCONTEXT* context);
     // After writing: the stored error, else RESULT_FILE_WRITE_ERROR when the buffered bytes
     // cannot be written out.
-    int Close() override;
+    [[nodiscard]] int Close() override;
     // Exactly length bytes or RESULT_FILE_UNEXPECTEDEOF.
-    int Read(void* buffer, uint32_t length) override;
+    [[nodiscard]] int Read(void* buffer, uint32_t length) override;
     // Exactly length bytes or RESULT_FILE_WRITE_ERROR.
-    int Write(const void* buffer, uint32_t length) override;
+    [[nodiscard]] int Write(const void* buffer, uint32_t length) override;
 
 private:
     FILE* m_file;

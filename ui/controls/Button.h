@@ -14,6 +14,10 @@ public:
     }
     int GetCheck() const { return int(SendMessageW(this->m_hWnd, BM_GETCHECK, 0, 0)); }
     void SetCheck(int state) { SendMessageW(this->m_hWnd, BM_SETCHECK, WPARAM(state), 0); }
+    void SetButtonStyle(DWORD style, BOOL redraw = TRUE)
+    {
+        SendMessageW(this->m_hWnd, BM_SETSTYLE, WPARAM(style), LPARAM(redraw));
+    }
     // On a themed desktop the button's background is a brush of the parent's background.
     bool UseParentBackgroundBrush() override { return CWnd::IsAppThemed(); }
 };

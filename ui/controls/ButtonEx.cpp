@@ -4,6 +4,7 @@
 #include "core/base/Wipe.h"
 #include "core/system/SystemColors.h"
 #include "core/system/WindowHelpers.h"
+#include "ui/drawing/IconInfo.h"
 #include "ui/units/DialogFont.h"
 #include <vector>
 
@@ -18,18 +19,15 @@ constexpr COLORREF LINK_BLUE = 0xFF0000;
 SIZE IconSize(HICON icon)
 {
     SIZE size = {0, 0};
-    ICONINFO info = {};
-    if (!GetIconInfo(icon, &info))
+    CIconBitmaps bitmaps(icon);
+    if (!bitmaps.m_valid)
         return size;
+    const ICONINFO& info = bitmaps.m_info;
     BITMAP bm = {};
     if (GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof(bm), &bm)) {
         size.cx = bm.bmWidth;
         size.cy = info.hbmColor ? bm.bmHeight : bm.bmHeight / 2;
     }
-    if (info.hbmColor)
-        DeleteObject(info.hbmColor);
-    if (info.hbmMask)
-        DeleteObject(info.hbmMask);
     return size;
 }
 
@@ -38,8 +36,6 @@ SIZE IconSize(HICON icon)
 CButtonEx::~CButtonEx()
 {
     FreeImages();
-    if (m_ownedFont)
-        DeleteObject(m_ownedFont);
 }
 
 void CButtonEx::InitOwnerDraw(int type, BOOL transparent, BOOL showFocus, HICON icon, HICON alternateIcon,
@@ -73,9 +69,7 @@ void CButtonEx::InitAsHyperlink(HCURSOR cursor)
     TStrW face = GetDialogFontFaceName();
     HFONT font = CreateSimpleFont(face, FontPointsToHeight(nullptr, 8), FW_NORMAL, FALSE, TRUE);
     if (font) {
-        if (m_ownedFont)
-            DeleteObject(m_ownedFont);
-        m_ownedFont = font;
+        m_ownedFont.Reset(font);
         SendMessageW(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     }
     m_ownerDrawInit = 1;
@@ -95,13 +89,15 @@ void CButtonEx::SetIcon(HICON icon, HICON hoverIcon, HICON pressedIcon, HICON al
         return;
     // the icon and the hover icon belong to the button: the ones they replace go now, unless
     // they are handed in again
-    for (HICON old : {m_icon, m_hoverIcon})
+    for (CGdiIcon* field : {&m_icon, &m_hoverIcon}) {
+        HICON old = field->Detach();
         if (old && old != icon && old != hoverIcon)
-            DestroyIcon(old);
-    m_icon = icon;
-    m_hoverIcon = hoverIcon;
-    m_pressedIcon = pressedIcon;
-    m_alternateIcon = alternateIcon;
+            CGdiIcon dropped(old);
+    }
+    m_icon.Reset(icon);
+    m_hoverIcon.Reset(hoverIcon);
+    m_pressedIcon.Reset(pressedIcon);
+    m_alternateIcon.Reset(alternateIcon);
     SIZE size = IconSize(icon);
     m_imageWidth = size.cx;
     m_imageHeight = size.cy;
@@ -130,10 +126,10 @@ void CButtonEx::SetBitmap(HBITMAP bitmap, HBITMAP hoverBitmap, HBITMAP pressedBi
     FreeImages();
     if (!bitmap)
         return;
-    m_bitmap = bitmap;
-    m_hoverBitmap = hoverBitmap;
-    m_pressedBitmap = pressedBitmap;
-    m_disabledBitmap = disabledBitmap;
+    m_bitmap.Reset(bitmap);
+    m_hoverBitmap.Reset(hoverBitmap);
+    m_pressedBitmap.Reset(pressedBitmap);
+    m_disabledBitmap.Reset(disabledBitmap);
     BITMAP bm = {};
     GetObjectW(bitmap, sizeof(bm), &bm);
     m_imageWidth = bm.bmWidth;
@@ -145,35 +141,32 @@ void CButtonEx::SetBitmap(HBITMAP bitmap, HBITMAP hoverBitmap, HBITMAP pressedBi
 
 void CButtonEx::FreeImages()
 {
-    for (HICON icon : {m_icon, m_hoverIcon})
-        if (icon)
-            DestroyIcon(icon);
-    for (HBITMAP bitmap : {m_bitmap, m_hoverBitmap, m_disabledBitmap})
-        if (bitmap)
-            DeleteObject(bitmap);
-    m_icon = m_hoverIcon = m_pressedIcon = m_alternateIcon = nullptr;
-    m_bitmap = m_hoverBitmap = m_pressedBitmap = m_disabledBitmap = nullptr;
+    for (CGdiIcon* icon : {&m_icon, &m_hoverIcon})
+        icon->Reset();
+    for (CGdiBitmap* bitmap : {&m_bitmap, &m_hoverBitmap, &m_disabledBitmap})
+        bitmap->Reset();
+    m_pressedIcon.Reset();
+    m_alternateIcon.Reset();
+    m_pressedBitmap.Reset();
     m_imageWidth = m_imageHeight = 0;
 }
 
 bool CButtonEx::BuildDisabledBitmap()
 {
-    if (m_disabledBitmap)
-        DeleteObject(m_disabledBitmap);
-    m_disabledBitmap = nullptr;
+    m_disabledBitmap.Reset();
     if (!m_bitmap)
         return false;
     BITMAP bm = {};
     GetObjectW(m_bitmap, sizeof(bm), &bm);
-    HDC screen = GetDC(nullptr);
-    HDC source = CreateCompatibleDC(screen);
-    HDC target = CreateCompatibleDC(screen);
+    CWindowDC screen(nullptr);
+    CMemoryDC source(screen);
+    CMemoryDC target(screen);
     HBITMAP copy = CreateCompatibleBitmap(screen, bm.bmWidth, bm.bmHeight);
-    HGDIOBJ oldSource = SelectObject(source, m_bitmap);
-    HGDIOBJ oldTarget = SelectObject(target, copy);
-    BitBlt(target, 0, 0, bm.bmWidth, bm.bmHeight, source, 0, 0, SRCCOPY);
-    SelectObject(target, oldTarget);
-    SelectObject(source, oldSource);
+    {
+        CSelectObject selectSource(source, m_bitmap);
+        CSelectObject selectTarget(target, copy);
+        BitBlt(target, 0, 0, bm.bmWidth, bm.bmHeight, source, 0, 0, SRCCOPY);
+    }
 
     // the background colour becomes white, so the disabled drawing does not emboss it
     COLORREF key = m_backgroundColor == NO_COLOR ? GetSystemColors().m_face : m_backgroundColor;
@@ -192,10 +185,7 @@ bool CButtonEx::BuildDisabledBitmap()
         }
         SetDIBits(target, copy, 0, UINT(bm.bmHeight), pixels.data(), &info, DIB_RGB_COLORS);
     }
-    DeleteDC(target);
-    DeleteDC(source);
-    ReleaseDC(nullptr, screen);
-    m_disabledBitmap = copy;
+    m_disabledBitmap.Reset(copy);
     return true;
 }
 
@@ -502,11 +492,10 @@ RECT CButtonEx::GetHotRect()
 
     UINT format = TextFormat();
     RECT measured = layout.m_text;
-    HDC dc = GetDC(m_hWnd);
+    CWindowDC dc(m_hWnd);
     HGDIOBJ oldFont = SelectButtonFont(dc);
     DrawTextW(dc, text.Get(), length, &measured, (format & ~DWORD(DT_VCENTER | DT_END_ELLIPSIS)) | DT_CALCRECT);
     SelectObject(dc, oldFont);
-    ReleaseDC(m_hWnd, dc);
 
     const RECT& area = layout.m_text;
     int width = measured.right - measured.left;

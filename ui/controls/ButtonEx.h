@@ -1,6 +1,7 @@
 // Velmorak::Zuli::CButtonEx: the owner-drawn button of the forms: push buttons with images,
 // links and styled buttons.
 #pragma once
+#include "core/system/GdiObjects.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/ToolTipCtrl.h"
 
@@ -64,7 +65,7 @@ public:
     COLORREF GetHoverColor() const { return m_hoverColor; }
     COLORREF GetFocusColor() const { return m_focusColor; }
     HFONT GetFont() const { return m_font; }
-    HBITMAP GetDisabledBitmap() const { return m_disabledBitmap; }
+    HBITMAP GetDisabledBitmap() const { return m_disabledBitmap.Get(); }
     SIZE GetImageSize() const { return {m_imageWidth, m_imageHeight}; }
     HWND GetTooltipWindow() const { return m_tooltip.GetHandle(); }
     // The part of the button that reacts to the mouse, in client coordinates.
@@ -135,14 +136,15 @@ private:
     int m_mouseOver = 0;        // hover
     int m_imageWidth = 0;
     int m_imageHeight = 0;
-    HICON m_icon = nullptr;
-    HICON m_hoverIcon = nullptr;
-    HICON m_pressedIcon = nullptr;
-    HICON m_alternateIcon = nullptr;
-    HBITMAP m_bitmap = nullptr;
-    HBITMAP m_hoverBitmap = nullptr;
-    HBITMAP m_pressedBitmap = nullptr;
-    HBITMAP m_disabledBitmap = nullptr;
+    // the pictures: the owning ones the button frees, the borrowed ones stay the caller's
+    CGdiIcon m_icon;
+    CGdiIcon m_hoverIcon;
+    CGdiIconRef m_pressedIcon;
+    CGdiIconRef m_alternateIcon;
+    CGdiBitmap m_bitmap;
+    CGdiBitmap m_hoverBitmap;
+    CGdiBitmapRef m_pressedBitmap;
+    CGdiBitmap m_disabledBitmap;
     UINT m_animationPeriod = 0;
     int m_phase = 0;
     int m_textCutCheck = 0;     // the next paint brings the tooltip up to date
@@ -157,7 +159,7 @@ private:
     COLORREF m_backgroundColor = NO_COLOR;
     COLORREF m_keyColor = 0xFF00FF;
     HFONT m_font = nullptr;
-    HFONT m_ownedFont = nullptr; // the link font this button made, deleted with it
+    CGdiFont m_ownedFont; // the link font this button made
     int m_ownerDrawInit = 0;
     int m_wholeArea = 0;
     int m_pressTracking = 0;

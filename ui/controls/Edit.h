@@ -1,6 +1,7 @@
 // Zuli::CEdit: the edit-box wrapper.
 #pragma once
 #include "ui/controls/CtrlImpl.h"
+#include "ui/controls/WindowRef.h"
 
 namespace Velmorak::Zuli {
 
@@ -20,6 +21,12 @@ public:
     }
     void SetSel(int start, int end) { SendMessageW(this->m_hWnd, EM_SETSEL, WPARAM(start), LPARAM(end)); }
     void ScrollCaret() { SendMessageW(this->m_hWnd, EM_SCROLLCARET, 0, 0); }
+    // The start and end of the selection, packed as EM_GETSEL answers them.
+    DWORD GetSel() const { return DWORD(SendMessageW(this->m_hWnd, EM_GETSEL, 0, 0)); }
+    void LimitText(UINT limit) { SendMessageW(this->m_hWnd, EM_LIMITTEXT, WPARAM(limit), 0); }
+    // 0: the text is shown.
+    wchar_t GetPasswordChar() const { return wchar_t(LOWORD(SendMessageW(this->m_hWnd, EM_GETPASSWORDCHAR, 0, 0))); }
+    void SetPasswordChar(wchar_t mask) { SendMessageW(this->m_hWnd, EM_SETPASSWORDCHAR, WPARAM(mask), 0); }
 };
 
 class CEdit : public CCtrlImpl<CEdit, CEditT<CWnd>> {
@@ -34,5 +41,8 @@ public:
     // NM_KEYDOWN to the parent; the key goes on to the edit, so typing still works.
     LRESULT OnKeyDown(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
 };
+
+// The borrowing wrapper: the typed calls on an edit box some other object owns.
+using CEditRef = CEditT<CWindowRef>;
 
 } // namespace Velmorak::Zuli

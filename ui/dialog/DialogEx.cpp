@@ -1,5 +1,6 @@
 // Velmorak::CDialogEx: construction, initialisation, the base handler, destruction.
 #include "ui/dialog/DialogEx.h"
+#include "core/system/GdiObjects.h"
 #include "core/resources/StringTable.h"
 #include "core/placeholders/TagMap.h"
 #include "ui/host/FeatureHost.h"
@@ -247,8 +248,7 @@ void CDialogEx::OnDestroy()
     RememberPosition();
     (void)m_mapping.Close(); // nothing to tell anyone on the way out
     m_open = 0;
-    if (HANDLE brush = RemovePropW(m_hWnd, CTLCOLOR_BRUSH_PROPERTY))
-        DeleteObject(brush);
+    CGdiBrush brush(static_cast<HBRUSH>(RemovePropW(m_hWnd, CTLCOLOR_BRUSH_PROPERTY)));
 }
 
 LRESULT CDialogEx::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)

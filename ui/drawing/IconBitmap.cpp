@@ -1,5 +1,6 @@
 // Icons turned into GDI+ bitmaps.
 #include "ui/drawing/IconBitmap.h"
+#include "core/system/GdiObjects.h"
 #include "core/system/WindowsVersion.h"
 #include "ui/drawing/IconInfo.h"
 #include "ui/drawing/Gdiplus.h"
@@ -26,9 +27,7 @@ Gdiplus::Bitmap* CopyArgb(HBITMAP colour, int width, int height)
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     std::vector<BYTE> pixels(size_t(width) * size_t(height) * 4);
-    HDC screen = GetDC(nullptr);
-    int rows = GetDIBits(screen, colour, 0, UINT(height), pixels.data(), &info, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
+    int rows = GetDIBits(CWindowDC(nullptr), colour, 0, UINT(height), pixels.data(), &info, DIB_RGB_COLORS);
     if (rows != height)
         return nullptr;
     auto* bitmap = new Gdiplus::Bitmap(width, height, PixelFormat32bppARGB);

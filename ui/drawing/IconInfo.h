@@ -2,6 +2,7 @@
 // holder.
 #pragma once
 #include <windows.h>
+#include "core/system/GdiObjects.h"
 
 namespace Velmorak {
 
@@ -12,10 +13,7 @@ struct CIconBitmaps {
     explicit CIconBitmaps(HICON icon) : m_valid(GetIconInfo(icon, &m_info) != FALSE) {}
     ~CIconBitmaps()
     {
-        if (m_info.hbmColor)
-            DeleteObject(m_info.hbmColor);
-        if (m_info.hbmMask)
-            DeleteObject(m_info.hbmMask);
+        CGdiBitmap colour(m_info.hbmColor), mask(m_info.hbmMask);
     }
     CIconBitmaps(const CIconBitmaps&) = delete;
     CIconBitmaps& operator=(const CIconBitmaps&) = delete;

@@ -1,5 +1,6 @@
 // Painting through a cached off-screen bitmap.
 #include "ui/drawing/OffscreenPaint.h"
+#include <optional>
 
 namespace Velmorak::Zuli {
 
@@ -10,33 +11,31 @@ COffscreenPaint::~COffscreenPaint()
 
 void COffscreenPaint::DropCache()
 {
-    if (m_cache)
-        DeleteObject(m_cache);
-    m_cache = nullptr;
+    m_cache.Reset();
 }
 
 void COffscreenPaint::RenderAndCopy(HWND hwnd, HDC dc, const RECT& client, const RECT& copy, void (COffscreenPaint::*draw)(HDC))
 {
-    HDC reference = dc ? dc : GetDC(hwnd);
-    HDC memory = CreateCompatibleDC(reference);
-    if (memory) {
-        bool fresh = !m_cache;
-        if (fresh)
-            m_cache = CreateCompatibleBitmap(reference, client.right - client.left, client.bottom - client.top);
-        HGDIOBJ old = m_cache ? SelectObject(memory, m_cache) : nullptr;
-        if (old) {
-            // a reused cache keeps its content: that is the point of keeping it
-            if (fresh)
-                (this->*draw)(memory);
-            if (dc)
-                BitBlt(dc, copy.left, copy.top, copy.right - copy.left, copy.bottom - copy.top, memory, copy.left,
-                       copy.top, SRCCOPY);
-            SelectObject(memory, old);
-        }
-        DeleteDC(memory);
-    }
+    // without a target the window's own DC is the reference
+    std::optional<CWindowDC> window;
     if (!dc)
-        ReleaseDC(hwnd, reference);
+        window.emplace(hwnd);
+    HDC reference = dc ? dc : window->Get();
+    CMemoryDC memory(reference);
+    if (!memory)
+        return;
+    bool fresh = !m_cache;
+    if (fresh)
+        m_cache.Reset(CreateCompatibleBitmap(reference, client.right - client.left, client.bottom - client.top));
+    CSelectObject select(memory, m_cache);
+    if (!select.IsSelected())
+        return;
+    // a reused cache keeps its content: that is the point of keeping it
+    if (fresh)
+        (this->*draw)(memory);
+    if (dc)
+        BitBlt(dc, copy.left, copy.top, copy.right - copy.left, copy.bottom - copy.top, memory, copy.left, copy.top,
+               SRCCOPY);
 }
 
 void COffscreenPaint::Paint(HWND hwnd, HDC dc)

@@ -1,6 +1,7 @@
 // Velmorak::Zuli::COffscreenPaint: painting through a cached off-screen bitmap.
 #pragma once
 #include <windows.h>
+#include "core/system/GdiObjects.h"
 
 namespace Velmorak::Zuli {
 
@@ -30,7 +31,7 @@ public:
 
 protected:
     RECT m_lastRect = {};
-    HBITMAP m_cache = nullptr;
+    CGdiBitmap m_cache;
 
 private:
     // Draws through a memory DC over the cached bitmap, creating and filling it when absent;

@@ -1,5 +1,6 @@
 // Icon caches of the forms: key rules, shell icons and the image-list bookkeeping.
 #include "ui/form/FileIcon.h"
+#include "core/system/GdiObjects.h"
 #include "core/files/Path.h"
 #include "core/resources/ResourceProvider.h"
 #include <shellapi.h>
@@ -106,8 +107,7 @@ int CIconCache::GetIconIndex(const wchar_t* source)
     if (!icon || !m_images)
         return -1;
     // The image list keeps its own copy of the picture.
-    int added = ImageList_ReplaceIcon(m_images, -1, icon);
-    DestroyIcon(icon);
+    int added = ImageList_ReplaceIcon(m_images, -1, CGdiIcon(icon));
     if (added < 0)
         return -1;
     if (m_keys.Add(key) < 0) {

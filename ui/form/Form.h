@@ -15,6 +15,40 @@ namespace Velmorak {
 
 class CTagMap;
 
+// The kinds of edit box of AddEdit.
+enum : int {
+    FORM_EDIT_TEXT = 1,
+    FORM_EDIT_PASSWORD = 2,
+    FORM_EDIT_READONLY = 3,
+    FORM_EDIT_READONLY_PASSWORD = 4,
+    FORM_EDIT_NUMBER3 = 5,   // three digits, centred
+    FORM_EDIT_NUMBER2 = 6,   // two digits
+    FORM_EDIT_MULTILINE = 7,
+};
+
+// The kinds of list of AddListControl.
+enum : int {
+    FORM_LIST_REPORT_SMALL_ICONS = 0,  // report list with small icons
+    FORM_TREE_LARGE_ICONS = 1,
+    FORM_TREE_SMALL_ICONS = 2,
+    FORM_LIST_REPORT_PLAIN = 3,        // report list without icons and column headers
+    FORM_LIST_SMALL_ICONS = 4,         // list with small icons
+};
+
+// The kinds of progress bar of AddProgressBarEx: every kind but the smooth one is segmented.
+enum : int {
+    FORM_PROGRESS_SEGMENTED = 1,
+    FORM_PROGRESS_SMOOTH = 2,
+};
+
+// The pictures of an image button that SetImage replaces.
+enum : int {
+    FORM_IMAGE_NORMAL = 0,
+    FORM_IMAGE_HOVER = 1,
+    FORM_IMAGE_PRESSED = 2,
+    FORM_IMAGE_OVERLAY = 3,
+};
+
 // One row of FillListView: a 32-bit data value, the icon source text (a path or a resource
 // icon name, see FileIcon.h) and a text per column (0 and up for lists, -1 for trees).
 class IListEntry {
@@ -59,7 +93,7 @@ public:
     virtual void SetImageButtonOverlaySize(int id, const RECT& size) = 0;
     virtual void ShowControl(int id, BOOL show) = 0;
     virtual void SetButtonImage(int id, HICON icon) = 0;
-    // kind: 0 normal, 1 hover, 2 pressed, 3 overlay image of an image button.
+    // kind: FORM_IMAGE_NORMAL, _HOVER, _PRESSED or _OVERLAY: the image of an image button.
     virtual void SetImage(int id, int kind, Gdiplus::Image* image) = 0;
     virtual void SetImageBitmap(int id, Gdiplus::Image* image, BOOL resize) = 0;
     virtual void SetLabelColor(int id, COLORREF colour) = 0;
@@ -117,8 +151,8 @@ public:
     virtual void AddComboBox(int id, const wchar_t* selected, const TArray<TStrW>* items, DWORD style) = 0;
     virtual void AddCheckBox(int id, const wchar_t* text, BOOL checked) = 0;
     virtual void AddRadioButton(int id, const wchar_t* text, BOOL checked) = 0;
-    // type: 1 text, 2 password, 3 read-only, 4 read-only password, 5 three-digit number,
-    // 6 two-digit number, 7 multi-line.
+    // type: FORM_EDIT_TEXT, _PASSWORD, _READONLY, _READONLY_PASSWORD, _NUMBER3, _NUMBER2 or
+    // _MULTILINE (any other: text).
     virtual void AddEdit(int id, const wchar_t* text, int type) = 0;
     virtual void AddUpDownButtons(int id, int buddyId, int minimum, int maximum) = 0;
     virtual void AddPasswordBox(int id, const wchar_t* text) = 0;
@@ -126,7 +160,7 @@ public:
     virtual void AddImageButton(int id, Gdiplus::Image* image, Gdiplus::Image* hover, Gdiplus::Image* pressed) = 0;
     virtual void AddPushButton(int id, const wchar_t* text, DWORD style) = 0;
     virtual void AddButton(int id, const wchar_t* text, int type, DWORD style) = 0;
-    // kind 2: a smooth bar 16 units high; any other kind a segmented bar 23 high.
+    // FORM_PROGRESS_SMOOTH: a smooth bar 16 units high; any other kind a segmented bar 23 high.
     virtual void AddProgressBarEx(int id, int minimum, int maximum, int kind) = 0;
     virtual void AddWaitBar(int id) = 0;
     virtual void AddProgressBar(int id, int minimum, int maximum) = 0;
@@ -139,8 +173,8 @@ public:
     virtual void AddStyledButton(int id, HICON icon, const wchar_t* text) = 0;
     virtual void SetFormFlags(DWORD bits, BOOL set) = 0;
     virtual void SetToolTip(int id, int toolTipId, const wchar_t* text) = 0;
-    // type: 0 report list with small icons, 1 tree with large icons, 2 tree with small icons,
-    // 3 plain report list, 4 list with small icons.
+    // type: one of FORM_LIST_REPORT_SMALL_ICONS, FORM_TREE_LARGE_ICONS, FORM_TREE_SMALL_ICONS,
+    // FORM_LIST_REPORT_PLAIN, FORM_LIST_SMALL_ICONS; any other adds nothing.
     virtual void AddListControl(int id, int type) = 0;
     virtual ~IForm() {}
     // texts: "IDS_DLG_OK" and "IDS_DLG_CANCEL".

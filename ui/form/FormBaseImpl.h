@@ -95,9 +95,11 @@ LRESULT TFormBase<I, BASE>::OnCommand(WPARAM wParam, LPARAM lParam)
     }
     HWND source = reinterpret_cast<HWND>(lParam);
     // An edit box of the form that gains the focus shows all its text selected.
-    if (code == EN_SETFOCUS && dynamic_cast<CDDEdit*>(CWnd::FromHandle(source))) {
-        SendMessageW(source, EM_SETSEL, 0, -1);
-        SendMessageW(source, EM_SCROLLCARET, 0, 0);
+    if (code == EN_SETFOCUS) {
+        if (auto* edit = dynamic_cast<CDDEdit*>(CWnd::FromHandle(source))) {
+            edit->SetSel(0, -1);
+            edit->ScrollCaret();
+        }
     }
     OnControlEvent(ControlIdOf(source), code);
     return 0;

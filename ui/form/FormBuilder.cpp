@@ -37,12 +37,12 @@ struct CEditType {
 CEditType EditTypeOf(int type)
 {
     switch (type) {
-    case 2: return {ES_AUTOHSCROLL | ES_PASSWORD, 255};
-    case 3: return {ES_AUTOHSCROLL | ES_READONLY, 260};
-    case 4: return {ES_AUTOHSCROLL | ES_PASSWORD | ES_READONLY, 255};
-    case 5: return {ES_NUMBER | ES_AUTOHSCROLL | ES_CENTER, 3};
-    case 6: return {ES_NUMBER | ES_AUTOHSCROLL, 2};
-    case 7: return {WS_VSCROLL | ES_WANTRETURN | ES_NOHIDESEL | ES_AUTOVSCROLL | ES_MULTILINE, 0xFFFFFFFF};
+    case FORM_EDIT_PASSWORD: return {ES_AUTOHSCROLL | ES_PASSWORD, 255};
+    case FORM_EDIT_READONLY: return {ES_AUTOHSCROLL | ES_READONLY, 260};
+    case FORM_EDIT_READONLY_PASSWORD: return {ES_AUTOHSCROLL | ES_PASSWORD | ES_READONLY, 255};
+    case FORM_EDIT_NUMBER3: return {ES_NUMBER | ES_AUTOHSCROLL | ES_CENTER, 3};
+    case FORM_EDIT_NUMBER2: return {ES_NUMBER | ES_AUTOHSCROLL, 2};
+    case FORM_EDIT_MULTILINE: return {WS_VSCROLL | ES_WANTRETURN | ES_NOHIDESEL | ES_AUTOVSCROLL | ES_MULTILINE, 0xFFFFFFFF};
     default: return {ES_AUTOHSCROLL, 260};
     }
 }
@@ -176,7 +176,7 @@ void CFormBuilder::AddEdit(int id, const wchar_t* text, int type)
     CEditType kind = EditTypeOf(type);
     CDDEdit* edit = new CDDEdit;
     HWND window = CreateControl(*edit, FORM_TABSTOP_CHILD | kind.m_style, nullptr);
-    SendMessageW(window, EM_LIMITTEXT, kind.m_limit, 0);
+    edit->LimitText(kind.m_limit);
     edit->ModifyStyleEx(0, WS_EX_CLIENTEDGE, 0);
     RegisterControl(edit, id, nullptr);
     ApplyFont(*edit);
@@ -196,16 +196,16 @@ void CFormBuilder::AddComboBox(int id, const wchar_t* selected, const TArray<TSt
     HWND window = CreateControl(*combo, FORM_TABSTOP_CHILD | style, nullptr);
     RegisterControl(combo, id, nullptr);
     ApplyFont(*combo);
-    SendMessageW(window, CB_RESETCONTENT, 0, 0);
+    combo->ResetContent();
     if (items) {
         int selection = -1;
         for (int i = 0; i < items->GetCount(); ++i) {
-            SendMessageW(window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(items->GetAt(i).GetBuffer()));
+            combo->AddString(items->GetAt(i).GetBuffer());
             // the last equal item wins
             if ((*items)[i].Compare(selected ? selected : L"") == 0)
                 selection = i;
         }
-        SendMessageW(window, CB_SETCURSEL, WPARAM(selection), 0);
+        combo->SetCurSel(selection);
     }
     Bind(window);
     Layout().right = Layout().left + GetLayoutColumn() * width / 100;
@@ -223,22 +223,22 @@ void CFormBuilder::AddComboBox(int id, const wchar_t* selected, const TArray<TSt
 void CFormBuilder::AddUpDownButtons(int id, int buddyId, int minimum, int maximum)
 {
     CUpDownCtrl* updown = new CUpDownCtrl;
-    HWND window = CreateControl(*updown, FORM_TABSTOP_CHILD | UDS_WRAP | UDS_SETBUDDYINT | UDS_ALIGNRIGHT, nullptr);
+    CreateControl(*updown, FORM_TABSTOP_CHILD | UDS_WRAP | UDS_SETBUDDYINT | UDS_ALIGNRIGHT, nullptr);
     RegisterControl(updown, id, nullptr);
     // The control attaches itself to its buddy's right edge: no layout step.
-    SendMessageW(window, UDM_SETBUDDY, reinterpret_cast<WPARAM>(GetControlWindow(buddyId)), 0);
-    SendMessageW(window, UDM_SETRANGE32, WPARAM(minimum), LPARAM(maximum));
+    updown->SetBuddy(GetControlWindow(buddyId));
+    updown->SetRange32(minimum, maximum);
 }
 
 void CFormBuilder::AddProgressBarEx(int id, int minimum, int maximum, int kind)
 {
     CProgressBarCtrl* bar = new CProgressBarCtrl;
-    HWND window = CreateControl(*bar, FORM_CHILD | (kind == 2 ? PBS_SMOOTH : 0), nullptr);
+    HWND window = CreateControl(*bar, FORM_CHILD | (kind == FORM_PROGRESS_SMOOTH ? PBS_SMOOTH : 0), nullptr);
     bar->SetRange(minimum, maximum);
-    SendMessageW(window, PBM_SETPOS, WPARAM(minimum), 0);
+    bar->SetPos(minimum);
     RegisterControl(bar, id, nullptr);
     Bind(window);
-    SpanCursorRow((kind == 2 ? FORM_SMOOTH_BAR_HEIGHT : FORM_ROW_HEIGHT));
+    SpanCursorRow(kind == FORM_PROGRESS_SMOOTH ? FORM_SMOOTH_BAR_HEIGHT : FORM_ROW_HEIGHT);
     Place();
     Advance();
 }
@@ -247,9 +247,9 @@ void CFormBuilder::AddProgressBar(int id, int minimum, int maximum)
 {
     CProgressBarCtrl* bar = new CProgressBarCtrl;
     HWND window = CreateControl(*bar, FORM_CHILD | PBS_SMOOTH, nullptr);
-    SendMessageW(window, PBM_SETBKCOLOR, 0, LPARAM(RGB(255, 0, 0)));
+    bar->SetBkColor(RGB(255, 0, 0));
     bar->SetRange(minimum, maximum);
-    SendMessageW(window, PBM_SETPOS, WPARAM(minimum), 0);
+    bar->SetPos(minimum);
     RegisterControl(bar, id, nullptr);
     Bind(window);
     SpanCursorRow(FORM_THIN_BAR_HEIGHT);
@@ -259,10 +259,10 @@ void CFormBuilder::AddProgressBar(int id, int minimum, int maximum)
 
 void CFormBuilder::AddListControl(int id, int type)
 {
-    if (type < 0 || type > 4)
+    if (type < FORM_LIST_REPORT_SMALL_ICONS || type > FORM_LIST_SMALL_ICONS)
         return;
-    const bool tree = type == 1 || type == 2;
-    static const DWORD s_styles[] = {
+    const bool tree = type == FORM_TREE_LARGE_ICONS || type == FORM_TREE_SMALL_ICONS;
+    static const DWORD s_styles[] = {   // by kind
         LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS,
         TVS_NOHSCROLL | TVS_FULLROWSELECT | TVS_SINGLEEXPAND | TVS_SHOWSELALWAYS | TVS_DISABLEDRAGDROP,
         TVS_NOHSCROLL | TVS_FULLROWSELECT | TVS_SINGLEEXPAND | TVS_SHOWSELALWAYS | TVS_DISABLEDRAGDROP,
@@ -272,25 +272,27 @@ void CFormBuilder::AddListControl(int id, int type)
     CWnd* control = tree ? static_cast<CWnd*>(new CTreeViewCtrl) : static_cast<CWnd*>(new CListViewCtrl);
     HWND window = CreateControl(*control, FORM_TABSTOP_CHILD | s_styles[type], nullptr, WS_EX_CLIENTEDGE);
     ApplyFont(*control);
+    CListViewRef list(window);
+    CTreeViewRef treeView(window);
     switch (type) {
-    case 0:
-        SendMessageW(window, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(GetSmallIcons().GetImageList()));
-        SendMessageW(window, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    case FORM_LIST_REPORT_SMALL_ICONS:
+        list.SetImageList(GetSmallIcons().GetImageList(), LVSIL_SMALL);
+        list.SetExtendedListViewStyle(LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
         break;
-    case 1:
-        SendMessageW(window, TVM_SETITEMHEIGHT, 36, 0);
-        SendMessageW(window, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(GetLargeIcons().GetImageList()));
+    case FORM_TREE_LARGE_ICONS:
+        treeView.SetItemHeight(36);
+        treeView.SetImageList(GetLargeIcons().GetImageList(), TVSIL_NORMAL);
         break;
-    case 2:
-        SendMessageW(window, TVM_SETITEMHEIGHT, 18, 0);
-        SendMessageW(window, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(GetSmallIcons().GetImageList()));
+    case FORM_TREE_SMALL_ICONS:
+        treeView.SetItemHeight(18);
+        treeView.SetImageList(GetSmallIcons().GetImageList(), TVSIL_NORMAL);
         break;
-    case 3:
-        SendMessageW(window, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    case FORM_LIST_REPORT_PLAIN:
+        list.SetExtendedListViewStyle(LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
         break;
     default:
-        SendMessageW(window, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(GetSmallIcons().GetImageList()));
-        SendMessageW(window, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, 0);
+        list.SetImageList(GetSmallIcons().GetImageList(), LVSIL_SMALL);
+        list.SetExtendedListViewStyle(0, 0);
         break;
     }
     RegisterControl(control, id, nullptr);
@@ -449,7 +451,7 @@ void CFormBuilder::AddBrowseEdit(int editId, int buttonId)
 
     CDDEdit* edit = new CDDEdit;
     HWND editWindow = CreateControl(*edit, FORM_TABSTOP_CHILD | ES_AUTOHSCROLL, nullptr);
-    SendMessageW(editWindow, EM_LIMITTEXT, EDIT_LIMIT, 0);
+    edit->LimitText(EDIT_LIMIT);
     edit->ModifyStyleEx(0, WS_EX_CLIENTEDGE, 0);
     RegisterControl(edit, editId, nullptr);
     ApplyFont(*edit);
@@ -524,8 +526,8 @@ void CFormBuilder::AddTrackBar(int id, float position, int leftId, const wchar_t
     bar->ModifyStyleEx(0, WS_EX_CLIENTEDGE, 0);
     RegisterControl(bar, id, nullptr);
     bar->SetRange(0, TRACKBAR_RANGE, TRUE);
-    SendMessageW(barWindow, TBM_SETTICFREQ, 1, 0);
-    SendMessageW(barWindow, TBM_SETPOS, TRUE, LPARAM(TrackBarPositionFromPercent(position)));
+    bar->SetTicFreq(1);
+    bar->SetPos(TrackBarPositionFromPercent(position), TRUE);
     Bind(barWindow);
     Layout().bottom = Layout().top + TRACKBAR_HEIGHT;
     Layout().AlignTop(true);
@@ -571,20 +573,20 @@ void CFormBuilder::SetToolTip(int id, int toolTipId, const wchar_t* text)
     tool.lpszText = const_cast<wchar_t*>(text ? text : L"");
     tip->AddTool(tool);
     HWND tipWindow = tip->GetHandle();
-    SendMessageW(tipWindow, TTM_SETDELAYTIME, TTDT_AUTOPOP, 10000);
-    SendMessageW(tipWindow, TTM_SETDELAYTIME, TTDT_INITIAL, 1);
-    SendMessageW(tipWindow, TTM_SETDELAYTIME, TTDT_RESHOW, 1);
+    tip->SetDelayTime(TTDT_AUTOPOP, 10000);
+    tip->SetDelayTime(TTDT_INITIAL, 1);
+    tip->SetDelayTime(TTDT_RESHOW, 1);
     SetPropW(targetWindow, PROP_TOOLTIPCTRL, tipWindow);
 }
 
 void CFormBuilder::CreateReBar(int toolBarId, int reBarId, BOOL large)
 {
     CReBarCtrl* rebar = new CReBarCtrl;
-    HWND rebarWindow = CreateControl(*rebar, FORM_TABSTOP_CHILD, nullptr);
+    CreateControl(*rebar, FORM_TABSTOP_CHILD, nullptr);
     RegisterControl(rebar, reBarId, nullptr);
     REBARINFO info = {};
     info.cbSize = sizeof(info);
-    SendMessageW(rebarWindow, RB_SETBARINFO, 0, reinterpret_cast<LPARAM>(&info));
+    rebar->SetBarInfo(info);
 
     CToolBarCtrl* toolBar = new CToolBarCtrl;
     HWND toolBarWindow = CreateControl(*toolBar, FORM_TABSTOP_CHILD | TBSTYLE_TRANSPARENT | TBSTYLE_LIST | TBSTYLE_FLAT |
@@ -593,8 +595,8 @@ void CFormBuilder::CreateReBar(int toolBarId, int reBarId, BOOL large)
     ApplyFont(*toolBar);
     RECT size = large ? RECT{0, 0, 40, 36} : RECT{0, 0, 20, 18};
     ScaleRectByDialogBaseUnits(toolBarWindow, size);
-    SendMessageW(toolBarWindow, TB_SETBUTTONSIZE, 0, MAKELONG(size.right - size.left, size.bottom - size.top));
-    SendMessageW(toolBarWindow, TB_SETINDENT, 1, 0);
+    toolBar->SetButtonSize(size.right - size.left, size.bottom - size.top);
+    toolBar->SetIndent(1);
     RegisterControl(toolBar, toolBarId, nullptr);
 
     // The rebar aligns itself to the top of the form: no layout step.
@@ -607,7 +609,7 @@ void CFormBuilder::CreateReBar(int toolBarId, int reBarId, BOOL large)
     band.cyMinChild = UINT(row + 2);
     band.cx = 200;
     band.cyMaxChild = UINT(row * 6 + 2);
-    SendMessageW(rebarWindow, RB_INSERTBANDW, WPARAM(-1), reinterpret_cast<LPARAM>(&band));
+    rebar->InsertBand(-1, band);
 }
 
 void CFormBuilder::CreateStatusBar(int id, BOOL sizeGrip, BOOL parentAligned)

@@ -15,7 +15,7 @@ class CButtonEx;
 // Layout constants of the builders, in layout units.
 enum : int {
     FORM_ROW_HEIGHT = 23,          // single-line rows: combo box, edit box, bars, base of check boxes
-    FORM_SMOOTH_BAR_HEIGHT = 16,   // AddProgressBarEx kind 2
+    FORM_SMOOTH_BAR_HEIGHT = 16,   // AddProgressBarEx, FORM_PROGRESS_SMOOTH
     FORM_THIN_BAR_HEIGHT = 10,     // AddProgressBar
     FORM_CHECK_MARGIN = 10,        // inner margin of check boxes and radio buttons
     FORM_SEPARATOR_GAP = 10,       // between a separator's title and its line
@@ -49,7 +49,7 @@ public:
     void AddCheckBox(int id, const wchar_t* text, BOOL checked);
     void AddRadioButton(int id, const wchar_t* text, BOOL checked);
     void AddEdit(int id, const wchar_t* text, int type);
-    void AddPasswordBox(int id, const wchar_t* text) { AddEdit(id, text, 2); }
+    void AddPasswordBox(int id, const wchar_t* text) { AddEdit(id, text, FORM_EDIT_PASSWORD); }
     void AddUpDownButtons(int id, int buddyId, int minimum, int maximum);
     void AddProgressBarEx(int id, int minimum, int maximum, int kind);
     void AddProgressBar(int id, int minimum, int maximum);

@@ -145,10 +145,10 @@ void CFormControls::SetControlToolTip(int id, const wchar_t* text)
     tool.uFlags = TTF_IDISHWND;
     tool.hwnd = window;
     tool.uId = reinterpret_cast<UINT_PTR>(window);
-    if (!SendMessageW(tip->GetHandle(), TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)))
+    if (!tip->GetToolInfo(tool))
         return;
     tool.lpszText = const_cast<wchar_t*>(text ? text : L"");
-    SendMessageW(tip->GetHandle(), TTM_SETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool));
+    tip->SetToolInfo(tool);
 }
 
 void CFormControls::SetLabelColor(int id, COLORREF colour)
@@ -212,23 +212,23 @@ int CFormControls::GetCheck(int id)
 void CFormControls::SetProgress(int id, double percent)
 {
     CWnd* control = GetControl(id);
-    if (dynamic_cast<CProgressBarCtrl*>(control))
-        SendMessageW(control->GetHandle(), PBM_SETPOS, WPARAM(int(percent)), 0);
-    else if (dynamic_cast<CTrackBarCtrl*>(control))
-        SendMessageW(control->GetHandle(), TBM_SETPOS, TRUE, LPARAM(TrackBarPositionFromPercent(percent)));
-    else if (dynamic_cast<CUpDownCtrl*>(control))
-        SendMessageW(control->GetHandle(), UDM_SETPOS32, 0, LPARAM(int(percent)));
+    if (auto* bar = dynamic_cast<CProgressBarCtrl*>(control))
+        bar->SetPos(int(percent));
+    else if (auto* track = dynamic_cast<CTrackBarCtrl*>(control))
+        track->SetPos(TrackBarPositionFromPercent(percent), TRUE);
+    else if (auto* updown = dynamic_cast<CUpDownCtrl*>(control))
+        updown->SetPos32(int(percent));
 }
 
 double CFormControls::GetProgress(int id)
 {
     CWnd* control = GetControl(id);
-    if (dynamic_cast<CProgressBarCtrl*>(control))
-        return double(UINT(SendMessageW(control->GetHandle(), PBM_GETPOS, 0, 0)));
-    if (dynamic_cast<CTrackBarCtrl*>(control))
-        return double(int(SendMessageW(control->GetHandle(), TBM_GETPOS, 0, 0))) * 100.0 / TRACKBAR_RANGE;
-    if (dynamic_cast<CUpDownCtrl*>(control))
-        return double(int(SendMessageW(control->GetHandle(), UDM_GETPOS32, 0, 0)));
+    if (auto* bar = dynamic_cast<CProgressBarCtrl*>(control))
+        return double(bar->GetPos());
+    if (auto* track = dynamic_cast<CTrackBarCtrl*>(control))
+        return double(track->GetPos()) * 100.0 / TRACKBAR_RANGE;
+    if (auto* updown = dynamic_cast<CUpDownCtrl*>(control))
+        return double(updown->GetPos32());
     return 0.0;
 }
 
@@ -237,7 +237,7 @@ BOOL CFormControls::IsPasswordVisible(int id)
     auto* edit = dynamic_cast<CDDEdit*>(GetControl(id));
     if (!edit)
         return FALSE;
-    return LOWORD(SendMessageW(edit->GetHandle(), EM_GETPASSWORDCHAR, 0, 0)) == 0;
+    return edit->GetPasswordChar() == 0;
 }
 
 void CFormControls::SetPasswordVisible(int id, BOOL visible)
@@ -246,7 +246,7 @@ void CFormControls::SetPasswordVisible(int id, BOOL visible)
     if (!edit)
         return;
     wchar_t mask = visible ? 0 : PasswordCharForVersion(GetWindowsVersion());
-    SendMessageW(edit->GetHandle(), EM_SETPASSWORDCHAR, WPARAM(mask), 0);
+    edit->SetPasswordChar(mask);
     RedrawWindow(edit->GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
 }
 
@@ -260,7 +260,7 @@ void CFormControls::SetDefaultButton(int id)
     if (HIWORD(current) == DC_HASDEFID) {
         if (HWND previous = GetDlgItem(form, LOWORD(current))) {
             DWORD style = DWORD(GetWindowLongPtrW(previous, GWL_STYLE)) & 0xFFFF;
-            SendMessageW(previous, BM_SETSTYLE, style & ~DWORD(BS_DEFPUSHBUTTON), TRUE);
+            CButton(previous).SetButtonStyle(style & ~DWORD(BS_DEFPUSHBUTTON), TRUE);
         }
     }
     SendMessageW(form, DM_SETDEFID, WPARAM(GetWindowLongPtrW(button->GetHandle(), GWLP_ID)), 0);
@@ -289,7 +289,7 @@ int ItemData(HWND list, int item)
     LVITEMW lv = {};
     lv.mask = LVIF_PARAM;
     lv.iItem = item;
-    SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&lv));
+    CListViewRef(list).GetItem(lv);
     return int(lv.lParam);
 }
 
@@ -298,13 +298,13 @@ int TreeItemData(HWND tree, HTREEITEM item)
     TVITEMW tv = {};
     tv.mask = TVIF_PARAM | TVIF_HANDLE;
     tv.hItem = item;
-    SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
+    CTreeViewRef(tree).GetItem(tv);
     return int(tv.lParam);
 }
 
 HTREEITEM NextTreeItem(HWND tree, UINT flag, HTREEITEM item)
 {
-    return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, flag, reinterpret_cast<LPARAM>(item)));
+    return CTreeViewRef(tree).GetNextItem(item, flag);
 }
 
 } // namespace
@@ -332,24 +332,25 @@ int CFormControls::FillListView(int id, const CListEntries* entries, BOOL append
 
 int CFormControls::FillList(HWND list, const CListEntries* entries, BOOL append)
 {
+    CListViewRef view(list);
     LockWindowUpdate(list);
     if (!append)
-        SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+        view.DeleteAllItems();
     for (int i = 0; entries && i < entries->GetCount(); ++i) {
         IListEntry& entry = *entries->GetAt(i);
         TStrW first = entry.GetColumnText(0);
         LVITEMW item = {};
         item.mask = LVIF_TEXT;
-        item.iItem = int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+        item.iItem = view.GetItemCount();
         item.pszText = const_cast<wchar_t*>(first.GetBuffer() ? first.GetBuffer() : L"");
-        int index = int(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+        int index = view.InsertItem(item);
         if (index < 0)
             continue;
         LVITEMW data = {};
         data.mask = LVIF_PARAM;
         data.iItem = index;
         data.lParam = LPARAM(entry.GetData());
-        SendMessageW(list, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&data));
+        view.SetItem(data);
         // The columns end at the first empty text, even when a later column has one.
         for (int column = 1; column <= LIST_LAST_COLUMN; ++column) {
             TStrW text = entry.GetColumnText(column);
@@ -360,7 +361,7 @@ int CFormControls::FillList(HWND list, const CListEntries* entries, BOOL append)
             sub.iItem = index;
             sub.iSubItem = column;
             sub.pszText = const_cast<wchar_t*>(text.GetBuffer());
-            SendMessageW(list, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&sub));
+            view.SetItem(sub);
         }
         int image = IconIndexOf(entry);
         if (!entry.GetIconSource().IsEmpty()) {
@@ -368,7 +369,7 @@ int CFormControls::FillList(HWND list, const CListEntries* entries, BOOL append)
             picture.mask = LVIF_IMAGE;
             picture.iItem = index;
             picture.iImage = image;
-            SendMessageW(list, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&picture));
+            view.SetItem(picture);
         }
     }
     return LockWindowUpdate(nullptr);
@@ -390,7 +391,7 @@ int CFormControls::FillTree(HWND tree, const CListEntries* entries)
         insert.item.iImage = image;
         insert.item.iSelectedImage = image;
         insert.item.lParam = LPARAM(entry.GetData());
-        SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert));
+        CTreeViewRef(tree).InsertItem(insert);
     }
     return entries->GetCount();
 }
@@ -400,8 +401,7 @@ void CFormControls::SetListColumns(int id, const TArray<TStrW>& titles, const CD
     auto* list = dynamic_cast<CListViewCtrl*>(GetControl(id));
     if (!list)
         return;
-    HWND window = list->GetHandle();
-    SendMessageW(window, LVM_DELETEALLITEMS, 0, 0);
+    list->DeleteAllItems();
     for (int i = 0; i < titles.GetCount() && i < widths.GetCount(); ++i) {
         LVCOLUMNW column = {};
         column.mask = LVCF_FMT | LVCF_TEXT;
@@ -411,7 +411,7 @@ void CFormControls::SetListColumns(int id, const TArray<TStrW>& titles, const CD
             column.mask |= LVCF_WIDTH;
             column.cx = widths[i];
         }
-        SendMessageW(window, LVM_INSERTCOLUMNW, WPARAM(i), reinterpret_cast<LPARAM>(&column));
+        list->InsertColumn(i, column);
     }
 }
 
@@ -419,8 +419,7 @@ void CFormControls::SortListView(int id, IListComparer* comparer)
 {
     auto* list = dynamic_cast<CListViewCtrl*>(GetControl(id));
     if (list && comparer)
-        SendMessageW(list->GetHandle(), LVM_SORTITEMS, reinterpret_cast<WPARAM>(comparer),
-                     reinterpret_cast<LPARAM>(CompareListData));
+        list->SortItems(CompareListData, reinterpret_cast<LPARAM>(comparer));
 }
 
 void CFormControls::SelectListItems(int id, const CDataValues& values)
@@ -430,18 +429,19 @@ void CFormControls::SelectListItems(int id, const CDataValues& values)
     CWnd* control = GetControl(id);
     if (dynamic_cast<CListViewCtrl*>(control)) {
         HWND list = control->GetHandle();
+        CListViewRef view(list);
         LVITEMW state = {};
         state.stateMask = LVIS_SELECTED;
         int item = -1;
-        while ((item = int(SendMessageW(list, LVM_GETNEXTITEM, WPARAM(item), LVNI_SELECTED))) >= 0)
-            SendMessageW(list, LVM_SETITEMSTATE, WPARAM(item), reinterpret_cast<LPARAM>(&state));
-        int count = int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+        while ((item = view.GetNextItem(item, LVNI_SELECTED)) >= 0)
+            view.SetItemState(item, state);
+        int count = view.GetItemCount();
         for (item = 0; item < count; ++item) {
             if (values.Find(ItemData(list, item)) < 0)
                 continue;
             state.state = LVIS_SELECTED;
-            SendMessageW(list, LVM_SETITEMSTATE, WPARAM(item), reinterpret_cast<LPARAM>(&state));
-            SendMessageW(list, LVM_ENSUREVISIBLE, WPARAM(item), FALSE);
+            view.SetItemState(item, state);
+            view.EnsureVisible(item, FALSE);
             break;
         }
     } else if (dynamic_cast<CTreeViewCtrl*>(control) || dynamic_cast<CTreeViewCtrlEx*>(control)) {
@@ -449,8 +449,8 @@ void CFormControls::SelectListItems(int id, const CDataValues& values)
         for (HTREEITEM item = NextTreeItem(tree, TVGN_ROOT, nullptr); item; item = NextTreeItem(tree, TVGN_NEXT, item)) {
             if (TreeItemData(tree, item) != values[0])
                 continue;
-            SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
-            SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+            CTreeViewRef(tree).SelectItem(item);
+            CTreeViewRef(tree).EnsureVisible(item);
             break;
         }
     }
@@ -466,7 +466,7 @@ void CFormControls::GetSelectedItems(int id, CDataValues& values)
     } else if (dynamic_cast<CListViewCtrl*>(control)) {
         HWND list = control->GetHandle();
         int item = -1;
-        while ((item = int(SendMessageW(list, LVM_GETNEXTITEM, WPARAM(item), LVNI_SELECTED))) >= 0)
+        while ((item = CListViewRef(list).GetNextItem(item, LVNI_SELECTED)) >= 0)
             values.Add(ItemData(list, item));
     }
 }
@@ -474,10 +474,10 @@ void CFormControls::GetSelectedItems(int id, CDataValues& values)
 int CFormControls::GetSelectedIndex(int id)
 {
     CWnd* control = GetControl(id);
-    if (dynamic_cast<CDDEdit*>(control))
-        return int(SendMessageW(control->GetHandle(), EM_GETSEL, 0, 0));
-    if (dynamic_cast<CComboBox*>(control))
-        return int(SendMessageW(control->GetHandle(), CB_GETCURSEL, 0, 0));
+    if (auto* edit = dynamic_cast<CDDEdit*>(control))
+        return int(edit->GetSel());
+    if (auto* combo = dynamic_cast<CComboBox*>(control))
+        return combo->GetCurSel();
     CDataValues selected;
     GetSelectedItems(id, selected);
     return selected.IsEmpty() ? -1 : selected[0];
@@ -486,12 +486,12 @@ int CFormControls::GetSelectedIndex(int id)
 void CFormControls::SetEditSelection(int id, int start, int end, BOOL keepScroll)
 {
     CWnd* control = GetControl(id);
-    if (dynamic_cast<CDDEdit*>(control)) {
-        SendMessageW(control->GetHandle(), EM_SETSEL, WPARAM(start), LPARAM(end));
+    if (auto* edit = dynamic_cast<CDDEdit*>(control)) {
+        edit->SetSel(start, end);
         if (!keepScroll)
-            SendMessageW(control->GetHandle(), EM_SCROLLCARET, 0, 0);
-    } else if (dynamic_cast<CComboBox*>(control)) {
-        SendMessageW(control->GetHandle(), CB_SETCURSEL, WPARAM(start), 0);
+            edit->ScrollCaret();
+    } else if (auto* combo = dynamic_cast<CComboBox*>(control)) {
+        combo->SetCurSel(start);
     } else {
         CDataValues one;
         one.SetCompareFunction(CompareIntElements);
@@ -505,10 +505,9 @@ void CFormControls::SetComboItems(int id, const TArray<TStrW>* texts)
     auto* combo = dynamic_cast<CComboBox*>(GetControl(id));
     if (!combo)
         return;
-    HWND window = combo->GetHandle();
-    SendMessageW(window, CB_RESETCONTENT, 0, 0);
+    combo->ResetContent();
     for (int i = 0; texts && i < texts->GetCount(); ++i)
-        SendMessageW(window, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>((*texts)[i].GetBuffer()));
+        combo->AddString((*texts)[i].GetBuffer());
 }
 
 HWND CFormControls::ToolBarWindow(int toolBarId)
@@ -530,8 +529,9 @@ int CFormControls::AddToolBarButton(int toolBarId, int buttonId, int image, cons
     button.fsState = TBSTATE_ENABLED;
     button.fsStyle = BTNS_AUTOSIZE;
     button.iString = text && *text ? reinterpret_cast<INT_PTR>(text) : -1;
-    SendMessageW(toolBar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-    return int(SendMessageW(toolBar, TB_ADDBUTTONSW, 1, reinterpret_cast<LPARAM>(&button)));
+    CToolBarRef bar(toolBar);
+    bar.SetButtonStructSize();
+    return bar.AddButtons(1, &button);
 }
 
 void CFormControls::AddToolBarSeparator(int toolBarId)
@@ -541,21 +541,21 @@ void CFormControls::AddToolBarSeparator(int toolBarId)
         return;
     TBBUTTON separator = {};
     separator.fsStyle = BTNS_SEP;
-    SendMessageW(toolBar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-    WPARAM at = WPARAM(SendMessageW(toolBar, TB_BUTTONCOUNT, 0, 0));
-    SendMessageW(toolBar, TB_INSERTBUTTONW, at, reinterpret_cast<LPARAM>(&separator));
+    CToolBarRef bar(toolBar);
+    bar.SetButtonStructSize();
+    bar.InsertButton(bar.GetButtonCount(), separator);
 }
 
 void CFormControls::ShowToolBarButton(int toolBarId, int buttonId, BOOL show)
 {
     if (HWND toolBar = ToolBarWindow(toolBarId))
-        SendMessageW(toolBar, TB_HIDEBUTTON, WPARAM(CommandFromControlId(buttonId)), MAKELPARAM(!show, 0));
+        CToolBarRef(toolBar).HideButton(CommandFromControlId(buttonId), !show);
 }
 
 void CFormControls::EnableToolBarButton(int toolBarId, int buttonId, BOOL enable)
 {
     if (HWND toolBar = ToolBarWindow(toolBarId))
-        SendMessageW(toolBar, TB_ENABLEBUTTON, WPARAM(CommandFromControlId(buttonId)), MAKELPARAM(LOWORD(enable), 0));
+        CToolBarRef(toolBar).EnableButton(CommandFromControlId(buttonId), enable);
 }
 
 void CFormControls::SetToolBarImageLists(int toolBarId, HIMAGELIST normal, HIMAGELIST hot, HIMAGELIST disabled)
@@ -563,12 +563,13 @@ void CFormControls::SetToolBarImageLists(int toolBarId, HIMAGELIST normal, HIMAG
     HWND toolBar = ToolBarWindow(toolBarId);
     if (!toolBar)
         return;
+    CToolBarRef bar(toolBar);
     if (normal)
-        SendMessageW(toolBar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(normal));
+        bar.SetImageList(normal);
     if (hot)
-        SendMessageW(toolBar, TB_SETHOTIMAGELIST, 0, reinterpret_cast<LPARAM>(hot));
+        bar.SetHotImageList(hot);
     if (disabled)
-        SendMessageW(toolBar, TB_SETDISABLEDIMAGELIST, 0, reinterpret_cast<LPARAM>(disabled));
+        bar.SetDisabledImageList(disabled);
 }
 
 } // namespace Velmorak::Zuli
@@ -632,10 +633,10 @@ void CFormControls::SetImage(int id, int kind, Gdiplus::Image* image)
     std::unique_ptr<Gdiplus::Bitmap> copy;
     Gdiplus::Bitmap* bitmap = BitmapOfImage(image, copy);
     switch (kind) {
-    case 0: button->SetImageBitmap(bitmap, FALSE); break;
-    case 1: button->SetHoverImage(bitmap); break;
-    case 2: button->SetPressedImage(bitmap); break;
-    case 3: button->SetOverlayImage(bitmap); break;
+    case FORM_IMAGE_NORMAL: button->SetImageBitmap(bitmap, FALSE); break;
+    case FORM_IMAGE_HOVER: button->SetHoverImage(bitmap); break;
+    case FORM_IMAGE_PRESSED: button->SetPressedImage(bitmap); break;
+    case FORM_IMAGE_OVERLAY: button->SetOverlayImage(bitmap); break;
     default: break;
     }
 }

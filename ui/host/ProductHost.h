@@ -9,9 +9,21 @@ class IFeatureHost;
 class CUIHost;
 class IIPCStation;
 
-// The kinds of the product's display names that the window library asks for.
+// The kinds of the product's display names and of its features' titles.
 enum : int {
+    PRODUCT_NAME_TINY = 0,
+    PRODUCT_NAME_SHORT = 1,
     PRODUCT_NAME_FULL = 2,
+    PRODUCT_NAME_DESKTOP = 3,
+    PRODUCT_NAME_IEPTITLE = 4,
+    PRODUCT_NAME_SUITE = 5,
+    PRODUCT_NAME_TOOLBAR = 6,   // the title of tool bar buttons
+    PRODUCT_NAME_MAINWINDOW = 7,
+    PRODUCT_NAME_TAIL = 8,
+    PRODUCT_NAME_SHORTTAIL = 9,
+    PRODUCT_NAME_PLAIN = 10,
+    PRODUCT_NAME_INFO = 11,
+    PRODUCT_NAME_SETUP = 12,
 };
 
 class IProductHost {
@@ -37,7 +49,7 @@ public:
     virtual bool HasFeatureID(const wchar_t* id) { return false; }
     // The feature of the id, created on demand; null when the product cannot provide it.
     virtual IFeatureHost* FindFeature(const wchar_t* id) { return nullptr; }
-    // The display title of a feature of a kind (6: the title of tool bar buttons).
+    // The display title of a feature of a kind (PRODUCT_NAME_...).
     virtual TStrW GetFeatureTitle(const wchar_t* id, int kind) { return TStrW(); }
 };
 

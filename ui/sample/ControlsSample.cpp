@@ -2,6 +2,7 @@
 //   controls_sample.exe [--disabled]   (--disabled: every control disabled)
 // The dialog closes itself after a minute, so a script that forgets it does not wait forever.
 #include "core/system/WindowHelpers.h"
+#include "core/system/GdiObjects.h"
 #include "ui/controls/BarCtrls.h"
 #include "ui/controls/Button.h"
 #include "ui/controls/ButtonEx.h"
@@ -43,18 +44,13 @@ std::unique_ptr<Gdiplus::Bitmap> GradientPicture(int width, int height, Gdiplus:
 // A small GDI bitmap: a red square on the button face, which the disabled look turns white.
 HBITMAP SquareBitmap()
 {
-    HDC screen = GetDC(nullptr);
+    CWindowDC screen(nullptr);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, 16, 16);
-    HDC dc = CreateCompatibleDC(screen);
-    HGDIOBJ old = SelectObject(dc, bitmap);
+    CMemoryDC dc(screen);
+    CSelectObject select(dc, bitmap);
     RECT all = {0, 0, 16, 16}, inner = {3, 3, 13, 13};
     FillRect(dc, &all, GetSysColorBrush(COLOR_BTNFACE));
-    HBRUSH red = CreateSolidBrush(RGB(200, 30, 30));
-    FillRect(dc, &inner, red);
-    DeleteObject(red);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
+    FillRect(dc, &inner, CGdiBrush(CreateSolidBrush(RGB(200, 30, 30))));
     return bitmap;
 }
 
@@ -80,7 +76,7 @@ public:
         // a band behind the first rows shows which controls draw over their parent's background
         m_band = GradientPicture(560, 66, Gdiplus::Color(255, 250, 236, 200), Gdiplus::Color(255, 205, 225, 250));
         SetBackgroundImage(m_band.get(), 2, 0, FALSE);
-        m_font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
+        m_font.Reset(CreateFontW(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma"));
         AddSystemControls();
         AddListsAndBars();
         AddDrawnControls();
@@ -95,8 +91,8 @@ public:
     {
         if (message == WM_TIMER && wParam == CLOSE_TIMER)
             EndDialog(m_hWnd, IDCANCEL);
-        if (message == WM_DESTROY && m_font)
-            DeleteObject(m_font);
+        if (message == WM_DESTROY)
+            m_font.Reset();
         return CDialogEx::OnMessage(message, wParam, lParam);
     }
 
@@ -108,7 +104,7 @@ private:
         m_controls.emplace_back(control);
         control->CreateAndTag(m_hWnd, &r, text, WS_CHILD | WS_VISIBLE | style, exStyle,
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(1000 + m_controls.size())));
-        SendMessageW(*control, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
+        SendMessageW(*control, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.Get()), FALSE);
         return *control;
     }
 
@@ -236,7 +232,7 @@ private:
         button->Create(m_hWnd, picture.get(), 2002);
         button->SetHoverImage(hover.get());
         MoveWindow(*button, 60, 218, 120, 40, FALSE);
-        SendMessageW(*button, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
+        SendMessageW(*button, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.Get()), FALSE);
         button->SetTextColor(RGB(255, 255, 255));
         button->SetAlignment(LABEL_ALIGN_CENTER);
         button->SetTextMargins({0, 12, 0, 0});
@@ -270,7 +266,7 @@ private:
     }
 
     bool m_disabled;
-    HFONT m_font = nullptr;
+    CGdiFont m_font;
     CIconCache m_icons{16};
     std::unique_ptr<Gdiplus::Bitmap> m_band;
     std::vector<std::unique_ptr<CWnd>> m_controls;

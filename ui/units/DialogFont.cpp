@@ -1,5 +1,6 @@
 // The dialog font.
 #include "ui/units/DialogFont.h"
+#include "core/system/GdiObjects.h"
 #include "core/registry/DeveloperConfig.h"
 #include "core/resources/Language.h"
 #include "core/text/TextConversion.h"
@@ -12,10 +13,7 @@ namespace {
 
 int ScreenPixelsPerInchY(HWND window)
 {
-    HDC dc = GetDC(window);
-    int dpi = GetDeviceCaps(dc, LOGPIXELSY);
-    ReleaseDC(window, dc);
-    return dpi;
+    return GetDeviceCaps(CWindowDC(window), LOGPIXELSY);
 }
 
 // The face of the system's menu font; empty when the system does not say.

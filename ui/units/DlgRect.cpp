@@ -1,5 +1,6 @@
 // Placing and fitting layout rectangles.
 #include "ui/units/DlgRect.h"
+#include "core/system/GdiObjects.h"
 #include "core/base/Wipe.h"
 #include "ui/units/DialogUnits.h"
 #include "ui/drawing/TextMeasure.h"
@@ -139,7 +140,6 @@ void CDlgRect::SpanBetween(HWND leftWindow, HWND rightWindow)
 template <class MEASURE>
 void CDlgRect::FitText(HWND window, bool keepWidth, bool alignBottom, MEASURE measure)
 {
-    HDC dc = GetDC(window);
     CWipedBuffer<wchar_t> text(FIT_TEXT_CAPACITY);
     if (text.Get())
         GetWindowTextW(window, text.Get(), FIT_TEXT_CAPACITY);
@@ -147,8 +147,7 @@ void CDlgRect::FitText(HWND window, bool keepWidth, bool alignBottom, MEASURE me
     RECT r = *this;
     ScaleRectByDialogBaseUnits(window, r);
     RECT o = r;
-    measure(dc, text.Get() ? text.Get() : L"", font, r);
-    ReleaseDC(window, dc);
+    measure(CWindowDC(window), text.Get() ? text.Get() : L"", font, r);
 
     r.right = keepWidth ? o.right : r.right + 1;
     if (alignBottom) {
@@ -165,9 +164,8 @@ void CDlgRect::FitText(HWND window, bool keepWidth, bool alignBottom, MEASURE me
 void CDlgRect::FitWindowText(HWND window, bool keepWidth, bool alignBottom, bool wordBreak)
 {
     FitText(window, keepWidth, alignBottom, [wordBreak](HDC dc, const wchar_t* text, HFONT font, RECT& r) {
-        HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(SYSTEM_FONT));
+        CSelectObject select(dc, font ? font : GetStockObject(SYSTEM_FONT));
         DrawTextW(dc, text, -1, &r, DT_CALCRECT | (wordBreak ? DT_WORDBREAK : 0));
-        SelectObject(dc, old);
     });
 }
 

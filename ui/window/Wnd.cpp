@@ -46,7 +46,7 @@ LRESULT CALLBACK ZuliWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 
 CWnd::CWnd(HWND existing)
     : m_hWnd(existing), m_createData{}, m_currentMessage(nullptr), m_state(0), m_superProc(::DefWindowProcW),
-      m_subclassed(false), m_attached(existing ? 1 : 0), m_flags(0), m_backgroundBrush(nullptr), m_handled(0)
+      m_subclassed(false), m_attached(existing ? 1 : 0), m_flags(0), m_handled(0)
 {
 }
 
@@ -58,8 +58,6 @@ CWnd::~CWnd()
         Unbind();
     GetAppModule().RemoveCreateWndData(this);
     m_hWnd = nullptr;
-    if (m_backgroundBrush)
-        DeleteObject(m_backgroundBrush);
 }
 
 void CWnd::Bind(HWND hwnd)

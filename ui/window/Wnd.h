@@ -2,6 +2,7 @@
 // message of that window first and gives it the library's built-in behaviours.
 #pragma once
 #include "core/text/Str.h"
+#include "core/system/GdiObjects.h"
 #include "ui/window/AppModule.h"
 #include "ui/window/WndClassInfo.h"
 #include "ui/window/WndEvents.h"
@@ -141,7 +142,7 @@ private:
     bool m_subclassed;        // our procedure replaced the window's own (not its class's)
     int m_attached;
     UINT m_flags;
-    HBRUSH m_backgroundBrush;
+    CGdiBrush m_backgroundBrush;
     int m_handled;
 };
 

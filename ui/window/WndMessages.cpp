@@ -8,34 +8,24 @@ namespace Velmorak::Zuli {
 
 namespace {
 
-// Selects a bitmap into a memory DC for the lifetime of the object and puts the old one back.
+// A memory DC with a bitmap of the size given selected into it for the lifetime of the object.
 class CMemoryBitmapDC {
 public:
     CMemoryBitmapDC(HDC compatible, int width, int height)
-        : m_dc(CreateCompatibleDC(compatible)),
+        : m_dc(compatible),
           m_bitmap(CreateCompatibleBitmap(compatible, width > 0 ? width : 1, height > 0 ? height : 1)),
-          m_old(m_dc && m_bitmap ? SelectObject(m_dc, m_bitmap) : nullptr)
+          m_select(m_dc, m_bitmap)
     {
     }
-    ~CMemoryBitmapDC()
-    {
-        if (m_old)
-            SelectObject(m_dc, m_old);
-        if (m_bitmap)
-            DeleteObject(m_bitmap);
-        if (m_dc)
-            DeleteDC(m_dc);
-    }
-    CMemoryBitmapDC(const CMemoryBitmapDC&) = delete;
-    CMemoryBitmapDC& operator=(const CMemoryBitmapDC&) = delete;
-    bool IsValid() const { return m_old != nullptr; }
+    bool IsValid() const { return m_select.IsSelected(); }
     HDC GetDC() const { return m_dc; }
     HBITMAP GetBitmap() const { return m_bitmap; }
 
 private:
-    HDC m_dc;
-    HBITMAP m_bitmap;
-    HGDIOBJ m_old;
+    // in this order: the bitmap is put out of the DC before either is deleted
+    CMemoryDC m_dc;
+    CGdiBitmap m_bitmap;
+    CSelectObject m_select;
 };
 
 // The window's rectangle in its parent's client coordinates.
@@ -59,19 +49,17 @@ void CWnd::DrawParentBackground(HDC dc)
     RECT r = {clip.left > client.left ? clip.left : client.left, clip.top > client.top ? clip.top : client.top,
               clip.right < client.right ? clip.right : client.right,
               clip.bottom < client.bottom ? clip.bottom : client.bottom};
-    HRGN region = nullptr;
+    CGdiRegion region;
     if (!EqualRect(&r, &clip)) {
-        region = CreateRectRgnIndirect(&r);
+        region.Reset(CreateRectRgnIndirect(&r));
         SelectClipRgn(dc, region);
     }
     POINT old = {};
     OffsetViewportOrgEx(dc, -window.left, -window.top, &old);
     SendMessageW(parent, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
     SetViewportOrgEx(dc, old.x, old.y, nullptr);
-    if (region) {
+    if (region)
         SelectClipRgn(dc, nullptr);
-        DeleteObject(region);
-    }
 }
 
 void CWnd::PaintDoubleBuffered()
@@ -93,20 +81,14 @@ void CWnd::PaintDoubleBuffered()
 
 HBRUSH CWnd::MakeParentBackgroundBrush(HDC dc)
 {
-    if (m_backgroundBrush) {
-        DeleteObject(m_backgroundBrush);
-        m_backgroundBrush = nullptr;
-    }
+    m_backgroundBrush.Reset();
     RECT r = RectInParent(m_hWnd, GetParent(m_hWnd));
-    HDC windowDC = GetDC(m_hWnd);
-    {
-        CMemoryBitmapDC memory(windowDC, r.right - r.left, r.bottom - r.top);
-        if (memory.IsValid()) {
-            DrawParentBackground(memory.GetDC());
-            m_backgroundBrush = CreatePatternBrush(memory.GetBitmap());
-        }
+    CWindowDC windowDC(m_hWnd);
+    CMemoryBitmapDC memory(windowDC, r.right - r.left, r.bottom - r.top);
+    if (memory.IsValid()) {
+        DrawParentBackground(memory.GetDC());
+        m_backgroundBrush.Reset(CreatePatternBrush(memory.GetBitmap()));
     }
-    ReleaseDC(m_hWnd, windowDC);
     return m_backgroundBrush;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/xmldialog/XmlAttributes.h"
 #include "core/text/TextConversion.h"
+#include "ui/form/Form.h"
 #include <cwchar>
 
 namespace Velmorak {
@@ -94,17 +95,25 @@ int LookUpKeyword(const wchar_t* text, const CKeyword (&keywords)[N], int defaul
 int ParseEditKind(const wchar_t* style)
 {
     static const CKeyword kinds[] = {
-        {L"password", 2}, {L"readonly", 3}, {L"password_readonly", 4}, {L"numeric2", 6}, {L"multiline", 7},
+        {L"password", FORM_EDIT_PASSWORD},
+        {L"readonly", FORM_EDIT_READONLY},
+        {L"password_readonly", FORM_EDIT_READONLY_PASSWORD},
+        {L"numeric2", FORM_EDIT_NUMBER2},
+        {L"multiline", FORM_EDIT_MULTILINE},
     };
-    return LookUpKeyword(style, kinds, 1);
+    return LookUpKeyword(style, kinds, FORM_EDIT_TEXT);
 }
 
 int ParseListStyle(const wchar_t* style)
 {
     static const CKeyword styles[] = {
-        {L"report_smallicons", 0}, {L"largeicons", 1}, {L"smallicons", 2}, {L"plain", 3}, {L"hsmallicons", 4},
+        {L"report_smallicons", FORM_LIST_REPORT_SMALL_ICONS},
+        {L"largeicons", FORM_TREE_LARGE_ICONS},
+        {L"smallicons", FORM_TREE_SMALL_ICONS},
+        {L"plain", FORM_LIST_REPORT_PLAIN},
+        {L"hsmallicons", FORM_LIST_SMALL_ICONS},
     };
-    return LookUpKeyword(style, styles, 0);
+    return LookUpKeyword(style, styles, FORM_LIST_REPORT_SMALL_ICONS);
 }
 
 void SplitActionNames(const wchar_t* text, TArray<TStrW>& names)

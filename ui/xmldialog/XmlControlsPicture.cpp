@@ -1,5 +1,6 @@
 // Pictures of described controls from the resource provider.
 #include "ui/xmldialog/XmlControlsPicture.h"
+#include "core/system/GdiObjects.h"
 #include "core/resources/BitmapResource.h"
 #include "core/resources/ResourceProvider.h"
 #include "ui/drawing/IconBitmap.h"
@@ -19,11 +20,8 @@ std::unique_ptr<Gdiplus::Bitmap> LoadXmlPicture(const wchar_t* name)
             0, 0, resource->GetImage()->GetWidth(), resource->GetImage()->GetHeight(), PixelFormat32bppARGB));
     }
     if (wcsncmp(name, L"IDI", 3) == 0) {
-        HICON icon = GetResourceProvider().LoadIcon(name);
-        std::unique_ptr<Gdiplus::Bitmap> picture(CreateBitmapFromIcon(icon));
-        if (icon)
-            DestroyIcon(icon);
-        return picture;
+        CGdiIcon icon(GetResourceProvider().LoadIcon(name));
+        return std::unique_ptr<Gdiplus::Bitmap>(CreateBitmapFromIcon(icon));
     }
     return nullptr;
 }

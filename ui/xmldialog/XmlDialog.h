@@ -226,7 +226,7 @@ private:
         HICON icon = m_toolbar.AdoptIcon(feature->LoadFeatureIcon(m_toolbar.IsLarge()));
         TStrW text = GetDisplayText(GetAttributeText(child, L"value"), tags);
         if (text.IsEmpty())
-            text = product->GetFeatureTitle(name, 6);
+            text = product->GetFeatureTitle(name, PRODUCT_NAME_TOOLBAR);
         int id = this->AllocateControlId();
         m_toolbar.SetFeature(id, feature);
         AddToolbarButton(id, AddToolbarIcon(icon), text);

@@ -52,11 +52,13 @@ void ApplyBackgroundElement(CDialogEx& dialog, const XML::xml_node& element)
 
 void CXmlCaptionIcons::Set(HICON big, HICON small)
 {
-    for (HICON old : {m_big, m_small})
+    for (CGdiIcon* field : {&m_big, &m_small}) {
+        HICON old = field->Detach();
         if (old && old != big && old != small)
-            DestroyIcon(old);
-    m_big = big;
-    m_small = small;
+            CGdiIcon dropped(old);
+    }
+    m_big.Reset(big);
+    m_small.Reset(small);
 }
 
 void ApplyIconElement(CDialogEx& dialog, const XML::xml_node& element, CXmlCaptionIcons& icons)

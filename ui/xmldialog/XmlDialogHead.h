@@ -2,6 +2,7 @@
 // limits) and its caption icons; and the dialog's description name from its class.
 #pragma once
 #include "core/text/Str.h"
+#include "core/system/GdiObjects.h"
 #include "core/xml/XmlNode.h"
 #include <windows.h>
 #include <typeinfo>
@@ -23,8 +24,8 @@ public:
     void Set(HICON big, HICON small);
 
 private:
-    HICON m_big = nullptr;
-    HICON m_small = nullptr;
+    CGdiIcon m_big;
+    CGdiIcon m_small;
 };
 
 // 'background': "image" names a picture of the resource provider that becomes the background

@@ -1,6 +1,7 @@
 // The tool bar image lists of described dialogs and the colour changes of their hot and
 // disabled copies.
 #include "ui/xmldialog/XmlDialogImages.h"
+#include "core/system/GdiObjects.h"
 #include "core/system/WindowsVersion.h"
 #include "ui/drawing/IconInfo.h"
 #include <cmath>
@@ -63,9 +64,8 @@ bool ReadIconPixels(const CIconBitmaps& bitmaps, std::vector<uint32_t>& pixels, 
     height = bm.bmHeight;
     pixels.assign(size_t(width) * size_t(height), 0);
     BITMAPINFO info = TopDown32(width, height);
-    HDC screen = GetDC(nullptr);
-    int rows = GetDIBits(screen, bitmaps.m_info.hbmColor, 0, UINT(height), pixels.data(), &info, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
+    int rows = GetDIBits(CWindowDC(nullptr), bitmaps.m_info.hbmColor, 0, UINT(height), pixels.data(), &info,
+                         DIB_RGB_COLORS);
     return rows == height;
 }
 
@@ -74,7 +74,7 @@ HICON MakeIcon(const CIconBitmaps& bitmaps, const std::vector<uint32_t>& pixels,
 {
     BITMAPINFO info = TopDown32(width, height);
     void* bits = nullptr;
-    HBITMAP colour = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    CGdiBitmap colour(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!colour)
         return nullptr;
     memcpy(bits, pixels.data(), pixels.size() * sizeof(uint32_t));
@@ -82,9 +82,7 @@ HICON MakeIcon(const CIconBitmaps& bitmaps, const std::vector<uint32_t>& pixels,
     made.fIcon = TRUE;
     made.hbmMask = bitmaps.m_info.hbmMask;
     made.hbmColor = colour;
-    HICON icon = CreateIconIndirect(&made);
-    DeleteObject(colour);
-    return icon;
+    return CreateIconIndirect(&made);
 }
 
 // The icon drawn over magenta, added with magenta as the mask colour.
@@ -92,30 +90,25 @@ int AddOverMagenta(HIMAGELIST list, HICON icon, int size)
 {
     BITMAPINFO info = TopDown32(size, size);
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    CGdiBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap)
         return -1;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    RECT all = {0, 0, size, size};
-    HBRUSH magenta = CreateSolidBrush(kMaskColour);
-    FillRect(dc, &all, magenta);
-    DeleteObject(magenta);
-    DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    int index = ImageList_AddMasked(list, bitmap, kMaskColour);
-    DeleteObject(bitmap);
-    return index;
+    {
+        CMemoryDC dc(nullptr);
+        CSelectObject select(dc, bitmap);
+        RECT all = {0, 0, size, size};
+        FillRect(dc, &all, CGdiBrush(CreateSolidBrush(kMaskColour)));
+        DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+    }
+    return ImageList_AddMasked(list, bitmap, kMaskColour);
 }
 
 int AddCopy(HIMAGELIST list, HICON copy, bool alphaIcons, int size)
 {
     if (!copy)
         return -1;
-    int index = alphaIcons ? ImageList_ReplaceIcon(list, -1, copy) : AddOverMagenta(list, copy, size);
-    DestroyIcon(copy);
-    return index;
+    CGdiIcon owned(copy);
+    return alphaIcons ? ImageList_ReplaceIcon(list, -1, owned) : AddOverMagenta(list, owned, size);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The tool bar of described dialogs.
 #include "ui/xmldialog/XmlDialogToolbar.h"
+#include "ui/controls/BarCtrls.h"
 #include "core/resources/ResourceProvider.h"
 #include "ui/dialog/DialogEx.h"
 #include "ui/form/DialogExForm.h"
@@ -26,10 +27,11 @@ void StartBandAtItsMinimum(HWND rebar)
     REBARBANDINFOW band = {};
     band.cbSize = sizeof(band);
     band.fMask = RBBIM_CHILDSIZE;
-    if (!SendMessageW(rebar, RB_GETBANDINFOW, 0, reinterpret_cast<LPARAM>(&band)) || band.cyChild >= band.cyMinChild)
+    Zuli::CReBarRef bar(rebar);
+    if (!bar.GetBandInfo(0, band) || band.cyChild >= band.cyMinChild)
         return;
     band.cyChild = band.cyMinChild;
-    SendMessageW(rebar, RB_SETBANDINFOW, 0, reinterpret_cast<LPARAM>(&band));
+    bar.SetBandInfo(0, band);
 }
 
 } // namespace
@@ -42,8 +44,6 @@ CXmlDialogToolbar::~CXmlDialogToolbar()
 void CXmlDialogToolbar::Reset()
 {
     m_images.Destroy();
-    for (HICON icon : m_icons)
-        DestroyIcon(icon);
     m_icons.clear();
     m_features.clear();
     m_large = false;
@@ -57,7 +57,7 @@ void CXmlDialogToolbar::Reset()
 HICON CXmlDialogToolbar::AdoptIcon(HICON icon)
 {
     if (icon)
-        m_icons.push_back(icon);
+        m_icons.emplace_back(icon);
     return icon;
 }
 

@@ -3,6 +3,7 @@
 // feature button, and the one-time growth of the dialog for the bar.
 #pragma once
 #include "ui/xmldialog/XmlDialogImages.h"
+#include "core/system/GdiObjects.h"
 #include <map>
 #include <vector>
 
@@ -63,7 +64,7 @@ private:
     void AddStandardImage(const wchar_t* name);
 
     CXmlToolbarImages m_images;
-    std::vector<HICON> m_icons;
+    std::vector<CGdiIcon> m_icons;
     std::map<int, IFeatureHost*> m_features;
     bool m_large = false;
     bool m_noResize = false;

@@ -4,6 +4,8 @@
 // menu bar); then the control elements (which form operation creates each one, its own
 // attributes and events, and the attributes every control shares).
 #include "ui/xmldialog/XmlFormParser.h"
+#include "ui/controls/BarCtrls.h"
+#include "core/system/GdiObjects.h"
 #include "core/placeholders/TagMap.h"
 #include "core/registry/ConfigItem.h"
 #include "core/registry/DeveloperConfig.h"
@@ -869,7 +871,7 @@ void CXMLFormParser::CreateControl(xml_node& element, int id, CXmlIdList& ids, c
         m_form.AddPanel(id);
         break;
     case CONTROL_PROGRESSBAR:
-        m_form.AddProgressBarEx(id, ParseInteger(element, L"min"), ParseMaximum(element), 1);
+        m_form.AddProgressBarEx(id, ParseInteger(element, L"min"), ParseMaximum(element), FORM_PROGRESS_SEGMENTED);
         break;
     case CONTROL_LIST:
         m_form.AddListControl(id, ParseListStyle(style));
@@ -916,7 +918,7 @@ void CXMLFormParser::CreateImageButton(const xml_node& element, int id, const TS
     m_form.AddImageButton(id, normal.get(), hover.get(), pressed.get());
     if (HasAttributeNamed(element, L"overlayimage")) {
         std::unique_ptr<Gdiplus::Bitmap> overlay = LoadXmlPicture(GetAttributeText(element, L"overlayimage"));
-        m_form.SetImage(id, 3, overlay.get());
+        m_form.SetImage(id, FORM_IMAGE_OVERLAY, overlay.get());
     }
     if (!text.IsEmpty())
         m_form.SetControlText(id, text);
@@ -994,7 +996,7 @@ void CXMLFormParser::BuildUpDownButtons(xml_node& element, int id, CXmlIdList& i
         // the relayout gave the buddy its whole width back: attaching it again narrows it and
         // puts the buttons beside it, as the build did, instead of under it
         if (HWND spin = ControlWindow(id))
-            SendMessageW(spin, UDM_SETBUDDY, reinterpret_cast<WPARAM>(ControlWindow(own[0])), 0);
+            Zuli::CUpDownRef(spin).SetBuddy(ControlWindow(own[0]));
     }
     ids.Add(id);
     ApplyCommonAttributes(element, id, tags, nullptr, false);
@@ -1056,14 +1058,12 @@ void CXMLFormParser::ApplyFont(const xml_node& element, int id, HWND window)
         face = GetDialogFontFaceName();
     int weight = IsTrueAttribute(GetAttributeText(element, L"bold")) ? FW_BOLD : FW_NORMAL;
     int height = FontPointsToHeight(nullptr, FontPoints(GetAttributeText(element, L"fontsize")));
-    HFONT font = CreateSimpleFont(face, height, weight, FALSE, FALSE);
+    CGdiFont font(CreateSimpleFont(face, height, weight, FALSE, FALSE));
     if (!font)
         return;
     // The form takes the font over only for a control it has.
     if (window)
-        m_form.SetLabelFont(id, font);
-    else
-        DeleteObject(font);
+        m_form.SetLabelFont(id, font.Detach());
 }
 
 void CXMLFormParser::ApplyColours(const xml_node& element, int id)
