@@ -17,6 +17,16 @@ struct CONTAINERCONTEXT {
     CBFXCONTEXT* progress = nullptr;     // progress sink, or null
     int32_t measureOnly = 0;             // 1: file objects count their bytes instead of moving them
     uint32_t total = 0;                  // bytes expected through the progress stage; 0 unknown
+    bool baseFolderFound = false;        // set by the first file object that found the base folder
+    // The first failure that did not stop the transfer (times or attributes that could not be
+    // applied to an unpacked file): the chain's builder reports it once the transfer is done.
+    int32_t lateFailure = 0;
+
+    void NoteLateFailure(int result)
+    {
+        if (!lateFailure)
+            lateFailure = result;
+    }
 };
 
 enum : int {

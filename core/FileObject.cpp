@@ -5,6 +5,7 @@
 #include "core/File.h"
 #include "core/FileInfo.h"
 #include "core/FileQuery.h"
+#include "core/NarrowPath.h"
 #include "core/Path.h"
 #include "core/Result.h"
 #include "core/Wipe.h"
@@ -18,9 +19,10 @@ const uint64_t kLargestFile = 0xFFFFFFFFu; // the stored size is 32 bits wide
 const uint64_t kNoLimit = ~uint64_t(0);
 
 // One folder or file name as Windows keeps it: no separators, drive colons, wildcards or
-// control characters, not "." or "..", and no final dot or blank (Windows drops those, so the
-// name on disk would differ from the recorded one).
-bool IsPlainName(const wchar_t* name, int length)
+// control characters, not "." or "..", no final dot or blank (Windows drops those, so the
+// name on disk would differ from the recorded one), and no device name (CON, NUL.txt...),
+// which would open the device instead of a file.
+bool IsPlainForm(const wchar_t* name, int length)
 {
     if (length <= 0)
         return false;
@@ -29,7 +31,26 @@ bool IsPlainName(const wchar_t* name, int length)
     for (int i = 0; i < length; ++i)
         if (name[i] < 0x20 || wcschr(L"/\\:*?\"<>|", name[i]))
             return false;
-    return name[length - 1] != L'.' && name[length - 1] != L' ';
+    if (name[length - 1] == L'.' || name[length - 1] == L' ')
+        return false;
+    return !IsReservedDeviceName(name, length);
+}
+
+// A plain name in its own form and in the form the ANSI code page's best fit makes of it: a
+// look-alike (U+FF0F or U+2215 for '/', U+FF3C or U+2216 for a backslash, U+FF0E for '.',
+// full-width letters for a device name) is harmless to the wide functions but turns into the
+// real character wherever the name goes through a narrow interface.
+bool IsPlainName(const wchar_t* name, int length)
+{
+    if (!IsPlainForm(name, length))
+        return false;
+    bool ascii = true;
+    for (int i = 0; i < length && ascii; ++i)
+        ascii = name[i] < 0x80;
+    if (ascii)
+        return true; // ASCII is its own narrow form
+    const TStrW narrow = AnsiLookAlike(name, length);
+    return IsPlainForm(narrow, narrow.GetLength());
 }
 
 // Empty, or plain names each followed by '/'.
@@ -134,10 +155,23 @@ CVariantContainer CFileObject::GetChildContainer(uint16_t key)
     return result;
 }
 
+// Every file object of a stream stands below the same base folder: it is looked up for the
+// first one only, not once or twice per entry of a tree of thousands.
+int CFileObject::UseBaseFolder(CONTAINERCONTEXT& context)
+{
+    if (!context.baseFolderFound) {
+        if (SetDirectory(context.baseFolder))
+            return RESULT_DIRECTORY_NOTFOUND;
+        context.baseFolderFound = true;
+    }
+    m_baseFolder = context.baseFolder;
+    return RESULT_SUCCESS;
+}
+
 uint32_t CFileObject::GetSerializedSize(CDataContainer& stream)
 {
     CONTAINERCONTEXT* context = stream.GetContext();
-    if (!context || !context->baseFolder || SetDirectory(context->baseFolder))
+    if (!context || !context->baseFolder || UseBaseFolder(*context))
         return 0;
     uint64_t size = CVariant::GetSerializedSize(stream);
     if (GetByte(FILEOBJECT_KIND, FILEOBJECT_FILE) == FILEOBJECT_FILE)
@@ -149,11 +183,12 @@ int CFileObject::PrepareInfo()
 {
     CVariantContainer record;
     uint8_t kind = GetByte(FILEOBJECT_KIND, FILEOBJECT_FILE);
+    m_preparedSize = 0;
     if (kind == FILEOBJECT_FILE) {
-        TStrW path = GetFullPath();
-        if (IsFile(path) && GetFileSizeByPath(path) > kLargestFile)
-            return RESULT_SIZE_TOO_LARGE;
-        (void)GetFileObjectInfo(path, record); // no file, no record
+        uint64_t size = 0;
+        if (GetFileObjectInfo(GetFullPath(), record, &size) == RESULT_SUCCESS && size > kLargestFile)
+            return RESULT_SIZE_TOO_LARGE; // no file, no record and size 0
+        m_preparedSize = uint32_t(size);
     } else if (kind == FILEOBJECT_DIRECTORY) {
         (void)GetFolderObjectInfo(MakeSlashDirectoryPath(GetFullPath()), record); // as above
     } else {
@@ -168,7 +203,7 @@ int CFileObject::Serialize(CDataContainer& stream)
     CONTAINERCONTEXT* context = stream.GetContext();
     if (!context || !context->baseFolder || !*context->baseFolder)
         return stream.SetError(RESULT_ERROR);
-    if (SetDirectory(context->baseFolder))
+    if (UseBaseFolder(*context))
         return stream.SetError(RESULT_DIRECTORY_NOTFOUND);
     bool writing = stream.IsWriting();
     if (writing) {
@@ -189,9 +224,8 @@ int CFileObject::Serialize(CDataContainer& stream)
     uint8_t kind = GetByte(FILEOBJECT_KIND, FILEOBJECT_FILE);
     if (context->measureOnly == 1) {
         if (writing && kind == FILEOBJECT_FILE) {
-            uint32_t size = uint32_t(GetFileSize());
-            WriteSize(stream, size);
-            stream.Skip(size);
+            WriteSize(stream, m_preparedSize); // as PrepareInfo found it just now
+            stream.Skip(m_preparedSize);
         }
         return stream.GetError();
     }
@@ -200,10 +234,12 @@ int CFileObject::Serialize(CDataContainer& stream)
         result = SerializeFolderContent(stream);
     } else if (kind == FILEOBJECT_FILE) {
         result = SerializeFileContent(stream);
-        TStrW path = GetFullPath();
-        if (!result && !writing && IsFile(path)) {
+        if (!result && !writing) {
+            // The content is what counts: a time or attribute that cannot be applied must not
+            // cost the files after this one, so it is noted and unpacking goes on.
             CVariantContainer record = GetChildContainer(FILEOBJECT_INFO);
-            result = SetFileObjectInfo(path, &record);
+            if (int applied = SetFileObjectInfo(GetFullPath(), &record))
+                context->NoteLateFailure(applied);
         }
     }
     if (result)
@@ -237,9 +273,6 @@ int CFileObject::SerializeFileContent(CDataContainer& stream)
         }
         return stream.GetError();
     }
-    if (!IsDirectory(m_baseFolder))
-        if (int result = CreateDirectoryTree(m_baseFolder))
-            return result;
     uint32_t size = 0;
     if (!ReadSize(stream, size))
         return stream.GetError();
@@ -261,8 +294,6 @@ int CFileObject::SerializeFileContent(CDataContainer& stream)
 
 int CFileObject::SerializeFolderContent(CDataContainer& stream)
 {
-    if (!IsDirectory(m_baseFolder))
-        return RESULT_DIRECTORY_INVALID;
     if (stream.IsReading()) {
         TStrW folder = MakeSlashDirectoryPath(GetFullPath());
         if (int result = CreateDirectoryTree(folder))

@@ -4,6 +4,8 @@
 
 namespace Velmorak {
 
+struct CONTAINERCONTEXT;
+
 // Keys of a file object's keyed list.
 enum : uint16_t {
     FILEOBJECT_KIND = 100,   // byte: 0 a file (also when missing), 1 a folder
@@ -19,8 +21,10 @@ enum : uint8_t {
 
 // Serialised, a file object writes its keyed list and, for a file, the u32 file size and the
 // file's bytes; reading writes the file or folder below the stream context's base folder and
-// applies the recorded attributes and times. Names and folders read from a stream are outside
-// input: only plain names below the base folder are accepted.
+// applies the recorded attributes and times (a file's times or attributes that cannot be
+// applied do not stop the stream: the context notes the first such failure, NoteLateFailure). Names and folders read from a stream are outside
+// input: only plain names below the base folder are accepted, no device names, and no names
+// whose best-fit ANSI form would be anything else.
 class CFileObject : public CVariantContainer {
 public:
     CFileObject() {}
@@ -49,11 +53,13 @@ private:
     // 0 when the relative folder and name read from a stream name a place below the base
     // folder; else RESULT_FILESYS_PATH_INVALID.
     int CheckStreamPath();
+    int UseBaseFolder(CONTAINERCONTEXT& context);
     int SerializeFileContent(CDataContainer& stream);
     int SerializeFolderContent(CDataContainer& stream);
     int PrepareInfo();
 
     TStrW m_baseFolder;
+    uint32_t m_preparedSize = 0; // the file's size as PrepareInfo found it
 };
 
 } // namespace Velmorak
