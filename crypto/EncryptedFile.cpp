@@ -2,6 +2,7 @@
 #include "crypto/EncryptedFile.h"
 #include "core/DataContainer.h"
 #include "core/DirectoryWalk.h"
+#include "core/File.h"
 #include "core/FileInfo.h"
 #include "core/FileQuery.h"
 #include "core/KnownFolders.h"
@@ -24,6 +25,14 @@ namespace {
 
 const wchar_t kWorkFolderPrefix[] = L"QALT_";
 const wchar_t kTemporarySuffix[] = L".tmp";
+
+// Writes what the system still caches of a complete file to the disk.
+bool FlushFileToDisk(const wchar_t* path)
+{
+    CFile file;
+    return file.Open(path, FILE_OPEN_WRITE | FILE_OPEN_SHARE_READ | FILE_OPEN_OPEN_EXISTING) &&
+           FlushFileBuffers(file.Handle()) && file.Close();
+}
 
 // What kind of target an existing file is; RESULT_SUCCESS with the kinds set, or the refusal.
 int ClassifyExistingTarget(const wchar_t* path, int32_t& kind, uint32_t& carrierKind)
@@ -220,20 +229,22 @@ int QALT::BuildPayload(CBFXCONTEXT* sink)
 int QALT::TransferContainer(int direction, CBFXCONTEXT* sink)
 {
     if (direction == CONTAINER_READING) {
-        int result;
+        int result, lateFailure = 0;
         if (m_targetKind == QALT_TARGET_FILE)
-            result = ReadFile(sink);
+            result = ReadFile(sink, lateFailure);
         else if (m_targetKind == QALT_TARGET_CARRIER)
-            result = ReadCarrier(sink);
+            result = ReadCarrier(sink, lateFailure);
         else
             return RESULT_NOT_SUPPORTED;
         if (result == RESULT_SUCCESS && m_payload.GetType() != VARIANT_LIST) {
             (void)m_payload.Reset();
             result = RESULT_FORMAT_INVALID;
         }
-        if (result == RESULT_SUCCESS)
-            m_fingerprint = HashWorkFolder(nullptr);
-        return result;
+        if (result != RESULT_SUCCESS)
+            return result;
+        m_fingerprint = HashWorkFolder(nullptr);
+        // every file is unpacked; a time or attribute that could not be applied is still told
+        return lateFailure;
     }
     uint32_t total = 0;
     if (sink) {
@@ -276,6 +287,10 @@ int QALT::WriteFile(CBFXCONTEXT* sink, uint32_t total)
     }
     if (result == RESULT_SUCCESS && !GetFileSizeByPath(temporary))
         result = RESULT_FILE_WRITE_ERROR;
+    // its bytes reach the disk before its name replaces the target's: a crash after the swap
+    // must not leave a target whose content was still in the cache
+    if (result == RESULT_SUCCESS && !FlushFileToDisk(temporary))
+        result = RESULT_FILE_WRITE_ERROR;
     if (result != RESULT_SUCCESS) {
         // an incomplete file is of no use to anybody; the target is untouched
         (void)ShredFileWithProgress(temporary, 0, nullptr);
@@ -285,22 +300,27 @@ int QALT::WriteFile(CBFXCONTEXT* sink, uint32_t total)
     return SwapIntoTarget(temporary, sink);
 }
 
-// The complete new file takes the target's name; only then is the old file shredded. The old
-// file is first renamed aside in the same folder, so a rename that fails can put it back.
+// The complete (and flushed) new file takes the target's name; only then is the old file
+// shredded. The old file is first renamed aside in the same folder, so a rename that fails can
+// put it back. Every rename is written through: when the call returns, the names on the disk
+// are the new ones.
 int QALT::SwapIntoTarget(const TStrW& temporary, CBFXCONTEXT* sink)
 {
     if (!IsFile(temporary))
         return RESULT_FILE_NOTFOUND;
     const TStrW target = MakeBackslashPath(m_target);
+    const TStrW fresh = MakeBackslashPath(temporary);
     if (!IsFile(m_target))
-        return MoveFileW(MakeBackslashPath(temporary), target) ? RESULT_SUCCESS : RESULT_FILE_RENAME_ERROR;
+        return MoveFileExW(fresh, target, MOVEFILE_WRITE_THROUGH) ? RESULT_SUCCESS : RESULT_FILE_RENAME_ERROR;
     const TStrW old = CreateTempFileName(GetFileObjectPathComponent(m_target));
-    if (old.IsEmpty() || !MoveFileExW(target, MakeBackslashPath(old), MOVEFILE_REPLACE_EXISTING)) {
+    if (old.IsEmpty() ||
+        !MoveFileExW(target, MakeBackslashPath(old), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         (void)DeleteFileObject(old);
         return RESULT_FILE_RENAME_ERROR;
     }
-    if (!MoveFileW(MakeBackslashPath(temporary), target)) {
-        (void)MoveFileW(MakeBackslashPath(old), target); // the old file back in its place
+    if (!MoveFileExW(fresh, target, MOVEFILE_WRITE_THROUGH)) {
+        // the old file back in its place; the new one stays beside it as "<target>.tmp"
+        (void)MoveFileExW(MakeBackslashPath(old), target, MOVEFILE_WRITE_THROUGH);
         return RESULT_FILE_RENAME_ERROR;
     }
     ProgressStep step(sink, 40.0);
@@ -310,7 +330,7 @@ int QALT::SwapIntoTarget(const TStrW& temporary, CBFXCONTEXT* sink)
     return result;
 }
 
-int QALT::ReadFile(CBFXCONTEXT* sink)
+int QALT::ReadFile(CBFXCONTEXT* sink, int& lateFailure)
 {
     CONTAINERCONTEXT context;
     context.baseFolder = m_workFolder;
@@ -326,6 +346,7 @@ int QALT::ReadFile(CBFXCONTEXT* sink)
     if (result == RESULT_SUCCESS)
         result = m_payload.Serialize(stream);
     (void)stream.Close(); // reading: nothing to flush
+    lateFailure = context.lateFailure;
     return result;
 }
 
@@ -347,7 +368,7 @@ int QALT::WriteCarrier(CBFXCONTEXT* sink, uint32_t total)
     return result ? result : closed;
 }
 
-int QALT::ReadCarrier(CBFXCONTEXT* sink)
+int QALT::ReadCarrier(CBFXCONTEXT* sink, int& lateFailure)
 {
     CONTAINERCONTEXT context;
     context.baseFolder = m_workFolder;
@@ -358,6 +379,7 @@ int QALT::ReadCarrier(CBFXCONTEXT* sink)
     if (result == RESULT_SUCCESS)
         result = m_payload.Serialize(stream);
     (void)stream.Close(); // reading: nothing to flush
+    lateFailure = context.lateFailure;
     return result;
 }
 

@@ -58,7 +58,9 @@ public:
     // then is the old one shredded: a failed write leaves the target as it was.
     [[nodiscard]] int Write(const wchar_t* path, const CPassword& password, CBFXCONTEXT* sink);
     // Moves header and payload between the target and the working folder: direction 1 writes
-    // the target, 2 reads it and unpacks the payload's files into the working folder.
+    // the target, 2 reads it and unpacks the payload's files into the working folder. A time or
+    // attribute that cannot be applied to an unpacked file does not stop the unpacking: every
+    // file is unpacked and the first such failure is the result.
     [[nodiscard]] int TransferContainer(int direction, CBFXCONTEXT* sink);
 
     // The SHA-1 tree digest of the working folder; 20 zero bytes when there is no folder.
@@ -75,9 +77,10 @@ public:
 private:
     int BuildPayload(CBFXCONTEXT* sink);
     int WriteFile(CBFXCONTEXT* sink, uint32_t total);
-    int ReadFile(CBFXCONTEXT* sink);
+    // lateFailure: the first time or attribute that could not be applied to an unpacked file.
+    int ReadFile(CBFXCONTEXT* sink, int& lateFailure);
     int WriteCarrier(CBFXCONTEXT* sink, uint32_t total);
-    int ReadCarrier(CBFXCONTEXT* sink);
+    int ReadCarrier(CBFXCONTEXT* sink, int& lateFailure);
     int SwapIntoTarget(const TStrW& temporary, CBFXCONTEXT* sink);
 
     CVariantContainer m_header;

@@ -70,7 +70,7 @@ int HashEntry(const wchar_t* root, const wchar_t* relative, const wchar_t* name,
         StoreLE32(sizeBytes, uint32_t(size));
         StoreLE32(sizeBytes + 4, uint32_t(size >> 32));
         walk.hash->Update(*walk.context, sizeBytes, sizeof(sizeBytes));
-        result = HashFile(*walk.hash, path, *walk.context, walk.sink);
+        result = HashFileBytes(*walk.hash, path, size, *walk.context, walk.sink);
     }
     walk.done += uint32_t(size);
     (void)NotifyCBFX(walk.sink, CBFX_POSITION, TreePosition(walk.done, walk.total));
@@ -135,8 +135,12 @@ int CountTreeEntries(const wchar_t* folder, uint32_t options, uint32_t& count)
 
 int HashFile(const CHash& hash, const wchar_t* path, CHashContext& context, ICBFX* sink)
 {
+    return HashFileBytes(hash, path, GetFileSizeByPath(path), context, sink);
+}
+
+int HashFileBytes(const CHash& hash, const wchar_t* path, uint64_t size, CHashContext& context, ICBFX* sink)
+{
     ProgressScope scope(sink);
-    const uint64_t size = GetFileSizeByPath(path);
     FILE* file = _wfopen(MakeBackslashPath(path).GetBuffer(), L"rb");
     if (!file)
         return RESULT_FILE_OPEN_ERROR;
@@ -162,7 +166,8 @@ int HashFolderTree(CHash& hash, const wchar_t* folder, int includeNames, ICBFX* 
     CHashContext context;
     hash.Begin(context);
     TreeHashWalk walk{&hash, &context, sink, includeNames, 0, 0};
-    {
+    if (sink) {
+        // a walk of its own, for the percentages only
         ProgressStep step(sink, 10.0);
         walk.total = uint32_t(GetTreeSize(sink, folder));
     }
@@ -171,7 +176,9 @@ int HashFolderTree(CHash& hash, const wchar_t* folder, int includeNames, ICBFX* 
     {
         ProgressStep step(sink, 90.0);
         ProgressScope inner(sink);
-        result = EnumerateFilesRecursive(folder, L"", HashEntry, 0, 0, 0, reinterpret_cast<uintptr_t>(&walk));
+        // a folder named like a recycle bin is part of the user's tree: a change in it counts
+        result = EnumerateFilesRecursive(folder, L"", HashEntry, 0, 0, WALK_SPECIAL_FOLDERS,
+                                         reinterpret_cast<uintptr_t>(&walk));
     }
     (void)scope.SetPosition(100.0);
     hash.Finish(context);

@@ -13,7 +13,8 @@ namespace Encryption {
 class CHash;
 struct CHashContext;
 
-// One digest over every entry of the tree in the walk's order. Each entry contributes a record:
+// One digest over every entry of the tree in the walk's order (folders named like recycle bins
+// included: they may be the user's own). Each entry contributes a record:
 //
 //   size   content
 //   1      kind: 0 a file, 1 a folder
@@ -36,6 +37,9 @@ struct CHashContext;
 [[nodiscard]] int HashFolderTree(CHash& hash, const wchar_t* folder, int includeNames, ICBFX* sink);
 // Feeds one file's bytes to a running digest, in 12,000-byte blocks, reporting the position.
 [[nodiscard]] int HashFile(const CHash& hash, const wchar_t* path, CHashContext& context, ICBFX* sink);
+// The same for a file whose size the caller knows already (the positions are relative to it).
+[[nodiscard]] int HashFileBytes(const CHash& hash, const wchar_t* path, uint64_t size, CHashContext& context,
+                                ICBFX* sink);
 
 // Total bytes of the files below a folder; 0 for a path that is no folder. Cannot be cancelled.
 uint64_t GetTreeSize(ICBFX* sink, const wchar_t* folder);
