@@ -3,7 +3,9 @@
 //   zub_bench file <input file> <scratch folder>    one large file
 //   zub_bench tree <input folder> <scratch folder>  a folder tree, copied in beforehand
 //   zub_bench empty <count> <scratch folder>        that many empty files in one folder
-// (paths in Windows form). Prints "zub-write <seconds>", "zub-read <seconds>", "zub-size <bytes>".
+// (paths in Windows form). Prints "zub-write <seconds>", "zub-read <seconds>", "zub-size <bytes>",
+// "zub-files <count>"; for empty files also "zub-create <seconds>", the time the bare system
+// calls take to make them.
 #include "core/DataContainer.h"
 #include "core/DirectoryWalk.h"
 #include "core/File.h"
@@ -95,8 +97,12 @@ int wmain(int argc, wchar_t** argv)
             result = CopyFileWithProgress(nullptr, MakeSlashPath(argv[2]), work, 0, 0, 0);
         else if (mode == L"tree")
             result = CopyFolderTree(MakeSlashDirectoryPath(argv[2]), work, 0, 1, 0, nullptr);
-        else if (mode == L"empty")
+        else if (mode == L"empty") {
+            // the system's own cost of making the files, for comparison with unpacking them
+            const double start = Now();
             result = FillWithEmptyFiles(work, wcstol(argv[2], nullptr, 10));
+            printf("zub-create %.3f\n", Now() - start);
+        }
         else
             result = RESULT_PARAMETER_INVALID;
     }

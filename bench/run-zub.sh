@@ -4,7 +4,9 @@
 #   - one file of 256 MB of text-like data;
 #   - a folder of 10,000 files of 1 KiB each;
 # and the unpacking of 2,500, 5,000 and 10,000 empty files, whose time per file should not grow
-# with their number. Prints the ratios (pipeline time / ours: above 1 means ours is faster).
+# with their number beyond what making the files costs the system itself ("bare creation":
+# CreateFileW alone; Wine's case-insensitive lookup of a new name reads the whole folder).
+# Prints the ratios (pipeline time / ours: above 1 means ours is faster).
 # Builds first.
 #   bench/run-zub.sh [megabytes] [small files]
 set -euo pipefail
@@ -79,6 +81,7 @@ echo "       sizes: ours $(field "$ours" zub-size) bytes, pipeline $(stat -c %s 
 echo "empty files in one folder (per-file times should stay flat):"
 for n in $((FILES / 4)) $((FILES / 2)) "$FILES"; do
   ours="$(run_bench zub_bench.exe empty "$n" "Z:$work")"
-  awk -v n="$n" -v w="$(field "$ours" zub-write)" -v r="$(field "$ours" zub-read)" 'BEGIN {
-    printf "  %6d files  write %6.2f s (%5.0f us/file)  read %6.2f s (%5.0f us/file)\n", n, w, w * 1e6 / n, r, r * 1e6 / n }'
+  awk -v n="$n" -v w="$(field "$ours" zub-write)" -v r="$(field "$ours" zub-read)" -v c="$(field "$ours" zub-create)" 'BEGIN {
+    printf "  %6d files  write %6.2f s (%5.0f us/file)  read %6.2f s (%5.0f us/file)  bare creation %6.2f s (%5.0f us/file)\n",
+           n, w, w * 1e6 / n, r, r * 1e6 / n, c, c * 1e6 / n }'
 done

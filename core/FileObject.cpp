@@ -231,9 +231,9 @@ int CFileObject::Serialize(CDataContainer& stream)
     }
     int result = RESULT_SUCCESS;
     if (kind == FILEOBJECT_DIRECTORY) {
-        result = SerializeFolderContent(stream);
+        result = SerializeFolderContent(stream, context->observer);
     } else if (kind == FILEOBJECT_FILE) {
-        result = SerializeFileContent(stream);
+        result = SerializeFileContent(stream, context->observer);
         if (!result && !writing) {
             // The content is what counts: a time or attribute that cannot be applied must not
             // cost the files after this one, so it is noted and unpacking goes on.
@@ -247,7 +247,13 @@ int CFileObject::Serialize(CDataContainer& stream)
     return stream.GetError();
 }
 
-int CFileObject::SerializeFileContent(CDataContainer& stream)
+TStrW CFileObject::GetRelativePath()
+{
+    TStrW path = MakeSlashPath(GetString(FILEOBJECT_FOLDER, L"") + GetString(FILEOBJECT_NAME, L""));
+    return IsFolderEntry() ? MakeSlashDirectoryPath(path) : path;
+}
+
+int CFileObject::SerializeFileContent(CDataContainer& stream, IFileObjectObserver* observer)
 {
     CWipedBuffer<unsigned char> buffer(kCopyBuffer);
     if (!buffer.Get())
@@ -264,13 +270,19 @@ int CFileObject::SerializeFileContent(CDataContainer& stream)
             return RESULT_SIZE_TOO_LARGE;
         // Exactly the stated size goes into the stream, even when the file grows meanwhile.
         WriteSize(stream, low);
+        if (observer)
+            observer->OnFileBegin(GetRelativePath());
         for (DWORD left = low; left && !stream.GetError();) {
             DWORD got = 0;
             if (!file.Read(buffer.Get(), left < kCopyBuffer ? left : kCopyBuffer, &got, nullptr) || !got)
                 return RESULT_FILE_READ_ERROR;
             stream.Write(buffer.Get(), got);
+            if (observer)
+                observer->OnFileBytes(buffer.Get(), got);
             left -= got;
         }
+        if (observer)
+            observer->OnFileEnd();
         return stream.GetError();
     }
     uint32_t size = 0;
@@ -278,6 +290,8 @@ int CFileObject::SerializeFileContent(CDataContainer& stream)
         return stream.GetError();
     if (!file.Open(path, FILE_OPEN_WRITE | FILE_OPEN_SHARE_READ | FILE_OPEN_CREATE_ALWAYS))
         return RESULT_FILE_OPEN_ERROR;
+    if (observer)
+        observer->OnFileBegin(GetRelativePath());
     for (uint32_t done = 0; done < size && !stream.GetError();) {
         uint32_t piece = size - done < kCopyBuffer ? size - done : kCopyBuffer;
         if (stream.Read(buffer.Get(), piece))
@@ -285,15 +299,21 @@ int CFileObject::SerializeFileContent(CDataContainer& stream)
         DWORD written = 0;
         if (!file.Write(buffer.Get(), piece, &written, nullptr) || written != piece)
             return RESULT_FILE_WRITE_ERROR;
+        if (observer)
+            observer->OnFileBytes(buffer.Get(), piece);
         done += piece;
     }
+    if (observer)
+        observer->OnFileEnd();
     if (!file.Close())
         return RESULT_FILE_WRITE_ERROR;
     return stream.GetError();
 }
 
-int CFileObject::SerializeFolderContent(CDataContainer& stream)
+int CFileObject::SerializeFolderContent(CDataContainer& stream, IFileObjectObserver* observer)
 {
+    if (observer)
+        observer->OnFolder(GetRelativePath());
     if (stream.IsReading()) {
         TStrW folder = MakeSlashDirectoryPath(GetFullPath());
         if (int result = CreateDirectoryTree(folder))

@@ -6,6 +6,21 @@ namespace Velmorak {
 
 struct CONTAINERCONTEXT;
 
+// Told by the file objects of a stream (through the context's observer) about every folder and
+// every file's bytes as they are packed or unpacked, so that whoever drives the stream can take
+// the tree's digest on the way instead of reading the whole tree once more. Paths are relative
+// to the base folder, '/' form; a folder's ends with '/'. A measuring pass tells nothing.
+class IFileObjectObserver {
+public:
+    virtual void OnFolder(const wchar_t* relativeFolder) = 0;
+    virtual void OnFileBegin(const wchar_t* relativePath) = 0;
+    virtual void OnFileBytes(const void* bytes, uint32_t length) = 0;
+    virtual void OnFileEnd() = 0;
+
+protected:
+    ~IFileObjectObserver() {}
+};
+
 // Keys of a file object's keyed list.
 enum : uint16_t {
     FILEOBJECT_KIND = 100,   // byte: 0 a file (also when missing), 1 a folder
@@ -54,8 +69,10 @@ private:
     // folder; else RESULT_FILESYS_PATH_INVALID.
     int CheckStreamPath();
     int UseBaseFolder(CONTAINERCONTEXT& context);
-    int SerializeFileContent(CDataContainer& stream);
-    int SerializeFolderContent(CDataContainer& stream);
+    int SerializeFileContent(CDataContainer& stream, IFileObjectObserver* observer);
+    int SerializeFolderContent(CDataContainer& stream, IFileObjectObserver* observer);
+    // Folder + name relative to the base folder; a folder entry's with its final '/'.
+    TStrW GetRelativePath();
     int PrepareInfo();
 
     TStrW m_baseFolder;

@@ -20,12 +20,13 @@ bool CBlockCompressor::Start(int level, uint32_t blockSize)
     m_level = level;
     m_blockSize = blockSize;
     const uint32_t workers = WorkerCount();
-    m_blockCount = 2 * workers + 2;   // every worker busy with one while another waits for each
+    m_batchCount = 2 * workers;   // every worker busy with one while the next waits for it
     const uLong bound = compressBound(blockSize);
-    for (uint32_t i = 0; i < m_blockCount; ++i) {
-        Block& block = m_blocks[i];
-        block.done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        if (!block.done || !block.plain.Reset(blockSize) || !block.coded.Reset(bound)) {
+    for (uint32_t i = 0; i < m_batchCount; ++i) {
+        Batch& batch = m_batches[i];
+        batch.done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        if (!batch.done || !batch.plain.Reset(size_t(blockSize) * kBatchBlocks) ||
+            !batch.coded.Reset(size_t(bound) * kBatchBlocks)) {
             Stop();
             return false;
         }
@@ -57,71 +58,76 @@ void CBlockCompressor::Stop()
         m_stopping = 1;
         (void)ReleaseSemaphore(m_jobs, LONG(m_workerCount), nullptr); // wakes every worker
         for (uint32_t i = 0; i < m_workerCount; ++i)
-            (void)m_workers[i].Stop(INFINITE, 0); // the blocks are freed below: wait for all
+            (void)m_workers[i].Stop(INFINITE, 0); // the batches are freed below: wait for all
         m_workerCount = 0;
     }
     if (m_jobs)
         CloseHandle(m_jobs);
     m_jobs = nullptr;
-    for (uint32_t i = 0; i < kMaxBlocks; ++i) {
-        Block& block = m_blocks[i];
-        if (block.done)
-            CloseHandle(block.done);
-        block.done = nullptr;
-        block.plain.Release();
-        block.coded.Release();
-        block.length = block.storedLength = 0;
-        block.stored = nullptr;
+    for (uint32_t i = 0; i < kMaxBatches; ++i) {
+        Batch& batch = m_batches[i];
+        if (batch.done)
+            CloseHandle(batch.done);
+        batch.done = nullptr;
+        batch.plain.Release();
+        batch.coded.Release();
+        batch.length = batch.blocks = 0;
     }
-    m_blockCount = 0;
+    m_batchCount = 0;
 }
 
-CBlockCompressor::Block* CBlockCompressor::Filling()
+CBlockCompressor::Batch* CBlockCompressor::Filling()
 {
-    if (!m_workerCount || m_submitted - m_passed >= m_blockCount)
+    if (!m_workerCount || m_submitted - m_passed >= m_batchCount)
         return nullptr;
-    return &m_blocks[m_submitted % m_blockCount];
+    return &m_batches[m_submitted % m_batchCount];
 }
 
 void CBlockCompressor::Submit()
 {
     ++m_submitted;
-    (void)ReleaseSemaphore(m_jobs, 1, nullptr); // far from its maximum: one count per block
+    (void)ReleaseSemaphore(m_jobs, 1, nullptr); // far from its maximum: one count per batch
 }
 
-CBlockCompressor::Block* CBlockCompressor::Oldest(bool wait)
+CBlockCompressor::Batch* CBlockCompressor::Oldest(bool wait)
 {
     if (m_passed == m_submitted)
         return nullptr;
-    Block& block = m_blocks[m_passed % m_blockCount];
-    if (WaitForSingleObject(block.done, wait ? INFINITE : 0) != WAIT_OBJECT_0)
+    Batch& batch = m_batches[m_passed % m_batchCount];
+    if (WaitForSingleObject(batch.done, wait ? INFINITE : 0) != WAIT_OBJECT_0)
         return nullptr;
-    return &block;
+    return &batch;
 }
 
 void CBlockCompressor::ReleaseOldest()
 {
-    Block& block = m_blocks[m_passed % m_blockCount];
-    (void)ResetEvent(block.done);
-    block.length = 0;
+    Batch& batch = m_batches[m_passed % m_batchCount];
+    (void)ResetEvent(batch.done);
+    batch.length = batch.blocks = 0;
     ++m_passed;
 }
 
-// The rule of the one-thread path: the zlib stream when it is shorter than the block, else
-// the raw block with flag 0.
-void CBlockCompressor::Compress(Block& block, CDeflater& deflater)
+// Each block by the rule of the one-thread path: the zlib stream when it is shorter than the
+// block, else the raw block with flag 0.
+void CBlockCompressor::Compress(Batch& batch, CDeflater& deflater)
 {
-    uint32_t coded = 0;
-    if (deflater.Compress(block.plain.Get(), block.length, m_level, block.coded.Get(), uint32_t(block.coded.Size()),
-                          coded) &&
-        coded < block.length) {
-        block.flag = 1;
-        block.stored = block.coded.Get();
-        block.storedLength = coded;
-    } else {
-        block.flag = 0;
-        block.stored = block.plain.Get();
-        block.storedLength = block.length;
+    const uint32_t bound = uint32_t(batch.coded.Size() / kBatchBlocks);
+    batch.blocks = 0;
+    for (uint32_t at = 0; at < batch.length; at += m_blockSize) {
+        const uint32_t i = batch.blocks++;
+        const uint8_t* plain = batch.plain.Get() + at;
+        const uint32_t length = batch.length - at < m_blockSize ? batch.length - at : m_blockSize;
+        uint8_t* coded = batch.coded.Get() + size_t(i) * bound;
+        uint32_t codedLength = 0;
+        if (deflater.Compress(plain, length, m_level, coded, bound, codedLength) && codedLength < length) {
+            batch.flag[i] = 1;
+            batch.stored[i] = coded;
+            batch.storedLength[i] = codedLength;
+        } else {
+            batch.flag[i] = 0;
+            batch.stored[i] = plain;
+            batch.storedLength[i] = length;
+        }
     }
 }
 
@@ -131,11 +137,11 @@ void CBlockCompressor::CWorker::ThreadMain()
     for (;;) {
         if (WaitForSingleObject(owner.m_jobs, INFINITE) != WAIT_OBJECT_0 || owner.m_stopping)
             return;
-        // each count of the semaphore is one submitted block; they are taken in their order
+        // each count of the semaphore is one submitted batch; they are taken in their order
         const uint32_t job = owner.m_taken++;
-        Block& block = owner.m_blocks[job % owner.m_blockCount];
-        owner.Compress(block, m_deflater);
-        (void)SetEvent(block.done);
+        Batch& batch = owner.m_batches[job % owner.m_batchCount];
+        owner.Compress(batch, m_deflater);
+        (void)SetEvent(batch.done);
     }
 }
 

@@ -17,19 +17,26 @@ namespace Compression {
 // compressed alone, and what is stored (the zlib stream, or the raw block when compressing
 // saves nothing) is decided by the same rule.
 //
+// The workers take the blocks in batches of several: handing one over costs a few calls to the
+// system on each side, which for single 64 KiB blocks ate what the other threads saved.
+//
 // Only the stream's thread calls the public operations. The workers touch nothing but the
 // blocks handed to them and report through each block's event; nothing they run throws, and
 // CThread keeps any exception from leaving a worker.
 class CBlockCompressor {
 public:
-    struct Block {
+    static const uint32_t kBatchBlocks = 8;
+
+    // A batch of consecutive blocks of the stream: every block but the last of the stream full.
+    struct Batch {
         CWipedBuffer<uint8_t> plain{0};   // the user's bytes: wiped when released
         CWipedBuffer<uint8_t> coded{0};
         uint32_t length = 0;              // plain bytes filled so far
-        // set by the worker: what the stream stores for the block
-        uint8_t flag = 0;
-        const uint8_t* stored = nullptr;
-        uint32_t storedLength = 0;
+        // set by the worker, per block: what the stream stores for it
+        uint32_t blocks = 0;
+        uint8_t flag[kBatchBlocks] = {};
+        const uint8_t* stored[kBatchBlocks] = {};
+        uint32_t storedLength[kBatchBlocks] = {};
         HANDLE done = nullptr;            // manual-reset, set when the worker has finished
     };
 
@@ -41,19 +48,21 @@ public:
     // Starts the workers for blocks of blockSize bytes at the zlib level. False, holding
     // nothing, when memory or a thread could not be had: the caller then compresses alone.
     bool Start(int level, uint32_t blockSize);
+    // The plain bytes a batch holds when it is full.
+    uint32_t BatchBytes() const { return m_blockSize * kBatchBlocks; }
     // Ends the workers (a block in work is finished first) and frees every block.
     void Stop();
     bool IsStarted() const { return m_workerCount != 0; }
 
-    // The block being filled, empty or partly filled; null when every block is in flight and
+    // The batch being filled, empty or partly filled; null when every batch is in flight and
     // the oldest must be taken first.
-    Block* Filling();
-    // Hands the block being filled to the workers.
+    Batch* Filling();
+    // Hands the batch being filled to the workers.
     void Submit();
-    // The oldest submitted block once compressed, or null when there is none; waits for it
+    // The oldest submitted batch once compressed, or null when there is none; waits for it
     // when wait is true, else answers null while it is still in work.
-    Block* Oldest(bool wait);
-    // The oldest block has been passed on: it becomes free for filling.
+    Batch* Oldest(bool wait);
+    // The oldest batch has been passed on: it becomes free for filling.
     void ReleaseOldest();
 
     // How many workers a stream gets on this machine.
@@ -66,22 +75,22 @@ private:
         CBlockCompressor* m_owner = nullptr;
         CDeflater m_deflater;
     };
-    static const uint32_t kMaxWorkers = 3;
-    static const uint32_t kMaxBlocks = 2 * kMaxWorkers + 2;
+    static const uint32_t kMaxWorkers = 4;
+    static const uint32_t kMaxBatches = 2 * kMaxWorkers;
 
-    void Compress(Block& block, CDeflater& deflater);
+    void Compress(Batch& batch, CDeflater& deflater);
 
     CWorker m_workers[kMaxWorkers];
     uint32_t m_workerCount = 0;
-    Block m_blocks[kMaxBlocks];
-    uint32_t m_blockCount = 0;
+    Batch m_batches[kMaxBatches];
+    uint32_t m_batchCount = 0;
     int m_level = 0;
     uint32_t m_blockSize = 0;
-    HANDLE m_jobs = nullptr;          // semaphore: one count per submitted block
+    HANDLE m_jobs = nullptr;          // semaphore: one count per submitted batch
     std::atomic<int> m_stopping{0};
-    std::atomic<uint32_t> m_taken{0}; // blocks taken by the workers, in submission order
-    uint32_t m_submitted = 0;         // blocks handed to the workers
-    uint32_t m_passed = 0;            // blocks passed on by the stream
+    std::atomic<uint32_t> m_taken{0}; // batches taken by the workers, in submission order
+    uint32_t m_submitted = 0;         // batches handed to the workers
+    uint32_t m_passed = 0;            // batches passed on by the stream
 };
 
 } // namespace Compression

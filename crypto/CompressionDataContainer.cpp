@@ -68,8 +68,8 @@ int CCompressionDataContainer::Close()
     int result = RESULT_SUCCESS;
     if (IsWriting()) {
         if (m_workers && m_workers->IsStarted()) {
-            // the last, partly filled block joins the others; all go on in their order
-            CBlockCompressor::Block* last = m_workers->Filling();
+            // the last, partly filled batch joins the others; all go on in their order
+            CBlockCompressor::Batch* last = m_workers->Filling();
             if (!m_error && last && last->length)
                 m_workers->Submit();
             while (!m_error && PassOldest(true)) {
@@ -125,20 +125,21 @@ bool CCompressionDataContainer::StartWorkers()
 
 int CCompressionDataContainer::WriteParallel(const uint8_t* in, uint32_t length)
 {
+    const uint32_t full = m_workers->BatchBytes();
     while (length && !m_error) {
-        CBlockCompressor::Block* block = m_workers->Filling();
-        if (!block) {
-            (void)PassOldest(true); // every block is in flight: the oldest goes on first
+        CBlockCompressor::Batch* batch = m_workers->Filling();
+        if (!batch) {
+            (void)PassOldest(true); // every batch is in flight: the oldest goes on first
             continue;
         }
-        uint32_t take = kBlockSize - block->length;
+        uint32_t take = full - batch->length;
         if (take > length)
             take = length;
-        memcpy(block->plain.Get() + block->length, in, take);
-        block->length += take;
+        memcpy(batch->plain.Get() + batch->length, in, take);
+        batch->length += take;
         in += take;
         length -= take;
-        if (block->length == kBlockSize) {
+        if (batch->length == full) {
             m_workers->Submit();
             while (!m_error && PassOldest(false)) {
             }
@@ -149,10 +150,11 @@ int CCompressionDataContainer::WriteParallel(const uint8_t* in, uint32_t length)
 
 bool CCompressionDataContainer::PassOldest(bool wait)
 {
-    CBlockCompressor::Block* block = m_workers->Oldest(wait);
-    if (!block)
+    CBlockCompressor::Batch* batch = m_workers->Oldest(wait);
+    if (!batch)
         return false;
-    (void)Store(block->flag, block->stored, block->storedLength); // a failure stays as m_error
+    for (uint32_t i = 0; i < batch->blocks && !m_error; ++i)
+        (void)Store(batch->flag[i], batch->stored[i], batch->storedLength[i]); // a failure stays as m_error
     m_workers->ReleaseOldest();
     return true;
 }

@@ -55,7 +55,7 @@ private:
     // From the second block of a stream on: false when it goes on in this thread.
     bool StartWorkers();
     int WriteParallel(const uint8_t* in, uint32_t length);
-    // Passes the oldest compressed block on; false when there is none (yet, without wait).
+    // Passes the oldest compressed batch on; false when there is none (yet, without wait).
     bool PassOldest(bool wait);
     int FetchBlock();
     int Decode(uint8_t flag, uint32_t stored);

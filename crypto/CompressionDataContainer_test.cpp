@@ -265,17 +265,19 @@ TEST(Compression, LongStreamsGiveTheBytesOfOneThread)
 
 TEST(Compression, AFailureBehindTheWorkersStaysAFailure)
 {
-    // The container behind the stage fails while blocks are still being compressed: the write
-    // that meets it, every later one and Close report it, and no block goes on after it.
-    const std::vector<unsigned char> input = Noise(65535 * 20);
+    // The container behind the stage fails while blocks are still being compressed: a write
+    // (once the blocks in flight have to go on), every later one and Close report it, and no
+    // block goes on after it. More blocks than the workers can hold in flight.
+    const uint32_t blocks = 100;
+    const std::vector<unsigned char> input = Noise(65535 * blocks);
     CTestMemoryContainer sink;
     sink.writeLimit = 65535 * 5;
     ASSERT_EQ(sink.OpenWrite(), 0);
     CCompressionDataContainer stage;
     ASSERT_EQ(stage.Open(&sink, COMPRESSION_ZLIB_FAST), 0);
     int result = 0;
-    for (size_t at = 0; at < input.size() && !result; at += 10000)
-        result = stage.Write(input.data() + at, uint32_t(std::min<size_t>(10000, input.size() - at)));
+    for (size_t at = 0; at < input.size() && !result; at += 100000)
+        result = stage.Write(input.data() + at, uint32_t(std::min<size_t>(100000, input.size() - at)));
     EXPECT_EQ(result, RESULT_FILE_WRITE_ERROR);
     EXPECT_EQ(stage.Write(input.data(), 1), RESULT_FILE_WRITE_ERROR);
     EXPECT_EQ(stage.Close(), RESULT_FILE_WRITE_ERROR);
@@ -286,5 +288,5 @@ TEST(Compression, AFailureBehindTheWorkersStaysAFailure)
     ASSERT_EQ(stage.Open(&fresh, COMPRESSION_ZLIB_FAST), 0);
     EXPECT_EQ(stage.Write(input.data(), uint32_t(input.size())), 0);
     EXPECT_EQ(stage.Close(), 0);
-    EXPECT_EQ(Blocks(fresh.bytes).size(), 20u);
+    EXPECT_EQ(Blocks(fresh.bytes).size(), size_t(blocks));
 }

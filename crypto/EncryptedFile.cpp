@@ -5,6 +5,7 @@
 #include "core/File.h"
 #include "core/FileInfo.h"
 #include "core/FileQuery.h"
+#include "core/FindFile.h"
 #include "core/KnownFolders.h"
 #include "core/Path.h"
 #include "core/Result.h"
@@ -25,6 +26,20 @@ namespace {
 
 const wchar_t kWorkFolderPrefix[] = L"QALT_";
 const wchar_t kTemporarySuffix[] = L".tmp";
+
+// True when the folder holds no file and no folder.
+bool IsEmptyFolder(const wchar_t* folder)
+{
+    CFindFile find;
+    WIN32_FIND_DATAW entry;
+    if (!find.FindFirst(MakeBackslashPath(TStrW(folder) + L"*"), entry))
+        return false;
+    do {
+        if (wcscmp(entry.cFileName, L".") && wcscmp(entry.cFileName, L".."))
+            return false;
+    } while (find.FindNext(entry));
+    return true;
+}
 
 // Writes what the system still caches of a complete file to the disk.
 bool FlushFileToDisk(const wchar_t* path)
@@ -212,7 +227,9 @@ int QALT::Write(const wchar_t* path, const CPassword& password, CBFXCONTEXT* sin
     // a failed write keeps the mark: the changes are still only in the working folder
     if (result == RESULT_SUCCESS) {
         m_modified = 0;
-        m_fingerprint = HashWorkFolder(nullptr);
+        // what was saved, as the transfer read it; the folder is read once more only when that
+        // digest could not be had
+        m_fingerprint = m_savedDigest.GetType() != VARIANT_EMPTY ? m_savedDigest : HashWorkFolder(nullptr);
     }
     return result;
 }
@@ -229,11 +246,15 @@ int QALT::BuildPayload(CBFXCONTEXT* sink)
 int QALT::TransferContainer(int direction, CBFXCONTEXT* sink)
 {
     if (direction == CONTAINER_READING) {
+        // Unpacking into an empty folder writes the whole tree: its digest is taken on the way
+        // instead of reading every file once more afterwards.
+        const bool empty = IsEmptyFolder(m_workFolder);
+        CTreeDigest digest(kOidSha1, 1);
         int result, lateFailure = 0;
         if (m_targetKind == QALT_TARGET_FILE)
-            result = ReadFile(sink, lateFailure);
+            result = ReadFile(sink, lateFailure, digest);
         else if (m_targetKind == QALT_TARGET_CARRIER)
-            result = ReadCarrier(sink, lateFailure);
+            result = ReadCarrier(sink, lateFailure, digest);
         else
             return RESULT_NOT_SUPPORTED;
         if (result == RESULT_SUCCESS && m_payload.GetType() != VARIANT_LIST) {
@@ -242,7 +263,11 @@ int QALT::TransferContainer(int direction, CBFXCONTEXT* sink)
         }
         if (result != RESULT_SUCCESS)
             return result;
-        m_fingerprint = HashWorkFolder(nullptr);
+        CHash hash{TStrW(kOidSha1)};
+        if (empty && digest.Finish(hash) == RESULT_SUCCESS)
+            m_fingerprint = hash.GetDigest();
+        else
+            m_fingerprint = HashWorkFolder(nullptr);
         // every file is unpacked; a time or attribute that could not be applied is still told
         return lateFailure;
     }
@@ -256,20 +281,29 @@ int QALT::TransferContainer(int direction, CBFXCONTEXT* sink)
         m_header.SetLong(ZUB_KEY_TOTAL, int32_t(total), true);
         (void)scope.SetPosition(10.0);
     }
+    // the payload holds the whole working folder: packing it reads every file, and its digest is
+    // taken on the way, for the fingerprint of a successful save
+    CTreeDigest digest(kOidSha1, 1);
+    int result = RESULT_NOT_SUPPORTED;
     if (m_targetKind == QALT_TARGET_FILE)
-        return WriteFile(sink, total);
-    if (m_targetKind == QALT_TARGET_CARRIER)
-        return WriteCarrier(sink, total);
-    return RESULT_NOT_SUPPORTED;
+        result = WriteFile(sink, total, digest);
+    else if (m_targetKind == QALT_TARGET_CARRIER)
+        result = WriteCarrier(sink, total, digest);
+    m_savedDigest.Reset();
+    CHash hash{TStrW(kOidSha1)};
+    if (result == RESULT_SUCCESS && digest.Finish(hash) == RESULT_SUCCESS)
+        m_savedDigest = hash.GetDigest();
+    return result;
 }
 
-int QALT::WriteFile(CBFXCONTEXT* sink, uint32_t total)
+int QALT::WriteFile(CBFXCONTEXT* sink, uint32_t total, CTreeDigest& digest)
 {
     const TStrW temporary = m_target + kTemporarySuffix;
     const bool replacing = IsFile(m_target);
     CONTAINERCONTEXT context;
     context.baseFolder = m_workFolder;
     context.progress = sink;
+    context.observer = &digest;
     context.total = total;
     int result;
     {
@@ -330,11 +364,12 @@ int QALT::SwapIntoTarget(const TStrW& temporary, CBFXCONTEXT* sink)
     return result;
 }
 
-int QALT::ReadFile(CBFXCONTEXT* sink, int& lateFailure)
+int QALT::ReadFile(CBFXCONTEXT* sink, int& lateFailure, CTreeDigest& digest)
 {
     CONTAINERCONTEXT context;
     context.baseFolder = m_workFolder;
     context.progress = sink;
+    context.observer = &digest;
     CQALTZUBDataContainer stream;
     int result = stream.Open(CONTAINER_READING, m_target, m_password, &m_header, &context, 0, 0);
     if (result == RESULT_SUCCESS && sink && m_header.GetLong(ZUB_KEY_TOTAL, 0)) {
@@ -350,12 +385,13 @@ int QALT::ReadFile(CBFXCONTEXT* sink, int& lateFailure)
     return result;
 }
 
-int QALT::WriteCarrier(CBFXCONTEXT* sink, uint32_t total)
+int QALT::WriteCarrier(CBFXCONTEXT* sink, uint32_t total, CTreeDigest& digest)
 {
     ProgressStep step(sink, 90.0);
     CONTAINERCONTEXT context;
     context.baseFolder = m_workFolder;
     context.progress = sink;
+    context.observer = &digest;
     context.total = total;
     CVariantContainer carrierHeader;
     CQALTCarrierDataContainer stream;
@@ -368,11 +404,12 @@ int QALT::WriteCarrier(CBFXCONTEXT* sink, uint32_t total)
     return result ? result : closed;
 }
 
-int QALT::ReadCarrier(CBFXCONTEXT* sink, int& lateFailure)
+int QALT::ReadCarrier(CBFXCONTEXT* sink, int& lateFailure, CTreeDigest& digest)
 {
     CONTAINERCONTEXT context;
     context.baseFolder = m_workFolder;
     context.progress = sink;
+    context.observer = &digest;
     CVariantContainer carrierHeader;
     CQALTCarrierDataContainer stream;
     int result = stream.Open(CONTAINER_READING, m_target, m_carrierKind, m_password, &carrierHeader, &context, 0);

@@ -10,6 +10,8 @@ class CBFXCONTEXT;
 
 namespace Encryption {
 
+class CTreeDigest;
+
 enum : int {
     QALT_TARGET_NONE = 0,
     QALT_TARGET_FILE = 1,      // an encrypted file (".zub")
@@ -76,11 +78,12 @@ public:
 
 private:
     int BuildPayload(CBFXCONTEXT* sink);
-    int WriteFile(CBFXCONTEXT* sink, uint32_t total);
+    // digest: told about every file and folder the transfer moves.
+    int WriteFile(CBFXCONTEXT* sink, uint32_t total, CTreeDigest& digest);
     // lateFailure: the first time or attribute that could not be applied to an unpacked file.
-    int ReadFile(CBFXCONTEXT* sink, int& lateFailure);
-    int WriteCarrier(CBFXCONTEXT* sink, uint32_t total);
-    int ReadCarrier(CBFXCONTEXT* sink, int& lateFailure);
+    int ReadFile(CBFXCONTEXT* sink, int& lateFailure, CTreeDigest& digest);
+    int WriteCarrier(CBFXCONTEXT* sink, uint32_t total, CTreeDigest& digest);
+    int ReadCarrier(CBFXCONTEXT* sink, int& lateFailure, CTreeDigest& digest);
     int SwapIntoTarget(const TStrW& temporary, CBFXCONTEXT* sink);
 
     CVariantContainer m_header;
@@ -94,6 +97,7 @@ private:
     uint32_t m_carrierKind;
     int32_t m_modified;
     CVariant m_fingerprint;
+    CVariant m_savedDigest;   // the tree digest of the last successful container write
 };
 
 } // namespace Encryption

@@ -703,8 +703,8 @@ TEST(EncryptedFile, QuestionsAboutNamesPerEntryStayFew)
         CLookupCount count;
         ASSERT_TRUE(count.IsActive());
         ASSERT_EQ(writer.Write(target, TestPassword(L"many"), nullptr), RESULT_SUCCESS);
-        // measuring, packing and the digest of the saved tree: one question each per file
-        EXPECT_LE(g_lookups, 3 * files + 20);
+        // measuring and packing: one question each per file (the digest comes with packing)
+        EXPECT_LE(g_lookups, 2 * files + 20) << g_lookups << " questions";
     }
     QALT reader;
     ASSERT_EQ(reader.Open(L""), RESULT_SUCCESS);
@@ -713,8 +713,8 @@ TEST(EncryptedFile, QuestionsAboutNamesPerEntryStayFew)
     {
         CLookupCount count;
         ASSERT_EQ(reader.TransferContainer(CONTAINER_READING, nullptr), RESULT_SUCCESS);
-        // applying the times and the digest of the unpacked tree
-        EXPECT_LE(g_lookups, 2 * files + 10);
+        // applying the times: one question per file (the digest comes with unpacking)
+        EXPECT_LE(g_lookups, files + 10) << g_lookups << " questions";
     }
     EXPECT_EQ(Entries(reader.GetWorkFolder()), files);
     EXPECT_EQ(writer.Close(nullptr), RESULT_SUCCESS);
