@@ -212,12 +212,12 @@ TEST(EncryptedFile, StoppedWriteKeepsTheOldTarget)
 }
 
 // A full disk shows first when the last chunk is flushed at the end of the stream. Run by
-// crypto/tests/tiny-volume.sh on a small volume named by VELMORAK_TINY_VOLUME.
+// crypto/format/tests/tiny-volume.sh on a small volume named by VELMORAK_TINY_VOLUME.
 TEST(EncryptedFile, FullDiskKeepsTheOldTarget)
 {
     const char* volume = getenv("VELMORAK_TINY_VOLUME");
     if (!volume || !*volume)
-        GTEST_SKIP() << "runs on a small volume: crypto/tests/tiny-volume.sh";
+        GTEST_SKIP() << "runs on a small volume: crypto/format/tests/tiny-volume.sh";
     const TStrW target = MakeSlashDirectoryPath(TStrW(volume)) + L"full.zub";
     QALT qalt;
     ASSERT_EQ(qalt.Open(L""), RESULT_SUCCESS);
@@ -722,13 +722,13 @@ TEST(EncryptedFile, QuestionsAboutNamesPerEntryStayFew)
 }
 
 // Packs the folder "input" of VELMORAK_OUTSIDE_CHECK into "out.zub" there, with the password
-// of VELMORAK_OUTSIDE_PASSWORD, for crypto/tests/check_zub.py, which decrypts it on its own.
+// of VELMORAK_OUTSIDE_PASSWORD, for crypto/format/tests/check_zub.py, which decrypts it on its own.
 TEST(EncryptedFile, PacksAFolderForTheOutsideCheck)
 {
     const wchar_t* folder = _wgetenv(L"VELMORAK_OUTSIDE_CHECK");
     const wchar_t* password = _wgetenv(L"VELMORAK_OUTSIDE_PASSWORD");
     if (!folder || !password)
-        GTEST_SKIP() << "run by crypto/tests/check_zub.py";
+        GTEST_SKIP() << "run by crypto/format/tests/check_zub.py";
     const TStrW base = MakeSlashDirectoryPath(folder);
     QALT qalt;
     ASSERT_EQ(qalt.Open(L""), RESULT_SUCCESS);
