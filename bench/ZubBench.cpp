@@ -1,15 +1,24 @@
-// Time of writing one large file into an encrypted file (".zub") and of reading it back, for
-// bench/run-zub.sh. Prints "zub-write <seconds>" and "zub-read <seconds>".
-//   zub_bench <input file> <scratch folder>      (paths in Windows form)
+// Times of writing a working folder into an encrypted file (".zub") and of reading it back, for
+// bench/run-zub.sh.
+//   zub_bench file <input file> <scratch folder>    one large file
+//   zub_bench tree <input folder> <scratch folder>  a folder tree, copied in beforehand
+//   zub_bench empty <count> <scratch folder>        that many empty files in one folder
+// (paths in Windows form). Prints "zub-write <seconds>", "zub-read <seconds>", "zub-size <bytes>",
+// "zub-files <count>"; for empty files also "zub-create <seconds>", the time the bare system
+// calls take to make them.
 #include "core/streams/DataContainer.h"
 #include "bench/BenchTiming.h"
+#include "core/files/DirectoryWalk.h"
+#include "core/files/File.h"
 #include "core/files/FileQuery.h"
 #include "core/files/Path.h"
 #include "core/base/Result.h"
 #include "crypto/format/EncryptedFile.h"
 #include "crypto/fileops/FileCopy.h"
+#include "crypto/fileops/TreeHash.h"
 #include <windows.h>
 #include <cstdio>
+#include <cwchar>
 
 using namespace Velmorak;
 using namespace Velmorak::Encryption;
@@ -24,32 +33,83 @@ int Fail(const char* step, int result)
     return 1;
 }
 
+int FillWithEmptyFiles(const TStrW& folder, long count)
+{
+    for (long i = 0; i < count; ++i) {
+        wchar_t name[32];
+        swprintf(name, 32, L"f%06ld.dat", i);
+        CFile file;
+        if (!file.Open(folder + name, FILE_OPEN_WRITE | FILE_OPEN_CREATE_NEW))
+            return RESULT_FILE_CREATE_ERROR;
+    }
+    return RESULT_SUCCESS;
+}
+
+// Files and total bytes below a folder, to check that the read gave back what was written.
+struct TreeCount {
+    uint32_t files = 0;
+    uint64_t bytes = 0;
+};
+
+int CountFile(const wchar_t* root, const wchar_t* relative, const wchar_t* name, int isFolder, uintptr_t, uintptr_t,
+              uintptr_t user)
+{
+    TreeCount& count = *reinterpret_cast<TreeCount*>(user);
+    if (!isFolder) {
+        ++count.files;
+        count.bytes += GetFileSizeByPath(TStrW(root) + relative + name);
+    }
+    return RESULT_SUCCESS;
+}
+
+TreeCount Count(const TStrW& folder)
+{
+    TreeCount count;
+    (void)EnumerateFilesRecursive(folder, L"", CountFile, 0, 0, WALK_NO_FOLDERS | WALK_SPECIAL_FOLDERS,
+                                  reinterpret_cast<uintptr_t>(&count)); // a short count fails below
+    return count;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc < 3) {
-        fprintf(stderr, "zub_bench <input file> <scratch folder>\n");
+    if (argc < 4) {
+        fprintf(stderr, "zub_bench file|tree|empty <input file, input folder or count> <scratch folder>\n");
         return 2;
     }
-    const TStrW input = MakeSlashPath(argv[1]);
-    const TStrW scratch = MakeSlashDirectoryPath(argv[2]);
+    const TStrW mode = argv[1];
+    const TStrW scratch = MakeSlashDirectoryPath(argv[3]);
     const TStrW target = scratch + L"bench.zub";
     CPassword password;
     password.SetPassword(L"benchmark password");
 
     QALT writer;
     int result = writer.Open(L"");
-    if (result == RESULT_SUCCESS)
-        result = CopyFileWithProgress(nullptr, input, writer.GetWorkFolder(), 0, 0, 0);
+    const TStrW work = writer.GetWorkFolder();
+    if (result == RESULT_SUCCESS) {
+        if (mode == L"file")
+            result = CopyFileWithProgress(nullptr, MakeSlashPath(argv[2]), work, 0, 0, 0);
+        else if (mode == L"tree")
+            result = CopyFolderTree(MakeSlashDirectoryPath(argv[2]), work, 0, 1, 0, nullptr);
+        else if (mode == L"empty") {
+            // the system's own cost of making the files, for comparison with unpacking them
+            const double start = Now();
+            result = FillWithEmptyFiles(work, wcstol(argv[2], nullptr, 10));
+            printf("zub-create %.3f\n", Now() - start);
+        }
+        else
+            result = RESULT_PARAMETER_INVALID;
+    }
     if (result != RESULT_SUCCESS)
         return Fail("preparing the working folder", result);
+    const TreeCount written = Count(work);
     double start = Now();
     result = writer.Write(target, password, nullptr);
     const double writeSeconds = Now() - start;
     if (result != RESULT_SUCCESS)
         return Fail("write", result);
-    (void)writer.Close(nullptr);
+    (void)writer.Close(nullptr); // its time is not measured
 
     QALT reader;
     result = reader.Open(L"");
@@ -64,13 +124,13 @@ int wmain(int argc, wchar_t** argv)
     const double readSeconds = Now() - start;
     if (result != RESULT_SUCCESS)
         return Fail("read", result);
-    const uint64_t back = GetFileSizeByPath(reader.GetWorkFolder() + GetFileNameComponent(input));
+    const TreeCount back = Count(reader.GetWorkFolder());
     (void)reader.Close(nullptr);
-    if (back != GetFileSizeByPath(input))
-        return Fail("comparing sizes", RESULT_ERROR);
+    if (back.files != written.files || back.bytes != written.bytes)
+        return Fail("comparing the trees", RESULT_ERROR);
 
-    printf("zub-write %.3f\nzub-read %.3f\nzub-size %llu\n", writeSeconds, readSeconds,
-           (unsigned long long)GetFileSizeByPath(target));
+    printf("zub-write %.3f\nzub-read %.3f\nzub-size %llu\nzub-files %u\n", writeSeconds, readSeconds,
+           (unsigned long long)GetFileSizeByPath(target), written.files);
     DeleteFileW(MakeBackslashPath(target));
     return 0;
 }

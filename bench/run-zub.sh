@@ -1,48 +1,87 @@
 #!/bin/bash
-# Writes 256 MB of text-like data into an encrypted file and reads it back, and compares the
-# times with the same work done by `gzip -3 | openssl enc -aes-128-cbc` and its reverse.
-# Prints the ratios (openssl pipeline time / ours: above 1 means ours is faster). Builds first.
-#   bench/run-zub.sh [megabytes]
+# Encrypted files (".zub") against the same work done by `gzip -3 | openssl enc -aes-128-cbc`
+# (with `tar c` in front for a folder) and its reverse, on the same input:
+#   - one file of 256 MB of text-like data;
+#   - a folder of 10,000 files of 1 KiB each;
+# and the unpacking of 2,500, 5,000 and 10,000 empty files, whose time per file should not grow
+# with their number beyond what making the files costs the system itself ("bare creation":
+# CreateFileW alone; Wine's case-insensitive lookup of a new name reads the whole folder).
+# Prints the ratios (pipeline time / ours: above 1 means ours is faster).
+# Builds first.
+#   bench/run-zub.sh [megabytes] [small files]
 set -euo pipefail
 MB="${1:-256}"
+FILES="${2:-10000}"
 . "$(dirname "${BASH_SOURCE[0]}")/bench-common.sh" zub_bench
 
 work="$(mktemp -d /tmp/zub-bench.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 # words drawn from a small vocabulary: compresses about as well as documents do
-python3 - "$work/input.txt" "$MB" <<'PY'
-import random, sys
+python3 - "$work" "$MB" "$FILES" <<'PY'
+import os, random, sys
+work, mb, files = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 rng = random.Random(7)
 words = [w for w in open("/usr/share/dict/words", encoding="utf-8", errors="ignore").read().split()[:5000]] \
-    if __import__("os").path.exists("/usr/share/dict/words") else \
+    if os.path.exists("/usr/share/dict/words") else \
     ["".join(rng.choice("abcdefghijklmnopqrstuvwxyz") for _ in range(rng.randint(2, 10))) for _ in range(5000)]
-target = int(sys.argv[2]) * 1024 * 1024
-with open(sys.argv[1], "w") as out:
+def text(size):
+    lines, length = [], 0
+    while length < size:
+        line = " ".join(rng.choice(words) for _ in range(12)) + "\n"
+        lines.append(line)
+        length += len(line)
+    return "".join(lines)[:size]
+target = mb * 1024 * 1024
+with open(os.path.join(work, "input.txt"), "w") as out:
     written = 0
     while written < target:
-        line = " ".join(rng.choice(words) for _ in range(12)) + "\n"
-        block = line * 1 + "".join(" ".join(rng.choice(words) for _ in range(12)) + "\n" for _ in range(2000))
+        block = text(1 << 20)
         out.write(block)
         written += len(block)
+tree = os.path.join(work, "tree")
+for i in range(files):
+    folder = os.path.join(tree, "d%03d" % (i // 500))
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "f%05d.txt" % i), "w") as out:
+        out.write(text(1024))
 PY
 truncate -s "${MB}M" "$work/input.txt"
 
-ours="$(run_bench zub_bench.exe "Z:$work/input.txt" "Z:$work")"
-ours_write="$(echo "$ours" | awk '$1 == "zub-write" {print $2}')"
-ours_read="$(echo "$ours" | awk '$1 == "zub-read" {print $2}')"
-ours_size="$(echo "$ours" | awk '$1 == "zub-size" {print $2}')"
-
 key=000102030405060708090a0b0c0d0e0f
 seconds() { local s; s=$(date +%s.%N); "$@"; echo "$(date +%s.%N) - $s" | bc; }
+field() { echo "$1" | awk -v n="$2" '$1 == n {print $2}'; }
+ratio() { awk -v a="$2" -v b="$3" -v what="$1" 'BEGIN { printf "%-6s ours %7.2f s  pipeline %7.2f s  ratio %5.2f\n", what, a, b, b / a }'; }
+
+echo "build: $ARCH under Wine; tar, gzip -3, openssl enc -aes-128-cbc native; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+
+ours="$(run_bench zub_bench.exe file "Z:$work/input.txt" "Z:$work")"
 pipe_write() { gzip -3 -c "$work/input.txt" | openssl enc -aes-128-cbc -K $key -iv $key -out "$work/pipe.bin"; }
 pipe_read() { openssl enc -d -aes-128-cbc -K $key -iv $key -in "$work/pipe.bin" | gzip -d -c > "$work/back.txt"; }
-theirs_write="$( { seconds pipe_write; } )"
-theirs_read="$( { seconds pipe_read; } )"
+theirs_write="$(seconds pipe_write)"
+theirs_read="$(seconds pipe_read)"
 cmp -s "$work/input.txt" "$work/back.txt" || { echo "the pipeline did not round-trip"; exit 1; }
+rm -f "$work/back.txt"
+echo "$MB MB of text in one file:"
+ratio write "$(field "$ours" zub-write)" "$theirs_write"
+ratio read "$(field "$ours" zub-read)" "$theirs_read"
+echo "       sizes: ours $(field "$ours" zub-size) bytes, pipeline $(stat -c %s "$work/pipe.bin") bytes"
 
-echo "$MB MB of text; build: $ARCH under Wine; gzip -3 | openssl enc -aes-128-cbc native"
-awk -v a="$ours_write" -v b="$theirs_write" -v c="$ours_read" -v d="$theirs_read" \
-    -v s="$ours_size" -v p="$(stat -c %s "$work/pipe.bin")" 'BEGIN {
-  printf "write  ours %7.2f s  pipeline %7.2f s  ratio %5.2f\n", a, b, b / a
-  printf "read   ours %7.2f s  pipeline %7.2f s  ratio %5.2f\n", c, d, d / c
-  printf "sizes  ours %d bytes, pipeline %d bytes\n", s, p }'
+ours="$(run_bench zub_bench.exe tree "Z:$work/tree" "Z:$work")"
+tree_write() { tar c -C "$work" tree | gzip -3 -c | openssl enc -aes-128-cbc -K $key -iv $key -out "$work/tree.bin"; }
+tree_read() { mkdir -p "$work/back"; openssl enc -d -aes-128-cbc -K $key -iv $key -in "$work/tree.bin" | gzip -d -c |
+              tar x -C "$work/back"; }
+theirs_write="$(seconds tree_write)"
+theirs_read="$(seconds tree_read)"
+diff -r -q "$work/tree" "$work/back/tree" >/dev/null || { echo "the tar pipeline did not round-trip"; exit 1; }
+echo "$(field "$ours" zub-files) files of 1 KiB in $(ls "$work/tree" | wc -l) folders:"
+ratio write "$(field "$ours" zub-write)" "$theirs_write"
+ratio read "$(field "$ours" zub-read)" "$theirs_read"
+echo "       sizes: ours $(field "$ours" zub-size) bytes, pipeline $(stat -c %s "$work/tree.bin") bytes"
+
+echo "empty files in one folder (per-file times should stay flat):"
+for n in $((FILES / 4)) $((FILES / 2)) "$FILES"; do
+  ours="$(run_bench zub_bench.exe empty "$n" "Z:$work")"
+  awk -v n="$n" -v w="$(field "$ours" zub-write)" -v r="$(field "$ours" zub-read)" -v c="$(field "$ours" zub-create)" 'BEGIN {
+    printf "  %6d files  write %6.2f s (%5.0f us/file)  read %6.2f s (%5.0f us/file)  bare creation %6.2f s (%5.0f us/file)\n",
+           n, w, w * 1e6 / n, r, r * 1e6 / n, c, c * 1e6 / n }'
+done

@@ -20,6 +20,7 @@ run_suite() {   # <arch> <how> <command...>
   return $rc
 }
 failed=0
+rm -f "$ROOT"/build/{i686,x86_64}/flaky-tests.txt
 mode="$("$ROOT/scripts/i686-run.sh" --mode)"
 if [ "$mode" = none ]; then
   echo "==================== i686 suite: this machine cannot run the i686 build (see above)" >&2
@@ -31,4 +32,11 @@ fi
 run_suite x86_64 native "$ROOT/scripts/ctest-under-wine.sh" x86_64 "$@" || failed=1
 echo "===================="
 printf '%s\n' "${results[@]}"
+for arch in i686 x86_64; do
+  list="$ROOT/build/$arch/flaky-tests.txt"
+  if [ -s "$list" ]; then
+    echo "Flaky in the $arch suite (failed, then passed on its repeat):"
+    sed 's/^/  /' "$list"
+  fi
+done
 exit $failed

@@ -20,4 +20,12 @@ cd "$ROOT/build/$ARCH"
 # A test that fails is run once more before it counts as failed: on a loaded machine Wine now
 # and then fails to start a windowed program at all (no output, under a second). A real fault
 # fails both runs; the first failure stays visible in the log.
-ctest --output-on-failure --timeout 120 -j"$(nproc)" --repeat until-pass:2 "$@"
+# A test that passes only on its repeat is still listed by name, in flaky-tests.txt beside the
+# tree, which ci-test.sh prints at the end of the run: an intermittent fault stays visible.
+log="$(mktemp)"
+trap 'stop_servers; rm -f "$log"' EXIT
+rc=0
+ctest --output-on-failure --timeout 120 -j"$(nproc)" --repeat until-pass:2 "$@" 2>&1 |
+  tee "$log" || rc=$?
+"$ROOT/scripts/flaky-tests.sh" <"$log" >flaky-tests.txt
+exit $rc

@@ -4,7 +4,8 @@
 # entries pass them); without, the tree is built and the program beside the main program is
 # taken, with build/screenshots/. Sets ROOT, exe and out, starts the X server when needed (and
 # stops it on exit) and prepares the Wine prefix. Then: shoot <png> <seconds> [args...] takes
-# one picture and fails when it shows hardly any colours (an empty desktop).
+# one picture (once the window is drawn, at most after <seconds>) and fails when it shows hardly
+# any colours (an empty desktop).
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 _program="$1"; shift
 if [ $# -ge 2 ]; then

@@ -7,5 +7,5 @@ set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/screenshot-common.sh" controls_sample.exe "$@"
 export SHOT_SIZE=800x520
 for variant in "" "--disabled"; do
-  shoot "$out/controls-sample${variant:+-disabled}.png" 10 $variant
+  shoot "$out/controls-sample${variant:+-disabled}.png" 40 $variant
 done

@@ -7,8 +7,8 @@
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/screenshot-common.sh" XmlDialogView.exe "$@"
 export SHOT_SIZE=800x760
-shoot "$out/xmldialog-sample-en.png" 12 DLG_VELMORAK_CSAMPLEDLG --language EN --close-after 60000
-shoot "$out/xmldialog-sample-en-second.png" 14 DLG_VELMORAK_CSAMPLEDLG --language EN --close-after 60000 --twice
+shoot "$out/xmldialog-sample-en.png" 45 DLG_VELMORAK_CSAMPLEDLG --language EN --close-after 60000
+shoot "$out/xmldialog-sample-en-second.png" 50 DLG_VELMORAK_CSAMPLEDLG --language EN --close-after 60000 --twice
 # The second showing must look like the first; the wait bar's moving stripes differ by a few
 # hundred pixels.
 differing="$(compare -metric AE -fuzz 5% "$out/xmldialog-sample-en.png" "$out/xmldialog-sample-en-second.png" null: 2>&1 || true)"

@@ -1,5 +1,6 @@
 // CFile: a Windows file handle owned by a stack object, opened by a word of open flags.
 #include "core/files/File.h"
+#include "core/files/NarrowPath.h"
 #include "core/files/Path.h"
 #include "core/text/Str.h"
 
@@ -77,10 +78,9 @@ HANDLE CFile::OpenHandle(const wchar_t* path, uint32_t flags)
     CFileOpenArgs args = TranslateOpenFlags(flags);
     TStrW system = MakeBackslashPath(path);
     HANDLE handle = CreateFileW(system, args.access, args.share, nullptr, args.disposition, args.attributes, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        TStrA narrow(system.GetBuffer());
+    TStrA narrow;
+    if (handle == INVALID_HANDLE_VALUE && MakeNarrowRetryPath(system, narrow))
         handle = CreateFileA(narrow, args.access, args.share, nullptr, args.disposition, args.attributes, nullptr);
-    }
     m_handle = Remember(handle != INVALID_HANDLE_VALUE) ? handle : nullptr;
     return m_handle;
 }

@@ -40,7 +40,8 @@ public:
     // True when the handle was closed; the handle stays set when closing failed.
     virtual bool Close();
     virtual bool Open(const wchar_t* path, uint32_t flags);
-    // Opens the path ('/' or '\' form) and keeps the handle; null on failure.
+    // Opens the path ('/' or '\' form) and keeps the handle; null on failure. The wide name is
+    // the one opened: a narrow retry happens only where MakeNarrowRetryPath allows it.
     virtual HANDLE OpenHandle(const wchar_t* path, uint32_t flags);
     virtual bool Read(void* buffer, DWORD bytes, DWORD* bytesRead, OVERLAPPED* overlapped);
     virtual bool Write(const void* buffer, DWORD bytes, DWORD* bytesWritten, OVERLAPPED* overlapped);

@@ -4,6 +4,7 @@
 #include "core/files/Path.h"
 #include "core/base/Result.h"
 #include "core/files/File.h"
+#include "core/files/NarrowPath.h"
 
 namespace Velmorak {
 
@@ -21,16 +22,15 @@ const AttributeKey kAttributes[] = {
     {FILEINFO_READONLY, FILE_ATTRIBUTE_READONLY},
 };
 
-// Times are read and written through a handle with attribute access only, by the wide name,
-// so long names and names outside the ANSI code page work and no data access is needed.
+// Times are written through a handle with attribute access only, by the wide name, so long
+// names and names outside the ANSI code page work and no data access is needed.
 HANDLE OpenForAttributes(const wchar_t* path, DWORD access, DWORD share)
 {
     TStrW system = MakeBackslashPath(path);
     HANDLE handle = CreateFileW(system, access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        TStrA narrow(system.GetBuffer());
+    TStrA narrow;
+    if (handle == INVALID_HANDLE_VALUE && MakeNarrowRetryPath(system, narrow))
         handle = CreateFileA(narrow, access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    }
     return handle;
 }
 
@@ -52,39 +52,35 @@ void StoreTime(CVariantContainer& record, uint16_t key, const FILETIME& time)
 
 } // namespace
 
-int GetFileObjectInfo(const wchar_t* path, CVariantContainer& record)
+int GetFileObjectInfo(const wchar_t* path, CVariantContainer& record, uint64_t* size)
 {
-    DWORD attributes = GetFileAttributesW(MakeBackslashPath(path));
-    if (attributes == INVALID_FILE_ATTRIBUTES)
+    // one question for attributes, times and size: packing asks it for every entry
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetEntryData(path, data))
         return RESULT_ERROR;
     for (const AttributeKey& entry : kAttributes)
-        if (attributes & entry.attribute)
+        if (data.dwFileAttributes & entry.attribute)
             record.SetByte(entry.key, 1, true);
-    if (!IsFile(path))
+    const bool folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (size)
+        *size = folder ? 0 : uint64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+    if (folder)
         return RESULT_SUCCESS;
-    CFile file;
-    file.Attach(OpenForAttributes(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE));
-    if (file.Handle() == INVALID_HANDLE_VALUE) {
-        (void)file.Detach();
-        return RESULT_ERROR;
-    }
-    FILETIME created, accessed, written;
-    if (!GetFileTime(file.Handle(), &created, &accessed, &written))
-        return RESULT_ERROR;
-    StoreTime(record, FILEINFO_CREATION_TIME, created);
-    StoreTime(record, FILEINFO_ACCESS_TIME, accessed);
-    StoreTime(record, FILEINFO_WRITE_TIME, written);
+    StoreTime(record, FILEINFO_CREATION_TIME, data.ftCreationTime);
+    StoreTime(record, FILEINFO_ACCESS_TIME, data.ftLastAccessTime);
+    StoreTime(record, FILEINFO_WRITE_TIME, data.ftLastWriteTime);
     return RESULT_SUCCESS;
 }
 
 int SetFileObjectInfo(const wchar_t* path, CVariantContainer* record)
 {
     TStrW system = MakeBackslashPath(path);
-    if (!SetFileAttributesW(system, FILE_ATTRIBUTE_NORMAL))
+    const DWORD old = GetFileAttributesW(system);
+    if (old == INVALID_FILE_ATTRIBUTES || !SetFileAttributesW(system, FILE_ATTRIBUTE_NORMAL))
         return RESULT_ERROR;
     if (!record)
         return RESULT_SUCCESS;
-    if (IsFile(path)) {
+    if (!(old & FILE_ATTRIBUTE_DIRECTORY)) {
         CFile file;
         file.Attach(OpenForAttributes(path, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_DELETE));
         if (file.Handle() == INVALID_HANDLE_VALUE) {

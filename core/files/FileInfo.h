@@ -16,9 +16,10 @@ enum : uint16_t {
     FILEINFO_WRITE_TIME = 112,
 };
 
-// Fills the record for a file or (without times) a folder given without its final '/'.
-// 0, or RESULT_ERROR when the attributes cannot be read or the file cannot be opened.
-[[nodiscard]] int GetFileObjectInfo(const wchar_t* path, CVariantContainer& record);
+// Fills the record for a file or (without times) a folder given without its final '/', and
+// the file's size when asked for (0 for a folder). 0, or RESULT_ERROR when nothing of that
+// name can be asked about.
+[[nodiscard]] int GetFileObjectInfo(const wchar_t* path, CVariantContainer& record, uint64_t* size = nullptr);
 // Clears the attributes, sets the recorded times of a file, then the recorded attributes; with
 // no record only the clearing. 0, or RESULT_ERROR when a step fails.
 [[nodiscard]] int SetFileObjectInfo(const wchar_t* path, CVariantContainer* record);

@@ -5,6 +5,7 @@
 #include "core/files/File.h"
 #include "core/files/FileInfo.h"
 #include "core/files/FileQuery.h"
+#include "core/files/NarrowPath.h"
 #include "core/files/Path.h"
 #include "core/base/Result.h"
 #include "core/base/Wipe.h"
@@ -20,9 +21,10 @@ const uint64_t kLargestFile = 0xFFFFFFFFu; // the stored size is 32 bits wide
 const uint64_t kNoLimit = ~uint64_t(0);
 
 // One folder or file name as Windows keeps it: no separators, drive colons, wildcards or
-// control characters, not "." or "..", and no final dot or blank (Windows drops those, so the
-// name on disk would differ from the recorded one).
-bool IsPlainName(const wchar_t* name, int length)
+// control characters, not "." or "..", no final dot or blank (Windows drops those, so the
+// name on disk would differ from the recorded one), and no device name (CON, NUL.txt...),
+// which would open the device instead of a file.
+bool IsPlainForm(const wchar_t* name, int length)
 {
     if (length <= 0)
         return false;
@@ -31,7 +33,26 @@ bool IsPlainName(const wchar_t* name, int length)
     for (int i = 0; i < length; ++i)
         if (name[i] < 0x20 || wcschr(L"/\\:*?\"<>|", name[i]))
             return false;
-    return name[length - 1] != L'.' && name[length - 1] != L' ';
+    if (name[length - 1] == L'.' || name[length - 1] == L' ')
+        return false;
+    return !IsReservedDeviceName(name, length);
+}
+
+// A plain name in its own form and in the form the ANSI code page's best fit makes of it: a
+// look-alike (U+FF0F or U+2215 for '/', U+FF3C or U+2216 for a backslash, U+FF0E for '.',
+// full-width letters for a device name) is harmless to the wide functions but turns into the
+// real character wherever the name goes through a narrow interface.
+bool IsPlainName(const wchar_t* name, int length)
+{
+    if (!IsPlainForm(name, length))
+        return false;
+    bool ascii = true;
+    for (int i = 0; i < length && ascii; ++i)
+        ascii = name[i] < 0x80;
+    if (ascii)
+        return true; // ASCII is its own narrow form
+    const TStrW narrow = AnsiLookAlike(name, length);
+    return IsPlainForm(narrow, narrow.GetLength());
 }
 
 // Empty, or plain names each followed by '/'.
@@ -154,10 +175,23 @@ CVariantContainer CFileObject::GetChildContainer(uint16_t key)
     return result;
 }
 
+// Every file object of a stream stands below the same base folder: it is looked up for the
+// first one only, not once or twice per entry of a tree of thousands.
+int CFileObject::UseBaseFolder(CONTAINERCONTEXT& context)
+{
+    if (!context.baseFolderFound) {
+        if (SetDirectory(context.baseFolder))
+            return RESULT_DIRECTORY_NOTFOUND;
+        context.baseFolderFound = true;
+    }
+    m_baseFolder = context.baseFolder;
+    return RESULT_SUCCESS;
+}
+
 uint32_t CFileObject::GetSerializedSize(CDataContainer& stream)
 {
     CONTAINERCONTEXT* context = stream.GetContext();
-    if (!context || !context->baseFolder || SetDirectory(context->baseFolder))
+    if (!context || !context->baseFolder || UseBaseFolder(*context))
         return 0;
     uint64_t size = CVariant::GetSerializedSize(stream);
     if (GetByte(FILEOBJECT_KIND, FILEOBJECT_FILE) == FILEOBJECT_FILE)
@@ -169,11 +203,12 @@ int CFileObject::PrepareInfo()
 {
     CVariantContainer record;
     uint8_t kind = GetByte(FILEOBJECT_KIND, FILEOBJECT_FILE);
+    m_preparedSize = 0;
     if (kind == FILEOBJECT_FILE) {
-        TStrW path = GetFullPath();
-        if (IsFile(path) && GetFileSizeByPath(path) > kLargestFile)
-            return RESULT_SIZE_TOO_LARGE;
-        (void)GetFileObjectInfo(path, record); // no file, no record
+        uint64_t size = 0;
+        if (GetFileObjectInfo(GetFullPath(), record, &size) == RESULT_SUCCESS && size > kLargestFile)
+            return RESULT_SIZE_TOO_LARGE; // no file, no record and size 0
+        m_preparedSize = uint32_t(size);
     } else if (kind == FILEOBJECT_DIRECTORY) {
         (void)GetFolderObjectInfo(MakeSlashDirectoryPath(GetFullPath()), record); // as above
     } else {
@@ -188,7 +223,7 @@ int CFileObject::Serialize(CDataContainer& stream)
     CONTAINERCONTEXT* context = stream.GetContext();
     if (!context || !context->baseFolder || !*context->baseFolder)
         return stream.SetError(RESULT_ERROR);
-    if (SetDirectory(context->baseFolder))
+    if (UseBaseFolder(*context))
         return stream.SetError(RESULT_DIRECTORY_NOTFOUND);
     bool writing = stream.IsWriting();
     if (writing) {
@@ -209,21 +244,22 @@ int CFileObject::Serialize(CDataContainer& stream)
     uint8_t kind = GetByte(FILEOBJECT_KIND, FILEOBJECT_FILE);
     if (context->measureOnly == 1) {
         if (writing && kind == FILEOBJECT_FILE) {
-            uint32_t size = uint32_t(GetFileSize());
-            WriteSize(stream, size);
-            stream.Skip(size);
+            WriteSize(stream, m_preparedSize); // as PrepareInfo found it just now
+            stream.Skip(m_preparedSize);
         }
         return stream.GetError();
     }
     int result = RESULT_SUCCESS;
     if (kind == FILEOBJECT_DIRECTORY) {
-        result = SerializeFolderContent(stream);
+        result = SerializeFolderContent(stream, context->observer);
     } else if (kind == FILEOBJECT_FILE) {
-        result = SerializeFileContent(stream);
-        TStrW path = GetFullPath();
-        if (!result && !writing && IsFile(path)) {
+        result = SerializeFileContent(stream, context->observer);
+        if (!result && !writing) {
+            // The content is what counts: a time or attribute that cannot be applied must not
+            // cost the files after this one, so it is noted and unpacking goes on.
             CVariantContainer record = GetChildContainer(FILEOBJECT_INFO);
-            result = SetFileObjectInfo(path, &record);
+            if (int applied = SetFileObjectInfo(GetFullPath(), &record))
+                context->NoteLateFailure(applied);
         }
     }
     if (result)
@@ -231,7 +267,13 @@ int CFileObject::Serialize(CDataContainer& stream)
     return stream.GetError();
 }
 
-int CFileObject::SerializeFileContent(CDataContainer& stream)
+TStrW CFileObject::GetRelativePath()
+{
+    TStrW path = MakeSlashPath(GetString(FILEOBJECT_FOLDER, L"") + GetString(FILEOBJECT_NAME, L""));
+    return IsFolderEntry() ? MakeSlashDirectoryPath(path) : path;
+}
+
+int CFileObject::SerializeFileContent(CDataContainer& stream, IFileObjectObserver* observer)
 {
     CWipedBuffer<unsigned char> buffer(kCopyBuffer);
     if (!buffer.Get())
@@ -248,23 +290,28 @@ int CFileObject::SerializeFileContent(CDataContainer& stream)
             return RESULT_SIZE_TOO_LARGE;
         // Exactly the stated size goes into the stream, even when the file grows meanwhile.
         WriteSize(stream, low);
+        if (observer)
+            observer->OnFileBegin(GetRelativePath());
         for (DWORD left = low; left && !stream.GetError();) {
             DWORD got = 0;
             if (!file.Read(buffer.Get(), left < kCopyBuffer ? left : kCopyBuffer, &got, nullptr) || !got)
                 return RESULT_FILE_READ_ERROR;
             stream.WriteSticky(buffer.Get(), got);
+            if (observer)
+                observer->OnFileBytes(buffer.Get(), got);
             left -= got;
         }
+        if (observer)
+            observer->OnFileEnd();
         return stream.GetError();
     }
-    if (!IsDirectory(m_baseFolder))
-        if (int result = CreateDirectoryTree(m_baseFolder))
-            return result;
     uint32_t size = 0;
     if (!ReadSize(stream, size))
         return stream.GetError();
     if (!file.Open(path, FILE_OPEN_WRITE | FILE_OPEN_SHARE_READ | FILE_OPEN_CREATE_ALWAYS))
         return RESULT_FILE_OPEN_ERROR;
+    if (observer)
+        observer->OnFileBegin(GetRelativePath());
     for (uint32_t done = 0; done < size && !stream.GetError();) {
         uint32_t piece = size - done < kCopyBuffer ? size - done : kCopyBuffer;
         if (stream.Read(buffer.Get(), piece))
@@ -272,17 +319,21 @@ int CFileObject::SerializeFileContent(CDataContainer& stream)
         DWORD written = 0;
         if (!file.Write(buffer.Get(), piece, &written, nullptr) || written != piece)
             return RESULT_FILE_WRITE_ERROR;
+        if (observer)
+            observer->OnFileBytes(buffer.Get(), piece);
         done += piece;
     }
+    if (observer)
+        observer->OnFileEnd();
     if (!file.Close())
         return RESULT_FILE_WRITE_ERROR;
     return stream.GetError();
 }
 
-int CFileObject::SerializeFolderContent(CDataContainer& stream)
+int CFileObject::SerializeFolderContent(CDataContainer& stream, IFileObjectObserver* observer)
 {
-    if (!IsDirectory(m_baseFolder))
-        return RESULT_DIRECTORY_INVALID;
+    if (observer)
+        observer->OnFolder(GetRelativePath());
     if (stream.IsReading()) {
         TStrW folder = MakeSlashDirectoryPath(GetFullPath());
         if (int result = CreateDirectoryTree(folder))

@@ -4,6 +4,23 @@
 
 namespace Velmorak {
 
+struct CONTAINERCONTEXT;
+
+// Told by the file objects of a stream (through the context's observer) about every folder and
+// every file's bytes as they are packed or unpacked, so that whoever drives the stream can take
+// the tree's digest on the way instead of reading the whole tree once more. Paths are relative
+// to the base folder, '/' form; a folder's ends with '/'. A measuring pass tells nothing.
+class IFileObjectObserver {
+public:
+    virtual void OnFolder(const wchar_t* relativeFolder) = 0;
+    virtual void OnFileBegin(const wchar_t* relativePath) = 0;
+    virtual void OnFileBytes(const void* bytes, uint32_t length) = 0;
+    virtual void OnFileEnd() = 0;
+
+protected:
+    ~IFileObjectObserver() {}
+};
+
 // Keys of a file object's keyed list.
 enum : uint16_t {
     FILEOBJECT_KIND = 100,   // byte: 0 a file (also when missing), 1 a folder
@@ -19,8 +36,10 @@ enum : uint8_t {
 
 // Serialised, a file object writes its keyed list and, for a file, the u32 file size and the
 // file's bytes; reading writes the file or folder below the stream context's base folder and
-// applies the recorded attributes and times. Names and folders read from a stream are outside
-// input: only plain names below the base folder are accepted.
+// applies the recorded attributes and times (a file's times or attributes that cannot be
+// applied do not stop the stream: the context notes the first such failure, NoteLateFailure). Names and folders read from a stream are outside
+// input: only plain names below the base folder are accepted, no device names, and no names
+// whose best-fit ANSI form would be anything else.
 class CFileObject : public CVariantContainer {
 public:
     CFileObject() {}
@@ -49,11 +68,15 @@ private:
     // 0 when the relative folder and name read from a stream name a place below the base
     // folder; else RESULT_FILESYS_PATH_INVALID.
     int CheckStreamPath();
-    int SerializeFileContent(CDataContainer& stream);
-    int SerializeFolderContent(CDataContainer& stream);
+    int UseBaseFolder(CONTAINERCONTEXT& context);
+    int SerializeFileContent(CDataContainer& stream, IFileObjectObserver* observer);
+    int SerializeFolderContent(CDataContainer& stream, IFileObjectObserver* observer);
+    // Folder + name relative to the base folder; a folder entry's with its final '/'.
+    TStrW GetRelativePath();
     int PrepareInfo();
 
     TStrW m_baseFolder;
+    uint32_t m_preparedSize = 0; // the file's size as PrepareInfo found it
 };
 
 } // namespace Velmorak

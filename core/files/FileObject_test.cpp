@@ -5,6 +5,7 @@
 #include "core/files/FileInfo.h"
 #include "core/files/FileObject.h"
 #include "core/files/FileQuery.h"
+#include "core/files/NarrowPath.h"
 #include "core/files/Path.h"
 #include "core/base/Result.h"
 #include "core/testing/TestFolder.h"
@@ -203,6 +204,62 @@ TEST(FileObject, StreamNamesMustStayBelowTheBaseFolder)
     CVariant back;
     ASSERT_EQ(Unpack(HandMadeEntry(L"", L"fine.txt", FILEOBJECT_FILE, "payload"), base, back), 0);
     EXPECT_EQ(Contents(base + L"fine.txt"), "payload");
+}
+
+TEST(FileObject, LookAlikesAndDeviceNamesAreRefused)
+{
+    // Names that are plain in their wide form but not in the form a narrow interface makes of
+    // them (best fit turns U+FF0E into '.', U+FF0F and U+2215 into '/', U+FF3C and U+2216 into
+    // a backslash), and names that Windows takes for devices. Each in a folder that exists and
+    // in one that does not: nothing is made, inside or outside the base folder.
+    CTestFolder outer;
+    ASSERT_TRUE(outer.MakeFolder(L"base"));
+    ASSERT_TRUE(outer.MakeFolder(L"base/sub"));
+    const TStrW base = outer / L"base/";
+    const bool bestFit = AnsiLookAlike(L"\xFF0F", 1) == L"/";
+    const struct {
+        const char* name;
+        const wchar_t* folder;
+        const wchar_t* file;
+        uint8_t kind;
+        bool lookAlike;
+    } rows[] = {
+        {"full-width dots and solidus", L"", L"\xFF0E\xFF0E\xFF0F\xFF0E\xFF0E\xFF0F" L"escaped.txt", FILEOBJECT_FILE, true},
+        {"division slash", L"", L"..\x2215..\x2215" L"escaped.txt", FILEOBJECT_FILE, true},
+        {"full-width reverse solidus", L"", L"..\xFF3C..\xFF3C" L"escaped.txt", FILEOBJECT_FILE, true},
+        {"set minus", L"", L"..\x2216..\x2216" L"escaped.txt", FILEOBJECT_FILE, true},
+        {"full-width dots as a folder", L"\xFF0E\xFF0E/\xFF0E\xFF0E/", L"escaped.txt", FILEOBJECT_FILE, true},
+        {"full-width device name", L"", L"\xFF23\xFF2F\xFF2E", FILEOBJECT_FILE, true},
+        {"CON", L"", L"CON", FILEOBJECT_FILE, false},
+        {"nul with an extension", L"", L"nul.txt", FILEOBJECT_FILE, false},
+        {"Com1 with an extension", L"", L"Com1.log", FILEOBJECT_FILE, false},
+        {"LPT9", L"", L"LPT9", FILEOBJECT_FILE, false},
+        {"conin$", L"", L"conin$", FILEOBJECT_FILE, false},
+        {"CONOUT$", L"", L"CONOUT$.txt", FILEOBJECT_FILE, false},
+        {"aux before a blank and an extension", L"", L"aux .txt", FILEOBJECT_FILE, false},
+        {"prn with a trailing dot", L"", L"prn.", FILEOBJECT_FILE, false},
+        {"device as a folder of a file", L"PRN/", L"x.txt", FILEOBJECT_FILE, false},
+        {"device as a folder entry", L"NUL/", L"", FILEOBJECT_DIRECTORY, false},
+        {"device with an extension as a folder entry", L"Aux.d/", L"", FILEOBJECT_DIRECTORY, false},
+    };
+    for (const wchar_t* where : {L"sub/", L"gone/"}) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(testing::Message() << row.name << " in " << (where[0] == L's' ? "sub/" : "gone/"));
+            if (row.lookAlike && !bestFit)
+                continue; // a code page without such best fit leaves these names harmless
+            CVariant back;
+            EXPECT_EQ(Unpack(HandMadeEntry(TStrW(where) + row.folder, row.file, row.kind, "payload"), base, back),
+                      RESULT_FILESYS_PATH_INVALID);
+            CVariantContainer entries = Collect(outer.Path());
+            EXPECT_EQ(entries.GetCount(), 2) << "only the base folder and its subfolder";
+        }
+    }
+    // Names near those are plain.
+    for (const wchar_t* name : {L"CONSOLE.txt", L"readme.con", L"COM10", L"\x0416\x0443\x0440.txt", L"\u00e9t\u00e9.txt"}) {
+        CVariant back;
+        EXPECT_EQ(Unpack(HandMadeEntry(L"sub/", name, FILEOBJECT_FILE, "payload"), base, back), 0);
+        EXPECT_EQ(Contents(base + L"sub/" + name), "payload");
+    }
 }
 
 TEST(FileObject, NeedsAContextWithAnExistingBaseFolder)

@@ -1,5 +1,6 @@
 // CFindFile: one directory search (FindFirstFile/FindNextFile), closed when it goes away.
 #include "core/files/FindFile.h"
+#include "core/files/NarrowPath.h"
 #include "core/files/Path.h"
 #include "core/base/Wipe.h"
 #include <cwchar>
@@ -31,7 +32,9 @@ bool CFindFile::FindFirst(const wchar_t* pattern, WIN32_FIND_DATAW& data)
     m_handle = FindFirstFileW(pattern, &data);
     if (m_handle != INVALID_HANDLE_VALUE)
         return true;
-    TStrA narrow(pattern);
+    TStrA narrow;
+    if (!MakeNarrowRetryPath(pattern, narrow))
+        return false;
     WIN32_FIND_DATAA found;
     m_handle = FindFirstFileA(narrow, &found);
     if (m_handle == INVALID_HANDLE_VALUE)

@@ -4,8 +4,9 @@
 
 namespace Velmorak {
 
-// Searches with the wide functions; when the wide search cannot start, with the narrow ones on
-// the ANSI form of the pattern (the Windows 95 line), each entry converted to the wide form.
+// Searches with the wide functions. Only on the Windows 95 line, when the wide search cannot
+// start, with the narrow ones on the exact ANSI form of the pattern (MakeNarrowRetryPath), each
+// entry converted to the wide form.
 class CFindFile {
 public:
     CFindFile() : m_handle(INVALID_HANDLE_VALUE), m_narrow(false) {}

@@ -20,6 +20,12 @@ bool IsValidPath(const wchar_t* path);
 bool IsFolderPath(const wchar_t* path);
 bool IsFilePath(const wchar_t* path);
 
+// True for a name that Windows takes for a device in whatever folder it stands: CON, PRN, AUX,
+// NUL, COM0-COM9, LPT0-LPT9 (also with a superscript 1, 2 or 3), CONIN$ and CONOUT$, in any
+// case, also with an extension or with spaces before it ("nul.txt", "Con .log"). length counts
+// characters.
+bool IsReservedDeviceName(const wchar_t* name, int length);
+
 // The text after the last '.' anywhere in the path ("a.b/c" gives "b/c").
 TStrW GetFileExtension(const wchar_t* path);
 // The name after the last '/' of a file path; empty for a folder path.

@@ -126,3 +126,27 @@ TEST(Path, CombinePath)
         EXPECT_STREQ(CombinePath(row.base, row.part, row.mode).GetBuffer(), row.expected);
     }
 }
+
+TEST(Path, ReservedDeviceNames)
+{
+    // Windows opens the device for these in any folder: as a file or folder name from outside
+    // they would talk to a console or a port, and could not be removed again under Wine.
+    const struct {
+        const wchar_t* name;
+        bool device;
+    } rows[] = {
+        {L"CON", true}, {L"con", true}, {L"Nul.txt", true}, {L"aux.tar.gz", true}, {L"PRN .log", true},
+        {L"COM1", true}, {L"com9.dat", true}, {L"LPT1", true}, {L"lpt5.x", true}, {L"COM0", true},
+        {L"COM\x00b9", true}, {L"LPT\x00b3.txt", true}, {L"CONIN$", true}, {L"conout$.txt", true},
+        {L"CON.", true}, {L"nul  .x", true},
+        {L"CONSOLE", false}, {L"con1", false}, {L"COM10", false}, {L"LPT", false}, {L"COMA", false},
+        {L"xCON", false}, {L" CON", false}, {L"NULL.txt", false}, {L"CONIN", false}, {L"readme.con", false},
+        {L"", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "row " << (&row - rows));
+        EXPECT_EQ(IsReservedDeviceName(row.name, int(wcslen(row.name))), row.device);
+    }
+    EXPECT_TRUE(IsReservedDeviceName(L"CON.txt/rest", 7)) << "only the given length counts";
+    EXPECT_FALSE(IsReservedDeviceName(nullptr, 3));
+}

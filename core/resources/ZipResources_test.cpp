@@ -7,6 +7,7 @@
 #include "core/testing/TestFolder.h"
 #include "core/testing/TestZip.h"
 #include <gtest/gtest.h>
+#include <sddl.h>
 #include <string>
 
 using namespace Velmorak;
@@ -197,6 +198,42 @@ TEST(ZipResources, ASharedBlockWhoseLengthRunsPastItsViewIsRefused)
     CZipResources list(empty.Path());
     TArray<TStrW> names;
     names.Add(TStrW(L"bogus"));
+    EXPECT_EQ(list.Share(prefix, names), RESULT_ERROR);
+    EXPECT_EQ(list.GetCount(), 0);
+    UnmapViewOfFile(view);
+    CloseHandle(mapping);
+}
+
+TEST(ZipResources, ABlockOwnedByAnotherAccountIsRefused)
+{
+    // Anybody on the machine may make a block under the product's name first: only one that
+    // the current user owns may stand in for an archive. Here the owner is the administrators
+    // group, whatever the block's access list grants.
+    const TStrW prefix = UniquePrefix();
+    const TStrW name = MakeSharedArchiveName(prefix + L"foreign");
+    const std::string archive = MakeTestZip({{"res/X/A.txt", "planted", false}});
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"O:BAD:(A;;GA;;;WD)", SDDL_REVISION_1,
+                                                                     &descriptor, nullptr));
+    SECURITY_ATTRIBUTES attributes = {sizeof(attributes), descriptor, FALSE};
+    const uint32_t length = uint32_t(archive.size());
+    HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, &attributes, PAGE_READWRITE, 0,
+                                        CSharedArchiveBlock::HEADER_SIZE + length, name);
+    LocalFree(descriptor);
+    if (!mapping)
+        GTEST_SKIP() << "this account cannot make an object owned by the administrators";
+    void* view = MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0);
+    ASSERT_NE(view, nullptr);
+    memcpy(view, &length, 4);
+    memcpy(static_cast<char*>(view) + CSharedArchiveBlock::HEADER_SIZE, archive.data(), length);
+
+    CSharedArchiveBlock block;
+    EXPECT_EQ(block.Open(name), RESULT_ACCESSDENIED);
+    EXPECT_FALSE(block.IsOpen());
+    CTestFolder empty;
+    CZipResources list(empty.Path());
+    TArray<TStrW> names;
+    names.Add(TStrW(L"foreign"));
     EXPECT_EQ(list.Share(prefix, names), RESULT_ERROR);
     EXPECT_EQ(list.GetCount(), 0);
     UnmapViewOfFile(view);

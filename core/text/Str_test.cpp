@@ -1,5 +1,6 @@
 // Tests of TStr: states, allocation sizes, wiping, and the text operations.
 #include "core/text/StrImpl.h"
+#include "ImportPatch.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -241,6 +242,40 @@ TEST(Str, ToGlobalMemoryCopiesTheTextAndTerminator)
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(*static_cast<const wchar_t*>(e), 0);
     GlobalFree(e);
+}
+
+namespace {
+
+HGLOBAL g_lockRefused = nullptr;
+HGLOBAL g_freed = nullptr;
+HGLOBAL(WINAPI* g_globalFree)(HGLOBAL) = nullptr;
+
+LPVOID WINAPI RefusingLock(HGLOBAL block)
+{
+    g_lockRefused = block;
+    SetLastError(ERROR_DISCARDED);
+    return nullptr;
+}
+
+HGLOBAL WINAPI RecordingFree(HGLOBAL block)
+{
+    g_freed = block;
+    return g_globalFree(block);
+}
+
+} // namespace
+
+TEST(Str, ToGlobalMemoryReportsAFailedLock)
+{
+    // A block that cannot be locked cannot be filled: handed out, it would pass for the text
+    // on the clipboard or in a drop. The failure is reported and the block not leaked.
+    CImportPatch lock("GlobalLock", reinterpret_cast<void*>(&RefusingLock));
+    CImportPatch free("GlobalFree", reinterpret_cast<void*>(&RecordingFree));
+    ASSERT_TRUE(lock.IsActive() && free.IsActive());
+    g_globalFree = free.Original<HGLOBAL(WINAPI*)(HGLOBAL)>();
+    EXPECT_EQ(TStrW(L"clip").ToGlobalMemory(GMEM_MOVEABLE), nullptr);
+    ASSERT_NE(g_lockRefused, nullptr);
+    EXPECT_EQ(g_freed, g_lockRefused);
 }
 
 TEST(Str, DoubleByteCodePageKeepsEveryConvertedByte)

@@ -28,6 +28,8 @@
 #include "core/variants/VariantList.h"
 #include "core/base/Wipe.h"
 #include <cstring>
+#include <exception>
+#include <unordered_map>
 
 namespace Velmorak {
 
@@ -43,6 +45,55 @@ const uint64_t kNoLimit = ~uint64_t(0);
 const uint32_t kGrowthLimit = 65536;
 
 thread_local int t_depth = 0;
+
+// The sizes of the file objects and objects below the list being written on this thread, each
+// measured once. A list's length word needs the size of everything in it, every nested list
+// needs it again, a file object's header once more, and measuring a file object asks the file
+// system about its file: without the table a tree of n files was measured three times over.
+// The outermost list being written opens the table and drops it when it is done.
+thread_local std::unordered_map<const CVariant*, uint64_t>* t_measured = nullptr;
+
+class CMeasuredSizes {
+public:
+    CMeasuredSizes() : m_owner(!t_measured)
+    {
+        if (m_owner)
+            t_measured = &m_table;
+    }
+    ~CMeasuredSizes()
+    {
+        if (m_owner)
+            t_measured = nullptr;
+    }
+    CMeasuredSizes(const CMeasuredSizes&) = delete;
+    CMeasuredSizes& operator=(const CMeasuredSizes&) = delete;
+
+    // The size measured for a variant during this write, if any.
+    static bool Find(const CVariant& v, uint64_t& size)
+    {
+        if (!t_measured)
+            return false;
+        auto found = t_measured->find(&v);
+        if (found == t_measured->end())
+            return false;
+        size = found->second;
+        return true;
+    }
+    static void Keep(const CVariant& v, uint64_t size)
+    {
+        if (!t_measured)
+            return;
+        try {
+            (*t_measured)[&v] = size;
+        } catch (const std::exception&) {
+            // without memory the size is simply measured again when asked for
+        }
+    }
+
+private:
+    std::unordered_map<const CVariant*, uint64_t> m_table;
+    bool m_owner;
+};
 
 // Counts the nesting of variants being read on this thread, file objects and objects included.
 class CDepthGuard {
@@ -175,6 +226,9 @@ private:
 // context: file objects then count their files' bytes without reading them.
 uint64_t MeasureByCounting(const CVariant& v, CDataContainer& like)
 {
+    uint64_t size = 0;
+    if (CMeasuredSizes::Find(v, size))
+        return size;
     CONTAINERCONTEXT measuring;
     if (like.GetContext())
         measuring = *like.GetContext();
@@ -182,6 +236,9 @@ uint64_t MeasureByCounting(const CVariant& v, CDataContainer& like)
     CDataContainer counter;
     (void)counter.Open(CONTAINER_WRITING, like.GetContext() ? &measuring : nullptr); // writing is always valid
     (void)const_cast<CVariant&>(v).Serialize(counter); // its failure shows again in the real transfer
+    if (like.GetContext() && measuring.baseFolderFound && measuring.baseFolder == like.GetContext()->baseFolder)
+        like.GetContext()->baseFolderFound = true; // the same folder: no need to look again
+    CMeasuredSizes::Keep(v, counter.GetCount());
     return counter.GetCount();
 }
 
@@ -319,6 +376,7 @@ int CVariant::WriteTo(CDataContainer& c) const
         break;
     }
     case VARIANT_LIST: {
+        CMeasuredSizes measured;
         const_cast<CVariant*>(this)->OnModify();
         uint64_t length = SizeOf(*this, c) - kHeaderSize;
         if (length > 0xFFFFFFFFu)
@@ -333,10 +391,19 @@ int CVariant::WriteTo(CDataContainer& c) const
                     break;
         break;
     }
-    case VARIANT_FILEOBJECT:
-        WriteHeader(c, m_type, m_key, GetFileObjectKind()->GetSerializedSize(*m_value.file, c));
+    case VARIANT_FILEOBJECT: {
+        // the size word of the header is the object's size as the enclosing list measured it
+        // (a measuring pass counts bytes and has no use for the word)
+        uint64_t measured = 0;
+        uint32_t word = 0;
+        if (CMeasuredSizes::Find(*this, measured) && measured >= kHeaderSize && measured - kHeaderSize <= 0xFFFFFFFFu)
+            word = uint32_t(measured - kHeaderSize);
+        else if (!c.GetContext() || c.GetContext()->measureOnly != 1)
+            word = GetFileObjectKind()->GetSerializedSize(*m_value.file, c);
+        WriteHeader(c, m_type, m_key, word);
         (void)GetFileObjectKind()->Serialize(*m_value.file, c); // its failure is the container's stored error
         break;
+    }
     case VARIANT_OBJECT: {
         TStrA name(m_value.object ? m_value.object->GetClassName() : TStrW());
         WriteHeader(c, m_type, m_key, m_value.object ? m_value.object->GetSizeWord(c) : 0);

@@ -181,7 +181,9 @@ int CopyFolderTree(const wchar_t* source, const wchar_t* target, int move, int o
     {
         ProgressStep step(sink, 90.0);
         (void)NotifyCBFX(sink, CBFX_BEGIN_RANGE, double(copy.entries)); // progress only
-        result = EnumerateFilesRecursive(source, L"", CopyEntry, 0, 0, walkOption & WALK_CONTINUE_ON_ERROR,
+        // a copy holds every folder, also one named like a recycle bin, as the count above does
+        result = EnumerateFilesRecursive(source, L"", CopyEntry, 0, 0,
+                                         (walkOption & WALK_CONTINUE_ON_ERROR) | WALK_SPECIAL_FOLDERS,
                                          reinterpret_cast<uintptr_t>(&copy));
         if (result == RESULT_SUCCESS)
             (void)NotifyCBFX(sink, CBFX_POSITION, double(copy.entries));

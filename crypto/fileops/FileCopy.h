@@ -20,8 +20,9 @@ namespace Encryption {
 [[nodiscard]] int CopyFileWithProgress(ICBFX* sink, const wchar_t* source, const wchar_t* target, int deleteSource,
                                        int overwrite, int copyProperties);
 
-// Copies every file below source (folder path) to the same place below target, file by file
-// with CopyFileWithProgress; move deletes each copied file and at the end the source tree.
+// Copies every file and folder below source (folder path) to the same place below target, file
+// by file with CopyFileWithProgress, folders named like recycle bins included; move deletes
+// each copied file and at the end the source tree.
 // walkOption 0x40 goes on after a failed copy and returns the first failure at the end.
 // RESULT_DIRECTORY_NOTFOUND (no source), RESULT_DIRECTORY_EXISTS (target exists without
 // overwrite), or the first failure.

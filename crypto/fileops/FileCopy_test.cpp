@@ -94,6 +94,11 @@ TEST(FileCopy, FolderTrees)
     ASSERT_TRUE(folder.MakeFolder(L"src/empty"));
     ASSERT_TRUE(folder.WriteFile(L"src/a.txt", "a", 1));
     ASSERT_TRUE(folder.WriteFile(L"src/sub/b.txt", "bb", 2));
+    // folders named like the recycle bins are the user's own here: a copy has them too, and a
+    // move must not delete them with the source
+    ASSERT_TRUE(folder.MakeFolder(L"src/Recycled"));
+    ASSERT_TRUE(folder.WriteFile(L"src/Recycled/r.txt", "r", 1));
+    ASSERT_TRUE(folder.MakeFolder(L"src/sub/RECYCLER"));
     ASSERT_TRUE(folder.MakeFolder(L"taken"));
     EXPECT_EQ(CopyFolderTree(folder / L"src/", folder / L"taken/", 0, 0, 0, nullptr), RESULT_DIRECTORY_EXISTS);
     EXPECT_EQ(CountEntries(folder / L"taken/"), 0);
@@ -103,6 +108,8 @@ TEST(FileCopy, FolderTrees)
     EXPECT_EQ(CopyFolderTree(folder / L"src/", folder / L"copy/", 0, 0, 0, &sink), RESULT_SUCCESS);
     EXPECT_EQ(Content(folder / L"copy/sub/b.txt"), "bb");
     EXPECT_TRUE(IsDirectory(folder / L"copy/empty/"));
+    EXPECT_EQ(Content(folder / L"copy/Recycled/r.txt"), "r");
+    EXPECT_TRUE(IsDirectory(folder / L"copy/sub/RECYCLER/"));
     EXPECT_EQ(sink.positions.back(), 100.0);
 
     // a move keeps empty folders too, and the source is gone afterwards
@@ -110,6 +117,8 @@ TEST(FileCopy, FolderTrees)
     EXPECT_FALSE(IsDirectory(folder / L"src/"));
     EXPECT_EQ(Content(folder / L"moved/a.txt"), "a");
     EXPECT_TRUE(IsDirectory(folder / L"moved/empty/"));
+    EXPECT_EQ(Content(folder / L"moved/Recycled/r.txt"), "r");
+    EXPECT_TRUE(IsDirectory(folder / L"moved/sub/RECYCLER/"));
 }
 
 TEST(FileCopy, UniqueFoldersAndRenames)

@@ -92,17 +92,21 @@ int COverwriteOnceShredder::ShredFolderTree(ICBFX* sink, const wchar_t* folder, 
     if (result != RESULT_SUCCESS || countOnly)
         return result;
     {
+        // An entry that cannot be shredded must not keep the ones after it in clear: the walk
+        // goes on and its first failure is the result. A folder that keeps such an entry cannot
+        // be removed; that failure comes later, so the entry's own is the one reported.
         ProgressStep step(sink, 90.0);
-        result = EnumerateFilesRecursive(folder, L"", ShredEntry, 0, 0, WALK_FOLDERS_AFTER_CONTENT | WALK_SPECIAL_FOLDERS,
+        result = EnumerateFilesRecursive(folder, L"", ShredEntry, 0, 0,
+                                         WALK_FOLDERS_AFTER_CONTENT | WALK_SPECIAL_FOLDERS | WALK_CONTINUE_ON_ERROR,
                                          reinterpret_cast<uintptr_t>(&shred));
     }
-    if (result != RESULT_SUCCESS)
+    if (result == RESULT_USER_CANCELED)
         return result;
     (void)SetFolderObjectInfo(folder, nullptr);
-    if (!RemoveDirectoryW(MakeBackslashPath(RemoveTrailingSlash(folder))))
-        return RESULT_DIRECTORY_DELETE_ERROR;
+    if (!RemoveDirectoryW(MakeBackslashPath(RemoveTrailingSlash(folder))) && result == RESULT_SUCCESS)
+        result = RESULT_DIRECTORY_DELETE_ERROR;
     (void)scope.SetPosition(100.0);
-    return RESULT_SUCCESS;
+    return result;
 }
 
 IShredder& GetShredder()

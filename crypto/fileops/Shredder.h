@@ -11,9 +11,10 @@ class IShredder {
 public:
     // Overwrites and removes one file. 0 also when there is no such file.
     [[nodiscard]] virtual int ShredFile(const wchar_t* path, ICBFX* sink) = 0;
-    // Overwrites and removes every file below a folder (final '/'), then the folders.
-    // RESULT_DIRECTORY_NOTFOUND when the path is no folder. Reports steps of weight 10
-    // (counting) and 90 (wiping); with countOnly nothing is deleted.
+    // Overwrites and removes every file below a folder (final '/'), then the folders. An entry
+    // that fails does not stop the others: everything that can go goes, and the first failure
+    // is the result. RESULT_DIRECTORY_NOTFOUND when the path is no folder. Reports steps of
+    // weight 10 (counting) and 90 (wiping); with countOnly nothing is deleted.
     [[nodiscard]] virtual int ShredFolderTree(ICBFX* sink, const wchar_t* folder, uint8_t wipeMode, int countOnly) = 0;
 
 protected:

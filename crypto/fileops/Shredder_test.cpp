@@ -4,6 +4,8 @@
 #include "core/files/Path.h"
 #include "core/base/Result.h"
 #include "core/testing/TestFolder.h"
+#include "FileContents.h"
+#include "ImportPatch.h"
 #include <gtest/gtest.h>
 
 using namespace Velmorak;
@@ -58,4 +60,34 @@ TEST(Shredder, TheEngineCanBeExchanged)
     SetShredder(nullptr);
     EXPECT_EQ(refusing.calls, 2);
     EXPECT_TRUE(IsFile(folder / L"kept.txt"));
+}
+
+namespace {
+
+BOOL(WINAPI* g_deleteFile)(LPCWSTR) = nullptr;
+std::string g_contentAtDelete;
+
+// Reads the file through a handle of its own the moment it is to be deleted.
+BOOL WINAPI ReadingDelete(LPCWSTR path)
+{
+    g_contentAtDelete = FileBytes(path);
+    return g_deleteFile(path);
+}
+
+} // namespace
+
+TEST(Shredder, OverwritesBeforeDeleting)
+{
+    // Deleting alone leaves the bytes in the drive's free clusters: by the time the name goes,
+    // every byte of the file must already be overwritten, at the same length.
+    CTestFolder folder;
+    const std::string secret(100000, 's');
+    ASSERT_TRUE(folder.WriteFile(L"secret.txt", secret.data(), DWORD(secret.size())));
+    CImportPatch deleting("DeleteFileW", reinterpret_cast<void*>(&ReadingDelete));
+    ASSERT_TRUE(deleting.IsActive());
+    g_deleteFile = deleting.Original<decltype(g_deleteFile)>();
+    g_contentAtDelete = "<not deleted>";
+    EXPECT_EQ(ShredFileWithProgress(folder / L"secret.txt", 0, nullptr), RESULT_SUCCESS);
+    EXPECT_TRUE(g_contentAtDelete == std::string(secret.size(), '\0'));
+    EXPECT_FALSE(IsFile(folder / L"secret.txt"));
 }

@@ -12,6 +12,10 @@
 #include "crypto/base/ProgressScope.h"
 #include "core/base/Wipe.h"
 #include <cstdio>
+#include <exception>
+#include <map>
+#include <new>
+#include <string>
 
 namespace Velmorak {
 namespace Encryption {
@@ -22,11 +26,9 @@ const size_t kHashBlockBytes = 12000;
 
 // What the walk of HashFolderTree hands its per-entry step.
 struct TreeHashWalk {
-    const CHash* hash;
-    CHashContext* context;
+    CTreeDigest* digest;
     ICBFX* sink;
-    int includeNames;
-    uint32_t total;   // low 32 bits of the tree's size
+    uint32_t total;   // low 32 bits of the tree's size (0 without a sink: no percentages)
     uint32_t done;    // low 32 bits of the bytes hashed so far
 };
 
@@ -36,16 +38,25 @@ double TreePosition(uint32_t done, uint32_t total)
     return double((done / 100) * 100 / (total / 100 + 1));
 }
 
-void FeedEntryHeader(TreeHashWalk& walk, uint8_t kind, const TStrW& relativePath)
+// Tells the digest one file's bytes, read in 12,000-byte blocks, reporting the position.
+int FeedFile(CTreeDigest& digest, const wchar_t* path, uint64_t size, ICBFX* sink)
 {
-    walk.hash->Update(*walk.context, &kind, 1);
-    if (!walk.includeNames)
-        return;
-    TStrA utf8 = ToUTF8(relativePath);
-    uint8_t length[4];
-    StoreLE32(length, uint32_t(utf8.GetLength()));
-    walk.hash->Update(*walk.context, length, sizeof(length));
-    walk.hash->Update(*walk.context, utf8.GetBuffer(), size_t(utf8.GetLength()));
+    ProgressScope scope(sink);
+    FILE* file = _wfopen(MakeBackslashPath(path).GetBuffer(), L"rb");
+    if (!file)
+        return RESULT_FILE_OPEN_ERROR;
+    uint8_t block[kHashBlockBytes];
+    uint64_t done = 0;
+    size_t got;
+    while ((got = fread(block, 1, sizeof(block), file)) > 0) {
+        digest.OnFileBytes(block, uint32_t(got));
+        done += got;
+        (void)scope.SetPosition(double(done * 100 / (size + 1)));
+    }
+    const bool failed = ferror(file) != 0;
+    fclose(file);
+    WipeMemory(block, sizeof(block));
+    return failed ? RESULT_FILE_OPEN_ERROR : RESULT_SUCCESS;
 }
 
 int HashEntry(const wchar_t* root, const wchar_t* relative, const wchar_t* name, int isFolder, uintptr_t,
@@ -53,7 +64,7 @@ int HashEntry(const wchar_t* root, const wchar_t* relative, const wchar_t* name,
 {
     TreeHashWalk& walk = *reinterpret_cast<TreeHashWalk*>(user);
     if (isFolder == 1) {
-        FeedEntryHeader(walk, 1, TStrW(relative));
+        walk.digest->OnFolder(relative);
         return RESULT_SUCCESS;
     }
     if (isFolder != 0)
@@ -65,12 +76,9 @@ int HashEntry(const wchar_t* root, const wchar_t* relative, const wchar_t* name,
     int result;
     {
         ProgressStep step(walk.sink, double(size * 100 / (uint64_t(walk.total) + 1)));
-        FeedEntryHeader(walk, 0, relativePath);
-        uint8_t sizeBytes[8];
-        StoreLE32(sizeBytes, uint32_t(size));
-        StoreLE32(sizeBytes + 4, uint32_t(size >> 32));
-        walk.hash->Update(*walk.context, sizeBytes, sizeof(sizeBytes));
-        result = HashFile(*walk.hash, path, *walk.context, walk.sink);
+        walk.digest->OnFileBegin(relativePath);
+        result = FeedFile(*walk.digest, path, size, walk.sink);
+        walk.digest->OnFileEnd();
     }
     walk.done += uint32_t(size);
     (void)NotifyCBFX(walk.sink, CBFX_POSITION, TreePosition(walk.done, walk.total));
@@ -159,23 +167,25 @@ int HashFolderTree(CHash& hash, const wchar_t* folder, int includeNames, ICBFX* 
     ProgressScope scope(sink);
     if (!IsDirectory(folder))
         return RESULT_DIRECTORY_NOTFOUND;
-    CHashContext context;
-    hash.Begin(context);
-    TreeHashWalk walk{&hash, &context, sink, includeNames, 0, 0};
-    {
+    CTreeDigest digest(hash.GetIdentifier(), includeNames);
+    TreeHashWalk walk{&digest, sink, 0, 0};
+    if (sink) {
+        // a walk of its own, for the percentages only
         ProgressStep step(sink, 10.0);
         walk.total = uint32_t(GetTreeSize(sink, folder));
     }
     (void)scope.SetPosition(10.0);
     int result;
     {
+        // a folder named like a recycle bin is part of the user's tree: a change in it counts
         ProgressStep step(sink, 90.0);
         ProgressScope inner(sink);
-        result = EnumerateFilesRecursive(folder, L"", HashEntry, 0, 0, 0, reinterpret_cast<uintptr_t>(&walk));
+        result = EnumerateFilesRecursive(folder, L"", HashEntry, 0, 0, WALK_SPECIAL_FOLDERS,
+                                         reinterpret_cast<uintptr_t>(&walk));
     }
     (void)scope.SetPosition(100.0);
-    hash.Finish(context);
-    return result;
+    const int finished = digest.Finish(hash);
+    return result ? result : finished;
 }
 
 int HashFolder(const wchar_t* folder, int includeNames, ICBFX* sink, const wchar_t* identifier, CVariant& digest)
@@ -184,6 +194,110 @@ int HashFolder(const wchar_t* folder, int includeNames, ICBFX* sink, const wchar
     const int result = HashFolderTree(hash, folder, includeNames, sink);
     digest = hash.GetDigest();
     return result;
+}
+
+// The records in the order of their relative paths (UTF-8): the map keeps them sorted.
+struct CTreeDigest::Records {
+    std::map<std::string, std::string> byPath;
+};
+
+CTreeDigest::CTreeDigest(const wchar_t* identifier, int includeNames)
+    : m_hash(new (std::nothrow) CHash(TStrW(identifier))), m_file(new (std::nothrow) CHashContext), m_fileSize(0),
+      m_includeNames(includeNames), m_records(new (std::nothrow) Records), m_failed(false)
+{
+    if (!m_hash || !m_file || !m_records)
+        m_failed = true;
+}
+
+CTreeDigest::~CTreeDigest()
+{
+    delete m_records;
+    if (m_file)
+        WipeMemory(m_file, sizeof(*m_file));
+    delete m_file;
+    delete m_hash;
+}
+
+void CTreeDigest::Keep(const TStrW& path, uint8_t kind, uint64_t size, const uint8_t* digest)
+{
+    if (m_failed)
+        return;
+    try {
+        const TStrA utf8 = ToUTF8(path);
+        const std::string key(utf8.GetBuffer(), size_t(utf8.GetLength()));
+        std::string record(1, char(kind));
+        if (m_includeNames) {
+            uint8_t length[4];
+            StoreLE32(length, uint32_t(key.size()));
+            record.append(reinterpret_cast<const char*>(length), 4);
+            record += key;
+        }
+        if (kind == 0) {
+            uint8_t sizeBytes[8];
+            StoreLE32(sizeBytes, uint32_t(size));
+            StoreLE32(sizeBytes + 4, uint32_t(size >> 32));
+            record.append(reinterpret_cast<const char*>(sizeBytes), 8);
+            record.append(reinterpret_cast<const char*>(digest), m_hash->GetDigestLength());
+        }
+        m_records->byPath[key] = record;
+        // the folders that hold the entry are entries too, as a walk reports them
+        for (size_t slash = key.find('/'); slash != std::string::npos && slash + 1 < key.size();
+             slash = key.find('/', slash + 1)) {
+            const std::string folder = key.substr(0, slash + 1);
+            if (m_records->byPath.count(folder))
+                continue;
+            std::string folderRecord(1, char(1));
+            if (m_includeNames) {
+                uint8_t length[4];
+                StoreLE32(length, uint32_t(folder.size()));
+                folderRecord.append(reinterpret_cast<const char*>(length), 4);
+                folderRecord += folder;
+            }
+            m_records->byPath[folder] = folderRecord;
+        }
+    } catch (const std::exception&) {
+        m_failed = true; // Finish reports it
+    }
+}
+
+void CTreeDigest::OnFolder(const wchar_t* relativeFolder)
+{
+    Keep(MakeSlashDirectoryPath(relativeFolder), 1, 0, nullptr);
+}
+
+void CTreeDigest::OnFileBegin(const wchar_t* relativePath)
+{
+    m_filePath = relativePath;
+    m_fileSize = 0;
+    if (!m_failed)
+        m_hash->Begin(*m_file);
+}
+
+void CTreeDigest::OnFileBytes(const void* bytes, uint32_t length)
+{
+    m_fileSize += length;
+    if (!m_failed)
+        m_hash->Update(*m_file, bytes, length);
+}
+
+void CTreeDigest::OnFileEnd()
+{
+    if (m_failed)
+        return;
+    m_hash->Finish(*m_file);
+    Keep(m_filePath, 0, m_fileSize, m_hash->GetDigestBytes());
+}
+
+int CTreeDigest::Finish(CHash& hash)
+{
+    CHashContext context;
+    hash.Begin(context);
+    if (!m_failed)
+        for (const auto& entry : m_records->byPath)
+            hash.Update(context, entry.second.data(), entry.second.size());
+    hash.Finish(context);
+    WipeMemory(&context, sizeof(context));
+    return m_failed ? RESULT_MEMORY_LOW : RESULT_SUCCESS;
 }
 
 } // namespace Encryption

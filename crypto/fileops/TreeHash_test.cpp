@@ -3,13 +3,16 @@
 #include "crypto/fileops/TreeHash.h"
 #include "core/files/DirectoryWalk.h"
 #include "core/files/File.h"
+#include "core/files/FileObject.h"
 #include "core/files/FileQuery.h"
 #include "core/files/Path.h"
 #include "core/base/Result.h"
 #include "core/testing/TestFolder.h"
+#include "core/testing/TestMemoryContainer.h"
 #include "core/variants/Variant.h"
 #include "crypto/fileops/FileCopy.h"
 #include "crypto/hashes/Hash.h"
+#include "FileContents.h"
 #include "HexBytes.h"
 #include <gtest/gtest.h>
 #include <functional>
@@ -116,4 +119,97 @@ TEST(TreeHash, TreeSizes)
     EXPECT_EQ(allocated % 512, 0u);   // whole clusters
     EXPECT_EQ(GetTreeSize(nullptr, root + L"big.bin"), 0u);
     EXPECT_EQ(DeleteDirectoryTree(root), RESULT_SUCCESS);
+}
+
+namespace {
+
+int AddToList(const wchar_t*, const wchar_t* relative, const wchar_t* name, int isFolder, uintptr_t, uintptr_t,
+              uintptr_t user)
+{
+    CFileObject entry;
+    entry.Init(relative, name, isFolder ? FILEOBJECT_DIRECTORY : FILEOBJECT_FILE);
+    reinterpret_cast<CVariantContainer*>(user)->AddFileObject(entry);
+    return RESULT_SUCCESS;
+}
+
+std::string Hex(const CVariant& digest)
+{
+    return ToHex(static_cast<const uint8_t*>(digest.GetData()), digest.GetSize());
+}
+
+std::string Finished(CTreeDigest& digest, const wchar_t* oid = kOidSha1)
+{
+    CHash hash{TStrW(oid)};
+    EXPECT_EQ(digest.Finish(hash), RESULT_SUCCESS);
+    return Hex(hash.GetDigest());
+}
+
+} // namespace
+
+// Packing and unpacking read or write every file anyway: the digest taken on the way must be
+// the one a walk over the folder gives, or a tree just saved or opened would count as changed
+// (or, worse, a changed one as unchanged).
+TEST(TreeHash, TheDigestTakenWhilePackingIsTheWalksDigest)
+{
+    CTestFolder source, target;
+    MakeTree(source);
+    ASSERT_TRUE(source.MakeFolder(L"sub/empty"));
+    ASSERT_TRUE(source.WriteFile(L"sub/empty.txt", "", 0));
+    ASSERT_TRUE(source.WriteFile(L"\x0416\x0443\x0440.txt", std::string(30000, 'j').data(), 30000));
+    CVariantContainer list;
+    ASSERT_EQ(EnumerateFilesRecursive(source.Path(), L"", AddToList, 0, 0, WALK_SPECIAL_FOLDERS,
+                                      reinterpret_cast<uintptr_t>(&list)),
+              RESULT_SUCCESS);
+    for (const wchar_t* oid : {kOidSha1, kOidSha256}) {
+        SCOPED_TRACE(testing::Message() << (oid == kOidSha1 ? "SHA-1" : "SHA-256"));
+        CTreeDigest packed(oid, 1), unpacked(oid, 1);
+        CONTAINERCONTEXT writing;
+        writing.baseFolder = source.Path();
+        writing.observer = &packed;
+        CTestMemoryContainer stream;
+        ASSERT_EQ(stream.OpenWrite(&writing), 0);
+        ASSERT_EQ(list.Serialize(stream), 0);
+        CONTAINERCONTEXT reading;
+        reading.baseFolder = target.Path();
+        reading.observer = &unpacked;
+        ASSERT_EQ(stream.OpenRead(&reading), 0);
+        CVariantContainer back;
+        ASSERT_EQ(back.Serialize(stream), 0);
+
+        CVariant walked;
+        ASSERT_EQ(HashFolder(source.Path(), 1, nullptr, oid, walked), RESULT_SUCCESS);
+        EXPECT_EQ(Finished(packed, oid), Hex(walked));
+        EXPECT_EQ(Finished(unpacked, oid), Hex(walked));
+        (void)DeleteDirectoryTree(target / L"sub/");
+    }
+}
+
+TEST(TreeHash, OrderAndImpliedFoldersDoNotChangeTheDigest)
+{
+    // A stream may list the entries in any order and leave out folders that only hold others:
+    // unpacked, they are there all the same, and a walk reports them.
+    CTestFolder folder;
+    MakeTree(folder);
+    CVariant walked;
+    ASSERT_EQ(HashFolder(folder.Path(), 1, nullptr, kOidSha1, walked), RESULT_SUCCESS);
+    CTreeDigest told(kOidSha1, 1);
+    for (const wchar_t* name : {L"sub/c.txt", L"b.txt", L"a.txt"}) {
+        const std::string bytes = FileBytes(folder / name);
+        told.OnFileBegin(name);
+        told.OnFileBytes(bytes.data(), uint32_t(bytes.size()));
+        told.OnFileEnd();
+    }
+    EXPECT_EQ(Finished(told), Hex(walked));
+    // a file told twice counts as it was told last
+    CTreeDigest again(kOidSha1, 1);
+    const struct { const wchar_t* name; std::string bytes; } told2[] = {
+        {L"a.txt", "an older a"}, {L"sub/c.txt", FileBytes(folder / L"sub/c.txt")},
+        {L"b.txt", FileBytes(folder / L"b.txt")}, {L"a.txt", FileBytes(folder / L"a.txt")},
+    };
+    for (const auto& entry : told2) {
+        again.OnFileBegin(entry.name);
+        again.OnFileBytes(entry.bytes.data(), uint32_t(entry.bytes.size()));
+        again.OnFileEnd();
+    }
+    EXPECT_EQ(Finished(again), Hex(walked));
 }

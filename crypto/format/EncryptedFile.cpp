@@ -2,8 +2,10 @@
 #include "crypto/format/EncryptedFile.h"
 #include "core/streams/DataContainer.h"
 #include "core/files/DirectoryWalk.h"
+#include "core/files/File.h"
 #include "core/files/FileInfo.h"
 #include "core/files/FileQuery.h"
+#include "core/files/FindFile.h"
 #include "core/files/KnownFolders.h"
 #include "core/files/Path.h"
 #include "core/base/Result.h"
@@ -24,6 +26,28 @@ namespace {
 
 const wchar_t kWorkFolderPrefix[] = L"QALT_";
 const wchar_t kTemporarySuffix[] = L".tmp";
+
+// True when the folder holds no file and no folder.
+bool IsEmptyFolder(const wchar_t* folder)
+{
+    CFindFile find;
+    WIN32_FIND_DATAW entry;
+    if (!find.FindFirst(MakeBackslashPath(TStrW(folder) + L"*"), entry))
+        return false;
+    do {
+        if (wcscmp(entry.cFileName, L".") && wcscmp(entry.cFileName, L".."))
+            return false;
+    } while (find.FindNext(entry));
+    return true;
+}
+
+// Writes what the system still caches of a complete file to the disk.
+bool FlushFileToDisk(const wchar_t* path)
+{
+    CFile file;
+    return file.Open(path, FILE_OPEN_WRITE | FILE_OPEN_SHARE_READ | FILE_OPEN_OPEN_EXISTING) &&
+           FlushFileBuffers(file.Handle()) && file.Close();
+}
 
 // What kind of target an existing file is; RESULT_SUCCESS with the kinds set, or the refusal.
 int ClassifyExistingTarget(const wchar_t* path, int32_t& kind, uint32_t& carrierKind)
@@ -203,7 +227,9 @@ int QALT::Write(const wchar_t* path, const CPassword& password, CBFXCONTEXT* sin
     // a failed write keeps the mark: the changes are still only in the working folder
     if (result == RESULT_SUCCESS) {
         m_modified = 0;
-        m_fingerprint = HashWorkFolder(nullptr);
+        // what was saved, as the transfer read it; the folder is read once more only when that
+        // digest could not be had
+        m_fingerprint = m_savedDigest.GetType() != VARIANT_EMPTY ? m_savedDigest : HashWorkFolder(nullptr);
     }
     return result;
 }
@@ -220,20 +246,30 @@ int QALT::BuildPayload(CBFXCONTEXT* sink)
 int QALT::TransferContainer(int direction, CBFXCONTEXT* sink)
 {
     if (direction == CONTAINER_READING) {
-        int result;
+        // Unpacking into an empty folder writes the whole tree: its digest is taken on the way
+        // instead of reading every file once more afterwards.
+        const bool empty = IsEmptyFolder(m_workFolder);
+        CTreeDigest digest(kOidSha1, 1);
+        int result, lateFailure = 0;
         if (m_targetKind == QALT_TARGET_FILE)
-            result = ReadFile(sink);
+            result = ReadFile(sink, lateFailure, digest);
         else if (m_targetKind == QALT_TARGET_CARRIER)
-            result = ReadCarrier(sink);
+            result = ReadCarrier(sink, lateFailure, digest);
         else
             return RESULT_NOT_SUPPORTED;
         if (result == RESULT_SUCCESS && m_payload.GetType() != VARIANT_LIST) {
             (void)m_payload.Reset();
             result = RESULT_FORMAT_INVALID;
         }
-        if (result == RESULT_SUCCESS)
+        if (result != RESULT_SUCCESS)
+            return result;
+        CHash hash{TStrW(kOidSha1)};
+        if (empty && digest.Finish(hash) == RESULT_SUCCESS)
+            m_fingerprint = hash.GetDigest();
+        else
             m_fingerprint = HashWorkFolder(nullptr);
-        return result;
+        // every file is unpacked; a time or attribute that could not be applied is still told
+        return lateFailure;
     }
     uint32_t total = 0;
     if (sink) {
@@ -245,20 +281,29 @@ int QALT::TransferContainer(int direction, CBFXCONTEXT* sink)
         m_header.SetLong(ZUB_KEY_TOTAL, int32_t(total), true);
         (void)scope.SetPosition(10.0);
     }
+    // the payload holds the whole working folder: packing it reads every file, and its digest is
+    // taken on the way, for the fingerprint of a successful save
+    CTreeDigest digest(kOidSha1, 1);
+    int result = RESULT_NOT_SUPPORTED;
     if (m_targetKind == QALT_TARGET_FILE)
-        return WriteFile(sink, total);
-    if (m_targetKind == QALT_TARGET_CARRIER)
-        return WriteCarrier(sink, total);
-    return RESULT_NOT_SUPPORTED;
+        result = WriteFile(sink, total, digest);
+    else if (m_targetKind == QALT_TARGET_CARRIER)
+        result = WriteCarrier(sink, total, digest);
+    m_savedDigest.Reset();
+    CHash hash{TStrW(kOidSha1)};
+    if (result == RESULT_SUCCESS && digest.Finish(hash) == RESULT_SUCCESS)
+        m_savedDigest = hash.GetDigest();
+    return result;
 }
 
-int QALT::WriteFile(CBFXCONTEXT* sink, uint32_t total)
+int QALT::WriteFile(CBFXCONTEXT* sink, uint32_t total, CTreeDigest& digest)
 {
     const TStrW temporary = m_target + kTemporarySuffix;
     const bool replacing = IsFile(m_target);
     CONTAINERCONTEXT context;
     context.baseFolder = m_workFolder;
     context.progress = sink;
+    context.observer = &digest;
     context.total = total;
     int result;
     {
@@ -276,6 +321,10 @@ int QALT::WriteFile(CBFXCONTEXT* sink, uint32_t total)
     }
     if (result == RESULT_SUCCESS && !GetFileSizeByPath(temporary))
         result = RESULT_FILE_WRITE_ERROR;
+    // its bytes reach the disk before its name replaces the target's: a crash after the swap
+    // must not leave a target whose content was still in the cache
+    if (result == RESULT_SUCCESS && !FlushFileToDisk(temporary))
+        result = RESULT_FILE_WRITE_ERROR;
     if (result != RESULT_SUCCESS) {
         // an incomplete file is of no use to anybody; the target is untouched
         (void)ShredFileWithProgress(temporary, 0, nullptr);
@@ -285,22 +334,27 @@ int QALT::WriteFile(CBFXCONTEXT* sink, uint32_t total)
     return SwapIntoTarget(temporary, sink);
 }
 
-// The complete new file takes the target's name; only then is the old file shredded. The old
-// file is first renamed aside in the same folder, so a rename that fails can put it back.
+// The complete (and flushed) new file takes the target's name; only then is the old file
+// shredded. The old file is first renamed aside in the same folder, so a rename that fails can
+// put it back. Every rename is written through: when the call returns, the names on the disk
+// are the new ones.
 int QALT::SwapIntoTarget(const TStrW& temporary, CBFXCONTEXT* sink)
 {
     if (!IsFile(temporary))
         return RESULT_FILE_NOTFOUND;
     const TStrW target = MakeBackslashPath(m_target);
+    const TStrW fresh = MakeBackslashPath(temporary);
     if (!IsFile(m_target))
-        return MoveFileW(MakeBackslashPath(temporary), target) ? RESULT_SUCCESS : RESULT_FILE_RENAME_ERROR;
+        return MoveFileExW(fresh, target, MOVEFILE_WRITE_THROUGH) ? RESULT_SUCCESS : RESULT_FILE_RENAME_ERROR;
     const TStrW old = CreateTempFileName(GetFileObjectPathComponent(m_target));
-    if (old.IsEmpty() || !MoveFileExW(target, MakeBackslashPath(old), MOVEFILE_REPLACE_EXISTING)) {
+    if (old.IsEmpty() ||
+        !MoveFileExW(target, MakeBackslashPath(old), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         (void)DeleteFileObject(old);
         return RESULT_FILE_RENAME_ERROR;
     }
-    if (!MoveFileW(MakeBackslashPath(temporary), target)) {
-        (void)MoveFileW(MakeBackslashPath(old), target); // the old file back in its place
+    if (!MoveFileExW(fresh, target, MOVEFILE_WRITE_THROUGH)) {
+        // the old file back in its place; the new one stays beside it as "<target>.tmp"
+        (void)MoveFileExW(MakeBackslashPath(old), target, MOVEFILE_WRITE_THROUGH);
         return RESULT_FILE_RENAME_ERROR;
     }
     ProgressStep step(sink, 40.0);
@@ -310,11 +364,12 @@ int QALT::SwapIntoTarget(const TStrW& temporary, CBFXCONTEXT* sink)
     return result;
 }
 
-int QALT::ReadFile(CBFXCONTEXT* sink)
+int QALT::ReadFile(CBFXCONTEXT* sink, int& lateFailure, CTreeDigest& digest)
 {
     CONTAINERCONTEXT context;
     context.baseFolder = m_workFolder;
     context.progress = sink;
+    context.observer = &digest;
     CQALTZUBDataContainer stream;
     int result = stream.Open(CONTAINER_READING, m_target, m_password, &m_header, &context, 0, 0);
     if (result == RESULT_SUCCESS && sink && m_header.GetLong(ZUB_KEY_TOTAL, 0)) {
@@ -326,15 +381,17 @@ int QALT::ReadFile(CBFXCONTEXT* sink)
     if (result == RESULT_SUCCESS)
         result = m_payload.Serialize(stream);
     (void)stream.Close(); // reading: nothing to flush
+    lateFailure = context.lateFailure;
     return result;
 }
 
-int QALT::WriteCarrier(CBFXCONTEXT* sink, uint32_t total)
+int QALT::WriteCarrier(CBFXCONTEXT* sink, uint32_t total, CTreeDigest& digest)
 {
     ProgressStep step(sink, 90.0);
     CONTAINERCONTEXT context;
     context.baseFolder = m_workFolder;
     context.progress = sink;
+    context.observer = &digest;
     context.total = total;
     CVariantContainer carrierHeader;
     CQALTCarrierDataContainer stream;
@@ -347,17 +404,19 @@ int QALT::WriteCarrier(CBFXCONTEXT* sink, uint32_t total)
     return result ? result : closed;
 }
 
-int QALT::ReadCarrier(CBFXCONTEXT* sink)
+int QALT::ReadCarrier(CBFXCONTEXT* sink, int& lateFailure, CTreeDigest& digest)
 {
     CONTAINERCONTEXT context;
     context.baseFolder = m_workFolder;
     context.progress = sink;
+    context.observer = &digest;
     CVariantContainer carrierHeader;
     CQALTCarrierDataContainer stream;
     int result = stream.Open(CONTAINER_READING, m_target, m_carrierKind, m_password, &carrierHeader, &context, 0);
     if (result == RESULT_SUCCESS)
         result = m_payload.Serialize(stream);
     (void)stream.Close(); // reading: nothing to flush
+    lateFailure = context.lateFailure;
     return result;
 }
 

@@ -10,6 +10,8 @@ class CBFXCONTEXT;
 
 namespace Encryption {
 
+class CTreeDigest;
+
 enum : int {
     QALT_TARGET_NONE = 0,
     QALT_TARGET_FILE = 1,      // an encrypted file (".zub")
@@ -58,7 +60,9 @@ public:
     // then is the old one shredded: a failed write leaves the target as it was.
     [[nodiscard]] int Write(const wchar_t* path, const CPassword& password, CBFXCONTEXT* sink);
     // Moves header and payload between the target and the working folder: direction 1 writes
-    // the target, 2 reads it and unpacks the payload's files into the working folder.
+    // the target, 2 reads it and unpacks the payload's files into the working folder. A time or
+    // attribute that cannot be applied to an unpacked file does not stop the unpacking: every
+    // file is unpacked and the first such failure is the result.
     [[nodiscard]] int TransferContainer(int direction, CBFXCONTEXT* sink);
 
     // The SHA-1 tree digest of the working folder; 20 zero bytes when there is no folder.
@@ -74,10 +78,12 @@ public:
 
 private:
     int BuildPayload(CBFXCONTEXT* sink);
-    int WriteFile(CBFXCONTEXT* sink, uint32_t total);
-    int ReadFile(CBFXCONTEXT* sink);
-    int WriteCarrier(CBFXCONTEXT* sink, uint32_t total);
-    int ReadCarrier(CBFXCONTEXT* sink);
+    // digest: told about every file and folder the transfer moves.
+    int WriteFile(CBFXCONTEXT* sink, uint32_t total, CTreeDigest& digest);
+    // lateFailure: the first time or attribute that could not be applied to an unpacked file.
+    int ReadFile(CBFXCONTEXT* sink, int& lateFailure, CTreeDigest& digest);
+    int WriteCarrier(CBFXCONTEXT* sink, uint32_t total, CTreeDigest& digest);
+    int ReadCarrier(CBFXCONTEXT* sink, int& lateFailure, CTreeDigest& digest);
     int SwapIntoTarget(const TStrW& temporary, CBFXCONTEXT* sink);
 
     CVariantContainer m_header;
@@ -91,6 +97,7 @@ private:
     uint32_t m_carrierKind;
     int32_t m_modified;
     CVariant m_fingerprint;
+    CVariant m_savedDigest;   // the tree digest of the last successful container write
 };
 
 } // namespace Encryption

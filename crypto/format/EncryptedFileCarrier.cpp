@@ -5,6 +5,7 @@
 #include "crypto/carriers/CarrierType.h"
 #include "crypto/keys/Password.h"
 #include "crypto/keys/RandomPool.h"
+#include <exception>
 
 namespace Velmorak {
 namespace Encryption {
@@ -96,7 +97,14 @@ int CQALTCarrierDataContainer::CStreamBuffer::Write(const void* buffer, uint32_t
     if (m_bytes.size() + length > m_limit)
         return m_error = RESULT_CARRIER_CAPACITY_LOW;
     const uint8_t* bytes = static_cast<const uint8_t*>(buffer);
-    m_bytes.insert(m_bytes.end(), bytes, bytes + length);
+    // The whole stream waits here for Close; a large carrier asks for a lot of one address
+    // space. Running out is a failure like any other: nothing may be thrown through the
+    // callers, which answer with result codes, and the carrier has not been touched yet.
+    try {
+        m_bytes.insert(m_bytes.end(), bytes, bytes + length);
+    } catch (const std::exception&) { // bad_alloc, or length_error past the vector's limit
+        return m_error = RESULT_MEMORY_LOW;
+    }
     return RESULT_SUCCESS;
 }
 

@@ -23,6 +23,8 @@ public:
     // RESULT_PARAMETER_INVALID (no header), RESULT_FORMAT_UNKNOWN (a kind that is no carrier),
     // RESULT_ENCRYPTION_INITVECTOR (key 200 not 8 bytes when reading), the carrier's codes
     // (RESULT_CARRIER_CAPACITY_LOW, RESULT_CARRIER_NO_VALID_DATA...) and the stages' codes.
+    // A written stream that memory cannot hold fails its Write and Close with
+    // RESULT_MEMORY_LOW, and the carrier stays as it was.
     [[nodiscard]] int Open(int mode, const wchar_t* path, uint32_t carrierKind, CPassword& password,
                            CVariantContainer* header, CONTAINERCONTEXT* context, int carrierOption);
 
@@ -30,7 +32,7 @@ public:
     static bool IsCarrierKind(uint32_t kind);
 
 private:
-    // The encrypted stream of a write, up to a limit.
+    // The encrypted stream of a write, up to a limit; RESULT_MEMORY_LOW when it cannot grow.
     class CStreamBuffer : public CDataContainer {
     public:
         [[nodiscard]] int Write(const void* buffer, uint32_t length) override;

@@ -9,10 +9,38 @@
 #include "crypto/testing/TestPassword.h"
 #include "FileContents.h"
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <new>
 #include <string>
 
 using namespace Velmorak;
 using namespace Velmorak::Encryption;
+
+// This test program's operator new, so that a test can make large allocations fail as they do
+// in a crowded 32-bit address space. Only requests above the limit fail, and only while a test
+// has set it; everything else is plain malloc, which the default operator delete frees.
+namespace {
+size_t g_allocationLimit = 0; // 0: no limit
+}
+
+void* operator new(size_t bytes)
+{
+    if (g_allocationLimit && bytes > g_allocationLimit)
+        throw std::bad_alloc();
+    if (void* block = malloc(bytes ? bytes : 1))
+        return block;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* block) noexcept
+{
+    free(block);
+}
+
+void operator delete(void* block, size_t) noexcept
+{
+    free(block);
+}
 
 namespace {
 
@@ -84,4 +112,27 @@ TEST(EncryptedFileCarrier, CarriersThatCannotTakeIt)
                           nullptr, 0),
               RESULT_PARAMETER_INVALID);
     EXPECT_EQ(FileBytes(folder / L"text.txt"), "no carrier");
+}
+
+// The stream waits in memory until Close hides it; a carrier large enough to take a big stream
+// can ask for more than the address space has. That is RESULT_MEMORY_LOW like any other
+// shortage, no exception escapes the write, and the carrier is not touched.
+TEST(EncryptedFileCarrier, NoMemoryForTheStreamLeavesTheCarrierAlone)
+{
+    CTestFolder folder;
+    const std::vector<uint8_t> bmp = CarrierTestFiles::Bmp(7000000, 24);
+    const std::string original(bmp.begin(), bmp.end());
+    ASSERT_TRUE(PutFileBytes(folder / L"large.bmp", original));
+    CVariantContainer header, payload = Payload(800000, 3);   // noise: the stream stays as large
+    int result = RESULT_SUCCESS;
+    // the stages' own blocks stay below the limit; the growing stream goes past it
+    g_allocationLimit = 600000;
+    try {
+        result = Hide(folder / L"large.bmp", header, payload);
+    } catch (...) {
+        result = -1;
+    }
+    g_allocationLimit = 0;
+    EXPECT_EQ(result, RESULT_MEMORY_LOW);
+    EXPECT_TRUE(FileBytes(folder / L"large.bmp") == original);
 }

@@ -1,12 +1,10 @@
 // The payload of an encrypted file made from a working folder.
 #include "crypto/format/EncryptedFilePayload.h"
 #include "core/files/DirectoryWalk.h"
-#include "core/files/File.h"
 #include "core/files/FileObject.h"
 #include "core/files/FileQuery.h"
 #include "core/files/Path.h"
 #include "core/base/Result.h"
-#include "crypto/fileops/FileCopy.h"
 #include "crypto/base/ProgressScope.h"
 #include <cstdlib>
 #include <ctime>
@@ -52,20 +50,23 @@ bool CanMakeTempNameBeside(const wchar_t* path)
     return !UniqueNameBeside(path).IsEmpty();
 }
 
+// The question is whether the file could be renamed within its folder, that is whether no
+// other program holds it open without letting others delete it. Opening it for deletion with
+// every kind of sharing gets the system's answer to exactly that, without touching the name:
+// renaming every file of the tree away and back left a file under a temporary name when the
+// second rename failed, and each rename looks up a name that does not exist yet, which some
+// file systems answer by reading through the whole folder, so a tree of many files took time
+// growing with the square of their number.
 bool IsFileReplaceable(const wchar_t* path)
 {
-    const TStrW unique = UniqueNameBeside(path);
-    if (unique.IsEmpty())
+    if (!path || !*path)
         return false;
-    {
-        // whether this open succeeds does not decide: the renames below do
-        CFile probe;
-        (void)probe.Open(path, FILE_OPEN_READ | FILE_OPEN_WRITE | FILE_OPEN_OPEN_EXISTING);
-    }
-    if (RenameFileInFolder(path, unique) != RESULT_SUCCESS)
+    HANDLE probe = CreateFileW(MakeBackslashPath(path), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe == INVALID_HANDLE_VALUE)
         return false;
-    // a file that could not get its name back would be missing from the payload
-    return RenameFileInFolder(GetFileObjectPathComponent(path) + unique, GetFileNameComponent(path)) == RESULT_SUCCESS;
+    CloseHandle(probe);
+    return true;
 }
 
 int BuildPayload(const wchar_t* folder, CVariantContainer& files, CBFXCONTEXT* sink)
@@ -80,8 +81,10 @@ int BuildPayload(const wchar_t* folder, CVariantContainer& files, CBFXCONTEXT* s
             file.Init(L"", GetFileNameComponent(folder), FILEOBJECT_FILE);
             files.AddFileObject(file);
         } else {
+            // every folder of the user's tree, also one that happens to be named like a recycle bin
             PayloadWalk walk{&files, sink};
-            result = EnumerateFilesRecursive(folder, L"", AddEntry, 0, 0, 0, reinterpret_cast<uintptr_t>(&walk));
+            result = EnumerateFilesRecursive(folder, L"", AddEntry, 0, 0, WALK_SPECIAL_FOLDERS,
+                                             reinterpret_cast<uintptr_t>(&walk));
         }
     }
     if (result != RESULT_SUCCESS)

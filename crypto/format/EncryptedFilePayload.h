@@ -10,12 +10,13 @@ class CVariantContainer;
 
 namespace Encryption {
 
-// Fills files with one file object per file and folder below the folder (a single one when
-// the path is a file), then checks each file with IsFileReplaceable. RESULT_FILE_ACCESSDENIED
+// Fills files with one file object per file and folder below the folder (every folder, also
+// one named like a recycle bin; a single object when the path is a file), then checks each file with IsFileReplaceable. RESULT_FILE_ACCESSDENIED
 // when a file is held by another program, or the walk's failure. Reports 100/102/105.
 [[nodiscard]] int BuildPayload(const wchar_t* folder, CVariantContainer& files, CBFXCONTEXT* sink);
 
-// True when a file can be renamed within its folder and back, so nobody holds it open.
+// True when a file could be renamed within its folder: no other program holds it open without
+// sharing deletion. Asked by opening it for deletion; the file and its name stay as they are.
 bool IsFileReplaceable(const wchar_t* path);
 // True when a name that no file holds can be made in the file's folder.
 bool CanMakeTempNameBeside(const wchar_t* path);

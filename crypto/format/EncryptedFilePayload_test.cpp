@@ -6,6 +6,7 @@
 #include "core/files/Path.h"
 #include "core/base/Result.h"
 #include "core/testing/TestFolder.h"
+#include "FileContents.h"
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -32,9 +33,13 @@ TEST(EncryptedFilePayload, OneFileObjectPerEntry)
     }
     const std::set<std::wstring> expected = {L"file a.txt", L"dir sub/", L"dir sub/empty/", L"file sub/b.txt"};
     EXPECT_TRUE(entries == expected);
-    // the check renamed every file and back: all names are as before
+    // the check leaves every name as it was, and nothing beside it
     EXPECT_TRUE(IsFile(folder / L"a.txt"));
     EXPECT_TRUE(IsFile(folder / L"sub/b.txt"));
+    EXPECT_EQ(files.GetCount(), 4);
+    CVariantContainer again;
+    ASSERT_EQ(BuildPayload(folder.Path(), again, nullptr), RESULT_SUCCESS);
+    EXPECT_EQ(again.GetCount(), 4);
 }
 
 TEST(EncryptedFilePayload, HeldFilesAreRefused)
@@ -51,4 +56,38 @@ TEST(EncryptedFilePayload, HeldFilesAreRefused)
     EXPECT_TRUE(IsFile(folder / L"held.txt"));
     EXPECT_TRUE(CanMakeTempNameBeside(folder / L"held.txt"));
     EXPECT_FALSE(CanMakeTempNameBeside(folder / L"missing/x.txt"));
+    EXPECT_FALSE(IsFileReplaceable(folder / L"missing.txt"));
+}
+
+TEST(EncryptedFilePayload, ReplaceableMeansTheFileCouldBeRenamed)
+{
+    // The check answers whether a rename within the folder would work while another program
+    // holds the file, for every way of sharing it: the system itself is asked both questions.
+    CTestFolder folder;
+    ASSERT_TRUE(folder.WriteFile(L"doc.txt", "d", 1));
+    const TStrW path = MakeBackslashPath(folder / L"doc.txt"), moved = MakeBackslashPath(folder / L"doc.moved");
+    const struct {
+        const char* name;
+        DWORD share;
+        bool renames;
+    } rows[] = {
+        {"no sharing", 0, false},
+        {"reading shared", FILE_SHARE_READ, false},
+        {"reading and writing shared", FILE_SHARE_READ | FILE_SHARE_WRITE, false},
+        {"everything shared", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        HANDLE held = CreateFileW(path, GENERIC_READ, row.share, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        const bool replaceable = IsFileReplaceable(folder / L"doc.txt");
+        const bool renamed = MoveFileW(path, moved) != FALSE;
+        if (renamed) {
+            ASSERT_TRUE(MoveFileW(moved, path));
+        }
+        CloseHandle(held);
+        EXPECT_EQ(renamed, row.renames);
+        EXPECT_EQ(replaceable, renamed);
+        EXPECT_EQ(FileBytes(folder / L"doc.txt"), "d");
+    }
 }

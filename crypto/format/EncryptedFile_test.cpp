@@ -4,16 +4,22 @@
 #include "crypto/testing/TestPassword.h"
 #include "core/files/DirectoryWalk.h"
 #include "core/files/File.h"
+#include "core/files/FileObject.h"
 #include "core/files/FileQuery.h"
 #include "core/files/KnownFolders.h"
 #include "core/files/Path.h"
+#include "core/files/NarrowPath.h"
 #include "core/base/Result.h"
+#include "core/testing/TestMemoryContainer.h"
 #include "crypto/testing/CarrierTestFiles.h"
 #include "crypto/format/EncryptedFileFormat.h"
+#include "crypto/format/EncryptedFileStream.h"
 #include "crypto/fileops/FileCopy.h"
 #include "FileContents.h"
+#include "ImportPatch.h"
 #include "RecordingSink.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -206,12 +212,12 @@ TEST(EncryptedFile, StoppedWriteKeepsTheOldTarget)
 }
 
 // A full disk shows first when the last chunk is flushed at the end of the stream. Run by
-// crypto/tests/tiny-volume.sh on a small volume named by VELMORAK_TINY_VOLUME.
+// crypto/format/tests/tiny-volume.sh on a small volume named by VELMORAK_TINY_VOLUME.
 TEST(EncryptedFile, FullDiskKeepsTheOldTarget)
 {
     const char* volume = getenv("VELMORAK_TINY_VOLUME");
     if (!volume || !*volume)
-        GTEST_SKIP() << "runs on a small volume: crypto/tests/tiny-volume.sh";
+        GTEST_SKIP() << "runs on a small volume: crypto/format/tests/tiny-volume.sh";
     const TStrW target = MakeSlashDirectoryPath(TStrW(volume)) + L"full.zub";
     QALT qalt;
     ASSERT_EQ(qalt.Open(L""), RESULT_SUCCESS);
@@ -266,14 +272,463 @@ TEST(EncryptedFile, CarrierTargets)
     EXPECT_EQ(reader.Close(nullptr), RESULT_SUCCESS);
 }
 
+namespace {
+
+std::string LE(uint32_t value, int bytes)
+{
+    std::string out;
+    for (int i = 0; i < bytes; ++i)
+        out += char(value >> (8 * i));
+    return out;
+}
+
+// A keyed list (type 2) serialised with its children's bytes.
+std::string ListBytes(uint16_t key, const std::vector<std::string>& children)
+{
+    std::string body = LE(uint32_t(children.size()), 4);
+    for (const std::string& child : children)
+        body += child;
+    return LE(2, 2) + LE(key, 2) + LE(uint32_t(body.size()), 4) + body;
+}
+
+// One file object as a stream holds it, with whatever folder and name its maker chose.
+std::string EntryBytes(const wchar_t* folder, const wchar_t* name, uint8_t kind, const std::string& content)
+{
+    CVariantContainer list;
+    CVariant text;
+    list.SetChild(FILEOBJECT_FOLDER, text.SetUTF8(folder), false);
+    list.SetChild(FILEOBJECT_NAME, text.SetUTF8(name), false);
+    list.SetByte(FILEOBJECT_KIND, kind, false);
+    CTestMemoryContainer out;
+    EXPECT_EQ(out.OpenWrite(), 0);
+    EXPECT_EQ(list.Serialize(out), 0);
+    std::string entry = LE(3100, 2) + LE(0, 2) + LE(0, 4) + std::string(out.bytes.begin(), out.bytes.end());
+    if (kind == FILEOBJECT_FILE)
+        entry += LE(uint32_t(content.size()), 4) + content;
+    return entry;
+}
+
+// An encrypted file as somebody else may make it: a payload of hand-made file objects.
+void WriteCraftedFile(const TStrW& target, const std::vector<std::string>& entries, const wchar_t* password)
+{
+    CPassword key = TestPassword(password);
+    CVariantContainer header;
+    CQALTZUBDataContainer stream;
+    ASSERT_EQ(stream.Open(CONTAINER_WRITING, target, key, &header, nullptr, 0, Compression::COMPRESSION_ZLIB_FAST),
+              RESULT_SUCCESS);
+    const std::string payload = ListBytes(0, {ListBytes(QALT_PAYLOAD_FILES, entries)});
+    ASSERT_EQ(stream.Write(payload.data(), uint32_t(payload.size())), RESULT_SUCCESS);
+    ASSERT_EQ(stream.Close(), RESULT_SUCCESS);
+}
+
+int CountEntry(const wchar_t*, const wchar_t*, const wchar_t*, int, uintptr_t, uintptr_t, uintptr_t user)
+{
+    ++*reinterpret_cast<int*>(user);
+    return RESULT_SUCCESS;
+}
+
+// Every file and folder below a folder, at any depth.
+int TreeEntries(const TStrW& folder)
+{
+    int count = 0;
+    EXPECT_EQ(EnumerateFilesRecursive(folder, L"", CountEntry, 0, 0, WALK_SPECIAL_FOLDERS,
+                                      reinterpret_cast<uintptr_t>(&count)),
+              RESULT_SUCCESS);
+    return count;
+}
+
+} // namespace
+
+// An encrypted file from somebody else whose names try to leave the working folder through the
+// best-fit ANSI form of look-alike characters, or name devices. Each entry stands in a folder
+// the file creates first and in one that does not exist (there the wide call fails, and a
+// narrow retry with the best-fit name used to land two folders up). Nothing may appear outside
+// the working folder, and reading ends with the refusal code.
+TEST(EncryptedFile, CraftedNamesStayInTheWorkingFolder)
+{
+    const struct {
+        const char* name;
+        const wchar_t* file;
+        bool lookAlike;
+    } rows[] = {
+        {"U+FF0E and U+FF0F", L"\xFF0E\xFF0E\xFF0F\xFF0E\xFF0E\xFF0F" L"escaped.txt", true},
+        {"U+2215", L"..\x2215..\x2215" L"escaped.txt", true},
+        {"U+FF3C", L"..\xFF3C..\xFF3C" L"escaped.txt", true},
+        {"U+2216", L"..\x2216..\x2216" L"escaped.txt", true},
+        {"U+FF0E as folders", L"\xFF0E\xFF0E/\xFF0E\xFF0E/escaped.txt", true},
+        {"CON", L"CON", false},
+        {"nul with an extension", L"nul.txt", false},
+        {"COM1 in lower case", L"com1", false},
+        {"CONOUT$", L"CONOUT$", false},
+    };
+    const bool bestFit = AnsiLookAlike(L"\xFF0F", 1) == L"/";
+    for (bool folderExists : {true, false}) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(testing::Message() << row.name << (folderExists ? " in a made folder" : " in no folder"));
+            if (row.lookAlike && !bestFit)
+                continue; // such a code page leaves the look-alikes harmless
+            CScratch scratch;
+            const TStrW target = scratch / L"crafted.zub";
+            // the file's own folder comes with the file name, so the climb starts one level down
+            TStrW name(row.file);
+            const int slash = name.ReverseFind(L'/');
+            const TStrW folder = TStrW(folderExists ? L"made/" : L"none/") + (slash >= 0 ? name.Left(slash + 1) : TStrW());
+            const TStrW file = slash >= 0 ? name.Mid(slash + 1) : name;
+            std::vector<std::string> entries;
+            if (folderExists)
+                entries.push_back(EntryBytes(L"made/", L"", FILEOBJECT_DIRECTORY, ""));
+            entries.push_back(EntryBytes(folder, file, FILEOBJECT_FILE, "planted"));
+            WriteCraftedFile(target, entries, L"crafted");
+
+            QALT reader;
+            ASSERT_EQ(reader.Open(scratch / L"work/"), RESULT_SUCCESS);
+            ASSERT_EQ(reader.SetTarget(target), RESULT_SUCCESS);
+            ASSERT_EQ(reader.SetPassword(TestPassword(L"crafted")), RESULT_SUCCESS);
+            EXPECT_EQ(reader.TransferContainer(CONTAINER_READING, nullptr), RESULT_FILESYS_PATH_INVALID);
+            // the encrypted file, the working folder and what the working folder made
+            EXPECT_EQ(Entries(scratch.Path()), 2);
+            EXPECT_EQ(TreeEntries(scratch / L"work/"), folderExists ? 1 : 0);
+            EXPECT_EQ(reader.Close(nullptr), RESULT_SUCCESS);
+        }
+    }
+}
+
+// Closing shreds the working folder: a file that cannot be shredded must not keep the files
+// after it in clear. Everything else goes; the failure is reported.
+TEST(EncryptedFile, CloseShredsEverythingItCan)
+{
+    QALT qalt;
+    ASSERT_EQ(qalt.Open(L""), RESULT_SUCCESS);
+    const TStrW folder = qalt.GetWorkFolder();
+    for (const wchar_t* name : {L"a.txt", L"b.txt", L"c.txt", L"d.txt", L"e.txt"})
+        ASSERT_TRUE(Put(folder + name, "decrypted"));
+    ASSERT_EQ(CreateDirectoryTree(folder + L"sub/"), RESULT_SUCCESS);
+    ASSERT_TRUE(Put(folder + L"sub/f.txt", "decrypted"));
+    // the first file the walk meets is held open by another program: all others come after it
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(MakeBackslashPath(folder + L"*"), &data);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    while (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        ASSERT_TRUE(FindNextFileW(find, &data));
+    FindClose(find);
+    const TStrW held = folder + data.cFileName;
+    HANDLE holder = CreateFileW(MakeBackslashPath(held), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+
+    EXPECT_EQ(qalt.Close(nullptr), RESULT_FILE_OPEN_ERROR);
+    EXPECT_EQ(Entries(folder), 1) << "only the file that is held";
+    EXPECT_TRUE(IsFile(held));
+    CloseHandle(holder);
+    EXPECT_EQ(DeleteDirectoryTree(folder), RESULT_SUCCESS);
+}
+
+// "Recycled" and "RECYCLER" are only the system's recycle bins at a drive's top; in a working
+// folder they are the user's own folders and travel like any other.
+TEST(EncryptedFile, FoldersNamedLikeRecycleBinsAreKept)
+{
+    CScratch scratch;
+    const TStrW target = scratch / L"bins.zub";
+    QALT writer;
+    ASSERT_EQ(writer.Open(L""), RESULT_SUCCESS);
+    const TStrW source = writer.GetWorkFolder();
+    ASSERT_EQ(CreateDirectoryTree(source + L"Recycled/"), RESULT_SUCCESS);
+    ASSERT_EQ(CreateDirectoryTree(source + L"docs/RECYCLER/empty/"), RESULT_SUCCESS);
+    ASSERT_TRUE(Put(source + L"Recycled/a.txt", "kept a"));
+    ASSERT_TRUE(Put(source + L"docs/RECYCLER/b.txt", "kept b"));
+    ASSERT_EQ(writer.Write(target, TestPassword(L"bins"), nullptr), RESULT_SUCCESS);
+
+    QALT reader;
+    ASSERT_EQ(reader.Open(L""), RESULT_SUCCESS);
+    ASSERT_EQ(reader.SetTarget(target), RESULT_SUCCESS);
+    ASSERT_EQ(reader.SetPassword(TestPassword(L"bins")), RESULT_SUCCESS);
+    ASSERT_EQ(reader.TransferContainer(CONTAINER_READING, nullptr), RESULT_SUCCESS);
+    const TStrW back = reader.GetWorkFolder();
+    EXPECT_EQ(Get(back + L"Recycled/a.txt"), "kept a");
+    EXPECT_EQ(Get(back + L"docs/RECYCLER/b.txt"), "kept b");
+    EXPECT_TRUE(IsDirectory(back + L"docs/RECYCLER/empty/"));
+    // a change in such a folder is a change that needs saving
+    EXPECT_FALSE(writer.IsModified(nullptr));
+    ASSERT_TRUE(Put(source + L"Recycled/a.txt", "changed"));
+    EXPECT_TRUE(writer.IsModified(nullptr));
+    EXPECT_EQ(writer.Close(nullptr), RESULT_SUCCESS);
+    EXPECT_EQ(reader.Close(nullptr), RESULT_SUCCESS);
+}
+
+namespace {
+
+BOOL(WINAPI* g_setFileTime)(HANDLE, const FILETIME*, const FILETIME*, const FILETIME*) = nullptr;
+int g_timeCalls = 0;
+
+// The second file's times cannot be applied.
+BOOL WINAPI SetFileTimeFailingOnce(HANDLE file, const FILETIME* created, const FILETIME* accessed,
+                                   const FILETIME* written)
+{
+    if (++g_timeCalls == 2) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    return g_setFileTime(file, created, accessed, written);
+}
+
+} // namespace
+
+// A time or attribute that cannot be applied must not cost the content of the files after it:
+// every file is unpacked, and the failure is the result at the end.
+TEST(EncryptedFile, UnpackingGoesOnPastATimeThatCannotBeApplied)
+{
+    CScratch scratch;
+    const TStrW target = scratch / L"times.zub";
+    QALT writer;
+    WriteTree(writer, target, L"times");
+
+    QALT reader;
+    ASSERT_EQ(reader.Open(L""), RESULT_SUCCESS);
+    ASSERT_EQ(reader.SetTarget(target), RESULT_SUCCESS);
+    ASSERT_EQ(reader.SetPassword(TestPassword(L"times")), RESULT_SUCCESS);
+    {
+        CImportPatch times("SetFileTime", reinterpret_cast<void*>(&SetFileTimeFailingOnce));
+        ASSERT_TRUE(times.IsActive());
+        g_setFileTime = times.Original<decltype(g_setFileTime)>();
+        g_timeCalls = 0;
+        EXPECT_EQ(reader.TransferContainer(CONTAINER_READING, nullptr), RESULT_ERROR);
+        EXPECT_EQ(g_timeCalls, 4) << "every file's times were applied or tried";
+    }
+    ExpectSameTree(writer.GetWorkFolder(), reader.GetWorkFolder());
+    EXPECT_EQ(writer.Close(nullptr), RESULT_SUCCESS);
+    EXPECT_EQ(reader.Close(nullptr), RESULT_SUCCESS);
+}
+
+namespace {
+
+// What a save asks of the file system, in order: "flush" (with the file's index in
+// g_flushedFiles), "move <flags>" for MoveFileExW, "plain move" for MoveFileW.
+std::vector<std::string> g_saveCalls;
+std::vector<uint64_t> g_flushedFiles;
+bool g_failFinalRename = false;   // the new file cannot take the target's name
+BOOL(WINAPI* g_flush)(HANDLE) = nullptr;
+BOOL(WINAPI* g_moveEx)(LPCWSTR, LPCWSTR, DWORD) = nullptr;
+BOOL(WINAPI* g_move)(LPCWSTR, LPCWSTR) = nullptr;
+
+uint64_t FileIndex(HANDLE file)
+{
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file, &info))
+        return 0;
+    return uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+}
+
+uint64_t FileIndex(const wchar_t* path)
+{
+    HANDLE file = CreateFileW(MakeBackslashPath(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    const uint64_t index = FileIndex(file);
+    CloseHandle(file);
+    return index;
+}
+
+bool IsFinalRename(LPCWSTR from)
+{
+    const size_t length = wcslen(from);
+    return g_failFinalRename && length > 8 && !_wcsicmp(from + length - 8, L".zub.tmp");
+}
+
+BOOL WINAPI RecordingFlush(HANDLE file)
+{
+    g_saveCalls.push_back("flush");
+    g_flushedFiles.push_back(FileIndex(file));
+    return g_flush(file);
+}
+
+BOOL WINAPI RecordingMoveEx(LPCWSTR from, LPCWSTR to, DWORD flags)
+{
+    g_saveCalls.push_back("move " + std::to_string(flags));
+    if (IsFinalRename(from)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    return g_moveEx(from, to, flags);
+}
+
+BOOL WINAPI RecordingMove(LPCWSTR from, LPCWSTR to)
+{
+    g_saveCalls.push_back("plain move");
+    if (IsFinalRename(from)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    return g_move(from, to);
+}
+
+struct CSavePatches {
+    CImportPatch flush{"FlushFileBuffers", reinterpret_cast<void*>(&RecordingFlush)};
+    CImportPatch moveEx{"MoveFileExW", reinterpret_cast<void*>(&RecordingMoveEx)};
+    CImportPatch move{"MoveFileW", reinterpret_cast<void*>(&RecordingMove)};
+    explicit CSavePatches(bool failFinalRename)
+    {
+        g_flush = flush.Original<decltype(g_flush)>();
+        g_moveEx = moveEx.Original<decltype(g_moveEx)>();
+        g_move = move.Original<decltype(g_move)>();
+        g_saveCalls.clear();
+        g_flushedFiles.clear();
+        g_failFinalRename = failFinalRename;
+    }
+    bool IsActive() const { return flush.IsActive() && moveEx.IsActive() && move.IsActive(); }
+};
+
+} // namespace
+
+// The new file's bytes reach the disk before its name replaces the target, and the renames are
+// written through: a crash right after a save never leaves a target whose content was still in
+// the cache. Checked for a new target and for one that replaces an old file.
+TEST(EncryptedFile, SavesFlushBeforeTheyRename)
+{
+    CScratch scratch;
+    const TStrW target = scratch / L"durable.zub";
+    QALT qalt;
+    ASSERT_EQ(qalt.Open(L""), RESULT_SUCCESS);
+    FillTree(qalt.GetWorkFolder());
+    const std::string through = "move " + std::to_string(MOVEFILE_WRITE_THROUGH);
+    const std::string aside = "move " + std::to_string(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    for (bool replacing : {false, true}) {
+        SCOPED_TRACE(replacing ? "replacing" : "new");
+        {
+            CSavePatches patches(false);
+            ASSERT_TRUE(patches.IsActive());
+            ASSERT_EQ(qalt.Write(target, TestPassword(L"durable"), nullptr), RESULT_SUCCESS);
+        }
+        // the payload check renames files of the working folder before; the swap starts with
+        // the flush
+        const auto flush = std::find(g_saveCalls.begin(), g_saveCalls.end(), "flush");
+        ASSERT_NE(flush, g_saveCalls.end());
+        const std::vector<std::string> swap(flush, g_saveCalls.end());
+        ASSERT_GE(swap.size(), replacing ? 3u : 2u);
+        EXPECT_EQ(g_flushedFiles[0], FileIndex(target)) << "the flushed file is the one now in place";
+        if (replacing) {
+            EXPECT_EQ(swap[1], aside);   // the old file goes aside
+            EXPECT_EQ(swap[2], through); // the new one takes its name
+        } else {
+            EXPECT_EQ(swap[1], through);
+        }
+    }
+    EXPECT_EQ(qalt.Close(nullptr), RESULT_SUCCESS);
+}
+
+// When the new file cannot take the target's name, the old file, already moved aside, goes
+// back: the target stays as it was.
+TEST(EncryptedFile, AFailedFinalRenamePutsTheOldFileBack)
+{
+    CScratch scratch;
+    const TStrW target = scratch / L"back.zub";
+    QALT qalt;
+    WriteTree(qalt, target, L"old");
+    const std::string before = Get(target);
+    ASSERT_TRUE(Put(qalt.GetWorkFolder() + L"added.txt", "new"));
+    {
+        CSavePatches patches(true);
+        ASSERT_TRUE(patches.IsActive());
+        EXPECT_EQ(qalt.Write(L"", TestPassword(L"new"), nullptr), RESULT_FILE_RENAME_ERROR);
+    }
+    EXPECT_TRUE(Get(target) == before);
+    // the target and the new file beside it; nothing of the old file elsewhere
+    EXPECT_EQ(Entries(scratch.Path()), 2);
+    EXPECT_TRUE(IsFile(target + L".tmp"));
+    EXPECT_EQ(qalt.Close(nullptr), RESULT_SUCCESS);
+}
+
+namespace {
+
+// Questions about names: directory searches, attribute queries and renames.
+int g_lookups = 0;
+HANDLE(WINAPI* g_findFirst)(LPCWSTR, LPWIN32_FIND_DATAW) = nullptr;
+DWORD(WINAPI* g_attributes)(LPCWSTR) = nullptr;
+BOOL(WINAPI* g_attributesEx)(LPCWSTR, GET_FILEEX_INFO_LEVELS, LPVOID) = nullptr;
+
+HANDLE WINAPI CountedFindFirst(LPCWSTR pattern, LPWIN32_FIND_DATAW data)
+{
+    ++g_lookups;
+    return g_findFirst(pattern, data);
+}
+
+DWORD WINAPI CountedAttributes(LPCWSTR path)
+{
+    ++g_lookups;
+    return g_attributes(path);
+}
+
+BOOL WINAPI CountedAttributesEx(LPCWSTR path, GET_FILEEX_INFO_LEVELS level, LPVOID data)
+{
+    ++g_lookups;
+    return g_attributesEx(path, level, data);
+}
+
+BOOL WINAPI CountedMove(LPCWSTR from, LPCWSTR to)
+{
+    ++g_lookups;
+    return g_move(from, to);
+}
+
+struct CLookupCount {
+    CImportPatch findFirst{"FindFirstFileW", reinterpret_cast<void*>(&CountedFindFirst)};
+    CImportPatch attributes{"GetFileAttributesW", reinterpret_cast<void*>(&CountedAttributes)};
+    CImportPatch attributesEx{"GetFileAttributesExW", reinterpret_cast<void*>(&CountedAttributesEx)};
+    CImportPatch move{"MoveFileW", reinterpret_cast<void*>(&CountedMove)};
+    CLookupCount()
+    {
+        g_findFirst = findFirst.Original<decltype(g_findFirst)>();
+        g_attributes = attributes.Original<decltype(g_attributes)>();
+        g_attributesEx = attributesEx.Original<decltype(g_attributesEx)>();
+        g_move = move.Original<decltype(g_move)>();
+        g_lookups = 0;
+    }
+    bool IsActive() const { return findFirst.IsActive() && attributes.IsActive() && attributesEx.IsActive(); }
+};
+
+} // namespace
+
+// Packing and unpacking n files must cost O(n). Every question about a name costs the system a
+// lookup, which on some file systems means reading the folder; asked again and again for each
+// entry (the base folder, whether the file just written is a file, its size three times over,
+// renames of every file away and back), they made 10,000 files take minutes. A few questions
+// per file are what the work needs; more means something is repeated per entry.
+TEST(EncryptedFile, QuestionsAboutNamesPerEntryStayFew)
+{
+    const int files = 25;
+    CScratch scratch;
+    const TStrW target = scratch / L"many.zub";
+    QALT writer;
+    ASSERT_EQ(writer.Open(L""), RESULT_SUCCESS);
+    for (int i = 0; i < files; ++i)
+        ASSERT_TRUE(Put(writer.GetWorkFolder() + TStrW().Format(L"f%02d.txt", i), "x"));
+    {
+        CLookupCount count;
+        ASSERT_TRUE(count.IsActive());
+        ASSERT_EQ(writer.Write(target, TestPassword(L"many"), nullptr), RESULT_SUCCESS);
+        // measuring and packing: one question each per file (the digest comes with packing)
+        EXPECT_LE(g_lookups, 2 * files + 20) << g_lookups << " questions";
+    }
+    QALT reader;
+    ASSERT_EQ(reader.Open(L""), RESULT_SUCCESS);
+    ASSERT_EQ(reader.SetTarget(target), RESULT_SUCCESS);
+    ASSERT_EQ(reader.SetPassword(TestPassword(L"many")), RESULT_SUCCESS);
+    {
+        CLookupCount count;
+        ASSERT_EQ(reader.TransferContainer(CONTAINER_READING, nullptr), RESULT_SUCCESS);
+        // applying the times: one question per file (the digest comes with unpacking)
+        EXPECT_LE(g_lookups, files + 10) << g_lookups << " questions";
+    }
+    EXPECT_EQ(Entries(reader.GetWorkFolder()), files);
+    EXPECT_EQ(writer.Close(nullptr), RESULT_SUCCESS);
+    EXPECT_EQ(reader.Close(nullptr), RESULT_SUCCESS);
+}
+
 // Packs the folder "input" of VELMORAK_OUTSIDE_CHECK into "out.zub" there, with the password
-// of VELMORAK_OUTSIDE_PASSWORD, for crypto/tests/check_zub.py, which decrypts it on its own.
+// of VELMORAK_OUTSIDE_PASSWORD, for crypto/format/tests/check_zub.py, which decrypts it on its own.
 TEST(EncryptedFile, PacksAFolderForTheOutsideCheck)
 {
     const wchar_t* folder = _wgetenv(L"VELMORAK_OUTSIDE_CHECK");
     const wchar_t* password = _wgetenv(L"VELMORAK_OUTSIDE_PASSWORD");
     if (!folder || !password)
-        GTEST_SKIP() << "run by crypto/tests/check_zub.py";
+        GTEST_SKIP() << "run by crypto/format/tests/check_zub.py";
     const TStrW base = MakeSlashDirectoryPath(folder);
     QALT qalt;
     ASSERT_EQ(qalt.Open(L""), RESULT_SUCCESS);

@@ -1,6 +1,7 @@
 // Tests of the random-data source: sizes, no repetition between draws, and extra data.
 #include "crypto/keys/RandomPool.h"
 #include "core/variants/Variant.h"
+#include "ImportPatch.h"
 #include <gtest/gtest.h>
 #include <cstring>
 #include <set>
@@ -55,4 +56,34 @@ TEST(RandomPool, ExtraDataIsMixedIn)
     EXPECT_NE(memcmp(before, after, sizeof(before)), 0);
     const CVariant drawn = GetRandomData(16, &extra);
     EXPECT_EQ(drawn.GetSize(), 16u);
+}
+
+namespace {
+
+// The system generator as a test can fix it: every pool made meanwhile gets the same seed.
+BOOLEAN WINAPI FixedSeed(PVOID buffer, ULONG length)
+{
+    memset(buffer, 0x5A, length);
+    return TRUE;
+}
+
+} // namespace
+
+TEST(RandomPool, ExtraDataChangesTheOutputOfTheSameSeed)
+{
+    // Extra data (mouse movements, timings) is worth something only when it changes what the
+    // pool gives: compared with a pool of the very same seed that did not get it.
+    CImportPatch seed("SystemFunction036", reinterpret_cast<void*>(&FixedSeed));
+    ASSERT_TRUE(seed.IsActive());
+    RandomPool plain, again, mixed;
+    uint8_t x[32], y[32], z[32];
+    ASSERT_TRUE(plain.Fill(x, sizeof(x), nullptr, 0));
+    ASSERT_TRUE(again.Fill(y, sizeof(y), nullptr, 0));
+    ASSERT_EQ(memcmp(x, y, sizeof(x)), 0) << "the seed decides the output";
+    ASSERT_TRUE(mixed.Fill(z, sizeof(z), "mouse", 5));
+    EXPECT_NE(memcmp(x, z, sizeof(x)), 0);
+    // and it goes on changing it: the next draws differ too
+    ASSERT_TRUE(plain.Fill(x, sizeof(x), nullptr, 0));
+    ASSERT_TRUE(mixed.Fill(z, sizeof(z), nullptr, 0));
+    EXPECT_NE(memcmp(x, z, sizeof(x)), 0);
 }

@@ -1,6 +1,7 @@
 // CCompressionDataContainer: the stage that packs the stream into zlib-compressed blocks.
 #include "crypto/pipeline/CompressionDataContainer.h"
 #include "core/base/Result.h"
+#include "crypto/pipeline/BlockCompressor.h"
 #include <cstring>
 #include <zlib.h>
 
@@ -30,6 +31,13 @@ int LevelOf(uint8_t type)
 
 } // namespace
 
+CCompressionDataContainer::CCompressionDataContainer()
+    : m_type(0), m_blocks(0), m_available(0), m_position(0), m_workersTried(false)
+{
+}
+
+CCompressionDataContainer::~CCompressionDataContainer() = default;
+
 int CCompressionDataContainer::Open(CDataContainer* next, uint8_t type)
 {
     if (!next || Attach(next) != RESULT_SUCCESS) {
@@ -42,11 +50,14 @@ int CCompressionDataContainer::Open(CDataContainer* next, uint8_t type)
     }
     m_available = m_position = m_blocks = 0;
     m_type = type;
+    m_workersTried = false;
     return RESULT_SUCCESS;
 }
 
 void CCompressionDataContainer::Detach()
 {
+    if (m_workers)
+        m_workers->Stop();
     m_next = nullptr;
     m_mode = CONTAINER_CLOSED;
     m_error = 0;
@@ -56,8 +67,16 @@ int CCompressionDataContainer::Close()
 {
     int result = RESULT_SUCCESS;
     if (IsWriting()) {
-        if (m_position)
+        if (m_workers && m_workers->IsStarted()) {
+            // the last, partly filled batch joins the others; all go on in their order
+            CBlockCompressor::Batch* last = m_workers->Filling();
+            if (!m_error && last && last->length)
+                m_workers->Submit();
+            while (!m_error && PassOldest(true)) {
+            }
+        } else if (m_position) {
             (void)FlushBlock(); // stored as the stage's error, reported just below
+        }
         result = m_error;
     }
     m_position = m_available = 0;
@@ -69,9 +88,11 @@ int CCompressionDataContainer::Write(const void* buffer, uint32_t length)
 {
     if (Prologue(CONTAINER_WRITING, buffer, length) || !buffer || !length)
         return m_error;
+    const uint8_t* in = static_cast<const uint8_t*>(buffer);
+    if (m_workers && m_workers->IsStarted())
+        return WriteParallel(in, length);
     if (!m_block.Get() && !m_block.Reset(kBlockSize))
         return SetError(RESULT_MEMORY_LOW);
-    const uint8_t* in = static_cast<const uint8_t*>(buffer);
     while (length) {
         uint32_t take = kBlockSize - m_position;
         if (take > length)
@@ -80,9 +101,73 @@ int CCompressionDataContainer::Write(const void* buffer, uint32_t length)
         m_position += take;
         in += take;
         length -= take;
-        if (m_position == kBlockSize && FlushBlock())
-            break;
+        if (m_position == kBlockSize) {
+            if (FlushBlock())
+                break;
+            // a stream that fills more than one block is worth the threads
+            if (length && StartWorkers())
+                return WriteParallel(in, length);
+        }
     }
+    return m_error;
+}
+
+bool CCompressionDataContainer::StartWorkers()
+{
+    if (m_type == COMPRESSION_STORED || m_workersTried)
+        return false;
+    m_workersTried = true;
+    if (!m_workers)
+        m_workers.reset(new (std::nothrow) CBlockCompressor);
+    // without memory or threads the stream simply goes on in this thread
+    return m_workers && m_workers->Start(LevelOf(m_type), kBlockSize);
+}
+
+int CCompressionDataContainer::WriteParallel(const uint8_t* in, uint32_t length)
+{
+    const uint32_t full = m_workers->BatchBytes();
+    while (length && !m_error) {
+        CBlockCompressor::Batch* batch = m_workers->Filling();
+        if (!batch) {
+            (void)PassOldest(true); // every batch is in flight: the oldest goes on first
+            continue;
+        }
+        uint32_t take = full - batch->length;
+        if (take > length)
+            take = length;
+        memcpy(batch->plain.Get() + batch->length, in, take);
+        batch->length += take;
+        in += take;
+        length -= take;
+        if (batch->length == full) {
+            m_workers->Submit();
+            while (!m_error && PassOldest(false)) {
+            }
+        }
+    }
+    return m_error;
+}
+
+bool CCompressionDataContainer::PassOldest(bool wait)
+{
+    CBlockCompressor::Batch* batch = m_workers->Oldest(wait);
+    if (!batch)
+        return false;
+    for (uint32_t i = 0; i < batch->blocks && !m_error; ++i)
+        (void)Store(batch->flag[i], batch->stored[i], batch->storedLength[i]); // a failure stays as m_error
+    m_workers->ReleaseOldest();
+    return true;
+}
+
+int CCompressionDataContainer::Store(uint8_t flag, const uint8_t* stored, uint32_t storedLength)
+{
+    uint8_t header[kFlagSize + kLengthSize];
+    header[0] = flag;
+    PutLE32(header + kFlagSize, storedLength);
+    // One write for flag and length: a failure of either is sticky in next and resurfaces.
+    if (Keep(m_next->Write(header, sizeof(header))) || Keep(m_next->Write(stored, storedLength)))
+        return m_error;
+    ++m_blocks;
     return m_error;
 }
 
@@ -107,13 +192,8 @@ int CCompressionDataContainer::FlushBlock()
             }
         }
     }
-    uint8_t header[kFlagSize + kLengthSize];
-    header[0] = flag;
-    PutLE32(header + kFlagSize, uint32_t(storedSize));
-    // One write for flag and length: a failure of either is sticky in next and resurfaces.
-    if (Keep(m_next->Write(header, sizeof(header))) || Keep(m_next->Write(stored, uint32_t(storedSize))))
+    if (Store(flag, stored, uint32_t(storedSize)))
         return m_error;
-    ++m_blocks;
     m_position = 0;
     return m_error;
 }

@@ -3,9 +3,12 @@
 #include "core/base/Wipe.h"
 #include "crypto/pipeline/CompressionCoder.h"
 #include "crypto/pipeline/ProcessDataContainer.h"
+#include <memory>
 
 namespace Velmorak {
 namespace Compression {
+
+class CBlockCompressor;
 
 enum : uint8_t {
     COMPRESSION_STORED = 0,
@@ -23,11 +26,16 @@ enum : uint8_t {
 //
 // No header and no terminator; an empty input makes no block. Reader and writer must agree on
 // the type: a type-0 stream flags every block 1.
+//
+// A written stream longer than one block is compressed on worker threads (CBlockCompressor)
+// while the caller's thread goes on filling blocks and passes the finished ones on in order;
+// the bytes are the same as when one thread does everything.
 class CCompressionDataContainer : public CProcessDataContainer {
 public:
     static const uint32_t kBlockSize = 0xFFFF;
 
-    CCompressionDataContainer() : m_type(0), m_blocks(0), m_available(0), m_position(0) {}
+    CCompressionDataContainer();
+    ~CCompressionDataContainer() override;
 
     // RESULT_OBJECT_NOT_INIT for a missing or unopened next, RESULT_NOT_SUPPORTED for a type
     // above 2.
@@ -42,6 +50,13 @@ public:
 
 private:
     int FlushBlock();
+    // Writes one block's flag, length and stored bytes to next.
+    int Store(uint8_t flag, const uint8_t* stored, uint32_t storedLength);
+    // From the second block of a stream on: false when it goes on in this thread.
+    bool StartWorkers();
+    int WriteParallel(const uint8_t* in, uint32_t length);
+    // Passes the oldest compressed batch on; false when there is none (yet, without wait).
+    bool PassOldest(bool wait);
     int FetchBlock();
     int Decode(uint8_t flag, uint32_t stored);
     void Detach();
@@ -55,6 +70,8 @@ private:
     CWipedBuffer<uint8_t> m_coded{0};
     CDeflater m_deflater;
     CInflater m_inflater;
+    std::unique_ptr<CBlockCompressor> m_workers;
+    bool m_workersTried;   // one attempt per stream
 };
 
 } // namespace Compression

@@ -3,6 +3,7 @@
 #include "core/base/Result.h"
 #include "core/testing/TestMemoryContainer.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <random>
 #include <zlib.h>
 
@@ -214,4 +215,78 @@ TEST(Compression, BlocksAreWhatTheOneShotCallMakes)
         }
         EXPECT_EQ(at, stream.size());
     }
+}
+
+TEST(Compression, LongStreamsGiveTheBytesOfOneThread)
+{
+    // From the second block on, blocks are compressed on worker threads: the stream must still
+    // hold, in order, exactly what the one-block rule gives for each piece (the zlib stream
+    // when it is shorter, else the raw piece), however the writes are cut.
+    std::vector<unsigned char> input;
+    const std::vector<unsigned char> text = Text(65535 * 3), noise = Noise(65535 * 2);
+    for (int round = 0; round < 6; ++round) {
+        input.insert(input.end(), text.begin(), text.begin() + 65535 * (round % 3 + 1) - 7 * round);
+        input.insert(input.end(), noise.begin(), noise.begin() + 40000 + 9000 * round);
+    }
+    for (uint8_t type : {COMPRESSION_ZLIB_BEST, COMPRESSION_ZLIB_FAST}) {
+        SCOPED_TRACE(int(type));
+        CTestMemoryContainer sink;
+        ASSERT_EQ(sink.OpenWrite(), 0);
+        CCompressionDataContainer stage;
+        ASSERT_EQ(stage.Open(&sink, type), 0);
+        for (size_t at = 0, piece = 1; at < input.size(); at += piece, piece = piece * 3 % 100003 + 1) {
+            const size_t take = std::min(piece, input.size() - at);
+            ASSERT_EQ(stage.Write(input.data() + at, uint32_t(take)), 0);
+        }
+        ASSERT_EQ(stage.Close(), 0);
+
+        std::vector<unsigned char> expected;
+        for (size_t offset = 0; offset < input.size(); offset += 65535) {
+            const uLong piece = uLong(std::min<size_t>(65535, input.size() - offset));
+            std::vector<unsigned char> coded(compressBound(piece));
+            uLongf length = uLongf(coded.size());
+            ASSERT_EQ(compress2(coded.data(), &length, input.data() + offset, piece,
+                                type == COMPRESSION_ZLIB_BEST ? 9 : 3), Z_OK);
+            const bool packed = length < piece;
+            const unsigned char* stored = packed ? coded.data() : input.data() + offset;
+            const uint32_t size = packed ? uint32_t(length) : uint32_t(piece);
+            expected.push_back(packed ? 1 : 0);
+            for (int i = 0; i < 4; ++i)
+                expected.push_back(uint8_t(size >> (8 * i)));
+            expected.insert(expected.end(), stored, stored + size);
+        }
+        EXPECT_EQ(sink.bytes.size(), expected.size());
+        EXPECT_TRUE(sink.bytes == expected);
+        std::vector<unsigned char> back(input.size());
+        ASSERT_EQ(Unpack(sink.bytes, type, back), 0);
+        EXPECT_TRUE(back == input);
+    }
+}
+
+TEST(Compression, AFailureBehindTheWorkersStaysAFailure)
+{
+    // The container behind the stage fails while blocks are still being compressed: a write
+    // (once the blocks in flight have to go on), every later one and Close report it, and no
+    // block goes on after it. More blocks than the workers can hold in flight.
+    const uint32_t blocks = 100;
+    const std::vector<unsigned char> input = Noise(65535 * blocks);
+    CTestMemoryContainer sink;
+    sink.writeLimit = 65535 * 5;
+    ASSERT_EQ(sink.OpenWrite(), 0);
+    CCompressionDataContainer stage;
+    ASSERT_EQ(stage.Open(&sink, COMPRESSION_ZLIB_FAST), 0);
+    int result = 0;
+    for (size_t at = 0; at < input.size() && !result; at += 100000)
+        result = stage.Write(input.data() + at, uint32_t(std::min<size_t>(100000, input.size() - at)));
+    EXPECT_EQ(result, RESULT_FILE_WRITE_ERROR);
+    EXPECT_EQ(stage.Write(input.data(), 1), RESULT_FILE_WRITE_ERROR);
+    EXPECT_EQ(stage.Close(), RESULT_FILE_WRITE_ERROR);
+    EXPECT_LE(sink.bytes.size(), size_t(65535 * 5));
+    // the stage opens again for a new stream
+    CTestMemoryContainer fresh;
+    ASSERT_EQ(fresh.OpenWrite(), 0);
+    ASSERT_EQ(stage.Open(&fresh, COMPRESSION_ZLIB_FAST), 0);
+    EXPECT_EQ(stage.Write(input.data(), uint32_t(input.size())), 0);
+    EXPECT_EQ(stage.Close(), 0);
+    EXPECT_EQ(Blocks(fresh.bytes).size(), size_t(blocks));
 }

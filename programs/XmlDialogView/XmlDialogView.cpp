@@ -9,6 +9,7 @@
 #include "ui/window/AppModule.h"
 #include "ui/xmldialog/DialogSource.h"
 #include "ui/drawing/Gdiplus.h"
+#include "ui/testing/ShotReady.h"
 #include "ui/xmldialog/XmlDialog.h"
 #include <commctrl.h>
 #include <objbase.h>
@@ -98,10 +99,14 @@ public:
         CXMLDialogImpl::OnInitDialog();
         if (m_closeAfter)
             SetTimer(m_hWnd, CLOSE_TIMER, m_closeAfter, nullptr);
+        if (m_lastShowing)
+            ArmShotReady(m_hWnd);
         return TRUE;
     }
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override
     {
+        if (IsShotReadyTimer(m_hWnd, message, wParam))
+            return 0;
         if (message == WM_TIMER && wParam == CLOSE_TIMER) {
             KillTimer(m_hWnd, CLOSE_TIMER);
             OnCancel();
@@ -112,9 +117,12 @@ public:
 
     // 0: the showing stays until it is closed.
     void SetCloseAfter(UINT milliseconds) { m_closeAfter = milliseconds; }
+    // Only the last showing tells the picture script that it is drawn.
+    void SetLastShowing(bool last) { m_lastShowing = last; }
 
 private:
     UINT m_closeAfter;
+    bool m_lastShowing = true;
     TStrW m_name;
     TStrW m_text;
 };
@@ -143,8 +151,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
         CViewDialog dialog(options);
         if (options.m_twice) {
             dialog.SetCloseAfter(FIRST_SHOWING_MS);
+            dialog.SetLastShowing(false);
             dialog.DoModal();
             dialog.SetCloseAfter(options.m_closeAfter);
+            dialog.SetLastShowing(true);
         }
         dialog.DoModal();
     }

@@ -9,6 +9,7 @@
 #include "ui/controls/DDEdit.h"
 #include "ui/dialog/DialogEx.h"
 #include "ui/form/FileIcon.h"
+#include "ui/testing/ShotReady.h"
 #include "ui/controls/Edit.h"
 #include "ui/controls/GdiplusImageButtonCtrl.h"
 #include "ui/controls/GdiplusImageCtrl.h"
@@ -84,11 +85,14 @@ public:
         if (m_disabled)
             EnumChildWindows(m_hWnd, DisableChild, 0);
         SetTimer(m_hWnd, CLOSE_TIMER, 60000, nullptr);
+        ArmShotReady(m_hWnd);
         return result;
     }
     void OnNamedTimer(const wchar_t*, int) override {}
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override
     {
+        if (IsShotReadyTimer(m_hWnd, message, wParam))
+            return 0;
         if (message == WM_TIMER && wParam == CLOSE_TIMER)
             EndDialog(m_hWnd, IDCANCEL);
         if (message == WM_DESTROY)

@@ -142,26 +142,29 @@ TEST(Wnd, WrappedControlKeepsItsOwnBehaviour)
 TEST(Wnd, ManyControlsReuseOneClass)
 {
     // a resident process creates controls for as long as it runs: a class per control would
-    // run out of class atoms (16 bits) long before
+    // run out of class atoms (16 bits) long before, so every control of a kind shares the atom
+    // of the first
     CRecordingWnd parent;
     RECT r = {0, 0, 10, 10};
     ASSERT_TRUE(parent.Create(nullptr, &r, L"", WS_POPUP));
-    TStrW first;
+    ATOM first = 0;
     int failures = 0, otherClass = 0;
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 300; ++i) {
         CButtonWnd button;
         HWND hwnd = button.CreateAndTag(parent, &r, L"x", WS_CHILD);
         if (!hwnd) {
             ++failures;
             continue;
         }
-        if (first.IsEmpty())
-            first = ClassNameOf(hwnd);
-        else if (ClassNameOf(hwnd) != first)
+        ATOM atom = static_cast<ATOM>(GetClassLongPtrW(hwnd, GCW_ATOM));
+        if (!first)
+            first = atom;
+        else if (atom != first)
             ++otherClass;
         DestroyWindow(hwnd);
     }
     DestroyWindow(parent);
+    EXPECT_NE(first, 0);
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(otherClass, 0);
 }
