@@ -7,7 +7,7 @@
 #                          *_guitest.cpp -> <name>_guitests (need the X display, label "gui")
 #                          *_screentest.cpp -> <name>_screentests (read pixels off the screen,
 #                             so they run alone: no other test's window may cover theirs)
-#   Each TEST() becomes one ctest entry named after it.
+#   Each test suite becomes one ctest entry named after it (see velmorak_test_exe).
 function(velmorak_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -53,12 +53,35 @@ function(velmorak_umbrella name)
 endfunction()
 
 # velmorak_test_exe(<exe> <label> <sources>... DEPS <targets>... [PROPERTIES <ctest props>...])
+#   Each test suite (the first name of TEST(Suite, Case)) becomes one ctest entry named after
+#   it, which runs the suite's cases in one process: starting a program under Wine costs far more
+#   than most cases. A suite name already taken by another program gets ".<label>" appended.
 function(velmorak_test_exe exe label)
   cmake_parse_arguments(ARG "" "" "DEPS;PROPERTIES" ${ARGN})
   add_executable(${exe} ${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} velmorak_testmain)
-  gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                       PROPERTIES LABELS ${label} TIMEOUT 120 ${ARG_PROPERTIES})
+  set(_test_line "^[ \t]*TEST(_F)?[ \t]*\\([ \t]*([A-Za-z0-9_]+)[ \t]*,")
+  set(_suites)
+  foreach(src ${ARG_UNPARSED_ARGUMENTS})
+    # a new suite in a source file reconfigures the tree
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${src})
+    file(STRINGS ${src} _lines REGEX "${_test_line}")
+    foreach(line ${_lines})
+      string(REGEX MATCH "${_test_line}" _ "${line}")
+      list(APPEND _suites ${CMAKE_MATCH_2})
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES _suites)
+  foreach(suite ${_suites})
+    set(test ${suite})
+    get_property(_taken GLOBAL PROPERTY VELMORAK_TEST_${test} SET)
+    if(_taken)
+      set(test ${suite}.${label})
+    endif()
+    set_property(GLOBAL PROPERTY VELMORAK_TEST_${test} ${exe})
+    add_test(NAME ${test} COMMAND ${exe} --gtest_filter=${suite}.*)
+    set_tests_properties(${test} PROPERTIES LABELS ${label} TIMEOUT 600 ${ARG_PROPERTIES})
+  endforeach()
 endfunction()
 
 # velmorak_win10_tests(<exe> <gtest filter>): runs the matching tests of <exe> once more in a
