@@ -6,8 +6,8 @@
 namespace Velmorak {
 namespace Kryvol {
 
-// kind: "Table" (mutex around the mount records), "Engine" (mutex the engine process owns
-// while it lives), "Ready" (event: the engine process runs), "Quit" (event: it may end).
+// kind: "Table" (mutex around the mount records), "Engine" (event that the engine process holds
+// while it lives; set, it asks the process to end).
 inline std::wstring EngineObjectName(const wchar_t* kind, const std::wstring& areaTag)
 {
     return std::wstring(L"Local\\KryvolStandin.") + kind + L"." + areaTag;

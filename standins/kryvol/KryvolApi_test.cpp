@@ -222,7 +222,7 @@ TEST_F(Kryvol, CreateNewVolume)
 // writes nothing back.
 TEST_F(Kryvol, MountWriteUnmountAndMountAgain)
 {
-    const std::string path = NewContainer("safe.kbn", 8192);
+    const std::string path = NewContainer("safe.kbn", 1024);
     const std::wstring widePath(path.begin(), path.end());
 
     EXPECT_EQ(Mount("Y:", path, "wrong password"), 3);
@@ -257,7 +257,7 @@ TEST_F(Kryvol, MountWriteUnmountAndMountAgain)
     EXPECT_FALSE(HasLetter('Y'));
     EXPECT_EQ(CountEntries(m_area), 0) << "the working folder is gone";
     const std::vector<uint8_t> sealed = ReadBytes(widePath);
-    EXPECT_EQ(sealed.size(), 8388608u);
+    EXPECT_EQ(sealed.size(), 1048576u);
     EXPECT_FALSE(Contains(sealed, kMarker));
     EXPECT_FALSE(Contains(sealed, "read only"));
 
@@ -321,7 +321,7 @@ bool RunChild(const wchar_t* action, const std::string& container, int expected)
     SetEnvironmentVariableW(L"KRYVOL_TEST_CHILD", action);
     SetEnvironmentVariableW(L"KRYVOL_TEST_CONTAINER", std::wstring(container.begin(), container.end()).c_str());
     SetEnvironmentVariableW(L"KRYVOL_TEST_EXPECT", std::to_wstring(expected).c_str());
-    std::wstring command = L"\"" + std::wstring(self) + L"\" --gtest_filter=KryvolChild.Run";
+    std::wstring command = L"\"" + std::wstring(self) + L"\" --gtest_also_run_disabled_tests --gtest_filter=KryvolChild.DISABLED_Run";
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process = {};
@@ -361,8 +361,9 @@ TEST_F(Kryvol, SecondProcessSeesAndUnmounts)
     EXPECT_EQ(info.mask, 0u);
 }
 
-// The other side of SecondProcessSeesAndUnmounts: runs only when that case starts it.
-TEST(KryvolChild, Run)
+// The other side of SecondProcessSeesAndUnmounts, which starts it; disabled, so that ctest does not
+// start a process for it.
+TEST(KryvolChild, DISABLED_Run)
 {
     const std::wstring action = Env(L"KRYVOL_TEST_CHILD");
     if (action.empty())
@@ -458,7 +459,7 @@ TEST_F(Kryvol, TestSwitches)
 }
 
 // Steps of standins/kryvol/tests/check_kbn.py, which runs them with KRYVOL_TEST_BASE set to a
-// folder it reads itself: they are skipped in ordinary runs.
+// folder it reads itself: disabled in ordinary runs, and skipped without that folder.
 class KryvolScript : public Kryvol {
 protected:
     void SetUp() override
@@ -476,7 +477,7 @@ protected:
 };
 
 // A container with the marker in a file two folders down, unmounted, for the outside decryption.
-TEST_F(KryvolScript, WriteContainer)
+TEST_F(KryvolScript, DISABLED_WriteContainer)
 {
     NewContainer("script.kbn", 256);
     ASSERT_EQ(Mount("Y:", Script(), kPassword), 0);
@@ -486,11 +487,11 @@ TEST_F(KryvolScript, WriteContainer)
     ASSERT_EQ(Unmount("Y:"), 0);
 }
 
-TEST_F(KryvolScript, MountRefused) { EXPECT_EQ(Mount("Y:", Script(), kPassword), 17); }
+TEST_F(KryvolScript, DISABLED_MountRefused) { EXPECT_EQ(Mount("Y:", Script(), kPassword), 17); }
 
 // Mounts and ends without unmounting: the engine process keeps the mount. Writes the Wine prefix
 // for the script's wineserver -k.
-TEST_F(KryvolScript, MountAndLeave)
+TEST_F(KryvolScript, DISABLED_MountAndLeave)
 {
     NewContainer("script.kbn", 256);
     ASSERT_EQ(Mount("Y:", Script(), kPassword), 0);
@@ -500,7 +501,7 @@ TEST_F(KryvolScript, MountAndLeave)
 }
 
 // After the crash: the first call has saved the working folder back, wiped it and freed the letter.
-TEST_F(KryvolScript, RestoredAfterCrash)
+TEST_F(KryvolScript, DISABLED_RestoredAfterCrash)
 {
     EngineDriveInfo info;
     ASSERT_EQ(GetMountedDrives(&info), 0);

@@ -19,19 +19,10 @@ void CALLBACK EngineHostW(HWND, HINSTANCE, LPWSTR commandLine, int)
         tag.pop_back();
     if (tag.empty())
         return;
-    CScopedHandle mutex(CreateMutexW(nullptr, FALSE, EngineObjectName(L"Engine", tag).c_str()));
-    CScopedHandle quit(CreateEventW(nullptr, FALSE, FALSE, EngineObjectName(L"Quit", tag).c_str()));
-    if (!mutex || !quit)
-        return;
-    const DWORD owned = WaitForSingleObject(mutex.Get(), 0);
-    if (owned != WAIT_OBJECT_0 && owned != WAIT_ABANDONED)
-        return;   // another engine process serves this area
-    ResetEvent(quit.Get());
-    CScopedHandle ready(OpenEventW(EVENT_MODIFY_STATE, FALSE, EngineObjectName(L"Ready", tag).c_str()));
-    if (ready)
-        SetEvent(ready.Get());
-    WaitForSingleObject(quit.Get(), INFINITE);
-    ReleaseMutex(mutex.Get());
+    // The library that started this process has put a handle of the event into it already.
+    CScopedHandle engine(OpenEventW(SYNCHRONIZE, FALSE, EngineObjectName(L"Engine", tag).c_str()));
+    if (engine)
+        WaitForSingleObject(engine.Get(), INFINITE);
 }
 
 } // extern "C"

@@ -14,8 +14,8 @@ extern "C" {
 // The engine's version, 0x1325.
 KRYVOL_HOST int __cdecl KryvolEngineVersion(void);
 
-// rundll32 entry: "rundll32 kryvol.dll,EngineHost <area tag>". Owns the engine mutex of the
-// area until the quit event is set, so that mounts outlive the process that made them.
+// rundll32 entry: "rundll32 kryvol.dll,EngineHost <area tag>". Holds the engine event of the area
+// until it is set, so that mounts outlive the process that made them.
 KRYVOL_HOST void CALLBACK EngineHostW(HWND window, HINSTANCE instance, LPWSTR commandLine, int show);
 
 }

@@ -35,8 +35,6 @@ const char kRecordMagic[4] = {'K', 'V', 'M', 'R'};
 const uint32_t kRecordVersion = 1;
 const wchar_t kRecordName[] = L"mount.rec";
 const wchar_t kDriveFolder[] = L"drive";
-const DWORD kEngineStartWait = 10000;
-const DWORD kEngineStopWait = 5000;
 
 enum : uint32_t { STATE_UNPACKING = 0, STATE_MOUNTED = 1 };
 
@@ -202,18 +200,13 @@ std::vector<Record> ReadRecords(const std::wstring& area)
     return records;
 }
 
-// The engine process runs while it owns its mutex.
+// The engine object is a named manual-reset event that lives as long as the engine process holds
+// it; the process runs until the event is set. So the engine is alive when the event exists and
+// is not set, whether the process has got as far as waiting or not.
 bool EngineAlive(const std::wstring& tag)
 {
-    CScopedHandle mutex(OpenMutexW(SYNCHRONIZE, FALSE, EngineObjectName(L"Engine", tag).c_str()));
-    if (!mutex)
-        return false;
-    const DWORD wait = WaitForSingleObject(mutex.Get(), 0);
-    if (wait == WAIT_TIMEOUT)
-        return true;
-    if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED)
-        ReleaseMutex(mutex.Get());
-    return false;
+    CScopedHandle engine(OpenEventW(SYNCHRONIZE, FALSE, EngineObjectName(L"Engine", tag).c_str()));
+    return engine && WaitForSingleObject(engine.Get(), 0) == WAIT_TIMEOUT;
 }
 
 std::wstring ModuleFolder()
@@ -228,16 +221,17 @@ std::wstring ModuleFolder()
     return slash == std::wstring::npos ? std::wstring() : folder.substr(0, slash);
 }
 
-// Starts the engine process (kryvol.dll's EngineHost under rundll32) unless it runs, and waits
-// until it owns its mutex. Called with the table locked, so two mounts never start two.
+// Starts the engine process (kryvol.dll's EngineHost under rundll32) unless it runs. The event is
+// handed to the new process before this returns, so it outlives this process even when the
+// engine process has not started yet. Called with the table locked: two mounts never start two.
 bool EnsureEngine(const std::wstring& tag)
 {
     if (EngineAlive(tag))
         return true;
-    CScopedHandle ready(CreateEventW(nullptr, TRUE, FALSE, EngineObjectName(L"Ready", tag).c_str()));
-    if (!ready)
+    CScopedHandle engine(CreateEventW(nullptr, TRUE, FALSE, EngineObjectName(L"Engine", tag).c_str()));
+    if (!engine)
         return false;
-    ResetEvent(ready.Get());
+    ResetEvent(engine.Get());   // set means "end": an engine that was ending has been released already
     wchar_t system[MAX_PATH];
     const UINT n = GetSystemDirectoryW(system, MAX_PATH);
     if (n == 0 || n >= MAX_PATH)
@@ -251,21 +245,19 @@ bool EnsureEngine(const std::wstring& tag)
                         nullptr, &startup, &process))
         return false;
     CScopedHandle processHandle(process.hProcess), thread(process.hThread);
-    HANDLE waits[2] = {ready.Get(), processHandle.Get()};
-    return WaitForMultipleObjects(2, waits, FALSE, kEngineStartWait) == WAIT_OBJECT_0;
+    HANDLE held = nullptr;
+    if (DuplicateHandle(GetCurrentProcess(), engine.Get(), processHandle.Get(), &held, SYNCHRONIZE, FALSE, 0))
+        return true;
+    TerminateProcess(processHandle.Get(), 1);   // it would hold nothing
+    return false;
 }
 
-// Lets the engine process end, and waits until it has let go of its mutex.
+// Lets the engine process end.
 void StopEngine(const std::wstring& tag)
 {
-    CScopedHandle quit(OpenEventW(EVENT_MODIFY_STATE, FALSE, EngineObjectName(L"Quit", tag).c_str()));
-    CScopedHandle mutex(OpenMutexW(SYNCHRONIZE, FALSE, EngineObjectName(L"Engine", tag).c_str()));
-    if (!quit || !mutex)
-        return;
-    SetEvent(quit.Get());
-    const DWORD wait = WaitForSingleObject(mutex.Get(), kEngineStopWait);
-    if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED)
-        ReleaseMutex(mutex.Get());
+    CScopedHandle engine(OpenEventW(EVENT_MODIFY_STATE, FALSE, EngineObjectName(L"Engine", tag).c_str()));
+    if (engine)
+        SetEvent(engine.Get());
 }
 
 // True when the letter's root is the drive folder of this record (a letter that a crash left

@@ -76,7 +76,7 @@ def parse_tree(payload):
 
 def run_step(wine, program, base, step):
     env = dict(os.environ, KRYVOL_TEST_BASE="Z:" + base.replace("/", "\\"))
-    run = subprocess.run([wine, program, "--gtest_filter=KryvolScript." + step], env=env,
+    run = subprocess.run([wine, program, "--gtest_also_run_disabled_tests", "--gtest_filter=KryvolScript.DISABLED_" + step], env=env,
                          capture_output=True, text=True, errors="replace")
     if run.returncode != 0 or "[  PASSED  ] 1 test" not in run.stdout:
         print(run.stdout, run.stderr)
