@@ -8,7 +8,8 @@
 using namespace Velmorak::Encryption;
 
 // RFC 4231 test cases 1, 2 and 6 (a key longer than the block is hashed first); the split
-// update shows that data arriving in pieces gives the same tag.
+// update shows that data arriving in pieces gives the same tag. Tags are compared in constant
+// time: a difference at either end counts.
 TEST(Hmac, Rfc4231Vectors)
 {
     const struct { const char* name; std::string key; std::string data; const char* tag; } rows[] = {
@@ -35,6 +36,10 @@ TEST(Hmac, Rfc4231Vectors)
             EXPECT_EQ(ToHex(tag, sizeof(tag)), row.tag);
         }
     });
+    EXPECT_TRUE(EqualInConstantTime("abcd", "abcd", 4));
+    EXPECT_FALSE(EqualInConstantTime("abcd", "abce", 4));
+    EXPECT_FALSE(EqualInConstantTime("xbcd", "abcd", 4));
+    EXPECT_TRUE(EqualInConstantTime("a", "b", 0));
 }
 
 // Vectors as Python's hashlib.pbkdf2_hmac gives them (the first two are the widely published
@@ -62,12 +67,4 @@ TEST(Hmac, Pbkdf2Vectors)
     });
     uint8_t out[4];
     EXPECT_FALSE(Pbkdf2HmacSha256("p", 1, "s", 1, 0, out, sizeof(out))) << "zero iterations derive nothing";
-}
-
-TEST(Hmac, EqualInConstantTime)
-{
-    EXPECT_TRUE(EqualInConstantTime("abcd", "abcd", 4));
-    EXPECT_FALSE(EqualInConstantTime("abcd", "abce", 4));
-    EXPECT_FALSE(EqualInConstantTime("xbcd", "abcd", 4));
-    EXPECT_TRUE(EqualInConstantTime("a", "b", 0));
 }

@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #ifdef KRYVOL_HOST_BUILDING
-#define KRYVOL_HOST __declspec(dllexport)
+#define KRYVOL_HOST   // kryvol.def names the exports (the rundll32 entry without its @16)
 #else
 #define KRYVOL_HOST __declspec(dllimport)
 #endif

@@ -295,6 +295,18 @@ int SaveBack(const Record& r, bool writeBack)
     return saved;
 }
 
+// Runs body(area, tag) with the records of the working area locked.
+template <class F>
+int WithTable(F body)
+{
+    const std::wstring area = WorkArea();
+    if (area.empty())
+        return KRYVOL_ERROR;
+    const std::wstring tag = AreaTag(area);
+    CTableLock lock(tag);
+    return lock.Held() ? body(area, tag) : KRYVOL_ERROR;
+}
+
 int MountLocked(const std::wstring& area, const std::wstring& tag, wchar_t letter, const std::wstring& container,
                 const CContainerHeader& header, const VolumeKeys& keys, const std::vector<uint8_t>& payload, bool readOnly)
 {
@@ -372,16 +384,9 @@ int Mount(wchar_t letter, const std::wstring& container, const char* password, b
         result = ReadPayload(container.c_str(), header, keys, payload);
     if (result != KRYVOL_OK)
         return result == KRYVOL_WRONG_PASSWORD ? result : KRYVOL_CONTAINER_REFUSED;
-    const std::wstring area = WorkArea();
-    if (area.empty())
-        return KRYVOL_ERROR;
-    const std::wstring tag = AreaTag(area);
-    {
-        CTableLock lock(tag);
-        if (!lock.Held())
-            return KRYVOL_ERROR;
-        result = MountLocked(area, tag, letter, container, header, keys, payload, readOnly);
-    }
+    result = WithTable([&](const std::wstring& area, const std::wstring& tag) {
+        return MountLocked(area, tag, letter, container, header, keys, payload, readOnly);
+    });
     WipeMemory(payload.data(), payload.size());
     if (result == KRYVOL_OK)
         BroadcastDriveChange(letter, true);
@@ -390,14 +395,7 @@ int Mount(wchar_t letter, const std::wstring& container, const char* password, b
 
 int Unmount(wchar_t letter)
 {
-    const std::wstring area = WorkArea();
-    if (area.empty())
-        return KRYVOL_ERROR;
-    const std::wstring tag = AreaTag(area);
-    {
-        CTableLock lock(tag);
-        if (!lock.Held())
-            return KRYVOL_ERROR;
+    const int result = WithTable([&](const std::wstring& area, const std::wstring& tag) {
         std::vector<Record> records = ReadRecords(area);
         const Record* mine = nullptr;
         for (const Record& r : records)
@@ -413,11 +411,11 @@ int Unmount(wchar_t letter)
         const int wiped = WipeWorkingFolder(mine->folder);
         if (records.size() == 1)
             StopEngine(tag);
-        if (wiped != KRYVOL_OK)
-            return wiped;
-    }
-    BroadcastDriveChange(letter, false);
-    return KRYVOL_OK;
+        return wiped;
+    });
+    if (result == KRYVOL_OK)
+        BroadcastDriveChange(letter, false);
+    return result;
 }
 
 void ListMounts(EngineDriveInfo& info)

@@ -12,7 +12,7 @@ extern "C" {
 #endif
 
 #ifdef KRYVOLAPI_BUILDING
-#define KRYVOLAPI __declspec(dllexport)
+#define KRYVOLAPI   /* kryvolapi.def names the exports */
 #else
 #define KRYVOLAPI __declspec(dllimport)
 #endif

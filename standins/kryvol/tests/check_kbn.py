@@ -107,7 +107,11 @@ def check_crash(wine, program, base):
     subprocess.run(["wineserver", "-w"], env=env, check=False)
     path = os.path.join(base, "files", "script.kbn")
     assert MARKER not in open(path, "rb").read()
-    run_step(wine, program, base, "RestoredAfterCrash")
+    try:
+        run_step(wine, program, base, "RestoredAfterCrash")
+    finally:
+        # the test run keeps a persistent server for the tests after this one, as it had
+        subprocess.run(["wineserver", "-p"], env=env, check=False)
     assert decrypt(path, PASSWORD).get("marker.txt") == MARKER, "the saved-back container holds the marker"
     print("the working folder of the killed session was saved back and wiped")
 
