@@ -341,8 +341,11 @@ int MountLocked(const std::wstring& area, const std::wstring& tag, wchar_t lette
             result = KRYVOL_ERROR;
         }
     }
-    if (result != KRYVOL_OK)
+    if (result != KRYVOL_OK) {
         (void)WipeWorkingFolder(r.folder);   // the container still holds all of it
+        if (ReadRecords(area).empty())
+            StopEngine(tag);                 // started for this mount alone
+    }
     return result;
 }
 
