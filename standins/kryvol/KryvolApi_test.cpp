@@ -487,8 +487,6 @@ TEST_F(KryvolScript, DISABLED_WriteContainer)
     ASSERT_EQ(Unmount("Y:"), 0);
 }
 
-TEST_F(KryvolScript, DISABLED_MountRefused) { EXPECT_EQ(Mount("Y:", Script(), kPassword), 17); }
-
 // Mounts and ends without unmounting: the engine process keeps the mount. Writes the Wine prefix
 // for the script's wineserver -k.
 TEST_F(KryvolScript, DISABLED_MountAndLeave)
