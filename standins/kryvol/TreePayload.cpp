@@ -1,0 +1,257 @@
+// Packing a drive's folder tree into the container payload and back.
+#include "standins/kryvol/TreePayload.h"
+#include "standins/kryvol/Handle.h"
+#include "standins/kryvol/include/kryvolapi.h"
+#include "core/base/Wipe.h"
+#include "crypto/base/ByteOrder.h"
+#include <windows.h>
+#include <cstring>
+
+namespace Velmorak {
+namespace Kryvol {
+
+namespace {
+
+// Payload: "KVT1", u32 entry count, then per entry (parents before their content):
+//   u8 kind (0 file, 1 folder), u32 attributes, u64 creation, u64 last access, u64 last write
+//   (FILETIME), u16 path length, path (UTF-8, '/' between names, relative to the drive root),
+//   and for a file u64 data length and the data.
+const char kMagic[4] = {'K', 'V', 'T', '1'};
+const size_t kEntryFixed = 1 + 4 + 8 * 3 + 2;
+
+struct Entry {
+    bool folder;
+    std::wstring relative;   // '\' form
+    CScopedHandle file;      // files only, held without sharing until packed
+};
+
+uint64_t Time(const FILETIME& t) { return t.dwLowDateTime | (uint64_t(t.dwHighDateTime) << 32); }
+FILETIME Time(uint64_t v) { return FILETIME{DWORD(v), DWORD(v >> 32)}; }
+
+std::string Utf8(const std::wstring& text)
+{
+    std::string out(text.size() * 3, '\0');
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), &out[0], int(out.size()), nullptr, nullptr);
+    out.resize(n > 0 ? size_t(n) : 0);
+    return out;
+}
+
+std::wstring Wide(const std::string& text)
+{
+    std::wstring out(text.size(), L'\0');
+    const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), int(text.size()), &out[0], int(out.size()));
+    out.resize(n > 0 ? size_t(n) : 0);
+    return out;
+}
+
+int Collect(const std::wstring& root, const std::wstring& relative, std::vector<Entry>& entries)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW((root + L"\\" + relative + L"*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_FILE_NOT_FOUND ? KRYVOL_OK : KRYVOL_ERROR;
+    int result = KRYVOL_OK;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        const std::wstring path = relative + name;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            entries.push_back({true, path, CScopedHandle()});
+            result = Collect(root, path + L"\\", entries);
+        } else {
+            CScopedHandle file(CreateFileW((root + L"\\" + path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                           FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+            if (!file)
+                result = GetLastError() == ERROR_SHARING_VIOLATION ? KRYVOL_DRIVE_BUSY : KRYVOL_ERROR;
+            else
+                entries.push_back({false, path, std::move(file)});
+        }
+    } while (result == KRYVOL_OK && FindNextFileW(find, &found));
+    FindClose(find);
+    return result;
+}
+
+void Append(std::vector<uint8_t>& out, const void* data, size_t n)
+{
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    out.insert(out.end(), p, p + n);
+}
+
+void AppendEntryHead(std::vector<uint8_t>& out, bool folder, DWORD attributes, const FILETIME& created,
+                     const FILETIME& accessed, const FILETIME& written, const std::string& path)
+{
+    uint8_t head[kEntryFixed];
+    head[0] = folder ? 1 : 0;
+    StoreLE32(head + 1, attributes);
+    StoreLE64(head + 5, Time(created));
+    StoreLE64(head + 13, Time(accessed));
+    StoreLE64(head + 21, Time(written));
+    StoreLE16(head + 29, uint16_t(path.size()));
+    Append(out, head, sizeof(head));
+    Append(out, path.data(), path.size());
+}
+
+// A relative name that stays below the root: no empty, "." or ".." part, no drive or stream.
+bool IsSafeRelative(const std::wstring& path)
+{
+    if (path.empty() || path.find_first_of(L":\\") != std::wstring::npos)
+        return false;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = path.find(L'/', start);
+        const std::wstring part = path.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+        if (part.empty() || part == L"." || part == L"..")
+            return false;
+        if (end == std::wstring::npos)
+            return true;
+        start = end + 1;
+    }
+}
+
+struct Reader {
+    const std::vector<uint8_t>& data;
+    size_t at;
+    bool Has(uint64_t n) const { return n <= data.size() - at; }
+    const uint8_t* Take(size_t n)
+    {
+        const uint8_t* p = data.data() + at;
+        at += n;
+        return p;
+    }
+};
+
+} // namespace
+
+std::vector<uint8_t> EmptyTree()
+{
+    std::vector<uint8_t> out(8);
+    memcpy(out.data(), kMagic, 4);
+    StoreLE32(out.data() + 4, 0);
+    return out;
+}
+
+int PackTree(const std::wstring& root, std::vector<uint8_t>& payload)
+{
+    std::vector<Entry> entries;
+    const int collected = Collect(root, std::wstring(), entries);
+    if (collected != KRYVOL_OK)
+        return collected;
+    std::vector<uint8_t> out = EmptyTree();
+    StoreLE32(out.data() + 4, uint32_t(entries.size()));
+    for (Entry& e : entries) {
+        std::wstring slashed = e.relative;
+        for (wchar_t& c : slashed)
+            if (c == L'\\')
+                c = L'/';
+        const std::string path = Utf8(slashed);
+        if (path.empty() || path.size() > 0xFFFF)
+            return KRYVOL_ERROR;
+        if (e.folder) {
+            WIN32_FILE_ATTRIBUTE_DATA info;
+            if (!GetFileAttributesExW((root + L"\\" + e.relative).c_str(), GetFileExInfoStandard, &info))
+                return KRYVOL_ERROR;
+            AppendEntryHead(out, true, info.dwFileAttributes, info.ftCreationTime, info.ftLastAccessTime,
+                            info.ftLastWriteTime, path);
+            continue;
+        }
+        BY_HANDLE_FILE_INFORMATION info;
+        if (!GetFileInformationByHandle(e.file.Get(), &info))
+            return KRYVOL_ERROR;
+        const uint64_t size = info.nFileSizeLow | (uint64_t(info.nFileSizeHigh) << 32);
+        AppendEntryHead(out, false, info.dwFileAttributes, info.ftCreationTime, info.ftLastAccessTime,
+                        info.ftLastWriteTime, path);
+        uint8_t length[8];
+        StoreLE64(length, size);
+        Append(out, length, sizeof(length));
+        const size_t start = out.size();
+        out.resize(start + size_t(size));
+        for (uint64_t done = 0; done < size;) {
+            const DWORD want = size - done > (1u << 20) ? (1u << 20) : DWORD(size - done);
+            DWORD got = 0;
+            if (!ReadFile(e.file.Get(), out.data() + start + done, want, &got, nullptr) || got != want)
+                return KRYVOL_ERROR;
+            done += got;
+        }
+    }
+    payload.swap(out);
+    WipeMemory(out.data(), out.size());
+    return KRYVOL_OK;
+}
+
+int UnpackTree(const std::vector<uint8_t>& payload, const std::wstring& root)
+{
+    Reader r{payload, 0};
+    if (!r.Has(8) || memcmp(r.Take(4), kMagic, 4) != 0)
+        return KRYVOL_CONTAINER_REFUSED;
+    const uint32_t count = LoadLE32(r.Take(4));
+    struct FolderTimes {
+        std::wstring path;
+        DWORD attributes;
+        FILETIME times[3];
+    };
+    std::vector<FolderTimes> folders;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!r.Has(kEntryFixed))
+            return KRYVOL_CONTAINER_REFUSED;
+        const uint8_t* head = r.Take(kEntryFixed);
+        const bool folder = head[0] == 1;
+        const DWORD attributes = LoadLE32(head + 1);
+        const FILETIME times[3] = {Time(LoadLE64(head + 5)), Time(LoadLE64(head + 13)), Time(LoadLE64(head + 21))};
+        const size_t pathLength = LoadLE16(head + 29);
+        if (head[0] > 1 || !r.Has(pathLength))
+            return KRYVOL_CONTAINER_REFUSED;
+        const std::wstring relative = Wide(std::string(reinterpret_cast<const char*>(r.Take(pathLength)), pathLength));
+        if (!IsSafeRelative(relative))
+            return KRYVOL_CONTAINER_REFUSED;
+        std::wstring path = root + L"\\" + relative;
+        for (size_t k = root.size() + 1; k < path.size(); ++k)
+            if (path[k] == L'/')
+                path[k] = L'\\';
+        if (folder) {
+            if (!CreateDirectoryW(path.c_str(), nullptr))
+                return KRYVOL_ERROR;
+            folders.push_back({path, attributes, {times[0], times[1], times[2]}});
+            continue;
+        }
+        if (!r.Has(8))
+            return KRYVOL_CONTAINER_REFUSED;
+        const uint64_t size = LoadLE64(r.Take(8));
+        if (!r.Has(size))
+            return KRYVOL_CONTAINER_REFUSED;
+        const uint8_t* data = r.Take(size_t(size));
+        {
+            CScopedHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                           FILE_ATTRIBUTE_NORMAL, nullptr));
+            if (!file)
+                return KRYVOL_ERROR;
+            for (uint64_t done = 0; done < size;) {
+                const DWORD n = size - done > (1u << 20) ? (1u << 20) : DWORD(size - done);
+                DWORD put = 0;
+                if (!WriteFile(file.Get(), data + done, n, &put, nullptr) || put != n)
+                    return KRYVOL_ERROR;
+                done += n;
+            }
+            if (!SetFileTime(file.Get(), &times[0], &times[1], &times[2]))
+                return KRYVOL_ERROR;
+        }
+        if (!SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_DIRECTORY))
+            return KRYVOL_ERROR;
+    }
+    if (r.at != payload.size())
+        return KRYVOL_CONTAINER_REFUSED;
+    // folders last, deepest first: writing their content moved their times
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
+        CScopedHandle folder(CreateFileW(it->path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        if (!folder || !SetFileTime(folder.Get(), &it->times[0], &it->times[1], &it->times[2]))
+            return KRYVOL_ERROR;
+        folder.Close();
+        if (!SetFileAttributesW(it->path.c_str(), it->attributes))
+            return KRYVOL_ERROR;
+    }
+    return KRYVOL_OK;
+}
+
+} // namespace Kryvol
+} // namespace Velmorak

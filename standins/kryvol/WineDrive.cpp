@@ -1,0 +1,109 @@
+// Wine's mount manager, spoken to directly: DefineDosDeviceW letters cannot open files under
+// Wine, a letter defined through the mount manager is a real drive (a dosdevices link).
+#include "standins/kryvol/WineDrive.h"
+#include "standins/kryvol/Handle.h"
+#include "standins/kryvol/include/kryvolapi.h"
+#include <windows.h>
+#include <dbt.h>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace Velmorak {
+namespace Kryvol {
+
+namespace {
+
+// The input of IOCTL_MOUNTMGR_DEFINE_UNIX_DRIVE as Wine 8 reads it (mingw's ddk header still has
+// the older, shorter one without file-system type, serial number and device number). Strings
+// follow the structure; the offsets count from its start, 0 means none. The mount point is the
+// 8-bit Unix path; type DRIVE_NO_ROOT_DIR removes the letter.
+struct MountMgrUnixDrive {
+    uint32_t size;
+    uint32_t type;
+    uint32_t fsType;
+    uint32_t serial;
+    uint64_t unixDevice;
+    uint16_t letter;
+    uint16_t mountPointOffset;
+    uint16_t deviceOffset;
+    uint16_t labelOffset;
+};
+static_assert(sizeof(MountMgrUnixDrive) == 32, "Wine 8 layout");
+static_assert(offsetof(MountMgrUnixDrive, letter) == 24, "Wine 8 layout");
+
+// CTL_CODE(MOUNTMGRCONTROLTYPE 'm', 32, METHOD_BUFFERED, FILE_READ_ACCESS | FILE_WRITE_ACCESS)
+const DWORD kIoctlDefineUnixDrive = (0x6D << 16) | ((0x0001 | 0x0002) << 14) | (32 << 2) | 0;
+const uint32_t kFsUnknown = 1;   // let Wine look at the Unix file system itself
+
+int SendToMountManager(wchar_t letter, uint32_t type, const std::string& mountPoint)
+{
+    std::vector<uint8_t> buffer(sizeof(MountMgrUnixDrive) + (mountPoint.empty() ? 0 : mountPoint.size() + 1));
+    MountMgrUnixDrive input = {};
+    input.size = uint32_t(buffer.size());
+    input.type = type;
+    input.fsType = kFsUnknown;
+    input.letter = uint16_t(letter);
+    if (!mountPoint.empty()) {
+        input.mountPointOffset = sizeof(MountMgrUnixDrive);
+        memcpy(buffer.data() + sizeof(input), mountPoint.c_str(), mountPoint.size() + 1);
+    }
+    memcpy(buffer.data(), &input, sizeof(input));
+    CScopedHandle manager(CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!manager)
+        return KRYVOL_ERROR;
+    DWORD returned = 0;
+    return DeviceIoControl(manager.Get(), kIoctlDefineUnixDrive, buffer.data(), DWORD(buffer.size()), nullptr, 0,
+                           &returned, nullptr)
+               ? KRYVOL_OK
+               : KRYVOL_ERROR;
+}
+
+} // namespace
+
+std::string UnixPathOf(const std::wstring& dosPath)
+{
+    using Convert = char*(CDECL*)(const wchar_t*);
+    const auto convert =
+        reinterpret_cast<Convert>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!convert)
+        return std::string();
+    char* unixPath = convert(dosPath.c_str());
+    if (!unixPath)
+        return std::string();
+    std::string result(unixPath);
+    HeapFree(GetProcessHeap(), 0, unixPath);   // Wine allocates it on the process heap
+    return result;
+}
+
+int DefineUnixDrive(wchar_t letter, const std::string& unixFolder)
+{
+    if (unixFolder.empty())
+        return KRYVOL_ERROR;
+    return SendToMountManager(letter, DRIVE_FIXED, unixFolder);
+}
+
+int RemoveUnixDrive(wchar_t letter) { return SendToMountManager(letter, DRIVE_NO_ROOT_DIR, std::string()); }
+
+void BroadcastDriveChange(wchar_t letter, bool arrival)
+{
+    DEV_BROADCAST_VOLUME volume = {};
+    volume.dbcv_size = sizeof(volume);
+    volume.dbcv_devicetype = DBT_DEVTYP_VOLUME;
+    volume.dbcv_unitmask = 1u << (letter - L'A');
+    DWORD recipients = BSM_APPLICATIONS;
+    // A removal is sent as a query, waiting for every window's answer (which is not used: the
+    // removal is done). An arrival is not a question, and Wine needs two seconds for the query
+    // form of it, so it is sent plainly.
+    (void)BroadcastSystemMessageW(arrival ? 0 : BSF_QUERY, &recipients, WM_DEVICECHANGE,
+                                  arrival ? DBT_DEVICEARRIVAL : DBT_DEVICEREMOVECOMPLETE,
+                                  reinterpret_cast<LPARAM>(&volume));
+}
+
+bool IsLetterInUse(wchar_t letter) { return (GetLogicalDrives() & (1u << (letter - L'A'))) != 0; }
+
+} // namespace Kryvol
+} // namespace Velmorak
