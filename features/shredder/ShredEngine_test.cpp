@@ -211,13 +211,15 @@ TEST(ShredEngine, CompressedFilesThroughTheirClusters)
     struct Row {
         const char* name;
         std::vector<std::pair<int64_t, int64_t>> extents;
-        LONG status;
+        bool volumeFails;
         std::vector<int> wiped;  // clusters of the volume that must be zero afterwards
         bool throughFile;        // the ordinary route wrote the file itself
     } rows[] = {
-        {"two extents and a hole", {{2, 5}, {3, -1}, {5, 10}}, 0, {5, 6, 10, 11}, false},
-        {"no cluster on the disk", {{4, -1}}, 0, {}, true},
-        {"retrieval refused", {}, 0, {}, true},
+        {"two extents and a hole", {{2, 5}, {3, -1}, {5, 10}}, false, {5, 6, 10, 11}, false},
+        {"no cluster on the disk", {{4, -1}}, false, {}, true},
+        // a route that fails must not leave the file as it is, nor delete it unwritten
+        {"retrieval refused", {}, false, {}, true},
+        {"volume write fails", {{2, 5}}, true, {}, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -234,7 +236,7 @@ TEST(ShredEngine, CompressedFilesThroughTheirClusters)
         fake.volumeFile = std::wstring(MakeBackslashPath(folder / L"volume.img"));
         if (!row.extents.empty())
             fake.SetExtents(row.extents);
-        fake.extentStatus = row.status;
+        fake.failVolumeWrites = row.volumeFails;
         EXPECT_EQ(kwz_Run(MakeBackslashPath(path), KWZ_MODE_ZEROS, nullptr, KWZ_OPTION_CLUSTERS), RESULT_SUCCESS);
         EXPECT_FALSE(IsFile(path));
         const std::string after = FileBytes(folder / L"volume.img");
@@ -323,6 +325,7 @@ TEST(ShredEngine, LongPaths)
     WriteFile(file, "secret", 6, &written, nullptr);
     CloseHandle(file);
     CFakeShredSystem fake;
+    fake.limitPlainPaths = true;
     EXPECT_EQ(kwz_ShredPath(path, KWZ_MODE_RANDOM, nullptr), RESULT_SUCCESS);
     EXPECT_EQ(GetFileAttributesW(system), INVALID_FILE_ATTRIBUTES);
     ASSERT_EQ(fake.renames.size(), 3u);

@@ -31,8 +31,11 @@ public:
     std::vector<std::pair<std::wstring, std::wstring>> redirects; // path suffix -> file opened instead
     std::vector<unsigned char> streamAnswer;  // NtQueryInformationFile class 22
     std::vector<unsigned char> extentAnswer;  // FSCTL_GET_RETRIEVAL_POINTERS
-    LONG extentStatus = 0;
     DWORD failWritesWith = 0;   // every write fails with this error
+    bool failVolumeWrites = false;
+    // Windows refuses plain paths of MAX_PATH characters and more (Wine takes them): the
+    // table's calls do the same when this is set.
+    bool limitPlainPaths = false;
 
     CFakeShredSystem()
     {
@@ -89,6 +92,13 @@ public:
     }
 
 private:
+    bool Refused(const wchar_t* path) const
+    {
+        if (!limitPlainPaths || wcslen(path) < MAX_PATH || !wcsncmp(path, L"\\\\?\\", 4))
+            return false;
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return true;
+    }
     static bool EndsWith(const std::wstring& text, const std::wstring& suffix)
     {
         return text.size() >= suffix.size() && !_wcsicmp(text.c_str() + text.size() - suffix.size(), suffix.c_str());
@@ -97,15 +107,21 @@ private:
                                        DWORD disposition, DWORD flags, HANDLE model)
     {
         CFakeShredSystem& fake = *s_current;
+        if (fake.Refused(path))
+            return INVALID_HANDLE_VALUE;
         std::wstring name(path);
-        if (!fake.volumeFile.empty() && name.size() == 6 && !name.compare(0, 4, L"\\\\.\\"))
+        const bool volume = !fake.volumeFile.empty() && name.size() == 6 && !name.compare(0, 4, L"\\\\.\\");
+        if (volume)
             name = fake.volumeFile;
         for (const auto& redirect : fake.redirects)
             if (EndsWith(name, redirect.first))
                 name = redirect.second;
         if (access & GENERIC_WRITE)
             fake.writeOpens.push_back(path);
-        return ::CreateFileW(name.c_str(), access, share, security, disposition, flags, model);
+        HANDLE handle = ::CreateFileW(name.c_str(), access, share, security, disposition, flags, model);
+        if (volume)
+            fake.m_volume = handle;
+        return handle;
     }
     static BOOL WINAPI WriteFake(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED overlapped)
     {
@@ -113,8 +129,8 @@ private:
         fake.calls.push_back("W" + std::to_string(size));
         if (fake.keepWrites)
             fake.writes.emplace_back(static_cast<const char*>(data), size);
-        if (fake.failWritesWith) {
-            SetLastError(fake.failWritesWith);
+        if (fake.failWritesWith || (fake.failVolumeWrites && file == fake.m_volume)) {
+            SetLastError(fake.failWritesWith ? fake.failWritesWith : ERROR_IO_DEVICE);
             return FALSE;
         }
         return ::WriteFile(file, data, size, written, overlapped);
@@ -127,6 +143,8 @@ private:
     static DWORD WINAPI AttributesFake(LPCWSTR path)
     {
         CFakeShredSystem& fake = *s_current;
+        if (fake.Refused(path))
+            return INVALID_FILE_ATTRIBUTES;
         DWORD attributes = ::GetFileAttributesW(path);
         if (attributes != INVALID_FILE_ATTRIBUTES && !fake.attributePath.empty() && EndsWith(path, fake.attributePath))
             attributes |= fake.extraAttributes;
@@ -155,6 +173,8 @@ private:
     static BOOL WINAPI MoveFake(LPCWSTR from, LPCWSTR to)
     {
         CFakeShredSystem& fake = *s_current;
+        if (fake.Refused(from) || fake.Refused(to))
+            return FALSE;
         if (fake.beforeRename)
             fake.beforeRename(from);
         fake.renames.emplace_back(from, to);
@@ -177,11 +197,12 @@ private:
         if (code != 0x90073 || fake.extentAnswer.empty() || fake.extentAnswer.size() > size)
             return LONG(0xC0000010); // STATUS_INVALID_DEVICE_REQUEST
         memcpy(answer, fake.extentAnswer.data(), fake.extentAnswer.size());
-        status->status = fake.extentStatus;
-        return fake.extentStatus;
+        status->status = 0;
+        return 0;
     }
 
     KWZ_SYSTEM m_table;
+    HANDLE m_volume = nullptr;
     static inline CFakeShredSystem* s_current = nullptr;
 };
 
