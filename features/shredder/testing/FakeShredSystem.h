@@ -119,8 +119,8 @@ private:
         if (access & GENERIC_WRITE)
             fake.writeOpens.push_back(path);
         HANDLE handle = ::CreateFileW(name.c_str(), access, share, security, disposition, flags, model);
-        if (volume)
-            fake.m_volume = handle;
+        if (volume || handle == fake.m_volume)
+            fake.m_volume = volume ? handle : nullptr; // handle values are reused once closed
         return handle;
     }
     static BOOL WINAPI WriteFake(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED overlapped)
