@@ -13,39 +13,55 @@ const size_t kBlock = Encryption::CAes::kBlockSize;
 
 } // namespace
 
-CShredRandom::CShredRandom() : m_chain(), m_seeded(false) {}
+CShredRandom::CShredRandom() : m_nonce(0), m_counter(0), m_seeded(false) {}
 
 CShredRandom::~CShredRandom()
 {
-    WipeMemory(m_chain, sizeof(m_chain));
+    WipeMemory(&m_nonce, sizeof(m_nonce));
+    WipeMemory(&m_counter, sizeof(m_counter));
 }
 
 bool CShredRandom::Reseed()
 {
-    uint8_t seed[kKeyBytes + kBlock];
+    uint8_t seed[kKeyBytes + 16];
+    // The decryption direction: its bulk path works on eight blocks side by side (see Fill).
     m_seeded = RandomPool::Module().Fill(seed, sizeof(seed), nullptr, 0) &&
-               m_cipher.SetKey(seed, kKeyBytes, false);
-    memcpy(m_chain, seed + kKeyBytes, kBlock);
+               m_cipher.SetKey(seed, kKeyBytes, true);
+    memcpy(&m_nonce, seed + kKeyBytes, 8);
+    memcpy(&m_counter, seed + kKeyBytes + 8, 8);
     WipeMemory(seed, sizeof(seed));
     return m_seeded;
+}
+
+void CShredRandom::NextCounters(uint8_t* blocks, size_t count)
+{
+    for (size_t i = 0; i < count; ++i, blocks += kBlock) {
+        memcpy(blocks, &m_nonce, 8);
+        memcpy(blocks + 8, &m_counter, 8);
+        ++m_counter;
+    }
 }
 
 bool CShredRandom::Fill(void* out, size_t count)
 {
     if (!out || (!m_seeded && !Reseed()))
         return false;
-    // Encrypting zeros in CBC mode feeds each cipher block back as the next input: the output
-    // is the OFB key stream, produced at the speed of the bulk cipher path.
+    // Counter mode with the inverse cipher, which is as much a keyed permutation as the forward
+    // one: CBC decryption of counter blocks gives D(counter i) xor counter i-1, and unlike CBC
+    // encryption it has no chain between blocks, so the AES unit works on eight at a time.
     uint8_t* bytes = static_cast<uint8_t*>(out);
     const size_t whole = count - count % kBlock;
-    memset(bytes, 0, whole);
-    m_cipher.EncryptCbc(bytes, whole, m_chain);
+    NextCounters(bytes, whole / kBlock);
+    uint8_t chain[kBlock] = {};
+    m_cipher.DecryptCbc(bytes, whole, chain);
     if (whole != count) {
-        uint8_t tail[kBlock] = {};
-        m_cipher.EncryptCbc(tail, kBlock, m_chain);
+        uint8_t tail[kBlock];
+        NextCounters(tail, 1);
+        m_cipher.DecryptCbc(tail, kBlock, chain);
         memcpy(bytes + whole, tail, count - whole);
         WipeMemory(tail, sizeof(tail));
     }
+    WipeMemory(chain, sizeof(chain));
     return true;
 }
 

@@ -7,9 +7,9 @@
 
 namespace Velmorak {
 
-// AES-128 in output-feedback mode: the key stream of a random key and starting block, drawn
-// from the random pool. Every byte value occurs, and no two fills repeat, whatever the clock
-// says. One per engine state; not shared between threads.
+// AES-128 in counter mode: a random key and a random starting counter, drawn from the random
+// pool. Every byte value occurs, and no two fills repeat, whatever the clock says. One per
+// module; not shared between threads.
 class CShredRandom {
 public:
     CShredRandom();
@@ -26,8 +26,11 @@ public:
     bool Below(uint32_t bound, uint32_t& value);
 
 private:
+    void NextCounters(uint8_t* blocks, size_t count);
+
     Encryption::CAes m_cipher;
-    uint8_t m_chain[Encryption::CAes::kBlockSize];
+    uint64_t m_nonce;
+    uint64_t m_counter;
     bool m_seeded;
 };
 
