@@ -97,6 +97,8 @@ enum : int {
     RESULT_FILESYS_PATH_INVALID = 251,
     RESULT_FILESYS_FILENAME_INVALID = 252,
     RESULT_FILESYS_TARGETFILE_IS_SOURCEFILE = 253,
+    // the file is gone, but its data were not overwritten first (nothing could be written)
+    RESULT_FILE_DELETED_NOT_OVERWRITTEN = 254,
 
     // Data integrity, formats and passwords
     RESULT_CHECKSUM_ERROR = 300,

@@ -46,14 +46,6 @@ int VisitFolder(const TStrW& root, const TStrW& relative, WalkCallback callback,
     return result;
 }
 
-// A junction or a folder symbolic link: deleting goes no further than the link itself, since the
-// folder it points to belongs to somebody else.
-bool IsFolderLink(const wchar_t* path)
-{
-    DWORD attributes = GetFileAttributesW(MakeBackslashPath(RemoveTrailingSlash(path)));
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-}
-
 int DeleteEntry(const wchar_t* root, const wchar_t* relative, const wchar_t* name, int isFolder, uintptr_t,
                 uintptr_t, uintptr_t)
 {
@@ -66,6 +58,12 @@ int DeleteEntry(const wchar_t* root, const wchar_t* relative, const wchar_t* nam
 }
 
 } // namespace
+
+bool IsFolderLink(const wchar_t* path)
+{
+    DWORD attributes = GetFileAttributesW(MakeBackslashPath(RemoveTrailingSlash(path)));
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
 
 int EnumerateFilesRecursive(const wchar_t* root, const wchar_t* relative, WalkCallback callback, uintptr_t passA,
                             uintptr_t passB, uint32_t options, uintptr_t user)

@@ -25,6 +25,9 @@ typedef int (*WalkCallback)(const wchar_t* root, const wchar_t* relative, const 
 // folder or cannot be listed, else the first failure met (or RESULT_USER_CANCELED).
 [[nodiscard]] int EnumerateFilesRecursive(const wchar_t* root, const wchar_t* relative, WalkCallback callback,
                                           uintptr_t passA, uintptr_t passB, uint32_t options, uintptr_t user);
+// A junction or a folder symbolic link: deleting goes no further than the link itself, since the
+// folder it points to belongs to somebody else.
+bool IsFolderLink(const wchar_t* path);
 // The recycle bins ("recycled", "recycler") and a "temporary internet files" folder that has
 // the system attribute; any case.
 bool IsSkippedFolder(const wchar_t* path);

@@ -1,9 +1,12 @@
-// Tests of the overwrite-once shredder and of exchanging the engine.
+// Tests of the shredding calls of the encrypted-file code: through the engine the module
+// installed (this program installs the secure-deletion engine, as every module that shreds
+// does), through an exchanged engine, and without any.
 #include "crypto/fileops/Shredder.h"
 #include "core/files/FileQuery.h"
 #include "core/files/Path.h"
 #include "core/base/Result.h"
 #include "core/testing/TestFolder.h"
+#include "features/shredder/EngineShredder.h"
 #include "FileContents.h"
 #include "ImportPatch.h"
 #include <gtest/gtest.h>
@@ -49,7 +52,8 @@ TEST(Shredder, FolderTrees)
     EXPECT_EQ(ShredFolderTree(nullptr, folder / L"tree/", 0, 0), RESULT_DIRECTORY_NOTFOUND);
 }
 
-TEST(Shredder, TheEngineCanBeExchanged)
+// Without an engine nothing is deleted unseen: the caller learns that no shredder is there.
+TEST(Shredder, TheEngineCanBeExchangedOrMissing)
 {
     CTestFolder folder;
     ASSERT_TRUE(folder.WriteFile(L"kept.txt", "k", 1));
@@ -57,8 +61,11 @@ TEST(Shredder, TheEngineCanBeExchanged)
     SetShredder(&refusing);
     EXPECT_EQ(ShredFileWithProgress(folder / L"kept.txt", 0, nullptr), RESULT_FILE_WRITE_ERROR);
     EXPECT_EQ(ShredFolderTree(nullptr, folder.Path(), 0, 0), RESULT_DIRECTORY_DELETE_ERROR);
-    SetShredder(nullptr);
     EXPECT_EQ(refusing.calls, 2);
+    SetShredder(nullptr);
+    EXPECT_EQ(ShredFileWithProgress(folder / L"kept.txt", 0, nullptr), RESULT_NOT_INSTALLED);
+    EXPECT_EQ(ShredFolderTree(nullptr, folder.Path(), 0, 0), RESULT_NOT_INSTALLED);
+    InstallShredEngine();
     EXPECT_TRUE(IsFile(folder / L"kept.txt"));
 }
 
@@ -66,20 +73,22 @@ namespace {
 
 BOOL(WINAPI* g_deleteFile)(LPCWSTR) = nullptr;
 std::string g_contentAtDelete;
+std::wstring g_nameAtDelete;
 
 // Reads the file through a handle of its own the moment it is to be deleted.
 BOOL WINAPI ReadingDelete(LPCWSTR path)
 {
     g_contentAtDelete = FileBytes(path);
+    g_nameAtDelete = path;
     return g_deleteFile(path);
 }
 
 } // namespace
 
-TEST(Shredder, OverwritesBeforeDeleting)
+TEST(Shredder, NothingOfTheFileIsLeftWhenItsNameGoes)
 {
     // Deleting alone leaves the bytes in the drive's free clusters: by the time the name goes,
-    // every byte of the file must already be overwritten, at the same length.
+    // the file was overwritten and emptied, and its name is no longer its own.
     CTestFolder folder;
     const std::string secret(100000, 's');
     ASSERT_TRUE(folder.WriteFile(L"secret.txt", secret.data(), DWORD(secret.size())));
@@ -88,6 +97,7 @@ TEST(Shredder, OverwritesBeforeDeleting)
     g_deleteFile = deleting.Original<decltype(g_deleteFile)>();
     g_contentAtDelete = "<not deleted>";
     EXPECT_EQ(ShredFileWithProgress(folder / L"secret.txt", 0, nullptr), RESULT_SUCCESS);
-    EXPECT_TRUE(g_contentAtDelete == std::string(secret.size(), '\0'));
+    EXPECT_EQ(g_contentAtDelete, "");
+    EXPECT_EQ(g_nameAtDelete.find(L"secret.txt"), std::wstring::npos);
     EXPECT_FALSE(IsFile(folder / L"secret.txt"));
 }

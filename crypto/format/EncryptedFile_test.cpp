@@ -415,7 +415,7 @@ TEST(EncryptedFile, CloseShredsEverythingItCan)
     HANDLE holder = CreateFileW(MakeBackslashPath(held), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
 
-    EXPECT_EQ(qalt.Close(nullptr), RESULT_FILE_OPEN_ERROR);
+    EXPECT_EQ(qalt.Close(nullptr), RESULT_FILE_DELETE_ERROR);
     EXPECT_EQ(Entries(folder), 1) << "only the file that is held";
     EXPECT_TRUE(IsFile(held));
     CloseHandle(holder);

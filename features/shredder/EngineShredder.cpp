@@ -1,0 +1,33 @@
+// The secure-deletion engine behind crypto/'s shredding interface.
+#include "features/shredder/EngineShredder.h"
+#include "features/shredder/ShredEngine.h"
+#include "features/shredder/ShredScheme.h"
+#include "core/base/Result.h"
+#include "core/files/FileQuery.h"
+#include "core/files/Path.h"
+
+namespace Velmorak {
+
+int CEngineShredder::ShredFile(const wchar_t* path, ICBFX* sink)
+{
+    return kwz_ShredPath(path, KWZ_MODE_RANDOM, sink);
+}
+
+int CEngineShredder::ShredFolderTree(ICBFX* sink, const wchar_t* folder, uint8_t wipeMode, int countOnly)
+{
+    if (!countOnly)
+        return kwz_ShredFolder(folder, wipeMode, sink, 0);
+    const TStrW path = MakeSlashDirectoryPath(folder);
+    if (!IsDirectory(path))
+        return RESULT_DIRECTORY_NOTFOUND;
+    (void)kwz_CountFolderBytes(path, sink); // counting alone: the total is only progress
+    return RESULT_SUCCESS;
+}
+
+void InstallShredEngine()
+{
+    static CEngineShredder engine;
+    SetShredder(&engine);
+}
+
+} // namespace Velmorak

@@ -1,0 +1,53 @@
+// The secure-deletion engine: overwrites files (main data, alternate data streams, the clusters
+// of compressed, encrypted and sparse files) with an overwrite scheme, truncates them, dates
+// them back to 1980, renames them three times and deletes them; whole folders file by file.
+// Runs on the caller's thread, one run at a time per module, reporting to an ICBFX sink.
+#pragma once
+#include "core/text/Str.h"
+#include <cstdint>
+
+namespace Velmorak {
+
+class ICBFX;
+
+// Shreds one file (path in '/' form; mode 0 to 3, low 8 bits; options from KWZ_OPTIONS). When
+// the engine cannot overwrite it (mode out of range, a network path, a write error, a file
+// with several hard links), the file is still deleted, and the result says so:
+// RESULT_FILE_DELETED_NOT_OVERWRITTEN; RESULT_FILE_DELETE_ERROR when it stays. 0 also when there
+// is no such file. A run already active in this module: RESULT_OBJECT_ALREADY_ACTIVE, nothing
+// touched.
+[[nodiscard]] int kwz_ShredPath(const wchar_t* path, uint8_t mode, ICBFX* sink);
+// Shreds every file below a folder ('/' form) and removes the emptied folders; keepRoot 1 keeps
+// the folder itself. A junction or folder link is removed as a link; what it points to stays.
+// The walk goes on after a file that fails and ends with that failure; 40 stops it.
+[[nodiscard]] int kwz_ShredFolder(const wchar_t* path, uint8_t mode, ICBFX* sink, int keepRoot);
+// One run on a file path or a bare drive ("X:"), in '\' form; options 0: from KWZ_OPTIONS.
+[[nodiscard]] int kwz_Run(const wchar_t* path, uint8_t mode, ICBFX* sink, uint32_t options);
+
+// The option word of KWZ_OPTIONS (a decimal number), else the default.
+uint32_t kwz_ReadOptions();
+// The engine's own result behind the last kwz_ShredPath, for the log.
+int kwz_GetLastEngineResult();
+
+// Parts of a run, for the folder walk and the tests.
+[[nodiscard]] int kwz_Init(uint32_t options);
+void kwz_Free();
+[[nodiscard]] int kwz_Dispatch(const wchar_t* path, uint8_t mode);
+[[nodiscard]] int kwz_ShredFile();
+[[nodiscard]] int kwz_DeleteShredded(const TStrW& path);
+// Three random names of the same length, the dots kept; newPath receives the last name.
+bool kwz_RenameRandomly(const TStrW& path, TStrW& newPath);
+
+// A '\' path as the system takes it: "\\?\" in front of a long drive path.
+TStrW kwz_SystemPath(const wchar_t* path);
+// A system error of opening or writing as a result code; unlisted errors give unlisted.
+int kwz_MapSystemError(DWORD error, int unlisted);
+
+// Folder parts.
+uint64_t kwz_CountFolderBytes(const wchar_t* path, ICBFX* sink);
+uint64_t kwz_GetClusterRoundedSize(const wchar_t* path);
+[[nodiscard]] int kwz_RemoveShreddedFolder(const wchar_t* path);
+[[nodiscard]] int kwz_RenameFolder(const wchar_t* path, const wchar_t* newName);
+TStrW kwz_MakeTempName(const wchar_t* folder);
+
+} // namespace Velmorak

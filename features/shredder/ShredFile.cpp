@@ -1,0 +1,370 @@
+// Shredding one file: its streams through the file, or its clusters through the volume, then
+// the truncation, the 1980 times, three random names and the deletion.
+#include "features/shredder/ShredEngine.h"
+#include "features/shredder/ShredRandom.h"
+#include "features/shredder/ShredState.h"
+#include "features/shredder/ShredSystem.h"
+#include "features/shredder/ShredWriters.h"
+#include "core/base/Result.h"
+#include <winioctl.h>
+#include <cstring>
+#include <vector>
+
+namespace Velmorak {
+
+namespace {
+
+const ULONG kFileStreamInformation = 22;
+const ULONG kRetrievalAnswerSize = 0x20010; // 16-byte head and 8192 extents
+const LONG kStatusPending = 0x103;
+const LONG kStatusBufferOverflow = LONG(0x80000005); // more extents follow
+const DWORD kAttributesOnlyThroughClusters =
+    FILE_ATTRIBUTE_COMPRESSED | FILE_ATTRIBUTE_ENCRYPTED | FILE_ATTRIBUTE_SPARSE_FILE;
+
+// One stream of the file to overwrite.
+struct CShredListItem {
+    TStrW path;
+    uint64_t size;
+    uint8_t querySize; // the main stream: its size is read from the open stream
+};
+
+// A handle of the system table's CreateFileW, closed on every way out.
+class CShredHandle {
+public:
+    explicit CShredHandle(HANDLE handle = INVALID_HANDLE_VALUE) : m_handle(handle) {}
+    ~CShredHandle() { Close(); }
+    CShredHandle(const CShredHandle&) = delete;
+    CShredHandle& operator=(const CShredHandle&) = delete;
+    void Close()
+    {
+        if (IsOpen())
+            CloseHandle(m_handle);
+        m_handle = INVALID_HANDLE_VALUE;
+    }
+    void Reset(HANDLE handle)
+    {
+        Close();
+        m_handle = handle;
+    }
+    bool IsOpen() const { return m_handle != INVALID_HANDLE_VALUE && m_handle; }
+    HANDLE Get() const { return m_handle; }
+
+private:
+    HANDLE m_handle;
+};
+
+HANDLE Open(const wchar_t* path, DWORD access, DWORD share, DWORD flags)
+{
+    return kwz_System().CreateFileW(kwz_SystemPath(path), access, share, nullptr, OPEN_EXISTING, flags, nullptr);
+}
+
+// The NT functions of the table, else resolved by name from NTDLL.DLL.
+struct CNtFunctions {
+    decltype(KWZ_SYSTEM::NtQueryInformationFile) queryInformation;
+    decltype(KWZ_SYSTEM::NtFsControlFile) fsControl;
+    decltype(KWZ_SYSTEM::RtlNtStatusToDosError) statusToError;
+};
+
+bool LoadNtFunctions(CNtFunctions& functions)
+{
+    const KWZ_SYSTEM& system = kwz_System();
+    functions.queryInformation = system.NtQueryInformationFile;
+    functions.fsControl = system.NtFsControlFile;
+    functions.statusToError = system.RtlNtStatusToDosError;
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll"); // always loaded in an NT process
+    if (ntdll && !functions.queryInformation)
+        functions.queryInformation = reinterpret_cast<decltype(functions.queryInformation)>(
+            reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQueryInformationFile")));
+    if (ntdll && !functions.fsControl)
+        functions.fsControl = reinterpret_cast<decltype(functions.fsControl)>(
+            reinterpret_cast<void*>(GetProcAddress(ntdll, "NtFsControlFile")));
+    if (ntdll && !functions.statusToError)
+        functions.statusToError = reinterpret_cast<decltype(functions.statusToError)>(
+            reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlNtStatusToDosError")));
+    return functions.queryInformation && functions.fsControl && functions.statusToError;
+}
+
+uint64_t RoundToAllocation(const KWZ_STATE& state, uint64_t size)
+{
+    uint64_t unit = state.volume.sectorSize > 512 ? state.volume.sectorSize : 512;
+    if ((state.options & KWZ_OPTION_CLUSTERS) && state.volume.clusterSize > unit)
+        unit = state.volume.clusterSize;
+    return (size + unit - 1) / unit * unit;
+}
+
+// 1 January 1980, 00:00 local time, on all three times.
+void SetOldFileTimes(HANDLE handle)
+{
+    SYSTEMTIME old = {};
+    old.wYear = 1980;
+    old.wMonth = 1;
+    old.wDay = 1;
+    FILETIME local, universal;
+    if (SystemTimeToFileTime(&old, &local) && LocalFileTimeToFileTime(&local, &universal))
+        (void)SetFileTime(handle, &universal, &universal, &universal); // the dates only hide when it was written
+}
+
+// Appends every named stream that the system lists for the file (NT).
+bool AddAlternateStreams(const TStrW& path, std::vector<CShredListItem>& list)
+{
+    CNtFunctions nt;
+    KWZ_STATE& state = kwz_GetState();
+    if (!LoadNtFunctions(nt))
+        return false;
+    CShredHandle file(Open(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_FLAG_BACKUP_SEMANTICS));
+    if (!file.IsOpen())
+        return false;
+    KWZ_IO_STATUS status = {};
+    memset(state.buffer, 0, KWZ_WORK_BUFFER_SIZE);
+    if (nt.queryInformation(file.Get(), &status, state.buffer, KWZ_WORK_BUFFER_SIZE, kFileStreamInformation) < 0)
+        return false;
+    // Offset Length  Entry of the answer (FILE_STREAM_INFORMATION)
+    //      0      4  offset of the next entry, 0 for the last
+    //      4      4  name length in bytes
+    //      8      8  stream size
+    //     16      8  allocation size
+    //     24      n  name, UTF-16, not terminated (":note:$DATA")
+    size_t at = 0;
+    for (;;) {
+        if (at + 24 > KWZ_WORK_BUFFER_SIZE)
+            break;
+        uint32_t next, nameBytes;
+        uint64_t size;
+        memcpy(&next, state.buffer + at, 4);
+        memcpy(&nameBytes, state.buffer + at + 4, 4);
+        memcpy(&size, state.buffer + at + 8, 8);
+        if (at + 24 + nameBytes > KWZ_WORK_BUFFER_SIZE)
+            break;
+        if (nameBytes >= 2) {
+            TStrW name;
+            wchar_t* chars = name.GetBuffer(int(nameBytes / 2));
+            memcpy(chars, state.buffer + at + 24, nameBytes / 2 * 2);
+            if (_wcsicmp(name, L"::$DATA") != 0)
+                list.push_back({path + name, size, 0});
+        }
+        if (!next)
+            break;
+        at += next;
+    }
+    return true;
+}
+
+// The writers over every extent of the open file that lies on the disk, through the volume.
+// written: whether any extent was overwritten. 0, or the failure's code.
+int OverwriteClusters(HANDLE file, HANDLE volume, const CNtFunctions& nt, bool& written)
+{
+    KWZ_STATE& state = kwz_GetState();
+    written = false;
+    const uint64_t cluster = state.volume.clusterSize;
+    if (!cluster)
+        return RESULT_DEVICE_ERROR;
+    std::vector<uint8_t> answer(kRetrievalAnswerSize);
+    int64_t startVcn = 0;
+    // The writers take the volume as their target while the extents are written.
+    struct CTarget {
+        KWZ_STATE& state;
+        HANDLE saved;
+        ~CTarget() { state.target = saved; }
+    } restore{state, state.target};
+    state.target = volume;
+    for (;;) {
+        KWZ_IO_STATUS status = {};
+        LONG result = nt.fsControl(file, nullptr, nullptr, nullptr, &status, FSCTL_GET_RETRIEVAL_POINTERS, &startVcn,
+                                   sizeof(startVcn), answer.data(), ULONG(answer.size()));
+        if (result == kStatusPending) {
+            WaitForSingleObject(file, INFINITE);
+            result = status.status;
+        }
+        if (result != 0 && result != kStatusBufferOverflow)
+            return result > 0 ? RESULT_SUCCESS : kwz_MapSystemError(nt.statusToError(result), RESULT_FILE_ERROR);
+        // Offset Length  RETRIEVAL_POINTERS_BUFFER
+        //      0      4  extent count
+        //      8      8  starting virtual cluster
+        //     16   16 n  extents: next virtual cluster, logical cluster (-1: not on the disk)
+        uint32_t count;
+        int64_t vcn;
+        memcpy(&count, answer.data(), 4);
+        memcpy(&vcn, answer.data() + 8, 8);
+        if (count > (answer.size() - 16) / 16)
+            return RESULT_FILE_ERROR;
+        struct CExtent {
+            int64_t next, lcn;
+        };
+        std::vector<CExtent> extents(count);
+        if (count)
+            memcpy(extents.data(), answer.data() + 16, count * 16);
+        uint64_t onDisk = 0;
+        int64_t previous = vcn;
+        for (const CExtent& extent : extents) {
+            if (extent.lcn != -1)
+                onDisk += uint64_t(extent.next - previous) * cluster;
+            previous = extent.next;
+        }
+        kwz_ResetCounters();
+        state.progressSize = onDisk;
+        previous = vcn;
+        for (const CExtent& extent : extents) {
+            if (extent.lcn != -1) {
+                written = true;
+                state.start = uint64_t(extent.lcn) * cluster;
+                state.byteCount = uint64_t(extent.next - previous) * cluster;
+                if (!state.scheme.writer())
+                    return kwz_MapSystemError(state.writeError, RESULT_FILE_WRITE_ERROR);
+            }
+            previous = extent.next;
+        }
+        if (result != kStatusBufferOverflow || !count)
+            return RESULT_SUCCESS;
+        startVcn = extents.back().next;
+    }
+}
+
+// Compressed, encrypted and sparse files: their data are not where writes through the file go.
+// 0 when the file was overwritten and deleted; any other result sends the file down the
+// ordinary route.
+int ShredByClusters()
+{
+    KWZ_STATE& state = kwz_GetState();
+    if (state.volume.fileSystem != KWZ_FS_NTFS)
+        return RESULT_FILESYS_WRONG_FILE_SYSTEM;
+    CNtFunctions nt;
+    if (!LoadNtFunctions(nt))
+        return RESULT_NOT_SUPPORTED_BY_OS;
+    const wchar_t device[] = {L'\\', L'\\', L'.', L'\\', state.volume.root[0], L':', 0};
+    CShredHandle volume(kwz_System().CreateFileW(device, GENERIC_READ | GENERIC_WRITE,
+                                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                                 FILE_FLAG_WRITE_THROUGH, nullptr));
+    if (!volume.IsOpen())
+        return GetLastError() == ERROR_ACCESS_DENIED ? RESULT_FILE_ACCESSDENIED : RESULT_ERROR;
+    CShredHandle file(Open(state.path, GENERIC_READ, 0, 0));
+    if (!file.IsOpen())
+        file.Reset(Open(state.path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, 0));
+    if (!file.IsOpen())
+        return kwz_MapSystemError(GetLastError(), RESULT_ERROR);
+    bool written = false;
+    const int result = OverwriteClusters(file.Get(), volume.Get(), nt, written);
+    file.Close();
+    if (result)
+        return result;
+    return written ? kwz_DeleteShredded(state.path) : RESULT_FILE_ATTRIBUTE_ERROR;
+}
+
+// Overwrites every item, truncates it and dates it back.
+int OverwriteStreams(const std::vector<CShredListItem>& list)
+{
+    KWZ_STATE& state = kwz_GetState();
+    for (const CShredListItem& item : list) {
+        CShredHandle stream(Open(item.path, GENERIC_READ | GENERIC_WRITE, 0,
+                                 FILE_FLAG_NO_BUFFERING | FILE_ATTRIBUTE_NORMAL));
+        if (!stream.IsOpen()) {
+            if (const int result = kwz_MapSystemError(GetLastError(), RESULT_ERROR))
+                return result;
+            continue;
+        }
+        state.path = item.path;
+        uint64_t size = item.size;
+        if (item.querySize) {
+            LARGE_INTEGER length;
+            if (!GetFileSizeEx(stream.Get(), &length))
+                return RESULT_FILE_ERROR;
+            size = uint64_t(length.QuadPart);
+            // Overwriting one name of a file with several would destroy the data the other
+            // names still show; the file is only unlinked.
+            BY_HANDLE_FILE_INFORMATION information;
+            if (GetFileInformationByHandle(stream.Get(), &information) && information.nNumberOfLinks > 1)
+                return RESULT_NOT_SUPPORTED;
+        }
+        if (size) {
+            const uint64_t rounded = RoundToAllocation(state, size);
+            state.slack = uint32_t(rounded - size);
+            state.byteCount = rounded;
+            state.start = 0;
+            state.target = stream.Get();
+            kwz_ResetCounters();
+            state.progressSize = rounded;
+            const bool written = state.scheme.writer();
+            state.target = INVALID_HANDLE_VALUE;
+            if (!written) {
+                if (!state.abort)
+                    return kwz_MapSystemError(state.writeError, RESULT_FILE_WRITE_ERROR);
+                continue; // cancelled: the name goes, the rest of the data is not worth a write
+            }
+            LARGE_INTEGER zero = {};
+            if (!SetFilePointerEx(stream.Get(), zero, nullptr, FILE_BEGIN) || !SetEndOfFile(stream.Get()))
+                return kwz_MapSystemError(GetLastError(), RESULT_FILE_WRITE_ERROR);
+        }
+        SetOldFileTimes(stream.Get());
+    }
+    return RESULT_SUCCESS;
+}
+
+} // namespace
+
+int kwz_ShredFile()
+{
+    KWZ_STATE& state = kwz_GetState();
+    state.phase = KWZ_PHASE_FILE;
+    const TStrW path = state.path;
+    const DWORD attributes = kwz_System().GetFileAttributesW(kwz_SystemPath(path));
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        return error == ERROR_PATH_NOT_FOUND ? RESULT_FILE_NOTFOUND : kwz_MapSystemError(error, RESULT_FILE_NOTFOUND);
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return RESULT_PARAMETER_INVALID;
+    // read-only, hidden and system stay off from here on, also when the shredding fails later
+    (void)SetFileAttributesW(kwz_SystemPath(path), FILE_ATTRIBUTE_NORMAL); // a refusal shows at the open
+    if (state.platformNT && (attributes & kAttributesOnlyThroughClusters)) {
+        if (ShredByClusters() == RESULT_SUCCESS)
+            return RESULT_SUCCESS;
+        state.path = path; // the ordinary route, with whatever could not be done above
+    }
+    std::vector<CShredListItem> list;
+    list.push_back({path, 0, 1});
+    if (state.platformNT && (state.options & KWZ_OPTION_STREAMS))
+        (void)AddAlternateStreams(path, list); // no stream information: the main stream alone
+    state.path = path;
+    if (const int result = OverwriteStreams(list))
+        return result;
+    state.path = path;
+    return kwz_DeleteShredded(path);
+}
+
+bool kwz_RenameRandomly(const TStrW& path, TStrW& newPath)
+{
+    static const wchar_t kAlphabet[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    newPath = path;
+    const int slash = path.ReverseFind(L'\\');
+    if (slash < 0)
+        return false;
+    const TStrW folder = path.Left(slash + 1);
+    for (int round = 0; round < 3; ++round) {
+        TStrW name = newPath.Mid(slash + 1);
+        if (name.IsEmpty())
+            return false;
+        wchar_t* chars = name.GetBuffer(name.GetLength());
+        for (int i = 0; chars[i]; ++i) {
+            if (chars[i] == L'.')
+                continue;
+            uint32_t pick = 0;
+            if (!kwz_Random().Below(36, pick))
+                return true; // no random names to be had: the file goes under the name it has
+            chars[i] = kAlphabet[pick];
+        }
+        const TStrW candidate = folder + chars;
+        if (kwz_System().MoveFileW(kwz_SystemPath(newPath), kwz_SystemPath(candidate)))
+            newPath = candidate;
+    }
+    return true;
+}
+
+int kwz_DeleteShredded(const TStrW& path)
+{
+    (void)SetFileAttributesW(kwz_SystemPath(path), FILE_ATTRIBUTE_NORMAL); // a refusal shows at the deletion
+    TStrW last = path;
+    if (kwz_GetState().platformNT)
+        (void)kwz_RenameRandomly(path, last); // a name that could not change is deleted as it is
+    return DeleteFileW(kwz_SystemPath(last)) ? RESULT_SUCCESS : RESULT_FILE_ACCESSDENIED;
+}
+
+} // namespace Velmorak

@@ -1,0 +1,38 @@
+// The system-call table of the secure-deletion engine.
+#include "features/shredder/ShredSystem.h"
+#include "features/shredder/ShredState.h"
+
+namespace Velmorak {
+
+namespace {
+
+const KWZ_SYSTEM g_defaults = kwz_SystemDefaults();
+const KWZ_SYSTEM* g_table = nullptr;
+
+} // namespace
+
+KWZ_SYSTEM kwz_SystemDefaults()
+{
+    KWZ_SYSTEM table = {};
+    table.CreateFileW = ::CreateFileW;
+    table.WriteFile = ::WriteFile;
+    table.FlushFileBuffers = ::FlushFileBuffers;
+    table.GetFileAttributesW = ::GetFileAttributesW;
+    table.GetVolumeInformationW = ::GetVolumeInformationW;
+    table.GetDiskFreeSpaceW = ::GetDiskFreeSpaceW;
+    table.MoveFileW = ::MoveFileW;
+    return table;
+}
+
+const KWZ_SYSTEM& kwz_System()
+{
+    return g_table ? *g_table : g_defaults;
+}
+
+void kwz_SetSystem(const KWZ_SYSTEM* table)
+{
+    g_table = table;
+    kwz_GetState().volume.valid = 0; // what the old table said of the volume no longer holds
+}
+
+} // namespace Velmorak

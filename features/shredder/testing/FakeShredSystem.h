@@ -1,0 +1,209 @@
+// Test helper: the engine's system-call table with the system's own functions behind it, set
+// for the helper's lifetime. Tests change single answers (attributes, geometry, streams,
+// extents, the volume device) and read what the engine did (writes, flushes, renames, opens).
+#pragma once
+#include "features/shredder/ShredSystem.h"
+#include <windows.h>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Velmorak {
+
+class CFakeShredSystem {
+public:
+    // One call of the engine, in order: "W<size>" for a write, "F" for a flush.
+    std::vector<std::string> calls;
+    // The bytes of every write (only with keepWrites).
+    std::vector<std::string> writes;
+    bool keepWrites = false;
+    // Renames as (from, to), '\' form as the engine gave them.
+    std::vector<std::pair<std::wstring, std::wstring>> renames;
+    std::function<void(const wchar_t* from)> beforeRename;
+    // Opens for writing, in order.
+    std::vector<std::wstring> writeOpens;
+    // Answers that replace the system's when set.
+    DWORD bytesPerSector = 0, sectorsPerCluster = 0;
+    const wchar_t* fileSystem = nullptr;
+    std::wstring attributePath; // this file gains extraAttributes
+    DWORD extraAttributes = 0;
+    std::wstring volumeFile;    // "\\.\X:" opens this file
+    std::vector<std::pair<std::wstring, std::wstring>> redirects; // path suffix -> file opened instead
+    std::vector<unsigned char> streamAnswer;  // NtQueryInformationFile class 22
+    std::vector<unsigned char> extentAnswer;  // FSCTL_GET_RETRIEVAL_POINTERS
+    DWORD failWritesWith = 0;   // every write fails with this error
+    bool failVolumeWrites = false;
+    // Windows refuses plain paths of MAX_PATH characters and more (Wine takes them): the
+    // table's calls do the same when this is set.
+    bool limitPlainPaths = false;
+
+    CFakeShredSystem()
+    {
+        s_current = this;
+        m_table = kwz_SystemDefaults();
+        m_table.CreateFileW = &CreateFileFake;
+        m_table.WriteFile = &WriteFake;
+        m_table.FlushFileBuffers = &FlushFake;
+        m_table.GetFileAttributesW = &AttributesFake;
+        m_table.GetVolumeInformationW = &VolumeFake;
+        m_table.GetDiskFreeSpaceW = &FreeSpaceFake;
+        m_table.MoveFileW = &MoveFake;
+        m_table.NtQueryInformationFile = &QueryFake;
+        m_table.NtFsControlFile = &ControlFake;
+        kwz_SetSystem(&m_table);
+    }
+    ~CFakeShredSystem()
+    {
+        kwz_SetSystem(nullptr);
+        s_current = nullptr;
+    }
+    CFakeShredSystem(const CFakeShredSystem&) = delete;
+    CFakeShredSystem& operator=(const CFakeShredSystem&) = delete;
+
+    // The answer of a stream query: names with their sizes, each entry 8-byte aligned.
+    void SetStreams(const std::vector<std::pair<std::wstring, uint64_t>>& streams)
+    {
+        streamAnswer.clear();
+        for (size_t i = 0; i < streams.size(); ++i) {
+            const std::wstring& name = streams[i].first;
+            size_t length = 24 + name.size() * 2;
+            size_t next = i + 1 < streams.size() ? (length + 7) / 8 * 8 : 0;
+            std::vector<unsigned char> entry(next ? next : length);
+            uint32_t next32 = uint32_t(next), bytes = uint32_t(name.size() * 2);
+            memcpy(&entry[0], &next32, 4);
+            memcpy(&entry[4], &bytes, 4);
+            memcpy(&entry[8], &streams[i].second, 8);
+            memcpy(&entry[16], &streams[i].second, 8);
+            memcpy(&entry[24], name.data(), bytes);
+            streamAnswer.insert(streamAnswer.end(), entry.begin(), entry.end());
+        }
+    }
+    // The answer of a retrieval-pointer query: (next virtual cluster, logical cluster) pairs
+    // from virtual cluster 0.
+    void SetExtents(const std::vector<std::pair<int64_t, int64_t>>& extents)
+    {
+        extentAnswer.assign(16 + extents.size() * 16, 0);
+        uint32_t count = uint32_t(extents.size());
+        memcpy(&extentAnswer[0], &count, 4);
+        for (size_t i = 0; i < extents.size(); ++i) {
+            memcpy(&extentAnswer[16 + i * 16], &extents[i].first, 8);
+            memcpy(&extentAnswer[24 + i * 16], &extents[i].second, 8);
+        }
+    }
+
+private:
+    bool Refused(const wchar_t* path) const
+    {
+        if (!limitPlainPaths || wcslen(path) < MAX_PATH || !wcsncmp(path, L"\\\\?\\", 4))
+            return false;
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return true;
+    }
+    static bool EndsWith(const std::wstring& text, const std::wstring& suffix)
+    {
+        return text.size() >= suffix.size() && !_wcsicmp(text.c_str() + text.size() - suffix.size(), suffix.c_str());
+    }
+    static HANDLE WINAPI CreateFileFake(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                                       DWORD disposition, DWORD flags, HANDLE model)
+    {
+        CFakeShredSystem& fake = *s_current;
+        if (fake.Refused(path))
+            return INVALID_HANDLE_VALUE;
+        std::wstring name(path);
+        const bool volume = !fake.volumeFile.empty() && name.size() == 6 && !name.compare(0, 4, L"\\\\.\\");
+        if (volume)
+            name = fake.volumeFile;
+        for (const auto& redirect : fake.redirects)
+            if (EndsWith(name, redirect.first))
+                name = redirect.second;
+        if (access & GENERIC_WRITE)
+            fake.writeOpens.push_back(path);
+        HANDLE handle = ::CreateFileW(name.c_str(), access, share, security, disposition, flags, model);
+        if (volume || handle == fake.m_volume)
+            fake.m_volume = volume ? handle : nullptr; // handle values are reused once closed
+        return handle;
+    }
+    static BOOL WINAPI WriteFake(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED overlapped)
+    {
+        CFakeShredSystem& fake = *s_current;
+        fake.calls.push_back("W" + std::to_string(size));
+        if (fake.keepWrites)
+            fake.writes.emplace_back(static_cast<const char*>(data), size);
+        if (fake.failWritesWith || (fake.failVolumeWrites && file == fake.m_volume)) {
+            SetLastError(fake.failWritesWith ? fake.failWritesWith : ERROR_IO_DEVICE);
+            return FALSE;
+        }
+        return ::WriteFile(file, data, size, written, overlapped);
+    }
+    static BOOL WINAPI FlushFake(HANDLE file)
+    {
+        s_current->calls.push_back("F");
+        return ::FlushFileBuffers(file);
+    }
+    static DWORD WINAPI AttributesFake(LPCWSTR path)
+    {
+        CFakeShredSystem& fake = *s_current;
+        if (fake.Refused(path))
+            return INVALID_FILE_ATTRIBUTES;
+        DWORD attributes = ::GetFileAttributesW(path);
+        if (attributes != INVALID_FILE_ATTRIBUTES && !fake.attributePath.empty() && EndsWith(path, fake.attributePath))
+            attributes |= fake.extraAttributes;
+        return attributes;
+    }
+    static BOOL WINAPI VolumeFake(LPCWSTR root, LPWSTR label, DWORD labelSize, LPDWORD serial, LPDWORD longest,
+                                  LPDWORD flags, LPWSTR system, DWORD systemSize)
+    {
+        CFakeShredSystem& fake = *s_current;
+        if (!fake.fileSystem)
+            return ::GetVolumeInformationW(root, label, labelSize, serial, longest, flags, system, systemSize);
+        wcsncpy(system, fake.fileSystem, systemSize);
+        return TRUE;
+    }
+    static BOOL WINAPI FreeSpaceFake(LPCWSTR root, LPDWORD perCluster, LPDWORD perSector, LPDWORD free, LPDWORD all)
+    {
+        CFakeShredSystem& fake = *s_current;
+        BOOL ok = ::GetDiskFreeSpaceW(root, perCluster, perSector, free, all);
+        if (fake.bytesPerSector) {
+            *perSector = fake.bytesPerSector;
+            *perCluster = fake.sectorsPerCluster;
+            ok = TRUE;
+        }
+        return ok;
+    }
+    static BOOL WINAPI MoveFake(LPCWSTR from, LPCWSTR to)
+    {
+        CFakeShredSystem& fake = *s_current;
+        if (fake.Refused(from) || fake.Refused(to))
+            return FALSE;
+        if (fake.beforeRename)
+            fake.beforeRename(from);
+        fake.renames.emplace_back(from, to);
+        return ::MoveFileW(from, to);
+    }
+    static LONG WINAPI QueryFake(HANDLE, KWZ_IO_STATUS* status, PVOID answer, ULONG size, ULONG kind)
+    {
+        CFakeShredSystem& fake = *s_current;
+        if (kind != 22 || fake.streamAnswer.empty() || fake.streamAnswer.size() > size)
+            return LONG(0xC0000002); // STATUS_NOT_IMPLEMENTED
+        memcpy(answer, fake.streamAnswer.data(), fake.streamAnswer.size());
+        status->status = 0;
+        status->information = fake.streamAnswer.size();
+        return 0;
+    }
+    static LONG WINAPI ControlFake(HANDLE, HANDLE, PVOID, PVOID, KWZ_IO_STATUS* status, ULONG code, PVOID, ULONG,
+                                   PVOID answer, ULONG size)
+    {
+        CFakeShredSystem& fake = *s_current;
+        if (code != 0x90073 || fake.extentAnswer.empty() || fake.extentAnswer.size() > size)
+            return LONG(0xC0000010); // STATUS_INVALID_DEVICE_REQUEST
+        memcpy(answer, fake.extentAnswer.data(), fake.extentAnswer.size());
+        status->status = 0;
+        return 0;
+    }
+
+    KWZ_SYSTEM m_table;
+    HANDLE m_volume = nullptr;
+    static inline CFakeShredSystem* s_current = nullptr;
+};
+
+} // namespace Velmorak
