@@ -9,8 +9,8 @@
 #include "standins/kryvol/include/kryvolapi.h"
 #include "core/base/Wipe.h"
 #include "crypto/base/ByteOrder.h"
-#include "crypto/fileops/Shredder.h"
 #include "crypto/keys/RandomPool.h"
+#include "features/shredder/ShredEngine.h"
 #include <windows.h>
 #include <wincrypt.h>
 #include <cstring>
@@ -366,7 +366,7 @@ int WipeWorkingFolder(const std::wstring& folder)
             c = L'/';
     if (slashed.empty() || slashed.back() != L'/')
         slashed += L'/';
-    const int result = ShredFolderTree(nullptr, slashed.c_str(), 0, 0);
+    const int result = kwz_ShredFolder(slashed.c_str(), 0, nullptr, 0);
     std::wstring bare = folder;
     if (!bare.empty() && (bare.back() == L'\\' || bare.back() == L'/'))
         bare.pop_back();
