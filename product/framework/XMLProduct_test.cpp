@@ -135,9 +135,14 @@ TEST(ProductDescription, PackedTavrixDescriptionAndDefaultChannel)
 
 TEST(ProductChannel, ChosenByTheSwitchAmongTheCarriedOnes)
 {
+    // a channel description of the user's, in the current folder
     CTestFolder outside;
     std::string evilXml = ChannelXml("Evil", "");
+    ASSERT_TRUE(outside.WriteFile(L"EVIL", evilXml.data(), DWORD(evilXml.size())));
     ASSERT_TRUE(outside.WriteFile(L"CHANNEL_EVIL", evilXml.data(), DWORD(evilXml.size())));
+    wchar_t previous[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, previous);
+    ASSERT_TRUE(SetCurrentDirectoryW(TStrW(outside.Path()).Replace(L'/', L'\\')));
     std::vector<CTestZipEntry> two = {DescriptionEntry("XMLCHANNEL", "CHANNEL_A", "qyc", ChannelXml("A", "")),
                                       DescriptionEntry("XMLCHANNEL", "CHANNEL_B", "qyc", ChannelXml("B", ""))};
     std::vector<CTestZipEntry> one = {DescriptionEntry("XMLCHANNEL", "CHANNEL_A", "qyc", ChannelXml("A", ""))};
@@ -148,8 +153,9 @@ TEST(ProductChannel, ChosenByTheSwitchAmongTheCarriedOnes)
         {"switch in capitals", &two, L"B", L"B"},
         {"no switch: default, which is missing", &two, nullptr, nullptr},
         {"unknown name", &two, L"c", nullptr},
-        // a channel name is a name: paths, relative or absolute, are refused
-        {"relative path", &two, L"../CHANNEL_B", nullptr},
+        // a channel name is a name: no file of the current folder, no path
+        {"file of the current folder", &two, L"evil", nullptr},
+        {"path out of the name", &two, L"x/../evil", nullptr},
         {"absolute path", &two, evil, nullptr},
         {"the one carried channel wins over the switch", &one, L"b", L"A"},
     };
@@ -173,6 +179,7 @@ TEST(ProductChannel, ChosenByTheSwitchAmongTheCarriedOnes)
         EXPECT_EQ(product->GetChannel()->GetProduct(), product.get());
         EXPECT_TRUE(product->m_recording.m_information.empty());
     }
+    SetCurrentDirectoryW(previous);
 }
 
 TEST(ProductWebUrl, ProductAndChannelParametersInOrder)
