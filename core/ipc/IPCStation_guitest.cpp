@@ -71,20 +71,6 @@ uint32_t HandleValue(HANDLE handle)
     return uint32_t(reinterpret_cast<uintptr_t>(handle));
 }
 
-// The channel's window that belongs to a process.
-HWND WindowOf(CIPCStation& station, DWORD processId)
-{
-    TArray<HWND, HWND> windows;
-    station.EnumerateStations(windows, false);
-    for (HWND window : windows) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        if (owner == processId)
-            return window;
-    }
-    return nullptr;
-}
-
 struct CChannel {
     explicit CChannel(const wchar_t* prefix, bool restricted = false) : m_name(UniqueName(prefix))
     {
@@ -105,7 +91,7 @@ struct CPeeredChannel {
     {
         m_ready = m_channel.m_created && m_peer.Started() &&
                   PumpUntil([&] { return m_channel.m_recorder.m_opened == 1; });
-        m_peerWindow = m_ready ? WindowOf(m_channel.m_station, m_peer.Id()) : nullptr;
+        m_peerWindow = m_ready ? StationWindowOf(m_channel.m_station, m_peer.Id()) : nullptr;
     }
     CIPCStation& Station() { return m_channel.m_station; }
     CChannel m_channel;
@@ -124,7 +110,7 @@ TEST(IPCStation, PeersOfOneChannelHearEachOtherOpenAndClose)
     CStationPeer peer(L"serve " + mine.m_name + L" 1");
     ASSERT_TRUE(peer.Started());
     ASSERT_TRUE(PumpUntil([&] { return mine.m_recorder.m_opened == 1; }));
-    HWND peerWindow = WindowOf(mine.m_station, peer.Id());
+    HWND peerWindow = StationWindowOf(mine.m_station, peer.Id());
     ASSERT_EQ(mine.m_recorder.m_lastPeer, peerWindow);
 
     // a second station of the channel in this process: the peer hears it open and close
@@ -159,7 +145,7 @@ TEST(IPCStation, ResidentPeerIsTheFirstThatAnswersFive)
     CStationPeer resident(L"serve " + mine.m_name + L" 5");
     ASSERT_TRUE(PumpUntil([&] { return mine.m_recorder.m_opened == 2; }));
     HWND found = mine.m_station.FindResidentPeer();
-    EXPECT_EQ(found, WindowOf(mine.m_station, resident.Id()));
+    EXPECT_EQ(found, StationWindowOf(mine.m_station, resident.Id()));
     EXPECT_NE(found, nullptr);
     mine.m_station.RequestPeersQuit();
 }
@@ -238,8 +224,8 @@ TEST(IPCStation, RestrictedStationsServeOnlyRemoteCalls)
     ASSERT_EQ(open.Create(name), RESULT_SUCCESS);
     CStationPeer peer(L"serve " + name + L" 5 restricted");
     // the restricted peer announces nothing; wait for its window instead
-    ASSERT_TRUE(PumpUntil([&] { return WindowOf(open, peer.Id()) != nullptr; }));
-    HWND peerWindow = WindowOf(open, peer.Id());
+    ASSERT_TRUE(PumpUntil([&] { return StationWindowOf(open, peer.Id()) != nullptr; }));
+    HWND peerWindow = StationWindowOf(open, peer.Id());
 
     int32_t a = -1, b = -1;
     open.SendUserMessage(peerWindow, 1, a, b, false);
@@ -631,12 +617,12 @@ TEST(IPCStation, DeletingAStationWhileItsSendPumps)
             helper.AddHandler(&deleter);
         ASSERT_EQ(helper.Create(name), RESULT_SUCCESS);
         CStationPeer peer(L"serve " + name + L" 1");
-        ASSERT_TRUE(PumpUntil([&] { return WindowOf(helper, peer.Id()) != nullptr; }));
+        ASSERT_TRUE(PumpUntil([&] { return StationWindowOf(helper, peer.Id()) != nullptr; }));
         CDeletion deletion;
         s_deletion = &deletion;
         deletion.m_station = new CIPCStation;
         ASSERT_EQ(deletion.m_station->Create(name), RESULT_SUCCESS);
-        HWND peerWindow = WindowOf(*deletion.m_station, peer.Id());
+        HWND peerWindow = StationWindowOf(*deletion.m_station, peer.Id());
         ASSERT_NE(peerWindow, nullptr);
 
         // below the 3000 ms that closing a worker thread waits at most, far above the peer's sleep

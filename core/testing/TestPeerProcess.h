@@ -1,6 +1,7 @@
-// Test support: a second process started beside the test program, and a message pump that waits
-// for a condition.
+// Test support: a second process started beside the test program, a message pump that waits for
+// a condition, and the station window a process opened.
 #pragma once
+#include "core/containers/Array.h"
 #include "core/text/Str.h"
 #include <windows.h>
 #include <cwchar>
@@ -21,6 +22,21 @@ inline bool PumpUntil(const std::function<bool()>& condition, DWORD milliseconds
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
     return true;
+}
+
+// The window of a station's channel that belongs to a process; null when there is none.
+template <class Station>
+HWND StationWindowOf(Station& station, DWORD processId)
+{
+    TArray<HWND, HWND> windows;
+    station.EnumerateStations(windows, false);
+    for (HWND window : windows) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == processId)
+            return window;
+    }
+    return nullptr;
 }
 
 // A program of the test program's folder, run with the arguments; waited for (5 s at most, then

@@ -2,9 +2,8 @@
 // It supplies the update default and adds its parameters to every web address of the product.
 // Its description is res/XMLCHANNEL/CHANNEL_<NAME>.qyc, root "/productframework/channel".
 #pragma once
-#include "core/base/Reference.h"
-#include "core/containers/Array.h"
 #include "product/description/XmlConfig.h"
+#include "product/framework/CoreObject.h"
 
 namespace Velmorak {
 
@@ -13,13 +12,8 @@ class CTagMap;
 class CUI;
 class CZipResources;
 
-class CChannel : public IReference {
+class CChannel : public IProductFrameworkCoreObject {
 public:
-    virtual int GetInterfaceVersion() = 0;
-    // The "name" of the channel element; empty when absent.
-    virtual TStrW GetID() = 0;
-    virtual bool ReleaseLast() = 0;
-    virtual int GetMergeModules(TArray<TStrW>& modules) = 0;
     // Remembers the product and, when it has none yet, the product's UI service.
     virtual void SetProduct(CProduct* product) = 0;
     virtual CProduct* GetProduct() = 0;
@@ -46,6 +40,7 @@ public:
     [[nodiscard]] int Load(CZipResources& resources, const wchar_t* name);
 
     int GetInterfaceVersion() override { return 64; }
+    // The "name" of the channel element; empty when absent.
     TStrW GetID() override;
     bool ReleaseLast() override { return Release() == 0; }
     int GetMergeModules(TArray<TStrW>&) override { return 0; }

@@ -2,8 +2,7 @@
 // and the setup writers ask it. TFeature (FeatureImpl.h) gives the defaults; each feature class
 // supplies its identifier, number, names, pictures and main window.
 #pragma once
-#include "core/base/Reference.h"
-#include "core/containers/Array.h"
+#include "product/framework/CoreObject.h"
 #include "ui/host/FeatureHost.h"
 
 namespace Velmorak {
@@ -25,14 +24,9 @@ enum : int {
     FEATURE_CAPABILITY_MAIL_OPERATIONS = 7,
 };
 
-class CFeature : public IFeatureHost, public IReference {
+class CFeature : public IFeatureHost, public IProductFrameworkCoreObject {
 public:
-    virtual int GetInterfaceVersion() = 0;
-    virtual TStrW GetID() = 0;
     virtual int OnFirstTimeInit() = 0;
-    // Release; true when that destroyed the object.
-    virtual bool ReleaseLast() = 0;
-    virtual int GetMergeModules(TArray<TStrW>& modules) = 0;
     // 1 once Init succeeded.
     virtual int GetState() = 0;
     virtual TStrW GetName(int kind) = 0;

@@ -2,8 +2,7 @@
 // product object per process (CXMLProduct, XMLProduct.h); it is what the window library knows as
 // IProductHost.
 #pragma once
-#include "core/base/Reference.h"
-#include "core/containers/Array.h"
+#include "product/framework/CoreObject.h"
 #include "ui/host/ProductHost.h"
 
 namespace Velmorak {
@@ -42,13 +41,9 @@ enum : int {
 // A feature factory: the process's object of the feature, with one reference for the caller.
 using FeatureFactory = CFeature* (*)();
 
-class CProduct : public IProductHost, public IReference {
+class CProduct : public IProductHost, public IProductFrameworkCoreObject {
 public:
-    virtual int GetInterfaceVersion() = 0;
-    virtual TStrW GetID() = 0;
     virtual int OnFirstTimeInit() = 0;
-    virtual bool ReleaseLast() = 0;
-    virtual int GetMergeModules(TArray<TStrW>& modules) = 0;
     virtual int GetState() = 0;
     virtual int GetHelpTopics(CHelpTopic& root, TArray<TStrW>& files) = 0;
     virtual int GetDesktopShortcuts(TArray<CShortcutRecord>& records) = 0;

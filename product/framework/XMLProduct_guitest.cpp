@@ -197,20 +197,6 @@ TEST(ProductShutdown, PartsGoInOrderAndAFailureSkipsNoRelease)
 
 namespace {
 
-// The channel's window that belongs to a process.
-HWND WindowOf(CIPCStation& station, DWORD processId)
-{
-    TArray<HWND, HWND> windows;
-    station.EnumerateStations(windows, false);
-    for (HWND window : windows) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        if (owner == processId)
-            return window;
-    }
-    return nullptr;
-}
-
 class COpenCounter : public CIPCStationEventHandler {
 public:
     int OnPeerOpened(IIPCStation*, HWND) override { return ++m_opened, 0; }
@@ -240,8 +226,8 @@ TEST(ProductStation, PeersAnswerTheirRunModeAndQuitWhenResidentOrProgram)
     CPeerProcess other(L"product_peer.exe", arguments + L"3");
     ASSERT_TRUE(resident.Started() && other.Started());
     ASSERT_TRUE(PumpUntil([&] { return counter.m_opened == 2; }));
-    HWND residentWindow = WindowOf(mine, resident.Id());
-    HWND otherWindow = WindowOf(mine, other.Id());
+    HWND residentWindow = StationWindowOf(mine, resident.Id());
+    HWND otherWindow = StationWindowOf(mine, other.Id());
     EXPECT_EQ(QueryRunMode(mine, residentWindow), 5u);
     EXPECT_EQ(QueryRunMode(mine, otherWindow), 3u);
     EXPECT_EQ(mine.FindResidentPeer(), residentWindow);
