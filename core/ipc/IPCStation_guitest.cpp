@@ -7,6 +7,7 @@
 #include "core/system/Guid.h"
 #include "core/system/MemoryMapping.h"
 #include "core/base/Result.h"
+#include "core/testing/TestPeerProcess.h"
 #include <gtest/gtest.h>
 #include <functional>
 #include <memory>
@@ -18,61 +19,10 @@ namespace {
 
 const wchar_t kGetStatus[] = L"PasswordManager8.PasswordManager.GetStatus";
 
-// Dispatches this thread's messages until the condition holds or the time is up.
-bool PumpUntil(const std::function<bool()>& condition, DWORD milliseconds = 15000)
-{
-    DWORD start = GetTickCount();
-    while (!condition()) {
-        if (GetTickCount() - start > milliseconds)
-            return false;
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&msg);
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-    return true;
-}
-
 // A station_peer process, ended when the object goes.
-class CPeerProcess {
+class CStationPeer : public CPeerProcess {
 public:
-    explicit CPeerProcess(const TStrW& arguments)
-    {
-        wchar_t path[MAX_PATH];
-        GetModuleFileNameW(nullptr, path, MAX_PATH);
-        wchar_t* slash = wcsrchr(path, L'\\');
-        wcscpy(slash ? slash + 1 : path, L"station_peer.exe");
-        TStrW command = TStrW(L"\"") + path + L"\" " + arguments;
-        STARTUPINFOW si = {};
-        si.cb = sizeof(si);
-        m_started = CreateProcessW(path, command.GetBuffer(command.GetLength() + 1), nullptr, nullptr, FALSE, 0,
-                                   nullptr, nullptr, &si, &m_process) != FALSE;
-    }
-    ~CPeerProcess()
-    {
-        if (!m_started)
-            return;
-        if (WaitForSingleObject(m_process.hProcess, 5000) == WAIT_TIMEOUT)
-            TerminateProcess(m_process.hProcess, 9);
-        CloseHandle(m_process.hThread);
-        CloseHandle(m_process.hProcess);
-    }
-    bool Started() const { return m_started; }
-    DWORD Id() const { return m_process.dwProcessId; }
-    DWORD ExitCode() const
-    {
-        DWORD code = STILL_ACTIVE;
-        GetExitCodeProcess(m_process.hProcess, &code);
-        return code;
-    }
-    bool Ended(DWORD milliseconds) const
-    {
-        return PumpUntil([&] { return WaitForSingleObject(m_process.hProcess, 0) == WAIT_OBJECT_0; }, milliseconds);
-    }
-
-private:
-    PROCESS_INFORMATION m_process = {};
-    bool m_started = false;
+    explicit CStationPeer(const TStrW& arguments) : CPeerProcess(L"station_peer.exe", arguments) {}
 };
 
 // Counts what a station hears.
@@ -121,20 +71,6 @@ uint32_t HandleValue(HANDLE handle)
     return uint32_t(reinterpret_cast<uintptr_t>(handle));
 }
 
-// The channel's window that belongs to a process.
-HWND WindowOf(CIPCStation& station, DWORD processId)
-{
-    TArray<HWND, HWND> windows;
-    station.EnumerateStations(windows, false);
-    for (HWND window : windows) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        if (owner == processId)
-            return window;
-    }
-    return nullptr;
-}
-
 struct CChannel {
     explicit CChannel(const wchar_t* prefix, bool restricted = false) : m_name(UniqueName(prefix))
     {
@@ -155,11 +91,11 @@ struct CPeeredChannel {
     {
         m_ready = m_channel.m_created && m_peer.Started() &&
                   PumpUntil([&] { return m_channel.m_recorder.m_opened == 1; });
-        m_peerWindow = m_ready ? WindowOf(m_channel.m_station, m_peer.Id()) : nullptr;
+        m_peerWindow = m_ready ? StationWindowOf(m_channel.m_station, m_peer.Id()) : nullptr;
     }
     CIPCStation& Station() { return m_channel.m_station; }
     CChannel m_channel;
-    CPeerProcess m_peer;
+    CStationPeer m_peer;
     bool m_ready;
     HWND m_peerWindow;
 };
@@ -171,10 +107,10 @@ TEST(IPCStation, PeersOfOneChannelHearEachOtherOpenAndClose)
     CChannel mine(L"Events-");
     CChannel other(L"Other-");
     ASSERT_TRUE(mine.m_created && other.m_created);
-    CPeerProcess peer(L"serve " + mine.m_name + L" 1");
+    CStationPeer peer(L"serve " + mine.m_name + L" 1");
     ASSERT_TRUE(peer.Started());
     ASSERT_TRUE(PumpUntil([&] { return mine.m_recorder.m_opened == 1; }));
-    HWND peerWindow = WindowOf(mine.m_station, peer.Id());
+    HWND peerWindow = StationWindowOf(mine.m_station, peer.Id());
     ASSERT_EQ(mine.m_recorder.m_lastPeer, peerWindow);
 
     // a second station of the channel in this process: the peer hears it open and close
@@ -205,11 +141,11 @@ TEST(IPCStation, ResidentPeerIsTheFirstThatAnswersFive)
 {
     CChannel mine(L"Resident-");
     ASSERT_TRUE(mine.m_created);
-    CPeerProcess normal(L"serve " + mine.m_name + L" 1");
-    CPeerProcess resident(L"serve " + mine.m_name + L" 5");
+    CStationPeer normal(L"serve " + mine.m_name + L" 1");
+    CStationPeer resident(L"serve " + mine.m_name + L" 5");
     ASSERT_TRUE(PumpUntil([&] { return mine.m_recorder.m_opened == 2; }));
     HWND found = mine.m_station.FindResidentPeer();
-    EXPECT_EQ(found, WindowOf(mine.m_station, resident.Id()));
+    EXPECT_EQ(found, StationWindowOf(mine.m_station, resident.Id()));
     EXPECT_NE(found, nullptr);
     mine.m_station.RequestPeersQuit();
 }
@@ -286,10 +222,10 @@ TEST(IPCStation, RestrictedStationsServeOnlyRemoteCalls)
     CRecorder openHeard;
     open.AddHandler(&openHeard);
     ASSERT_EQ(open.Create(name), RESULT_SUCCESS);
-    CPeerProcess peer(L"serve " + name + L" 5 restricted");
+    CStationPeer peer(L"serve " + name + L" 5 restricted");
     // the restricted peer announces nothing; wait for its window instead
-    ASSERT_TRUE(PumpUntil([&] { return WindowOf(open, peer.Id()) != nullptr; }));
-    HWND peerWindow = WindowOf(open, peer.Id());
+    ASSERT_TRUE(PumpUntil([&] { return StationWindowOf(open, peer.Id()) != nullptr; }));
+    HWND peerWindow = StationWindowOf(open, peer.Id());
 
     int32_t a = -1, b = -1;
     open.SendUserMessage(peerWindow, 1, a, b, false);
@@ -523,7 +459,7 @@ TEST(IPCStation, AThirdProcessCannotForgeASender)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         mine.m_channel.m_recorder.m_userMessages = 0;
-        CPeerProcess forger(L"forge " + Decimal(WindowToWire(receiver)) + L" " + Decimal(WindowToWire(row.named)) +
+        CStationPeer forger(L"forge " + Decimal(WindowToWire(receiver)) + L" " + Decimal(WindowToWire(row.named)) +
                             L" " + Decimal(IPC_USER_MESSAGE) + L" 16 " + Decimal(row.handle) + L" " +
                             Decimal(uint32_t(row.sends)));
         ASSERT_TRUE(forger.Started());
@@ -568,7 +504,7 @@ TEST(IPCStation, HandlersSendAndAnswerThroughTheStationInterface)
     TStrW name = UniqueName(L"Interface-");
     ASSERT_EQ(concrete.Create(name), RESULT_SUCCESS);
     IIPCStation* station = &concrete;
-    CPeerProcess peer(L"serve " + name + L" 5");
+    CStationPeer peer(L"serve " + name + L" 5");
     ASSERT_TRUE(PumpUntil([&] { return greeter.m_a != 0; }));
     EXPECT_EQ(greeter.m_text, L"hello");
     EXPECT_EQ(greeter.m_a, 2);
@@ -680,13 +616,13 @@ TEST(IPCStation, DeletingAStationWhileItsSendPumps)
         if (row.fromStationHandler)
             helper.AddHandler(&deleter);
         ASSERT_EQ(helper.Create(name), RESULT_SUCCESS);
-        CPeerProcess peer(L"serve " + name + L" 1");
-        ASSERT_TRUE(PumpUntil([&] { return WindowOf(helper, peer.Id()) != nullptr; }));
+        CStationPeer peer(L"serve " + name + L" 1");
+        ASSERT_TRUE(PumpUntil([&] { return StationWindowOf(helper, peer.Id()) != nullptr; }));
         CDeletion deletion;
         s_deletion = &deletion;
         deletion.m_station = new CIPCStation;
         ASSERT_EQ(deletion.m_station->Create(name), RESULT_SUCCESS);
-        HWND peerWindow = WindowOf(*deletion.m_station, peer.Id());
+        HWND peerWindow = StationWindowOf(*deletion.m_station, peer.Id());
         ASSERT_NE(peerWindow, nullptr);
 
         // below the 3000 ms that closing a worker thread waits at most, far above the peer's sleep
@@ -711,7 +647,7 @@ TEST(IPCStation, DeletingAStationWhileItsSendPumps)
 TEST(IPCStation, PeerCheckThroughTheProcessToken)
 {
     EXPECT_TRUE(IsSameUserAndSession(GetCurrentProcessId()));
-    CPeerProcess peer(L"hang nothing-" + NewGuidString(false) + L" 2000");
+    CStationPeer peer(L"hang nothing-" + NewGuidString(false) + L" 2000");
     ASSERT_TRUE(peer.Started());
     EXPECT_TRUE(IsSameUserAndSession(peer.Id()));
     // no such process: refused, not trusted

@@ -32,6 +32,12 @@ void CTagMap::SetTag(const wchar_t* key, const wchar_t* value)
     m_values.Add(value);
 }
 
+void CTagMap::SetTags(const CTagMap& other)
+{
+    for (int i = 0; i < other.GetCount(); ++i)
+        SetTag(other.m_keys[i], other.m_values[i]);
+}
+
 void CTagMap::SetTagNumber(const wchar_t* key, int number)
 {
     SetTag(key, TStrW().Format(L"%i", number));

@@ -13,11 +13,16 @@ public:
 
     // Replaces the value of a present key, else appends the pair.
     void SetTag(const wchar_t* key, const wchar_t* value);
+    // SetTag for every pair of the other map, in its order: a present key keeps its place.
+    void SetTags(const CTagMap& other);
     // SetTag with the decimal text of the number.
     void SetTagNumber(const wchar_t* key, int number);
     // The key's value; else the default when one is given; else "<key/>".
     TStrW GetTag(const wchar_t* key, const wchar_t* defaultText = nullptr) const;
     int GetCount() const { return m_keys.GetCount(); }
+    // The pair at a position, in insertion order.
+    const TStrW& GetKeyAt(int index) const { return m_keys[index]; }
+    const TStrW& GetValueAt(int index) const { return m_values[index]; }
 
     // Replaces every "<key/>" by GetTag(key). Other markup ("<b>", a lone '>') and unclosed
     // tags ("a < b") are copied as they are.

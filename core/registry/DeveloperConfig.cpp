@@ -49,6 +49,11 @@ TStrW CDeveloperConfig::GetLanguage()
     return GatedString(L"Language");
 }
 
+TStrW CDeveloperConfig::GetChannel()
+{
+    return GatedString(L"Channel");
+}
+
 void CDeveloperConfig::Reload()
 {
     m_drawTFormBaseRect = Gated(L"DrawTFormBaseRect");

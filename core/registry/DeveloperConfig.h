@@ -26,6 +26,8 @@ public:
     bool IsDebugUpdate() { return Gated(L"DebugUpdate"); }
     bool IsDisableShellExtension() { return Gated(L"DisableShellExtension"); }
     TStrW GetLanguage();
+    // The channel a developer build runs with, as written.
+    TStrW GetChannel();
 
     bool IsDrawTFormBaseRect() const { return m_drawTFormBaseRect; }
     bool IsUseLargerFonts() const { return m_useLargerFonts; }

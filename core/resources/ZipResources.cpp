@@ -145,6 +145,26 @@ void CZipResources::ListEntries(TArray<TStrW>& names)
         archive->ListEntries(names);
 }
 
+void ListResourceNames(CZipResources& archives, const wchar_t* type, TArray<TStrW>& names)
+{
+    names.SetCompareFunction(CompareStringElements);
+    TArray<TStrW> entries;
+    archives.ListEntries(entries);
+    TStrW prefix = TStrW(L"res/") + (type ? type : L"") + L"/";
+    for (const TStrW& entry : entries) {
+        if (!entry.StartsWith(prefix))
+            continue;
+        TStrW name = entry.Mid(prefix.GetLength());
+        if (name.Find(L"/") >= 0)
+            continue;
+        int dot = name.ReverseFind(L'.');
+        if (dot >= 0)
+            name = name.Left(dot);
+        if (names.Find(name) < 0)
+            names.Add(name);
+    }
+}
+
 int CZipResources::Share(const wchar_t* prefix, const TArray<TStrW>& resourceNames)
 {
     TStrW keyPrefix(prefix ? prefix : L"");

@@ -55,6 +55,10 @@ TStrW MakeSharedArchiveName(const wchar_t* key);
 // The part of a path between the last '/' and the last '.'; empty when either is missing.
 TStrW GetArchiveBaseName(const wchar_t* path);
 
+// The names of the archive entries 'res/<type>/<name>.<ext>' (exactly three steps, type compared
+// exactly), without the extension, each once, in archive and entry order.
+void ListResourceNames(CZipResources& archives, const wchar_t* type, TArray<TStrW>& names);
+
 // The process's list, built from the program folder at start-up.
 CZipResources& GetZipResources();
 

@@ -120,6 +120,24 @@ TEST(ZipResources, ListingSkipsDirectories)
     EXPECT_EQ(names[2], L"res/TEXTSTRINGTABLE/EN_MAIN.txt");
 }
 
+TEST(ZipResources, ResourceNamesAreTheThirdStepsOfOneType)
+{
+    CTestFolder folder;
+    Put(folder, L"b.res", {{"res/XMLCHANNEL/CHANNEL_B.qyc", "b", false},
+                           {"res/XMLCHANNEL/sub/CHANNEL_DEEP.qyc", "d", false},
+                           {"res/xmlchannel/CHANNEL_CASE.qyc", "c", false},
+                           {"res/XMLCHANNEL/CHANNEL_A.v1.qyc", "a", false}});
+    Put(folder, L"a.res", {{"res/XMLCHANNEL/CHANNEL_B.qyc", "again", false}, {"XMLCHANNEL/CHANNEL_X.qyc", "x", false}});
+    CZipResources list(folder.Path());
+    TArray<TStrW> names;
+    ListResourceNames(list, L"XMLCHANNEL", names);
+    // deeper entries, another case of the type and entries outside res/ are not names; a name
+    // in two archives counts once; only the last extension is cut
+    ASSERT_EQ(names.GetCount(), 2);
+    EXPECT_EQ(names[0], L"CHANNEL_B");
+    EXPECT_EQ(names[1], L"CHANNEL_A.v1");
+}
+
 TEST(ZipResources, TemporaryFilesAreReusedAndDeletedWithTheArchive)
 {
     CTestFolder folder;

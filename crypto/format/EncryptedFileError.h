@@ -10,7 +10,7 @@ namespace Velmorak {
 const wchar_t* GetEncryptedFileErrorKey(int direction, int code);
 
 // What the encrypted-file code asks of the user interface that shows its messages. The
-// product's UI service (product/UI.h, CUI) implements it with its string table and dialogs.
+// product's UI service (product/ui/UI.h, CUI) implements it with its string table and dialogs.
 class IErrorUI {
 public:
     virtual ~IErrorUI() {}

@@ -1,0 +1,86 @@
+// Velmorak::CFeature: one feature of the product as the product, the tray, the shell extension
+// and the setup writers ask it. TFeature (FeatureImpl.h) gives the defaults; each feature class
+// supplies its identifier, number, names, pictures and main window.
+#pragma once
+#include "product/framework/CoreObject.h"
+#include "ui/host/FeatureHost.h"
+
+namespace Velmorak {
+
+class CBitmapResource;
+class CHelpTopic;
+class CProduct;
+class CUI;
+class IIPCStation;
+struct CShortcutRecord;
+
+// Capability kinds of HasCapability: the run modes a feature takes part in.
+enum : int {
+    FEATURE_CAPABILITY_PROGRAM = 1,
+    FEATURE_CAPABILITY_SHELL_EXTENSION = 2,
+    FEATURE_CAPABILITY_MODE3 = 3,
+    FEATURE_CAPABILITY_RESIDENT = 5,
+    FEATURE_CAPABILITY_BROWSER_PLUGIN = 6,
+    FEATURE_CAPABILITY_MAIL_OPERATIONS = 7,
+};
+
+class CFeature : public IFeatureHost, public IProductFrameworkCoreObject {
+public:
+    virtual int OnFirstTimeInit() = 0;
+    // 1 once Init succeeded.
+    virtual int GetState() = 0;
+    virtual TStrW GetName(int kind) = 0;
+    // RESULT_NOT_IMPLEMENTED when the feature has no help topics.
+    virtual int GetHelpTopics(CHelpTopic& topic, TArray<TStrW>& files) = 0;
+    virtual int GetDesktopShortcuts(TArray<CShortcutRecord>& records) = 0;
+    virtual int GetStartMenuShortcuts(TArray<CShortcutRecord>& records) = 0;
+    // Pairs of a target below "[INSTALLDIR]" and a source file.
+    virtual int GetAdditionalFiles(TArray<TStrW>& targets, TArray<TStrW>& sources) = 0;
+    virtual int HasCapability(int kind) = 0;
+    virtual int GetRunMode() = 0;
+    virtual int ShowConfiguration() = 0;
+    // 12 (RESULT_OBJECT_ALREADY_ACTIVE) when already initialised.
+    virtual int Init() = 0;
+    virtual int QueryQuit() = 0;
+    virtual int OnQuit() = 0;
+    virtual int OnRunEnd() = 0;
+    virtual CProduct* GetProduct() = 0;
+    // RESULT_DO_MESSAGELOOP while the window stays open.
+    virtual int ShowMainUI() = 0;
+    virtual int ExecuteTrayCommand(int command) = 0;
+    virtual int RunsInOwnProcess() = 0;
+    virtual int RunEntry(const wchar_t* entry) = 0;
+    virtual int GetEntries(TArray<TStrW>& entries) = 0;
+    virtual TStrW GetModulePath() = 0;
+    virtual int OnInstall() = 0;
+    virtual int OnUninstall() = 0;
+    // The feature's picture, which the wizard paints; null for none.
+    virtual const CBitmapResource* GetLogoBitmap() = 0;
+    virtual HICON GetIcon() = 0;
+    virtual HICON GetSmallIcon() = 0;
+    virtual HICON GetTrayIcon() = 0;
+    virtual GUID GetGuid(int kind) = 0;
+    // The window a running instance of the feature in another process reports; null when none.
+    virtual HWND FindOpenWindow() = 0;
+    virtual int StayResident() = 0;
+    virtual CUI* GetUI() = 0;
+    virtual void OnTimer() = 0;
+    virtual void SetProduct(CProduct* product) = 0;
+    virtual int GetFeatureNumber() = 0;
+    virtual TStrW GetText(const wchar_t* key) = 0;
+    virtual TStrW GetDescription(int flag) = 0;
+    // The names of the feature's resource sets ("Feature" + identifier).
+    virtual int GetIdentifiers(TArray<TStrW>& names) = 0;
+    // The feature's policy source, "ADM_" + the upper-cased identifier; empty when it has none.
+    virtual TStrW GetAdmTemplateSource() = 0;
+    virtual int OnInit() = 0;
+    virtual TStrW GetShortName() = 0;
+    virtual int SupportsRunMode3() = 0;
+    virtual int SupportsRunMode5() = 0;
+    virtual int SupportsRunMode1() = 0;
+    virtual int SupportsShellExtension() = 0;
+    virtual int SupportsBrowserPlugin() = 0;
+    virtual int SupportsMailOperations() = 0;
+};
+
+} // namespace Velmorak

@@ -1,0 +1,116 @@
+// Velmorak::CProduct: the product as its features, channel, UI services and programs ask it. One
+// product object per process (CXMLProduct, XMLProduct.h); it is what the window library knows as
+// IProductHost.
+#pragma once
+#include "product/framework/CoreObject.h"
+#include "ui/host/ProductHost.h"
+
+namespace Velmorak {
+
+class CChannel;
+class CConfig;
+class CFeature;
+class CHelpTopic;
+class CIPCStation;
+class CUI;
+class CZipResources;
+struct CShortcutRecord;
+
+// Version text levels of FormatVersion and GetVerboseName.
+enum : int {
+    VERSIONLEVEL_NONE = 0,
+    VERSIONLEVEL_MAJOR = 1,
+    VERSIONLEVEL_MINOR = 2,
+    VERSIONLEVEL_DEFAULT = 3,   // major.minor.fix
+    VERSIONLEVEL_BUILD = 4,     // major.minor.fix.build
+    VERSIONLEVEL_SMART = 5,     // DEFAULT, or MINOR when fix is 0
+};
+
+// Run modes (the answer of the product station's run-mode query).
+enum : int {
+    RUNMODE_NONE = 0,
+    RUNMODE_PROGRAM = 1,
+    RUNMODE_SHELL_EXTENSION = 2,
+    RUNMODE_EXPORT = 3,
+    RUNMODE_NO_PRODUCT = 4,     // what a feature without product answers
+    RUNMODE_RESIDENT = 5,
+    RUNMODE_BROWSER_PLUGIN = 6,
+    RUNMODE_MAIL_OPERATIONS = 7,
+};
+
+// A feature factory: the process's object of the feature, with one reference for the caller.
+using FeatureFactory = CFeature* (*)();
+
+class CProduct : public IProductHost, public IProductFrameworkCoreObject {
+public:
+    virtual int OnFirstTimeInit() = 0;
+    virtual int GetState() = 0;
+    virtual int GetHelpTopics(CHelpTopic& root, TArray<TStrW>& files) = 0;
+    virtual int GetDesktopShortcuts(TArray<CShortcutRecord>& records) = 0;
+    virtual int GetStartMenuShortcuts(TArray<CShortcutRecord>& records) = 0;
+    virtual int GetAdditionalFiles(TArray<TStrW>& targets, TArray<TStrW>& sources) = 0;
+    virtual int HasFeatureCapability(int kind) = 0;
+    virtual int GetRunMode() = 0;
+    virtual void SetRunMode(int mode) = 0;
+    virtual int GetVersion(int& major, int& minor, int& fix, int& build) = 0;
+    virtual TStrW FormatVersion(int level) = 0;
+    virtual TStrW GetCopyrightYears() = 0;
+    virtual TStrW GetConfigurationPath() = 0;
+    virtual TStrW GetPoliciesConfigurationPath() = 0;
+    virtual TStrW GetVerboseName(int level) = 0;
+    virtual TStrW GetWebHost() = 0;
+    virtual TStrW GetWorkingDirectory() = 0;
+    virtual TStrW GetCompanyKeyPrefix() = 0;
+    virtual int GetPredecessorIDs(TArray<TStrW>& ids) = 0;
+    virtual int GetFeatureIDs(TArray<TStrW>& ids) = 0;
+    virtual CConfig* GetConfig() = 0;
+    // The channel, loaded on first use; null while none can be loaded. No reference for the
+    // caller.
+    virtual CChannel* GetChannel() = 0;
+    virtual int LoadChannel() = 0;
+    // 0, or RESULT_CHANNEL_NOTFOUND after telling the user.
+    virtual int CheckChannelLoaded() = 0;
+    virtual int Init(bool full) = 0;
+    virtual TStrW GetFeatureTitleOf(CFeature* feature, int kind) = 0;
+    virtual int CheckFeatureListed(CFeature* feature) = 0;
+    virtual int GetFeatureList(TArray<CFeature*, CFeature*>& features) = 0;
+    virtual CUI* GetUI() = 0;
+    virtual int IsQuitBlocked() = 0;
+    virtual int Quit() = 0;
+    virtual int IsUpdateAllowed() = 0;
+    virtual HICON GetProductIcon() = 0;
+    virtual HICON GetProductSmallIcon() = 0;
+    virtual int GetFeatureGuid(int kind, TArray<GUID>& guids) = 0;
+    virtual CIPCStation* GetStation() = 0;
+    virtual TStrW GetMainFeatureID() = 0;
+    virtual int IsHelpAvailable() = 0;
+    virtual HINSTANCE GetModuleBase() = 0;
+    virtual int GetLanguages(TArray<TStrW>& languages) = 0;
+    virtual int GetFrameworkVersion() = 0;
+    virtual int GetResources(TArray<TStrW>& names) = 0;
+    virtual int LoadCreditsHelpTopicFlag() = 0;
+    virtual int IsAdmEnabled() = 0;
+    virtual int IsEdkEnabled() = 0;
+    virtual TStrW GetNameAttribute() = 0;
+    virtual TStrW GetMajorVersionTitle() = 0;
+    virtual int GetBetaVersion() = 0;
+    virtual int GetKeyDeviceFeatureIDs(TArray<TStrW>& ids) = 0;
+    virtual int SupportsActiveSyncKeyDevice() = 0;
+    virtual int SupportsCodeMeterKeyDevice() = 0;
+    virtual int SupportsRemovableKeyDevice() = 0;
+    // The feature of the id, created through its factory when needed; null when unknown.
+    virtual CFeature* FindFeatureObject(const wchar_t* id) = 0;
+    virtual void RegisterFeatureFactory(const wchar_t* id, FeatureFactory factory) = 0;
+    // Opens a feature in this process or as a process of its own.
+    virtual int ExecuteCommand(CFeature* feature, const wchar_t* entry) = 0;
+    // The handler of one command-line switch and its parameters.
+    virtual int ParseCommandLine(const wchar_t* name, const TArray<TStrW>& parameters) = 0;
+    // The name given with "-channel" (lower case), empty without.
+    virtual TStrW GetChannelSwitch() = 0;
+    virtual TStrW GetStringProperty(const wchar_t* name, const wchar_t* defaultValue) = 0;
+    virtual int GetNumberProperty(const wchar_t* name, int defaultValue) = 0;
+    // The archives and program folder the product's descriptions come from.
+    virtual CZipResources& GetResourceArchives() = 0;
+};
+
+} // namespace Velmorak

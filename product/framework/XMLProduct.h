@@ -1,0 +1,178 @@
+// CXMLProduct: the product object of the process, read from its XML description (root
+// "/productframework/product"), with its features, channel, configuration, UI service and
+// station.
+#pragma once
+#include "core/ipc/IPCStationEvents.h"
+#include "core/resources/ResourceProvider.h"
+#include "core/variants/PropertyContainer.h"
+#include "product/description/XmlConfig.h"
+#include "product/framework/Product.h"
+#include "product/ui/UI.h"
+#include <memory>
+
+namespace Velmorak {
+
+class CBitmapResource;
+class CZipResources;
+
+class CXMLProduct : public TReferenceImpl<CProduct> {
+public:
+    // The resources the descriptions come from; the process's archives by default.
+    explicit CXMLProduct(CZipResources* resources = nullptr);
+    // Shuts down (Shutdown) when that has not happened yet.
+    ~CXMLProduct() override;
+    CXMLProduct(const CXMLProduct&) = delete;
+    CXMLProduct& operator=(const CXMLProduct&) = delete;
+
+    // The process's product with one more reference, created when there is none.
+    static CXMLProduct* GetInstance();
+    // The process's product, no reference added; null when there is none.
+    static CXMLProduct* GetCurrent();
+
+    // Reads the description of the name (DescriptionText.h). 0, or RESULT_ERROR.
+    [[nodiscard]] int LoadDescription(const wchar_t* name);
+    const CXMLConfig& GetDescription() const { return m_description; }
+
+    // Closes the station, releases the features in array order, then the channel, forgets the
+    // process's product, deletes the configuration and the pictures. Every step runs even when
+    // an earlier one failed; the first failure is returned. Runs once.
+    int Shutdown();
+
+    // IProductHost
+    IIPCStation* GetUIFramework() override;
+    TStrW GetName(int kind) override;
+    bool IsBeta() override;
+    int ShowAbout(CUIHost* ui) override;
+    int ShowHelp(CUIHost* ui, const wchar_t* topic) override;
+    TStrW GetWebUrl(const wchar_t* area) override;
+    int ShowConfiguration(HWND parent) override { return RESULT_NOT_IMPLEMENTED; }
+    bool HasFeatureID(const wchar_t* id) override;
+    IFeatureHost* FindFeature(const wchar_t* id) override;
+    TStrW GetFeatureTitle(const wchar_t* id, int kind) override;
+
+    // CProduct
+    int GetInterfaceVersion() override { return UI_INTERFACE_VERSION; }
+    TStrW GetID() override;
+    int OnFirstTimeInit() override { return 0; }
+    bool ReleaseLast() override { return Release() == 0; }
+    int GetMergeModules(TArray<TStrW>& modules) override;
+    int GetState() override { return m_initialised; }
+    int GetHelpTopics(CHelpTopic& root, TArray<TStrW>& files) override;
+    int GetDesktopShortcuts(TArray<CShortcutRecord>& records) override;
+    int GetStartMenuShortcuts(TArray<CShortcutRecord>& records) override;
+    int GetAdditionalFiles(TArray<TStrW>& targets, TArray<TStrW>& sources) override;
+    int HasFeatureCapability(int kind) override;
+    int GetRunMode() override { return m_runMode; }
+    void SetRunMode(int mode) override { m_runMode = mode; }
+    int GetVersion(int& major, int& minor, int& fix, int& build) override;
+    TStrW FormatVersion(int level) override;
+    TStrW GetCopyrightYears() override { return TStrW(L"1999-2006"); }
+    TStrW GetConfigurationPath() override { return m_description.GetValue(L"ConfigurationPath", L""); }
+    TStrW GetPoliciesConfigurationPath() override;
+    TStrW GetVerboseName(int level) override;
+    TStrW GetWebHost() override { return TStrW(L"www.velmorak.com"); }
+    TStrW GetWorkingDirectory() override { return m_description.GetValue(L"WorkingDirectory", L""); }
+    TStrW GetCompanyKeyPrefix() override { return TStrW(L"Velmorak/"); }
+    int GetPredecessorIDs(TArray<TStrW>& ids) override;
+    int GetFeatureIDs(TArray<TStrW>& ids) override;
+    CConfig* GetConfig() override;
+    CChannel* GetChannel() override;
+    int LoadChannel() override;
+    int CheckChannelLoaded() override;
+    int Init(bool full) override;
+    TStrW GetFeatureTitleOf(CFeature* feature, int kind) override;
+    int CheckFeatureListed(CFeature* feature) override;
+    int GetFeatureList(TArray<CFeature*, CFeature*>& features) override;
+    CUI* GetUI() override { return &m_ui; }
+    int IsQuitBlocked() override { return 0; }
+    int Quit() override;
+    int IsUpdateAllowed() override;
+    HICON GetProductIcon() override;
+    HICON GetProductSmallIcon() override;
+    int GetFeatureGuid(int kind, TArray<GUID>& guids) override;
+    CIPCStation* GetStation() override;
+    TStrW GetMainFeatureID() override;
+    int IsHelpAvailable() override { return 1; }
+    HINSTANCE GetModuleBase() override { return GetModuleHandleW(nullptr); }
+    int GetLanguages(TArray<TStrW>& languages) override;
+    int GetFrameworkVersion() override { return 256; }
+    int GetResources(TArray<TStrW>& names) override;
+    int LoadCreditsHelpTopicFlag() override;
+    int IsAdmEnabled() override { return GetNumberProperty(L"bIsADMEnabled", 0); }
+    int IsEdkEnabled() override { return GetNumberProperty(L"IsEDKEnabled", 0); }
+    TStrW GetNameAttribute() override;
+    TStrW GetMajorVersionTitle() override { return m_description.GetValue(L"MajorVersionTitle", L"2006"); }
+    int GetBetaVersion() override;
+    int GetKeyDeviceFeatureIDs(TArray<TStrW>& ids) override;
+    int SupportsActiveSyncKeyDevice() override { return m_description.GetBool(L"SupportActiveSyncKeyDevice", true); }
+    int SupportsCodeMeterKeyDevice() override { return m_description.GetBool(L"SupportCodeMeterKeyDevice", true); }
+    int SupportsRemovableKeyDevice() override { return m_description.GetBool(L"SupportRemovableKeyDevice", true); }
+    CFeature* FindFeatureObject(const wchar_t* id) override;
+    void RegisterFeatureFactory(const wchar_t* id, FeatureFactory factory) override;
+    int ExecuteCommand(CFeature* feature, const wchar_t* entry) override { return RESULT_NOT_IMPLEMENTED; }
+    int ParseCommandLine(const wchar_t* name, const TArray<TStrW>& parameters) override;
+    TStrW GetChannelSwitch() override { return m_channelSwitch; }
+    TStrW GetStringProperty(const wchar_t* name, const wchar_t* defaultValue) override;
+    int GetNumberProperty(const wchar_t* name, int defaultValue) override;
+    CZipResources& GetResourceArchives() override { return m_resources; }
+
+    // The product's own properties (run-time values under the description's "Properties").
+    IPropertyContainer& GetProperties() { return m_properties; }
+    // Creates the listed features that do not exist yet, in list order; then initialises every
+    // feature not yet initialised. The first failure is returned; the others still run.
+    int InstantiateFeatures();
+    int InitializeFeatures();
+
+private:
+    class CStationHandler : public CIPCStationEventHandler {
+    public:
+        explicit CStationHandler(CXMLProduct& product) : m_product(product) {}
+        int OnQueryRunMode(IIPCStation*, HWND, uint32_t* runMode) override;
+        int OnQuitRequest(IIPCStation*, HWND, uint32_t* agree) override;
+
+    private:
+        CXMLProduct& m_product;
+    };
+    struct CFactory {
+        TStrW id;
+        FeatureFactory create;
+    };
+
+    void ChooseLanguage();
+    void FillUIContext();
+    // Creates the features if needed and initialises them outside run modes 0 and 3.
+    void EnsureFeatures();
+    CFeature* FindCreated(const wchar_t* id);
+
+    CZipResources& m_resources;
+    CXMLConfig m_description;
+    TArray<CFeature*, CFeature*> m_features;
+    CChannel* m_channel;
+    std::unique_ptr<CConfig> m_config;
+    int m_initialised;
+    HFONT m_uiFont;
+    HFONT m_dialogFont;
+    int m_runMode;
+    std::unique_ptr<CBitmapResource> m_productBitmap;
+    HICON m_icon;
+    HICON m_smallIcon;
+    TArray<CFactory> m_factories;
+    TStrW m_channelSwitch;
+    TStrW m_mainFeatureID;
+    TPropertyContainerImpl<IPropertyContainer> m_properties;
+    CUI m_ui;
+    CStationHandler m_stationHandler;
+    CResourceProviderHandler m_resourceHandler;
+    bool m_shutDown;
+};
+
+// Reads the product description named after the program: "PRODUCT_" + the module's file name
+// (upper case, cut after its last digit), else "PRODUCT_" + the executable's upper-cased name,
+// among the entries res/XMLPRODUCT/*. The process's product with the description loaded (one
+// reference for the caller), or null when none could be read.
+CXMLProduct* CreateProductFromDescription(CZipResources* resources = nullptr);
+// "PRODUCT_" + the upper-cased file name without folder and extension, cut after its last digit
+// when asked and it has one.
+TStrW MakeProductDescriptionName(const wchar_t* modulePath, bool cutAfterLastDigit);
+
+} // namespace Velmorak

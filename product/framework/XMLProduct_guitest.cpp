@@ -1,0 +1,267 @@
+// Tests of the product's initialisation, its shutdown and its station: configuration locations,
+// the UI language, the order in which the product lets go of its parts, and the answers of the
+// product station to a second process.
+#include "product/framework/XMLProduct.h"
+#include "core/ipc/IPCStation.h"
+#include "core/ipc/ProductStation.h"
+#include "core/registry/Config.h"
+#include "core/registry/Registry.h"
+#include "core/testing/TestPeerProcess.h"
+#include "core/testing/TestRegistryKey.h"
+#include "product/channel/Channel.h"
+#include "product/feature/FeatureImpl.h"
+#include "product/testing/TestProduct.h"
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using namespace Velmorak;
+
+namespace {
+
+std::string Narrow(const TStrW& text)
+{
+    return std::string(TStrA(text).GetBuffer());
+}
+
+std::string ConfiguredProduct(const std::string& id, const CTestRegistryKey& key, const std::string& more)
+{
+    return ProductXml(id, "<Name value=\"Name\"/><ConfigurationPath value=\"" + Narrow(key.Path()) +
+                              "\"/><PoliciesConfigurationPath value=\"" + Narrow(key.Sub(L"Policies")) +
+                              "\"/><Languages><Language value=\"DE\"/><Language value=\"EN\"/></Languages>" + more);
+}
+
+void WriteUserValue(const TStrW& path, const wchar_t* name, const wchar_t* text)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, TStrW(path).Replace(L'/', L'\\'), 0, nullptr, 0, KEY_WRITE, nullptr,
+                              &key, nullptr), ERROR_SUCCESS);
+    RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), DWORD((wcslen(text) + 1) * 2));
+    RegCloseKey(key);
+}
+
+void WriteUserNumber(const TStrW& path, const wchar_t* name, DWORD value)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, TStrW(path).Replace(L'/', L'\\'), 0, nullptr, 0, KEY_WRITE, nullptr,
+                              &key, nullptr), ERROR_SUCCESS);
+    RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
+    RegCloseKey(key);
+}
+
+} // namespace
+
+TEST(ProductInit, LanguageFromTheListAndConfigurationLocations)
+{
+    CTestRegistryKey key;
+    WriteUserNumber(key.Path(), L"Item", 5);
+    const struct { const wchar_t* configured; const wchar_t* current; const wchar_t* expected; } rows[] = {
+        {L"FR", L"JP", L"DE"},   // neither in the list: the first of the list
+        {L"FR", L"EN", L"EN"},   // the process's language when the configured one is not listed
+        {L"EN", L"DE", L"EN"},
+        {L"", L"JP", L"DE"},
+    };
+    CLanguageScope language(L"DE");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(row.configured) + L"/" + row.current));
+        WriteUserValue(key.Path(), L"Language", row.configured);
+        language.Set(row.current);
+        CTestProductFolder folder(ConfiguredProduct(UniqueProductId("Init"), key, ""));
+        CProductHolder product(folder.NewProduct());
+        ASSERT_TRUE(product);
+        ASSERT_EQ(product->Init(false), RESULT_SUCCESS);
+        EXPECT_EQ(std::wstring(GetCurrentLanguage()), row.expected);
+        EXPECT_EQ(product->GetState(), 1);
+    }
+
+    // without "bIsADMEnabled" no location is registered: a policy item (flags 12) reads its
+    // default, an ordinary one (31) the user's settings below the configuration path
+    CTestProductFolder folder(ConfiguredProduct(UniqueProductId("Init"), key, ""));
+    CProductHolder product(folder.NewProduct());
+    ASSERT_TRUE(product);
+    ASSERT_EQ(product->Init(false), RESULT_SUCCESS);
+    CConfig* config = product->GetConfig();
+    EXPECT_EQ(config->GetRoots().GetCount(), 0);
+    EXPECT_EQ(config->ReadDWORDFromRoots(L"", L"Item", CONFIG_ITEM_POLICY), 0u);
+    EXPECT_EQ(config->ReadDWORDFromRoots(L"", L"Item", CONFIG_ITEM_ORDINARY), 5u);
+    EXPECT_EQ(product->GetUI()->GetProductObject(), product.get());
+    EXPECT_EQ(std::wstring(product->GetUI()->GetContext().m_text), L"Name 2006");
+    EXPECT_EQ(std::wstring(GetProductStation().GetFullName()), L"Velmorak.IPCWindow." + Wide(Narrow(product->GetID())));
+    EXPECT_TRUE(GetProductStation().IsOpen());
+    // a second Init changes nothing
+    language.Set(L"JP");
+    EXPECT_EQ(product->Init(true), RESULT_SUCCESS);
+    EXPECT_EQ(product->GetConfig(), config);
+    EXPECT_EQ(std::wstring(GetCurrentLanguage()), L"JP");
+
+    CTestProductFolder adm(ConfiguredProduct(UniqueProductId("Adm"), key,
+                                             "<Properties><bIsADMEnabled value=\"1\"/></Properties>"));
+    CProductHolder admProduct(adm.NewProduct());
+    ASSERT_TRUE(admProduct);
+    product.reset();
+    ASSERT_EQ(admProduct->Init(false), RESULT_SUCCESS);
+    const TArray<CConfigRoot>& roots = admProduct->GetConfig()->GetRoots();
+    ASSERT_EQ(roots.GetCount(), 4);
+    const struct { HKEY root; TStrW path; DWORD flags; } expected[] = {
+        {HKEY_LOCAL_MACHINE, key.Sub(L"Policies"), CONFIG_MACHINE_POLICIES},
+        {HKEY_CURRENT_USER, key.Sub(L"Policies"), CONFIG_USER_POLICIES},
+        {HKEY_LOCAL_MACHINE, key.Path(), CONFIG_MACHINE_SETTINGS},
+        {HKEY_CURRENT_USER, key.Path(), CONFIG_USER_SETTINGS},
+    };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(roots[i].m_root, expected[i].root);
+        EXPECT_EQ(std::wstring(roots[i].m_path), std::wstring(expected[i].path));
+        EXPECT_EQ(roots[i].m_flags, expected[i].flags);
+    }
+}
+
+namespace {
+
+// What the features saw while the product shut down.
+struct CShutdownLog {
+    std::vector<std::string> events;
+    CChannel* channel = nullptr;
+    CXMLProduct* product = nullptr;
+};
+CShutdownLog* s_log = nullptr;
+
+template <int N>
+class CLogFeature : public TFeature<CLogFeature<N>> {
+public:
+    ~CLogFeature() override
+    {
+        TArray<TStrW> resources;
+        (void)s_log->product->GetResources(resources);  // always 0
+        s_log->events.push_back(std::string("F") + char('0' + N) + " destroyed: station " +
+                                (GetProductStation().IsOpen() ? "open" : "closed") + ", resources " +
+                                std::to_string(resources.GetCount()) + ", channel references " +
+                                std::to_string(s_log->channel->GetRefCount()) + ", product " +
+                                (CXMLProduct::GetCurrent() ? "current" : "gone"));
+    }
+    TStrW GetID() override { return TStrW().Format(L"F%i", N); }
+    int GetFeatureNumber() override { return N; }
+    int ShowMainUI() override { return 0; }
+    int GetIdentifiers(TArray<TStrW>& names) override
+    {
+        names.Add(TStrW(L"Feature") + GetID());
+        return 0;
+    }
+    // The first feature's code fails while it is released.
+    bool ReleaseLast() override
+    {
+        if (N != 1)
+            return TFeature<CLogFeature<N>>::ReleaseLast();
+        s_log->events.push_back("F1 release failed");
+        throw std::runtime_error("F1");
+    }
+};
+
+} // namespace
+
+TEST(ProductShutdown, PartsGoInOrderAndAFailureSkipsNoRelease)
+{
+    CTestProductFolder folder(ProductXml(UniqueProductId("Down"), R"(<FeatureIDs><Feature value="F1"/>)"
+                                                                    R"(<Feature value="F2"/></FeatureIDs>)"),
+                              {DescriptionEntry("XMLCHANNEL", "CHANNEL_DEFAULT", "qyc", ChannelXml("D", ""))});
+    CRecordingProduct* product = folder.NewProduct();
+    ASSERT_NE(product, nullptr);
+    ASSERT_EQ(product->Init(false), RESULT_SUCCESS);
+    product->RegisterFeatureFactory(L"F1", &CLogFeature<1>::Create);
+    product->RegisterFeatureFactory(L"F2", &CLogFeature<2>::Create);
+    ASSERT_EQ(product->InstantiateFeatures(), RESULT_SUCCESS);
+    CFeature* first = product->FindFeatureObject(L"F1");
+    ASSERT_NE(first, nullptr);
+    CShutdownLog log;
+    log.channel = product->GetChannel();
+    log.product = product;
+    ASSERT_NE(log.channel, nullptr);
+    log.channel->AddRef();
+    s_log = &log;
+    ASSERT_EQ(log.channel->GetRefCount(), 2);
+
+    EXPECT_EQ(product->Shutdown(), RESULT_ERROR);
+    // the features go after the station and before the channel, and no longer count as the
+    // product's while they go: only "VelmorakUI" and the product id are left of the resources
+    const std::vector<std::string> expected = {
+        "F1 release failed",
+        "F2 destroyed: station closed, resources 2, channel references 2, product current",
+    };
+    EXPECT_EQ(log.events, expected);
+    EXPECT_EQ(log.channel->GetRefCount(), 1);
+    EXPECT_EQ(CXMLProduct::GetCurrent(), nullptr);
+    first->Release();   // the failed feature is still ours to end
+    product->Release();
+    log.channel->Release();
+    s_log = nullptr;
+}
+
+namespace {
+
+class COpenCounter : public CIPCStationEventHandler {
+public:
+    int OnPeerOpened(IIPCStation*, HWND) override { return ++m_opened, 0; }
+    int m_opened = 0;
+};
+
+uint32_t QueryRunMode(CIPCStation& station, HWND peer)
+{
+    uint32_t mode = 0xFFFFFFFF;
+    station.SendTo(peer, IPC_QUERY_RUN_MODE, &mode, sizeof(mode), false, false);
+    return mode;
+}
+
+} // namespace
+
+TEST(ProductStation, PeersAnswerTheirRunModeAndQuitWhenResidentOrProgram)
+{
+    std::string id = UniqueProductId("Peer");
+    CTestProductFolder folder(ProductXml(id, ""));
+    ASSERT_TRUE(folder.Written());
+    CIPCStation mine;
+    COpenCounter counter;
+    mine.AddHandler(&counter);
+    ASSERT_EQ(mine.Create(Wide(id).c_str()), RESULT_SUCCESS);
+    TStrW arguments = TStrW(L"\"") + TStrW(folder.Folder().Path()) + L"\" PRODUCT_TEST ";
+    CPeerProcess resident(L"product_peer.exe", arguments + L"5");
+    CPeerProcess other(L"product_peer.exe", arguments + L"3");
+    ASSERT_TRUE(resident.Started() && other.Started());
+    ASSERT_TRUE(PumpUntil([&] { return counter.m_opened == 2; }));
+    HWND residentWindow = StationWindowOf(mine, resident.Id());
+    HWND otherWindow = StationWindowOf(mine, other.Id());
+    EXPECT_EQ(QueryRunMode(mine, residentWindow), 5u);
+    EXPECT_EQ(QueryRunMode(mine, otherWindow), 3u);
+    EXPECT_EQ(mine.FindResidentPeer(), residentWindow);
+
+    uint32_t agree = 1;
+    mine.Broadcast(IPC_QUIT_REQUEST, &agree, sizeof(agree), false, false, false);
+    ASSERT_TRUE(resident.Ended(10000));
+    EXPECT_EQ(resident.ExitCode(), 7u);   // its loop ended on WM_QUIT
+    // the peer in run mode 3 stays and still answers
+    EXPECT_EQ(QueryRunMode(mine, otherWindow), 3u);
+    EXPECT_EQ(other.ExitCode(), DWORD(STILL_ACTIVE));
+    other.Kill();
+    mine.Close();
+}
+
+TEST(ProductStation, QuitRequestPostsQuitInRunModesOneAndFive)
+{
+    std::string id = UniqueProductId("Quit");
+    CTestProductFolder folder(ProductXml(id, ""));
+    CProductHolder product(folder.NewProduct());
+    ASSERT_TRUE(product);
+    ASSERT_EQ(product->Init(false), RESULT_SUCCESS);
+    CIPCStation sender;
+    ASSERT_EQ(sender.Create(Wide(id).c_str()), RESULT_SUCCESS);
+    HWND productWindow = GetProductStation().GetWindow();
+    const struct { int mode; bool quits; } rows[] = {{1, true}, {5, true}, {2, false}, {3, false}, {0, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mode);
+        product->SetRunMode(row.mode);
+        EXPECT_EQ(QueryRunMode(sender, productWindow), uint32_t(row.mode));
+        uint32_t agree = 1;
+        sender.SendTo(productWindow, IPC_QUIT_REQUEST, &agree, sizeof(agree), false, false);
+        MSG msg;
+        EXPECT_EQ(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE, row.quits);
+    }
+    sender.Close();
+}

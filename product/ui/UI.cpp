@@ -1,0 +1,139 @@
+// The UI service: context copies, the product and feature it serves, texts and resources. The
+// dialogs behind the other operations come with their own classes.
+#include "product/ui/UI.h"
+#include "core/registry/DeveloperConfig.h"
+#include "core/resources/BitmapResource.h"
+#include "core/resources/ResourceProvider.h"
+#include "core/resources/StringTable.h"
+#include "product/feature/Feature.h"
+#include "product/framework/Product.h"
+
+namespace Velmorak {
+
+namespace {
+
+const wchar_t kVersionMismatch[] = L"UI.DLL: interface versions do not match. Please rebuild.";
+
+HINSTANCE ProgramModule()
+{
+    return GetModuleHandleW(nullptr);
+}
+
+} // namespace
+
+void CUI::CopyFrom(const CUIHost* other)
+{
+    CUIHost::CopyFrom(other);
+    const CUI* service = dynamic_cast<const CUI*>(other);
+    m_productObject = service ? service->m_productObject : nullptr;
+    m_featureObject = service ? service->m_featureObject : nullptr;
+}
+
+int CUI::SetProduct(CProduct* product)
+{
+    int version = product ? product->GetInterfaceVersion() : 0;
+    if (product && version != UI_INTERFACE_VERSION)
+        ShowInternalMessage(kVersionMismatch);
+    m_productObject = product;
+    CUIHost::SetProduct(product);
+    return version;
+}
+
+int CUI::SetFeature(CFeature* feature)
+{
+    int version = feature ? feature->GetInterfaceVersion() : 0;
+    if (feature && version != UI_INTERFACE_VERSION)
+        ShowInternalMessage(kVersionMismatch);
+    m_featureObject = feature;
+    CUIHost::SetFeature(feature);
+    return version;
+}
+
+int CUI::ShowDiagnostics() { return RESULT_NOT_IMPLEMENTED; }
+int CUI::ShowAbout() { return RESULT_NOT_IMPLEMENTED; }
+int CUI::ShowInformation(const wchar_t*, const wchar_t*, int) { return RESULT_NOT_IMPLEMENTED; }
+int CUI::ShowWarning(const wchar_t*, const wchar_t*, int) { return RESULT_NOT_IMPLEMENTED; }
+int CUI::ShowLockedByAdmin(int) { return RESULT_NOT_IMPLEMENTED; }
+int CUI::AskYesNo(const wchar_t*, int, const wchar_t*, int) { return RESULT_NOT_IMPLEMENTED; }
+int CUI::ShowCountdown(const wchar_t*, int, int, const wchar_t*, int) { return RESULT_NOT_IMPLEMENTED; }
+int CUI::AskQuestion(const wchar_t*, int, const wchar_t*, int) { return RESULT_NOT_IMPLEMENTED; }
+int CUI::AskCustomButtons(const wchar_t*, int, const wchar_t*, const wchar_t*, const wchar_t*, int)
+{
+    return RESULT_NOT_IMPLEMENTED;
+}
+int CUI::GetTextFromUser(const wchar_t*, TStrW&, int, const wchar_t*) { return RESULT_NOT_IMPLEMENTED; }
+int CUI::RunProductUpdate(int) { return RESULT_NOT_IMPLEMENTED; }
+int CUI::RunWizard(ITask*, const wchar_t*) { return RESULT_NOT_IMPLEMENTED; }
+int CUI::ShowMessage(const wchar_t*, int, int, int, const wchar_t*, int, int) { return RESULT_NOT_IMPLEMENTED; }
+int CUI::RunCommonDlg(ITask*, int, int, int, const wchar_t*, int, int) { return RESULT_NOT_IMPLEMENTED; }
+int CUI::ShowConfiguration(void*, int, int, const wchar_t*) { return RESULT_NOT_IMPLEMENTED; }
+IProgressDlg* CUI::CreateProgressDlg(const wchar_t*, int) { return nullptr; }
+IWaitDlg* CUI::CreateWaitDlg(const wchar_t*, int, int) { return nullptr; }
+IPopupDlg* CUI::ShowPopupMessage(const wchar_t*) { return nullptr; }
+IPopupDlg* CUI::ShowPopup(ITask*) { return nullptr; }
+int CUI::GetNewPasswordWithKeyDevice(void*, void*) { return RESULT_NOT_IMPLEMENTED; }
+int CUI::GetNewPasswordDlg(CPassword&, IPasswordValidator*, int) { return RESULT_NOT_IMPLEMENTED; }
+int CUI::GetPasswordFromKeyDevice(CPassword&, IPasswordValidator*, int) { return RESULT_NOT_IMPLEMENTED; }
+int CUI::GetPasswordDlg(const wchar_t*, CPassword&, IPasswordValidator*, int) { return RESULT_NOT_IMPLEMENTED; }
+ITaskChain* CUI::CreateGetNewPasswordTaskChainKeyDevice(void*, void*) { return nullptr; }
+int CUI::IsNonTextPassword(const CPassword&) { return RESULT_NOT_IMPLEMENTED; }
+TStrW CUI::GetPasswordQualityText(int) { return TStrW(); }
+int CUI::AskUseBadPassword(const wchar_t*) { return RESULT_NOT_IMPLEMENTED; }
+int CUI::GeneratePasswordDlg(CPassword&) { return RESULT_NOT_IMPLEMENTED; }
+int CUI::ShowHelp(const wchar_t*) { return RESULT_NOT_IMPLEMENTED; }
+int CUI::GetRandomDataFromUser(void*, int) { return RESULT_NOT_IMPLEMENTED; }
+int CUI::LocalizeChildWindows(HWND) { return RESULT_NOT_IMPLEMENTED; }
+
+TStrW CUI::LoadString(const wchar_t* id)
+{
+    return LoadStringTableText(id);
+}
+
+HBITMAP CUI::LoadBitmapFromModule(int id)
+{
+    return LoadBitmapW(ProgramModule(), MAKEINTRESOURCEW(id));
+}
+
+HICON CUI::LoadIconFromResources(const wchar_t* name)
+{
+    return GetResourceProvider().LoadIcon(name);
+}
+
+HICON CUI::LoadIconFromModule(int id)
+{
+    return static_cast<HICON>(LoadImageW(ProgramModule(), MAKEINTRESOURCEW(id), IMAGE_ICON, 32, 32, 0));
+}
+
+HICON CUI::LoadSmallIconFromResources(const wchar_t* name)
+{
+    return GetResourceProvider().LoadIconSmall(name);
+}
+
+HICON CUI::LoadSmallIconFromModule(int id)
+{
+    return static_cast<HICON>(LoadImageW(ProgramModule(), MAKEINTRESOURCEW(id), IMAGE_ICON, 16, 16, 0));
+}
+
+HCURSOR CUI::LoadCursorFromResources(const wchar_t* name)
+{
+    return GetResourceProvider().LoadCursor(name);
+}
+
+HCURSOR CUI::LoadCursorFromModule(int id)
+{
+    return LoadCursorW(ProgramModule(), MAKEINTRESOURCEW(id));
+}
+
+std::unique_ptr<CBitmapResource> CUI::LoadBitmapFromResources(const wchar_t* name)
+{
+    return GetResourceProvider().LoadBitmapResource(name);
+}
+
+void CUI::ErrorDlg(const wchar_t* message, int)
+{
+    const CUIContext& context = GetContext();
+    MessageBoxW(context.m_owner, message, context.m_text.IsEmpty() ? nullptr : context.m_text.GetBuffer(),
+                MB_OK | MB_ICONERROR);
+}
+
+} // namespace Velmorak

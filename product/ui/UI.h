@@ -1,0 +1,111 @@
+// Velmorak::CUI: the user-interface service that every dialog, feature and the product carry. Its
+// context (CUIHost) says on whose behalf a window is shown; its operations show the suite's
+// common dialogs. It is what the window library knows as its host and what the encrypted-file
+// code shows its messages through (IErrorUI).
+#pragma once
+#include "core/base/Result.h"
+#include "crypto/format/EncryptedFileError.h"
+#include "ui/host/UIHost.h"
+#include <memory>
+
+namespace Velmorak {
+
+class CProduct;
+class CFeature;
+class CPassword;
+class IPasswordValidator;
+class IProgressDlg;
+class IWaitDlg;
+class IPopupDlg;
+class ITask;
+class ITaskChain;
+
+// The interface version products and features report; another one still works but is reported
+// to developers.
+constexpr int UI_INTERFACE_VERSION = 64;
+
+class CUI : public CUIHost, public IErrorUI {
+public:
+    CUI() = default;
+    ~CUI() override = default;
+
+    // Takes the other's product and feature, and its context unless it is null.
+    void CopyFrom(const CUIHost* other) override;
+    // Dialogs take over their caller's context this way.
+    virtual void Assign(const CUI* other) { CopyFrom(other); }
+
+    using CUIHost::SetProduct;
+    using CUIHost::SetFeature;
+    CProduct* GetProductObject() const { return m_productObject; }
+    CFeature* GetFeatureObject() const { return m_featureObject; }
+    // Store the object whatever interface version it reports, and return that version.
+    virtual int SetProduct(CProduct* product);
+    virtual int SetFeature(CFeature* feature);
+
+    // The common dialogs. Those whose dialogs do not exist yet answer RESULT_NOT_IMPLEMENTED
+    // (interfaces: null) and show nothing.
+    virtual int ShowDiagnostics();
+    virtual int ShowAbout();
+    virtual int ShowInformation(const wchar_t* text, const wchar_t* dontShowKey, int dontShowValue);
+    virtual int ShowWarning(const wchar_t* text, const wchar_t* dontShowKey, int dontShowValue);
+    virtual int ShowLockedByAdmin(int allowed);
+    virtual int AskYesNo(const wchar_t* text, int yesIsDefault, const wchar_t* dontShowKey, int dontShowValue);
+    virtual int ShowCountdown(const wchar_t* text, int seconds, int yesIsDefault, const wchar_t* dontShowKey,
+                              int dontShowValue);
+    virtual int AskQuestion(const wchar_t* text, int defaultResult, const wchar_t* dontShowKey, int dontShowValue);
+    virtual int AskCustomButtons(const wchar_t* text, int ignored, const wchar_t* first, const wchar_t* second,
+                                 const wchar_t* third, int defaultButton);
+    virtual int GetTextFromUser(const wchar_t* text, TStrW& value, int readOnly, const wchar_t* hint);
+    virtual int Reserved19(int, int, int) { return RESULT_NOT_IMPLEMENTED; }
+    virtual int RunProductUpdate(int mode);
+    virtual int RunWizard(ITask* page, const wchar_t* dialogName);
+    virtual int ShowMessage(const wchar_t* text, int buttons, int icon, int layout, const wchar_t* dontShowKey,
+                            int dontShowValue, int defaultResult);
+    virtual int RunCommonDlg(ITask* page, int buttons, int icon, int layout, const wchar_t* dontShowKey,
+                             int dontShowValue, int defaultResult);
+    virtual int ShowConfiguration(void* panels, int developer, int general, const wchar_t* startPanel);
+    virtual IProgressDlg* CreateProgressDlg(const wchar_t* text, int cancellable);
+    virtual IProgressDlg* CreateProgressDlgDefault() { return CreateProgressDlg(L"", 1); }
+    virtual IWaitDlg* CreateWaitDlg(const wchar_t* text, int cancellable, int waitBar);
+    virtual IPopupDlg* ShowPopupMessage(const wchar_t* text);
+    virtual IPopupDlg* ShowPopup(ITask* page);
+    virtual void Reserved30(int) {}
+    virtual int GetNewPasswordWithKeyDevice(void* first, void* second);
+    virtual int GetNewPasswordDlg(CPassword& password, IPasswordValidator* validator, int options);
+    virtual int GetPasswordFromKeyDevice(CPassword& password, IPasswordValidator* validator, int options);
+    virtual int GetPasswordDlg(const wchar_t* prompt, CPassword& password, IPasswordValidator* validator,
+                               int options);
+    virtual ITaskChain* CreateGetNewPasswordTaskChainKeyDevice(void* first, void* second);
+    virtual int IsNonTextPassword(const CPassword& password);
+    virtual TStrW GetPasswordQualityText(int strength);
+    virtual int AskUseBadPassword(const wchar_t* password);
+    virtual int GeneratePasswordDlg(CPassword& password);
+    // The encrypted-file messages come through IErrorUI::ShowEncryptedFileError.
+    virtual void Reserved41() {}
+    virtual int ShowHelp(const wchar_t* topic);
+    virtual void Reserved43() {}
+    virtual void Reserved44() {}
+    virtual int GetRandomDataFromUser(void* data, int size);
+    // The text of a string-table key in the current language; the key when the table has none.
+    virtual TStrW LoadString(const wchar_t* id);
+    virtual HBITMAP LoadBitmapFromModule(int id);
+    virtual HICON LoadIconFromResources(const wchar_t* name);
+    virtual HICON LoadIconFromModule(int id);
+    virtual HICON LoadSmallIconFromResources(const wchar_t* name);
+    virtual HICON LoadSmallIconFromModule(int id);
+    virtual HCURSOR LoadCursorFromResources(const wchar_t* name);
+    virtual HCURSOR LoadCursorFromModule(int id);
+    virtual std::unique_ptr<CBitmapResource> LoadBitmapFromResources(const wchar_t* name);
+    virtual int LocalizeChildWindows(HWND window);
+
+    // What the encrypted-file messages ask: the message over the context's owner under its
+    // caption, and the texts from the string table.
+    void ErrorDlg(const wchar_t* message, int flags) override;
+    TStrW GetText(const wchar_t* key) override { return LoadString(key); }
+
+private:
+    CProduct* m_productObject = nullptr;
+    CFeature* m_featureObject = nullptr;
+};
+
+} // namespace Velmorak
