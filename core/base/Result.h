@@ -97,6 +97,9 @@ enum : int {
     RESULT_FILESYS_PATH_INVALID = 251,
     RESULT_FILESYS_FILENAME_INVALID = 252,
     RESULT_FILESYS_TARGETFILE_IS_SOURCEFILE = 253,
+    // The file is gone, but its bytes were not overwritten: the wipe failed and a plain deletion
+    // took its place, or the file had further hard links whose data had to stay.
+    RESULT_FILE_DELETED_WITHOUT_OVERWRITE = 254,
 
     // Data integrity, formats and passwords
     RESULT_CHECKSUM_ERROR = 300,
