@@ -42,34 +42,34 @@ snapshot() {
   done | LC_ALL=C sort >"$out.reg"
 }
 
-# Keys the server keeps itself: the fonts Wine registers when a program first draws text.
+# Keys Wine keeps itself when a program first draws text (the fonts it registers) and whenever
+# its display driver starts (the adapter's driver date).
 wine_keys='hkcu\software\wine\fonts\
-hklm\software\microsoft\windows nt\currentversion\fonts'
+hklm\software\microsoft\windows nt\currentversion\fonts
+hklm\software\microsoft\windows\currentversion\fonts
+hklm\system\currentcontrolset\control\class\{4d36e968-e325-11ce-bfc1-08002be10318}\'
 
 # Changes (lines only in one snapshot) whose path is not below a declared place.
 undeclared() {
   local before="$1" after="$2" expected="$3"
-  local paths keys
-  paths="$(sed -n 's/^path //p' "$expected" | tr -d '\r')"
-  keys="$(sed -n 's/^key //p' "$expected" | tr -d '\r')
-$wine_keys"
-  LC_ALL=C comm -3 "$before.files" "$after.files" | sed 's/^\t//' | while IFS= read -r line; do
-    entry="${line#? }"; entry="${entry%% *}"
-    lower="$(printf '%s' "$entry" | tr 'A-Z' 'a-z')"
-    ok=0
-    while IFS= read -r p; do
-      [ -n "$p" ] && case "$lower" in "$p"*) ok=1 ;; esac
-    done <<<"$(printf '%s\n' "$paths" | tr 'A-Z' 'a-z')"
-    [ $ok = 1 ] || echo "file: $line"
-  done
-  LC_ALL=C comm -3 "$before.reg" "$after.reg" | sed 's/^\t//' | while IFS= read -r line; do
-    key="${line%%|*}"; lower="$(printf '%s' "$key" | tr 'A-Z' 'a-z')"
-    ok=0
-    while IFS= read -r k; do
-      [ -n "$k" ] && case "$lower" in "$k"*) ok=1 ;; esac
-    done <<<"$(printf '%s\n' "$keys" | tr 'A-Z' 'a-z')"
-    [ $ok = 1 ] || echo "registry: $line"
-  done
+  {
+    tr -d '\r' <"$expected"
+    printf 'key %s\n' $(printf '%s' "$wine_keys" | tr ' ' '\001')
+    echo "--"
+    LC_ALL=C comm -3 "$before.files" "$after.files" | sed 's/^\t//; s/^/file /'
+    LC_ALL=C comm -3 "$before.reg" "$after.reg" | sed 's/^\t//; s/^/registry /'
+  } | awk '
+    $0 == "--" { changes = 1; next }
+    !changes && /^path / { paths[++np] = tolower(substr($0, 6)); next }
+    !changes && /^key / { k = substr($0, 5); gsub(/\001/, " ", k); keys[++nk] = tolower(k); next }
+    changes && /^file / {
+      entry = substr($0, 8); sub(/ .*/, "", entry); entry = tolower(entry)
+      for (i = 1; i <= np; i++) if (index(entry, paths[i]) == 1) next
+      print; next }
+    changes && /^registry / {
+      entry = substr($0, 10); sub(/\|.*/, "", entry); entry = tolower(entry)
+      for (i = 1; i <= nk; i++) if (index(entry, keys[i]) == 1) next
+      print }'
 }
 
 "$wine_run" "$program" --gtest_filter='GroundSetup.*' "$@" || { echo "private-prefix.sh: fixtures failed" >&2; exit 1; }

@@ -206,6 +206,7 @@ TEST(GroundErase, RegistryAndWrittenFiles)
     EXPECT_EQ(servant.EraseRegistryKey(L"Software/GroundTargets/Exec/Doomed"), RESULT_SUCCESS);
     EXPECT_EQ(servant.EraseRegistryKey(L"HKEY_CURRENT_USER/"), RESULT_PARAMETER_INVALID);
 
+
     CTagMap pairs;
     pairs.SetTag(L"k1", L"v1");
     pairs.SetTag(L"k2", L"v2");
