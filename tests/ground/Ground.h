@@ -2,9 +2,9 @@
 // declaration of the places that may change, fixture files with links, and snapshots of a
 // folder tree and a registry key tree to compare before and after.
 #pragma once
+#include "core/testing/TestLinks.h"
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <winioctl.h>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -103,43 +103,11 @@ inline bool Exists(const std::wstring& path)
     return GetFileAttributesW(system.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// A junction from link (a new folder) to target, written as the system's own tools write one.
-// False, with no folder left behind, where the file system cannot hold one (Wine before 9).
+// A junction from link (a new folder) to target; false where the file system holds none.
 inline bool MakeJunction(const std::wstring& link, const std::wstring& target)
 {
-    const std::wstring systemLink = Backslash(link);
-    if (!CreateDirectoryW(systemLink.c_str(), nullptr))
-        return false;
-    HANDLE handle = CreateFileW(systemLink.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        RemoveDirectoryW(systemLink.c_str());
-        return false;
-    }
-    const std::wstring substitute = L"\\??\\" + Backslash(target);
-    const USHORT substituteBytes = USHORT(substitute.size() * sizeof(wchar_t));
-    // tag, data length, reserved; then the mount-point buffer: substitute name and an empty
-    // print name, each terminated
-    std::vector<BYTE> buffer(8 + 8 + substituteBytes + 2 * sizeof(wchar_t));
-    auto put16 = [&](size_t at, USHORT value) { memcpy(&buffer[at], &value, 2); };
-    const DWORD tag = IO_REPARSE_TAG_MOUNT_POINT;
-    memcpy(&buffer[0], &tag, 4);
-    put16(4, USHORT(buffer.size() - 8));
-    put16(8, 0);
-    put16(10, substituteBytes);
-    put16(12, USHORT(substituteBytes + sizeof(wchar_t)));
-    put16(14, 0);
-    memcpy(&buffer[16], substitute.c_str(), substituteBytes);
-    DWORD returned = 0;
-    const BOOL made = DeviceIoControl(handle, FSCTL_SET_REPARSE_POINT, buffer.data(), DWORD(buffer.size()), nullptr,
-                                      0, &returned, nullptr);
-    CloseHandle(handle);
-    if (made && (GetFileAttributesW(systemLink.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT))
-        return true;
-    RemoveDirectoryW(systemLink.c_str());
-    return false;
+    return Velmorak::MakeTestJunction(Backslash(link).c_str(), Backslash(target).c_str());
 }
-
 
 inline bool MakeHardLink(const std::wstring& link, const std::wstring& existing)
 {

@@ -147,8 +147,9 @@ TEST_F(TraceTest, CollectMatchingEntries)
         // a folder stands before what was found in it; the order of siblings is the file system's
         auto s = std::find(names.begin(), names.end(), L"s/");
         auto b = std::find(names.begin(), names.end(), L"s/b.log");
-        if (s != names.end() && b != names.end())
+        if (s != names.end() && b != names.end()) {
             EXPECT_LT(s - names.begin(), b - names.begin());
+        }
         std::sort(names.begin(), names.end());
         EXPECT_EQ(names, row.expected);
     }
