@@ -45,7 +45,8 @@ TEST(Result, EveryNamedCodeHasAUniqueNameMatchingItsConstant)
         ++named;
         EXPECT_EQ(std::wstring(name, 7), L"RESULT_") << code;
     }
-    EXPECT_EQ(named, 149);
+    EXPECT_EQ(named, 150);
+    EXPECT_EQ(RESULT_FILE_DELETED_WITHOUT_OVERWRITE, 254);
     EXPECT_EQ(RESULT_CARRIER_NO_VALID_DATA, 781);
     EXPECT_EQ(RESULT_DIRECTORY_DELETE_ERROR, 230);
 }
