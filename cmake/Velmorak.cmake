@@ -7,16 +7,20 @@
 #                          *_guitest.cpp -> <name>_guitests (need the X display, label "gui")
 #                          *_screentest.cpp -> <name>_screentests (read pixels off the screen,
 #                             so they run alone: no other test's window may cover theirs)
-#   Each test suite becomes one ctest entry named after it (see velmorak_test_exe).
+#                          *_groundtest.cpp -> <name>_groundtests (they erase: one ctest entry
+#                             runs them all in a throw-away Wine prefix, tests/ground/)
+#   Each test suite of the other kinds becomes one ctest entry named after it (see
+#   velmorak_test_exe).
 function(velmorak_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
   file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB _unit CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   file(GLOB _gui CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_guitest.cpp)
   file(GLOB _screen CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_screentest.cpp)
+  file(GLOB _ground CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_groundtest.cpp)
   set(_src ${_all})
-  if(_unit OR _gui OR _screen)
-    list(REMOVE_ITEM _src ${_unit} ${_gui} ${_screen})
+  if(_unit OR _gui OR _screen OR _ground)
+    list(REMOVE_ITEM _src ${_unit} ${_gui} ${_screen} ${_ground})
   endif()
   if(_src)
     add_library(${name} STATIC ${_src})
@@ -40,6 +44,23 @@ function(velmorak_library name)
     velmorak_test_exe(${name}_screentests gui ${_screen} DEPS ${name} ${ARG_TEST_DEPS}
                       PROPERTIES RUN_SERIAL TRUE)
   endif()
+  if(_ground)
+    velmorak_ground_tests(${name}_groundtests ${_ground} DEPS ${name} ${ARG_TEST_DEPS})
+  endif()
+endfunction()
+
+# velmorak_ground_tests(<exe> <sources>... DEPS <targets>...): tests that erase files and registry
+# keys never run in the shared prefixes. tests/ground/private-prefix.sh makes a throw-away
+# prefix (own HOME, no Z: drive), runs the program's GroundSetup cases to build the fixtures,
+# snapshots the prefix, runs the other cases, and fails on any change outside what the
+# fixtures declared: one prefix and one ctest entry for the whole program.
+function(velmorak_ground_tests exe)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_executable(${exe} ${ARG_UNPARSED_ARGUMENTS})
+  target_link_libraries(${exe} PRIVATE ${ARG_DEPS} velmorak_ground velmorak_testmain)
+  add_test(NAME ${exe} COMMAND ${PROJECT_SOURCE_DIR}/tests/ground/private-prefix.sh
+                               ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${exe}>)
+  set_tests_properties(${exe} PROPERTIES LABELS "unit;ground" TIMEOUT 600)
 endfunction()
 
 # velmorak_umbrella(<name> <folder>...): an interface library <name> that links the libraries of

@@ -97,7 +97,8 @@ enum : int {
     RESULT_FILESYS_PATH_INVALID = 251,
     RESULT_FILESYS_FILENAME_INVALID = 252,
     RESULT_FILESYS_TARGETFILE_IS_SOURCEFILE = 253,
-    // the file is gone, but its data were not overwritten first (nothing could be written)
+    // The file is gone, but its bytes were not overwritten: the wipe failed and a plain deletion
+    // took its place, or the file had further hard links whose data had to stay.
     RESULT_FILE_DELETED_NOT_OVERWRITTEN = 254,
 
     // Data integrity, formats and passwords

@@ -93,6 +93,8 @@ public:
     }
 
     int GetHandlerCount() const { return m_handlers.GetCount(); }
+    // For senders that need each handler's answer rather than a notification.
+    H* GetHandler(int index) const { return m_handlers[index]; }
 
 private:
     S* Self() { return this; }

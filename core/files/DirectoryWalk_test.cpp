@@ -1,13 +1,12 @@
 // Tests of the directory walk and of creating and deleting folder trees.
 #include "core/files/DirectoryWalk.h"
 #include <windows.h>
-#include <winioctl.h>
 #include "core/files/FileInfo.h"
 #include "core/files/FileQuery.h"
 #include "core/files/Path.h"
 #include "core/base/Result.h"
 #include "core/testing/TestFolder.h"
-#include "core/testing/TestJunction.h"
+#include "core/testing/TestLinks.h"
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
@@ -179,7 +178,7 @@ TEST(DirectoryWalk, DeletingATreeStopsAtLinks)
     ASSERT_TRUE(folder.WriteFile(L"kept/precious.txt", "x", 1));
     ASSERT_TRUE(folder.MakeFolder(L"doomed"));
     TStrW target = MakeBackslashPath(RemoveTrailingSlash(folder / L"kept/"));
-    if (!MakeJunction(MakeBackslashPath(folder / L"doomed/link"), target))
+    if (!MakeTestJunction(MakeBackslashPath(folder / L"doomed/link"), target))
         GTEST_SKIP() << "this file system holds no junctions";
     EXPECT_EQ(DeleteDirectoryTree(folder / L"doomed/"), 0);
     EXPECT_FALSE(IsDirectory(folder / L"doomed/"));

@@ -168,6 +168,56 @@ void NormalizePath(TStrW& path, int backslashForm, int trailingSlash)
         path = MakeBackslashPath(path);
 }
 
+namespace {
+
+TStrW Canonical(const wchar_t* path, bool folder)
+{
+    TStrW slash = MakeSlashPath(path);
+    if (slash.IsEmpty())
+        return slash;
+    const bool rooted = slash.GetBuffer()[0] == L'/';
+    TArray<TStrW> pieces, kept;
+    (void)pieces.Split(slash, L"/", 1);
+    for (const TStrW& piece : pieces) {
+        if (piece.IsEmpty() || piece == L".")
+            continue;
+        const bool canDrop = !kept.IsEmpty() && kept[kept.GetCount() - 1] != L".." &&
+                             !(kept.GetCount() == 1 && kept[0].GetLength() == 2 && kept[0].GetBuffer()[1] == L':');
+        if (piece == L".." && canDrop)
+            kept.RemoveAt(kept.GetCount() - 1);
+        else
+            kept.Add(piece);
+    }
+    TStrW result = rooted ? TStrW(L"/") : TStrW();
+    result += kept.Join(L"/");
+    if (folder && (result.IsEmpty() || LastChar(result) != L'/'))
+        result += L"/";
+    // a bare drive keeps its root: "C:/.." is "C:/"
+    if (!folder && result.GetLength() == 2 && result.GetBuffer()[1] == L':' && slash.GetLength() > 2)
+        result += L"/";
+    return result;
+}
+
+} // namespace
+
+TStrW CanonicalFilePath(const wchar_t* path)
+{
+    return Canonical(path, false);
+}
+
+TStrW CanonicalFolderPath(const wchar_t* path)
+{
+    return Canonical(path, true);
+}
+
+bool IsAbsoluteDrivePath(const wchar_t* path)
+{
+    if (!path)
+        return false;
+    const wchar_t letter = path[0] | 0x20;
+    return letter >= L'a' && letter <= L'z' && path[1] == L':' && (path[2] == L'/' || path[2] == L'\\');
+}
+
 TStrW CombinePath(const wchar_t* base, const wchar_t* part, int mode)
 {
     TStrW tail = Copy(part);

@@ -41,6 +41,17 @@ TStrW GetParentFolder(const wchar_t* path);
 // removed, then the '\' form when backslashForm != 0.
 void NormalizePath(TStrW& path, int backslashForm, int trailingSlash);
 
+// The canonical form of a path: '/' form, doubled separators collapsed, "." segments dropped,
+// ".." removing the segment before it (kept when there is none, and never eating a drive such
+// as "C:"). The file form ends without '/', the folder form with one; the empty text stays
+// empty.
+TStrW CanonicalFilePath(const wchar_t* path);
+TStrW CanonicalFolderPath(const wchar_t* path);
+// True for a path that names a place on a local drive by itself: a drive letter, ':' and '/'
+// (either separator). A relative path, "C:x" (relative to C:'s current folder), a UNC or
+// device path ("//server/", "//?/") are not.
+bool IsAbsoluteDrivePath(const wchar_t* path);
+
 // base + part with exactly one separator between them. mode 1 ends the result with '/', mode 0
 // removes a final one, other modes leave it. A part written with '\' gives a '\' result. An
 // empty base gives the empty text.

@@ -150,3 +150,39 @@ TEST(Path, ReservedDeviceNames)
     EXPECT_TRUE(IsReservedDeviceName(L"CON.txt/rest", 7)) << "only the given length counts";
     EXPECT_FALSE(IsReservedDeviceName(nullptr, 3));
 }
+
+TEST(Path, CanonicalForms)
+{
+    // ".." takes the segment before it and never the drive; "." and doubled separators go.
+    const struct { const wchar_t* input; const wchar_t* file; const wchar_t* folder; } rows[] = {
+        {L"C:/a/b/../c", L"C:/a/c", L"C:/a/c/"},
+        {L"C:\\a\\\\.\\b\\", L"C:/a/b", L"C:/a/b/"},
+        {L"C:/a/../../x", L"C:/../x", L"C:/../x/"},
+        {L"C:/..", L"C:/..", L"C:/../"},
+        {L"C:/a/..", L"C:/", L"C:/"},
+        {L"../a", L"../a", L"../a/"},
+        {L"a/./b/..", L"a", L"a/"},
+        {L"/x//y", L"/x/y", L"/x/y/"},
+        {L"a..b/c", L"a..b/c", L"a..b/c/"},
+        {L"", L"", L""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "row " << (&row - rows));
+        EXPECT_STREQ(CanonicalFilePath(row.input).GetBuffer() ? CanonicalFilePath(row.input).GetBuffer() : L"",
+                     row.file);
+        const TStrW folder = CanonicalFolderPath(row.input);
+        EXPECT_STREQ(folder.GetBuffer() ? folder.GetBuffer() : L"", row.folder);
+    }
+}
+
+TEST(Path, AbsoluteDrivePaths)
+{
+    const struct { const wchar_t* path; bool absolute; } rows[] = {
+        {L"C:/x", true}, {L"d:\\", true}, {L"C:x", false}, {L"C:", false}, {L"/x", false},
+        {L"//server/share/", false}, {L"\\\\?\\C:\\x", false}, {L"x/y", false}, {L"", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "row " << (&row - rows));
+        EXPECT_EQ(IsAbsoluteDrivePath(row.path), row.absolute);
+    }
+}

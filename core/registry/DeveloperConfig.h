@@ -25,6 +25,8 @@ public:
     bool IsDisableUpdateService() { return Gated(L"DisableUpdateService"); }
     bool IsDebugUpdate() { return Gated(L"DebugUpdate"); }
     bool IsDisableShellExtension() { return Gated(L"DisableShellExtension"); }
+    // An erase does everything but the change itself and reports success.
+    bool IsSimulateErase() { return Gated(L"SimulateErase"); }
     TStrW GetLanguage();
     // The channel a developer build runs with, as written.
     TStrW GetChannel();

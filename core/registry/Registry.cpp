@@ -8,6 +8,7 @@
 #include "core/base/Result.h"
 #include "core/variants/Variant.h"
 #include <shlobj.h>
+#include <shlwapi.h>
 #include <cstring>
 
 namespace Velmorak {
@@ -76,7 +77,7 @@ int RegistryCreateKey(HKEY root, const wchar_t* path, HKEY* key)
 {
     CRegistryKey k;
     if (k.Create(root, path) != RESULT_SUCCESS)
-        return RESULT_ERROR;
+        return k.LastOSError() == ERROR_ACCESS_DENIED ? RESULT_FILE_ACCESSDENIED : RESULT_ERROR;
     if (key)
         *key = k.Detach();
     else
@@ -215,8 +216,8 @@ int WriteValue(HKEY root, const wchar_t* path, const wchar_t* name, DWORD type, 
     for (int attempt = 0; attempt < 2; ++attempt) {
         HKEY key = nullptr;
         bool cached = false;
-        if (cache.OpenOrCreateKey(root, path, &key, &cached) != RESULT_SUCCESS)
-            return RESULT_ERROR;
+        if (int opened = cache.OpenOrCreateKey(root, path, &key, &cached))
+            return opened;
         LONG rc = RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(bytes), size);
         if (!cached) {
             RegFlushKey(key);
@@ -224,6 +225,8 @@ int WriteValue(HKEY root, const wchar_t* path, const wchar_t* name, DWORD type, 
         }
         if (rc == ERROR_SUCCESS)
             return RESULT_SUCCESS;
+        if (rc == ERROR_ACCESS_DENIED)
+            return RESULT_FILE_ACCESSDENIED;
         if (!cached || rc != ERROR_KEY_DELETED)
             return RESULT_ERROR;
         cache.RemoveKey(path);
@@ -244,6 +247,26 @@ int RegistryWriteString(HKEY root, const wchar_t* path, const wchar_t* name, con
 int RegistryWriteDWORD(HKEY root, const wchar_t* path, const wchar_t* name, DWORD value)
 {
     return WriteValue(root, path, name, REG_DWORD, &value, sizeof(value));
+}
+
+int RegistryWriteBinary(HKEY root, const wchar_t* path, const wchar_t* name, const void* bytes, DWORD count)
+{
+    return WriteValue(root, path, name, REG_BINARY, bytes, count);
+}
+
+int DeleteConfigKeyTree(HKEY root, const wchar_t* path)
+{
+    TStrW native = ToRegistryKeyPath(path);
+    while (!native.IsEmpty() && native.GetBuffer()[0] == L'\\')
+        native = native.Mid(1);
+    if (native.IsEmpty())
+        return RESULT_PARAMETER_INVALID;
+    if (root == HKEY_CURRENT_USER)
+        GetRegistryKeyCache().RemoveKeyTree(path);
+    const DWORD rc = SHDeleteKeyW(root, native);
+    if (rc == ERROR_SUCCESS || rc == ERROR_FILE_NOT_FOUND)
+        return RESULT_SUCCESS;
+    return rc == ERROR_ACCESS_DENIED ? RESULT_FILE_ACCESSDENIED : RESULT_ERROR;
 }
 
 HKEY ParseRegistryPath(const wchar_t* name, TStrW& rest)

@@ -57,9 +57,17 @@ bool RegistryValueExists(HKEY root, const wchar_t* path, const wchar_t* name);
 // else as bytes. 0 when a value was read, else the failing read's code.
 [[nodiscard]] int RegistryReadVariant(HKEY root, const wchar_t* path, const wchar_t* name, CVariant& value);
 
-// Through the process's key cache (HKEY_CURRENT_USER keys stay open). 0, or RESULT_ERROR.
+// Through the process's key cache (HKEY_CURRENT_USER keys stay open); the key is created when
+// missing. 0; RESULT_FILE_ACCESSDENIED when the system refused access; else RESULT_ERROR.
 [[nodiscard]] int RegistryWriteString(HKEY root, const wchar_t* path, const wchar_t* name, const wchar_t* text);
 [[nodiscard]] int RegistryWriteDWORD(HKEY root, const wchar_t* path, const wchar_t* name, DWORD value);
+[[nodiscard]] int RegistryWriteBinary(HKEY root, const wchar_t* path, const wchar_t* name, const void* bytes,
+                                      DWORD count);
+
+// Deletes a key with all its subkeys and values; cached write keys below it are closed first.
+// 0 also when the key did not exist; RESULT_PARAMETER_INVALID for an empty key path (that
+// would be the whole root); RESULT_FILE_ACCESSDENIED when the system refused; else RESULT_ERROR.
+[[nodiscard]] int DeleteConfigKeyTree(HKEY root, const wchar_t* path);
 
 // A name starting with a root word ("HKCU", "HKEY_LOCAL_MACHINE"..., case-sensitive) gives its
 // root key and the rest of the name in '\' form; any other name gives 0 and the whole name.

@@ -46,8 +46,8 @@ int CRegistryKeyCache::OpenOrCreateKey(HKEY root, const wchar_t* path, HKEY* key
         return RESULT_SUCCESS;
     }
     HKEY created = nullptr;
-    if (RegistryCreateKey(HKEY_CURRENT_USER, path, &created) != RESULT_SUCCESS)
-        return RESULT_ERROR;
+    if (int rc = RegistryCreateKey(HKEY_CURRENT_USER, path, &created))
+        return rc;
     CEntry entry{name, created};
     if (m_entries.Add(entry) < 0) {
         // Without room in the cache the key is still good for this one write.
@@ -66,6 +66,19 @@ void CRegistryKeyCache::RemoveKey(const wchar_t* path)
         return;
     RegCloseKey(m_entries[index].key);
     m_entries.RemoveAt(index);
+}
+
+void CRegistryKeyCache::RemoveKeyTree(const wchar_t* path)
+{
+    const TStrW top = MakeCacheKey(path);
+    const TStrW below = top + L"/";
+    for (int i = m_entries.GetCount() - 1; i >= 0; --i) {
+        const TStrW& entry = m_entries[i].path;
+        if (entry == top || entry.StartsWith(below)) {
+            RegCloseKey(m_entries[i].key);
+            m_entries.RemoveAt(i);
+        }
+    }
 }
 
 void CRegistryKeyCache::Clear()

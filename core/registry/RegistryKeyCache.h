@@ -14,10 +14,13 @@ public:
 
     // A key to write to. HKEY_CURRENT_USER keys are created once and stay open in the cache
     // (the caller must not close them); keys of other roots are created each time and the
-    // caller closes them (*cached tells which). 0, or RESULT_ERROR.
+    // caller closes them (*cached tells which). 0; RESULT_FILE_ACCESSDENIED when the system
+    // refused access; else RESULT_ERROR.
     [[nodiscard]] int OpenOrCreateKey(HKEY root, const wchar_t* path, HKEY* key, bool* cached);
     // Closes and forgets the key of the path (its tree is being deleted, or it went stale).
     void RemoveKey(const wchar_t* path);
+    // The same for the key and every key below it.
+    void RemoveKeyTree(const wchar_t* path);
     // Flushes and closes every cached key.
     void Clear();
     int GetCount() const { return m_entries.GetCount(); }

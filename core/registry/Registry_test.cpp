@@ -176,3 +176,35 @@ TEST(Registry, DesktopFolder)
         EXPECT_NE(ChooseUserDesktopDir(L"C:/no/such/folder/"), startMenu);
     }
 }
+
+TEST(Registry, DeleteConfigKeyTreeReportsWhatHappened)
+{
+    CTestRegistryKey test;
+    ASSERT_EQ(RegistryWriteDWORD(HKEY_CURRENT_USER, test.Sub(L"A/B"), L"V", 1), RESULT_SUCCESS);
+    ASSERT_EQ(RegistryWriteDWORD(HKEY_LOCAL_MACHINE, test.Sub(L"M"), L"V", 1), RESULT_SUCCESS);
+    // The same answer for both roots: done, also when there was nothing to delete.
+    EXPECT_EQ(DeleteConfigKeyTree(HKEY_CURRENT_USER, test.Sub(L"A")), RESULT_SUCCESS);
+    EXPECT_FALSE(RegistryValueExists(HKEY_CURRENT_USER, test.Sub(L"A/B"), L"V"));
+    EXPECT_EQ(DeleteConfigKeyTree(HKEY_LOCAL_MACHINE, test.Sub(L"M")), RESULT_SUCCESS);
+    EXPECT_FALSE(RegistryValueExists(HKEY_LOCAL_MACHINE, test.Sub(L"M"), L"V"));
+    EXPECT_EQ(DeleteConfigKeyTree(HKEY_CURRENT_USER, test.Sub(L"Missing")), RESULT_SUCCESS);
+    // An empty key path names the whole root.
+    EXPECT_EQ(DeleteConfigKeyTree(HKEY_CURRENT_USER, L""), RESULT_PARAMETER_INVALID);
+    EXPECT_EQ(DeleteConfigKeyTree(HKEY_CURRENT_USER, L"/"), RESULT_PARAMETER_INVALID);
+    // The cached handle of the deleted subkey is gone: a new write lands in a new key.
+    ASSERT_EQ(RegistryWriteDWORD(HKEY_CURRENT_USER, test.Sub(L"A/B"), L"V", 2), RESULT_SUCCESS);
+    DWORD value = 0;
+    EXPECT_EQ(RegistryReadDWORD(HKEY_CURRENT_USER, test.Sub(L"A/B"), L"V", value), RESULT_SUCCESS);
+    EXPECT_EQ(value, 2u);
+}
+
+TEST(Registry, BinaryValuesAreWrittenAsGiven)
+{
+    CTestRegistryKey test;
+    const unsigned char bytes[] = {0, 1, 0xFE, 0xFF};
+    ASSERT_EQ(RegistryWriteBinary(HKEY_CURRENT_USER, test.Path(), L"B", bytes, sizeof(bytes)), RESULT_SUCCESS);
+    CWipedBuffer<unsigned char> read(0);
+    ASSERT_EQ(RegistryReadBinary(HKEY_CURRENT_USER, test.Path(), L"B", read), RESULT_SUCCESS);
+    ASSERT_EQ(read.Size(), sizeof(bytes));
+    EXPECT_EQ(memcmp(read.Get(), bytes, sizeof(bytes)), 0);
+}

@@ -6,7 +6,7 @@
 #include "core/files/FileQuery.h"
 #include "core/files/Path.h"
 #include "core/testing/TestFolder.h"
-#include "core/testing/TestJunction.h"
+#include "core/testing/TestLinks.h"
 #include "crypto/base/Progress.h"
 #include "FileContents.h"
 #include <gtest/gtest.h>
@@ -118,7 +118,7 @@ TEST(ShredFolder, JunctionsAreRemovedNotFollowed)
     MakeTree(folder);
     ASSERT_TRUE(folder.MakeFolder(L"outside"));
     ASSERT_TRUE(folder.WriteFile(L"outside/precious.txt", "precious", 8));
-    if (!MakeJunction(MakeBackslashPath(folder / L"tree/sub/link"), MakeBackslashPath(folder / L"outside")))
+    if (!MakeTestJunction(MakeBackslashPath(folder / L"tree/sub/link"), MakeBackslashPath(folder / L"outside")))
         GTEST_SKIP() << "this file system holds no junctions";
     EXPECT_EQ(kwz_ShredFolder(folder / L"tree/", KWZ_MODE_RANDOM, nullptr, 0), RESULT_SUCCESS);
     EXPECT_FALSE(IsDirectory(folder / L"tree/"));

@@ -1,0 +1,34 @@
+// The checks every wipe passes before it touches a file or folder: which folders an erase must
+// never take whole, and which entries are links rather than data of their own.
+#pragma once
+#include "core/containers/Array.h"
+#include "core/text/Str.h"
+#include <windows.h>
+
+namespace Velmorak {
+
+// 0 when a folder (canonical '/' form with final '/') may be erased as a whole.
+// RESULT_FILESYS_PATH_INVALID unless it is an absolute path on a local drive (a trace's folder
+// comes from registry, INI and profile values and must never resolve against the current
+// folder or reach a network share); RESULT_DIRECTORY_ACCESSDENIED for a drive root, the Windows
+// and system folders, Program Files, the profile folders (the user's, all users', their
+// parent), the Documents folder, and every folder above one of them.
+[[nodiscard]] int CheckFolderErasable(const wchar_t* folder);
+// The same question against a given list of protected folders ('/' form, final '/').
+[[nodiscard]] int CheckFolderErasableAgainst(const wchar_t* folder, const TArray<TStrW>& protectedFolders);
+// The folders CheckFolderErasable protects on this system, in '/' form with final '/'.
+TArray<TStrW> GetProtectedFolders();
+
+// A junction or symbolic link (file or folder): deleting it must remove the link only.
+bool IsLinkEntry(const wchar_t* path);
+// The number of names of a file; 1 when it cannot be asked. Overwriting a file with several
+// hard links would destroy the data the other names still hold.
+DWORD GetHardLinkCount(const wchar_t* path);
+
+// Joins a folder and a name read from outside (registry, INI, profile, description). 0 with
+// the joined path in *out; RESULT_FILESYS_FILENAME_INVALID for an empty name, "." or "..", or
+// one holding '/', '\' or ':'; RESULT_ITEM_NOT_SPECIFIED for an empty base, which the caller
+// takes as "nothing to do" (a relative result would resolve against the current folder).
+[[nodiscard]] int JoinOutsideName(const wchar_t* base, const wchar_t* name, TStrW* out);
+
+} // namespace Velmorak

@@ -1,0 +1,100 @@
+// Tests of the executors' parts that change nothing: progress, registry path forms, the checked
+// join, the protected-folder rule against a given list, and the text helpers.
+#include "features/tracedestructor/servants/EraseGuard.h"
+#include "features/tracedestructor/servants/TextWrap.h"
+#include "features/tracedestructor/servants/TraceServant.h"
+#include "core/base/Result.h"
+#include <gtest/gtest.h>
+
+using namespace Velmorak;
+
+TEST(Servants, NormaliseRegistryPath)
+{
+    const struct { const wchar_t* input; const wchar_t* expected; } rows[] = {
+        {L"Software/X", L"HKEY_CURRENT_USER/Software/X"},
+        {L"/Software/X", L"HKEY_CURRENT_USER/Software/X"},
+        {L"HKEY_LOCAL_MACHINE\\Software\\\\X\\", L"HKEY_LOCAL_MACHINE/Software/X"},
+        // short root words are no root words here: a key named HKLM below the user's root
+        {L"HKLM/Software/X", L"HKEY_CURRENT_USER/HKLM/Software/X"},
+        {L"HKEY_BOGUS/x", L"HKEY_BOGUS/x"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "row " << (&row - rows));
+        EXPECT_STREQ(NormaliseRegistryPath(row.input).GetBuffer(), row.expected);
+    }
+}
+
+TEST(Servants, JoinOutsideNameRefusesAnythingButAPlainName)
+{
+    const struct { const wchar_t* base; const wchar_t* name; int result; const wchar_t* joined; } rows[] = {
+        {L"C:/p", L"cache", RESULT_SUCCESS, L"C:/p/cache"},
+        {L"C:/p/", L"a..b", RESULT_SUCCESS, L"C:/p/a..b"},
+        {L"C:/p/", L"..", RESULT_FILESYS_FILENAME_INVALID, L""},
+        {L"C:/p/", L".", RESULT_FILESYS_FILENAME_INVALID, L""},
+        {L"C:/p/", L"../x", RESULT_FILESYS_FILENAME_INVALID, L""},
+        {L"C:/p/", L"..\\x", RESULT_FILESYS_FILENAME_INVALID, L""},
+        {L"C:/p/", L"D:x", RESULT_FILESYS_FILENAME_INVALID, L""},
+        {L"C:/p/", L"", RESULT_FILESYS_FILENAME_INVALID, L""},
+        {L"", L"cache", RESULT_ITEM_NOT_SPECIFIED, L""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "row " << (&row - rows));
+        TStrW joined(L"");
+        EXPECT_EQ(JoinOutsideName(row.base, row.name, &joined), row.result);
+        EXPECT_STREQ(joined.GetBuffer() ? joined.GetBuffer() : L"", row.joined);
+    }
+}
+
+TEST(Servants, ProtectedFoldersAndWhatLiesAboveThem)
+{
+    TArray<TStrW> guarded;
+    guarded.Add(TStrW(L"c:/windows/"));
+    guarded.Add(TStrW(L"c:/users/me/documents/"));
+    const struct { const wchar_t* folder; int result; } rows[] = {
+        {L"C:/", RESULT_DIRECTORY_ACCESSDENIED},
+        {L"C:/Windows", RESULT_DIRECTORY_ACCESSDENIED},
+        {L"c:/users/", RESULT_DIRECTORY_ACCESSDENIED},        // above the Documents folder
+        {L"C:/Users/Me/Documents/", RESULT_DIRECTORY_ACCESSDENIED},
+        {L"C:/Users/Me/Documents/Old/", RESULT_SUCCESS},      // below is a trace's business
+        {L"C:/Windows/Temp/", RESULT_SUCCESS},
+        {L"C:/Win/", RESULT_SUCCESS},
+        {L"C:/a/../Windows/", RESULT_DIRECTORY_ACCESSDENIED},
+        {L"relative/folder/", RESULT_FILESYS_PATH_INVALID},
+        {L"C:relative/", RESULT_FILESYS_PATH_INVALID},
+        {L"//server/share/x/", RESULT_FILESYS_PATH_INVALID},
+        {L"C:/../x/", RESULT_FILESYS_PATH_INVALID},
+        {L"", RESULT_FILESYS_PATH_INVALID},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "row " << (&row - rows));
+        EXPECT_EQ(CheckFolderErasableAgainst(row.folder, guarded), row.result);
+    }
+}
+
+TEST(Servants, ProgressOfNestedRanges)
+{
+    // Two steps of weight 1 in a range of 2; inside the second, an engine's range of 100 at 50.
+    CProgressCalculation progress;
+    progress.Apply(100, 2);
+    progress.Apply(101, 1);
+    progress.Apply(104, 0);
+    EXPECT_EQ(progress.GetPercent(), 50);
+    progress.Apply(101, 1);
+    progress.Apply(100, 100);
+    progress.Apply(102, 50);
+    EXPECT_EQ(progress.GetPercent(), 75);
+    progress.Apply(105, 0);
+    progress.Apply(104, 0);
+    EXPECT_EQ(progress.GetPercent(), 100);
+}
+
+TEST(Servants, WrapTextAndDuplicates)
+{
+    EXPECT_STREQ(WrapText(L"abcd efgh ijkl", 10, L"\n").GetBuffer(), L"abcd efgh \nijkl");
+    EXPECT_STREQ(WrapText(L"abcdefghijklm", 10, L"\n").GetBuffer(), L"\nabcdefghij\nklm");
+    TArray<TStrW> strings;
+    for (const wchar_t* s : {L"a", L"b", L"a", L"A", L"b"})
+        strings.Add(TStrW(s));
+    RemoveDuplicateStrings(strings);
+    EXPECT_STREQ(strings.Join(L",").GetBuffer(), L"a,b,A");
+}

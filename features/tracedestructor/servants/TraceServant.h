@@ -1,0 +1,72 @@
+// CTraceServant: the real executor. It performs an erase's calls (files and folders through the
+// wipes, registry, URL cache and history, INI and text files, programs, recycle bin) as
+// progress steps of the current trace, and sees cancellation and simulation.
+#pragma once
+#include "features/tracedestructor/servants/TraceServantBase.h"
+#include "features/tracedestructor/servants/TraceServantEraseInfo.h"
+
+namespace Velmorak {
+
+class CDeveloperConfig;
+
+// A registry key path as the executor takes it: '/' form without a leading or trailing '/' and
+// without doubled separators, under "HKEY_CURRENT_USER/" unless it starts with "HKEY_".
+TStrW NormaliseRegistryPath(const wchar_t* path);
+
+class CTraceServant : public CTraceServantBase {
+public:
+    // The simulation flag comes from the developer value "SimulateErase" (read only while the
+    // developer switch "Debug" is on): a simulating executor does everything but the change
+    // itself and reports success.
+    explicit CTraceServant(CDeveloperConfig& developer);
+    CTraceServant();
+
+    int IsCanceled() override { return m_abortResult; }
+    void Step(uint32_t value) override;
+    int IsSimulation() override { return m_simulate; }
+    int EraseFile(const wchar_t* path) override;
+    int EraseFolder(const wchar_t* path, int32_t keepFolders) override;
+    int EraseRegistryValue(const wchar_t* key, const wchar_t* name) override;
+    int EraseRegistryKey(const wchar_t* key) override;
+    int EraseUrlCacheEntry(const wchar_t* url) override;
+    int EraseUrlHistory() override;
+    IFileEventSender* OpenFile(const wchar_t* path, uint32_t flags) override;
+    int SaveStrToFile(const wchar_t* path, const wchar_t* text) override;
+    int SaveStrArrayToFile(const wchar_t* path, const TArray<TStrW>* lines) override;
+    int SetRegistryValue(const wchar_t* key, const wchar_t* name, const void* bytes, uint32_t count) override;
+    int SetRegistryValue(const wchar_t* key, const wchar_t* name, const wchar_t* text) override;
+    int SetRegistryValue(const wchar_t* key, const wchar_t* name, uint32_t number) override;
+    int SetIniStringSection(const wchar_t* path, const wchar_t* section, const CTagMap& values) override;
+    int SetIniStringValue(const wchar_t* path, const wchar_t* section, const wchar_t* key,
+                          const wchar_t* value) override;
+    int LaunchProcess(const wchar_t* program, const wchar_t* arguments, int wait, int hidden, const wchar_t* folder,
+                      DWORD* exitCode) override;
+    int Log(const wchar_t* text, int kind, int reserved) override;
+    int EmptyRecycleBin(const wchar_t* pathOnDrive) override;
+    // Counts the trace's steps (its erase runs once against the counting executor) and opens
+    // the trace's progress range.
+    int BeginTrace(ITrace* trace) override;
+    int EndTrace(ITrace* trace, int result) override;
+    void TraceProgress(int percent) override;
+    void TotalProgress(int percent) override;
+
+protected:
+    int OnProgressPercent(int percent) override;
+
+private:
+    // The frame of every step: ask the handlers, begin the step, then the work unless canceled
+    // (40) or simulating (0).
+    template <class Work>
+    int RunStep(Work work);
+    // The wipe's result; a file that was deleted without overwrite is logged with the engine's
+    // own code.
+    int ReportWipe(const TStrW& path, int result, int engineCode);
+
+    CTraceServantEraseInfo m_counter;
+    int m_stepIndex = -1;
+    bool m_rangeOpen = false;
+    int m_simulate = 0;
+    uint8_t m_scheme = 0; // one pass of random data
+};
+
+} // namespace Velmorak

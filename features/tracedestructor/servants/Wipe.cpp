@@ -1,0 +1,87 @@
+// The wipes over the secure-deletion engine, with the link rules of the trace destructor around
+// it: every file below a folder is wiped one by one under the same rules, then the engine removes
+// what is left of the tree.
+#include "features/tracedestructor/servants/Wipe.h"
+#include "core/base/Result.h"
+#include "core/files/DirectoryWalk.h"
+#include "core/files/FileInfo.h"
+#include "core/files/FileQuery.h"
+#include "core/files/Path.h"
+#include "features/shredder/ShredEngine.h"
+#include "features/tracedestructor/servants/EraseGuard.h"
+#include <windows.h>
+
+namespace Velmorak {
+
+namespace {
+
+struct CWipeRun {
+    uint8_t scheme;
+    int engineCode;   // the engine's own code behind the first file deleted without overwrite
+};
+
+int WipeOneFile(const wchar_t* path, CWipeRun& run, ICBFX* sink)
+{
+    const TStrW system = MakeBackslashPath(path);
+    const DWORD attributes = GetFileAttributesW(system);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return RESULT_SUCCESS;
+    // a file symbolic link: its target belongs to somebody else
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return DeleteFileW(system) ? RESULT_SUCCESS : RESULT_FILE_DELETE_ERROR;
+    // The other names keep the data; clearing the read-only flag would change theirs too.
+    if (GetHardLinkCount(path) > 1)
+        return DeleteFileW(system) ? RESULT_FILE_DELETED_NOT_OVERWRITTEN : RESULT_FILE_DELETE_ERROR;
+    const int result = kwz_ShredPath(path, run.scheme, sink);
+    if ((result == RESULT_FILE_DELETED_NOT_OVERWRITTEN || result == RESULT_FILE_DELETE_ERROR) && !run.engineCode)
+        run.engineCode = kwz_GetLastEngineResult();
+    return result;
+}
+
+// Files only; links among them deleted as links. Folder links are neither reported nor entered.
+int WipeEntry(const wchar_t* root, const wchar_t* relative, const wchar_t* name, int, uintptr_t sink, uintptr_t,
+              uintptr_t user)
+{
+    return WipeOneFile(TStrW(root) + relative + name, *reinterpret_cast<CWipeRun*>(user),
+                       reinterpret_cast<ICBFX*>(sink));
+}
+
+int Report(int result, const CWipeRun& run, int* engineCode)
+{
+    if (engineCode)
+        *engineCode = run.engineCode;
+    return result;
+}
+
+} // namespace
+
+int kwz_WipeFile(const wchar_t* path, uint8_t scheme, ICBFX* sink, int* engineCode)
+{
+    CWipeRun run = {scheme, 0};
+    return Report(WipeOneFile(path, run, sink), run, engineCode);
+}
+
+int kwz_WipeFolder(const wchar_t* folder, uint8_t scheme, ICBFX* sink, int32_t keepFolders, int* engineCode)
+{
+    CWipeRun run = {scheme, 0};
+    const TStrW path = MakeSlashDirectoryPath(folder);
+    if (!IsDirectory(path))
+        return Report(RESULT_DIRECTORY_NOTFOUND, run, engineCode);
+    if (IsLinkEntry(path)) {
+        if (keepFolders == 1)
+            return Report(RESULT_SUCCESS, run, engineCode);
+        return Report(RemoveDirectoryW(MakeBackslashPath(RemoveTrailingSlash(path))) ? RESULT_SUCCESS
+                                                                                       : RESULT_DIRECTORY_DELETE_ERROR,
+                      run, engineCode);
+    }
+    int result = EnumerateFilesRecursive(path, L"", WipeEntry, reinterpret_cast<uintptr_t>(sink), 0,
+                                         WALK_NO_FOLDERS | WALK_SPECIAL_FOLDERS | WALK_CONTINUE_ON_ERROR,
+                                         reinterpret_cast<uintptr_t>(&run));
+    if (result == RESULT_USER_CANCELED || keepFolders == 1)
+        return Report(result, run, engineCode);
+    // what is left: the folders, links among them removed as links
+    const int removed = kwz_ShredFolder(path, run.scheme, sink, 0);
+    return Report(result != RESULT_SUCCESS ? result : removed, run, engineCode);
+}
+
+} // namespace Velmorak

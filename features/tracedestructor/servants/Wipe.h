@@ -1,0 +1,24 @@
+// The two wipes of the trace destructor: one file, one folder tree. Every file and folder an
+// erase removes goes through these two calls, so the deletion engine behind them is exchanged
+// here and nowhere else.
+#pragma once
+#include <cstdint>
+
+namespace Velmorak {
+
+class ICBFX;
+
+// Overwrites a file with the scheme and deletes it. 0 also when there is no such file. A link
+// is deleted as a link; a file with several hard links is unlinked, not overwritten. When the
+// overwrite fails the file is still deleted: RESULT_FILE_DELETED_NOT_OVERWRITTEN then, with
+// the engine's own code in *engineCode (when given; 0 otherwise), or RESULT_FILE_DELETE_ERROR
+// when the file stays. RESULT_USER_CANCELED when the sink stopped the wipe.
+[[nodiscard]] int kwz_WipeFile(const wchar_t* path, uint8_t scheme, ICBFX* sink, int* engineCode = nullptr);
+// Wipes every file below a folder (final '/'), never entering a junction or folder link. With
+// keepFolders 1 every folder stays; otherwise the tree goes with the folder itself, links as
+// links. RESULT_DIRECTORY_NOTFOUND when the folder does not exist; else the first failure met
+// (everything that can go goes), with *engineCode as for kwz_WipeFile.
+[[nodiscard]] int kwz_WipeFolder(const wchar_t* folder, uint8_t scheme, ICBFX* sink, int32_t keepFolders,
+                                 int* engineCode = nullptr);
+
+} // namespace Velmorak

@@ -1,0 +1,89 @@
+#!/bin/bash
+# Runs a test program that erases in a throw-away Wine prefix of its own, never in the shared
+# test prefixes, and fails on any change it did not declare.
+#   private-prefix.sh <wine wrapper> <test program> [gtest args...]
+# The prefix lives in a scratch folder with its own HOME and XDG_DATA_HOME (Wine's recycle bin
+# is the host user's trash) and has no Z: drive, so nothing the program does reaches the host's
+# files. Steps: the program's GroundSetup cases build the fixtures and write the list of places
+# that may change (C:/ground/expected.txt: "path <drive_c-relative prefix>" and
+# "key <HKCU|HKLM>\<key prefix>" lines); drive_c and the registry are snapshotted; the other
+# cases run; a second snapshot must differ from the first only inside the declared places.
+set -uo pipefail
+wine_run="$1"; program="$2"; shift 2
+scratch="$(mktemp -d "${TMPDIR:-/tmp}/velmorak-ground.XXXXXX")"
+export WINEPREFIX="$scratch/prefix" HOME="$scratch/home" XDG_DATA_HOME="$scratch/home/.local/share"
+export XDG_CONFIG_HOME="$scratch/home/.config" XDG_CACHE_HOME="$scratch/home/.cache" VELMORAK_GROUND=1
+mkdir -p "$HOME"
+cleanup() { WINEPREFIX="$scratch/prefix" wineserver -k 2>/dev/null; rm -rf "$scratch"; }
+trap cleanup EXIT
+
+# the server saves the registry when the last program ends; -w waits for that
+settle() { wineserver -w 2>/dev/null; }
+
+"$wine_run" --init || { echo "private-prefix.sh: the prefix could not be made" >&2; exit 1; }
+rm -f "$WINEPREFIX/dosdevices/z:"
+
+# One line per file, folder and link of drive_c (content hash for files), and per registry value
+# ("HKCU\key|name=data"), without the time stamps the server writes.
+snapshot() {
+  local out="$1"
+  settle
+  (
+    cd "$WINEPREFIX/drive_c" || exit 1
+    find . -mindepth 1 \( -type l -printf 'L %P -> %l\n' \) -o \( -type d -printf 'D %P/\n' \)
+    find . -mindepth 1 -type f -print0 | xargs -0 -r sha1sum | sed 's|^\([0-9a-f]*\)  \./\(.*\)$|F \2 \1|'
+  ) | LC_ALL=C sort >"$out.files"
+  for hive in user:HKCU system:HKLM; do
+    awk -v root="${hive#*:}" '
+      /^\[/ { key = $0; sub(/^\[/, "", key); sub(/\] [0-9]+$/, "", key); sub(/\]$/, "", key)
+              gsub(/\\\\/, "\\", key); print root "\\" key "|"; next }
+      /^#/ || /^$/ || /^WINE REGISTRY/ || /^;/ { next }
+      { print root "\\" key "|" $0 }' "$WINEPREFIX/${hive%%:*}.reg"
+  done | LC_ALL=C sort >"$out.reg"
+}
+
+# Keys Wine keeps itself when a program first draws text (the fonts it registers) and whenever
+# its display driver starts (the adapter's driver date).
+wine_keys='hkcu\software\wine\fonts\
+hklm\software\microsoft\windows nt\currentversion\fonts
+hklm\software\microsoft\windows\currentversion\fonts
+hklm\system\currentcontrolset\control\class\{4d36e968-e325-11ce-bfc1-08002be10318}\'
+
+# Changes (lines only in one snapshot) whose path is not below a declared place.
+undeclared() {
+  local before="$1" after="$2" expected="$3"
+  {
+    tr -d '\r' <"$expected"
+    printf 'key %s\n' $(printf '%s' "$wine_keys" | tr ' ' '\001')
+    echo "--"
+    LC_ALL=C comm -3 "$before.files" "$after.files" | sed 's/^\t//; s/^/file /'
+    LC_ALL=C comm -3 "$before.reg" "$after.reg" | sed 's/^\t//; s/^/registry /'
+  } | awk '
+    $0 == "--" { changes = 1; next }
+    !changes && /^path / { paths[++np] = tolower(substr($0, 6)); next }
+    !changes && /^key / { k = substr($0, 5); gsub(/\001/, " ", k); keys[++nk] = tolower(k); next }
+    changes && /^file / {
+      entry = substr($0, 8); sub(/ .*/, "", entry); entry = tolower(entry)
+      for (i = 1; i <= np; i++) if (index(entry, paths[i]) == 1) next
+      print; next }
+    changes && /^registry / {
+      entry = substr($0, 10); sub(/\|.*/, "", entry); entry = tolower(entry)
+      for (i = 1; i <= nk; i++) if (index(entry, keys[i]) == 1) next
+      print }'
+}
+
+"$wine_run" "$program" --gtest_filter='GroundSetup.*' "$@" || { echo "private-prefix.sh: fixtures failed" >&2; exit 1; }
+expected="$WINEPREFIX/drive_c/ground/expected.txt"
+[ -f "$expected" ] || { echo "private-prefix.sh: the fixtures declared nothing" >&2; exit 1; }
+cp "$expected" "$scratch/expected.txt"
+snapshot "$scratch/before"
+rc=0
+"$wine_run" "$program" --gtest_filter='-GroundSetup.*' "$@" || rc=$?
+snapshot "$scratch/after"
+changes="$(undeclared "$scratch/before" "$scratch/after" "$scratch/expected.txt")"
+if [ -n "$changes" ]; then
+  echo "private-prefix.sh: changes outside the declared places:" >&2
+  printf '%s\n' "$changes" | head -50 >&2
+  rc=1
+fi
+exit $rc
