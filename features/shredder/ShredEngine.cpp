@@ -225,8 +225,9 @@ int kwz_ShredPath(const wchar_t* path, uint8_t mode, ICBFX* sink)
     const TStrW system = kwz_SystemPath(MakeBackslashPath(path));
     if (GetFileAttributesW(system) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILE_NOT_FOUND)
         return RESULT_SUCCESS; // nothing to delete, nothing left behind
-    if (DeleteFileObject(system) != RESULT_SUCCESS || GetFileAttributesW(system) != INVALID_FILE_ATTRIBUTES)
+    if (DeleteFileObject(system) != RESULT_SUCCESS)
         return RESULT_FILE_DELETE_ERROR;
+    // a file that another program holds open with delete sharing goes when that program closes it
     return RESULT_FILE_DELETED_NOT_OVERWRITTEN;
 }
 

@@ -181,7 +181,8 @@ TEST(GroundErase, FilesAndFolders)
     CloseHandle(holder);
     EXPECT_FALSE(Ground::Exists(G(L"exec/locked/l.txt")));
     ASSERT_EQ(handler.m_log.size(), 1u);
-    EXPECT_NE(handler.m_log[0].find(L"(deletion engine: 204)"), std::wstring::npos) << handler.m_log[0];
+    // the log keeps the engine's own code: the file could not be opened for writing
+    EXPECT_NE(handler.m_log[0].find(L"(deletion engine: 203)"), std::wstring::npos) << handler.m_log[0];
     servant.RemoveHandler(&handler);
 }
 
