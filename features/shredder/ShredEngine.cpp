@@ -188,8 +188,7 @@ int kwz_Dispatch(const wchar_t* path, uint8_t mode)
         g_state.stepsDone = 0;
         result = kwz_ShredFile();
     } else {
-        // drive runs (free space, deleted entries) are not part of this engine yet
-        result = RESULT_NOT_SUPPORTED;
+        result = kwz_RunDrive();
     }
     if (g_state.abort) {
         g_state.abort = 0;

@@ -34,6 +34,8 @@ int kwz_GetLastEngineResult();
 void kwz_Free();
 [[nodiscard]] int kwz_Dispatch(const wchar_t* path, uint8_t mode);
 [[nodiscard]] int kwz_ShredFile();
+// The run on a bare drive: its steps as the option bits select them.
+[[nodiscard]] int kwz_RunDrive();
 [[nodiscard]] int kwz_DeleteShredded(const TStrW& path);
 // Three random names of the same length, the dots kept; newPath receives the last name.
 bool kwz_RenameRandomly(const TStrW& path, TStrW& newPath);

@@ -4,6 +4,7 @@
 #pragma once
 #include "features/shredder/ShredSystem.h"
 #include <windows.h>
+#include <winioctl.h>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ public:
     std::vector<unsigned char> extentAnswer;  // FSCTL_GET_RETRIEVAL_POINTERS
     DWORD failWritesWith = 0;   // every write fails with this error
     bool failVolumeWrites = false;
+    bool grantVolumeLock = false; // FSCTL_LOCK_VOLUME answers ("Lock", "Unlock" in calls)
     // Windows refuses plain paths of MAX_PATH characters and more (Wine takes them): the
     // table's calls do the same when this is set.
     bool limitPlainPaths = false;
@@ -194,6 +196,10 @@ private:
                                    PVOID answer, ULONG size)
     {
         CFakeShredSystem& fake = *s_current;
+        if (code == FSCTL_LOCK_VOLUME || code == FSCTL_UNLOCK_VOLUME) {
+            fake.calls.push_back(code == FSCTL_LOCK_VOLUME ? "Lock" : "Unlock");
+            return fake.grantVolumeLock ? 0 : LONG(0xC0000022); // STATUS_ACCESS_DENIED
+        }
         if (code != 0x90073 || fake.extentAnswer.empty() || fake.extentAnswer.size() > size)
             return LONG(0xC0000010); // STATUS_INVALID_DEVICE_REQUEST
         memcpy(answer, fake.extentAnswer.data(), fake.extentAnswer.size());
