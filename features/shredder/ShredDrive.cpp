@@ -1,22 +1,191 @@
-// Drive runs of the secure-deletion engine: the steps on a whole volume.
+// Drive runs of the secure-deletion engine: the free space is filled with files of the engine's
+// own that are overwritten and deleted, then the deleted directory entries are cleared.
 #include "features/shredder/ShredEngine.h"
 #include "features/shredder/ShredRawVolume.h"
 #include "features/shredder/ShredState.h"
+#include "features/shredder/ShredSystem.h"
+#include "features/shredder/ShredWriters.h"
 #include "core/base/Result.h"
+#include <cwchar>
 
 namespace Velmorak {
+
+namespace {
+
+const uint64_t kFillerFileSize = 0x6400000; // 100 MiB: few files, each written unbuffered
+
+wchar_t DriveLetter()
+{
+    return kwz_GetState().volume.root[0];
+}
+
+// 1 January 1980 on all three times, as every shredded file gets.
+void SetFillerTimes(HANDLE handle)
+{
+    SYSTEMTIME old = {};
+    old.wYear = 1980;
+    old.wMonth = 1;
+    old.wDay = 1;
+    FILETIME local, universal;
+    if (SystemTimeToFileTime(&old, &local) && LocalFileTimeToFileTime(&local, &universal))
+        (void)SetFileTime(handle, &universal, &universal, &universal); // the dates only hide when it was written
+}
+
+uint64_t RoundToSectors(uint64_t size)
+{
+    const uint64_t unit = kwz_GetState().volume.sectorSize > 512 ? kwz_GetState().volume.sectorSize : 512;
+    return (size + unit - 1) / unit * unit;
+}
+
+bool SetFileEnd(HANDLE handle, uint64_t size)
+{
+    LARGE_INTEGER at;
+    at.QuadPart = LONGLONG(size);
+    const bool ok = SetFilePointerEx(handle, at, nullptr, FILE_BEGIN) && SetEndOfFile(handle);
+    at.QuadPart = 0;
+    (void)SetFilePointerEx(handle, at, nullptr, FILE_BEGIN); // the writers seek for themselves
+    return ok;
+}
+
+} // namespace
+
+TStrW kwz_GetFillerFolder()
+{
+    wchar_t text[16];
+    swprintf(text, 16, L"%lc:\\%ls", DriveLetter(), L"~KWZFS");
+    return TStrW(text);
+}
+
+bool kwz_GetFreeBytes(const wchar_t* root, size_t length, uint64_t& bytes)
+{
+    bytes = 0;
+    if (!root || wcslen(root) < length)
+        return false;
+    const KWZ_SYSTEM& system = kwz_System();
+    ULARGE_INTEGER available, total, free;
+    if (system.GetDiskFreeSpaceExW(root, &available, &total, &free)) {
+        bytes = free.QuadPart; // all of it, not the caller's quota
+        return true;
+    }
+    DWORD perCluster = 0, perSector = 0, freeClusters = 0, clusters = 0;
+    if (!system.GetDiskFreeSpaceW(root, &perCluster, &perSector, &freeClusters, &clusters))
+        return false;
+    bytes = uint64_t(perCluster) * perSector * freeClusters;
+    return true;
+}
+
+bool kwz_IsVolumeFull()
+{
+    uint64_t bytes = 0;
+    return !kwz_GetFreeBytes(kwz_GetState().volume.root, 3, bytes) || !bytes;
+}
+
+int kwz_RemoveFillerFolder()
+{
+    const KWZ_SYSTEM& system = kwz_System();
+    const TStrW folder = kwz_GetFillerFolder();
+    WIN32_FIND_DATAW data;
+    HANDLE find = system.FindFirstFileW(folder + L"\\*", &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return RESULT_SUCCESS; // no filler folder
+    do {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            (void)system.DeleteFileW(folder + L"\\" + data.cFileName); // one left shows at the folder
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return system.RemoveDirectoryW(folder) ? RESULT_SUCCESS : RESULT_DIRECTORY_DELETE_ERROR;
+}
+
+int kwz_FillFreeSpace(int keepFolder)
+{
+    KWZ_STATE& state = kwz_GetState();
+    const KWZ_SYSTEM& system = kwz_System();
+    state.phase = KWZ_PHASE_REMOVE;
+    (void)kwz_RemoveFillerFolder(); // what an interrupted run left; a folder that stays is reused
+    state.phase = KWZ_PHASE_FREESPACE;
+    const TStrW folder = kwz_GetFillerFolder();
+    if (!system.CreateDirectoryW(folder, nullptr)) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_NO_MORE_FILES && error != ERROR_ALREADY_EXISTS)
+            return kwz_MapSystemError(error, RESULT_DIRECTORY_CREATE_ERROR);
+    }
+    uint64_t freeBytes = 0;
+    if (!kwz_GetFreeBytes(state.volume.root, 3, freeBytes))
+        return RESULT_ERROR;
+    const uint64_t fileSize = RoundToSectors(kFillerFileSize);
+    const uint64_t count = freeBytes > fileSize ? freeBytes / fileSize : 1;
+    kwz_ResetCounters();
+    state.progressSize = freeBytes;
+    state.byteCount = fileSize;
+    state.start = 0;
+    state.slack = 0;
+    int result = RESULT_SUCCESS;
+    for (uint64_t number = 0;; ++number) {
+        (void)kwz_ReportPassProgress();
+        if (state.abort) {
+            result = RESULT_USER_CANCELED;
+            break;
+        }
+        const bool last = number + 1 >= count;
+        wchar_t name[16];
+        swprintf(name, 16, L"%08X.%03X", unsigned(number), 0u);
+        state.path = folder + L"\\" + name;
+        HANDLE file = system.CreateFileW(state.path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                         last ? FILE_FLAG_WRITE_THROUGH : FILE_FLAG_NO_BUFFERING, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            result = RESULT_FILE_CREATE_ERROR;
+            break;
+        }
+        if (last && kwz_GetFreeBytes(state.volume.root, 3, freeBytes)) {
+            // the last file claims all that is left
+            state.byteCount = freeBytes;
+            state.progressSize = (count - 1) * fileSize + freeBytes;
+            (void)SetFileEnd(file, freeBytes); // a refusal shows in the writes
+        }
+        state.target = file;
+        const bool written = state.byteCount && state.scheme.writer();
+        state.target = INVALID_HANDLE_VALUE;
+        SetFillerTimes(file);
+        CloseHandle(file);
+        // A failed write is the normal end: the volume is full. After the last file nothing is
+        // left to claim, so a writer that did not fail ends the loop as well.
+        if (!written || last)
+            break;
+    }
+    if (!keepFolder) {
+        const int removed = kwz_RemoveFillerFolder();
+        if (!result)
+            result = removed;
+    }
+    return result;
+}
 
 int kwz_RunDrive()
 {
     KWZ_STATE& state = kwz_GetState();
     state.overall = 0;
-    // filling the free space and the free MFT records are not part of this engine yet
-    if (state.options & (KWZ_OPTION_FREESPACE | KWZ_OPTION_MFT))
+    const uint32_t options = state.options;
+    // the free MFT records and the entries of NTFS volumes are not part of this engine yet
+    if ((options & KWZ_OPTION_MFT) && state.volume.fileSystem == KWZ_FS_NTFS && state.platformNT)
         return RESULT_NOT_SUPPORTED;
-    int result = RESULT_ERROR; // no step selected
-    if ((state.options & KWZ_OPTION_ENTRIES) && state.volume.clusterSize) {
-        if (state.volume.fileSystem == KWZ_FS_NTFS)
-            return RESULT_NOT_SUPPORTED;
+    const bool entries = (options & KWZ_OPTION_ENTRIES) && state.volume.clusterSize;
+    if (entries && state.volume.fileSystem == KWZ_FS_NTFS)
+        return RESULT_NOT_SUPPORTED;
+    // 1 when no step was selected; the removal of a left-over filler folder runs in any case
+    int result = options & (KWZ_OPTION_FREESPACE | KWZ_OPTION_ENTRIES | KWZ_OPTION_MFT) ? 0 : RESULT_ERROR;
+    if ((options & KWZ_OPTION_FREESPACE) && !state.abort)
+        result = kwz_FillFreeSpace(1);
+    state.phase = KWZ_PHASE_REMOVE;
+    kwz_ResetCounters();
+    state.progressSize = 1;
+    state.path = kwz_GetFillerFolder();
+    (void)kwz_ReportPassProgress(); // a cancel here still lets the folder go
+    const int removed = kwz_RemoveFillerFolder();
+    state.written = 1;
+    (void)kwz_ReportPassProgress();
+    if (!result)
+        result = removed;
+    if (entries && !result && !state.abort) {
         state.phase = KWZ_PHASE_ENTRIES;
         result = kwz_ClearDeletedEntries();
     }

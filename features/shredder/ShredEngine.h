@@ -36,6 +36,13 @@ void kwz_Free();
 [[nodiscard]] int kwz_ShredFile();
 // The run on a bare drive: its steps as the option bits select them.
 [[nodiscard]] int kwz_RunDrive();
+// Drive steps: X:\~KWZFS for the volume of the run, the free bytes of a root (false when
+// unknown), the fill (keepFolder 1 leaves the filled folder) and the folder's removal.
+TStrW kwz_GetFillerFolder();
+bool kwz_GetFreeBytes(const wchar_t* root, size_t length, uint64_t& bytes);
+bool kwz_IsVolumeFull();
+[[nodiscard]] int kwz_FillFreeSpace(int keepFolder);
+[[nodiscard]] int kwz_RemoveFillerFolder();
 [[nodiscard]] int kwz_DeleteShredded(const TStrW& path);
 // Three random names of the same length, the dots kept; newPath receives the last name.
 bool kwz_RenameRandomly(const TStrW& path, TStrW& newPath);

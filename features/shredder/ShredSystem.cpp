@@ -21,6 +21,11 @@ KWZ_SYSTEM kwz_SystemDefaults()
     table.GetVolumeInformationW = ::GetVolumeInformationW;
     table.GetDiskFreeSpaceW = ::GetDiskFreeSpaceW;
     table.MoveFileW = ::MoveFileW;
+    table.CreateDirectoryW = ::CreateDirectoryW;
+    table.RemoveDirectoryW = ::RemoveDirectoryW;
+    table.DeleteFileW = ::DeleteFileW;
+    table.GetDiskFreeSpaceExW = ::GetDiskFreeSpaceExW;
+    table.FindFirstFileW = ::FindFirstFileW;
     return table;
 }
 

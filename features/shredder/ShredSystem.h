@@ -20,6 +20,11 @@ struct KWZ_SYSTEM {
     BOOL(WINAPI* GetVolumeInformationW)(LPCWSTR, LPWSTR, DWORD, LPDWORD, LPDWORD, LPDWORD, LPWSTR, DWORD);
     BOOL(WINAPI* GetDiskFreeSpaceW)(LPCWSTR, LPDWORD, LPDWORD, LPDWORD, LPDWORD);
     BOOL(WINAPI* MoveFileW)(LPCWSTR, LPCWSTR);
+    BOOL(WINAPI* CreateDirectoryW)(LPCWSTR, LPSECURITY_ATTRIBUTES);
+    BOOL(WINAPI* RemoveDirectoryW)(LPCWSTR);
+    BOOL(WINAPI* DeleteFileW)(LPCWSTR);
+    BOOL(WINAPI* GetDiskFreeSpaceExW)(LPCWSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULARGE_INTEGER);
+    HANDLE(WINAPI* FindFirstFileW)(LPCWSTR, LPWIN32_FIND_DATAW);
     // NtQueryInformationFile(file, status, answer, answer size, information class)
     LONG(WINAPI* NtQueryInformationFile)(HANDLE, KWZ_IO_STATUS*, PVOID, ULONG, ULONG);
     // NtFsControlFile(file, event, apc, apc context, status, control code, in, in size, out, out size)

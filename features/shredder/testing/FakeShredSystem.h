@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <winioctl.h>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,21 @@ public:
     DWORD failWritesWith = 0;   // every write fails with this error
     bool failVolumeWrites = false;
     bool grantVolumeLock = false; // FSCTL_LOCK_VOLUME answers ("Lock", "Unlock" in calls)
+    // Drive X: plays a volume of volumeBytes in driveFolder ('\\' form): "X:\..." paths open there,
+    // the bytes written to its files are counted (not stored) and a write beyond the volume is
+    // short but answers success, as Wine's does. driveFiles: the bytes each file holds.
+    std::wstring driveFolder;
+    uint64_t volumeBytes = 0;
+    std::map<std::wstring, uint64_t> driveFiles;
+    std::vector<std::pair<std::wstring, uint64_t>> driveDeletions; // with the bytes the file held
+    uint64_t overstatedBytes = 0; // the free-space answer claims this much more than fits
+    uint64_t UsedBytes() const
+    {
+        uint64_t used = 0;
+        for (const auto& file : driveFiles)
+            used += file.second;
+        return used;
+    }
     // Windows refuses plain paths of MAX_PATH characters and more (Wine takes them): the
     // table's calls do the same when this is set.
     bool limitPlainPaths = false;
@@ -50,6 +66,11 @@ public:
         m_table.GetVolumeInformationW = &VolumeFake;
         m_table.GetDiskFreeSpaceW = &FreeSpaceFake;
         m_table.MoveFileW = &MoveFake;
+        m_table.CreateDirectoryW = &CreateDirectoryFake;
+        m_table.RemoveDirectoryW = &RemoveDirectoryFake;
+        m_table.DeleteFileW = &DeleteFake;
+        m_table.GetDiskFreeSpaceExW = &FreeSpaceExFake;
+        m_table.FindFirstFileW = &FindFake;
         m_table.NtQueryInformationFile = &QueryFake;
         m_table.NtFsControlFile = &ControlFake;
         kwz_SetSystem(&m_table);
@@ -101,6 +122,48 @@ private:
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return true;
     }
+    bool OnDrive(const wchar_t* path) const
+    {
+        return !driveFolder.empty() && (path[0] == L'X' || path[0] == L'x') && path[1] == L':' && path[2] == L'\\';
+    }
+    std::wstring Map(const wchar_t* path) const
+    {
+        return OnDrive(path) ? driveFolder + (path + 2) : std::wstring(path);
+    }
+    static BOOL WINAPI CreateDirectoryFake(LPCWSTR path, LPSECURITY_ATTRIBUTES security)
+    {
+        return ::CreateDirectoryW(s_current->Map(path).c_str(), security);
+    }
+    static BOOL WINAPI RemoveDirectoryFake(LPCWSTR path)
+    {
+        return ::RemoveDirectoryW(s_current->Map(path).c_str());
+    }
+    static BOOL WINAPI DeleteFake(LPCWSTR path)
+    {
+        CFakeShredSystem& fake = *s_current;
+        const BOOL ok = ::DeleteFileW(fake.Map(path).c_str());
+        if (ok && fake.driveFiles.count(path)) {
+            fake.driveDeletions.emplace_back(path, fake.driveFiles[path]);
+            fake.driveFiles.erase(path);
+        }
+        return ok;
+    }
+    static HANDLE WINAPI FindFake(LPCWSTR path, LPWIN32_FIND_DATAW data)
+    {
+        return ::FindFirstFileW(s_current->Map(path).c_str(), data);
+    }
+    static BOOL WINAPI FreeSpaceExFake(LPCWSTR root, PULARGE_INTEGER available, PULARGE_INTEGER total,
+                                       PULARGE_INTEGER free)
+    {
+        CFakeShredSystem& fake = *s_current;
+        if (!fake.OnDrive(root))
+            return ::GetDiskFreeSpaceExW(root, available, total, free);
+        const uint64_t used = fake.UsedBytes();
+        free->QuadPart = available->QuadPart =
+            (used < fake.volumeBytes ? fake.volumeBytes - used : 0) + fake.overstatedBytes;
+        total->QuadPart = fake.volumeBytes;
+        return TRUE;
+    }
     static bool EndsWith(const std::wstring& text, const std::wstring& suffix)
     {
         return text.size() >= suffix.size() && !_wcsicmp(text.c_str() + text.size() - suffix.size(), suffix.c_str());
@@ -111,7 +174,7 @@ private:
         CFakeShredSystem& fake = *s_current;
         if (fake.Refused(path))
             return INVALID_HANDLE_VALUE;
-        std::wstring name(path);
+        std::wstring name = fake.Map(path);
         const bool volume = !fake.volumeFile.empty() && name.size() == 6 && !name.compare(0, 4, L"\\\\.\\");
         if (volume)
             name = fake.volumeFile;
@@ -121,6 +184,11 @@ private:
         if (access & GENERIC_WRITE)
             fake.writeOpens.push_back(path);
         HANDLE handle = ::CreateFileW(name.c_str(), access, share, security, disposition, flags, model);
+        fake.m_driveHandles.erase(handle);
+        if (handle != INVALID_HANDLE_VALUE && fake.OnDrive(path)) {
+            fake.m_driveHandles[handle] = path;
+            fake.driveFiles[path] += 0;
+        }
         if (volume || handle == fake.m_volume)
             fake.m_volume = volume ? handle : nullptr; // handle values are reused once closed
         return handle;
@@ -134,6 +202,14 @@ private:
         if (fake.failWritesWith || (fake.failVolumeWrites && file == fake.m_volume)) {
             SetLastError(fake.failWritesWith ? fake.failWritesWith : ERROR_IO_DEVICE);
             return FALSE;
+        }
+        const auto drive = fake.m_driveHandles.find(file);
+        if (drive != fake.m_driveHandles.end()) {
+            const uint64_t used = fake.UsedBytes();
+            const uint64_t room = used < fake.volumeBytes ? fake.volumeBytes - used : 0;
+            *written = DWORD(room < size ? room : size);
+            fake.driveFiles[drive->second] += *written;
+            return TRUE;
         }
         return ::WriteFile(file, data, size, written, overlapped);
     }
@@ -209,6 +285,7 @@ private:
 
     KWZ_SYSTEM m_table;
     HANDLE m_volume = nullptr;
+    std::map<HANDLE, std::wstring> m_driveHandles;
     static inline CFakeShredSystem* s_current = nullptr;
 };
 
