@@ -6,13 +6,27 @@
 #include "features/shredder/ShredSystem.h"
 #include "features/shredder/ShredWriters.h"
 #include "core/base/Result.h"
+#include "core/registry/Registry.h"
 #include <cwchar>
+#include <cwctype>
 
 namespace Velmorak {
 
 namespace {
 
 const uint64_t kFillerFileSize = 0x6400000; // 100 MiB: few files, each written unbuffered
+
+// The low-disk-warning value the run switched off and what it held before. The names stay as
+// they are: the system reads them.
+struct CLowDiskSetting {
+    HKEY root = nullptr;
+    const wchar_t* path = nullptr;
+    const wchar_t* name = nullptr;
+    DWORD before = 0;
+    bool existed = false;
+};
+
+CLowDiskSetting g_lowDisk;
 
 wchar_t DriveLetter()
 {
@@ -160,6 +174,42 @@ int kwz_FillFreeSpace(int keepFolder)
     return result;
 }
 
+DWORD kwz_DisableLowDiskWarnings(wchar_t letter)
+{
+    CLowDiskSetting& saved = g_lowDisk;
+    DWORD value = 1;
+    if (kwz_GetState().platformNT) {
+        saved.root = HKEY_CURRENT_USER;
+        saved.path = L"Software/Microsoft/Windows/CurrentVersion/Policies/Explorer";
+        saved.name = L"NoLowDiskSpaceChecks";
+    } else {
+        saved.root = HKEY_LOCAL_MACHINE;
+        saved.path = L"System/CurrentControlSet/Control/FileSystem";
+        saved.name = L"DisableLowDiskSpaceBroadcast";
+        value = DWORD(1) << (towupper(letter) - L'A');
+    }
+    saved.before = 0;
+    saved.existed = RegistryReadDWORD(saved.root, saved.path, saved.name, saved.before) == RESULT_SUCCESS;
+    (void)RegistryWriteDWORD(saved.root, saved.path, saved.name, value); // only a warning may show
+    return saved.before;
+}
+
+void kwz_RestoreLowDiskWarnings()
+{
+    CLowDiskSetting& saved = g_lowDisk;
+    if (!saved.root)
+        return;
+    if (saved.existed) {
+        (void)RegistryWriteDWORD(saved.root, saved.path, saved.name, saved.before); // as before the run
+    } else {
+        // a value that was not there goes again: a 0 left behind would be a policy of its own
+        CRegistryKey key;
+        if (key.Open(saved.root, saved.path, KEY_SET_VALUE) == RESULT_SUCCESS)
+            (void)RegDeleteValueW(key.Handle(), saved.name); // absent already is as good
+    }
+    saved.root = nullptr;
+}
+
 int kwz_RunDrive()
 {
     KWZ_STATE& state = kwz_GetState();
@@ -173,6 +223,7 @@ int kwz_RunDrive()
         return RESULT_NOT_SUPPORTED;
     // 1 when no step was selected; the removal of a left-over filler folder runs in any case
     int result = options & (KWZ_OPTION_FREESPACE | KWZ_OPTION_ENTRIES | KWZ_OPTION_MFT) ? 0 : RESULT_ERROR;
+    (void)kwz_DisableLowDiskWarnings(DriveLetter());
     if ((options & KWZ_OPTION_FREESPACE) && !state.abort)
         result = kwz_FillFreeSpace(1);
     state.phase = KWZ_PHASE_REMOVE;
@@ -189,6 +240,7 @@ int kwz_RunDrive()
         state.phase = KWZ_PHASE_ENTRIES;
         result = kwz_ClearDeletedEntries();
     }
+    kwz_RestoreLowDiskWarnings();
     return result;
 }
 

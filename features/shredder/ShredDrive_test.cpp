@@ -7,6 +7,7 @@
 #include "core/base/Result.h"
 #include "core/files/FileQuery.h"
 #include "core/files/Path.h"
+#include "core/registry/Registry.h"
 #include "core/testing/TestFolder.h"
 #include "crypto/base/Progress.h"
 #include <gtest/gtest.h>
@@ -23,10 +24,22 @@ class CPhaseSink : public ICBFX {
 public:
     std::set<uint32_t> phases;
     int cancelAt = -1; // the position report that cancels
+    // a registry value as the fill sees it
+    HKEY root = nullptr;
+    const wchar_t* path = nullptr;
+    const wchar_t* name = nullptr;
+    std::set<DWORD> seen; // 0xFFFFFFFF: absent
     int Notify(int code, CBFXARG argument) override
     {
-        if (code == KWZ_NOTIFY_DETAIL)
-            phases.insert(reinterpret_cast<const KWZ_PROGRESS*>(argument.raw)->phase);
+        if (code == KWZ_NOTIFY_DETAIL) {
+            const uint32_t phase = reinterpret_cast<const KWZ_PROGRESS*>(argument.raw)->phase;
+            phases.insert(phase);
+            DWORD value = 0xFFFFFFFF;
+            if (root && phase == KWZ_PHASE_FREESPACE && RegistryReadDWORD(root, path, name, value) != RESULT_SUCCESS)
+                value = 0xFFFFFFFF;
+            if (root && phase == KWZ_PHASE_FREESPACE)
+                seen.insert(value);
+        }
         if (code == CBFX_POSITION && cancelAt >= 0 && m_positions++ == cancelAt)
             return RESULT_USER_CANCELED;
         return 0;
@@ -94,5 +107,43 @@ TEST(ShredFreeSpace, TheFillerFolderGoesInAnyCase)
         EXPECT_EQ(kwz_Run(L"X:", KWZ_MODE_ZEROS, &sink, row.options), row.result);
         EXPECT_FALSE(IsDirectory(folder / L"~KWZFS/"));
         EXPECT_EQ(fake.UsedBytes(), 0u);
+    }
+}
+
+// The low-disk warnings are off while the run writes and as before afterwards: a value that was
+// not there is not left behind as 0.
+TEST(ShredFreeSpace, LowDiskWarningsOffWhileWriting)
+{
+    const wchar_t* const ntPath = L"Software/Microsoft/Windows/CurrentVersion/Policies/Explorer";
+    const wchar_t* const nineXPath = L"System/CurrentControlSet/Control/FileSystem";
+    struct Row {
+        bool windows9x;
+        DWORD before; // 0xFFFFFFFF: absent
+        DWORD during;
+    };
+    for (const Row& row : {Row{false, 0xFFFFFFFF, 1}, Row{false, 0, 1}, Row{false, 7, 1},
+                           Row{true, 0xFFFFFFFF, 1u << 23}, Row{true, 5, 1u << 23}}) {
+        SCOPED_TRACE(testing::Message() << row.windows9x << " " << row.before);
+        CPhaseSink sink;
+        sink.root = row.windows9x ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+        sink.path = row.windows9x ? nineXPath : ntPath;
+        sink.name = row.windows9x ? L"DisableLowDiskSpaceBroadcast" : L"NoLowDiskSpaceChecks";
+        {
+            CRegistryKey key;
+            if (key.Open(sink.root, sink.path, KEY_SET_VALUE) == RESULT_SUCCESS)
+                (void)RegDeleteValueW(key.Handle(), sink.name);
+        }
+        if (row.before != 0xFFFFFFFF)
+            ASSERT_EQ(RegistryWriteDWORD(sink.root, sink.path, sink.name, row.before), RESULT_SUCCESS);
+        CTestFolder folder;
+        CFakeShredSystem fake;
+        PlayDrive(fake, folder, 2 * kMiB);
+        fake.windows9x = row.windows9x;
+        EXPECT_EQ(kwz_Run(L"X:", KWZ_MODE_ZEROS, &sink, KWZ_OPTION_FREESPACE), RESULT_SUCCESS);
+        EXPECT_EQ(sink.seen, std::set<DWORD>({row.during}));
+        DWORD after = 0xFFFFFFFF;
+        if (RegistryReadDWORD(sink.root, sink.path, sink.name, after) != RESULT_SUCCESS)
+            after = 0xFFFFFFFF;
+        EXPECT_EQ(after, row.before);
     }
 }

@@ -138,7 +138,7 @@ int kwz_Init(uint32_t options)
     g_state.options = options ? options : kwz_ReadOptions();
     OSVERSIONINFOW version = {};
     version.dwOSVersionInfoSize = sizeof(version);
-    g_state.platformNT = !GetVersionExW(&version) || version.dwPlatformId == VER_PLATFORM_WIN32_NT;
+    g_state.platformNT = !kwz_System().GetVersionExW(&version) || version.dwPlatformId == VER_PLATFORM_WIN32_NT;
     g_state.buffer = static_cast<uint8_t*>(
         VirtualAlloc(nullptr, KWZ_WORK_BUFFER_SIZE, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
     if (!g_state.buffer)

@@ -43,6 +43,11 @@ bool kwz_GetFreeBytes(const wchar_t* root, size_t length, uint64_t& bytes);
 bool kwz_IsVolumeFull();
 [[nodiscard]] int kwz_FillFreeSpace(int keepFolder);
 [[nodiscard]] int kwz_RemoveFillerFolder();
+// Switches the system's low-disk warnings off for the drive (NT: per user; 9x: the drive's bit
+// per machine) and answers the value found; the restore puts that value back, or removes the
+// value when there was none.
+DWORD kwz_DisableLowDiskWarnings(wchar_t letter);
+void kwz_RestoreLowDiskWarnings();
 [[nodiscard]] int kwz_DeleteShredded(const TStrW& path);
 // Three random names of the same length, the dots kept; newPath receives the last name.
 bool kwz_RenameRandomly(const TStrW& path, TStrW& newPath);

@@ -26,6 +26,7 @@ KWZ_SYSTEM kwz_SystemDefaults()
     table.DeleteFileW = ::DeleteFileW;
     table.GetDiskFreeSpaceExW = ::GetDiskFreeSpaceExW;
     table.FindFirstFileW = ::FindFirstFileW;
+    table.GetVersionExW = ::GetVersionExW;
     return table;
 }
 

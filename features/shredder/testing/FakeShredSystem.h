@@ -43,6 +43,7 @@ public:
     uint64_t volumeBytes = 0;
     std::map<std::wstring, uint64_t> driveFiles;
     std::vector<std::pair<std::wstring, uint64_t>> driveDeletions; // with the bytes the file held
+    bool windows9x = false; // the version answer names the 9x line
     uint64_t overstatedBytes = 0; // the free-space answer claims this much more than fits
     uint64_t UsedBytes() const
     {
@@ -71,6 +72,7 @@ public:
         m_table.DeleteFileW = &DeleteFake;
         m_table.GetDiskFreeSpaceExW = &FreeSpaceExFake;
         m_table.FindFirstFileW = &FindFake;
+        m_table.GetVersionExW = &VersionFake;
         m_table.NtQueryInformationFile = &QueryFake;
         m_table.NtFsControlFile = &ControlFake;
         kwz_SetSystem(&m_table);
@@ -151,6 +153,13 @@ private:
     static HANDLE WINAPI FindFake(LPCWSTR path, LPWIN32_FIND_DATAW data)
     {
         return ::FindFirstFileW(s_current->Map(path).c_str(), data);
+    }
+    static BOOL WINAPI VersionFake(LPOSVERSIONINFOW version)
+    {
+        const BOOL ok = ::GetVersionExW(version);
+        if (ok && s_current->windows9x)
+            version->dwPlatformId = VER_PLATFORM_WIN32_WINDOWS;
+        return ok;
     }
     static BOOL WINAPI FreeSpaceExFake(LPCWSTR root, PULARGE_INTEGER available, PULARGE_INTEGER total,
                                        PULARGE_INTEGER free)
