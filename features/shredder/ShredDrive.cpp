@@ -224,7 +224,11 @@ int kwz_RunDrive()
     // 1 when no step was selected; the removal of a left-over filler folder runs in any case
     int result = options & (KWZ_OPTION_FREESPACE | KWZ_OPTION_ENTRIES | KWZ_OPTION_MFT) ? 0 : RESULT_ERROR;
     (void)kwz_DisableLowDiskWarnings(DriveLetter());
-    if ((options & KWZ_OPTION_FREESPACE) && !state.abort)
+    // without administrator rights only a left-over filler folder is removed
+    const bool admin = !state.platformNT || kwz_System().IsUserAnAdmin();
+    if (!admin)
+        result = RESULT_ADMIN_REQUIRED;
+    if ((options & KWZ_OPTION_FREESPACE) && admin && !state.abort)
         result = kwz_FillFreeSpace(1);
     state.phase = KWZ_PHASE_REMOVE;
     kwz_ResetCounters();
@@ -236,7 +240,7 @@ int kwz_RunDrive()
     (void)kwz_ReportPassProgress();
     if (!result)
         result = removed;
-    if (entries && !result && !state.abort) {
+    if (entries && admin && !result && !state.abort) {
         state.phase = KWZ_PHASE_ENTRIES;
         result = kwz_ClearDeletedEntries();
     }

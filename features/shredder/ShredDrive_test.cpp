@@ -92,10 +92,13 @@ TEST(ShredFreeSpace, TheFillerFolderGoesInAnyCase)
         const char* what;
         uint32_t options;
         int cancelAt;
+        bool notAdmin;
         int result;
     };
-    for (const Row& row : {Row{"cancelled during the fill", KWZ_OPTION_FREESPACE, 3, RESULT_USER_CANCELED},
-                           Row{"no step selected", KWZ_OPTION_CLUSTERS, -1, RESULT_ERROR}}) {
+    const uint32_t all = KWZ_OPTION_FREESPACE | KWZ_OPTION_ENTRIES;
+    for (const Row& row : {Row{"cancelled during the fill", all, 3, false, RESULT_USER_CANCELED},
+                           Row{"no step selected", KWZ_OPTION_CLUSTERS, -1, false, RESULT_ERROR},
+                           Row{"no administrator rights", all, -1, true, RESULT_ADMIN_REQUIRED}}) {
         SCOPED_TRACE(row.what);
         CTestFolder folder;
         folder.MakeFolder(L"~KWZFS");
@@ -104,9 +107,13 @@ TEST(ShredFreeSpace, TheFillerFolderGoesInAnyCase)
         PlayDrive(fake, folder, 216 * kMiB);
         CPhaseSink sink;
         sink.cancelAt = row.cancelAt;
+        fake.notAdmin = row.notAdmin;
         EXPECT_EQ(kwz_Run(L"X:", KWZ_MODE_ZEROS, &sink, row.options), row.result);
         EXPECT_FALSE(IsDirectory(folder / L"~KWZFS/"));
         EXPECT_EQ(fake.UsedBytes(), 0u);
+        // neither the fill nor the entry step ran after a cancel or without rights
+        EXPECT_EQ(fake.writeOpens, std::vector<std::wstring>(row.cancelAt >= 0 ? 1 : 0, L"X:\\~KWZFS\\00000000.000"));
+        EXPECT_FALSE(std::count(fake.calls.begin(), fake.calls.end(), "Lock"));
     }
 }
 

@@ -1,6 +1,7 @@
 // The system-call table of the secure-deletion engine.
 #include "features/shredder/ShredSystem.h"
 #include "features/shredder/ShredState.h"
+#include <shlobj.h>
 
 namespace Velmorak {
 
@@ -27,6 +28,7 @@ KWZ_SYSTEM kwz_SystemDefaults()
     table.GetDiskFreeSpaceExW = ::GetDiskFreeSpaceExW;
     table.FindFirstFileW = ::FindFirstFileW;
     table.GetVersionExW = ::GetVersionExW;
+    table.IsUserAnAdmin = ::IsUserAnAdmin;
     return table;
 }
 

@@ -26,6 +26,7 @@ struct KWZ_SYSTEM {
     BOOL(WINAPI* GetDiskFreeSpaceExW)(LPCWSTR, PULARGE_INTEGER, PULARGE_INTEGER, PULARGE_INTEGER);
     HANDLE(WINAPI* FindFirstFileW)(LPCWSTR, LPWIN32_FIND_DATAW);
     BOOL(WINAPI* GetVersionExW)(LPOSVERSIONINFOW);
+    BOOL(WINAPI* IsUserAnAdmin)();
     // NtQueryInformationFile(file, status, answer, answer size, information class)
     LONG(WINAPI* NtQueryInformationFile)(HANDLE, KWZ_IO_STATUS*, PVOID, ULONG, ULONG);
     // NtFsControlFile(file, event, apc, apc context, status, control code, in, in size, out, out size)

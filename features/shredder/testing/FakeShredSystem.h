@@ -43,6 +43,7 @@ public:
     uint64_t volumeBytes = 0;
     std::map<std::wstring, uint64_t> driveFiles;
     std::vector<std::pair<std::wstring, uint64_t>> driveDeletions; // with the bytes the file held
+    bool notAdmin = false;  // the user lacks administrator rights
     bool windows9x = false; // the version answer names the 9x line
     uint64_t overstatedBytes = 0; // the free-space answer claims this much more than fits
     uint64_t UsedBytes() const
@@ -73,6 +74,7 @@ public:
         m_table.GetDiskFreeSpaceExW = &FreeSpaceExFake;
         m_table.FindFirstFileW = &FindFake;
         m_table.GetVersionExW = &VersionFake;
+        m_table.IsUserAnAdmin = &AdminFake;
         m_table.NtQueryInformationFile = &QueryFake;
         m_table.NtFsControlFile = &ControlFake;
         kwz_SetSystem(&m_table);
@@ -154,6 +156,7 @@ private:
     {
         return ::FindFirstFileW(s_current->Map(path).c_str(), data);
     }
+    static BOOL WINAPI AdminFake() { return !s_current->notAdmin; }
     static BOOL WINAPI VersionFake(LPOSVERSIONINFOW version)
     {
         const BOOL ok = ::GetVersionExW(version);
