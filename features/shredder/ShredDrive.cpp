@@ -6,7 +6,10 @@
 #include "features/shredder/ShredSystem.h"
 #include "features/shredder/ShredWriters.h"
 #include "core/base/Result.h"
+#include "crypto/base/Progress.h"
+#include "features/shredder/ShredScheme.h"
 #include "core/registry/Registry.h"
+#include <winioctl.h>
 #include <cwchar>
 #include <cwctype>
 
@@ -31,18 +34,6 @@ CLowDiskSetting g_lowDisk;
 wchar_t DriveLetter()
 {
     return kwz_GetState().volume.root[0];
-}
-
-// 1 January 1980 on all three times, as every shredded file gets.
-void SetFillerTimes(HANDLE handle)
-{
-    SYSTEMTIME old = {};
-    old.wYear = 1980;
-    old.wMonth = 1;
-    old.wDay = 1;
-    FILETIME local, universal;
-    if (SystemTimeToFileTime(&old, &local) && LocalFileTimeToFileTime(&local, &universal))
-        (void)SetFileTime(handle, &universal, &universal, &universal); // the dates only hide when it was written
 }
 
 uint64_t RoundToSectors(uint64_t size)
@@ -159,7 +150,7 @@ int kwz_FillFreeSpace(int keepFolder)
         state.target = file;
         const bool written = state.byteCount && state.scheme.writer();
         state.target = INVALID_HANDLE_VALUE;
-        SetFillerTimes(file);
+        kwz_SetOldFileTimes(file);
         CloseHandle(file);
         // A failed write is the normal end: the volume is full. After the last file nothing is
         // left to claim, so a writer that did not fail ends the loop as well.
@@ -210,26 +201,44 @@ void kwz_RestoreLowDiskWarnings()
     saved.root = nullptr;
 }
 
-int kwz_RunDrive()
+namespace {
+
+void Notify(int code, double value)
 {
     KWZ_STATE& state = kwz_GetState();
-    state.overall = 0;
-    const uint32_t options = state.options;
-    // the free MFT records and the entries of NTFS volumes are not part of this engine yet
-    if ((options & KWZ_OPTION_MFT) && state.volume.fileSystem == KWZ_FS_NTFS && state.platformNT)
-        return RESULT_NOT_SUPPORTED;
-    const bool entries = (options & KWZ_OPTION_ENTRIES) && state.volume.clusterSize;
-    if (entries && state.volume.fileSystem == KWZ_FS_NTFS)
-        return RESULT_NOT_SUPPORTED;
-    // 1 when no step was selected; the removal of a left-over filler folder runs in any case
-    int result = options & (KWZ_OPTION_FREESPACE | KWZ_OPTION_ENTRIES | KWZ_OPTION_MFT) ? 0 : RESULT_ERROR;
-    (void)kwz_DisableLowDiskWarnings(DriveLetter());
-    // without administrator rights only a left-over filler folder is removed
-    const bool admin = !state.platformNT || kwz_System().IsUserAnAdmin();
-    if (!admin)
-        result = RESULT_ADMIN_REQUIRED;
-    if ((options & KWZ_OPTION_FREESPACE) && admin && !state.abort)
-        result = kwz_FillFreeSpace(1);
+    if (!state.sink)
+        return;
+    CBFXARG argument = {};
+    argument.value = value;
+    (void)state.sink->Notify(code, argument); // only the position reports may cancel
+}
+
+// One step of a drive run in the progress protocol: its weight of the run, a range of 100;
+// a step that succeeded adds its weight to the overall percent.
+int RunStep(int weight, int (*body)())
+{
+    KWZ_STATE& state = kwz_GetState();
+    Notify(CBFX_BEGIN_STEP, weight);
+    Notify(CBFX_BEGIN_RANGE, 100.0);
+    const int result = body();
+    Notify(CBFX_END_RANGE, 0.0);
+    Notify(CBFX_END_STEP, 0.0);
+    if (result == RESULT_SUCCESS) {
+        state.overall += uint32_t(weight);
+        (void)kwz_ReportPercent(state.overall > 100 ? 100 : state.overall);
+        ++state.stepsDone;
+    }
+    return result;
+}
+
+int FillStep()
+{
+    return kwz_FillFreeSpace(1);
+}
+
+int RemoveStep()
+{
+    KWZ_STATE& state = kwz_GetState();
     state.phase = KWZ_PHASE_REMOVE;
     kwz_ResetCounters();
     state.progressSize = 1;
@@ -238,12 +247,64 @@ int kwz_RunDrive()
     const int removed = kwz_RemoveFillerFolder();
     state.written = 1;
     (void)kwz_ReportPassProgress();
+    return removed;
+}
+
+int EntriesStep()
+{
+    kwz_GetState().phase = KWZ_PHASE_ENTRIES;
+    return kwz_ClearDeletedEntries();
+}
+
+} // namespace
+
+bool kwz_IsNtfsConfirmed()
+{
+    wchar_t device[] = L"\\\\.\\ :";
+    device[4] = DriveLetter();
+    HANDLE volume = kwz_System().CreateFileW(device, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                             OPEN_EXISTING, 0, nullptr);
+    if (volume == INVALID_HANDLE_VALUE)
+        return false;
+    const auto control = kwz_NtFsControl();
+    uint8_t data[96] = {};
+    KWZ_IO_STATUS status = {};
+    const bool answered = control && control(volume, nullptr, nullptr, nullptr, &status, FSCTL_GET_NTFS_VOLUME_DATA,
+                                              nullptr, 0, data, sizeof(data)) >= 0;
+    CloseHandle(volume);
+    return answered;
+}
+
+int kwz_RunDrive()
+{
+    KWZ_STATE& state = kwz_GetState();
+    state.overall = 0;
+    state.stepsDone = 0;
+    const uint32_t options = state.options;
+    // Some systems call every volume NTFS: only a volume that answers as one counts.
+    const bool ntfs = state.platformNT && state.volume.fileSystem == KWZ_FS_NTFS && kwz_IsNtfsConfirmed();
+    const bool entries = (options & KWZ_OPTION_ENTRIES) && state.volume.clusterSize;
+    // the free MFT records and the entries of NTFS volumes are not part of this engine yet
+    if (ntfs && (options & (KWZ_OPTION_MFT | KWZ_OPTION_ENTRIES)))
+        return RESULT_NOT_SUPPORTED;
+    int weights[5] = {0, options & KWZ_OPTION_FREESPACE ? 80 : 0, 0, options & KWZ_OPTION_FREESPACE ? 5 : 0,
+                      entries ? 5 : 0};
+    kwz_NormaliseWeights(weights, 5);
+    state.stepCount = uint32_t((options & KWZ_OPTION_FREESPACE ? 1 : 0) + 1 + (entries ? 1 : 0));
+    // 1 when no step was selected; the removal of a left-over filler folder runs in any case
+    int result = options & (KWZ_OPTION_FREESPACE | KWZ_OPTION_ENTRIES | KWZ_OPTION_MFT) ? 0 : RESULT_ERROR;
+    (void)kwz_DisableLowDiskWarnings(DriveLetter());
+    // without administrator rights only a left-over filler folder is removed
+    const bool admin = !state.platformNT || kwz_System().IsUserAnAdmin();
+    if (!admin)
+        result = RESULT_ADMIN_REQUIRED;
+    if ((options & KWZ_OPTION_FREESPACE) && admin && !state.abort)
+        result = RunStep(weights[1], &FillStep);
+    const int removed = RunStep(weights[3], &RemoveStep);
     if (!result)
         result = removed;
-    if (entries && admin && !result && !state.abort) {
-        state.phase = KWZ_PHASE_ENTRIES;
-        result = kwz_ClearDeletedEntries();
-    }
+    if (entries && admin && !result && !state.abort)
+        result = RunStep(weights[4], &EntriesStep);
     kwz_RestoreLowDiskWarnings();
     return result;
 }

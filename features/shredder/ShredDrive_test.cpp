@@ -29,6 +29,7 @@ public:
     const wchar_t* path = nullptr;
     const wchar_t* name = nullptr;
     std::set<DWORD> seen; // 0xFFFFFFFF: absent
+    std::vector<double> steps; // the weights of the steps begun
     int Notify(int code, CBFXARG argument) override
     {
         if (code == KWZ_NOTIFY_DETAIL) {
@@ -40,6 +41,8 @@ public:
             if (root && phase == KWZ_PHASE_FREESPACE)
                 seen.insert(value);
         }
+        if (code == CBFX_BEGIN_STEP)
+            steps.push_back(argument.value);
         if (code == CBFX_POSITION && cancelAt >= 0 && m_positions++ == cancelAt)
             return RESULT_USER_CANCELED;
         return 0;
@@ -63,16 +66,28 @@ void PlayDrive(CFakeShredSystem& fake, const CTestFolder& folder, uint64_t bytes
 
 // 100 MiB files, the last claiming the rest, until the volume is full; a short write that calls
 // itself a success ends the fill as a full volume does. Nothing stays behind.
+// A volume called NTFS that does not answer as one runs the steps of other volumes: the MFT step
+// is left out and the weights are shared among the rest.
 TEST(ShredFreeSpace, FillsTheVolumeAndLeavesNothing)
 {
-    for (uint64_t overstated : {uint64_t(0), uint64_t(3 * kMiB)}) {
-        SCOPED_TRACE(overstated);
+    struct Row {
+        uint64_t overstated;
+        const wchar_t* fileSystem;
+        uint32_t options;
+        std::vector<double> steps;
+    };
+    const uint32_t all = KWZ_OPTION_FREESPACE | KWZ_OPTION_ENTRIES | KWZ_OPTION_MFT;
+    for (const Row& row : {Row{0, L"FAT32", KWZ_OPTION_FREESPACE, {95, 5}}, Row{3 * kMiB, L"FAT32", KWZ_OPTION_FREESPACE, {95, 5}},
+                           Row{0, L"NTFS", all, {88, 5, 7}}}) {
+        SCOPED_TRACE(testing::Message() << row.overstated << " " << row.options);
         CTestFolder folder;
         CFakeShredSystem fake;
         PlayDrive(fake, folder, 216 * kMiB);
-        fake.overstatedBytes = overstated;
+        fake.overstatedBytes = row.overstated;
+        fake.fileSystem = row.fileSystem;
         CPhaseSink sink;
-        EXPECT_EQ(kwz_Run(L"X:", KWZ_MODE_ZEROS, &sink, KWZ_OPTION_FREESPACE), RESULT_SUCCESS);
+        EXPECT_EQ(kwz_Run(L"X:", KWZ_MODE_ZEROS, &sink, row.options), RESULT_SUCCESS);
+        EXPECT_EQ(sink.steps, row.steps);
         const std::vector<std::pair<std::wstring, uint64_t>> expected = {
             {L"X:\\~KWZFS\\00000000.000", 100 * kMiB}, {L"X:\\~KWZFS\\00000001.000", 116 * kMiB}};
         EXPECT_EQ(fake.driveDeletions, expected);

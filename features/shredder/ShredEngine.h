@@ -41,6 +41,8 @@ void kwz_Free();
 TStrW kwz_GetFillerFolder();
 bool kwz_GetFreeBytes(const wchar_t* root, size_t length, uint64_t& bytes);
 bool kwz_IsVolumeFull();
+// The run's volume answers the NTFS volume-data query (a name alone does not make it NTFS).
+bool kwz_IsNtfsConfirmed();
 [[nodiscard]] int kwz_FillFreeSpace(int keepFolder);
 [[nodiscard]] int kwz_RemoveFillerFolder();
 // Switches the system's low-disk warnings off for the drive (NT: per user; 9x: the drive's bit
@@ -50,6 +52,8 @@ DWORD kwz_DisableLowDiskWarnings(wchar_t letter);
 void kwz_RestoreLowDiskWarnings();
 [[nodiscard]] int kwz_DeleteShredded(const TStrW& path);
 // Three random names of the same length, the dots kept; newPath receives the last name.
+// 1 January 1980, 00:00 local time, on all three times of an open file.
+void kwz_SetOldFileTimes(HANDLE handle);
 bool kwz_RenameRandomly(const TStrW& path, TStrW& newPath);
 
 // A '\' path as the system takes it: "\\?\" in front of a long drive path.

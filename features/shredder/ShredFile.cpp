@@ -92,17 +92,6 @@ uint64_t RoundToAllocation(const KWZ_STATE& state, uint64_t size)
     return (size + unit - 1) / unit * unit;
 }
 
-// 1 January 1980, 00:00 local time, on all three times.
-void SetOldFileTimes(HANDLE handle)
-{
-    SYSTEMTIME old = {};
-    old.wYear = 1980;
-    old.wMonth = 1;
-    old.wDay = 1;
-    FILETIME local, universal;
-    if (SystemTimeToFileTime(&old, &local) && LocalFileTimeToFileTime(&local, &universal))
-        (void)SetFileTime(handle, &universal, &universal, &universal); // the dates only hide when it was written
-}
 
 // Appends every named stream that the system lists for the file (NT).
 bool AddAlternateStreams(const TStrW& path, std::vector<CShredListItem>& list)
@@ -293,7 +282,7 @@ int OverwriteStreams(const std::vector<CShredListItem>& list)
             if (!SetFilePointerEx(stream.Get(), zero, nullptr, FILE_BEGIN) || !SetEndOfFile(stream.Get()))
                 return kwz_MapSystemError(GetLastError(), RESULT_FILE_WRITE_ERROR);
         }
-        SetOldFileTimes(stream.Get());
+        kwz_SetOldFileTimes(stream.Get());
     }
     return RESULT_SUCCESS;
 }
@@ -328,6 +317,18 @@ int kwz_ShredFile()
         return result;
     state.path = path;
     return kwz_DeleteShredded(path);
+}
+
+// 1 January 1980, 00:00 local time, on all three times.
+void kwz_SetOldFileTimes(HANDLE handle)
+{
+    SYSTEMTIME old = {};
+    old.wYear = 1980;
+    old.wMonth = 1;
+    old.wDay = 1;
+    FILETIME local, universal;
+    if (SystemTimeToFileTime(&old, &local) && LocalFileTimeToFileTime(&local, &universal))
+        (void)SetFileTime(handle, &universal, &universal, &universal); // the dates only hide when it was written
 }
 
 bool kwz_RenameRandomly(const TStrW& path, TStrW& newPath)

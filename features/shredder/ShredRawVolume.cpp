@@ -30,13 +30,7 @@ uint32_t Read32(const uint8_t* at)
 // FSCTL_LOCK_VOLUME and FSCTL_UNLOCK_VOLUME through the table (else NTDLL's own).
 bool VolumeControl(HANDLE device, ULONG code)
 {
-    auto control = kwz_System().NtFsControlFile;
-    if (!control) {
-        HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-        control = ntdll ? reinterpret_cast<decltype(control)>(
-                              reinterpret_cast<void*>(GetProcAddress(ntdll, "NtFsControlFile")))
-                        : nullptr;
-    }
+    const auto control = kwz_NtFsControl();
     KWZ_IO_STATUS status = {};
     return control && control(device, nullptr, nullptr, nullptr, &status, code, nullptr, 0, nullptr, 0) >= 0;
 }

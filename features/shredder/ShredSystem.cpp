@@ -32,6 +32,15 @@ KWZ_SYSTEM kwz_SystemDefaults()
     return table;
 }
 
+decltype(KWZ_SYSTEM::NtFsControlFile) kwz_NtFsControl()
+{
+    auto control = kwz_System().NtFsControlFile;
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll"); // always loaded in an NT process
+    if (!control && ntdll)
+        control = reinterpret_cast<decltype(control)>(reinterpret_cast<void*>(GetProcAddress(ntdll, "NtFsControlFile")));
+    return control;
+}
+
 const KWZ_SYSTEM& kwz_System()
 {
     return g_table ? *g_table : g_defaults;

@@ -34,6 +34,9 @@ struct KWZ_SYSTEM {
     ULONG(WINAPI* RtlNtStatusToDosError)(LONG);
 };
 
+// The table's NtFsControlFile, else NTDLL's own; null when neither is there.
+decltype(KWZ_SYSTEM::NtFsControlFile) kwz_NtFsControl();
+
 // The table in use: the system's own functions unless a test set another.
 const KWZ_SYSTEM& kwz_System();
 // The system's own functions (NT entries null).
