@@ -81,7 +81,8 @@ TEST(TaskUIImpl, CancelTaskEndsTheModalHostEvenWithCancelDisabled)
 }
 
 // Sent to the dialog while it runs: the key is the page's; a mouse move the page leaves goes
-// on to the dialog base, whose idle step reaches the page again, one it consumes does not.
+// on to the dialog base, whose idle step reaches the page again while idle forwarding is on;
+// one the page consumes does not go on.
 TEST(TaskUIImpl, KeysAndMouseMovesReachThePage)
 {
     CTestPage page;
@@ -92,10 +93,14 @@ TEST(TaskUIImpl, KeysAndMouseMovesReachThePage)
         SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(12, 34));
         p.m_consumeMouse = TRUE;
         SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(5, 6));
+        // without idle forwarding the dialog's idle step keeps to itself
+        static_cast<Testing::CTestTaskDialog*>(p.GetHost())->SetIdleForwarding(false);
+        p.m_consumeMouse = FALSE;
+        SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(7, 8));
         p.m_recording = false;
         p.CancelTask();
     };
     Testing::CTestTaskDialog host(&page);
     EXPECT_EQ(IDCANCEL, host.DoModal());
-    EXPECT_EQ("key:116,2,63 mouse:1,12,34 idle mouse:0,5,6 deactivate cancel ", page.m_log);
+    EXPECT_EQ("key:116,2,63 mouse:1,12,34 idle mouse:0,5,6 mouse:0,7,8 deactivate cancel ", page.m_log);
 }
