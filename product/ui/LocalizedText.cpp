@@ -7,8 +7,9 @@ namespace Velmorak {
 
 namespace {
 
-// A table whose texts refer to each other, or to themselves after their own reference, would
-// otherwise grow the text on every pass without end.
+// A table whose texts refer to each other, or to themselves behind their own reference, would
+// otherwise grow the text on every pass without end: resolving stops at these bounds and leaves
+// the remaining references as written.
 const int MAX_REFERENCES = 256;
 const int MAX_RESOLVED_LENGTH = 65536;
 
@@ -44,9 +45,9 @@ void ResolveReferences(TStrW& text)
         const TStrW key = text.Mid(found + 1).SpanExcluding(L">");
         const TStrW value = LoadStringTableText(key);
         const TStrW reference = L"<" + key + L">";
-        const long long grown = (long long)text.GetLength() +
-            (long long)CountFrom(text, reference, found) * (value.GetLength() - reference.GetLength());
-        if (grown > MAX_RESOLVED_LENGTH)
+        const int growth = value.GetLength() - reference.GetLength();
+        if (growth > 0 &&
+            text.GetLength() + static_cast<long long>(CountFrom(text, reference, found)) * growth > MAX_RESOLVED_LENGTH)
             return;
         text = text.ReplaceFrom(reference, value, found);
         position = found + key.GetLength() + 2;

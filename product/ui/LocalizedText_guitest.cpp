@@ -1,5 +1,5 @@
 // Tests of CUI::LocalizeChildWindows on a real window with children and a grandchild.
-#include "product/ui/LocalizedText.h"
+#include "product/testing/DebugTraceRecorder.h"
 #include "product/testing/LanguageScope.h"
 #include "product/ui/UI.h"
 #include <gtest/gtest.h>
@@ -9,13 +9,6 @@
 using namespace Velmorak;
 
 namespace {
-
-std::vector<std::wstring> s_traces;
-
-void RecordTrace(const wchar_t* line)
-{
-    s_traces.push_back(line);
-}
 
 std::wstring TextOf(HWND window)
 {
@@ -35,8 +28,7 @@ HWND Child(HWND parent, const wchar_t* text)
 TEST(LocalizeChildWindows, ReplacesKeysInEveryDescendant)
 {
     CLanguageScope language(L"EN");
-    s_traces.clear();
-    DebugTraceSink previous = SetDebugTraceSink(RecordTrace);
+    CDebugTraceRecorder traces;
     HWND top = CreateWindowExW(0, L"STATIC", L"<IDS_A>", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr,
                                GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(top, nullptr);
@@ -65,7 +57,7 @@ TEST(LocalizeChildWindows, ReplacesKeysInEveryDescendant)
     // the window itself is no descendant
     EXPECT_EQ(TextOf(top), L"<IDS_A>");
     const std::vector<std::wstring> expected = {L"Error: LoadStringFormated(). Invalid ID: NOTIDS\n"};
-    EXPECT_EQ(s_traces, expected);
+    EXPECT_EQ(traces.GetLines(), expected);
 
     // a handle that is no window, and a window without children, change nothing
     DestroyWindow(top);
@@ -76,6 +68,5 @@ TEST(LocalizeChildWindows, ReplacesKeysInEveryDescendant)
     EXPECT_EQ(ui.LocalizeChildWindows(lonely), 0);
     EXPECT_EQ(TextOf(lonely), L"<IDS_A>");
     DestroyWindow(lonely);
-    EXPECT_EQ(s_traces.size(), 1u);
-    SetDebugTraceSink(previous);
+    EXPECT_EQ(traces.GetLines().size(), 1u);
 }

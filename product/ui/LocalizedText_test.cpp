@@ -1,6 +1,7 @@
 // Tests of LoadStringFormated: references between texts, the checked formatting, and the
 // developer traces for bad keys.
 #include "product/ui/LocalizedText.h"
+#include "product/testing/DebugTraceRecorder.h"
 #include "product/testing/LanguageScope.h"
 #include <gtest/gtest.h>
 #include <string>
@@ -10,25 +11,11 @@ using namespace Velmorak;
 
 namespace {
 
-std::vector<std::wstring> s_traces;
-
-void RecordTrace(const wchar_t* line)
-{
-    s_traces.push_back(line);
-}
-
 // The test table (product/testing/UiServiceTestStrings.txt) in English, and the trace lines.
 class LocalizedText : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        s_traces.clear();
-        m_previous = SetDebugTraceSink(RecordTrace);
-    }
-    void TearDown() override { SetDebugTraceSink(m_previous); }
-
     CLanguageScope m_language{L"EN"};
-    DebugTraceSink m_previous = nullptr;
+    CDebugTraceRecorder m_traces;
 };
 
 } // namespace
@@ -55,7 +42,7 @@ TEST_F(LocalizedText, ReferencesAreResolvedBeforeFormatting)
         SCOPED_TRACE(row.id);
         EXPECT_EQ(std::wstring(LoadStringFormated(row.id, row.args)), row.result);
     }
-    EXPECT_TRUE(s_traces.empty());
+    EXPECT_TRUE(m_traces.GetLines().empty());
 }
 
 TEST_F(LocalizedText, BadKeysAndEmptyTextsAreTraced)
@@ -73,7 +60,7 @@ TEST_F(LocalizedText, BadKeysAndEmptyTextsAreTraced)
         L"Waring: LoadStringFormated(). Empty string for: \n",
         L"Error: LoadStringFormated(). Invalid ID: %s%s\n",
     };
-    EXPECT_EQ(s_traces, expected);
+    EXPECT_EQ(m_traces.GetLines(), expected);
 }
 
 // A text that refers to itself behind its own reference would grow on every pass: resolving
@@ -92,5 +79,5 @@ TEST_F(LocalizedText, DebugTraceFormatsChecked)
     DebugTrace(L"value %d of %s", {7, L"x"});
     DebugTrace(L"value %s", {7});
     const std::vector<std::wstring> expected = {L"plain %d\n", L"value 7 of x\n", L"value %s\n"};
-    EXPECT_EQ(s_traces, expected);
+    EXPECT_EQ(m_traces.GetLines(), expected);
 }
