@@ -1,5 +1,5 @@
 // RESULT_*: the result codes of the whole suite. Every operation that can fail returns one of
-// these as an int; 0 is success.
+// these as an int; 0 is success. Their names for diagnostics: ResultNames.h.
 //
 // Stored files, peers and other processes see these numbers: new codes go at the end of their
 // group, and no code is ever renumbered or reused.
@@ -186,9 +186,5 @@ enum : int {
     RESULT_MEDIUM_INVALIDTYPE = 1301,
     RESULT_BURNER_ERROR = 1312,
 };
-
-// The symbolic name of a code ("RESULT_FILE_NOTFOUND" for 201), for developer diagnostics;
-// null for a number that is no code.
-const wchar_t* GetResultName(int code);
 
 } // namespace Velmorak

@@ -74,6 +74,12 @@ public:
     TStr& operator+=(const T* text) { Append(text); return *this; }
     TStr Replace(T oldChar, T newChar);
     TStr Replace(const T* pattern, const T* replacement);
+    // A copy with every occurrence of find at or after start replaced, left to right; inserted
+    // text is not searched again. The part before start, and an empty string, stay as they are.
+    TStr ReplaceFrom(const T* find, const T* replacement, int start) const;
+    // The leading part up to, not including, the first character that is in the set; all of it
+    // when none is, or when the set is empty.
+    TStr SpanExcluding(const T* set) const;
     TStr& MakeUpper();
     TStr& MakeLower();
     TStr ToUpper() const { TStr s(*this); s.MakeUpper(); return s; }

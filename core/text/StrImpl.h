@@ -368,6 +368,61 @@ TStr<T, A> TStr<T, A>::Replace(const T* pattern, const T* replacement)
     return *this;
 }
 
+// One pass that counts the hits, one block of the final size: texts with many references stay
+// linear, and a result too long for an int leaves the string as it was.
+template <class T, class A>
+TStr<T, A> TStr<T, A>::ReplaceFrom(const T* find, const T* replacement, int start) const
+{
+    using Chars = StrDetail::Chars<T>;
+    const size_t length = m_buffer ? size_t(GetLength()) : 0;
+    const size_t findLength = find ? Chars::Len(find) : 0;
+    if (!replacement)
+        replacement = Chars::Nothing();
+    if (start < 0)
+        start = 0;
+    if (findLength == 0 || size_t(start) >= length)
+        return *this;
+    const size_t replacementLength = Chars::Len(replacement);
+    size_t hits = 0;
+    for (const T* p = m_buffer + start; (p = Chars::Str(p, find)) != nullptr; p += findLength)
+        ++hits;
+    if (hits == 0)
+        return *this;
+    const size_t limit = 0x3FFFFFFF;
+    if (replacementLength > findLength && (length > limit || (replacementLength - findLength) > (limit - length) / hits))
+        return *this;
+    const size_t total = length - hits * findLength + hits * replacementLength;
+    CWipedBuffer<T> scratch(total + 1);
+    if (!scratch.Get())
+        return *this;
+    T* out = scratch.Get();
+    memcpy(out, m_buffer, size_t(start) * sizeof(T));
+    out += start;
+    const T* from = m_buffer + start;
+    for (const T* hit; (hit = Chars::Str(from, find)) != nullptr; from = hit + findLength) {
+        memcpy(out, from, size_t(hit - from) * sizeof(T));
+        out += hit - from;
+        memcpy(out, replacement, replacementLength * sizeof(T));
+        out += replacementLength;
+    }
+    memcpy(out, from, size_t(m_buffer + length - from) * sizeof(T));
+    TStr s;
+    s.AssignCopy(scratch.Get(), total);
+    return s;
+}
+
+template <class T, class A>
+TStr<T, A> TStr<T, A>::SpanExcluding(const T* set) const
+{
+    if (!set || !*set || !m_buffer)
+        return *this;
+    const int length = GetLength();
+    int n = 0;
+    while (n < length && !StrDetail::Chars<T>::Chr(set, m_buffer[n]))
+        ++n;
+    return Left(n);
+}
+
 // Case mapping by the system's tables (CharUpperBuff/CharLowerBuff), which handle letters
 // outside ASCII correctly.
 template <class T, class A>

@@ -191,6 +191,36 @@ TEST(Str, ReplaceAppendDeleteAndReverse)
     EXPECT_EQ(r, L"cba");
 }
 
+// The reference resolution of the string table relies on both: the key is the text up to ">",
+// and every later use of the same reference goes in one call, the text before it untouched.
+TEST(Str, ReplaceFromAndSpanExcluding)
+{
+    const struct { const wchar_t* text; const wchar_t* find; const wchar_t* with; int start; const wchar_t* result; } rows[] = {
+        {L"<A> x <A>", L"<A>", L"1", 0, L"1 x 1"},
+        {L"<A> x <A>", L"<A>", L"1", 1, L"<A> x 1"},          // before start stays
+        {L"<A><A>", L"<A>", L"<A><A>", 0, L"<A><A><A><A>"},   // inserted text is not searched
+        {L"abc", L"b", nullptr, 0, L"ac"},
+        {L"abc", L"", L"x", 0, L"abc"},
+        {L"abc", L"b", L"x", 3, L"abc"},                      // start at the end
+        {L"abc", L"b", L"x", -4, L"axc"},
+        {L"", L"b", L"x", 0, L""},
+        {L"aaaa", L"aa", L"b", 1, L"aba"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "row " << (&row - rows));
+        const TStrW text(row.text);
+        EXPECT_EQ(text.ReplaceFrom(row.find, row.with, row.start), row.result);
+        EXPECT_EQ(text, row.text);
+    }
+
+    const struct { const wchar_t* text; const wchar_t* set; const wchar_t* result; } spans[] = {
+        {L"IDS_A>rest", L">", L"IDS_A"}, {L"IDS_A", L">", L"IDS_A"}, {L">x", L">", L""},
+        {L"a;b,c", L",;", L"a"}, {L"abc", L"", L"abc"}, {L"", L">", L""},
+    };
+    for (const auto& row : spans)
+        EXPECT_EQ(TStrW(row.text).SpanExcluding(row.set), row.result) << row.text;
+}
+
 TEST(Str, TrimKeepsCarriageReturns)
 {
     EXPECT_EQ(TStrW(L"\r\t a b \n").Trim(), L"\r\t a b");

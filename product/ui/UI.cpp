@@ -6,6 +6,8 @@
 #include "core/resources/ResourceProvider.h"
 #include "core/resources/StringTable.h"
 #include "product/feature/Feature.h"
+#include "product/ui/ErrorMessage.h"
+#include "product/ui/LocalizedText.h"
 #include "product/framework/Product.h"
 
 namespace Velmorak {
@@ -82,7 +84,11 @@ int CUI::AskUseBadPassword(const wchar_t*) { return RESULT_NOT_IMPLEMENTED; }
 int CUI::GeneratePasswordDlg(CPassword&) { return RESULT_NOT_IMPLEMENTED; }
 int CUI::ShowHelp(const wchar_t*) { return RESULT_NOT_IMPLEMENTED; }
 int CUI::GetRandomDataFromUser(void*, int) { return RESULT_NOT_IMPLEMENTED; }
-int CUI::LocalizeChildWindows(HWND) { return RESULT_NOT_IMPLEMENTED; }
+int CUI::LocalizeChildWindows(HWND window)
+{
+    LocalizeChildWindowTexts(window);
+    return RESULT_SUCCESS;
+}
 
 TStrW CUI::LoadString(const wchar_t* id)
 {
@@ -129,11 +135,11 @@ std::unique_ptr<CBitmapResource> CUI::LoadBitmapFromResources(const wchar_t* nam
     return GetResourceProvider().LoadBitmapResource(name);
 }
 
-void CUI::ErrorDlg(const wchar_t* message, int)
+// An error dialog has only OK: what it answers changes nothing.
+void CUI::ErrorDlg(const wchar_t* message, int code)
 {
-    const CUIContext& context = GetContext();
-    MessageBoxW(context.m_owner, message, context.m_text.IsEmpty() ? nullptr : context.m_text.GetBuffer(),
-                MB_OK | MB_ICONERROR);
+    (void)ShowMessage(ComposeErrorMessage(message, code, LoadString(L"IDS_ERROR_DLG"), IsShowErrorString()), 0, 3, 1,
+                      L"", 0, 0);
 }
 
 } // namespace Velmorak

@@ -96,11 +96,14 @@ public:
     virtual HCURSOR LoadCursorFromResources(const wchar_t* name);
     virtual HCURSOR LoadCursorFromModule(int id);
     virtual std::unique_ptr<CBitmapResource> LoadBitmapFromResources(const wchar_t* name);
+    // Replaces every descendant's text written as a string-table key in angle brackets with
+    // the localised text (LocalizedText.h); RESULT_SUCCESS, also for a handle that is no window.
     virtual int LocalizeChildWindows(HWND window);
 
-    // What the encrypted-file messages ask: the message over the context's owner under its
-    // caption, and the texts from the string table.
-    void ErrorDlg(const wchar_t* message, int flags) override;
+    // The error dialog: the text and, unless the code is 0, a line naming the code
+    // (ErrorMessage.h), shown through ShowMessage with OK only and the error icon. The
+    // encrypted-file messages come this way too, and take their texts from the string table.
+    void ErrorDlg(const wchar_t* message, int code) override;
     TStrW GetText(const wchar_t* key) override { return LoadString(key); }
 
 private:

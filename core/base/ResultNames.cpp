@@ -1,4 +1,5 @@
 // The name table behind GetResultName.
+#include "core/base/ResultNames.h"
 #include "core/base/Result.h"
 #include <algorithm>
 #include <iterator>
@@ -15,7 +16,9 @@ struct ResultName {
 #define RESULT_WIDE(text) L##text
 #define RESULT_ROW(name) { name, RESULT_WIDE(#name) }
 
-// Sorted by code, for the binary search below.
+// Sorted by code, for the binary search below. Each name is spelled from its constant, so a
+// name and its number cannot drift apart. Codes added to Result.h after this table was fixed
+// (254) are not named: diagnostics show them by number.
 const ResultName kResultNames[] = {
     RESULT_ROW(RESULT_SUCCESS),
     RESULT_ROW(RESULT_ERROR),
@@ -101,7 +104,6 @@ const ResultName kResultNames[] = {
     RESULT_ROW(RESULT_FILESYS_PATH_INVALID),
     RESULT_ROW(RESULT_FILESYS_FILENAME_INVALID),
     RESULT_ROW(RESULT_FILESYS_TARGETFILE_IS_SOURCEFILE),
-    RESULT_ROW(RESULT_FILE_DELETED_NOT_OVERWRITTEN),
     RESULT_ROW(RESULT_CHECKSUM_ERROR),
     RESULT_ROW(RESULT_DATA_INTEGRITY),
     RESULT_ROW(RESULT_FORMAT_UNKNOWN),
@@ -174,12 +176,12 @@ const ResultName kResultNames[] = {
 
 } // namespace
 
-const wchar_t* GetResultName(int code)
+const wchar_t* GetResultName(unsigned int code)
 {
     const auto end = std::end(kResultNames);
     const auto row = std::lower_bound(std::begin(kResultNames), end, code,
-                                      [](const ResultName& r, int c) { return r.code < c; });
-    return row != end && row->code == code ? row->name : nullptr;
+                                      [](const ResultName& r, unsigned int c) { return unsigned(r.code) < c; });
+    return row != end && unsigned(row->code) == code ? row->name : L"";
 }
 
 } // namespace Velmorak
