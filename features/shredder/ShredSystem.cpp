@@ -29,6 +29,8 @@ KWZ_SYSTEM kwz_SystemDefaults()
     table.FindFirstFileW = ::FindFirstFileW;
     table.GetVersionExW = ::GetVersionExW;
     table.IsUserAnAdmin = ::IsUserAnAdmin;
+    table.SetEndOfFile = ::SetEndOfFile;
+    table.DeviceIoControl = ::DeviceIoControl;
     return table;
 }
 
