@@ -1,6 +1,6 @@
 #!/bin/bash
 # Speed of the free-space fill of the secure-deletion engine, in one run on one 216 MiB volume
-# mounted for it (ext4 on a loop device without reserved blocks, else tmpfs): the engine's fill
+# mounted for it (features/shredder/tests/drive-volume.sh): the engine's fill
 # (scheme 0, option 0x100) through a drive letter that Wine's mount manager gives a folder of the
 # volume, against `dd if=/dev/zero of=<volume>/fill bs=132096 oflag=direct` until the volume is
 # full, and against secure-delete's `sfill -l -l` when it is installed. Prints each ratio (ours /
@@ -8,32 +8,24 @@
 # so and ends with 0. Builds first.
 #   bench/run-freespace.sh
 set -euo pipefail
-MIB=216
-WORK="$(mktemp -d /tmp/velmorak-freespace.XXXXXX)"
-MNT="$WORK/mnt"
-mkdir "$MNT"
-cleanup() { mountpoint -q "$MNT" && umount "$MNT"; rm -rf "$WORK"; }
-trap cleanup EXIT
-if truncate -s "${MIB}M" "$WORK/volume.img" && mkfs.ext4 -q "$WORK/volume.img" >/dev/null 2>&1 &&
-   tune2fs -m 0 "$WORK/volume.img" >/dev/null 2>&1 && mount -o loop "$WORK/volume.img" "$MNT" 2>/dev/null; then
-  KIND="ext4 on a loop device"
-elif rm -f "$WORK/volume.img" && mount -t tmpfs -o "size=${MIB}m" tmpfs "$MNT" 2>/dev/null; then
-  KIND="tmpfs"
-else
-  echo "cannot mount a ${MIB} MiB volume here (mounting needs root): the free-space benchmark is skipped"
-  exit 0
+HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+if [ -z "${VELMORAK_DRIVE_VOLUME:-}" ]; then
+  # the volume is mounted for this script, which runs again inside
+  rc=0
+  "$HERE/../features/shredder/tests/drive-volume.sh" "$HERE/run-freespace.sh" || rc=$?
+  [ "$rc" = 77 ] && rc=0   # mounting refused: said so, nothing to compare
+  exit "$rc"
 fi
-. "$(dirname "${BASH_SOURCE[0]}")/bench-common.sh" shred_bench
-# the letter names a folder inside the volume, never its root
-VOL="$MNT/volume"
-mkdir "$VOL"
+VOL="$VELMORAK_DRIVE_VOLUME"
+MNT="$(dirname "$VOL")"
+. "$HERE/bench-common.sh" shred_bench
 free_bytes() { df -B1 --output=avail "$MNT" | tail -1 | tr -d ' '; }
 seconds_since() { echo "$(date +%s.%N) - $1" | bc -l; }
 ratio() {  # name, ours, theirs, unit text
   awk -v n="$1" -v a="$2" -v b="$3" -v u="$4" 'BEGIN {
     printf "%-34s ours %8.2f  theirs %8.2f  %s  ratio %5.2f\n", n, a, b, u, a / b }'
 }
-echo "build: $ARCH under Wine; volume: ${MIB} MiB, $KIND, $(free_bytes) bytes free"
+echo "build: $ARCH under Wine; volume: 216 MiB tmpfs, $(free_bytes) bytes free"
 
 before="$(free_bytes)"
 out="$(run_bench shred_bench.exe fill "$VOL")"

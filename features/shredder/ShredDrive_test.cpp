@@ -4,6 +4,7 @@
 #include "features/shredder/ShredScheme.h"
 #include "features/shredder/ShredState.h"
 #include "features/shredder/testing/FakeShredSystem.h"
+#include "standins/kryvol/WineDrive.h"
 #include "core/base/Result.h"
 #include "core/files/FileQuery.h"
 #include "core/files/Path.h"
@@ -12,6 +13,8 @@
 #include "crypto/base/Progress.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstdlib>
+#include <map>
 #include <set>
 
 using namespace Velmorak;
@@ -298,4 +301,87 @@ TEST(ShredNtfsSteps, ReserveCancelAndRefusedVolume)
                 EXPECT_FALSE(fake.driveWritten.count(filler.first));
         }
     }
+}
+
+namespace {
+
+// What the volume holds when the fill has ended and the filler folder is about to go.
+class CFilledSink : public ICBFX {
+public:
+    std::wstring root;
+    std::map<std::wstring, uint64_t> fillers;
+    uint64_t freeBytes = ~uint64_t(0);
+    int Notify(int code, CBFXARG argument) override
+    {
+        if (code != KWZ_NOTIFY_DETAIL || !fillers.empty())
+            return 0;
+        if (reinterpret_cast<const KWZ_PROGRESS*>(argument.raw)->phase != KWZ_PHASE_REMOVE)
+            return 0;
+        WIN32_FIND_DATAW data;
+        HANDLE find = FindFirstFileW((root + L"~KWZFS\\*").c_str(), &data);
+        if (find == INVALID_HANDLE_VALUE)
+            return 0;
+        do {
+            if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                fillers[data.cFileName] = uint64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+        } while (FindNextFileW(find, &data));
+        FindClose(find);
+        ULARGE_INTEGER available, total, free;
+        if (GetDiskFreeSpaceExW(root.c_str(), &available, &total, &free))
+            freeBytes = free.QuadPart;
+        return 0;
+    }
+};
+
+uint64_t FreeBytes(const std::wstring& root)
+{
+    ULARGE_INTEGER available, total, free;
+    return GetDiskFreeSpaceExW(root.c_str(), &available, &total, &free) ? free.QuadPart : 0;
+}
+
+} // namespace
+
+// The fill on a real volume of 216 MiB: features/shredder/tests/drive-volume.sh mounts it and
+// names a folder in it; Wine's mount manager gives that folder a letter for the time of the
+// test. The writes end on the full volume, also where Wine reports a short write as success.
+TEST(ShredFreeSpace, FillsAMountedVolume)
+{
+    const char* volume = getenv("VELMORAK_DRIVE_VOLUME");
+    if (!volume || !*volume)
+        GTEST_SKIP() << "runs on a volume of its own: features/shredder/tests/drive-volume.sh";
+    wchar_t letter = L'P';
+    while (letter < L'Y' && Kryvol::IsLetterInUse(letter))
+        ++letter;
+    ASSERT_EQ(Kryvol::DefineUnixDrive(letter, volume), 0);
+    struct CLetter {
+        wchar_t letter;
+        ~CLetter() { (void)Kryvol::RemoveUnixDrive(letter); } // the next test may want it
+    } taken{letter};
+    const std::wstring root = {letter, L':', L'\\'};
+    // The guard: a drive run fills whatever volume its letter names, and C: and Z: are the
+    // host's own. Only a letter whose root shows a file put into the mounted folder is run on.
+    std::wstring marker(L"Z:");
+    for (const char* at = volume; *at; ++at)
+        marker += wchar_t(*at == '/' ? '\\' : *at);
+    marker += L"\\guard.tmp";
+    HANDLE guard = CreateFileW(marker.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(guard, INVALID_HANDLE_VALUE);
+    CloseHandle(guard);
+    const bool ours = GetFileAttributesW((root + L"guard.tmp").c_str()) != INVALID_FILE_ATTRIBUTES;
+    ASSERT_TRUE(DeleteFileW(marker.c_str()));
+    ASSERT_TRUE(ours) << "the letter does not name the mounted folder";
+    const uint64_t before = FreeBytes(root);
+    ASSERT_GT(before, 200 * kMiB);
+    CFilledSink sink;
+    sink.root = root;
+    const wchar_t drive[] = {letter, L':', 0};
+    EXPECT_EQ(kwz_Run(drive, KWZ_MODE_ZEROS, &sink, KWZ_OPTION_FREESPACE), RESULT_SUCCESS);
+    ASSERT_EQ(sink.fillers.size(), 2u);
+    EXPECT_EQ(sink.fillers[L"00000000.000"], 104857600u);
+    EXPECT_GT(sink.fillers[L"00000001.000"], 100 * kMiB); // the rest
+    EXPECT_LT(sink.freeBytes, 1 * kMiB);                 // the volume was full
+    for (const wchar_t* name : {L"~KWZFS\\", L"~KWZFE0000\\"})
+        EXPECT_EQ(GetFileAttributesW((root + name).c_str()), INVALID_FILE_ATTRIBUTES) << name;
+    EXPECT_EQ(GetFileAttributesW((root + L"~0000000.tmp").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(FreeBytes(root), before);
 }
