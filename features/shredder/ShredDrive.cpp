@@ -97,9 +97,11 @@ int kwz_RemoveFolderTree(const TStrW& folder)
         const TStrW path = folder + L"\\" + data.cFileName;
         if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             (void)system.DeleteFileW(kwz_SystemPath(path)); // one left shows at the folder
+        else if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            (void)system.RemoveDirectoryW(kwz_SystemPath(path)); // a link goes, not what it names
         else if (wcscmp(data.cFileName, L".") && wcscmp(data.cFileName, L".."))
             (void)kwz_RemoveFolderTree(path);
-    } while (FindNextFileW(find, &data));
+    } while (system.FindNextFileW(find, &data));
     FindClose(find);
     return system.RemoveDirectoryW(kwz_SystemPath(folder)) ? RESULT_SUCCESS : RESULT_DIRECTORY_DELETE_ERROR;
 }
@@ -383,7 +385,7 @@ int kwz_PreScan(const wchar_t* folder, uint32_t& files, uint32_t& folders)
             ++folders;
             result = kwz_PreScan(path + data.cFileName, files, folders);
         }
-    } while (!result && FindNextFileW(find, &data));
+    } while (!result && system.FindNextFileW(find, &data));
     FindClose(find);
     return result;
 }

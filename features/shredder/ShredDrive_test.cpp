@@ -10,6 +10,8 @@
 #include "core/files/Path.h"
 #include "core/registry/Registry.h"
 #include "core/testing/TestFolder.h"
+#include "core/testing/TestLinks.h"
+#include "FileContents.h"
 #include "crypto/base/Progress.h"
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -140,6 +142,30 @@ TEST(ShredFreeSpace, TheFillerFolderGoesInAnyCase)
         EXPECT_EQ(fake.writeOpens, std::vector<std::wstring>(row.cancelAt >= 0 ? 1 : 0, L"X:\\~KWZFS\\00000000.000"));
         EXPECT_FALSE(std::count(fake.calls.begin(), fake.calls.end(), "Lock"));
     }
+}
+
+// A filler folder left behind may hold a link that another user put there: the run removes the
+// link, not the files of the folder it names.
+TEST(ShredFreeSpace, LinksInTheFillerFolderAreNotFollowed)
+{
+    CTestFolder folder;
+    ASSERT_TRUE(folder.MakeFolder(L"~KWZFS"));
+    ASSERT_TRUE(folder.MakeFolder(L"outside"));
+    ASSERT_TRUE(folder.WriteFile(L"outside/precious.txt", "precious", 8));
+    CFakeShredSystem fake;
+    PlayDrive(fake, folder, 216 * kMiB);
+    if (MakeTestJunction(MakeBackslashPath(folder / L"~KWZFS/link"), MakeBackslashPath(folder / L"outside"))) {
+        EXPECT_EQ(kwz_Run(L"X:", KWZ_MODE_ZEROS, nullptr, KWZ_OPTION_CLUSTERS), RESULT_ERROR); // no step chosen
+        EXPECT_FALSE(IsDirectory(folder / L"~KWZFS/"));
+        EXPECT_EQ(FileBytes(folder / L"outside/precious.txt"), "precious");
+    }
+    // Where the file system holds no junctions, a folder that the listing calls a link shows the
+    // same: its files stay (and so does the folder, which is not a link to remove).
+    ASSERT_TRUE(folder.MakeFolder(L"~KWZFS/other"));
+    ASSERT_TRUE(folder.WriteFile(L"~KWZFS/other/precious.txt", "precious", 8));
+    fake.linkName = L"other";
+    EXPECT_EQ(kwz_Run(L"X:", KWZ_MODE_ZEROS, nullptr, KWZ_OPTION_CLUSTERS), RESULT_ERROR);
+    EXPECT_EQ(FileBytes(folder / L"~KWZFS/other/precious.txt"), "precious");
 }
 
 // The low-disk warnings are off while the run writes and as before afterwards: a value that was

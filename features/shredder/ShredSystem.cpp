@@ -30,6 +30,7 @@ KWZ_SYSTEM kwz_SystemDefaults()
     table.GetVersionExW = ::GetVersionExW;
     table.IsUserAnAdmin = ::IsUserAnAdmin;
     table.SetEndOfFile = ::SetEndOfFile;
+    table.FindNextFileW = ::FindNextFileW;
     table.DeviceIoControl = ::DeviceIoControl;
     return table;
 }

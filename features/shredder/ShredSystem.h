@@ -33,6 +33,7 @@ struct KWZ_SYSTEM {
     LONG(WINAPI* NtFsControlFile)(HANDLE, HANDLE, PVOID, PVOID, KWZ_IO_STATUS*, ULONG, PVOID, ULONG, PVOID, ULONG);
     ULONG(WINAPI* RtlNtStatusToDosError)(LONG);
     BOOL(WINAPI* SetEndOfFile)(HANDLE);
+    BOOL(WINAPI* FindNextFileW)(HANDLE, LPWIN32_FIND_DATAW);
     // the compression controls on the NT line; the VWIN32 services on Windows 9x
     BOOL(WINAPI* DeviceIoControl)(HANDLE, DWORD, LPVOID, DWORD, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
 };

@@ -31,6 +31,7 @@ public:
     DWORD bytesPerSector = 0, sectorsPerCluster = 0;
     const wchar_t* fileSystem = nullptr;
     std::wstring attributePath; // this file gains extraAttributes
+    std::wstring linkName;      // listed entries of this name are links (reparse points)
     DWORD extraAttributes = 0;
     std::wstring volumeFile;    // "\\.\X:" opens this file
     std::vector<std::pair<std::wstring, std::wstring>> redirects; // path suffix -> file opened instead
@@ -109,6 +110,7 @@ public:
         m_table.DeleteFileW = &DeleteFake;
         m_table.GetDiskFreeSpaceExW = &FreeSpaceExFake;
         m_table.FindFirstFileW = &FindFake;
+        m_table.FindNextFileW = &FindNextFake;
         m_table.GetVersionExW = &VersionFake;
         m_table.IsUserAnAdmin = &AdminFake;
         m_table.NtQueryInformationFile = &QueryFake;
@@ -197,7 +199,22 @@ private:
     }
     static HANDLE WINAPI FindFake(LPCWSTR path, LPWIN32_FIND_DATAW data)
     {
-        return ::FindFirstFileW(s_current->Map(path).c_str(), data);
+        HANDLE find = ::FindFirstFileW(s_current->Map(path).c_str(), data);
+        if (find != INVALID_HANDLE_VALUE)
+            s_current->MarkLink(*data);
+        return find;
+    }
+    static BOOL WINAPI FindNextFake(HANDLE find, LPWIN32_FIND_DATAW data)
+    {
+        const BOOL found = ::FindNextFileW(find, data);
+        if (found)
+            s_current->MarkLink(*data);
+        return found;
+    }
+    void MarkLink(WIN32_FIND_DATAW& data) const
+    {
+        if (!linkName.empty() && linkName == data.cFileName)
+            data.dwFileAttributes |= FILE_ATTRIBUTE_REPARSE_POINT;
     }
     static BOOL WINAPI AdminFake() { return !s_current->notAdmin; }
     static BOOL WINAPI VersionFake(LPOSVERSIONINFOW version)
