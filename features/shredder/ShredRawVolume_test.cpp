@@ -13,6 +13,7 @@
 #include "FileContents.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 using namespace Velmorak;
@@ -374,5 +375,46 @@ TEST(ShredDeletedEntries, Windows9xThroughVwin32)
             return IsIoctl(call, 0x4A) && call.ebx == 0x100 + drive;
         });
         EXPECT_EQ(passes, 1 + std::min(row.othersWrite + 1, 3));
+    }
+}
+
+// Images made by the FAT tools, not by this test: features/shredder/tests/fat-images.sh builds
+// them, names their folder in VELMORAK_FAT_IMAGES, and checks them with fsck.fat and mdir after
+// the pass. Only bytes of deleted entries change, and each such entry keeps only its 0xE5.
+TEST(ShredDeletedEntries, ImagesOfTheFatTools)
+{
+    const char* images = getenv("VELMORAK_FAT_IMAGES");
+    if (!images || !*images)
+        GTEST_SKIP() << "runs on images of the FAT tools: features/shredder/tests/fat-images.sh";
+    std::wstring folder(L"Z:");
+    for (const char* at = images; *at; ++at)
+        folder += wchar_t(*at == '/' ? '\\' : *at);
+    for (int type : {12, 16, 32}) {
+        SCOPED_TRACE(type);
+        const std::wstring image = folder + L"\\fat" + std::to_wstring(type) + L".img";
+        const std::string before = FileBytes(image.c_str());
+        ASSERT_FALSE(before.empty());
+        CFakeShredSystem fake;
+        fake.volumeFile = image;
+        fake.fileSystem = type == 32 ? L"FAT32" : L"FAT";
+        fake.bytesPerSector = 512;
+        fake.sectorsPerCluster = 1;
+        fake.grantVolumeLock = true;
+        EXPECT_EQ(kwz_Run(L"X:", KWZ_MODE_RANDOM, nullptr, KWZ_OPTION_ENTRIES), RESULT_SUCCESS);
+        const std::string after = FileBytes(image.c_str());
+        ASSERT_EQ(after.size(), before.size());
+        size_t cleared = 0;
+        for (size_t entry = 0; entry < after.size(); entry += 32) {
+            if (!memcmp(after.data() + entry, before.data() + entry, 32))
+                continue;
+            EXPECT_EQ(uint8_t(before[entry]), 0xE5) << "entry at " << entry;
+            EXPECT_EQ(after.substr(entry, 32), "\xE5" + std::string(31, '\0')) << "entry at " << entry;
+            ++cleared;
+        }
+        // three short names and the long name (at least its one part and its short entry)
+        EXPECT_GE(cleared, 5u);
+        for (const std::string& name : {std::string("ECRET  TXT"), std::string("LD     DAT"),
+                                        std::string("ONE    BIN"), std::string("s\0e\0c\0r\0e\0t", 11)})
+            EXPECT_EQ(after.find(name), std::string::npos) << name;
     }
 }
