@@ -297,8 +297,10 @@ TEST(ShredNtfsSteps, ReserveCancelAndRefusedVolume)
         int volumeOpens;
         int result;
         bool records; // record files were written
+        int freeRecords = -1;
     };
     for (const Row& row : {Row{"reserve", KWZ_OPTION_MFT, -1, -1, RESULT_SUCCESS, true},
+                           Row{"no record free", kAllSteps, -1, -1, RESULT_ERROR, false, 0},
                            Row{"cancelled during the fill", kAllSteps, 3, -1, RESULT_USER_CANCELED, false},
                            Row{"volume refused to the entry step", KWZ_OPTION_ENTRIES, -1, 1,
                                RESULT_FILE_ACCESSDENIED, false}}) {
@@ -307,6 +309,8 @@ TEST(ShredNtfsSteps, ReserveCancelAndRefusedVolume)
         CFakeShredSystem fake;
         PlayNtfs(fake, folder);
         fake.volumeOpensLeft = row.volumeOpens;
+        if (row.freeRecords >= 0)
+            fake.freeRecords = row.freeRecords;
         CPhaseSink sink;
         sink.cancelAt = row.cancelAt;
         EXPECT_EQ(kwz_Run(L"X:", KWZ_MODE_ZEROS, &sink, row.options), row.result);

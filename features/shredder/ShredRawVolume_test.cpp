@@ -320,11 +320,20 @@ TEST(ShredDeletedEntries, Windows9xThroughVwin32)
         CFakeShredSystem fake;
         PlayVolume(fake, folder, image);
         fake.windows9x = true;
+        // what the system lists on the drive: the pre-scan counts its files and folders first
+        for (const wchar_t* name : {L"tree", L"tree/A", L"tree/A/B", L"tree/C"})
+            ASSERT_TRUE(folder.MakeFolder(name));
+        for (const wchar_t* name : {L"tree/1.txt", L"tree/A/2.txt", L"tree/A/B/3.txt"})
+            ASSERT_TRUE(folder.WriteFile(name, "x", 1));
+        fake.driveFolder = std::wstring(MakeBackslashPath(folder / L"tree/"));
+        fake.driveFolder.pop_back();
         fake.sectorsPerCluster = 8; // not what the volume has
         fake.vwin32.othersWrite = row.othersWrite;
         CPathSink sink;
         EXPECT_EQ(kwz_Run(L"X:", KWZ_MODE_RANDOM, &sink, KWZ_OPTION_ENTRIES), row.result);
         EXPECT_EQ(kwz_GetState().volume.clusterSize, 512u);
+        EXPECT_EQ(kwz_GetState().counters[0], 3u); // files
+        EXPECT_EQ(kwz_GetState().counters[1], 3u); // folders below the root
         std::string expected = image.bytes;
         if (row.cleared)
             for (size_t cleared : {secret, old})
