@@ -2,9 +2,14 @@
 // and the generator of the random passes.
 //   shred_bench.exe file <path> <mode>   prints "seconds <s>" (the file is gone afterwards)
 //   shred_bench.exe random <MiB>         prints "bytes_per_second <n>"
+//   shred_bench.exe fill <Unix folder>   gives a free letter the folder, fills the free space of
+//                                        its volume (scheme 0, option 0x100) and prints
+//                                        "free_bytes <n>" and "seconds <s>"; the letter goes again
 #include "BenchTiming.h"
 #include "features/shredder/ShredEngine.h"
 #include "features/shredder/ShredRandom.h"
+#include "features/shredder/ShredState.h"
+#include "standins/kryvol/WineDrive.h"
 #include "core/base/Result.h"
 #include <cstdint>
 #include <cstdio>
@@ -38,6 +43,31 @@ int wmain(int argc, wchar_t** argv)
         printf("bytes_per_second %.0f\n", double(total) / (Bench::Now() - start));
         return 0;
     }
-    fprintf(stderr, "usage: shred_bench file <path> <mode> | random <MiB>\n");
+    if (argc == 3 && !wcscmp(argv[1], L"fill")) {
+        wchar_t letter = L'P';
+        while (letter <= L'Y' && Kryvol::IsLetterInUse(letter))
+            ++letter;
+        char folder[MAX_PATH];
+        if (letter > L'Y' || !WideCharToMultiByte(CP_UTF8, 0, argv[2], -1, folder, MAX_PATH, nullptr, nullptr) ||
+            Kryvol::DefineUnixDrive(letter, folder) != 0) {
+            fprintf(stderr, "no drive letter for the volume\n");
+            return 1;
+        }
+        const wchar_t drive[] = {letter, L':', 0};
+        const wchar_t root[] = {letter, L':', L'\\', 0};
+        ULARGE_INTEGER available = {}, total = {}, free = {};
+        (void)GetDiskFreeSpaceExW(root, &available, &total, &free); // shows as 0 in the output
+        const double start = Bench::Now();
+        const int result = kwz_Run(drive, KWZ_MODE_RANDOM, nullptr, KWZ_OPTION_FREESPACE);
+        const double seconds = Bench::Now() - start;
+        (void)Kryvol::RemoveUnixDrive(letter); // a letter left behind is seen by the next run
+        if (result != RESULT_SUCCESS) {
+            fprintf(stderr, "filling failed: %d\n", result);
+            return 1;
+        }
+        printf("free_bytes %llu\nseconds %.3f\n", static_cast<unsigned long long>(free.QuadPart), seconds);
+        return 0;
+    }
+    fprintf(stderr, "usage: shred_bench file <path> <mode> | random <MiB> | fill <Unix folder>\n");
     return 2;
 }

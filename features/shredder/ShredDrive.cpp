@@ -1,5 +1,6 @@
 // Drive runs of the secure-deletion engine: the free space is filled with files of the engine's
 // own that are overwritten and deleted, then the deleted directory entries are cleared.
+#include "features/shredder/ShredDrive.h"
 #include "features/shredder/ShredEngine.h"
 #include "features/shredder/ShredRawVolume.h"
 #include "features/shredder/ShredState.h"
@@ -46,7 +47,7 @@ bool SetFileEnd(HANDLE handle, uint64_t size)
 {
     LARGE_INTEGER at;
     at.QuadPart = LONGLONG(size);
-    const bool ok = SetFilePointerEx(handle, at, nullptr, FILE_BEGIN) && SetEndOfFile(handle);
+    const bool ok = SetFilePointerEx(handle, at, nullptr, FILE_BEGIN) && kwz_System().SetEndOfFile(handle);
     at.QuadPart = 0;
     (void)SetFilePointerEx(handle, at, nullptr, FILE_BEGIN); // the writers seek for themselves
     return ok;
@@ -85,35 +86,71 @@ bool kwz_IsVolumeFull()
     return !kwz_GetFreeBytes(kwz_GetState().volume.root, 3, bytes) || !bytes;
 }
 
-int kwz_RemoveFillerFolder()
+int kwz_RemoveFolderTree(const TStrW& folder)
 {
     const KWZ_SYSTEM& system = kwz_System();
-    const TStrW folder = kwz_GetFillerFolder();
     WIN32_FIND_DATAW data;
-    HANDLE find = system.FindFirstFileW(folder + L"\\*", &data);
+    HANDLE find = system.FindFirstFileW(kwz_SystemPath(folder + L"\\*"), &data);
     if (find == INVALID_HANDLE_VALUE)
-        return RESULT_SUCCESS; // no filler folder
+        return RESULT_SUCCESS; // no such folder
     do {
+        const TStrW path = folder + L"\\" + data.cFileName;
         if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            (void)system.DeleteFileW(folder + L"\\" + data.cFileName); // one left shows at the folder
-    } while (FindNextFileW(find, &data));
+            (void)system.DeleteFileW(kwz_SystemPath(path)); // one left shows at the folder
+        else if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            (void)system.RemoveDirectoryW(kwz_SystemPath(path)); // a link goes, not what it names
+        else if (wcscmp(data.cFileName, L".") && wcscmp(data.cFileName, L".."))
+            (void)kwz_RemoveFolderTree(path);
+    } while (system.FindNextFileW(find, &data));
     FindClose(find);
-    return system.RemoveDirectoryW(folder) ? RESULT_SUCCESS : RESULT_DIRECTORY_DELETE_ERROR;
+    return system.RemoveDirectoryW(kwz_SystemPath(folder)) ? RESULT_SUCCESS : RESULT_DIRECTORY_DELETE_ERROR;
 }
 
-int kwz_FillFreeSpace(int keepFolder)
+int kwz_RemoveFillerFolder()
+{
+    return kwz_RemoveFolderTree(kwz_GetFillerFolder());
+}
+
+void kwz_DecompressFolder(const wchar_t* folder)
+{
+    if (!kwz_GetState().platformNT)
+        return;
+    const KWZ_SYSTEM& system = kwz_System();
+    HANDLE handle = system.CreateFileW(folder, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return; // written compressed, the fillers still take the free space, only more slowly
+    USHORT format = COMPRESSION_FORMAT_NONE;
+    DWORD returned = 0;
+    if (system.DeviceIoControl(handle, FSCTL_GET_COMPRESSION, nullptr, 0, &format, sizeof(format), &returned,
+                               nullptr) &&
+        format != COMPRESSION_FORMAT_NONE) {
+        USHORT none = COMPRESSION_FORMAT_NONE;
+        (void)system.DeviceIoControl(handle, FSCTL_SET_COMPRESSION, &none, sizeof(none), nullptr, 0, &returned,
+                                     nullptr);
+    }
+    CloseHandle(handle);
+}
+
+namespace {
+
+// The filler files in X:\~KWZFS: 100 MiB each, the last claiming the rest. write false only
+// extends each file, which allocates its clusters without writing them.
+int FillFolder(bool write)
 {
     KWZ_STATE& state = kwz_GetState();
     const KWZ_SYSTEM& system = kwz_System();
+    const uint32_t phase = state.phase;
     state.phase = KWZ_PHASE_REMOVE;
     (void)kwz_RemoveFillerFolder(); // what an interrupted run left; a folder that stays is reused
-    state.phase = KWZ_PHASE_FREESPACE;
+    state.phase = phase;
     const TStrW folder = kwz_GetFillerFolder();
     if (!system.CreateDirectoryW(folder, nullptr)) {
         const DWORD error = GetLastError();
         if (error != ERROR_FILE_NOT_FOUND && error != ERROR_NO_MORE_FILES && error != ERROR_ALREADY_EXISTS)
             return kwz_MapSystemError(error, RESULT_DIRECTORY_CREATE_ERROR);
     }
+    kwz_DecompressFolder(folder);
     uint64_t freeBytes = 0;
     if (!kwz_GetFreeBytes(state.volume.root, 3, freeBytes))
         return RESULT_ERROR;
@@ -124,45 +161,68 @@ int kwz_FillFreeSpace(int keepFolder)
     state.byteCount = fileSize;
     state.start = 0;
     state.slack = 0;
-    int result = RESULT_SUCCESS;
     for (uint64_t number = 0;; ++number) {
         (void)kwz_ReportPassProgress();
-        if (state.abort) {
-            result = RESULT_USER_CANCELED;
-            break;
-        }
+        if (state.abort)
+            return RESULT_USER_CANCELED;
         const bool last = number + 1 >= count;
         wchar_t name[16];
         swprintf(name, 16, L"%08X.%03X", unsigned(number), 0u);
         state.path = folder + L"\\" + name;
         HANDLE file = system.CreateFileW(state.path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                                          last ? FILE_FLAG_WRITE_THROUGH : FILE_FLAG_NO_BUFFERING, nullptr);
-        if (file == INVALID_HANDLE_VALUE) {
-            result = RESULT_FILE_CREATE_ERROR;
-            break;
+        if (file == INVALID_HANDLE_VALUE)
+            return RESULT_FILE_CREATE_ERROR;
+        bool known = true;
+        if (last) {
+            known = kwz_GetFreeBytes(state.volume.root, 3, freeBytes);
+            if (known) {
+                // the last file claims all that is left
+                state.byteCount = freeBytes;
+                state.progressSize = (count - 1) * fileSize + freeBytes;
+                if (write)
+                    (void)SetFileEnd(file, freeBytes); // a refusal shows in the writes
+            }
         }
-        if (last && kwz_GetFreeBytes(state.volume.root, 3, freeBytes)) {
-            // the last file claims all that is left
-            state.byteCount = freeBytes;
-            state.progressSize = (count - 1) * fileSize + freeBytes;
-            (void)SetFileEnd(file, freeBytes); // a refusal shows in the writes
+        bool done = false;
+        if (write) {
+            state.target = file;
+            done = !state.byteCount || !state.scheme.writer();
+            state.target = INVALID_HANDLE_VALUE;
+        } else {
+            // a file the volume cannot hold any more: it is full
+            done = !SetFileEnd(file, state.byteCount);
+            if (!done)
+                state.written += state.byteCount;
+            done = done || !known;
         }
-        state.target = file;
-        const bool written = state.byteCount && state.scheme.writer();
-        state.target = INVALID_HANDLE_VALUE;
         kwz_SetOldFileTimes(file);
         CloseHandle(file);
         // A failed write is the normal end: the volume is full. After the last file nothing is
         // left to claim, so a writer that did not fail ends the loop as well.
-        if (!written || last)
-            break;
+        if (done || last)
+            return RESULT_SUCCESS;
     }
+}
+
+} // namespace
+
+int kwz_FillFreeSpace(int keepFolder)
+{
+    kwz_GetState().phase = KWZ_PHASE_FREESPACE;
+    int result = FillFolder(true);
     if (!keepFolder) {
         const int removed = kwz_RemoveFillerFolder();
         if (!result)
             result = removed;
     }
     return result;
+}
+
+int kwz_ReserveFreeSpace()
+{
+    kwz_GetState().phase = KWZ_PHASE_RESERVE;
+    return FillFolder(false);
 }
 
 DWORD kwz_DisableLowDiskWarnings(wchar_t letter)
@@ -203,37 +263,38 @@ void kwz_RestoreLowDiskWarnings()
 
 namespace {
 
-void Notify(int code, double value)
-{
-    KWZ_STATE& state = kwz_GetState();
-    if (!state.sink)
-        return;
-    CBFXARG argument = {};
-    argument.value = value;
-    (void)state.sink->Notify(code, argument); // only the position reports may cancel
-}
-
 // One step of a drive run in the progress protocol: its weight of the run, a range of 100;
 // a step that succeeded adds its weight to the overall percent.
-int RunStep(int weight, int (*body)())
+int RunStep(int weight, int (*body)(), bool counted = true)
 {
     KWZ_STATE& state = kwz_GetState();
-    Notify(CBFX_BEGIN_STEP, weight);
-    Notify(CBFX_BEGIN_RANGE, 100.0);
+    kwz_BeginStep(weight);
     const int result = body();
-    Notify(CBFX_END_RANGE, 0.0);
-    Notify(CBFX_END_STEP, 0.0);
+    kwz_EndStep();
     if (result == RESULT_SUCCESS) {
         state.overall += uint32_t(weight);
         (void)kwz_ReportPercent(state.overall > 100 ? 100 : state.overall);
-        ++state.stepsDone;
+        if (counted)
+            ++state.stepsDone;
     }
     return result;
+}
+
+int PreScanStep()
+{
+    KWZ_STATE& state = kwz_GetState();
+    state.counters[0] = state.counters[1] = 0;
+    return kwz_PreScan(state.volume.root, state.counters[0], state.counters[1]);
 }
 
 int FillStep()
 {
     return kwz_FillFreeSpace(1);
+}
+
+int MftStep()
+{
+    return kwz_FillMftRecords();
 }
 
 int RemoveStep()
@@ -256,23 +317,108 @@ int EntriesStep()
     return kwz_ClearDeletedEntries();
 }
 
+int NtfsEntriesStep()
+{
+    return kwz_OverwriteNtfsEntries();
+}
+
 } // namespace
+
+void kwz_BeginStep(int weight)
+{
+    kwz_Notify(CBFX_BEGIN_STEP, weight);
+    kwz_Notify(CBFX_BEGIN_RANGE, 100.0);
+}
+
+void kwz_EndStep()
+{
+    kwz_Notify(CBFX_END_RANGE, 0.0);
+    kwz_Notify(CBFX_END_STEP, 0.0);
+}
+
+void kwz_Notify(int code, double value)
+{
+    KWZ_STATE& state = kwz_GetState();
+    if (!state.sink)
+        return;
+    CBFXARG argument = {};
+    argument.value = value;
+    (void)state.sink->Notify(code, argument); // only the position reports may cancel
+}
+
+bool kwz_NeedsPreScan()
+{
+    const KWZ_STATE& state = kwz_GetState();
+    return !state.platformNT && state.volume.fileSystem != KWZ_FS_NTFS && state.volume.clusterSize &&
+           (state.options & KWZ_OPTION_ENTRIES);
+}
+
+int kwz_PreScan(const wchar_t* folder, uint32_t& files, uint32_t& folders)
+{
+    KWZ_STATE& state = kwz_GetState();
+    const KWZ_SYSTEM& system = kwz_System();
+    if (!files && !folders) {
+        ULARGE_INTEGER available, total, free;
+        const bool known = system.GetDiskFreeSpaceExW(state.volume.root, &available, &total, &free) != FALSE;
+        kwz_ResetCounters();
+        state.progressSize = known && total.QuadPart > free.QuadPart ? total.QuadPart - free.QuadPart : 0;
+        state.phase = KWZ_PHASE_PRESCAN;
+    }
+    TStrW path(folder);
+    if (path.IsEmpty() || path[path.GetLength() - 1] != L'\\')
+        path += L"\\";
+    WIN32_FIND_DATAW data;
+    HANDLE find = system.FindFirstFileW(kwz_SystemPath(path + L"*"), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return RESULT_SUCCESS;
+    int result = RESULT_SUCCESS;
+    do {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            state.written += uint64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+            if (++files % 100 == 0) {
+                state.path = path + data.cFileName;
+                (void)kwz_ReportPassProgress(); // a cancel shows through the abort flag
+                if (state.abort)
+                    result = RESULT_USER_CANCELED;
+            }
+        } else if (wcscmp(data.cFileName, L".") && wcscmp(data.cFileName, L"..")) {
+            ++folders;
+            result = kwz_PreScan(path + data.cFileName, files, folders);
+        }
+    } while (!result && system.FindNextFileW(find, &data));
+    FindClose(find);
+    return result;
+}
 
 bool kwz_IsNtfsConfirmed()
 {
-    wchar_t device[] = L"\\\\.\\ :";
-    device[4] = DriveLetter();
+    const wchar_t device[] = {L'\\', L'\\', L'.', L'\\', DriveLetter(), L':', 0};
     HANDLE volume = kwz_System().CreateFileW(device, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                              OPEN_EXISTING, 0, nullptr);
     if (volume == INVALID_HANDLE_VALUE)
         return false;
-    const auto control = kwz_NtFsControl();
-    uint8_t data[96] = {};
-    KWZ_IO_STATUS status = {};
-    const bool answered = control && control(volume, nullptr, nullptr, nullptr, &status, FSCTL_GET_NTFS_VOLUME_DATA,
-                                              nullptr, 0, data, sizeof(data)) >= 0;
+    uint8_t data[KWZ_NTFS_DATA_SIZE] = {};
+    const bool answered = kwz_QueryNtfsData(volume, data);
     CloseHandle(volume);
     return answered;
+}
+
+int kwz_OpenVolume(HANDLE& volume)
+{
+    const wchar_t device[] = {L'\\', L'\\', L'.', L'\\', DriveLetter(), L':', 0};
+    volume = kwz_System().CreateFileW(device, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_WRITE_THROUGH, nullptr);
+    if (volume != INVALID_HANDLE_VALUE)
+        return RESULT_SUCCESS;
+    return GetLastError() == ERROR_ACCESS_DENIED ? RESULT_FILE_ACCESSDENIED : RESULT_ERROR;
+}
+
+bool kwz_QueryNtfsData(HANDLE volume, uint8_t* data)
+{
+    const auto control = kwz_NtFsControl();
+    KWZ_IO_STATUS status = {};
+    return control && control(volume, nullptr, nullptr, nullptr, &status, FSCTL_GET_NTFS_VOLUME_DATA, nullptr, 0,
+                              data, KWZ_NTFS_DATA_SIZE) >= 0;
 }
 
 int kwz_RunDrive()
@@ -281,16 +427,18 @@ int kwz_RunDrive()
     state.overall = 0;
     state.stepsDone = 0;
     const uint32_t options = state.options;
-    // Some systems call every volume NTFS: only a volume that answers as one counts.
+    // Some systems call every volume NTFS: only a volume that answers as one counts; the others
+    // leave out the steps that only NTFS has.
     const bool ntfs = state.platformNT && state.volume.fileSystem == KWZ_FS_NTFS && kwz_IsNtfsConfirmed();
+    const bool preScan = kwz_NeedsPreScan();
+    const bool fill = (options & KWZ_OPTION_FREESPACE) != 0;
+    const bool mft = ntfs && (options & KWZ_OPTION_MFT);
     const bool entries = (options & KWZ_OPTION_ENTRIES) && state.volume.clusterSize;
-    // the free MFT records and the entries of NTFS volumes are not part of this engine yet
-    if (ntfs && (options & (KWZ_OPTION_MFT | KWZ_OPTION_ENTRIES)))
-        return RESULT_NOT_SUPPORTED;
-    int weights[5] = {0, options & KWZ_OPTION_FREESPACE ? 80 : 0, 0, options & KWZ_OPTION_FREESPACE ? 5 : 0,
-                      entries ? 5 : 0};
-    kwz_NormaliseWeights(weights, 5);
-    state.stepCount = uint32_t((options & KWZ_OPTION_FREESPACE ? 1 : 0) + 1 + (entries ? 1 : 0));
+    // The zero weight at the end keeps the rounding loss away from the last step: it goes to the
+    // largest, the fill (80, 5, 5, 5 become 85, 5, 5, 5).
+    int weights[6] = {preScan ? 5 : 0, fill ? 80 : 0, mft ? 5 : 0, fill ? 5 : 0, entries ? 5 : 0, 0};
+    kwz_NormaliseWeights(weights, 6);
+    state.stepCount = uint32_t((fill ? 1 : 0) + (mft ? 1 : 0) + 1 + (entries ? 1 : 0));
     // 1 when no step was selected; the removal of a left-over filler folder runs in any case
     int result = options & (KWZ_OPTION_FREESPACE | KWZ_OPTION_ENTRIES | KWZ_OPTION_MFT) ? 0 : RESULT_ERROR;
     (void)kwz_DisableLowDiskWarnings(DriveLetter());
@@ -298,13 +446,17 @@ int kwz_RunDrive()
     const bool admin = !state.platformNT || kwz_System().IsUserAnAdmin();
     if (!admin)
         result = RESULT_ADMIN_REQUIRED;
-    if ((options & KWZ_OPTION_FREESPACE) && admin && !state.abort)
+    if (preScan && admin && !state.abort)
+        result = RunStep(weights[0], &PreScanStep, false);
+    if (fill && admin && !result && !state.abort)
         result = RunStep(weights[1], &FillStep);
+    if (mft && admin && !result && !state.abort)
+        result = RunStep(weights[2], &MftStep);
     const int removed = RunStep(weights[3], &RemoveStep);
     if (!result)
         result = removed;
     if (entries && admin && !result && !state.abort)
-        result = RunStep(weights[4], &EntriesStep);
+        result = RunStep(weights[4], ntfs ? &NtfsEntriesStep : &EntriesStep);
     kwz_RestoreLowDiskWarnings();
     return result;
 }

@@ -1,6 +1,7 @@
 // The runs of the secure-deletion engine: state, options, volume record and the entry calls.
 #include "features/shredder/ShredEngine.h"
 #include "features/shredder/ShredRandom.h"
+#include "features/shredder/ShredRawVolume.h"
 #include "features/shredder/ShredState.h"
 #include "features/shredder/ShredSystem.h"
 #include "features/shredder/ShredWriters.h"
@@ -45,8 +46,15 @@ void GetVolumeInfo(wchar_t letter)
     volume.clusterSize = 0;
     volume.sectorSize = 512;
     DWORD sectorsPerCluster = 0, bytesPerSector = 0, freeClusters = 0, clusters = 0;
-    if (system.GetDiskFreeSpaceW(volume.root, &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters) &&
-        bytesPerSector) {
+    if (!g_state.platformNT) {
+        // the free-space answer of Windows 9x is not the volume's geometry on large FAT volumes
+        uint32_t cluster = 0, sector = 512;
+        if (kwz_GetClusterSizeFromBootSector(cluster, sector)) {
+            volume.sectorSize = sector;
+            volume.clusterSize = cluster;
+        }
+    } else if (system.GetDiskFreeSpaceW(volume.root, &sectorsPerCluster, &bytesPerSector, &freeClusters, &clusters) &&
+               bytesPerSector) {
         volume.sectorSize = bytesPerSector;
         volume.clusterSize = bytesPerSector * sectorsPerCluster;
     }

@@ -34,22 +34,8 @@ int kwz_GetLastEngineResult();
 void kwz_Free();
 [[nodiscard]] int kwz_Dispatch(const wchar_t* path, uint8_t mode);
 [[nodiscard]] int kwz_ShredFile();
-// The run on a bare drive: its steps as the option bits select them.
+// The run on a bare drive: its steps as the option bits select them (ShredDrive.h).
 [[nodiscard]] int kwz_RunDrive();
-// Drive steps: X:\~KWZFS for the volume of the run, the free bytes of a root (false when
-// unknown), the fill (keepFolder 1 leaves the filled folder) and the folder's removal.
-TStrW kwz_GetFillerFolder();
-bool kwz_GetFreeBytes(const wchar_t* root, size_t length, uint64_t& bytes);
-bool kwz_IsVolumeFull();
-// The run's volume answers the NTFS volume-data query (a name alone does not make it NTFS).
-bool kwz_IsNtfsConfirmed();
-[[nodiscard]] int kwz_FillFreeSpace(int keepFolder);
-[[nodiscard]] int kwz_RemoveFillerFolder();
-// Switches the system's low-disk warnings off for the drive (NT: per user; 9x: the drive's bit
-// per machine) and answers the value found; the restore puts that value back, or removes the
-// value when there was none.
-DWORD kwz_DisableLowDiskWarnings(wchar_t letter);
-void kwz_RestoreLowDiskWarnings();
 [[nodiscard]] int kwz_DeleteShredded(const TStrW& path);
 // Three random names of the same length, the dots kept; newPath receives the last name.
 // 1 January 1980, 00:00 local time, on all three times of an open file.

@@ -27,6 +27,12 @@ uint32_t Read32(const uint8_t* at)
     return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
 }
 
+void Write32(uint8_t* at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = uint8_t(value >> (8 * i));
+}
+
 // FSCTL_LOCK_VOLUME and FSCTL_UNLOCK_VOLUME through the table (else NTDLL's own).
 bool VolumeControl(HANDLE device, ULONG code)
 {
@@ -89,6 +95,140 @@ int LockStateNt(KWZ_RAWVOLUME&)
 }
 
 const KWZ_RAWOPS g_operationsNt = {&ReadSectorsNt, &WriteSectorsNt, &LockNt, &UnlockNt, &LockStateNt};
+
+// Windows 9x: the services of the VWIN32 device, each with a register block in and out.
+enum : DWORD {
+    kVwin32DosIoctl = 1,  // INT 21h AX=440Dh, the generic block-device IOCTL
+    kVwin32Int25 = 2,     // absolute disk read
+    kVwin32Int26 = 3,     // absolute disk write
+    kVwin32DriveInfo = 6, // INT 21h AX=7305h, FAT32 absolute disk read and write
+};
+const uint32_t kCarry = 1;
+
+// Offset Length  The register block of a VWIN32 call (DIOC_REGISTERS), each field little-endian
+//      0      4  EBX
+//      4      4  EDX
+//      8      4  ECX
+//     12      4  EAX
+//     16      4  EDI
+//     20      4  ESI
+//     24      4  flags (bit 0: carry, set by a failed call)
+struct CDiocRegisters {
+    uint32_t ebx, edx, ecx, eax, edi, esi, flags;
+};
+static_assert(sizeof(CDiocRegisters) == 28, "the VWIN32 register block");
+
+// Offset Length  The disk-I/O block that EBX points to
+//      0      4  first sector
+//      4      2  sector count
+//      6      4  buffer address
+const size_t kDiskIoSize = 10;
+
+bool Vwin32Call(KWZ_RAWVOLUME& volume, DWORD service, CDiocRegisters& registers)
+{
+    registers.flags |= kCarry; // a service the system did not carry out shows as failed
+    uint8_t block[28];
+    const uint32_t fields[7] = {registers.ebx, registers.edx, registers.ecx, registers.eax,
+                                registers.edi, registers.esi, registers.flags};
+    for (int i = 0; i < 7; ++i)
+        Write32(block + i * 4, fields[i]);
+    DWORD returned = 0;
+    if (!kwz_System().DeviceIoControl(volume.device, service, block, sizeof(block), block, sizeof(block), &returned,
+                                      nullptr))
+        return false;
+    registers.eax = Read32(block + 12);
+    registers.flags = Read32(block + 24);
+    return !(registers.flags & kCarry);
+}
+
+// The 32-bit address of memory that the register blocks name; 0 when it lies above 4 GiB
+// (only a 64-bit process could have such memory, and it never runs on Windows 9x).
+uint32_t Address32(const void* memory)
+{
+    const uintptr_t address = reinterpret_cast<uintptr_t>(memory);
+    return address <= 0xFFFFFFFFu ? uint32_t(address) : 0;
+}
+
+// The sector transfer of both file-system kinds: the disk-I/O block in the context's own memory.
+int TransferSectors9x(KWZ_RAWVOLUME& volume, uint32_t first, uint32_t count, const uint8_t* buffer, bool write)
+{
+    uint8_t* block = volume.diskIo.data();
+    if (!block || count > 0xFFFF)
+        return -1;
+    Write32(block, first);
+    block[4] = uint8_t(count);
+    block[5] = uint8_t(count >> 8);
+    Write32(block + 6, Address32(buffer));
+    CDiocRegisters registers = {};
+    registers.ebx = Address32(block);
+    if (!registers.ebx || !Address32(buffer))
+        return -1;
+    registers.ecx = 0xFFFF; // the disk-I/O block form
+    DWORD service;
+    if (volume.fat32) {
+        service = kVwin32DriveInfo;
+        registers.eax = 0x7305;
+        registers.edx = volume.drive;
+        registers.esi = write ? 0x6001 : 0; // 6001h: a write of directory data
+    } else {
+        service = write ? kVwin32Int26 : kVwin32Int25;
+        registers.eax = volume.drive - 1; // 0 for A
+    }
+    return Vwin32Call(volume, service, registers) ? 0 : -1;
+}
+
+int ReadSectors9x(KWZ_RAWVOLUME& volume, uint32_t first, uint32_t count, uint8_t* buffer)
+{
+    return TransferSectors9x(volume, first, count, buffer, false);
+}
+
+int WriteSectors9x(KWZ_RAWVOLUME& volume, uint32_t first, uint32_t count, const uint8_t* buffer)
+{
+    return TransferSectors9x(volume, first, count, buffer, true);
+}
+
+// INT 21h AX=440Dh, CH=48h for FAT32, 08h otherwise; CL the function.
+int LockIoctl9x(KWZ_RAWVOLUME& volume, uint32_t function, uint32_t ebx, uint32_t edx, uint32_t* eax)
+{
+    CDiocRegisters registers = {};
+    registers.eax = 0x440D;
+    registers.ecx = (volume.fat32 ? 0x4800 : 0x0800) | function;
+    registers.ebx = ebx;
+    registers.edx = edx;
+    const bool ok = Vwin32Call(volume, kVwin32DosIoctl, registers);
+    if (eax)
+        *eax = registers.eax;
+    return ok ? 0 : -1;
+}
+
+// Level 1 with write permission for the pass, levels 2 and 3 around each write.
+int Lock9x(KWZ_RAWVOLUME& volume, uint32_t level, uint32_t permissions)
+{
+    if (LockIoctl9x(volume, 0x4A, level * 256 + volume.drive, permissions, nullptr))
+        return -1;
+    ++volume.lockDepth;
+    return 0;
+}
+
+int Unlock9x(KWZ_RAWVOLUME& volume)
+{
+    if (!volume.lockDepth)
+        return -1;
+    --volume.lockDepth; // a refused unlock is not repeated
+    return LockIoctl9x(volume, 0x6A, volume.drive, 0, nullptr);
+}
+
+// The lock flag tells whether anything was written to the volume since the lock was taken; a
+// failed query counts as written, so that nothing is written over it.
+int LockState9x(KWZ_RAWVOLUME& volume)
+{
+    uint32_t flag = 1;
+    if (LockIoctl9x(volume, 0x6C, volume.drive, 0, &flag))
+        return 2;
+    return flag ? 2 : 1;
+}
+
+const KWZ_RAWOPS g_operations9x = {&ReadSectors9x, &WriteSectors9x, &Lock9x, &Unlock9x, &LockState9x};
 
 bool ReadSectors(KWZ_RAWVOLUME& context, uint32_t first, uint32_t count, uint8_t* buffer)
 {
@@ -167,10 +307,15 @@ int kwz_OpenVolumeDevice(KWZ_RAWVOLUME& context)
     const KWZ_VOLUME& volume = kwz_GetState().volume;
     if (volume.fileSystem != KWZ_FS_FAT && volume.fileSystem != KWZ_FS_FAT32)
         return 2;
-    if (!kwz_GetState().platformNT)
-        return 0; // the VWIN32 calls of Windows 9x are not part of this engine
     const wchar_t letter = wchar_t(towupper(volume.root[0]));
     context.drive = uint32_t(letter - 64);
+    context.fat32 = volume.fileSystem == KWZ_FS_FAT32;
+    if (!kwz_GetState().platformNT) {
+        context.diskIo = CSectorBuffer(kDiskIoSize);
+        context.device = kwz_System().CreateFileW(L"\\\\.\\vwin32", 0, 0, nullptr, 0, FILE_FLAG_DELETE_ON_CLOSE,
+                                                  nullptr);
+        return context.device == INVALID_HANDLE_VALUE || !context.diskIo.data() ? 0 : 1;
+    }
     wchar_t device[] = L"\\\\.\\ :";
     device[4] = letter;
     context.device = kwz_System().CreateFileW(device, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -180,7 +325,33 @@ int kwz_OpenVolumeDevice(KWZ_RAWVOLUME& context)
 
 void kwz_SetVolumeOperations(KWZ_RAWVOLUME& context)
 {
-    context.ops = &g_operationsNt;
+    context.ops = kwz_GetState().platformNT ? &g_operationsNt : &g_operations9x;
+}
+
+bool kwz_GetClusterSizeFromBootSector(uint32_t& cluster, uint32_t& sector)
+{
+    cluster = 0;
+    sector = 512;
+    KWZ_RAWVOLUME context;
+    if (kwz_OpenVolumeDevice(context) != 1)
+        return false;
+    kwz_SetVolumeOperations(context);
+    CSectorBuffer buffer(kSectorBufferSize);
+    bool read = false;
+    for (int attempt = 0; attempt < kAttempts && buffer.data(); ++attempt) {
+        if (context.ops->Lock(context, 1, 1)) {
+            Sleep(0); // another program holds the volume; it may let go
+            continue;
+        }
+        read = ReadSectors(context, 0, 1, buffer.data());
+        (void)context.ops->Unlock(context);
+        break;
+    }
+    if (!read)
+        return false;
+    sector = Read16(buffer.data() + 11);
+    cluster = sector * buffer.data()[13];
+    return cluster > 0;
 }
 
 bool kwz_ParseBootSector(KWZ_RAWVOLUME& context, const uint8_t* sector, bool fat32)

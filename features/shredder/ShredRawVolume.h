@@ -47,6 +47,7 @@ struct KWZ_RAWOPS {
 // The raw volume context: lives for one pass.
 struct KWZ_RAWVOLUME {
     uint32_t drive = 0;        // 1 for A
+    bool fat32 = false;        // what the system calls the volume
     uint8_t lockDepth = 0;
     HANDLE device = INVALID_HANDLE_VALUE;
     uint8_t fatType = 0;       // 12, 16 or 32
@@ -69,6 +70,7 @@ struct KWZ_RAWVOLUME {
     CSectorBuffer fat;
     std::vector<std::pair<uint32_t, TStrW>> folders; // still to visit: start cluster, path
     const KWZ_RAWOPS* ops = nullptr;
+    CSectorBuffer diskIo;      // Windows 9x: the block that the register blocks point to
 
     KWZ_RAWVOLUME() = default;
     ~KWZ_RAWVOLUME();
@@ -98,6 +100,9 @@ enum : int {
 // 1 opened, 0 failed, 2 not FAT12, FAT16 or FAT32.
 int kwz_OpenVolumeDevice(KWZ_RAWVOLUME& context);
 void kwz_SetVolumeOperations(KWZ_RAWVOLUME& context);
+// Windows 9x: bytes per cluster and per sector from the boot sector of the run's volume
+// (cluster 0 and sector 512 when it cannot be read).
+bool kwz_GetClusterSizeFromBootSector(uint32_t& cluster, uint32_t& sector);
 // The boot sector's parameters; false when they cannot describe a volume.
 bool kwz_ParseBootSector(KWZ_RAWVOLUME& context, const uint8_t* sector, bool fat32);
 void kwz_SetFatType(KWZ_RAWVOLUME& context, bool fat32);

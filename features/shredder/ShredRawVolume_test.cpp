@@ -9,9 +9,11 @@
 #include "core/testing/TestFolder.h"
 #include "crypto/base/Progress.h"
 #include "features/shredder/testing/FakeShredSystem.h"
+#include "features/shredder/testing/FakeVwin32.h"
 #include "FileContents.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 using namespace Velmorak;
@@ -276,4 +278,152 @@ TEST(ShredDeletedEntries, OtherVolumesAndSteps)
     EXPECT_EQ(kwz_Run(L"X:", KWZ_MODE_RANDOM, nullptr, KWZ_OPTION_ENTRIES), RESULT_SUCCESS);
     EXPECT_EQ(CountWrites(fake), 0);
     EXPECT_FALSE(std::count(fake.calls.begin(), fake.calls.end(), "Lock"));
+}
+
+namespace {
+
+bool IsWrite(const CVwin32Call& call)
+{
+    return call.service == 3 || (call.service == 6 && (call.esi & 1));
+}
+
+bool IsIoctl(const CVwin32Call& call, uint32_t function)
+{
+    return call.service == 1 && call.eax == 0x440D && (call.ecx & 0xFF) == function;
+}
+
+} // namespace
+
+// Windows 9x: the pass goes through the VWIN32 device. The level-1 lock with write permission
+// holds for the pass, levels 2 and 3 and the lock-flag check surround every write; FAT32 uses the
+// drive services (7305h, ESI 6001h for writes), FAT16 the absolute disk read and write. The
+// cluster size comes from the boot sector, not from the free-space answer. When another program
+// writes meanwhile, nothing is written and the pass is repeated, three times at most.
+TEST(ShredDeletedEntries, Windows9xThroughVwin32)
+{
+    struct Row {
+        int type;
+        int othersWrite;
+        int result;
+        bool cleared;
+    };
+    const uint32_t drive = 'X' - 64;
+    for (const Row& row : {Row{32, 0, RESULT_SUCCESS, true}, Row{16, 0, RESULT_SUCCESS, true},
+                           Row{16, 1, RESULT_SUCCESS, true}, Row{32, 3, RESULT_DEVICE_INUSE, false}}) {
+        SCOPED_TRACE(testing::Message() << "FAT" << row.type << ", others write " << row.othersWrite);
+        CTestFolder folder;
+        CFatImage image(row.type, row.type == 32 ? 300 : 5000);
+        const uint32_t rootCluster = row.type == 32 ? 2 : 0;
+        const size_t secret = image.Entry(0, 0, "\xE5" "ECRET  TXT", 0x20, 0);
+        image.SubFolder(rootCluster, 3, "DATA    OLD", 10);
+        const size_t old = image.Entry(10, 2, "\xE5" "LD     DAT", 0x20, 0);
+        CFakeShredSystem fake;
+        PlayVolume(fake, folder, image);
+        fake.windows9x = true;
+        // what the system lists on the drive: the pre-scan counts its files and folders first
+        for (const wchar_t* name : {L"tree", L"tree/A", L"tree/A/B", L"tree/C"})
+            ASSERT_TRUE(folder.MakeFolder(name));
+        for (const wchar_t* name : {L"tree/1.txt", L"tree/A/2.txt", L"tree/A/B/3.txt"})
+            ASSERT_TRUE(folder.WriteFile(name, "x", 1));
+        fake.driveFolder = std::wstring(MakeBackslashPath(folder / L"tree/"));
+        fake.driveFolder.pop_back();
+        fake.sectorsPerCluster = 8; // not what the volume has
+        fake.vwin32.othersWrite = row.othersWrite;
+        CPathSink sink;
+        EXPECT_EQ(kwz_Run(L"X:", KWZ_MODE_RANDOM, &sink, KWZ_OPTION_ENTRIES), row.result);
+        EXPECT_EQ(kwz_GetState().volume.clusterSize, 512u);
+        EXPECT_EQ(kwz_GetState().counters[0], 3u); // files
+        EXPECT_EQ(kwz_GetState().counters[1], 3u); // folders below the root
+        std::string expected = image.bytes;
+        if (row.cleared)
+            for (size_t cleared : {secret, old})
+                std::fill(expected.begin() + cleared + 1, expected.begin() + cleared + 32, '\0');
+        EXPECT_TRUE(FileBytes(folder / L"volume.img") == expected);
+        const std::vector<CVwin32Call>& calls = fake.vwin32.calls;
+        ASSERT_FALSE(calls.empty());
+        // the boot sector read for the cluster size, under a level-1 lock of its own
+        EXPECT_TRUE(IsIoctl(calls[0], 0x4A));
+        EXPECT_EQ(calls[0].ebx, 0x100 + drive);
+        EXPECT_EQ(calls[0].edx, 1u);
+        int writes = 0;
+        int depth = 0;
+        for (size_t i = 0; i < calls.size(); ++i) {
+            const CVwin32Call& call = calls[i];
+            if (call.service == 1) {
+                EXPECT_EQ(call.ecx >> 8, row.type == 32 ? 0x48u : 0x08u);
+                EXPECT_EQ(call.ebx & 0xFF, drive);
+                depth += IsIoctl(call, 0x4A) ? 1 : IsIoctl(call, 0x6A) ? -1 : 0;
+                continue;
+            }
+            EXPECT_EQ(call.ecx, 0xFFFFu);
+            if (row.type == 32) {
+                EXPECT_EQ(call.service, 6u);
+                EXPECT_EQ(call.eax, 0x7305u);
+                EXPECT_EQ(call.edx, drive);
+                EXPECT_TRUE(call.esi == 0 || call.esi == 0x6001);
+            } else {
+                EXPECT_TRUE(call.service == 2 || call.service == 3);
+                EXPECT_EQ(call.eax, drive - 1);
+            }
+            EXPECT_GT(depth, 0) << "transfer without a lock";
+            if (!IsWrite(call))
+                continue;
+            ++writes;
+            // lock level 2, level 3, the flag check, the write, two unlocks
+            ASSERT_GE(i, 3u);
+            ASSERT_LT(i + 2, calls.size());
+            EXPECT_TRUE(IsIoctl(calls[i - 3], 0x4A) && calls[i - 3].ebx == 0x200 + drive && calls[i - 3].edx == 0);
+            EXPECT_TRUE(IsIoctl(calls[i - 2], 0x4A) && calls[i - 2].ebx == 0x300 + drive && calls[i - 2].edx == 0);
+            EXPECT_TRUE(IsIoctl(calls[i - 1], 0x6C));
+            EXPECT_TRUE(IsIoctl(calls[i + 1], 0x6A) && IsIoctl(calls[i + 2], 0x6A));
+        }
+        EXPECT_EQ(depth, 0);
+        EXPECT_EQ(writes, row.cleared ? 2 : 0); // the root and DATA.OLD
+        // a pass whose write met another program's is repeated from its level-1 lock
+        const auto passes = std::count_if(calls.begin(), calls.end(), [&](const CVwin32Call& call) {
+            return IsIoctl(call, 0x4A) && call.ebx == 0x100 + drive;
+        });
+        EXPECT_EQ(passes, 1 + std::min(row.othersWrite + 1, 3));
+    }
+}
+
+// Images made by the FAT tools, not by this test: features/shredder/tests/fat-images.sh builds
+// them, names their folder in VELMORAK_FAT_IMAGES, and checks them with fsck.fat and mdir after
+// the pass. Only bytes of deleted entries change, and each such entry keeps only its 0xE5.
+TEST(ShredDeletedEntries, ImagesOfTheFatTools)
+{
+    const char* images = getenv("VELMORAK_FAT_IMAGES");
+    if (!images || !*images)
+        GTEST_SKIP() << "runs on images of the FAT tools: features/shredder/tests/fat-images.sh";
+    std::wstring folder(L"Z:");
+    for (const char* at = images; *at; ++at)
+        folder += wchar_t(*at == '/' ? '\\' : *at);
+    for (int type : {12, 16, 32}) {
+        SCOPED_TRACE(type);
+        const std::wstring image = folder + L"\\fat" + std::to_wstring(type) + L".img";
+        const std::string before = FileBytes(image.c_str());
+        ASSERT_FALSE(before.empty());
+        CFakeShredSystem fake;
+        fake.volumeFile = image;
+        fake.fileSystem = type == 32 ? L"FAT32" : L"FAT";
+        fake.bytesPerSector = 512;
+        fake.sectorsPerCluster = 1;
+        fake.grantVolumeLock = true;
+        EXPECT_EQ(kwz_Run(L"X:", KWZ_MODE_RANDOM, nullptr, KWZ_OPTION_ENTRIES), RESULT_SUCCESS);
+        const std::string after = FileBytes(image.c_str());
+        ASSERT_EQ(after.size(), before.size());
+        size_t cleared = 0;
+        for (size_t entry = 0; entry < after.size(); entry += 32) {
+            if (!memcmp(after.data() + entry, before.data() + entry, 32))
+                continue;
+            EXPECT_EQ(uint8_t(before[entry]), 0xE5) << "entry at " << entry;
+            EXPECT_EQ(after.substr(entry, 32), "\xE5" + std::string(31, '\0')) << "entry at " << entry;
+            ++cleared;
+        }
+        // three short names and the long name (at least its one part and its short entry)
+        EXPECT_GE(cleared, 5u);
+        for (const std::string& name : {std::string("ECRET  TXT"), std::string("LD     DAT"),
+                                        std::string("ONE    BIN"), std::string("s\0e\0c\0r\0e\0t", 11)})
+            EXPECT_EQ(after.find(name), std::string::npos) << name;
+    }
 }

@@ -29,6 +29,9 @@ KWZ_SYSTEM kwz_SystemDefaults()
     table.FindFirstFileW = ::FindFirstFileW;
     table.GetVersionExW = ::GetVersionExW;
     table.IsUserAnAdmin = ::IsUserAnAdmin;
+    table.SetEndOfFile = ::SetEndOfFile;
+    table.FindNextFileW = ::FindNextFileW;
+    table.DeviceIoControl = ::DeviceIoControl;
     return table;
 }
 

@@ -32,6 +32,10 @@ struct KWZ_SYSTEM {
     // NtFsControlFile(file, event, apc, apc context, status, control code, in, in size, out, out size)
     LONG(WINAPI* NtFsControlFile)(HANDLE, HANDLE, PVOID, PVOID, KWZ_IO_STATUS*, ULONG, PVOID, ULONG, PVOID, ULONG);
     ULONG(WINAPI* RtlNtStatusToDosError)(LONG);
+    BOOL(WINAPI* SetEndOfFile)(HANDLE);
+    BOOL(WINAPI* FindNextFileW)(HANDLE, LPWIN32_FIND_DATAW);
+    // the compression controls on the NT line; the VWIN32 services on Windows 9x
+    BOOL(WINAPI* DeviceIoControl)(HANDLE, DWORD, LPVOID, DWORD, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
 };
 
 // The table's NtFsControlFile, else NTDLL's own; null when neither is there.

@@ -3,10 +3,13 @@
 // extents, the volume device) and read what the engine did (writes, flushes, renames, opens).
 #pragma once
 #include "features/shredder/ShredSystem.h"
+#include "features/shredder/testing/FakeVwin32.h"
 #include <windows.h>
 #include <winioctl.h>
+#include <cwctype>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,7 @@ public:
     DWORD bytesPerSector = 0, sectorsPerCluster = 0;
     const wchar_t* fileSystem = nullptr;
     std::wstring attributePath; // this file gains extraAttributes
+    std::wstring linkName;      // listed entries of this name are links (reparse points)
     DWORD extraAttributes = 0;
     std::wstring volumeFile;    // "\\.\X:" opens this file
     std::vector<std::pair<std::wstring, std::wstring>> redirects; // path suffix -> file opened instead
@@ -38,20 +42,53 @@ public:
     bool grantVolumeLock = false; // FSCTL_LOCK_VOLUME answers ("Lock", "Unlock" in calls)
     // Drive X: plays a volume of volumeBytes in driveFolder ('\\' form): "X:\..." paths open there,
     // the bytes written to its files are counted (not stored) and a write beyond the volume is
-    // short but answers success, as Wine's does. driveFiles: the bytes each file holds.
+    // short but answers success, as Wine's does. driveFiles: the bytes written to each file;
+    // driveExtents: the ends the files were moved to (taken from the volume, not written).
     std::wstring driveFolder;
+    wchar_t driveLetter = L'X';
     uint64_t volumeBytes = 0;
     std::map<std::wstring, uint64_t> driveFiles;
+    std::map<std::wstring, uint64_t> driveExtents;
+    std::map<std::wstring, uint64_t> driveWritten; // every byte written, kept after deletion
     std::vector<std::pair<std::wstring, uint64_t>> driveDeletions; // with the bytes the file held
+    // NTFS on drive X: the volume-data query answers; once the volume is full, a new file takes
+    // one of freeRecords (then creating fails) and holds up to recordBytes in its record; the
+    // MFT's valid length grows once mftGrowsAfter files were created with CREATE_NEW.
+    bool ntfs = false;
+    uint64_t mftLength = 1 << 20;
+    int freeRecords = -1;       // -1: as many as asked for
+    uint32_t recordBytes = 0;
+    uint32_t mftGrowsAfter = 0;
+    uint32_t newFiles = 0;
+    std::map<std::wstring, DWORD> driveCreates; // path -> flags and attributes
+    int volumeOpensLeft = -1;   // then "\\.\X:" is refused (access denied); -1: no limit
+    std::set<std::wstring> compressedFolders; // "X:\..." answering as compressed
+    std::vector<std::wstring> decompressed;
+    // Windows 9x: "\\.\vwin32" opens the volume file and plays the device.
+    CFakeVwin32 vwin32;
     bool notAdmin = false;  // the user lacks administrator rights
     bool windows9x = false; // the version answer names the 9x line
     uint64_t overstatedBytes = 0; // the free-space answer claims this much more than fits
+    // The bytes a file takes: written, or reserved by moving its end.
+    uint64_t HeldBytes(const std::wstring& path) const
+    {
+        const auto written = driveFiles.find(path);
+        const auto extent = driveExtents.find(path);
+        const uint64_t a = written == driveFiles.end() ? 0 : written->second;
+        const uint64_t b = extent == driveExtents.end() ? 0 : extent->second;
+        return a > b ? a : b;
+    }
     uint64_t UsedBytes() const
     {
         uint64_t used = 0;
         for (const auto& file : driveFiles)
-            used += file.second;
+            used += HeldBytes(file.first);
         return used;
+    }
+    uint64_t RoomBytes() const
+    {
+        const uint64_t used = UsedBytes();
+        return used < volumeBytes ? volumeBytes - used : 0;
     }
     // Windows refuses plain paths of MAX_PATH characters and more (Wine takes them): the
     // table's calls do the same when this is set.
@@ -73,10 +110,13 @@ public:
         m_table.DeleteFileW = &DeleteFake;
         m_table.GetDiskFreeSpaceExW = &FreeSpaceExFake;
         m_table.FindFirstFileW = &FindFake;
+        m_table.FindNextFileW = &FindNextFake;
         m_table.GetVersionExW = &VersionFake;
         m_table.IsUserAnAdmin = &AdminFake;
         m_table.NtQueryInformationFile = &QueryFake;
         m_table.NtFsControlFile = &ControlFake;
+        m_table.SetEndOfFile = &SetEndFake;
+        m_table.DeviceIoControl = &IoControlFake;
         kwz_SetSystem(&m_table);
     }
     ~CFakeShredSystem()
@@ -126,13 +166,16 @@ private:
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return true;
     }
+    // The engine puts "\\?\" in front of long paths.
+    static const wchar_t* Plain(const wchar_t* path) { return wcsncmp(path, L"\\\\?\\", 4) ? path : path + 4; }
     bool OnDrive(const wchar_t* path) const
     {
-        return !driveFolder.empty() && (path[0] == L'X' || path[0] == L'x') && path[1] == L':' && path[2] == L'\\';
+        path = Plain(path);
+        return !driveFolder.empty() && wchar_t(towupper(path[0])) == driveLetter && path[1] == L':' && path[2] == L'\\';
     }
     std::wstring Map(const wchar_t* path) const
     {
-        return OnDrive(path) ? driveFolder + (path + 2) : std::wstring(path);
+        return OnDrive(path) ? driveFolder + (Plain(path) + 2) : std::wstring(path);
     }
     static BOOL WINAPI CreateDirectoryFake(LPCWSTR path, LPSECURITY_ATTRIBUTES security)
     {
@@ -146,15 +189,32 @@ private:
     {
         CFakeShredSystem& fake = *s_current;
         const BOOL ok = ::DeleteFileW(fake.Map(path).c_str());
+        path = Plain(path);
         if (ok && fake.driveFiles.count(path)) {
-            fake.driveDeletions.emplace_back(path, fake.driveFiles[path]);
+            fake.driveDeletions.emplace_back(path, fake.HeldBytes(path));
             fake.driveFiles.erase(path);
+            fake.driveExtents.erase(path);
         }
         return ok;
     }
     static HANDLE WINAPI FindFake(LPCWSTR path, LPWIN32_FIND_DATAW data)
     {
-        return ::FindFirstFileW(s_current->Map(path).c_str(), data);
+        HANDLE find = ::FindFirstFileW(s_current->Map(path).c_str(), data);
+        if (find != INVALID_HANDLE_VALUE)
+            s_current->MarkLink(*data);
+        return find;
+    }
+    static BOOL WINAPI FindNextFake(HANDLE find, LPWIN32_FIND_DATAW data)
+    {
+        const BOOL found = ::FindNextFileW(find, data);
+        if (found)
+            s_current->MarkLink(*data);
+        return found;
+    }
+    void MarkLink(WIN32_FIND_DATAW& data) const
+    {
+        if (!linkName.empty() && linkName == data.cFileName)
+            data.dwFileAttributes |= FILE_ATTRIBUTE_REPARSE_POINT;
     }
     static BOOL WINAPI AdminFake() { return !s_current->notAdmin; }
     static BOOL WINAPI VersionFake(LPOSVERSIONINFOW version)
@@ -170,9 +230,7 @@ private:
         CFakeShredSystem& fake = *s_current;
         if (!fake.OnDrive(root))
             return ::GetDiskFreeSpaceExW(root, available, total, free);
-        const uint64_t used = fake.UsedBytes();
-        free->QuadPart = available->QuadPart =
-            (used < fake.volumeBytes ? fake.volumeBytes - used : 0) + fake.overstatedBytes;
+        free->QuadPart = available->QuadPart = fake.RoomBytes() + fake.overstatedBytes;
         total->QuadPart = fake.volumeBytes;
         return TRUE;
     }
@@ -188,21 +246,55 @@ private:
             return INVALID_HANDLE_VALUE;
         std::wstring name = fake.Map(path);
         const bool volume = !fake.volumeFile.empty() && name.size() == 6 && !name.compare(0, 4, L"\\\\.\\");
-        if (volume)
+        const bool vwin32 = !fake.volumeFile.empty() && !_wcsicmp(path, L"\\\\.\\vwin32");
+        if (volume && !fake.volumeOpensLeft) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return INVALID_HANDLE_VALUE;
+        }
+        if (volume && fake.volumeOpensLeft > 0)
+            --fake.volumeOpensLeft;
+        if (volume || vwin32)
             name = fake.volumeFile;
+        if (vwin32) {
+            // the device, not the image, goes when it is closed
+            access = GENERIC_READ | GENERIC_WRITE;
+            share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+            disposition = OPEN_EXISTING;
+            flags &= ~DWORD(FILE_FLAG_DELETE_ON_CLOSE);
+        }
         for (const auto& redirect : fake.redirects)
             if (EndsWith(name, redirect.first))
                 name = redirect.second;
-        if (access & GENERIC_WRITE)
-            fake.writeOpens.push_back(path);
+        const bool folder = (flags & FILE_FLAG_BACKUP_SEMANTICS) != 0;
+        if ((access & GENERIC_WRITE) && !folder)
+            fake.writeOpens.push_back(Plain(path));
+        const std::wstring key = Plain(path);
+        if (fake.OnDrive(path) && !folder && !fake.driveFiles.count(key) && disposition != OPEN_EXISTING &&
+            fake.freeRecords >= 0 && !fake.RoomBytes()) {
+            if (!fake.freeRecords) {
+                SetLastError(ERROR_DISK_FULL);
+                return INVALID_HANDLE_VALUE;
+            }
+            --fake.freeRecords;
+        }
         HANDLE handle = ::CreateFileW(name.c_str(), access, share, security, disposition, flags, model);
         fake.m_driveHandles.erase(handle);
+        fake.m_folderHandles.erase(handle);
         if (handle != INVALID_HANDLE_VALUE && fake.OnDrive(path)) {
-            fake.m_driveHandles[handle] = path;
-            fake.driveFiles[path] += 0;
+            if (folder) {
+                fake.m_folderHandles[handle] = key;
+            } else {
+                fake.m_driveHandles[handle] = key;
+                fake.driveFiles[key] += 0;
+                fake.driveCreates[key] = flags;
+                if (disposition == CREATE_NEW)
+                    ++fake.newFiles;
+            }
         }
         if (volume || handle == fake.m_volume)
             fake.m_volume = volume ? handle : nullptr; // handle values are reused once closed
+        if (vwin32 || handle == fake.m_vwin32)
+            fake.m_vwin32 = vwin32 ? handle : nullptr;
         return handle;
     }
     static BOOL WINAPI WriteFake(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED overlapped)
@@ -217,10 +309,14 @@ private:
         }
         const auto drive = fake.m_driveHandles.find(file);
         if (drive != fake.m_driveHandles.end()) {
-            const uint64_t used = fake.UsedBytes();
-            const uint64_t room = used < fake.volumeBytes ? fake.volumeBytes - used : 0;
+            const std::wstring& path = drive->second;
+            // what the file reserved and has not written yet is its own
+            uint64_t room = fake.RoomBytes() + (fake.HeldBytes(path) - fake.driveFiles[path]);
+            if (room < size && fake.recordBytes && size <= fake.recordBytes && !fake.driveFiles[path])
+                room = size; // small enough to stay inside the file's record
             *written = DWORD(room < size ? room : size);
-            fake.driveFiles[drive->second] += *written;
+            fake.driveFiles[path] += *written;
+            fake.driveWritten[path] += *written;
             return TRUE;
         }
         return ::WriteFile(file, data, size, written, overlapped);
@@ -288,6 +384,16 @@ private:
             fake.calls.push_back(code == FSCTL_LOCK_VOLUME ? "Lock" : "Unlock");
             return fake.grantVolumeLock ? 0 : LONG(0xC0000022); // STATUS_ACCESS_DENIED
         }
+        if (code == FSCTL_GET_NTFS_VOLUME_DATA && fake.ntfs && size >= 96) {
+            // NTFS_VOLUME_DATA_BUFFER: bytes per file record at 40, the MFT's valid length at 48
+            memset(answer, 0, 96);
+            const uint32_t record = 1024;
+            const uint64_t length = fake.mftLength + (fake.newFiles >= fake.mftGrowsAfter ? 64 * record : 0);
+            memcpy(static_cast<uint8_t*>(answer) + 40, &record, 4);
+            memcpy(static_cast<uint8_t*>(answer) + 48, &length, 8);
+            status->status = 0;
+            return 0;
+        }
         if (code != 0x90073 || fake.extentAnswer.empty() || fake.extentAnswer.size() > size)
             return LONG(0xC0000010); // STATUS_INVALID_DEVICE_REQUEST
         memcpy(answer, fake.extentAnswer.data(), fake.extentAnswer.size());
@@ -295,9 +401,56 @@ private:
         return 0;
     }
 
+    static BOOL WINAPI SetEndFake(HANDLE file)
+    {
+        CFakeShredSystem& fake = *s_current;
+        const auto drive = fake.m_driveHandles.find(file);
+        if (drive == fake.m_driveHandles.end())
+            return ::SetEndOfFile(file);
+        LARGE_INTEGER zero = {}, end = {};
+        if (!::SetFilePointerEx(file, zero, &end, FILE_CURRENT))
+            return FALSE;
+        const uint64_t held = fake.HeldBytes(drive->second);
+        if (uint64_t(end.QuadPart) > held && uint64_t(end.QuadPart) - held > fake.RoomBytes()) {
+            SetLastError(ERROR_DISK_FULL);
+            return FALSE;
+        }
+        fake.driveExtents[drive->second] = uint64_t(end.QuadPart);
+        return TRUE;
+    }
+    static BOOL WINAPI IoControlFake(HANDLE device, DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize,
+                                     LPDWORD returned, LPOVERLAPPED overlapped)
+    {
+        CFakeShredSystem& fake = *s_current;
+        if (device == fake.m_vwin32 && fake.m_vwin32) {
+            const size_t before = fake.vwin32.Writes().size();
+            const BOOL ok = fake.vwin32.Call(device, code, in, inSize, out, outSize);
+            if (fake.vwin32.Writes().size() > before)
+                fake.calls.push_back("W" + std::to_string(fake.vwin32.calls.back().count * 512));
+            return ok;
+        }
+        const auto folder = fake.m_folderHandles.find(device);
+        if (folder != fake.m_folderHandles.end() && code == FSCTL_GET_COMPRESSION && outSize >= 2) {
+            const USHORT format = fake.compressedFolders.count(folder->second) ? COMPRESSION_FORMAT_DEFAULT
+                                                                              : COMPRESSION_FORMAT_NONE;
+            memcpy(out, &format, 2);
+            return TRUE;
+        }
+        if (folder != fake.m_folderHandles.end() && code == FSCTL_SET_COMPRESSION && inSize >= 2) {
+            USHORT format;
+            memcpy(&format, in, 2);
+            if (format == COMPRESSION_FORMAT_NONE && fake.compressedFolders.erase(folder->second))
+                fake.decompressed.push_back(folder->second);
+            return TRUE;
+        }
+        return ::DeviceIoControl(device, code, in, inSize, out, outSize, returned, overlapped);
+    }
+
     KWZ_SYSTEM m_table;
     HANDLE m_volume = nullptr;
+    HANDLE m_vwin32 = nullptr;
     std::map<HANDLE, std::wstring> m_driveHandles;
+    std::map<HANDLE, std::wstring> m_folderHandles;
     static inline CFakeShredSystem* s_current = nullptr;
 };
 
