@@ -201,6 +201,7 @@ TEST(Registry, DeleteConfigKeyTreeReportsWhatHappened)
 TEST(Registry, DeleteConfigKeyTreeForgetsCachedKeysOfEverySpelling)
 {
     CTestRegistryKey test;
+    const int cachedBefore = GetRegistryKeyCache().GetCount();
     // three levels below the deleted key, each written (and so cached) on the way
     const wchar_t* levels[] = {L"T", L"T/L1", L"T/L1/L2", L"T/L1/L2/L3"};
     for (const wchar_t* level : levels)
@@ -212,6 +213,9 @@ TEST(Registry, DeleteConfigKeyTreeForgetsCachedKeysOfEverySpelling)
     upper.MakeUpper();
     EXPECT_EQ(DeleteConfigKeyTree(HKEY_CURRENT_USER, upper), RESULT_SUCCESS);
     EXPECT_EQ(DeleteConfigKeyTree(HKEY_CURRENT_USER, test.Sub(L"X/y/")), RESULT_SUCCESS);
+    // No handle of a deleted key stays open (a write would recover from one, but only the
+    // write through that very spelling would ever close it).
+    EXPECT_EQ(GetRegistryKeyCache().GetCount(), cachedBefore);
     HKEY key = nullptr;
     EXPECT_NE(RegistryOpenKey(test.Sub(L"T"), HKEY_CURRENT_USER, &key, KEY_READ), RESULT_SUCCESS);
     EXPECT_NE(RegistryOpenKey(test.Sub(L"x/y"), HKEY_CURRENT_USER, &key, KEY_READ), RESULT_SUCCESS);
