@@ -270,32 +270,34 @@ int GetDeviceSpaceInfo(const wchar_t* device, double* total, double* free, doubl
     return result;
 }
 
-int GetDeviceSpaceKB(const wchar_t* device, DWORD* total, DWORD* free, DWORD* available, DWORD* used)
-{
-    SpaceInfo info;
-    int result = GetDeviceSpaceInfo(device, &info.total, &info.free, &info.available, &info.used, nullptr);
-    if (result != RESULT_SUCCESS)
-        info = SpaceInfo();
-    StoreScaled(total, info.total, 10);
-    StoreScaled(free, info.free, 10);
-    StoreScaled(available, info.available, 10);
-    StoreScaled(used, info.used, 10);
-    return result;
-}
+namespace {
 
-int GetDeviceSpaceMB(const wchar_t* device, DWORD* total, DWORD* free, DWORD* available, DWORD* used,
-                     DWORD* usedOnDisk)
+// The five figures of GetDeviceSpaceInfo divided by 2^shift; zeros when it fails.
+int GetScaledSpace(const wchar_t* device, int shift, DWORD* const (&outputs)[5])
 {
     SpaceInfo info;
     int result = GetDeviceSpaceInfo(device, &info.total, &info.free, &info.available, &info.used, &info.usedOnDisk);
     if (result != RESULT_SUCCESS)
         info = SpaceInfo();
-    StoreScaled(total, info.total, 20);
-    StoreScaled(free, info.free, 20);
-    StoreScaled(available, info.available, 20);
-    StoreScaled(used, info.used, 20);
-    StoreScaled(usedOnDisk, info.usedOnDisk, 20);
+    const double figures[5] = {info.total, info.free, info.available, info.used, info.usedOnDisk};
+    for (int i = 0; i < 5; ++i)
+        StoreScaled(outputs[i], figures[i], shift);
     return result;
+}
+
+} // namespace
+
+int GetDeviceSpaceKB(const wchar_t* device, DWORD* total, DWORD* free, DWORD* available, DWORD* used)
+{
+    DWORD* const outputs[5] = {total, free, available, used, nullptr};
+    return GetScaledSpace(device, 10, outputs);
+}
+
+int GetDeviceSpaceMB(const wchar_t* device, DWORD* total, DWORD* free, DWORD* available, DWORD* used,
+                     DWORD* usedOnDisk)
+{
+    DWORD* const outputs[5] = {total, free, available, used, usedOnDisk};
+    return GetScaledSpace(device, 20, outputs);
 }
 
 } // namespace Velmorak
