@@ -119,3 +119,15 @@ function(velmorak_win10_tests exe filter)
   add_test(NAME ${exe}.win10 COMMAND ${exe} --gtest_filter=${filter})
   set_tests_properties(${exe}.win10 PROPERTIES LABELS "unit;win10" ENVIRONMENT "VELMORAK_WINVER=win10")
 endfunction()
+
+# velmorak_tmpfs_tests(<exe> <gtest filter>): runs the matching tests of <exe> once more with an
+# 8 MiB tmpfs mounted for them (tests/with-tmpfs.sh, VELMORAK_TMPFS), for tests that need a
+# volume of a known size that fills up. Without it those tests skip.
+function(velmorak_tmpfs_tests exe filter)
+  if(NOT VELMORAK_BUILD_TESTS)
+    return()
+  endif()
+  add_test(NAME ${exe}.tmpfs COMMAND ${PROJECT_SOURCE_DIR}/tests/with-tmpfs.sh
+                                     ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${exe}> --gtest_filter=${filter})
+  set_tests_properties(${exe}.tmpfs PROPERTIES LABELS "unit;tmpfs" TIMEOUT 600)
+endfunction()

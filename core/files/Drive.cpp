@@ -4,6 +4,9 @@
 #include "core/files/KnownFolders.h"
 #include "core/files/Path.h"
 #include "core/base/Result.h"
+#include "core/system/CurrentUser.h"
+#include "core/system/WindowsVersion.h"
+#include <cstdio>
 #include <cwchar>
 
 namespace Velmorak {
@@ -85,6 +88,36 @@ void Store(double* out, double value)
         *out = value;
 }
 
+// value / 2^shift, truncated, held within 32 bits.
+void StoreScaled(DWORD* out, double value, int shift)
+{
+    if (!out)
+        return;
+    double scaled = value / double(uint64_t(1) << shift);
+    *out = scaled >= 4294967295.0 ? 0xFFFFFFFFu : scaled <= 0 ? 0 : DWORD(scaled);
+}
+
+UINT DriveType(const wchar_t* path)
+{
+    return IsDevice(path) ? GetDriveTypeW(TStrW(path) + L"\\") : UINT(DRIVE_UNKNOWN);
+}
+
+// GetVolumeInformationW on the root of a drive: the label, or the file-system name.
+TStrW VolumeText(const wchar_t* path, bool fileSystem)
+{
+    if (!IsDevice(path))
+        return TStrW();
+    wchar_t label[1000] = {}, system[1000] = {};
+    if (!GetVolumeInformationW(TStrW(path) + L"\\", label, 1000, nullptr, nullptr, nullptr, system, 1000))
+        return TStrW();
+    return TStrW(fileSystem ? system : label);
+}
+
+TStrW ExistingFolder(const TStrW& path)
+{
+    return IsDirectory(path) ? path : TStrW();
+}
+
 } // namespace
 
 bool IsDeviceName(const wchar_t* path)
@@ -101,6 +134,95 @@ bool IsDevice(const wchar_t* path)
         return false;
     UINT type = GetDriveTypeW(TStrW(path) + L"\\");
     return type != DRIVE_UNKNOWN && type != DRIVE_NO_ROOT_DIR;
+}
+
+bool IsDeviceFixed(const wchar_t* path)
+{
+    return DriveType(path) == DRIVE_FIXED;
+}
+
+bool IsDeviceCDROM(const wchar_t* path)
+{
+    return DriveType(path) == DRIVE_CDROM;
+}
+
+bool IsDeviceRemoveable(const wchar_t* path)
+{
+    return DriveType(path) == DRIVE_REMOVABLE;
+}
+
+bool IsDeviceNetwork(const wchar_t* path)
+{
+    return DriveType(path) == DRIVE_REMOTE;
+}
+
+bool IsDeviceReadOnly(const wchar_t* path, bool probe)
+{
+    if (!IsDevice(path))
+        return false;
+    if (IsDeviceCDROM(path))
+        return true;
+    if (!probe)
+        return false;
+    TStrW probeFile = CreateTempFileName(TStrW(path) + L"/");
+    if (probeFile.IsEmpty())
+        return true;
+    TStrW system = MakeBackslashPath(probeFile);
+    bool written = false;
+    if (FILE* file = _wfopen(system, L"wb")) {
+        written = fputc('X', file) != EOF;
+        written = fclose(file) == 0 && written;
+    }
+    DeleteFileW(system);
+    return !written;
+}
+
+bool IsSubstitutedDrive(const wchar_t* path)
+{
+    if (!path || wcslen(path) < 2 || path[1] != L':')
+        return false;
+    wchar_t name[] = {path[0], L':', 0};
+    wchar_t target[1024] = {};
+    if (!QueryDosDeviceW(name, target, 1024))
+        return false;
+    return wcsncmp(target, L"\\??\\", 4) == 0;
+}
+
+bool IsDeviceReal(const wchar_t* path)
+{
+    if (!path || wcslen(path) < 2)
+        return false;
+    wchar_t root[] = {path[0], path[1], L'\\', 0};
+    UINT type = GetDriveTypeW(root);
+    if (type != DRIVE_REMOVABLE && type != DRIVE_FIXED && type != DRIVE_CDROM)
+        return false;
+    return !IsSubstitutedDrive(path);
+}
+
+TStrW GetDeviceFileSystemName(const wchar_t* path)
+{
+    return VolumeText(path, true);
+}
+
+TStrW GetDeviceLabel(const wchar_t* path)
+{
+    return VolumeText(path, false);
+}
+
+TStrW GetRecycleDir(const wchar_t* path)
+{
+    if (!IsDevice(path))
+        return TStrW();
+    TStrW recycled = TStrW(path) + L"/recycled/";
+    if (IsDirectory(recycled))
+        return recycled;
+    if (GetWindowsPlatform() != 0x20000)
+        return TStrW();
+    TStrW sid = GetCurrentUserSidString();
+    if (sid.IsEmpty())
+        return TStrW();
+    TStrW found = ExistingFolder(recycled + sid + L"/");
+    return found.IsEmpty() ? ExistingFolder(TStrW(path) + L"/recycler/" + sid + L"/") : found;
 }
 
 TStrW GetPathDrive(const wchar_t* path)
@@ -146,6 +268,36 @@ int GetDeviceSpaceInfo(const wchar_t* device, double* total, double* free, doubl
     Store(used, info.used);
     Store(usedOnDisk, info.usedOnDisk);
     return result;
+}
+
+namespace {
+
+// The five figures of GetDeviceSpaceInfo divided by 2^shift; zeros when it fails.
+int GetScaledSpace(const wchar_t* device, int shift, DWORD* const (&outputs)[5])
+{
+    SpaceInfo info;
+    int result = GetDeviceSpaceInfo(device, &info.total, &info.free, &info.available, &info.used, &info.usedOnDisk);
+    if (result != RESULT_SUCCESS)
+        info = SpaceInfo();
+    const double figures[5] = {info.total, info.free, info.available, info.used, info.usedOnDisk};
+    for (int i = 0; i < 5; ++i)
+        StoreScaled(outputs[i], figures[i], shift);
+    return result;
+}
+
+} // namespace
+
+int GetDeviceSpaceKB(const wchar_t* device, DWORD* total, DWORD* free, DWORD* available, DWORD* used)
+{
+    DWORD* const outputs[5] = {total, free, available, used, nullptr};
+    return GetScaledSpace(device, 10, outputs);
+}
+
+int GetDeviceSpaceMB(const wchar_t* device, DWORD* total, DWORD* free, DWORD* available, DWORD* used,
+                     DWORD* usedOnDisk)
+{
+    DWORD* const outputs[5] = {total, free, available, used, usedOnDisk};
+    return GetScaledSpace(device, 20, outputs);
 }
 
 } // namespace Velmorak

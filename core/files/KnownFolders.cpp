@@ -2,6 +2,8 @@
 #include "core/files/KnownFolders.h"
 #include "core/files/FileQuery.h"
 #include "core/files/Path.h"
+#include "core/system/WindowsVersion.h"
+#include <cstdlib>
 #include <shlobj.h>
 
 // The linker's symbol for the start of the image that holds this code.
@@ -37,6 +39,16 @@ TStrW ExistingFolder(const wchar_t* path)
 {
     TStrW folder = path ? MakeSlashDirectoryPath(path) : TStrW();
     return IsDirectory(folder) ? folder : TStrW();
+}
+
+// An environment variable naming a folder, on the NT line only. The narrow runtime copy is
+// read, as the ANSI programs of the 95 line did.
+TStrW ProfileVariableFolder(const char* name)
+{
+    if (!IsWindowsNT())
+        return TStrW();
+    const char* value = getenv(name);
+    return value ? ExistingFolder(TStrW(value)) : TStrW();
 }
 
 } // namespace
@@ -82,7 +94,7 @@ TStrW CreateTempFileName(const wchar_t* folder)
     return MakeSlashPath(buffer);
 }
 
-TStrW GetShellFolderDir(int csidl)
+TStrW GetSpecialFolderPath(int csidl)
 {
     wchar_t buffer[MAX_PATH] = {};
     if (SHGetSpecialFolderPathW(nullptr, buffer, csidl, FALSE) != TRUE) {
@@ -92,13 +104,69 @@ TStrW GetShellFolderDir(int csidl)
             !SHGetPathFromIDListW(list.Get(), buffer))
             return TStrW();
     }
-    return MakeSlashDirectoryPath(MakeSlashPath(buffer));
+    return TStrW(buffer);
+}
+
+TStrW GetShellFolderDir(int csidl)
+{
+    return MakeSlashDirectoryPath(GetSpecialFolderPath(csidl));
 }
 
 TStrW GetWindowsSystemDir()
 {
     wchar_t buffer[MAX_PATH] = {};
     return ExistingFolder(GetSystemDirectoryW(buffer, MAX_PATH) ? buffer : nullptr);
+}
+
+TStrW GetWindowsDir()
+{
+    wchar_t buffer[MAX_PATH] = {};
+    return ExistingFolder(GetWindowsDirectoryW(buffer, MAX_PATH) ? buffer : nullptr);
+}
+
+TStrW GetAllUsersProfileDir()
+{
+    return ProfileVariableFolder("ALLUSERSPROFILE");
+}
+
+TStrW GetUserDir()
+{
+    return ProfileVariableFolder("USERPROFILE");
+}
+
+TStrW GetProfilesDir()
+{
+    return GetParentFolder(GetAllUsersProfileDir());
+}
+
+TStrW GetAllUsersDesktopDir()
+{
+    return ExistingFolder(GetShellFolderDir(CSIDL_COMMON_DESKTOPDIRECTORY));
+}
+
+TStrW GetAllUsersStartMenuDir()
+{
+    return ExistingFolder(GetShellFolderDir(CSIDL_COMMON_STARTMENU));
+}
+
+TStrW GetAllUsersAutostartDir()
+{
+    return ExistingFolder(GetShellFolderDir(CSIDL_COMMON_STARTUP));
+}
+
+TStrW GetExeDir()
+{
+    return GetFileObjectPathComponent(GetExePath());
+}
+
+TStrW GetExeFile()
+{
+    return GetFileNameComponent(GetExePath());
+}
+
+TStrW GetModuleFile()
+{
+    return GetFileNameComponent(GetModuleFilePath(reinterpret_cast<HMODULE>(&__ImageBase)));
 }
 
 } // namespace Velmorak

@@ -18,4 +18,25 @@ TStrW CreateTempFileName(const wchar_t* folder);
 TStrW GetShellFolderDir(int csidl);
 TStrW GetWindowsSystemDir();
 
+// The folders below end with '/' and exist, else they are empty.
+TStrW GetWindowsDir();
+// ALLUSERSPROFILE and USERPROFILE, on the NT line only: the 95 line has no such profiles, even
+// when the variables are set.
+TStrW GetAllUsersProfileDir();
+TStrW GetUserDir();
+// The folder that holds the profiles ("D:/Documents and Settings/").
+TStrW GetProfilesDir();
+TStrW GetAllUsersDesktopDir();
+TStrW GetAllUsersStartMenuDir();
+TStrW GetAllUsersAutostartDir();
+// The raw answer of the shell for a CSIDL ('\' form as Windows gives it); empty when it has
+// none.
+TStrW GetSpecialFolderPath(int csidl);
+
+// The executable's folder (with '/') and file name; the file name of the module that holds
+// this code.
+TStrW GetExeDir();
+TStrW GetExeFile();
+TStrW GetModuleFile();
+
 } // namespace Velmorak

@@ -125,6 +125,13 @@ TStrW GetFileNameComponent(const wchar_t* path)
     return slash >= 0 ? s.Mid(slash + 1) : s;
 }
 
+TStrW GetFileNameWithoutExtension(const wchar_t* path)
+{
+    TStrW name = GetFileNameComponent(path);
+    int dot = name.ReverseFind(L'.');
+    return dot >= 0 ? name.Left(dot) : name;
+}
+
 TStrW GetFileObjectNameComponent(const wchar_t* path)
 {
     TStrW s = MakeSlashPath(path);

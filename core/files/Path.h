@@ -30,6 +30,9 @@ bool IsReservedDeviceName(const wchar_t* name, int length);
 TStrW GetFileExtension(const wchar_t* path);
 // The name after the last '/' of a file path; empty for a folder path.
 TStrW GetFileNameComponent(const wchar_t* path);
+// The name of a file path without its last '.' and what follows ("a.b" for "C:/x/a.b.c", ""
+// for "C:/x/.ini", the whole name when it has no '.'); empty for a folder path.
+TStrW GetFileNameWithoutExtension(const wchar_t* path);
 // The own name of a file or folder ("y" for "C:/x/y/").
 TStrW GetFileObjectNameComponent(const wchar_t* path);
 // A folder path unchanged; else the parent folder with its '/', empty without any '/'.

@@ -81,8 +81,16 @@ TEST(Path, Components)
     const TextCase parent[] = {
         {L"C:/x/y/", L"C:/x/"}, {L"C:/x/y.txt", L"C:/x/"}, {L"C:/x/", L"C:/"},
         {L"C:/", L""},          {L"abc/", L""},           {L"y.txt", L""},
+        {L"D:/", L""},          {L"D:/a/b.txt", L"D:/a/"},
+        // the folder that holds the profiles, from the all-users profile
+        {L"D:/Documents and Settings/All Users/", L"D:/Documents and Settings/"},
     };
     ExpectEach(GetParentFolder, parent, sizeof(parent) / sizeof(parent[0]));
+    const TextCase stem[] = {
+        {L"C:/x/a.b.c", L"a.b"}, {L"C:/x/.ini", L""}, {L"C:/x.y/report", L"report"}, {L"C:/x/", L""},
+        {L"report.txt", L"report"},
+    };
+    ExpectEach(GetFileNameWithoutExtension, stem, sizeof(stem) / sizeof(stem[0]));
 }
 
 TEST(Path, NormalizePath)

@@ -1,5 +1,6 @@
 // Registry values below a root key and a '/' key path.
 #include "core/registry/Registry.h"
+#include "core/registry/UserFolders.h"
 #include "core/containers/Array.h"
 #include "core/files/FileQuery.h"
 #include "core/files/KnownFolders.h"
@@ -254,6 +255,35 @@ int RegistryWriteBinary(HKEY root, const wchar_t* path, const wchar_t* name, con
     return WriteValue(root, path, name, REG_BINARY, bytes, count);
 }
 
+int RegistryReadValues(HKEY root, const wchar_t* path, TArray<TStrW>* names)
+{
+    CRegistryKey key;
+    if (key.Open(root, path, KEY_READ) != RESULT_SUCCESS)
+        return 0;
+    // A name buffer of MAX_PATH would end the listing at the first longer name: the key says
+    // how long its longest name is.
+    DWORD longest = 0;
+    if (RegQueryInfoKeyW(key.Handle(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &longest,
+                         nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        return 0;
+    CWipedBuffer<wchar_t> name(size_t(longest) + 1);
+    if (!name.Get())
+        return 0;
+    if (names)
+        names->RemoveAll();
+    int count = 0;
+    for (DWORD index = 0;; ++index) {
+        DWORD length = longest + 1;
+        if (RegEnumValueW(key.Handle(), index, name.Get(), &length, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            break;
+        if (names)
+            names->Add(TStrW(name.Get()));
+        ++count;
+    }
+    return count;
+}
+
 int DeleteConfigKeyTree(HKEY root, const wchar_t* path)
 {
     TStrW native = ToRegistryKeyPath(path);
@@ -304,14 +334,8 @@ TStrW GetUserShellFoldersValue(const wchar_t* valueName)
 
 TStrW ChooseUserDesktopDir(const wchar_t* shellDesktop)
 {
-    TStrW shell = MakeSlashDirectoryPath(shellDesktop);
-    if (!shell.IsEmpty() && IsDirectory(shell))
-        return shell;
     // The desktop's own value: this used to read "Start Menu", which put desktop files there.
-    TStrW folder = MakeSlashDirectoryPath(GetUserShellFoldersValue(L"Desktop"));
-    if (!folder.IsEmpty() && IsDirectory(folder))
-        return folder;
-    return TStrW();
+    return ChooseUserShellFolder(shellDesktop, L"Desktop");
 }
 
 TStrW GetUserDesktopDir()

@@ -17,11 +17,15 @@ CRegistryKeyCache& GetRegistryKeyCache()
     return s_keyCache.Get();
 }
 
+// One spelling per key: "A/b", "a\\B" and "a//b" are the same key to Windows, and a deletion
+// must find the key a write cached under any of them.
 TStrW CRegistryKeyCache::MakeCacheKey(const wchar_t* path)
 {
-    TStrW lower(path ? path : L"");
-    lower.MakeLower();
-    return RemoveTrailingSlash(lower);
+    TStrW key = ToRegistryKeyPath(path);
+    while (!key.IsEmpty() && key.GetBuffer()[0] == L'\\')
+        key = key.Mid(1);
+    key.MakeLower();
+    return key;
 }
 
 int CRegistryKeyCache::Find(const TStrW& path) const
@@ -71,7 +75,7 @@ void CRegistryKeyCache::RemoveKey(const wchar_t* path)
 void CRegistryKeyCache::RemoveKeyTree(const wchar_t* path)
 {
     const TStrW top = MakeCacheKey(path);
-    const TStrW below = top + L"/";
+    const TStrW below = top + L"\\";
     for (int i = m_entries.GetCount() - 1; i >= 0; --i) {
         const TStrW& entry = m_entries[i].path;
         if (entry == top || entry.StartsWith(below)) {

@@ -27,7 +27,7 @@ public:
 
 private:
     struct CEntry {
-        TStrW path; // lower-cased, without a final '/'
+        TStrW path; // lower-cased, in the form of ToRegistryKeyPath, without a leading separator
         HKEY key;
     };
     static TStrW MakeCacheKey(const wchar_t* path);

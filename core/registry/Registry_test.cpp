@@ -198,6 +198,61 @@ TEST(Registry, DeleteConfigKeyTreeReportsWhatHappened)
     EXPECT_EQ(value, 2u);
 }
 
+TEST(Registry, DeleteConfigKeyTreeForgetsCachedKeysOfEverySpelling)
+{
+    CTestRegistryKey test;
+    const int cachedBefore = GetRegistryKeyCache().GetCount();
+    // three levels below the deleted key, each written (and so cached) on the way
+    const wchar_t* levels[] = {L"T", L"T/L1", L"T/L1/L2", L"T/L1/L2/L3"};
+    for (const wchar_t* level : levels)
+        ASSERT_EQ(RegistryWriteDWORD(HKEY_CURRENT_USER, test.Sub(level), L"V", 1), RESULT_SUCCESS);
+    // written in '\\' form with a doubled separator, deleted in '/' form with other case
+    TStrW backslashed = test.Path() + L"\\x\\\\Y";
+    ASSERT_EQ(RegistryWriteDWORD(HKEY_CURRENT_USER, backslashed, L"V", 1), RESULT_SUCCESS);
+    TStrW upper = test.Sub(L"T");
+    upper.MakeUpper();
+    EXPECT_EQ(DeleteConfigKeyTree(HKEY_CURRENT_USER, upper), RESULT_SUCCESS);
+    EXPECT_EQ(DeleteConfigKeyTree(HKEY_CURRENT_USER, test.Sub(L"X/y/")), RESULT_SUCCESS);
+    // No handle of a deleted key stays open (a write would recover from one, but only the
+    // write through that very spelling would ever close it).
+    EXPECT_EQ(GetRegistryKeyCache().GetCount(), cachedBefore);
+    HKEY key = nullptr;
+    EXPECT_NE(RegistryOpenKey(test.Sub(L"T"), HKEY_CURRENT_USER, &key, KEY_READ), RESULT_SUCCESS);
+    EXPECT_NE(RegistryOpenKey(test.Sub(L"x/y"), HKEY_CURRENT_USER, &key, KEY_READ), RESULT_SUCCESS);
+    // The next writes create the keys again instead of going to handles of deleted keys.
+    ASSERT_EQ(RegistryWriteDWORD(HKEY_CURRENT_USER, test.Sub(L"T/L1/L2/L3"), L"V", 2), RESULT_SUCCESS);
+    ASSERT_EQ(RegistryWriteDWORD(HKEY_CURRENT_USER, backslashed, L"V", 2), RESULT_SUCCESS);
+    DWORD value = 0;
+    EXPECT_EQ(RegistryReadDWORD(HKEY_CURRENT_USER, test.Sub(L"T/L1/L2/L3"), L"V", value), RESULT_SUCCESS);
+    EXPECT_EQ(value, 2u);
+    value = 0;
+    EXPECT_EQ(RegistryReadDWORD(HKEY_CURRENT_USER, test.Sub(L"x/y"), L"V", value), RESULT_SUCCESS);
+    EXPECT_EQ(value, 2u);
+}
+
+TEST(Registry, ReadValuesListsLongNames)
+{
+    CTestRegistryKey test;
+    std::wstring longName(300, L'n');
+    const wchar_t* names[] = {L"first", longName.c_str(), L"last"};
+    for (const wchar_t* name : names)
+        ASSERT_EQ(RegistryWriteDWORD(HKEY_CURRENT_USER, test.Path(), name, 1), RESULT_SUCCESS);
+    TArray<TStrW> listed;
+    listed.Add(TStrW(L"stale"));
+    EXPECT_EQ(RegistryReadValues(HKEY_CURRENT_USER, test.Path(), &listed), 3);
+    ASSERT_EQ(listed.GetCount(), 3);
+    int found = 0;
+    for (const wchar_t* name : names) {
+        for (const TStrW& entry : listed)
+            found += entry == name ? 1 : 0;
+    }
+    EXPECT_EQ(found, 3);
+    EXPECT_EQ(RegistryReadValues(HKEY_CURRENT_USER, test.Path(), nullptr), 3);
+    // a missing key lists nothing and leaves the array alone
+    EXPECT_EQ(RegistryReadValues(HKEY_CURRENT_USER, test.Sub(L"missing"), &listed), 0);
+    EXPECT_EQ(listed.GetCount(), 3);
+}
+
 TEST(Registry, BinaryValuesAreWrittenAsGiven)
 {
     CTestRegistryKey test;

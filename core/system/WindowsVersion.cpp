@@ -5,6 +5,9 @@ namespace Velmorak {
 
 namespace {
 
+// The code CWindowsVersionScope makes GetWindowsVersion answer; -1 for none.
+int s_versionOverride = -1;
+
 int Windows95LineCode(DWORD major, DWORD minor, wchar_t second)
 {
     if (major != 4)
@@ -74,6 +77,8 @@ int WindowsVersionCode(DWORD platform, DWORD major, DWORD minor, const wchar_t* 
 
 int GetWindowsVersion()
 {
+    if (s_versionOverride != -1)
+        return s_versionOverride;
     OSVERSIONINFOEXW info;
     if (!QueryVersion(info))
         return 0;
@@ -86,6 +91,63 @@ bool IsWindowsXP()
 {
     int code = GetWindowsVersion();
     return code == WINVER_CODE_XP_HOME || code == WINVER_CODE_XP_PRO;
+}
+
+TStrW WindowsVersionName(int code)
+{
+    static const struct { int code; const wchar_t* name; } names[] = {
+        {WINVER_CODE_95, L"Windows 95"},          {WINVER_CODE_95_OSR2, L"Windows 95 OSR2"},
+        {WINVER_CODE_98, L"Windows 98"},          {WINVER_CODE_98_SE, L"Windows 98 SE"},
+        {WINVER_CODE_ME, L"Windows Me"},          {WINVER_CODE_NT3, L"Windows NT 3"},
+        {WINVER_CODE_NT4, L"Windows NT 4"},       {WINVER_CODE_2000, L"Windows 2000"},
+        {WINVER_CODE_XP_HOME, L"Windows XP Home"}, {WINVER_CODE_XP_PRO, L"Windows XP Professional"},
+    };
+    for (const auto& entry : names) {
+        if (entry.code == code)
+            return TStrW(entry.name);
+    }
+    return TStrW(L"Unknown Windows");
+}
+
+TStrW WindowsPlatformName(int code)
+{
+    if (code & 0x10000)
+        return TStrW(L"Windows 95/98/ME");
+    if (code & 0x20000)
+        return TStrW(L"Windows NT/2000/XP");
+    return TStrW(L"Unknown Windows Platform");
+}
+
+TStrW GetWindowsVersionString()
+{
+    return WindowsVersionName(GetWindowsVersion());
+}
+
+TStrW GetWindowsPlatformString()
+{
+    return WindowsPlatformName(GetWindowsVersion());
+}
+
+int GetWindowsPlatform()
+{
+    int code = GetWindowsVersion();
+    return (code & 0x10000) ? 0x10000 : (code & 0x20000);
+}
+
+bool IsWindowsNT()
+{
+    int code = GetWindowsVersion();
+    return (code & 0x20000) && !(code & 0x10000);
+}
+
+CWindowsVersionScope::CWindowsVersionScope(int code) : m_previous(s_versionOverride)
+{
+    s_versionOverride = code;
+}
+
+CWindowsVersionScope::~CWindowsVersionScope()
+{
+    s_versionOverride = m_previous;
 }
 
 } // namespace Velmorak

@@ -1,6 +1,7 @@
 // The Windows version as one code that callers compare: 0x1xxxx the 95 line, 0x2xxxx the NT
 // line, ascending within a line.
 #pragma once
+#include "core/text/Str.h"
 #include <windows.h>
 
 namespace Velmorak {
@@ -31,5 +32,31 @@ int WindowsVersionCode(DWORD platform, DWORD major, DWORD minor, const wchar_t* 
 int GetWindowsVersion();
 // Windows XP Home or Professional (not the 64-bit edition, which reports 5.2).
 bool IsWindowsXP();
+
+// Display names of a code: the version ("Windows 98 SE"; "Unknown Windows" for every code not
+// in the suite's table, among them Server 2003 and everything newer) and its line ("Windows
+// 95/98/ME", "Windows NT/2000/XP", "Unknown Windows Platform").
+TStrW WindowsVersionName(int code);
+TStrW WindowsPlatformName(int code);
+// The same for the running system.
+TStrW GetWindowsVersionString();
+TStrW GetWindowsPlatformString();
+// 0x10000 on the 95 line, 0x20000 on the NT line, else 0.
+int GetWindowsPlatform();
+bool IsWindowsNT();
+
+// Makes GetWindowsVersion answer the given code while it lives, so that the branches for
+// systems no test prefix runs (the 95 line above all) are reached through the same code path.
+// Process-wide; tests only, one at a time.
+class CWindowsVersionScope {
+public:
+    explicit CWindowsVersionScope(int code);
+    ~CWindowsVersionScope();
+    CWindowsVersionScope(const CWindowsVersionScope&) = delete;
+    CWindowsVersionScope& operator=(const CWindowsVersionScope&) = delete;
+
+private:
+    int m_previous;
+};
 
 } // namespace Velmorak

@@ -63,3 +63,36 @@ TEST(WindowsVersion, RunningSystem)
     EXPECT_EQ(GetWindowsVersion(), expected);
     EXPECT_EQ(IsWindowsXP(), expected == WINVER_CODE_XP_PRO);
 }
+
+TEST(WindowsVersion, DisplayNames)
+{
+    const struct { int code; const wchar_t* version; const wchar_t* platform; } rows[] = {
+        {0x10032, L"Windows 95", L"Windows 95/98/ME"},
+        {0x10033, L"Windows 95 OSR2", L"Windows 95/98/ME"},
+        {0x10050, L"Windows 98", L"Windows 95/98/ME"},
+        {0x10051, L"Windows 98 SE", L"Windows 95/98/ME"},
+        {0x1005A, L"Windows Me", L"Windows 95/98/ME"},
+        {0x20003, L"Windows NT 3", L"Windows NT/2000/XP"},
+        {0x20004, L"Windows NT 4", L"Windows NT/2000/XP"},
+        {0x20005, L"Windows 2000", L"Windows NT/2000/XP"},
+        {0x2003C, L"Windows XP Home", L"Windows NT/2000/XP"},
+        {0x2003D, L"Windows XP Professional", L"Windows NT/2000/XP"},
+        // Server 2003 and everything newer is outside the table, but still on the NT line.
+        {0x20041, L"Unknown Windows", L"Windows NT/2000/XP"},
+        {0x20A00, L"Unknown Windows", L"Windows NT/2000/XP"},
+        {0, L"Unknown Windows", L"Unknown Windows Platform"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << std::hex << row.code);
+        EXPECT_EQ(WindowsVersionName(row.code), row.version);
+        EXPECT_EQ(WindowsPlatformName(row.code), row.platform);
+        CWindowsVersionScope scope(row.code);
+        EXPECT_EQ(GetWindowsVersionString(), row.version);
+        EXPECT_EQ(GetWindowsPlatformString(), row.platform);
+        EXPECT_EQ(GetWindowsPlatform(), row.code & 0x10000 ? 0x10000 : row.code & 0x20000);
+        EXPECT_EQ(IsWindowsNT(), (row.code & 0x20000) != 0);
+    }
+    // The scope ends with the running system's code again.
+    EXPECT_NE(GetWindowsVersion(), 0);
+    EXPECT_TRUE(IsWindowsNT());
+}

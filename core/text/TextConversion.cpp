@@ -73,6 +73,36 @@ TStrA ToUTF8(const wchar_t* text)
     return result;
 }
 
+TStrA ToCodePage(const wchar_t* text, UINT codePage)
+{
+    if (!text || !*text)
+        return TStrA();
+    int size = WideCharToMultiByte(codePage, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 0)
+        return TStrA();
+    CWipedBuffer<char> buffer{size_t(size)};
+    if (!buffer.Get() || !WideCharToMultiByte(codePage, 0, text, -1, buffer.Get(), size, nullptr, nullptr))
+        return TStrA();
+    return TStrA(buffer.Get());
+}
+
+TStrA ToUTF8Keeping(const wchar_t* text)
+{
+    if (!text)
+        return TStrA();
+    size_t length = wcslen(text);
+    CWipedBuffer<char> bytes(length + 1);
+    if (!bytes.Get())
+        return TStrA();
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] > 0xFF)
+            return ToUTF8(text);
+        bytes.Get()[i] = char(text[i]);
+    }
+    bytes.Get()[length] = 0;
+    return IsUTF8(bytes.Get()) ? TStrA(bytes.Get()) : ToUTF8(text);
+}
+
 TStrA AnsiToUTF8(const char* text)
 {
     TStrW wide(text);

@@ -19,6 +19,11 @@ int Utf8ToWide(const char* utf8, CWipedBuffer<wchar_t>& out);
 TStrA AnsiToUTF8(const char* text);
 // UTF-8 form of a UTF-16 text as a narrow string.
 TStrA ToUTF8(const wchar_t* text);
+// The text in the given code page (CP_ACP, 1252, 65001...); empty when Windows cannot convert.
+TStrA ToCodePage(const wchar_t* text, UINT codePage);
+// UTF-8 for a file: a text whose characters are all below 256 and, taken as bytes, already are
+// UTF-8 (text read as ANSI from a UTF-8 source) is kept byte for byte; any other is converted.
+TStrA ToUTF8Keeping(const wchar_t* text);
 // A narrow text of either kind decoded to UTF-16.
 TStrW DecodeNarrowText(const char* text);
 

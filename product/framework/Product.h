@@ -111,6 +111,12 @@ public:
     virtual int GetNumberProperty(const wchar_t* name, int defaultValue) = 0;
     // The archives and program folder the product's descriptions come from.
     virtual CZipResources& GetResourceArchives() = 0;
+
+    // The product's folders below the temporary folder (GetWorkingDirectory) and below the
+    // user's application data (GetCompanyKeyPrefix); empty when either part is unknown.
+    // ProductFolders.cpp.
+    TStrW GetTemporaryDirectory();
+    TStrW GetUserApplicationDataDirectory();
 };
 
 } // namespace Velmorak

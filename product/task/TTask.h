@@ -160,11 +160,17 @@ public:
     // The label of the extra text; -1 when the page has none.
     int GetExtraTextId() const { return m_extraTextId; }
 
+    // Puts the stored titles on the host's header again, after the page showed others there.
     // Empty titles clear the host's labels.
-    int CreateControls() override
+    void ApplyHeaderTexts()
     {
         this->SetTaskTitle(TaskText(m_title));
         this->SetTaskDetailTitle(TaskText(m_detailTitle));
+    }
+
+    int CreateControls() override
+    {
+        ApplyHeaderTexts();
         m_extraTextId = -1;
         if (!m_extraText.IsEmpty()) {
             m_extraTextId = this->AllocateControlId();
