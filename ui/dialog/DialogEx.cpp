@@ -108,7 +108,9 @@ BOOL CDialogEx::OnInitDialog()
 {
     Zuli::MFC::CLayoutPass pass = {0, 0, 1};
     OnLayout(pass);
-    CenterWindow();
+    // The dialog itself is the reference: not visible yet, it counts as none, so every dialog
+    // opens in the middle of the work area, wherever its owner stands.
+    CenterWindow(m_hWnd);
     SetPropW(m_hWnd, Zuli::PROP_CWND, static_cast<Zuli::CWnd*>(this));
     SetUpFromContext(*GetSetUpContext(), true, true);
     ApplyIcons();
