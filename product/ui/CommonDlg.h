@@ -118,7 +118,7 @@ private:
     Zuli::CButton m_accept;
     Zuli::CButton m_refuse;
     Zuli::CButton m_middle;
-    Zuli::CButton m_dontShow;
+    Zuli::CTransparentButton m_dontShow;
     int m_pageStyle = TASK_STYLE_NONE;
     int m_buttonKind = 0;
     int m_iconKind = 0;

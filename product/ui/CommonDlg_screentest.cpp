@@ -66,11 +66,11 @@ protected:
             SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
             RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
             GdiFlush();
-            CPixels window = CaptureWindow(dialog);
-            EXPECT_TRUE(SaveShot(window, name));
+            // the client area: without a window manager nobody draws the caption
             GetClientRect(dialog, &client);
             MapWindowPoints(dialog, nullptr, reinterpret_cast<POINT*>(&client), 2);
             pixels = CaptureScreen(client);
+            EXPECT_TRUE(SaveShot(pixels, name));
             EndDialog(dialog, IDCANCEL);
         }});
         CTaskCommonMessage page(text);
