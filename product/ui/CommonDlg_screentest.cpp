@@ -58,11 +58,14 @@ protected:
 
     // Shows the message in the kinds, takes the window's picture once it is drawn and saves it;
     // the picture of the client area comes back.
-    CPixels Shoot(const wchar_t* text, int buttons, int icon, const std::wstring& name, RECT& client,
+    // The check box's place comes back in client pixels (empty without one).
+    CPixels Shoot(const wchar_t* text, int buttons, int icon, const std::wstring& name, RECT& box,
                   const wchar_t* key = L"")
     {
         CPixels pixels;
+        box = {};
         CModalDriver driver({[&](HWND dialog) {
+            RECT client;
             SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
             RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
             GdiFlush();
@@ -71,6 +74,10 @@ protected:
             MapWindowPoints(dialog, nullptr, reinterpret_cast<POINT*>(&client), 2);
             pixels = CaptureScreen(client);
             EXPECT_TRUE(SaveShot(pixels, name));
+            if (HWND check = GetDlgItem(dialog, COMMONDLG_DONTSHOW_ID)) {
+                GetWindowRect(check, &box);
+                OffsetRect(&box, -client.left, -client.top);
+            }
             EndDialog(dialog, IDCANCEL);
         }});
         CTaskCommonMessage page(text);
@@ -97,12 +104,17 @@ TEST_F(CommonDlgPictures, ButtonKinds)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.kind);
-        RECT client;
+        RECT box;
         CPixels pixels = Shoot(row.text, row.kind, COMMONDLG_ICON_QUESTION,
-                               L"commondlg_buttons" + std::to_wstring(row.kind), client, L"PictureKey");
+                               L"commondlg_buttons" + std::to_wstring(row.kind), box, L"PictureKey");
         ASSERT_GT(pixels.m_width, 100);
-        // the button row's band of the background picture and the accent line at its top
+        // the accent line at the top of the background picture
         EXPECT_GT(Colours(pixels, 0, 0, pixels.m_width, 6), 1);
+        // the check box's text stands on the grey band of the picture, with no box of the
+        // window colour behind it
+        ASSERT_GT(box.right, box.left);
+        EXPECT_EQ(pixels.CountOther(box.left, box.top, box.right, box.bottom, 0xFFFFFF),
+                  (box.right - box.left) * (box.bottom - box.top));
     }
 }
 
@@ -110,9 +122,9 @@ TEST_F(CommonDlgPictures, IconKinds)
 {
     for (int icon = COMMONDLG_ICON_QUESTION; icon <= COMMONDLG_ICON_INFORMATION; ++icon) {
         SCOPED_TRACE(icon);
-        RECT client;
+        RECT box;
         CPixels pixels = Shoot(L"One line of text.", COMMONDLG_BUTTONS_OK, icon,
-                               L"commondlg_icon" + std::to_wstring(icon), client);
+                               L"commondlg_icon" + std::to_wstring(icon), box);
         ASSERT_GT(pixels.m_width, 100);
         // the 48 x 48 icon at the top right is drawn in many shades
         EXPECT_GT(Colours(pixels, pixels.m_width - 56, 8, pixels.m_width - 8, 56), 20);
