@@ -265,6 +265,15 @@ void CCommonDlg::PlaceDontShowBox()
     RECT client = ClientUnits(m_hWnd);
     CDlgRect place(client.left + CHECK_BOX_LEFT, 0, 0, client.bottom - CHECK_BOX_BOTTOM);
     place.right = place.left + fitted.Width() + CHECK_BOX_EXTRA;
+    // a long text must not reach under the buttons, where its window would take their clicks
+    for (Zuli::CButton* button : {&m_accept, &m_refuse, &m_middle}) {
+        if (!button->GetHandle())
+            continue;
+        RECT r;
+        CDlgRect::FromWindow(*button, r);
+        if (place.right > r.left - CHECK_BOX_LEFT)
+            place.right = r.left - CHECK_BOX_LEFT;
+    }
     place.top = place.bottom - fitted.Height();
     place.MoveWindow(m_dontShow, TRUE);
 }

@@ -111,10 +111,11 @@ TEST_F(CommonDlgPictures, ButtonKinds)
         // the accent line at the top of the background picture
         EXPECT_GT(Colours(pixels, 0, 0, pixels.m_width, 6), 1);
         // the check box's text stands on the grey band of the picture, with no box of the
-        // window colour behind it
-        ASSERT_GT(box.right, box.left);
-        EXPECT_EQ(pixels.CountOther(box.left, box.top, box.right, box.bottom, 0xFFFFFF),
-                  (box.right - box.left) * (box.bottom - box.top));
+        // window colour behind it (right of the white square it ticks)
+        const int text = box.left + 24;
+        ASSERT_GT(box.right, text);
+        EXPECT_EQ(pixels.CountOther(text, box.top, box.right, box.bottom, 0xFFFFFF),
+                  (box.right - text) * (box.bottom - box.top));
     }
 }
 
