@@ -4,6 +4,7 @@
 #pragma once
 #include "core/resources/StringTable.h"
 #include "product/task/Task.h"
+#include "product/ui/UI.h"
 #include "ui/form/ControlHandler.h"
 
 namespace Velmorak {
@@ -99,8 +100,9 @@ public:
     virtual int Reserved1() { return 0; }
     virtual int Reserved2() { return 0; }
     // Asks the cancel question through the host's UI service: 0 when the user confirms (Yes),
-    // 1 otherwise. Pages that work answer VetoCancel with it. A template, so that only pages
-    // that ask need the UI service's definition (product/ui/UI.h).
+    // 1 otherwise; 0 without a UI service, as when nothing is asked. Pages that work answer
+    // VetoCancel with it. A template: only the pages that ask reach the UI service's code, so
+    // the task library itself does not link it.
     template <class UI = CUI>
     int ConfirmCancel()
     {

@@ -2,31 +2,13 @@
 // relinking while shown, and the events of a chain.
 #include "product/task/TaskChain.h"
 #include "product/task/TTask.h"
+#include "product/testing/TestTaskHost.h"
 #include <gtest/gtest.h>
 #include <string>
 
 using namespace Velmorak;
 
 namespace {
-
-// A host that counts button refreshes; it lends no form.
-class CCountingHost : public CFormHatchImpl<ITaskUI, IForm> {
-public:
-    void EnableBack(BOOL) override {}
-    void EnableNext(BOOL) override {}
-    void EnableCancel(BOOL) override {}
-    void GoNext() override {}
-    void GoBack() override {}
-    void CancelTask() override {}
-    void SetTaskTitle(const wchar_t*) override {}
-    void SetTaskDetailTitle(const wchar_t*) override {}
-    void UpdateButtons() override { ++m_updates; }
-    void SetWizardBitmap(int, Gdiplus::Bitmap*) override {}
-    void ShowTaskHelp() override {}
-    CUI* GetHostUI() override { return nullptr; }
-
-    int m_updates = 0;
-};
 
 // A page that writes its name and the move asked of it to a shared log and answers the moves
 // as told.
@@ -100,7 +82,7 @@ TEST(TaskChain, NestedChainIsWalkedPageByPage)
     CLoggingPage a("a", log), b("b", log), c("c", log), d("d", log);
     CListChain inner{&b, &c};
     CListChain outer{&a, &inner, &d};
-    CCountingHost host;
+    Testing::CTestTaskHost host;
     outer.SetHost(&host);
     outer.SetForm(&host);
 
@@ -179,7 +161,7 @@ TEST(TaskChain, LinksIgnoreTheChainItselfAndRefreshTheShownHost)
     EXPECT_EQ(nullptr, chain.GetNextTask());
     EXPECT_EQ(nullptr, chain.GetPreviousTask());
 
-    CCountingHost host;
+    Testing::CTestTaskHost host;
     chain.SetHost(&host);
     chain.SetForm(&host);
     ASSERT_EQ(0, chain.OnActivate());

@@ -2,39 +2,13 @@
 // say, and key presses and mouse movement reach the page before the dialog base.
 #include "product/task/TaskUIImpl.h"
 #include "product/task/TTask.h"
-#include "ui/form/DialogExForm.h"
-#include "ui/testing/TestWindows.h"
+#include "product/testing/TestTaskDialog.h"
 #include <gtest/gtest.h>
 #include <string>
 
 using namespace Velmorak;
 
 namespace {
-
-// The smallest host: the page is bound and built at initialisation, and the dialog's Cancel
-// button (IDCANCEL) starts disabled.
-class CTestHost : public CTaskUIImpl<Zuli::TForm<ITaskUI, CDialogEx>> {
-public:
-    explicit CTestHost(ITask* page) : m_page(page) {}
-    void GetInitialRect(RECT& rect) override { rect = {0, 0, 200, 120}; }
-    BOOL OnInitDialog() override
-    {
-        BeginForm(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
-        CDialogEx::OnInitDialog();
-        HWND cancel = CreateWindowExW(0, L"BUTTON", L"Cancel", WS_CHILD | WS_VISIBLE | WS_DISABLED, 100, 80, 80, 24,
-                                      m_hWnd, reinterpret_cast<HMENU>(INT_PTR(IDCANCEL)), nullptr, nullptr);
-        EXPECT_NE(nullptr, cancel);
-        BindTask(m_page);
-        (void)m_page->OnActivate();
-        (void)m_page->CreateControls();
-        return TRUE;
-    }
-    // Right after the dialog is shown (its post-initialisation step).
-    void OnDialogReady() override { (void)m_page->OnPageShown(); }
-
-private:
-    ITask* m_page;
-};
 
 // A page with one button; what it does when shown is the case's.
 class CTestPage : public TTask<CTestPage> {
@@ -99,7 +73,7 @@ TEST(TaskUIImpl, CancelTaskEndsTheModalHostEvenWithCancelDisabled)
 {
     CTestPage page;
     page.m_shown = [](CTestPage& p) { p.PostControlCommand(CTestPage::BUTTON, BN_CLICKED); };
-    CTestHost host(&page);
+    Testing::CTestTaskDialog host(&page);
     EXPECT_EQ(IDCANCEL, host.DoModal());
     EXPECT_EQ("deactivate cancel ", page.m_log);
     // the page's handlers went with its deactivation
@@ -107,7 +81,8 @@ TEST(TaskUIImpl, CancelTaskEndsTheModalHostEvenWithCancelDisabled)
 }
 
 // Sent to the dialog while it runs: the key is the page's; a mouse move the page leaves goes
-// on to the dialog base, whose idle step reaches the page again, one it consumes does not.
+// on to the dialog base, whose idle step reaches the page again while idle forwarding is on;
+// one the page consumes does not go on.
 TEST(TaskUIImpl, KeysAndMouseMovesReachThePage)
 {
     CTestPage page;
@@ -118,10 +93,14 @@ TEST(TaskUIImpl, KeysAndMouseMovesReachThePage)
         SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(12, 34));
         p.m_consumeMouse = TRUE;
         SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(5, 6));
+        // without idle forwarding the dialog's idle step keeps to itself
+        static_cast<Testing::CTestTaskDialog*>(p.GetHost())->SetIdleForwarding(false);
+        p.m_consumeMouse = FALSE;
+        SendMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(7, 8));
         p.m_recording = false;
         p.CancelTask();
     };
-    CTestHost host(&page);
+    Testing::CTestTaskDialog host(&page);
     EXPECT_EQ(IDCANCEL, host.DoModal());
-    EXPECT_EQ("key:116,2,63 mouse:1,12,34 idle mouse:0,5,6 deactivate cancel ", page.m_log);
+    EXPECT_EQ("key:116,2,63 mouse:1,12,34 idle mouse:0,5,6 mouse:0,7,8 deactivate cancel ", page.m_log);
 }
