@@ -5,6 +5,7 @@
 #include "core/registry/Config.h"
 #include "core/testing/TestRegistryKey.h"
 #include "product/testing/TestProduct.h"
+#include "product/testing/TestUIContext.h"
 #include "product/ui/CommonDlg.h"
 #include "ui/testing/ModalDriver.h"
 #include "ui/testing/TestWindows.h"
@@ -73,14 +74,7 @@ protected:
     {
         ASSERT_TRUE(m_product);
         m_ui.SetProduct(m_product.get());
-        m_ui.GetContext().m_text = L"Tavrix";
-        m_ui.GetContext().m_font = m_font;
-        m_ui.GetContext().m_messageFont = m_messageFont;
-    }
-    void TearDown() override
-    {
-        DeleteObject(m_font);
-        DeleteObject(m_messageFont);
+        m_context.ApplyTo(m_ui);
     }
     DWORD Stored(const wchar_t* key) { return ReadDontShowDialogs(*m_product->GetConfig(), key); }
 
@@ -90,8 +84,9 @@ protected:
     CTestProductFolder m_folder{
         ProductXml("T", "<ConfigurationPath value=\"" + std::string(TStrA(m_key.Path()).GetBuffer()) + "\"/>")};
     CProductHolder m_product{m_folder.NewProduct()};
-    HFONT m_font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
-    HFONT m_messageFont = CreateFontW(-19, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
+    CTestUIContext m_context;
+    HFONT m_font = m_context.m_font;
+    HFONT m_messageFont = m_context.m_messageFont;
     CUI m_ui;
 };
 
