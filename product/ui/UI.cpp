@@ -63,7 +63,6 @@ int CUI::AskCustomButtons(const wchar_t*, int, const wchar_t*, const wchar_t*, c
 }
 int CUI::GetTextFromUser(const wchar_t*, TStrW&, int, const wchar_t*) { return RESULT_NOT_IMPLEMENTED; }
 int CUI::RunProductUpdate(int) { return RESULT_NOT_IMPLEMENTED; }
-int CUI::RunWizard(ITask*, const wchar_t*) { return RESULT_NOT_IMPLEMENTED; }
 int CUI::ShowMessage(const wchar_t*, int, int, int, const wchar_t*, int, int) { return RESULT_NOT_IMPLEMENTED; }
 int CUI::RunCommonDlg(ITask*, int, int, int, const wchar_t*, int, int) { return RESULT_NOT_IMPLEMENTED; }
 int CUI::ShowConfiguration(void*, int, int, const wchar_t*) { return RESULT_NOT_IMPLEMENTED; }
@@ -80,7 +79,6 @@ int CUI::IsNonTextPassword(const CPassword&) { return RESULT_NOT_IMPLEMENTED; }
 TStrW CUI::GetPasswordQualityText(int) { return TStrW(); }
 int CUI::AskUseBadPassword(const wchar_t*) { return RESULT_NOT_IMPLEMENTED; }
 int CUI::GeneratePasswordDlg(CPassword&) { return RESULT_NOT_IMPLEMENTED; }
-int CUI::ShowHelp(const wchar_t*) { return RESULT_NOT_IMPLEMENTED; }
 int CUI::GetRandomDataFromUser(void*, int) { return RESULT_NOT_IMPLEMENTED; }
 int CUI::LocalizeChildWindows(HWND) { return RESULT_NOT_IMPLEMENTED; }
 
