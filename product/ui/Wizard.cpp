@@ -9,6 +9,7 @@
 #include "core/system/WindowHelpers.h"
 #include "ui/window/WindowText.h"
 #include "product/framework/Product.h"
+#include "ui/host/FeatureHost.h"
 #include "ui/units/DialogFont.h"
 #include "ui/units/DialogUnits.h"
 
@@ -305,13 +306,26 @@ CWizard::EMove CWizard::MoveBackward()
     return MOVE_DONE;
 }
 
+// Other notifications of the buttons go on to the dialog base.
+bool CWizard::IsClick(WORD code, BOOL& handled)
+{
+    if (code == BN_CLICKED)
+        return true;
+    handled = FALSE;
+    return false;
+}
+
+// A move waits until the page of the last one is built.
+bool CWizard::CanMove()
+{
+    return Top() && !m_cyclePending;
+}
+
 LRESULT CWizard::OnForwardButton(WORD code, WORD, HWND, BOOL& handled)
 {
-    if (code != BN_CLICKED) {
-        handled = FALSE;
+    if (!IsClick(code, handled))
         return 0;
-    }
-    if (!Top() || m_cyclePending || Top()->VetoNext())
+    if (!CanMove() || Top()->VetoNext())
         return 0;
     if (MoveForward() == MOVE_FINISHED)
         EndTask(IDOK);
@@ -322,11 +336,9 @@ LRESULT CWizard::OnForwardButton(WORD code, WORD, HWND, BOOL& handled)
 
 LRESULT CWizard::OnBackButton(WORD code, WORD, HWND, BOOL& handled)
 {
-    if (code != BN_CLICKED) {
-        handled = FALSE;
+    if (!IsClick(code, handled))
         return 0;
-    }
-    if (!Top() || m_cyclePending || Top()->VetoBack())
+    if (!CanMove() || Top()->VetoBack())
         return 0;
     (void)MoveBackward(); // wherever it ended, that page is built again
     RequestPageCycle();
@@ -336,10 +348,8 @@ LRESULT CWizard::OnBackButton(WORD code, WORD, HWND, BOOL& handled)
 // Escape and the close box come here too, through the dialog manager.
 LRESULT CWizard::OnCancelButton(WORD code, WORD, HWND, BOOL& handled)
 {
-    if (code != BN_CLICKED) {
-        handled = FALSE;
+    if (!IsClick(code, handled))
         return 0;
-    }
     if (!IsWindowEnabled(m_cancel))
         return 0;
     if (Top()) {
@@ -356,6 +366,17 @@ LRESULT CWizard::OnHelpButton(WORD, WORD, HWND, BOOL&)
 {
     ShowTaskHelp();
     return 0;
+}
+
+void CWizard::Help()
+{
+    if (IFeatureHost* feature = GetFeature()) {
+        TStrW topic;
+        GetHelpTopic(topic);
+        (void)feature->ShowHelpTopic(&m_ui, topic); // the help reports its own failures
+    } else if (IProductHost* product = GetProduct()) {
+        (void)product->ShowHelp(&m_ui, L"IDH_INDEX");
+    }
 }
 
 void CWizard::EnableBack(BOOL enable)

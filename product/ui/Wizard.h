@@ -61,6 +61,9 @@ public:
     BOOL OnInitDialog() override;
     void GetName(TStrW& name) override { name = m_name; }
     void OnDialogReady() override { BringToFront(); }
+    // The help of the shown page, asked for through the wizard's own UI service: the product
+    // and the features show their help through a CUI.
+    void Help() override;
     void DrawOverlay(Gdiplus::Graphics& graphics) override;
     // Raises the pop-up in front of the wizard, or the wizard itself, to the foreground.
     void BringToFront();
@@ -126,6 +129,8 @@ private:
     RECT ClientUnits();
 
     ITask* Top() { return GetCurrentTask(); }
+    static bool IsClick(WORD code, BOOL& handled);
+    bool CanMove();
 
     CUI m_ui;
     TStrW m_name;

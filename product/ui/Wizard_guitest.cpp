@@ -4,7 +4,7 @@
 #include "product/ui/Wizard.h"
 #include "product/task/TaskChain.h"
 #include "product/task/TTask.h"
-#include "product/testing/LanguageScope.h"
+#include "product/testing/TestProduct.h"
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>
 #include <functional>
@@ -199,4 +199,46 @@ TEST(Wizard, SinglePageAndDialogResults)
     EXPECT_EQ(WizardResultFromDialog(IDCANCEL), RESULT_USER_CANCELED);
     EXPECT_EQ(WizardResultFromDialog(-1), RESULT_ERROR);
     EXPECT_EQ(WizardResultFromDialog(7), RESULT_ERROR);
+}
+
+namespace {
+
+class CHelpProduct : public CRecordingProduct {
+public:
+    using CRecordingProduct::CRecordingProduct;
+    int ShowHelp(CUIHost* ui, const wchar_t* topic) override
+    {
+        // the wizard and its service are gone once the test looks
+        m_asked.push_back({dynamic_cast<CUI*>(ui) != nullptr, topic ? topic : L""});
+        return RESULT_SUCCESS;
+    }
+    std::vector<std::pair<bool, std::wstring>> m_asked;
+};
+
+} // namespace
+
+// The help link of a product with help: the product is asked through a UI service it can show
+// the help file with (the wizard's own CUI), not through the bare dialog.
+TEST(Wizard, HelpLinkAsksTheProductThroughTheWizardsService)
+{
+    TestWindows::CGdiplusSession gdiplus;
+    CLanguageScope language(L"EN");
+    CTestProductFolder folder(ProductXml("T", ""));
+    CHelpProduct* product = new CHelpProduct(&folder.Archives());
+    CScript script;
+    script.m_commands = {{WIZARD_HELP, CANCEL}};
+    CThreePages chain(script);
+    bool linkShown = false;
+    chain.m_a.m_shown = [&](CScriptPage& page) {
+        linkShown = IsWindowVisible(GetDlgItem(page.GetFormWindow(), WIZARD_HELP)) != FALSE;
+    };
+    CUI ui;
+    (void)ui.SetProduct(product);
+    EXPECT_EQ(ui.RunWizard(&chain, L""), RESULT_USER_CANCELED);
+    EXPECT_TRUE(linkShown);
+    ASSERT_EQ(product->m_asked.size(), 1u);
+    EXPECT_TRUE(product->m_asked[0].first);
+    EXPECT_EQ(product->m_asked[0].second, L"IDH_INDEX");
+    (void)ui.SetProduct(static_cast<CProduct*>(nullptr));
+    product->Release();
 }
