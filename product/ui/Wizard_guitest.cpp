@@ -100,48 +100,22 @@ constexpr int BACK = WIZARD_BACK;
 constexpr int FINALIZE = WIZARD_FINALIZE;
 constexpr int CANCEL = WIZARD_CANCEL;
 
-} // namespace
+// One run of the wizard per row: the pages passed over and those that refuse to be left once,
+// the commands posted at each showing, the wizard's result and what the pages were asked.
+struct CRow {
+    const char* name;
+    const char* skipped;
+    const char* refusing;
+    std::vector<std::vector<int>> commands;
+    int result;
+    const char* log;
+};
 
-TEST(Wizard, ThreePageChainMovesSkipsAndEnds)
+void RunRows(const std::vector<CRow>& rows)
 {
     TestWindows::CGdiplusSession gdiplus;
     CLanguageScope language(L"EN");
-    const struct {
-        const char* name;
-        const char* skipped;   // pages that are passed over
-        const char* refusing;  // pages whose OnNext refuses once
-        std::vector<std::vector<int>> commands;
-        int result;
-        const char* log;
-    } rows[] = {
-        {"next, next, finalize", "", "", {{NEXT}, {NEXT}, {FINALIZE}}, RESULT_SUCCESS,
-         "activate:A shown:A[N b- c+] next:A activate:B shown:B[N b+ c+] next:B activate:C shown:C[F b+ c-] "
-         "next:C "},
-        {"back, then cancel", "", "", {{NEXT}, {BACK}, {CANCEL}}, RESULT_USER_CANCELED,
-         "activate:A shown:A[N b- c+] next:A activate:B shown:B[N b+ c+] back:B activate:A shown:A[N b- c+] "
-         "cancel:A "},
-        // Cancel is disabled on the last page: it is ignored there, and Finalize ends the wizard
-        {"cancel refused on the last page", "", "", {{NEXT}, {NEXT}, {CANCEL, FINALIZE}}, RESULT_SUCCESS,
-         "activate:A shown:A[N b- c+] next:A activate:B shown:B[N b+ c+] next:B activate:C shown:C[F b+ c-] "
-         "next:C "},
-        {"first page skipped", "A", "", {{NEXT}, {FINALIZE}}, RESULT_SUCCESS,
-         "activate:A next:A activate:B shown:B[N b+ c+] next:B activate:C shown:C[F b+ c-] next:C "},
-        // nothing before the skipped first page: the wizard comes back to B, and asks no more
-        {"back onto a skipped first page", "A", "", {{BACK}, {CANCEL}}, RESULT_USER_CANCELED,
-         "activate:A next:A activate:B shown:B[N b+ c+] back:B activate:A next:A activate:B "
-         "shown:B[N b+ c+] cancel:B "},
-        {"skipped last page reached with next", "C", "", {{NEXT}, {NEXT}}, RESULT_SUCCESS,
-         "activate:A shown:A[N b- c+] next:A activate:B shown:B[N b+ c+] next:B activate:C next:C "},
-        {"all pages skipped", "ABC", "", {}, RESULT_SUCCESS, "activate:A next:A activate:B next:B activate:C next:C "},
-        // a page that refuses stays, and is built and shown again from scratch
-        {"middle page refuses once", "", "B", {{NEXT}, {NEXT}, {NEXT}, {FINALIZE}}, RESULT_SUCCESS,
-         "activate:A shown:A[N b- c+] next:A activate:B shown:B[N b+ c+] next:B activate:B shown:B[N b+ c+] "
-         "next:B activate:C shown:C[F b+ c-] next:C "},
-        {"last page refuses finalize once", "", "C", {{NEXT}, {NEXT}, {FINALIZE}, {FINALIZE}}, RESULT_SUCCESS,
-         "activate:A shown:A[N b- c+] next:A activate:B shown:B[N b+ c+] next:B activate:C shown:C[F b+ c-] "
-         "next:C activate:C shown:C[F b+ c-] next:C "},
-    };
-    for (const auto& row : rows) {
+    for (const CRow& row : rows) {
         SCOPED_TRACE(row.name);
         CScript script;
         script.m_commands = row.commands;
@@ -156,9 +130,49 @@ TEST(Wizard, ThreePageChainMovesSkipsAndEnds)
     }
 }
 
+} // namespace
+
+TEST(Wizard, MovesAndPagesThatRefuse)
+{
+    RunRows({
+        {"next, next, finalize", "", "", {{NEXT}, {NEXT}, {FINALIZE}}, RESULT_SUCCESS,
+         "activate:A shown:A[N b- c+] next:A activate:B shown:B[N b+ c+] next:B activate:C shown:C[F b+ c-] "
+         "next:C "},
+        {"back, then cancel", "", "", {{NEXT}, {BACK}, {CANCEL}}, RESULT_USER_CANCELED,
+         "activate:A shown:A[N b- c+] next:A activate:B shown:B[N b+ c+] back:B activate:A shown:A[N b- c+] "
+         "cancel:A "},
+        // Cancel is disabled on the last page: it is ignored there, and Finalize ends the wizard
+        {"cancel refused on the last page", "", "", {{NEXT}, {NEXT}, {CANCEL, FINALIZE}}, RESULT_SUCCESS,
+         "activate:A shown:A[N b- c+] next:A activate:B shown:B[N b+ c+] next:B activate:C shown:C[F b+ c-] "
+         "next:C "},
+        // a page that refuses stays, and is built and shown again from scratch
+        {"middle page refuses once", "", "B", {{NEXT}, {NEXT}, {NEXT}, {FINALIZE}}, RESULT_SUCCESS,
+         "activate:A shown:A[N b- c+] next:A activate:B shown:B[N b+ c+] next:B activate:B shown:B[N b+ c+] "
+         "next:B activate:C shown:C[F b+ c-] next:C "},
+        {"last page refuses finalize once", "", "C", {{NEXT}, {NEXT}, {FINALIZE}, {FINALIZE}}, RESULT_SUCCESS,
+         "activate:A shown:A[N b- c+] next:A activate:B shown:B[N b+ c+] next:B activate:C shown:C[F b+ c-] "
+         "next:C activate:C shown:C[F b+ c-] next:C "},
+    });
+}
+
+TEST(WizardSkips, SkippedPagesArePassedOverInTheDirectionOfTravel)
+{
+    RunRows({
+        {"first page skipped", "A", "", {{NEXT}, {FINALIZE}}, RESULT_SUCCESS,
+         "activate:A next:A activate:B shown:B[N b+ c+] next:B activate:C shown:C[F b+ c-] next:C "},
+        // nothing before the skipped first page: the wizard comes back to B, and asks no more
+        {"back onto a skipped first page", "A", "", {{BACK}, {CANCEL}}, RESULT_USER_CANCELED,
+         "activate:A next:A activate:B shown:B[N b+ c+] back:B activate:A next:A activate:B "
+         "shown:B[N b+ c+] cancel:B "},
+        {"skipped last page reached with next", "C", "", {{NEXT}, {NEXT}}, RESULT_SUCCESS,
+         "activate:A shown:A[N b- c+] next:A activate:B shown:B[N b+ c+] next:B activate:C next:C "},
+        {"all pages skipped", "ABC", "", {}, RESULT_SUCCESS, "activate:A next:A activate:B next:B activate:C next:C "},
+    });
+}
+
 // A page that gives the forward button its own caption through -10 has it until the next page
 // comes; the pseudo ids reach the wizard's own buttons.
-TEST(Wizard, CaptionChangedThroughTheForwardIdIsResetOnTheNextPage)
+TEST(WizardButtons, CaptionChangedThroughTheForwardIdIsResetOnTheNextPage)
 {
     TestWindows::CGdiplusSession gdiplus;
     CLanguageScope language(L"EN");
@@ -184,7 +198,7 @@ TEST(Wizard, CaptionChangedThroughTheForwardIdIsResetOnTheNextPage)
 
 // One page: Finalize from the start, Back and Cancel disabled, so Escape (the dialog manager's
 // Cancel) does nothing; and the dialog results become the wizard's.
-TEST(Wizard, SinglePageAndDialogResults)
+TEST(WizardButtons, SinglePageAndDialogResults)
 {
     TestWindows::CGdiplusSession gdiplus;
     CLanguageScope language(L"EN");
@@ -219,7 +233,7 @@ public:
 
 // The help link of a product with help: the product is asked through a UI service it can show
 // the help file with (the wizard's own CUI), not through the bare dialog.
-TEST(Wizard, HelpLinkAsksTheProductThroughTheWizardsService)
+TEST(WizardButtons, HelpLinkAsksTheProductThroughTheWizardsService)
 {
     TestWindows::CGdiplusSession gdiplus;
     CLanguageScope language(L"EN");
