@@ -15,6 +15,10 @@ using namespace Velmorak;
 
 namespace {
 
+// Script entries that are no button: the page asks its host to move.
+constexpr int GO_NEXT = -1;
+constexpr int GO_BACK = -2;
+
 // What the pages of one run share: the log and the commands to post at each showing.
 struct CScript {
     std::vector<std::vector<int>> m_commands;
@@ -58,8 +62,14 @@ public:
             CancelTask();
             return 0;
         }
-        for (int id : m_script.m_commands[m_script.m_showing])
-            PostMessageW(wizard, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(wizard, id)));
+        for (int id : m_script.m_commands[m_script.m_showing]) {
+            if (id == GO_NEXT)
+                GoNext();
+            else if (id == GO_BACK)
+                GoBack();
+            else
+                PostMessageW(wizard, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(wizard, id)));
+        }
         ++m_script.m_showing;
         return 0;
     }
@@ -139,6 +149,9 @@ TEST(Wizard, MovesAndPagesThatRefuse)
          "activate:A shown:A[N b- c+] next:A activate:B shown:B[N b+ c+] next:B activate:C shown:C[F b+ c-] "
          "next:C "},
         {"back, then cancel", "", "", {{NEXT}, {BACK}, {CANCEL}}, RESULT_USER_CANCELED,
+         "activate:A shown:A[N b- c+] next:A activate:B shown:B[N b+ c+] back:B activate:A shown:A[N b- c+] "
+         "cancel:A "},
+        {"moves asked by the pages", "", "", {{GO_NEXT}, {GO_BACK}, {CANCEL}}, RESULT_USER_CANCELED,
          "activate:A shown:A[N b- c+] next:A activate:B shown:B[N b+ c+] back:B activate:A shown:A[N b- c+] "
          "cancel:A "},
         // Cancel is disabled on the last page: it is ignored there, and Finalize ends the wizard
