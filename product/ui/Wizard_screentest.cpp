@@ -117,12 +117,14 @@ TEST(WizardPictures, CoverInteriorAndThankYouPages)
     delete picture;
     EXPECT_EQ(ui.RunWizard(&chain, L""), RESULT_SUCCESS);
 
-    // the cover's blue band on the left, white where the page builds; the interior page's white
-    // header over its light body; the context picture in the interior page's corner
+    // the cover's blue band on the left, white where the page builds; the interior page's header,
+    // white on the left and tinted on the right, over its white body; the context's picture in
+    // the interior page's corner
     EXPECT_TRUE(IsBlue(chain.m_cover.ClientPixel(20, 100)));
     EXPECT_EQ(chain.m_cover.ClientPixel(400, 200), 0xFFFFFFu);
     EXPECT_FALSE(IsBlue(chain.m_thanks.ClientPixel(20, 20)));
     EXPECT_EQ(chain.m_interior.ClientPixel(100, 5), 0xFFFFFFu);
-    EXPECT_NE(chain.m_interior.ClientPixel(300, 200), 0xFFFFFFu);
+    EXPECT_NE(chain.m_interior.ClientPixel(480, 40), 0xFFFFFFu);
+    EXPECT_EQ(chain.m_interior.ClientPixel(300, 250), 0xFFFFFFu);
     EXPECT_EQ(chain.m_interior.ClientPixel(436, 32), Rgb(RGB(240, 170, 40)));
 }
