@@ -1,6 +1,6 @@
 // Pictures of the wizard on a cover, an interior and a thank-you page, run through
 // CUI::RunWizard with the shipped backgrounds and a product picture in the context (saved for
-// people to look at), and the background each style takes.
+// people to look at), the background each style takes, and custom backgrounds that last.
 #include "product/ui/Wizard.h"
 #include "product/task/TaskChain.h"
 #include "product/task/TTask.h"
@@ -9,6 +9,7 @@
 #include "ui/units/DialogUnits.h"
 #include <gtest/gtest.h>
 #include <functional>
+#include <string>
 
 using namespace Velmorak;
 using namespace Velmorak::TestWindows;
@@ -51,6 +52,16 @@ public:
         PostMessageW(wizard, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(wizard, id)));
         return 0;
     }
+    // A custom page's background: a plain picture of its colour (none when 0).
+    void GetPageBitmap(CBitmapResource& bitmap) override
+    {
+        if (!m_colour)
+            return;
+        Gdiplus::Bitmap picture(CWizard::CLIENT_WIDTH, CWizard::CLIENT_HEIGHT, PixelFormat32bppRGB);
+        Gdiplus::Graphics graphics(&picture);
+        graphics.Clear(Gdiplus::Color(0xFF000000 | m_colour));
+        bitmap.SetImage(&picture);
+    }
     // A pixel of the client area at a place in layout units.
     uint32_t ClientPixel(int x, int y) const
     {
@@ -60,6 +71,7 @@ public:
     }
 
     const wchar_t* m_shot;
+    uint32_t m_colour = 0;
     CPixels m_pixels;
     POINT m_clientOffset = {0, 0};
 };
@@ -127,4 +139,27 @@ TEST(WizardPictures, CoverInteriorAndThankYouPages)
     EXPECT_NE(chain.m_interior.ClientPixel(480, 40), 0xFFFFFFu);
     EXPECT_EQ(chain.m_interior.ClientPixel(300, 250), 0xFFFFFFu);
     EXPECT_EQ(chain.m_interior.ClientPixel(436, 32), Rgb(RGB(240, 170, 40)));
+}
+
+// Consecutive custom pages keep the background of the first, and a page without a style of its
+// own keeps whatever the one before it had.
+TEST(WizardPictures, CustomBackgroundsLastAcrossPagesOfOneStyle)
+{
+    CGdiplusSession gdiplus;
+    CLanguageScope language(L"EN");
+    CShotPage first(L"wizard_custom_first", TASK_STYLE_CUSTOM, L"First", L"", L"");
+    CShotPage second(L"wizard_custom_second", TASK_STYLE_CUSTOM, L"Second", L"", L"");
+    CShotPage plain(L"wizard_custom_none", TASK_STYLE_NONE, L"Third", L"", L"");
+    first.m_colour = 0xC03030;
+    second.m_colour = 0x30C030;
+    CTaskChain chain;
+    chain.AddTask(&first);
+    chain.AddTask(&second);
+    chain.AddTask(&plain);
+    CUI ui;
+    EXPECT_EQ(ui.RunWizard(&chain, L""), RESULT_SUCCESS);
+    for (CShotPage* page : {&first, &second, &plain}) {
+        SCOPED_TRACE(std::string(page == &first ? "first" : page == &second ? "second" : "none"));
+        EXPECT_EQ(page->ClientPixel(60, 60), 0xC03030u);
+    }
 }
