@@ -9,7 +9,6 @@
 #include "core/system/WindowHelpers.h"
 #include "ui/window/WindowText.h"
 #include "product/framework/Product.h"
-#include "ui/host/FeatureHost.h"
 #include "ui/units/DialogFont.h"
 #include "ui/units/DialogUnits.h"
 
@@ -366,17 +365,6 @@ LRESULT CWizard::OnHelpButton(WORD, WORD, HWND, BOOL&)
 {
     ShowTaskHelp();
     return 0;
-}
-
-void CWizard::Help()
-{
-    if (IFeatureHost* feature = GetFeature()) {
-        TStrW topic;
-        GetHelpTopic(topic);
-        (void)feature->ShowHelpTopic(&m_ui, topic); // the help reports its own failures
-    } else if (IProductHost* product = GetProduct()) {
-        (void)product->ShowHelp(&m_ui, L"IDH_INDEX");
-    }
 }
 
 void CWizard::EnableBack(BOOL enable)

@@ -61,9 +61,8 @@ public:
     BOOL OnInitDialog() override;
     void GetName(TStrW& name) override { name = m_name; }
     void OnDialogReady() override { BringToFront(); }
-    // The help of the shown page, asked for through the wizard's own UI service: the product
-    // and the features show their help through a CUI.
-    void Help() override;
+    // The product and the features show their help through a CUI: the wizard's own.
+    CUIHost* GetHelpService() override { return &m_ui; }
     void DrawOverlay(Gdiplus::Graphics& graphics) override;
     // Raises the pop-up in front of the wizard, or the wizard itself, to the foreground.
     void BringToFront();
