@@ -57,7 +57,6 @@ int CUI::ShowLockedByAdmin(int) { return RESULT_NOT_IMPLEMENTED; }
 int CUI::ShowCountdown(const wchar_t*, int, int, const wchar_t*, int) { return RESULT_NOT_IMPLEMENTED; }
 int CUI::GetTextFromUser(const wchar_t*, TStrW&, int, const wchar_t*) { return RESULT_NOT_IMPLEMENTED; }
 int CUI::RunProductUpdate(int) { return RESULT_NOT_IMPLEMENTED; }
-int CUI::RunWizard(ITask*, const wchar_t*) { return RESULT_NOT_IMPLEMENTED; }
 int CUI::ShowConfiguration(void*, int, int, const wchar_t*) { return RESULT_NOT_IMPLEMENTED; }
 IProgressDlg* CUI::CreateProgressDlg(const wchar_t*, int) { return nullptr; }
 IWaitDlg* CUI::CreateWaitDlg(const wchar_t*, int, int) { return nullptr; }
@@ -72,7 +71,6 @@ int CUI::IsNonTextPassword(const CPassword&) { return RESULT_NOT_IMPLEMENTED; }
 TStrW CUI::GetPasswordQualityText(int) { return TStrW(); }
 int CUI::AskUseBadPassword(const wchar_t*) { return RESULT_NOT_IMPLEMENTED; }
 int CUI::GeneratePasswordDlg(CPassword&) { return RESULT_NOT_IMPLEMENTED; }
-int CUI::ShowHelp(const wchar_t*) { return RESULT_NOT_IMPLEMENTED; }
 int CUI::GetRandomDataFromUser(void*, int) { return RESULT_NOT_IMPLEMENTED; }
 int CUI::LocalizeChildWindows(HWND window)
 {

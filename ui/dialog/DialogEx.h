@@ -50,6 +50,9 @@ public:
     virtual void OnLayoutRepaint() {}
     virtual bool NeedsSecondLayoutPass() { return false; }
     virtual void Help();
+    // The service Help asks the feature or product to show the help through: the dialog itself
+    // unless a derived dialog carries one the help can use.
+    virtual CUIHost* GetHelpService() { return this; }
     virtual void ShowAbout();
     virtual void GetHelpTopic(TStrW& topic) { topic = L"INDEX"; }
     // A dialog with a name registers "CDialogEx_WindowMessage_" + name and publishes its

@@ -151,9 +151,9 @@ void CDialogEx::Help()
     if (IFeatureHost* feature = GetFeature()) {
         TStrW topic;
         GetHelpTopic(topic);
-        feature->ShowHelpTopic(this, topic);
+        feature->ShowHelpTopic(GetHelpService(), topic);
     } else if (IProductHost* product = GetProduct()) {
-        product->ShowHelp(this, L"IDH_INDEX");
+        product->ShowHelp(GetHelpService(), L"IDH_INDEX");
     }
 }
 
