@@ -164,9 +164,11 @@ int CTraceDestructor::EraseTraces(ITraceServant* servant, const TArray<ITrace*, 
     return result;
 }
 
+// The executor closes a trace's progress range after the trace's end, which reads as 0 % of the
+// trace: taken as the run's progress it would pull the bar back between two traces.
 void CTraceDestructor::OnTraceProgress(ITraceServant*, int percent)
 {
-    if (m_servant)
+    if (m_servant && m_inTrace)
         m_servant->TotalProgress(TotalPercent(double(percent)));
 }
 

@@ -50,7 +50,10 @@ public:
     // by a browser.
     void AutoDestroyOnBrowserExit() override {}
 
-    // The executor's per-trace progress, turned into the run's.
+    // The executor's per-trace progress, turned into the run's, between the begin and the end
+    // of a trace.
+    void OnBeginTrace(ITraceServant* sender, ITrace* trace) override { m_inTrace = 1; }
+    void OnEndTrace(ITraceServant* sender, ITrace* trace, int result) override { m_inTrace = 0; }
     void OnTraceProgress(ITraceServant* sender, int percent) override;
 
 protected:
@@ -70,6 +73,7 @@ private:
     int m_totalSteps = 0;
     int m_stepsDone = 0;
     int m_currentWeight = 0;
+    int m_inTrace = 0;
     ITraceServant* m_servant = nullptr;
     int m_initialised = 0;
     CAllTraceApplicationGroups m_groups;
