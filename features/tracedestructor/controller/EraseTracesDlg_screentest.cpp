@@ -25,6 +25,32 @@ CTestTrace* Fake(const wchar_t* name, int steps, int result, const wchar_t* line
     });
 }
 
+// The first trace holds the run until the picture of the running dialog is taken.
+HANDLE g_started = nullptr;
+HANDLE g_release = nullptr;
+
+CTestTrace* Holding(const wchar_t* name)
+{
+    return new CTestTrace(name, TRUE, [](CTestTrace& trace) {
+        trace.Step(1);
+        if (!trace.IsSimulation()) {
+            trace.TraceProgress(37);
+            SetEvent(g_started);
+            while (!trace.IsCanceled() && WaitForSingleObject(g_release, 20) == WAIT_TIMEOUT) {
+            }
+        }
+        return 0;
+    });
+}
+
+bool Shoot(CTraceDestructorEraseTracesDlg& dialog, const wchar_t* name)
+{
+    SetWindowPos(dialog.GetHandle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    RedrawWindow(dialog.GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    GdiFlush();
+    return SavePng(CaptureWindow(dialog.GetHandle()), name);
+}
+
 } // namespace
 
 TEST(EraseTracesDlgScreen, RunOverTracesWithSeveralOutcomes)
@@ -34,7 +60,8 @@ TEST(EraseTracesDlgScreen, RunOverTracesWithSeveralOutcomes)
     CTestRegistryKey key;
     CScriptedTraceDestructor controller([](CAllTraceApplicationGroups& groups) {
         groups.AddGroup(new CTestGroup(
-            L"Windows", {[] { return Fake(L"TempFiles", 3, 0, L"12 files in the temporary folder were erased."); },
+            L"Windows", {[] { return Holding(L"History"); },
+                         [] { return Fake(L"TempFiles", 3, 0, L"12 files in the temporary folder were erased."); },
                          [] { return Fake(L"Recent", 1, 212); }, [] { return Fake(L"Prefetch", 1, 5); },
                          [] { return Fake(L"Pagefile", 2, RESULT_NEED_REBOOT); }}));
     });
@@ -44,10 +71,24 @@ TEST(EraseTracesDlgScreen, RunOverTracesWithSeveralOutcomes)
     controller.m_answers.push_back(TRUE);
 
     const std::wstring redo = LoadStringTableText(L"IDS_BUTTON_REDESTROY").GetBuffer();
-    bool saved = false;
+    g_started = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    g_release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    bool saved = false, running = false;
+    const std::wstring cancel = LoadStringTableText(L"IDS_DLG_CANCEL").GetBuffer();
     DWORD style = 0;
     int controls = 0;
     CEraseDialogDriver driver({
+        [&](CTraceDestructorEraseTracesDlg& dialog) {
+            // running: the label, the shutdown box and the progress bar are up
+            if (WaitForSingleObject(g_started, 0) != WAIT_OBJECT_0 ||
+                std::wstring(dialog.GetControlText(CTraceDestructorEraseTracesDlg::ID_BUTTON).GetBuffer()) != cancel)
+                return false;
+            running = IsWindowVisible(dialog.GetControlWindow(CTraceDestructorEraseTracesDlg::ID_LABEL)) &&
+                      IsWindowVisible(dialog.GetControlWindow(CTraceDestructorEraseTracesDlg::ID_SHUTDOWN));
+            (void)Shoot(dialog, L"tracedestructor_erase_dialog_running");
+            SetEvent(g_release);
+            return true;
+        },
         [&](CTraceDestructorEraseTracesDlg& dialog) {
             return std::wstring(dialog.GetControlText(CTraceDestructorEraseTracesDlg::ID_BUTTON).GetBuffer()) == redo;
         },
@@ -55,10 +96,7 @@ TEST(EraseTracesDlgScreen, RunOverTracesWithSeveralOutcomes)
             style = DWORD(GetWindowLongW(dialog.GetHandle(), GWL_STYLE));
             for (int id = 771; id <= 777; ++id)
                 controls += dialog.HasControl(id) && (id != 775) ? 1 : 0;
-            SetWindowPos(dialog.GetHandle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-            RedrawWindow(dialog.GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-            GdiFlush();
-            saved = SavePng(CaptureWindow(dialog.GetHandle()), L"tracedestructor_erase_dialog");
+            saved = Shoot(dialog, L"tracedestructor_erase_dialog");
             SendMessageW(dialog.GetControlWindow(CTraceDestructorEraseTracesDlg::ID_BUTTON), BM_CLICK, 0, 0);
             return true;
         },
@@ -66,6 +104,9 @@ TEST(EraseTracesDlgScreen, RunOverTracesWithSeveralOutcomes)
     EXPECT_EQ(controller.DestroySelected(nullptr, FALSE), RESULT_SUCCESS);
     EXPECT_FALSE(driver.TimedOut());
     EXPECT_TRUE(saved);
+    EXPECT_TRUE(running);
+    CloseHandle(g_started);
+    CloseHandle(g_release);
     // the dialog manager adds DS_3DLOOK to every dialog
     EXPECT_EQ(style & ~DWORD(WS_VISIBLE | WS_DISABLED | DS_3DLOOK), 0x86CA08C0u);
     EXPECT_EQ(controls, 6) << "771 to 777 but 775, which automatic runs have";

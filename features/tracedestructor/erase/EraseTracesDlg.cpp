@@ -5,12 +5,15 @@
 #include "core/ipc/ProductStation.h"
 #include "core/resources/StringTable.h"
 #include "core/system/RegisteredMessages.h"
+#include "core/system/WindowHelpers.h"
 #include "features/tracedestructor/erase/Shutdown.h"
 #include "features/tracedestructor/interfaces/TraceDestructor.h"
 #include "features/tracedestructor/settings/TraceDestructorConfig.h"
 #include "product/feature/Feature.h"
 #include "product/ui/UI.h"
 #include "ui/host/ProductHost.h"
+#include "ui/drawing/LabelRenderer.h"
+#include "ui/units/DialogFont.h"
 
 namespace Velmorak {
 
@@ -105,7 +108,11 @@ BOOL CTraceDestructorEraseTracesDlg::OnInitDialog()
         AddCheckBox(ID_HIDE_LATER_RUNS, LoadStringTableText(L"IDS_DLG_ERASETRACES_HIDDEN_DESTRUCTION"), FALSE);
     else
         AddCheckBox(ID_SHUTDOWN, LoadStringTableText(L"IDS_DLG_ERASETRACES_SHUTDOWN"), FALSE);
-    AddGdiplusLabel(ID_LABEL, LoadStringTableText(L"IDS_STATUS_DESTROYING_SHORT"), 0, 0);
+    AddGdiplusLabel(ID_LABEL, LoadStringTableText(L"IDS_STATUS_DESTROYING_SHORT"), Zuli::LABEL_PLAIN,
+                    Zuli::LABEL_ALIGN_NEAR);
+    // the form keeps the font and deletes it with its controls
+    SetLabelFont(ID_LABEL, CreateSimpleFont(GetDialogFontFaceName(), FontPointsToHeight(m_hWnd, 15), FW_NORMAL, FALSE,
+                                            FALSE));
     AddHandler(ID_BUTTON, &CTraceDestructorEraseTracesDlg::OnButton, BN_CLICKED);
     AddWaitBar(ID_WAIT_BAR);
     Layout();
