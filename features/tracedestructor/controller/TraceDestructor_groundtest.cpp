@@ -211,12 +211,13 @@ TEST_F(GroundController, EraseTracesWeighsEachTraceByItsCountedSteps)
             phase = IN_B;
         else if (event.rfind("end:B", 0) == 0)
             phase = AFTER;
-        else if (phase == BETWEEN)
+        else if (phase == BETWEEN) {
             EXPECT_EQ(event, "total:75") << "between the traces the run stands at the first one's weight";
-        else if (phase == IN_B && event == "total:87")
+        } else if (phase == IN_B && event == "total:87") {
             half = true;
-        else if (phase == AFTER)
+        } else if (phase == AFTER) {
             EXPECT_EQ(event, "total:100");
+        }
     }
     EXPECT_TRUE(half) << "50 % of the second trace is 87 % of the run";
     EXPECT_EQ(recorder.Traces(), (std::vector<std::string>{"begin:A", "end:A:0", "begin:B", "end:B:0"}));
@@ -237,9 +238,11 @@ TEST_F(GroundController, TracesThatCountNoStepEndAtOneHundredPercent)
     (void)servant.AddHandler(&recorder);
     EXPECT_EQ(controller.EraseTraces(&servant, controller.GetAllTraces()), RESULT_SUCCESS);
     EXPECT_EQ(recorder.m_events.front(), "total:0");
-    for (size_t i = 1; i < recorder.m_events.size(); ++i)
-        if (recorder.m_events[i].rfind("total:", 0) == 0)
+    for (size_t i = 1; i < recorder.m_events.size(); ++i) {
+        if (recorder.m_events[i].rfind("total:", 0) == 0) {
             EXPECT_EQ(recorder.m_events[i], "total:100") << i;
+        }
+    }
     EXPECT_EQ(recorder.Traces(), (std::vector<std::string>{"begin:A", "end:A:0", "begin:B", "end:B:0"}));
 }
 
