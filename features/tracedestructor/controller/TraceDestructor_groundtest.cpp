@@ -10,6 +10,7 @@
 #include "core/system/MemoryMapping.h"
 #include "features/tracedestructor/erase/Shutdown.h"
 #include "features/tracedestructor/servants/TraceServant.h"
+#include "features/tracedestructor/testing/ListRows.h"
 #include "features/tracedestructor/testing/TestTraceDestructor.h"
 #include "features/tracedestructor/testing/TestTraces.h"
 #include "product/testing/LanguageScope.h"
@@ -151,13 +152,7 @@ protected:
     static void Click(Dlg& dialog, int id) { SendMessageW(dialog.GetControlWindow(id), BM_CLICK, 0, 0); }
     static std::wstring Row(Dlg& dialog, int row, int column)
     {
-        wchar_t buffer[512] = {};
-        LVITEMW item = {};
-        item.iSubItem = column;
-        item.pszText = buffer;
-        item.cchTextMax = 512;
-        SendMessageW(dialog.GetLog().GetHandle(), LVM_GETITEMTEXTW, WPARAM(row), reinterpret_cast<LPARAM>(&item));
-        return buffer;
+        return ListItemText(dialog.GetLog().GetHandle(), row, column);
     }
 
     CLanguageScope m_language{L"EN"};
@@ -365,7 +360,7 @@ TEST_F(GroundController, CancelStopsTheRunAfterTheCurrentTrace)
     TickAll();
     controller.m_answers = {TRUE, TRUE, TRUE};
     int second = -1;
-    std::wstring aRow, aLine, bImage;
+    std::wstring aRow, aLine;
     int bImageIndex = 0;
     const std::wstring redo = Text(L"IDS_BUTTON_REDESTROY");
     CEraseDialogDriver driver({
@@ -384,11 +379,7 @@ TEST_F(GroundController, CancelStopsTheRunAfterTheCurrentTrace)
                 return false;
             aRow = Row(dialog, 0, 1);
             aLine = Row(dialog, 1, 0);
-            LVITEMW item = {};
-            item.mask = LVIF_IMAGE;
-            item.iItem = 2;
-            SendMessageW(dialog.GetLog().GetHandle(), LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
-            bImageIndex = item.iImage;
+            bImageIndex = ListItemImage(dialog.GetLog().GetHandle(), 2);
             Click(dialog, Dlg::ID_BUTTON);
             return true;
         },

@@ -157,29 +157,26 @@ void CTraceLogCtrl::OnBeginErase(ITrace* trace)
 
 TStrW CTraceLogCtrl::GetResultText(int result)
 {
-    switch (result) {
-    case RESULT_SUCCESS:
-        return LoadStringTableText(L"IDS_REPORT_SUCCESS");
-    case RESULT_ADMIN_REQUIRED:
-        return LoadStringTableText(L"IDS_REPORT_ADMIN_REQUIRED");
-    case RESULT_ACCESSDENIED:
-        return LoadStringTableText(L"IDS_REPORT_ACCESSDENIED");
-    case RESULT_USER_CANCELED:
-        return LoadStringTableText(L"IDS_REPORT_ERROR_USER_CANCELED");
-    case RESULT_NOT_SUPPORTED:
-        return LoadStringTableText(L"IDS_REPORT_ERROR_VERSION_NOT_SUPPORTED");
-    case RESULT_NOT_INSTALLED:
-        return LoadStringTableText(L"IDS_REPORT_NOT_INSTALLED");
-    case RESULT_NEED_REBOOT:
-        return LoadStringTableText(L"IDS_REPORT_NEED_REBOOT");
-    case RESULT_NEED_RELOGIN:
-        return LoadStringTableText(L"IDS_REPORT_NEED_RELOGIN");
-    default: {
-        TStrW code;
-        code.Format(L"%i", result);
-        return CTagMap(L"RESULT", code).Expand(LoadStringTableText(L"IDS_REPORT_ERROR"));
+    static const struct {
+        int result;
+        const wchar_t* key;
+    } texts[] = {
+        {RESULT_SUCCESS, L"IDS_REPORT_SUCCESS"},
+        {RESULT_ADMIN_REQUIRED, L"IDS_REPORT_ADMIN_REQUIRED"},
+        {RESULT_ACCESSDENIED, L"IDS_REPORT_ACCESSDENIED"},
+        {RESULT_USER_CANCELED, L"IDS_REPORT_ERROR_USER_CANCELED"},
+        {RESULT_NOT_SUPPORTED, L"IDS_REPORT_ERROR_VERSION_NOT_SUPPORTED"},
+        {RESULT_NOT_INSTALLED, L"IDS_REPORT_NOT_INSTALLED"},
+        {RESULT_NEED_REBOOT, L"IDS_REPORT_NEED_REBOOT"},
+        {RESULT_NEED_RELOGIN, L"IDS_REPORT_NEED_RELOGIN"},
+    };
+    for (const auto& text : texts) {
+        if (text.result == result)
+            return LoadStringTableText(text.key);
     }
-    }
+    TStrW code;
+    code.Format(L"%i", result);
+    return CTagMap(L"RESULT", code).Expand(LoadStringTableText(L"IDS_REPORT_ERROR"));
 }
 
 // 85 and 86 mean the erase is done and takes effect after a restart or a new log-on: a success

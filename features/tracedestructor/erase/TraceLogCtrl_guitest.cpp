@@ -4,6 +4,7 @@
 #include "core/base/Result.h"
 #include "core/resources/StringTable.h"
 #include "core/testing/TestRegistryKey.h"
+#include "features/tracedestructor/testing/ListRows.h"
 #include "features/tracedestructor/testing/TestTraces.h"
 #include "product/testing/LanguageScope.h"
 #include "ui/testing/TestWindows.h"
@@ -62,22 +63,7 @@ protected:
         std::vector<CRow> rows;
         const int count = int(SendMessageW(m_log, LVM_GETITEMCOUNT, 0, 0));
         for (int i = 0; i < count; ++i) {
-            CRow row;
-            for (int column = 0; column < 2; ++column) {
-                wchar_t buffer[512] = {};
-                LVITEMW item = {};
-                item.iSubItem = column;
-                item.pszText = buffer;
-                item.cchTextMax = 512;
-                SendMessageW(m_log, LVM_GETITEMTEXTW, WPARAM(i), reinterpret_cast<LPARAM>(&item));
-                (column ? row.progress : row.text) = buffer;
-            }
-            LVITEMW item = {};
-            item.mask = LVIF_IMAGE;
-            item.iItem = i;
-            SendMessageW(m_log, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
-            row.image = item.iImage;
-            rows.push_back(row);
+            rows.push_back(CRow{ListItemText(m_log, i, 0), ListItemText(m_log, i, 1), ListItemImage(m_log, i)});
         }
         return rows;
     }
