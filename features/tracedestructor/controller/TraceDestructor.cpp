@@ -2,6 +2,7 @@
 #include "features/tracedestructor/controller/TraceDestructor.h"
 #include "core/base/Result.h"
 #include "core/resources/StringTable.h"
+#include "features/tracedestructor/erase/DialogStation.h"
 #include "features/tracedestructor/erase/EraseTracesDlg.h"
 #include "features/tracedestructor/servants/TraceServantEraseInfo.h"
 #include "product/feature/Feature.h"
@@ -15,10 +16,12 @@ CTraceDestructor::CTraceDestructor() : m_panel(m_config)
     (void)m_cancelFlag.Create(kCancelTraceDestructionMapping, sizeof(uint32_t)); // the run reads it; none: never raised
 }
 
-CTraceDestructor::~CTraceDestructor()
+CTraceDestructor::~CTraceDestructor() = default;
+
+CUI* CTraceDestructor::GetUI()
 {
-    if (m_servant)
-        m_servant->RemoveHandler(this);
+    GetContext().m_owner = ReadPublishedWindow(MakeDialogStationName(this, L"MainDlg"));
+    return this;
 }
 
 int CTraceDestructor::Init(CFeature* feature)
@@ -76,7 +79,7 @@ void CTraceDestructor::GetTracesToErase(TArray<ITrace*, ITrace*>& traces)
 
 int CTraceDestructor::DestroySelected(HWND owner, BOOL automatic)
 {
-    GetContext().m_owner = owner;
+    GetUI()->GetContext().m_owner = owner;
     LoadTraces();
     TArray<ITrace*, ITrace*> selected;
     GetTracesToErase(selected);

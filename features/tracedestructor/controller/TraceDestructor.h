@@ -31,6 +31,8 @@ public:
     TArray<ITraceGroup*, ITraceGroup*>& GetGroups() { return m_groups.GetGroups(); }
     TArray<ITrace*, ITrace*>& GetAllTraces() { return m_allTraces; }
     CTraceDestructorConfig& GetSettings() { return m_config; }
+    // The controller's UI service with the open main dialog (if any) as the parent window.
+    CUI* GetUI();
     CConfigPanelTraceDestructor& GetConfigPanel() { return m_panel; }
 
     // The erase command: 0 done, RESULT_USER_CANCELED declined or another erase is open,

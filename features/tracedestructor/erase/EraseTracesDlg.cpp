@@ -6,12 +6,11 @@
 #include "core/resources/StringTable.h"
 #include "core/system/RegisteredMessages.h"
 #include "core/system/WindowHelpers.h"
+#include "features/tracedestructor/erase/DialogStation.h"
 #include "features/tracedestructor/erase/Shutdown.h"
 #include "features/tracedestructor/interfaces/TraceDestructor.h"
 #include "features/tracedestructor/settings/TraceDestructorConfig.h"
-#include "product/feature/Feature.h"
 #include "product/ui/UI.h"
-#include "ui/host/ProductHost.h"
 #include "ui/drawing/LabelRenderer.h"
 #include "ui/units/DialogFont.h"
 
@@ -26,14 +25,6 @@ const int kMargin = 10;
 const int kWorkTop = 83; // below the header of the background picture
 const int kButtonWidth = 75;
 const int kButtonHeight = 23;
-
-HWND ReadPublishedWindow(const wchar_t* name)
-{
-    CMemoryMapping mapping;
-    if (mapping.Create(name, sizeof(uint32_t)) != RESULT_SUCCESS)
-        return nullptr;
-    return reinterpret_cast<HWND>(uintptr_t(*static_cast<const uint32_t*>(mapping.Data())));
-}
 
 RECT Rect(int left, int top, int right, int bottom)
 {
@@ -60,10 +51,7 @@ CTraceDestructorEraseTracesDlg::~CTraceDestructorEraseTracesDlg()
 
 void CTraceDestructorEraseTracesDlg::GetName(TStrW& name)
 {
-    IProductHost* product = GetProduct();
-    CFeature* feature = m_ui ? m_ui->GetFeatureObject() : nullptr;
-    name = TStrW(L"VelmorakDialogEx.") + (product ? product->GetName(PRODUCT_NAME_PLAIN) : TStrW()) + L"." +
-           (feature ? feature->GetName(0) : TStrW()) + L"." + kDialogName;
+    name = MakeDialogStationName(m_ui, kDialogName);
 }
 
 DWORD CTraceDestructorEraseTracesDlg::GetDialogStyle()
@@ -78,7 +66,6 @@ void CTraceDestructorEraseTracesDlg::GetInitialRect(RECT& rect)
 
 INT_PTR CTraceDestructorEraseTracesDlg::Run(HWND parent, bool hidden)
 {
-    m_hidden = hidden;
     if (!hidden) {
         // one erase at a time: a second visible request shows the first
         TStrW name;
@@ -293,7 +280,6 @@ int CTraceDestructorEraseTracesDlg::RemoteShow(HWND parent)
     if (!m_hWnd)
         return RESULT_OBJECT_NOT_INIT;
     SetStartHidden(false); // the first paint must not hide it again
-    m_hidden = false;
     if (parent && IsWindow(parent))
         SetWindowLongPtrW(m_hWnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(parent));
     ShowWindow(m_hWnd, SW_SHOW);

@@ -77,7 +77,6 @@ private:
     CMemoryMapping m_cancelFlag;
     CUI* m_ui;
     int m_automatic = 0;
-    bool m_hidden = false;
     std::atomic<int> m_running{0};
     std::atomic<int> m_changed{0};
     std::atomic<int> m_finished{0};
