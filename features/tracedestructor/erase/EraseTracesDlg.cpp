@@ -1,7 +1,6 @@
 // The erase run's dialog.
 #include "features/tracedestructor/erase/EraseTracesDlg.h"
 #include "core/base/Result.h"
-#include "core/ipc/IPCStationEvents.h"
 #include "core/ipc/ProductStation.h"
 #include "core/resources/StringTable.h"
 #include "core/system/RegisteredMessages.h"
