@@ -16,6 +16,10 @@ public:
     explicit CTestTraceDestructor(const wchar_t* configurationPath) : m_config(configurationPath) {}
     CConfig& GetConfig() override { return m_config; }
     void ShowInformation(const wchar_t* text) override { m_shown = text; }
+    void LoadTraces() override {}
+    void GetTracesToErase(TArray<ITrace*, ITrace*>&) override {}
+    int EraseTraces(ITraceServant*, const TArray<ITrace*, ITrace*>&) override { return 0; }
+    void AutoDestroyOnBrowserExit() override {}
 
     CConfig m_config;
     TStrW m_shown;

@@ -1,0 +1,113 @@
+// A picture of the erase dialog after a run over fake traces with several outcomes, saved for
+// people to look at. The fake traces only count steps and write log lines: nothing is erased.
+#include "core/base/Result.h"
+#include "core/resources/StringTable.h"
+#include "core/testing/TestRegistryKey.h"
+#include "features/tracedestructor/testing/TestTraceDestructor.h"
+#include "features/tracedestructor/testing/TestTraces.h"
+#include "product/testing/LanguageScope.h"
+#include "ui/testing/TestWindows.h"
+#include <gtest/gtest.h>
+
+using namespace Velmorak;
+using namespace Velmorak::TestWindows;
+
+namespace {
+
+CTestTrace* Fake(const wchar_t* name, int steps, int result, const wchar_t* line = nullptr)
+{
+    return new CTestTrace(name, TRUE, [=](CTestTrace& trace) {
+        for (int i = 0; i < steps; ++i)
+            trace.Step(1);
+        if (line)
+            (void)trace.Log(line, 0, 0);
+        return result;
+    });
+}
+
+// The first trace holds the run until the picture of the running dialog is taken.
+HANDLE g_started = nullptr;
+HANDLE g_release = nullptr;
+
+CTestTrace* Holding(const wchar_t* name)
+{
+    return new CTestTrace(name, TRUE, [](CTestTrace& trace) {
+        trace.Step(1);
+        if (!trace.IsSimulation()) {
+            trace.TraceProgress(37);
+            SetEvent(g_started);
+            while (!trace.IsCanceled() && WaitForSingleObject(g_release, 20) == WAIT_TIMEOUT) {
+            }
+        }
+        return 0;
+    });
+}
+
+bool Shoot(CTraceDestructorEraseTracesDlg& dialog, const wchar_t* name)
+{
+    SetWindowPos(dialog.GetHandle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    RedrawWindow(dialog.GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    GdiFlush();
+    return SavePng(CaptureWindow(dialog.GetHandle()), name);
+}
+
+} // namespace
+
+TEST(EraseTracesDlgScreen, RunOverTracesWithSeveralOutcomes)
+{
+    CLanguageScope language(L"EN");
+    CGdiplusSession gdiplus;
+    CTestRegistryKey key;
+    CScriptedTraceDestructor controller([](CAllTraceApplicationGroups& groups) {
+        groups.AddGroup(new CTestGroup(
+            L"Windows", {[] { return Holding(L"History"); },
+                         [] { return Fake(L"TempFiles", 3, 0, L"12 files in the temporary folder were erased."); },
+                         [] { return Fake(L"Recent", 1, 212); }, [] { return Fake(L"Prefetch", 1, 5); },
+                         [] { return Fake(L"Pagefile", 2, RESULT_NEED_REBOOT); }}));
+    });
+    ASSERT_EQ(controller.InitGroups(CConfig(key.Path())), RESULT_SUCCESS);
+    for (int i = 0; i < controller.GetAllTraces().GetCount(); ++i)
+        controller.GetAllTraces()[i]->SetChecked(TRUE);
+    controller.m_answers.push_back(TRUE);
+
+    const std::wstring redo = LoadStringTableText(L"IDS_BUTTON_REDESTROY").GetBuffer();
+    g_started = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    g_release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    bool saved = false, running = false;
+    const std::wstring cancel = LoadStringTableText(L"IDS_DLG_CANCEL").GetBuffer();
+    DWORD style = 0;
+    int controls = 0;
+    CEraseDialogDriver driver({
+        [&](CTraceDestructorEraseTracesDlg& dialog) {
+            // running: the label, the shutdown box and the progress bar are up
+            if (WaitForSingleObject(g_started, 0) != WAIT_OBJECT_0 ||
+                std::wstring(dialog.GetControlText(CTraceDestructorEraseTracesDlg::ID_BUTTON).GetBuffer()) != cancel)
+                return false;
+            running = IsWindowVisible(dialog.GetControlWindow(CTraceDestructorEraseTracesDlg::ID_LABEL)) &&
+                      IsWindowVisible(dialog.GetControlWindow(CTraceDestructorEraseTracesDlg::ID_SHUTDOWN));
+            (void)Shoot(dialog, L"tracedestructor_erase_dialog_running");
+            SetEvent(g_release);
+            return true;
+        },
+        [&](CTraceDestructorEraseTracesDlg& dialog) {
+            return std::wstring(dialog.GetControlText(CTraceDestructorEraseTracesDlg::ID_BUTTON).GetBuffer()) == redo;
+        },
+        [&](CTraceDestructorEraseTracesDlg& dialog) {
+            style = DWORD(GetWindowLongW(dialog.GetHandle(), GWL_STYLE));
+            for (int id = 771; id <= 777; ++id)
+                controls += dialog.HasControl(id) && (id != 775) ? 1 : 0;
+            saved = Shoot(dialog, L"tracedestructor_erase_dialog");
+            SendMessageW(dialog.GetControlWindow(CTraceDestructorEraseTracesDlg::ID_BUTTON), BM_CLICK, 0, 0);
+            return true;
+        },
+    });
+    EXPECT_EQ(controller.DestroySelected(nullptr, FALSE), RESULT_SUCCESS);
+    EXPECT_FALSE(driver.TimedOut());
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(running);
+    CloseHandle(g_started);
+    CloseHandle(g_release);
+    // the dialog manager adds DS_3DLOOK to every dialog
+    EXPECT_EQ(style & ~DWORD(WS_VISIBLE | WS_DISABLED | DS_3DLOOK), 0x86CA08C0u);
+    EXPECT_EQ(controls, 6) << "771 to 777 but 775, which automatic runs have";
+}

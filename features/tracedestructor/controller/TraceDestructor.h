@@ -1,0 +1,84 @@
+// CTraceDestructor: the trace destructor's service object. It owns the groups and traces, the
+// settings and their configuration page and the named cancel flag; it decides whether an erase
+// may start, opens the erase run, and runs the erase itself: a counting pass that weighs every
+// trace, then the real pass that turns each trace's progress into the progress of the run. It
+// is also the user-interface service of the trace destructor's dialogs.
+#pragma once
+#include "core/system/MemoryMapping.h"
+#include "features/tracedestructor/interfaces/TraceDestructor.h"
+#include "features/tracedestructor/interfaces/TraceServant.h"
+#include "features/tracedestructor/model/TraceGroup.h"
+#include "features/tracedestructor/settings/ConfigPanelTraceDestructor.h"
+#include "features/tracedestructor/settings/TraceDestructorConfig.h"
+#include "product/ui/UI.h"
+
+namespace Velmorak {
+
+class CFeature;
+
+class CTraceDestructor : public ITraceDestructor, public CTraceServantEventHandler, public CUI {
+public:
+    CTraceDestructor();
+    ~CTraceDestructor() override;
+    CTraceDestructor(const CTraceDestructor&) = delete;
+    CTraceDestructor& operator=(const CTraceDestructor&) = delete;
+
+    // Once: takes the feature's UI service and its product's configuration, then the groups.
+    int Init(CFeature* feature);
+    // Once: the configuration's path and locations, the groups and the list of all traces.
+    int InitGroups(const CConfig& configuration);
+
+    TArray<ITraceGroup*, ITraceGroup*>& GetGroups() { return m_groups.GetGroups(); }
+    TArray<ITrace*, ITrace*>& GetAllTraces() { return m_allTraces; }
+    CTraceDestructorConfig& GetSettings() { return m_config; }
+    // The controller's UI service with the open main dialog (if any) as the parent window.
+    CUI* GetUI();
+    CConfigPanelTraceDestructor& GetConfigPanel() { return m_panel; }
+
+    // The erase command: 0 done, RESULT_USER_CANCELED declined or another erase is open,
+    // RESULT_FORMAT_UNKNOWN nothing ticked and installed, RESULT_ERROR otherwise. An automatic
+    // run asks nothing and shows its dialog only when the settings say so.
+    int DestroySelected(HWND owner, BOOL automatic);
+    // Tells the page whether the product offers the erase on browser exit, and appends it.
+    int RegisterConfigPanel(TArray<CConfigPanelTraceDestructor*, CConfigPanelTraceDestructor*>& panels);
+
+    CConfig& GetConfig() override { return m_config; }
+    using CUI::ShowInformation;
+    void ShowInformation(const wchar_t* text) override;
+    void LoadTraces() override;
+    void GetTracesToErase(TArray<ITrace*, ITrace*>& traces) override;
+    int EraseTraces(ITraceServant* servant, const TArray<ITrace*, ITrace*>& traces) override;
+    // The browser watch comes with the feature; until then an automatic run is never stopped
+    // by a browser.
+    void AutoDestroyOnBrowserExit() override {}
+
+    // The executor's per-trace progress, turned into the run's, between the begin and the end
+    // of a trace.
+    void OnBeginTrace(ITraceServant* sender, ITrace* trace) override { m_inTrace = 1; }
+    void OnEndTrace(ITraceServant* sender, ITrace* trace, int result) override { m_inTrace = 0; }
+    void OnTraceProgress(ITraceServant* sender, int percent) override;
+
+protected:
+    // The catalogue's groups, appended in catalogue order; the base has none.
+    virtual void CreateBuiltInGroups(CAllTraceApplicationGroups& groups) {}
+
+private:
+    int TotalPercent(double tracePercent) const;
+
+    // before the page, which keeps a reference to it
+    CTraceDestructorConfig m_config;
+    CConfigPanelTraceDestructor m_panel;
+    CMemoryMapping m_cancelFlag;
+    TArray<ITrace*, ITrace*> m_allTraces;
+    int m_traceCount = 0;
+    int m_currentIndex = 0;
+    int m_totalSteps = 0;
+    int m_stepsDone = 0;
+    int m_currentWeight = 0;
+    int m_inTrace = 0;
+    ITraceServant* m_servant = nullptr;
+    int m_initialised = 0;
+    CAllTraceApplicationGroups m_groups;
+};
+
+} // namespace Velmorak
