@@ -46,6 +46,8 @@ public:
     int TrackPopupMenu(UINT flags, int x, int y, HWND owner, const RECT* exclude);
     // Destroys every distinct icon of the records once and forgets them.
     void DestroyItemIcons();
+    // Forgets the records' icons without destroying them: for icons that stay their owner's.
+    void ForgetItemIcons();
 
     int GetRecordCount() const { return m_records.GetCount(); }
     const CEZMenuRecord& GetRecord(int index) const { return m_records[index]; }

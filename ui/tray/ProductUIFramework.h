@@ -9,6 +9,7 @@ namespace Velmorak {
 
 class IProductHost;
 class IFeatureHost;
+class CEZMenuItem;
 class CEZMenuItemArray;
 
 // Timers on the frame.
@@ -52,10 +53,10 @@ public:
 
 private:
     IFeatureHost* FindMainFeature();
-    void CollectMenuItems(bool full, CEZMenuItemArray& items, int& updateIndex, int& configIndex,
-                          int& feedbackIndex, int& helpIndex, int& quitIndex);
-    void RunMenuCommand(const CEZMenuItemArray& items, int index, int updateIndex, int configIndex,
-                        int feedbackIndex, int helpIndex, int quitIndex);
+    // The features' entries (full menu only) and the product's; entries[] receives the index of
+    // each of the product's own entries, -1 for those not offered.
+    void CollectMenuItems(bool full, CEZMenuItemArray& items, int* entries);
+    void RunMenuCommand(const CEZMenuItem& item, int index, const int* entries);
     void CheckQuit();
 
     IProductHost* m_product = nullptr;
