@@ -3,6 +3,7 @@
 // while the menu's own loop runs), the icons the menu destroys, and its timers and station.
 #include "ui/tray/ProductUIFramework.h"
 #include "core/ipc/IPCStation.h"
+#include "core/resources/Language.h"
 #include "ui/host/FeatureHost.h"
 #include "ui/host/ProductHost.h"
 #include "ui/menu/EZMenu.h"
@@ -267,11 +268,12 @@ TEST(ProductUIFramework, MenuListsFeaturesInOrderThenTheProductsEntries)
     } rows[] = {
         // "&" is stripped; Beta before Alpha as the product lists them; Gamma offers nothing
         {"with updates", 1, 1, 0,
-         {L"Beta one", L"Beta two", L"Alpha window", L"-", L"IDS_MENU_UPDATESERVICE", L"IDS_DLG_CONFIG",
-          L"IDS_DLG_FEEDBACK", L"IDS_MENU_HELP", L"IDS_MENU_QUIT"}},
+         {L"Beta one", L"Beta two", L"Alpha window", L"-", L"Check for updates", L"Settings", L"Send feedback",
+          L"Help", L"Quit"}},
         {"without updates and feedback, small icons", 0, 0, 1,
-         {L"Beta one", L"Beta two", L"Alpha window", L"-", L"IDS_DLG_CONFIG", L"IDS_MENU_HELP", L"IDS_MENU_QUIT"}},
+         {L"Beta one", L"Beta two", L"Alpha window", L"-", L"Settings", L"Help", L"Quit"}},
     };
+    ASSERT_EQ(SetCurrentLanguage(L"EN"), RESULT_SUCCESS);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         CFakeProduct product;
@@ -284,19 +286,9 @@ TEST(ProductUIFramework, MenuListsFeaturesInOrderThenTheProductsEntries)
         CMenuDriver driver(-1);
         RightClick(frame);
         ASSERT_TRUE(CMenuDriver::Read());
-        // the string table of the test program has none of these keys: the key is the text
-        std::vector<std::wstring> shown = CMenuDriver::Shown().m_rows;
-        for (std::wstring& text : shown) {
-            if (text.empty())
-                text = L"?";
-        }
-        EXPECT_EQ(CMenuDriver::Shown().m_rows.size(), row.rows.size());
+        // the product's texts come from the test program's string table
+        EXPECT_EQ(CMenuDriver::Shown().m_rows, row.rows);
         EXPECT_EQ(CMenuDriver::Shown().m_large, row.small == 0);
-        for (size_t i = 0; i < row.rows.size() && i < shown.size(); ++i) {
-            if (row.rows[i].rfind(L"IDS_", 0) == 0)
-                continue;   // the product's texts depend on the string table
-            EXPECT_EQ(shown[i], row.rows[i]) << i;
-        }
         EXPECT_TRUE(product.m_calls.empty());   // closing without a choice runs nothing
     }
 }
@@ -359,7 +351,7 @@ TEST(ProductUIFramework, MenuIconsAreDestroyedExactlyOnce)
     ASSERT_EQ(GivenIcons().size(), 4u);   // Alpha two, Beta one per row
     for (HICON icon : GivenIcons())
         EXPECT_EQ(std::count(DestroyedIcons().begin(), DestroyedIcons().end(), icon), 1);
-    // the product's own entries' icons (none loads in the test program) add nothing twice
+    // nor is any of the product's own entries' icons destroyed twice
     std::vector<HICON> sorted = DestroyedIcons();
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
