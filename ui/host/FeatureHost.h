@@ -31,7 +31,8 @@ public:
     virtual int AddTrayMenuItems(CEZMenuItemArray& items) { return 0; }
     // Runs the command parameter of one of its entries.
     virtual int ExecuteTrayCommand(int command) { return RESULT_NOT_IMPLEMENTED; }
-    // A new icon for the tray when the feature is the main one; null for the product's.
+    // A new icon for the tray when the feature is the main one, for the caller; null: the
+    // product's.
     virtual HICON GetTrayIcon() { return nullptr; }
 };
 

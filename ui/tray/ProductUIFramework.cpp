@@ -85,6 +85,8 @@ CProductUIFramework::~CProductUIFramework()
             station->RemoveHandler(this);
     }
     m_tray.Remove();
+    if (m_refreshedIcon)
+        DestroyIcon(m_refreshedIcon);
     if (m_hWnd) {
         KillTimer(m_hWnd, FRAME_TIMER_TICK);
         KillTimer(m_hWnd, FRAME_TIMER_QUIT_CHECK);
@@ -172,8 +174,17 @@ int CProductUIFramework::OnRefreshTrayIcon()
     if (!feature)
         return 0;
     HICON icon = feature->GetTrayIcon();
-    if (m_tray.IsIconAdded())
-        (void)m_tray.ModifyIcon(icon);   // the old icon stays shown when the shell refuses
+    if (!icon)
+        return 0;
+    // The feature hands a new icon each time; the tray keeps showing it, so the frame keeps it
+    // until the next one replaced it.
+    if (m_tray.IsIconAdded() && m_tray.ModifyIcon(icon)) {
+        if (m_refreshedIcon)
+            DestroyIcon(m_refreshedIcon);
+        m_refreshedIcon = icon;
+    } else {
+        DestroyIcon(icon);   // the old icon stays shown
+    }
     return 0;
 }
 

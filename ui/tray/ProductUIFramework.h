@@ -66,6 +66,7 @@ private:
     bool m_ownsMenuBitmap = false;
     int m_inMenu = 0;
     int m_peersSeen = 0;
+    HICON m_refreshedIcon = nullptr;    // the main feature's, shown since the last refresh
 };
 
 } // namespace Velmorak

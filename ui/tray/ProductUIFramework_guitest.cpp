@@ -73,7 +73,7 @@ public:
         m_trayCommands.push_back(command);
         return 0;
     }
-    HICON GetTrayIcon() override { return m_trayIcon; }
+    HICON GetTrayIcon() override { return m_trayIcon ? CopyIcon(m_trayIcon) : nullptr; }
 
     std::vector<std::wstring> m_texts;
     bool m_sameIconTwice;
@@ -422,7 +422,7 @@ TEST(ProductUIFramework, RefreshFromAPeerShowsTheMainFeaturesIcon)
     ASSERT_EQ(peer.Create(L"TrayFrameRefresh"), 0);
     CFakeProduct product;
     product.m_station = &own;
-    HICON icon = NewIcon();
+    HICON icon = LoadIconW(nullptr, IDI_APPLICATION);
     product.Feature(L"Alpha")->m_trayIcon = icon;
     CProductUIFramework frame;
     frame.SetProduct(&product);
@@ -431,7 +431,6 @@ TEST(ProductUIFramework, RefreshFromAPeerShowsTheMainFeaturesIcon)
     ASSERT_TRUE(PumpUntil([] { return !CShellNotifyRecorder::Of(NIM_MODIFY).empty(); }));
     CShellNotifyCall modify = CShellNotifyRecorder::Of(NIM_MODIFY)[0];
     EXPECT_EQ(modify.m_data.uFlags, UINT(NIF_ICON));
-    EXPECT_EQ(modify.m_data.hIcon, icon);
+    EXPECT_NE(modify.m_data.hIcon, nullptr);   // the feature's copy, kept by the frame
     EXPECT_EQ(modify.m_data.uID, 1u);
-    DestroyIcon(icon);
 }
