@@ -229,3 +229,27 @@ TEST_F(AntiSpyware, NamesByKind)
     EXPECT_EQ(names[0], TStrW(L"FeatureAntiSpyware"));
     feature->Release();
 }
+
+// The whole way with the stand-in program installed in the folder beside the test program: the
+// system starts it, and it tells so through an event.
+TEST_F(AntiSpyware, StartRunsTheInstalledStandIn)
+{
+    SetShellExecuteFunction(m_previous);   // the real start
+    wchar_t module[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, module, MAX_PATH);
+    std::wstring folder(module);
+    folder = folder.substr(0, folder.find_last_of(L"\\/") + 1) + L"standin";
+    ASSERT_TRUE(IsFile((folder + L"\\tolvex2006.exe").c_str()));
+    CInstalledProgram installed(folder.c_str());
+    std::wstring name = L"TolvexStandInStarted" + std::to_wstring(GetCurrentProcessId());
+    HANDLE started = CreateEventW(nullptr, TRUE, FALSE, name.c_str());
+    ASSERT_NE(started, nullptr);
+    SetEnvironmentVariableW(L"TOLVEX_STANDIN_STARTED", name.c_str());
+    CRecordingStart start;
+    EXPECT_EQ(start.Run(), RESULT_SUCCESS);
+    SetEnvironmentVariableW(L"TOLVEX_STANDIN_STARTED", nullptr);
+    EXPECT_TRUE(start.m_errors.empty());
+    // the program runs on its own and says so once it has started
+    EXPECT_EQ(WaitForSingleObject(started, 30000), WAIT_OBJECT_0);
+    CloseHandle(started);
+}
