@@ -119,8 +119,9 @@ TEST_F(AntiSpyware, LookupNeedsTheFolderValueAndTheFile)
         SCOPED_TRACE(row.name);
         CTestRegistryKey key;
         ASSERT_EQ(RegistryCreateKey(HKEY_CURRENT_USER, key.Path(), nullptr), 0);
-        if (row.value)
+        if (row.value) {
             ASSERT_EQ(RegistryWriteString(HKEY_CURRENT_USER, key.Path(), ANTISPYWARE_VALUE, row.value), 0);
+        }
         EXPECT_EQ(std::wstring(FindAntiSpywareProgramIn(HKEY_CURRENT_USER, key.Path())), row.expected);
     }
 }
