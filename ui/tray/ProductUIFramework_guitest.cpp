@@ -437,3 +437,48 @@ TEST(ProductUIFramework, RefreshFromAPeerShowsTheMainFeaturesIcon)
     EXPECT_NE(modify.m_data.hIcon, nullptr);   // the feature's copy, kept by the frame
     EXPECT_EQ(modify.m_data.uID, 1u);
 }
+
+namespace {
+
+// A peer of the product that has a dialog open and says so when asked.
+class CDialogPeer : public CIPCStationEventHandler {
+public:
+    int OnQueryActiveDialog(IIPCStation*, HWND, CIPCActiveDialogQuery* query) override
+    {
+        query->m_found = 0;
+        query->m_window = WindowToWire(m_dialog);
+        return 0;
+    }
+    HWND m_dialog = nullptr;
+};
+
+} // namespace
+
+// With a dialog of the product open elsewhere, a right click brings that dialog forward and
+// offers only feedback and help, without separator.
+TEST(ProductUIFramework, OpenDialogElsewhereGivesTheReducedMenu)
+{
+    ASSERT_EQ(SetCurrentLanguage(L"EN"), RESULT_SUCCESS);
+    CShellNotifyRecorder recorder;
+    CIPCStation own;
+    ASSERT_EQ(own.Create(L"TrayFrameReduced"), 0);
+    CIPCStation peer;
+    ASSERT_EQ(peer.Create(L"TrayFrameReduced"), 0);
+    CDialogPeer answer;
+    answer.m_dialog = CreateWindowExW(0, L"STATIC", L"open dialog", WS_POPUP, 10, 10, 100, 50, nullptr, nullptr,
+                                      nullptr, nullptr);
+    ASSERT_NE(answer.m_dialog, nullptr);
+    peer.AddHandler(&answer);
+    CFakeProduct product;
+    product.m_station = &own;
+    product.m_updates = 1;
+    CProductUIFramework frame;
+    ASSERT_TRUE(Start(frame, product));
+    CMenuDriver driver(-1);
+    RightClick(frame);
+    ASSERT_TRUE(CMenuDriver::Read());
+    EXPECT_EQ(CMenuDriver::Shown().m_rows, (std::vector<std::wstring>{L"Send feedback", L"Help"}));
+    EXPECT_TRUE(IsWindowVisible(answer.m_dialog));   // shown normally: it was hidden
+    peer.RemoveHandler(&answer);
+    DestroyWindow(answer.m_dialog);
+}

@@ -145,3 +145,38 @@ TEST(SystemTray, SingleClickWaitsForTheDoubleClickTime)
     ASSERT_TRUE(PumpUntil([&] { return !log.m_codes.empty(); }));
     EXPECT_EQ(log.m_codes, std::vector<int>{TRAY_LEFT_CLICK});
 }
+
+// A new taskbar window means a restarted shell that knows no icon: the icon is added again with
+// its id; a tray whose adds ran out of attempts gets a fresh round.
+TEST(SystemTray, NewTaskbarBringsTheIconBack)
+{
+    const struct {
+        const char* name;
+        int refused;
+        UINT id;               // of the add after the new taskbar
+    } rows[] = {
+        {"icon shown", 0, 1},
+        {"attempts used up", 1000, UINT(TRAY_ADD_ATTEMPTS + 1)},
+    };
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = L"Shell_TrayWnd";
+    RegisterClassW(&wc);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CShellNotifyRecorder recorder(row.refused);
+        CSystemTray tray;
+        tray.SetWatchPeriod(20);
+        ASSERT_TRUE(tray.Create(nullptr, CALLBACK_MESSAGE, L"tip", LoadIconW(nullptr, IDI_APPLICATION), 0, nullptr));
+        size_t before = row.refused ? size_t(TRAY_ADD_ATTEMPTS) : 1u;
+        ASSERT_TRUE(PumpUntil([&] { return CShellNotifyRecorder::Of(NIM_ADD).size() >= before; }));
+        CShellNotifyRecorder::RefusedAdds() = 0;
+        // the restarted shell's taskbar: found first, being the newest top-level window
+        HWND taskbar = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(taskbar, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return CShellNotifyRecorder::Of(NIM_ADD).size() > before; }));
+        DestroyWindow(taskbar);
+        EXPECT_EQ(CShellNotifyRecorder::Of(NIM_ADD).back().m_data.uID, row.id);
+        EXPECT_TRUE(tray.IsIconAdded());
+    }
+}
