@@ -122,6 +122,12 @@ int CXMLProduct::Shutdown()
         if (m_smallIcon)
             DestroyIcon(m_smallIcon);
         m_icon = m_smallIcon = nullptr;
+        if (m_trayIcon)
+            DestroyIcon(m_trayIcon);
+        if (m_trayMenuBitmap)
+            DeleteObject(m_trayMenuBitmap);
+        m_trayIcon = nullptr;
+        m_trayMenuBitmap = nullptr;
         if (m_dialogFont)
             DeleteObject(m_dialogFont);
         if (m_uiFont)
@@ -356,6 +362,32 @@ HICON CXMLProduct::GetProductIcon()
     if (!m_icon)
         m_icon = GetResourceProvider().LoadIcon(L"IDI_PRODUCT");
     return m_icon;
+}
+
+HICON CXMLProduct::GetSystemTrayIcon()
+{
+    if (m_trayIcon)
+        return m_trayIcon;
+    TStrW name = m_description.GetValue(L"SystemTrayIcon", L"");
+    if (!name.IsEmpty()) {
+        m_trayIcon = GetResourceProvider().LoadIconSmall(name);
+        return m_trayIcon;
+    }
+    TStrW mainId = GetMainFeatureID();
+    CFeature* main = mainId.IsEmpty() ? nullptr : FindFeatureObject(mainId);
+    m_trayIcon = main ? main->GetTrayIcon() : nullptr;
+    if (!m_trayIcon)
+        m_trayIcon = GetResourceProvider().LoadIconSmall(L"IDI_PRODUCT");
+    return m_trayIcon;
+}
+
+HBITMAP CXMLProduct::GetSystemTrayMenuBitmap()
+{
+    if (!m_trayMenuBitmap) {
+        TStrW name = m_description.GetValue(L"SystemTrayMenuBitmap", L"");
+        m_trayMenuBitmap = GetResourceProvider().LoadBitmap(name.IsEmpty() ? L"IDB_MENUBORDER_NEUTRAL" : name);
+    }
+    return m_trayMenuBitmap;
 }
 
 HICON CXMLProduct::GetProductSmallIcon()

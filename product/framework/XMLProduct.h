@@ -50,6 +50,10 @@ public:
     bool HasFeatureID(const wchar_t* id) override;
     IFeatureHost* FindFeature(const wchar_t* id) override;
     TStrW GetFeatureTitle(const wchar_t* id, int kind) override;
+    // Both kept by the product until its shutdown.
+    HICON GetSystemTrayIcon() override;
+    HBITMAP GetSystemTrayMenuBitmap() override;
+    int RunProductUpdate(int mode) override { return GetUI()->RunProductUpdate(mode); }
 
     // CProduct
     int GetInterfaceVersion() override { return UI_INTERFACE_VERSION; }
@@ -200,6 +204,8 @@ private:
     std::unique_ptr<CBitmapResource> m_productBitmap;
     HICON m_icon;
     HICON m_smallIcon;
+    HICON m_trayIcon = nullptr;
+    HBITMAP m_trayMenuBitmap = nullptr;
     TArray<CFactory> m_factories;
     TStrW m_channelSwitch;
     TArray<CFeature*, CFeature*> m_featuresToStart;

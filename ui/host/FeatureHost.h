@@ -1,10 +1,12 @@
 // Velmorak::IFeatureHost: a feature as the window library uses it. The product framework
 // implements it; the dialogs only ask.
 #pragma once
+#include "core/base/Result.h"
 #include <windows.h>
 
 namespace Velmorak {
 
+class CEZMenuItemArray;
 class CUIHost;
 class IIPCStation;
 
@@ -24,6 +26,14 @@ public:
     // A new icon of the feature, 32 x 32 when large, else 16 x 16, for the caller; null when
     // the feature has none.
     virtual HICON LoadFeatureIcon(bool large) { return nullptr; }
+
+    // The tray menu. The feature appends its entries (icons for the menu to destroy).
+    virtual int AddTrayMenuItems(CEZMenuItemArray& items) { return 0; }
+    // Runs the command parameter of one of its entries.
+    virtual int ExecuteTrayCommand(int command) { return RESULT_NOT_IMPLEMENTED; }
+    // A new icon for the tray when the feature is the main one, for the caller; null: the
+    // product's.
+    virtual HICON GetTrayIcon() { return nullptr; }
 };
 
 } // namespace Velmorak

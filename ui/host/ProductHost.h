@@ -1,7 +1,10 @@
 // Velmorak::IProductHost: the product as the window library uses it. The product framework
 // implements it; the dialogs only ask.
 #pragma once
+#include "core/base/Result.h"
+#include "core/containers/Array.h"
 #include "core/text/Str.h"
+#include <windows.h>
 
 namespace Velmorak {
 
@@ -51,6 +54,30 @@ public:
     virtual IFeatureHost* FindFeature(const wchar_t* id) { return nullptr; }
     // The display title of a feature of a kind (PRODUCT_NAME_...).
     virtual TStrW GetFeatureTitle(const wchar_t* id, int kind) { return TStrW(); }
+
+    // What the resident frame and its tray menu ask.
+    // The tray icon and the tray menu's sidebar bitmap; both stay the product's. Null: none.
+    virtual HICON GetSystemTrayIcon() { return nullptr; }
+    virtual HBITMAP GetSystemTrayMenuBitmap() { return nullptr; }
+    // The product's name with its version of a level (1: the major version title).
+    virtual TStrW GetVerboseName(int level) { return GetName(PRODUCT_NAME_FULL); }
+    // The feature ids in the description's order.
+    virtual int GetFeatureIDs(TArray<TStrW>& ids) { return 0; }
+    // Empty when the product names no main feature.
+    virtual TStrW GetMainFeatureID() { return TStrW(); }
+    virtual int GetNumberProperty(const wchar_t* name, int defaultValue) { return defaultValue; }
+    virtual int IsUpdateAllowed() { return 0; }
+    // The product's UI service runs the update wizard.
+    virtual int RunProductUpdate(int mode) { return RESULT_NOT_IMPLEMENTED; }
+    // Every second while the program runs resident.
+    virtual void Tick() {}
+    // 1 when the resident program may end by itself (no feature keeps it), else 0.
+    virtual int MayQuit() { return 0; }
+    // Asks whether to quit through the service (the product's own when null) and quits on yes:
+    // 1 when the program quits, else 0.
+    virtual int AskQuit(CUIHost* ui) { return 0; }
+    // Ends the program's message loop after the features agreed.
+    virtual int Quit() { return 0; }
 };
 
 } // namespace Velmorak
