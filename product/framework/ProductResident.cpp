@@ -116,11 +116,13 @@ int CXMLProduct::MayQuit()
     return 1;
 }
 
-int CXMLProduct::AskQuit(CUI* ui)
+int CXMLProduct::AskQuit(CUIHost* ui)
 {
     if (GetKeyState(VK_SHIFT) >= 0) {
         CTagMap tags(L"APPNAME", GetName(PRODUCT_NAME_SHORT));
-        CUI* service = ui ? ui : GetUI();
+        CUI* service = ui ? dynamic_cast<CUI*>(ui) : GetUI();
+        if (!service)
+            service = GetUI();
         int answer = service->AskYesNo(tags.Expand(LoadStringTableText(L"IDS_ASK_REALLYQUIT")), 1,
                                        L"QuitProgramQuestion", 0);
         // a question that could not be shown is no Yes

@@ -151,9 +151,9 @@ public:
     int FirstTimeInit();
     // What the tray frame asks while it runs: the per-second tick, whether the agent may end
     // by itself (1) and the quit question (1 when the program quits).
-    void Tick();
-    int MayQuit();
-    int AskQuit(CUI* ui);
+    void Tick() override;
+    int MayQuit() override;
+    int AskQuit(CUIHost* ui) override;
     void GetConfigPanels(TArray<void*>& panels) {}
     // The frame of the running resident loop; null otherwise.
     CProductUIFramework* GetCurrentUIFramework() { return m_currentFrame; }

@@ -107,28 +107,59 @@ TEST(ProgramStart, ExitCodeFollowsTheRunResult)
 
 TEST(ProgramStart, TheAgentOpensAFeatureWithItsOwnQuotedCommandLine)
 {
+    // channel lower case, language upper case, the program quoted; a value with a blank stays
+    // one argument (it used to reach the feature process as the switch "-install")
+    const struct { const wchar_t* arguments; const char* expected; } rows[] = {
+        {L"-agent -startfeature Safe -channel Beta -language de", "-startfeature Safe -channel beta -language DE"},
+        {L"-agent -startfeature Safe -channel \"X -install\" -language de",
+         "-startfeature Safe -channel \"x -install\" -language DE"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.expected);
+        CRunnerFolder folder;
+        ASSERT_TRUE(folder.Written());
+        CRunnerProcess agent(folder, row.arguments);
+        ASSERT_TRUE(folder.WaitForEvents("show", "Safe"));
+        const CRunnerEvent shown = folder.Events("show", "Safe")[0];
+        EXPECT_NE(shown.process, agent.Id());
+        EXPECT_EQ(shown.detail, "Safe \"" + Narrow(folder.Program()) + "\" " + row.expected);
+        CRunnerProcess feature(shown.process);
+        ASSERT_TRUE(feature.Started());
+        // the agent started only the feature it was given, and runs resident
+        EXPECT_EQ(ResidentProcesses(folder), std::set<DWORD>{agent.Id()});
+        EXPECT_TRUE(folder.Events("show", "Suite").empty());
+        EXPECT_EQ(ReadString(HKEY_CURRENT_USER, kRunOnceKey, folder.Id()), L"<none>");
+
+        CloseFeature(folder, L"Safe");
+        ASSERT_TRUE(feature.Ended());
+        EXPECT_EQ(feature.ExitCode(), 1u);   // its run returned 0
+        EXPECT_EQ(ResultsOf(folder, feature.Id()), std::vector<std::string>{"0"});
+        RequestProductQuit(folder);
+        ASSERT_TRUE(agent.Ended());
+        EXPECT_EQ(agent.ExitCode(), 1u);
+    }
+}
+
+TEST(ResidentAgent, EndsOnItsTimerOnceTheLastFeatureProcessHasGone)
+{
     CRunnerFolder folder;
     ASSERT_TRUE(folder.Written());
-    CRunnerProcess agent(folder, L"-agent -startfeature Safe -channel Beta -language de");
-    ASSERT_TRUE(folder.WaitForEvents("show", "Safe"));
-    const CRunnerEvent shown = folder.Events("show", "Safe")[0];
-    EXPECT_NE(shown.process, agent.Id());
-    // channel lower case, language upper case, the program quoted and nothing else
-    EXPECT_EQ(shown.detail, "Safe \"" + Narrow(folder.Program()) + "\" -startfeature Safe -channel beta -language DE");
-    CRunnerProcess feature(shown.process);
-    ASSERT_TRUE(feature.Started());
-    // the agent started only the feature it was given, and runs resident
-    EXPECT_EQ(ResidentProcesses(folder), std::set<DWORD>{agent.Id()});
-    EXPECT_TRUE(folder.Events("show", "Suite").empty());
-
-    CloseFeature(folder, L"Safe");
+    // the main feature keeps the agent while its file is there
+    ASSERT_TRUE(folder.PutFile(L"Suite.stay"));
+    CRunnerProcess agent(folder, L"");
+    ASSERT_TRUE(folder.WaitForEvents("show", "Suite"));
+    CRunnerProcess feature(folder.Events("show", "Suite")[0].process);
+    // four ticks (one a second) give the quit check (every 3 s) time to see the feature
+    // process, and after it has gone to see none
+    ASSERT_TRUE(folder.WaitForEvents("tick", "Suite", 4));
+    CloseFeature(folder, L"Suite");
     ASSERT_TRUE(feature.Ended());
-    EXPECT_EQ(feature.ExitCode(), 1u);   // its run returned 0
-    EXPECT_EQ(ResultsOf(folder, feature.Id()), std::vector<std::string>{"0"});
+    ASSERT_TRUE(folder.WaitForEvents("tick", "Suite", folder.Events("tick").size() + 4));
     EXPECT_EQ(agent.ExitCode(), DWORD(STILL_ACTIVE));
-    RequestProductQuit(folder);
+    ASSERT_TRUE(folder.RemoveFile(L"Suite.stay"));
     ASSERT_TRUE(agent.Ended());
     EXPECT_EQ(agent.ExitCode(), 1u);
+    EXPECT_EQ(ResultsOf(folder, agent.Id()), std::vector<std::string>{"0"});
 }
 
 TEST(SingleInstance, ASecondFeatureStartBringsTheFirstWindowForward)
@@ -283,8 +314,9 @@ TEST(Autostart, ACompanionWithoutExportFailsTheInstallAfterEveryStep)
         SCOPED_TRACE(row.result);
         CRunnerFolder folder;
         ASSERT_TRUE(folder.Written());
-        if (row.standIn)
+        if (row.standIn) {
             ASSERT_TRUE(folder.PutCompanion(row.standIn, std::wstring(folder.Id().GetBuffer()) + L"se.dll"));
+        }
         for (const wchar_t* step : {L"-install", L"-uninstall"}) {
             CRunnerProcess program(folder, step);
             ASSERT_TRUE(program.Ended());

@@ -5,6 +5,8 @@
 //   <pid> show <feature> <command line>      a feature's main window opened
 //   <pid> entry <feature> <entry>            a feature ran an entry
 //   <pid> result <run result>                the run's result, before the process ends
+//   <pid> tick <feature>                     the agent's per-second tick, while the feature
+//                                            stays resident
 // Feature "Suite" is the main feature; "Shredder" asks for the Explorer extension; a feature
 // stays resident while the file "<feature>.stay" exists beside the program. A main window ends
 // its process on WM_CLOSE.
@@ -67,6 +69,11 @@ public:
     int StayResident() override
     {
         return GetFileAttributesW(ProgramFolder() + GetID() + L".stay") != INVALID_FILE_ATTRIBUTES;
+    }
+    void OnTimer() override
+    {
+        if (StayResident())
+            Log(TStrW(L"tick ") + GetID());
     }
     int OnInit() override
     {
