@@ -75,8 +75,23 @@ TEST(Library, LoadResultsAndTheCurrentFolder)
     SetCurrentDirectoryW(L"C:\\");
 }
 
+std::wstring RecordedFolder(const wchar_t* name, const wchar_t* moment)
+{
+    wchar_t folder[MAX_PATH] = {};
+    DWORD size = sizeof(folder);
+    if (RegGetValueW(HKEY_CURRENT_USER, kRecordKey, (std::wstring(name) + moment).c_str(), RRF_RT_REG_SZ, nullptr,
+                     folder, &size) != ERROR_SUCCESS)
+        return L"<none>";
+    return folder;
+}
+
 TEST(Library, RegistrationExports)
 {
+    // the library and its export see the caller's current folder: the folder used to be
+    // switched to the library's own around the load and the call
+    CTestFolder folder;
+    ASSERT_TRUE(SetCurrentDirectoryW(TStrW(folder.Path()).Replace(L'/', L'\\')));
+    const std::wstring before = CurrentFolder();
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, kRecordKey, 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
         RegDeleteValueW(key, L"companion.dll");
@@ -92,9 +107,16 @@ TEST(Library, RegistrationExports)
         SCOPED_TRACE(testing::PrintToString(std::wstring(row.file)));
         EXPECT_EQ(RegisterServerDll(StandIn(row.file).c_str()), row.registered);
         EXPECT_EQ(Recorded(row.file), row.registered == RESULT_SUCCESS);
+        if (row.registered == RESULT_SUCCESS) {
+            EXPECT_EQ(RecordedFolder(row.file, L".loaded"), before);
+            EXPECT_EQ(RecordedFolder(row.file, L".called"), before);
+        }
+        EXPECT_EQ(CurrentFolder(), before);
         EXPECT_EQ(UnregisterServerDll(StandIn(row.file).c_str()), row.unregistered);
         EXPECT_FALSE(Recorded(row.file));
+        EXPECT_EQ(RecordedFolder(row.file, L".called"), L"<none>");
         // the library is freed again whatever the export did
         EXPECT_EQ(GetModuleHandleW(TStrW(StandIn(row.file).c_str()).Replace(L'/', L'\\')), nullptr);
     }
+    SetCurrentDirectoryW(L"C:\\");
 }
