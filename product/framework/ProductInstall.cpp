@@ -53,28 +53,29 @@ TStrW CXMLProduct::GetMailOpDllName()
     return GetModuleDir() + GetID() + L"op.dll";
 }
 
+int CXMLProduct::CallServerDlls(int (*call)(const wchar_t* fileName))
+{
+    // in the order of the libraries, each only when a feature asks for it
+    const struct { int capability; TStrW file; } libraries[] = {
+        {FEATURE_CAPABILITY_SHELL_EXTENSION, GetShellExtensionDllName()},
+        {FEATURE_CAPABILITY_BROWSER_PLUGIN, GetBrowserPluginDllName()},
+        {FEATURE_CAPABILITY_MAIL_OPERATIONS, GetMailOpDllName()},
+    };
+    CFirstFailure result;
+    for (const auto& library : libraries)
+        if (HasFeatureCapability(library.capability) == 1)
+            result.Add(call(library.file));
+    return result.Result();
+}
+
 int CXMLProduct::RegisterServerDlls()
 {
-    CFirstFailure result;
-    if (HasFeatureCapability(FEATURE_CAPABILITY_SHELL_EXTENSION) == 1)
-        result.Add(RegisterServerDll(GetShellExtensionDllName()));
-    if (HasFeatureCapability(FEATURE_CAPABILITY_BROWSER_PLUGIN) == 1)
-        result.Add(RegisterServerDll(GetBrowserPluginDllName()));
-    if (HasFeatureCapability(FEATURE_CAPABILITY_MAIL_OPERATIONS) == 1)
-        result.Add(RegisterServerDll(GetMailOpDllName()));
-    return result.Result();
+    return CallServerDlls(RegisterServerDll);
 }
 
 int CXMLProduct::UnregisterServerDlls()
 {
-    CFirstFailure result;
-    if (HasFeatureCapability(FEATURE_CAPABILITY_SHELL_EXTENSION) == 1)
-        result.Add(UnregisterServerDll(GetShellExtensionDllName()));
-    if (HasFeatureCapability(FEATURE_CAPABILITY_BROWSER_PLUGIN) == 1)
-        result.Add(UnregisterServerDll(GetBrowserPluginDllName()));
-    if (HasFeatureCapability(FEATURE_CAPABILITY_MAIL_OPERATIONS) == 1)
-        result.Add(UnregisterServerDll(GetMailOpDllName()));
-    return result.Result();
+    return CallServerDlls(UnregisterServerDll);
 }
 
 int CXMLProduct::Install()

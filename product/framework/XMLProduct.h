@@ -183,6 +183,7 @@ private:
         FeatureFactory create;
     };
 
+    int CallServerDlls(int (*call)(const wchar_t* fileName));
     int AgentMode();
     int FeatureMode(CFeature* feature);
     int FinishRun();

@@ -62,6 +62,25 @@ std::set<DWORD> ResidentProcesses(const CRunnerFolder& folder)
     return processes;
 }
 
+// A profile listed under ProfileList whose hive is not loaded, for the life of the object.
+class CUnloadedProfile {
+public:
+    CUnloadedProfile()
+    {
+        m_id.Format(L"S-1-5-21-1-2-3-%lu", static_cast<unsigned long>(GetCurrentProcessId()));
+        HKEY key = nullptr;
+        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kProfileList + (L"\\" + m_id), 0, nullptr, 0, KEY_WRITE, nullptr,
+                            &key, nullptr) == ERROR_SUCCESS)
+            RegCloseKey(key);
+    }
+    ~CUnloadedProfile() { RegDeleteKeyW(HKEY_LOCAL_MACHINE, kProfileList + (L"\\" + m_id)); }
+    const TStrW& Id() const { return m_id; }
+
+private:
+    static constexpr const wchar_t* kProfileList = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
+    TStrW m_id;
+};
+
 // Closes a feature's main window; its process ends with the run's result.
 void CloseFeature(const CRunnerFolder& folder, const wchar_t* feature)
 {
@@ -256,9 +275,12 @@ TEST(Autostart, InstallFirstResidentStartAndUninstall)
     const TStrW id = folder.Id();
     const std::wstring firstBoot = L"\"" + std::wstring(folder.Program().GetBuffer()) + L"\" -firstboot";
     const std::wstring boot = L"\"" + std::wstring(folder.Program().GetBuffer()) + L"\" -boot";
+    CUnloadedProfile unloaded;
     TArray<TStrW> profiles;
     EnumerateLoadedProfiles(profiles);
     ASSERT_GE(profiles.GetCount(), 1);
+    for (const TStrW& profile : profiles)
+        EXPECT_NE(std::wstring(profile), std::wstring(unloaded.Id()));
 
     {
         CRunnerProcess install(folder, L"-install");
@@ -271,6 +293,8 @@ TEST(Autostart, InstallFirstResidentStartAndUninstall)
         EXPECT_EQ(ReadString(HKEY_USERS, profile + L"\\" + kRunKey, id), L"<none>");
     }
     EXPECT_EQ(ReadString(HKEY_CURRENT_USER, kRunOnceKey, id), firstBoot);
+    HKEY hive = nullptr;
+    EXPECT_NE(RegOpenKeyExW(HKEY_USERS, unloaded.Id(), 0, KEY_READ, &hive), ERROR_SUCCESS);
     EXPECT_TRUE(CompanionRegistered(extension));
     // the features were created to be asked, never initialised
     EXPECT_TRUE(folder.Events("init").empty());
