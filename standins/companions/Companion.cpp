@@ -9,9 +9,15 @@
 
 namespace {
 
-const wchar_t kRecordKey[] = L"Software\\Velmorak\\StandIns\\Companions";
 HMODULE s_module = nullptr;
 wchar_t s_loadFolder[MAX_PATH] = {};
+
+} // namespace
+
+#if !defined(COMPANION_NO_EXPORTS) && !defined(COMPANION_FAILS)
+namespace {
+
+const wchar_t kRecordKey[] = L"Software\\Velmorak\\StandIns\\Companions";
 
 LONG SetText(HKEY key, const wchar_t* name, const wchar_t* suffix, const wchar_t* text)
 {
@@ -43,10 +49,6 @@ const wchar_t* OwnName(wchar_t* path, DWORD size)
 
 HRESULT Record(bool registered)
 {
-#ifdef COMPANION_FAILS
-    (void)registered;
-    return E_FAIL;
-#else
     wchar_t path[MAX_PATH];
     const wchar_t* name = OwnName(path, MAX_PATH);
     HKEY key = nullptr;
@@ -67,10 +69,19 @@ HRESULT Record(bool registered)
     }
     RegCloseKey(key);
     return status == ERROR_SUCCESS || (!registered && status == ERROR_FILE_NOT_FOUND) ? S_OK : E_FAIL;
-#endif
 }
 
 } // namespace
+#elif defined(COMPANION_FAILS)
+namespace {
+
+HRESULT Record(bool)
+{
+    return E_FAIL;
+}
+
+} // namespace
+#endif
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 {
