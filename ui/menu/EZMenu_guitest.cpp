@@ -52,7 +52,8 @@ TEST(EZMenu, RowsHaveNoMnemonicsAndTheirKinds)
     } rows[] = {{0, 1000, false}, {1, 0, true}, {2, 0, true}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.position);
-        MENUITEMINFOW info = {sizeof(info)};
+        MENUITEMINFOW info = {};
+        info.cbSize = sizeof(info);
         info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_DATA | MIIM_STATE;
         ASSERT_TRUE(GetMenuItemInfoW(menu.GetHandle(), UINT(row.position), TRUE, &info));
         EXPECT_TRUE(info.fType & MFT_OWNERDRAW);

@@ -200,7 +200,8 @@ private:
         s_read = true;
         HMENU handle = menu->GetHandle();
         for (int i = 0; i < GetMenuItemCount(handle); ++i) {
-            MENUITEMINFOW info = {sizeof(info)};
+            MENUITEMINFOW info = {};
+            info.cbSize = sizeof(info);
             info.fMask = MIIM_DATA | MIIM_FTYPE;
             GetMenuItemInfoW(handle, UINT(i), TRUE, &info);
             const CEZMenuRecord& record = menu->GetRecord(int(info.dwItemData));
@@ -324,8 +325,9 @@ TEST(ProductUIFramework, ChosenRowRunsItsCommand)
         EXPECT_EQ(product.m_calls, row.calls);
         std::vector<int> beta = product.Feature(L"Beta")->m_trayCommands;
         EXPECT_EQ(beta, row.betaCommand < 0 ? std::vector<int>{} : std::vector<int>{row.betaCommand});
-        if (row.calls == std::vector<std::wstring>{L"configuration"})
+        if (row.calls == std::vector<std::wstring>{L"configuration"}) {
             EXPECT_EQ(product.m_configurationParent, frame.GetHandle());
+        }
     }
 }
 

@@ -47,8 +47,9 @@ TEST(SystemTray, AddsTheIconAsTheShellExpectsAndRemovesIt)
         EXPECT_EQ(add.m_message, DWORD(NIM_ADD));
         // the shell's first record layout: 152 bytes in the 32-bit program
         EXPECT_EQ(add.m_data.cbSize, DWORD(NOTIFYICONDATAW_V1_SIZE));
-        if (sizeof(void*) == 4)
+        if (sizeof(void*) == 4) {
             EXPECT_EQ(add.m_data.cbSize, 152u);
+        }
         EXPECT_EQ(add.m_data.uID, 1u);   // first id 0, accepted at once
         EXPECT_EQ(add.m_data.uFlags, UINT(NIF_MESSAGE | NIF_ICON | NIF_TIP));
         EXPECT_EQ(add.m_data.uCallbackMessage, CALLBACK_MESSAGE);

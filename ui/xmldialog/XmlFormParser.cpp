@@ -513,6 +513,8 @@ void CXMLFormParser::BuildCentered(xml_node& element, CXmlIdList& ids, const CTa
         RECT bound = BoundingRect(own);
         for (int id : own) {
             HWND window = ControlWindow(id);
+            if (!window || IsInListedPanel(window, own))
+                continue;
             RECT r = WindowRect(window);
             int dx = vertical ? 0 : (bound.left + bound.right) / 2 - Width(r) / 2 - r.left;
             int dy = vertical ? (bound.top + bound.bottom) / 2 - Height(r) / 2 - r.top : 0;
@@ -632,13 +634,25 @@ void CXMLFormParser::MoveWindowTo(HWND window, const RECT& rect)
     }
 }
 
+// A panel's controls are listed after the panel: they lie in the panel's coordinates and move
+// with it, so blocks are measured and moved by the panel alone.
+bool CXMLFormParser::IsInListedPanel(HWND window, const CXmlIdList& ids)
+{
+    HWND parent = GetParent(window);
+    for (int id : ids) {
+        if (parent && ControlWindow(id) == parent)
+            return true;
+    }
+    return false;
+}
+
 RECT CXMLFormParser::BoundingRect(const CXmlIdList& ids)
 {
     RECT bound = {};
     bool first = true;
     for (int id : ids) {
         HWND window = ControlWindow(id);
-        if (!window)
+        if (!window || IsInListedPanel(window, ids))
             continue;
         RECT r = WindowRect(window);
         // Not UnionRect: it drops empty rectangles, and a control of no width still has a place.
@@ -661,6 +675,8 @@ void CXMLFormParser::MoveControls(const CXmlIdList& ids, int dx, int dy)
         return;
     for (int id : ids) {
         HWND window = ControlWindow(id);
+        if (!window || IsInListedPanel(window, ids))
+            continue;
         RECT r = WindowRect(window);
         OffsetRect(&r, dx, dy);
         MoveWindowTo(window, r);

@@ -154,6 +154,7 @@ private:
     void BuildPanelChildren(XML::xml_node& element, int panelId, CXmlIdList& ids, const CTagMap& tags);
     void BuildCondition(XML::xml_node& element, CXmlIdList& ids, const CTagMap& tags);
     void BuildBodyMenu(const XML::xml_node& element, const CTagMap& tags);
+    bool IsInListedPanel(HWND window, const CXmlIdList& ids);
     RECT BoundingRect(const CXmlIdList& ids);
     void MoveControls(const CXmlIdList& ids, int dx, int dy);
     // The control's window; null for -1 or an id without a control. Remembered: the form finds

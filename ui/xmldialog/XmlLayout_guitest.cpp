@@ -203,3 +203,18 @@ TEST_F(XmlLayout, SeparatorLineMovesWithItsTitle)
     EXPECT_GE(l.top, t.top);
     EXPECT_LE(l.bottom, t.bottom);
 }
+
+// A layout that moves its block moves a panel's controls with the panel, not once more inside it;
+// the block's size is the panel's (the suite's start window stacks its panels on one place so).
+TEST_F(XmlLayout, CentredPanelsKeepTheirControlsInPlace)
+{
+    CTestHost host(L"<dialog><body><layout valign=\"center\"><panel name=\"P\" width=\"100\" height=\"50\">"
+                   BOX("B", "50", "10") L"</panel></layout>"
+                   L"<center><panel name=\"Q\" width=\"100\" height=\"20\">" BOX("C", "10", "10") L"</panel></center>"
+                   L"</body></dialog>");
+    ASSERT_TRUE(host.Open(300, 200));
+    host.LoadAndBuild(host);
+    EXPECT_EQ("0,75,100,125", RectText(host.RectOf(L"P")));
+    EXPECT_EQ("0,0,50,10", RectText(host.RectOf(L"B")));
+    EXPECT_EQ("0,0,10,10", RectText(host.RectOf(L"C")));
+}
