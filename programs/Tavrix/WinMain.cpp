@@ -1,7 +1,9 @@
 // Entry point of Tavrix: the application object CTavrix8 creates the product from its packed
 // description, registers the suite's features and runs it as the resident agent or as one
 // feature's process. The exit code is 1 when the run succeeded and 0 otherwise.
+#include "features/antispyware/FeatureAntiSpyware.h"
 #include "features/shredder/EngineShredder.h"
+#include "features/suite/FeatureSuite.h"
 #include "product/framework/Product.h"
 #include "product/program/PackedProductExecutable.h"
 #include <windows.h>
@@ -14,7 +16,11 @@ class CTavrix8 : public CPackedProductExecutable {
 public:
     // The suite's features, by the names of the description's FeatureIDs; a listed feature
     // without factory is left out of every list.
-    void RegisterFeatures(CProduct& product) override {}
+    void RegisterFeatures(CProduct& product) override
+    {
+        product.RegisterFeatureFactory(L"Suite", &CFeatureSuite::Create);
+        product.RegisterFeatureFactory(L"AntiSpyware", &CFeatureAntiSpyware::Create);
+    }
 };
 
 CTavrix8 s_application;
