@@ -81,6 +81,14 @@ private:
     TStrW m_id;
 };
 
+// Asks the agent to quit, as the tray's quit item does; its run ends with 0.
+void QuitAgent(const CRunnerFolder& folder, const CRunnerProcess& agent)
+{
+    RequestProductQuit(folder);
+    ASSERT_TRUE(agent.Ended());
+    EXPECT_EQ(agent.ExitCode(), 1u);
+}
+
 // Closes a feature's main window; its process ends with the run's result.
 void CloseFeature(const CRunnerFolder& folder, const wchar_t* feature)
 {
@@ -153,9 +161,7 @@ TEST(ProgramStart, TheAgentOpensAFeatureWithItsOwnQuotedCommandLine)
         ASSERT_TRUE(feature.Ended());
         EXPECT_EQ(feature.ExitCode(), 1u);   // its run returned 0
         EXPECT_EQ(ResultsOf(folder, feature.Id()), std::vector<std::string>{"0"});
-        RequestProductQuit(folder);
-        ASSERT_TRUE(agent.Ended());
-        EXPECT_EQ(agent.ExitCode(), 1u);
+        QuitAgent(folder, agent);
     }
 }
 
@@ -242,9 +248,7 @@ TEST(SingleInstance, APlainStartBesideTheAgentOpensOnlyTheMainFeature)
     EXPECT_EQ(ResidentProcesses(folder), std::set<DWORD>{agent.Id()});
 
     CloseFeature(folder, L"Suite");
-    RequestProductQuit(folder);
-    ASSERT_TRUE(agent.Ended());
-    EXPECT_EQ(agent.ExitCode(), 1u);
+    QuitAgent(folder, agent);
 }
 
 TEST(SingleInstance, TwoAgentsStartedTogetherMakeOneResident)
@@ -308,9 +312,7 @@ TEST(Autostart, InstallFirstResidentStartAndUninstall)
         EXPECT_EQ(ReadNumber(folder.Configuration().Path(), L"FirstTimeInitComplete"), 1u);
         EXPECT_EQ(ReadNumber(folder.Configuration().Sub(L"EnableShellExtension"), L"Enable"), 1u);
         CloseFeature(folder, L"Suite");
-        RequestProductQuit(folder);
-        ASSERT_TRUE(agent.Ended());
-        EXPECT_EQ(agent.ExitCode(), 1u);
+        QuitAgent(folder, agent);
     }
 
     {
