@@ -154,6 +154,7 @@ public:
     void Tick() override;
     int MayQuit() override;
     int AskQuit(CUIHost* ui) override;
+    // The product adds no configuration panels of its own.
     void GetConfigPanels(TArray<void*>& panels) {}
     // The frame of the running resident loop; null otherwise.
     CProductUIFramework* GetCurrentUIFramework() { return m_currentFrame; }
