@@ -119,3 +119,18 @@ function(velmorak_win10_tests exe filter)
   add_test(NAME ${exe}.win10 COMMAND ${exe} --gtest_filter=${filter})
   set_tests_properties(${exe}.win10 PROPERTIES LABELS "unit;win10" ENVIRONMENT "VELMORAK_WINVER=win10")
 endfunction()
+
+# velmorak_test_string_table(<target> <table>): a shipped string table (a text file of resources/)
+# as a module resource of a test program, with the CR LF line ends the packer gives it, so that
+# the tests show the texts the program ships.
+function(velmorak_test_string_table target table)
+  get_filename_component(_name ${table} NAME_WE)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${table})
+  file(READ ${table} _text)
+  string(REPLACE "\n" "\r\n" _text "${_text}")
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${_name}.txt "${_text}")
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc
+       "${_name} TEXTSTRINGTABLE \"${CMAKE_CURRENT_BINARY_DIR}/${_name}.txt\"\n")
+  enable_language(RC)
+  target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
+endfunction()

@@ -54,6 +54,20 @@ BOOL DestroyMenuIcon(HICON icon)
     return g_destroyIcon ? g_destroyIcon(icon) : ::DestroyIcon(icon);
 }
 
+CIconsOnce::CIconsOnce()
+{
+    m_destroyed.SetCompareFunction(ComparePointerElements);
+}
+
+void CIconsOnce::Destroy(HICON& icon)
+{
+    if (icon && m_destroyed.Find(icon) < 0) {
+        (void)DestroyMenuIcon(icon);   // nothing more to do with one the system refuses
+        m_destroyed.Add(icon);
+    }
+    icon = nullptr;
+}
+
 CEZMenu::~CEZMenu()
 {
     DestroyItemIcons();
@@ -252,18 +266,12 @@ int CEZMenu::TrackPopupMenu(UINT flags, int x, int y, HWND owner, const RECT* ex
 
 void CEZMenu::DestroyItemIcons()
 {
-    // The tray puts one icon into both fields of a record: each handle is destroyed once, and
-    // forgotten, so that the destructor does not destroy it again.
-    TArray<HICON, HICON> destroyed;
-    destroyed.SetCompareFunction(ComparePointerElements);
+    // The tray puts one icon into both fields of a record, and forgotten fields keep the
+    // destructor from destroying them again.
+    CIconsOnce icons;
     for (CEZMenuRecord& record : m_records) {
-        for (HICON* icon : {&record.m_largeIcon, &record.m_smallIcon}) {
-            if (*icon && destroyed.Find(*icon) < 0) {
-                (void)DestroyMenuIcon(*icon);   // nothing more to do with one the system refuses
-                destroyed.Add(*icon);
-            }
-            *icon = nullptr;
-        }
+        icons.Destroy(record.m_largeIcon);
+        icons.Destroy(record.m_smallIcon);
     }
 }
 

@@ -69,6 +69,17 @@ private:
     HBITMAP m_sidebar = nullptr;
 };
 
+// Destroys each distinct icon it is handed once (one icon may sit in several fields) and clears
+// the field it came from.
+class CIconsOnce {
+public:
+    CIconsOnce();
+    void Destroy(HICON& icon);
+
+private:
+    TArray<HICON, HICON> m_destroyed;
+};
+
 // What destroys icons here; tests count the calls through it.
 using DestroyIconFunc = BOOL(WINAPI*)(HICON);
 DestroyIconFunc SetDestroyIconFunction(DestroyIconFunc function);

@@ -56,16 +56,10 @@ void BringForward(HWND window)
 // Destroys each distinct icon of the entries once.
 void DestroyEntryIcons(CEZMenuItemArray& items)
 {
-    TArray<HICON, HICON> destroyed;
-    destroyed.SetCompareFunction(ComparePointerElements);
+    Zuli::CIconsOnce icons;
     for (CEZMenuItem& item : items) {
-        for (HICON* icon : {&item.m_icon16, &item.m_icon32}) {
-            if (*icon && destroyed.Find(*icon) < 0) {
-                (void)Zuli::DestroyMenuIcon(*icon);   // nothing more to do with one the system refuses
-                destroyed.Add(*icon);
-            }
-            *icon = nullptr;
-        }
+        icons.Destroy(item.m_icon16);
+        icons.Destroy(item.m_icon32);
     }
 }
 

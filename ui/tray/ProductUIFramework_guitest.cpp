@@ -224,12 +224,25 @@ private:
     static inline CShownMenu s_shown;
 };
 
-// A right click on the icon, as the shell reports it, runs the menu; returns once it closed.
+// The frame as the resident loop makes it.
+bool Start(CProductUIFramework& frame, IProductHost& product)
+{
+    frame.SetProduct(&product);
+    return frame.Create() != nullptr;
+}
+
+// A mouse message on the icon, as the shell reports it.
+void PostTrayMouse(CProductUIFramework& frame, UINT mouse)
+{
+    PostMessageW(frame.GetTray().GetHandle(), RegisterWindowMessageW(TRAY_NOTIFICATION_MESSAGE),
+                 frame.GetTray().GetNotifyData().uID, mouse);
+}
+
+// A right click runs the menu; returns once it closed.
 void RightClick(CProductUIFramework& frame)
 {
-    HWND tray = frame.GetTray().GetHandle();
-    UINT message = RegisterWindowMessageW(TRAY_NOTIFICATION_MESSAGE);
-    SendMessageW(tray, message, frame.GetTray().GetNotifyData().uID, WM_RBUTTONUP);
+    SendMessageW(frame.GetTray().GetHandle(), RegisterWindowMessageW(TRAY_NOTIFICATION_MESSAGE),
+                 frame.GetTray().GetNotifyData().uID, WM_RBUTTONUP);
 }
 
 } // namespace
@@ -240,8 +253,7 @@ TEST(ProductUIFramework, AddsTheProductIconWithTheRegisteredMessage)
     CFakeProduct product;
     {
         CProductUIFramework frame;
-        frame.SetProduct(&product);
-        ASSERT_NE(frame.Create(), nullptr);
+        ASSERT_TRUE(Start(frame, product));
         EXPECT_EQ(frame.GetWindowText(), TStrW(L"UIFramework"));
         EXPECT_FALSE(IsWindowVisible(frame.GetHandle()));
         EXPECT_TRUE(GetWindowLongW(frame.GetHandle(), GWL_STYLE) & WS_POPUP);
@@ -282,8 +294,7 @@ TEST(ProductUIFramework, MenuListsFeaturesInOrderThenTheProductsEntries)
         product.m_feedback = row.feedback;
         product.m_smallIcons = row.small;
         CProductUIFramework frame;
-        frame.SetProduct(&product);
-        ASSERT_NE(frame.Create(), nullptr);
+        ASSERT_TRUE(Start(frame, product));
         CMenuDriver driver(-1);
         RightClick(frame);
         ASSERT_TRUE(CMenuDriver::Read());
@@ -317,8 +328,7 @@ TEST(ProductUIFramework, ChosenRowRunsItsCommand)
         CFakeProduct product;
         product.m_updates = 1;
         CProductUIFramework frame;
-        frame.SetProduct(&product);
-        ASSERT_NE(frame.Create(), nullptr);
+        ASSERT_TRUE(Start(frame, product));
         CMenuDriver driver(row.downs);
         RightClick(frame);
         ASSERT_TRUE(CMenuDriver::Read());
@@ -343,8 +353,7 @@ TEST(ProductUIFramework, MenuIconsAreDestroyedExactlyOnce)
     {
         CFakeProduct product;
         CProductUIFramework frame;
-        frame.SetProduct(&product);
-        ASSERT_NE(frame.Create(), nullptr);
+        ASSERT_TRUE(Start(frame, product));
         CMenuDriver driver(-1);
         RightClick(frame);
         ASSERT_TRUE(CMenuDriver::Read());
@@ -364,14 +373,9 @@ TEST(ProductUIFramework, DoubleClickOpensTheMainFeature)
     CShellNotifyRecorder recorder;
     CFakeProduct product;
     CProductUIFramework frame;
-    frame.SetProduct(&product);
-    ASSERT_NE(frame.Create(), nullptr);
-    HWND tray = frame.GetTray().GetHandle();
-    UINT message = RegisterWindowMessageW(TRAY_NOTIFICATION_MESSAGE);
-    UINT id = frame.GetTray().GetNotifyData().uID;
-    PostMessageW(tray, message, id, WM_LBUTTONUP);
-    PostMessageW(tray, message, id, WM_LBUTTONDBLCLK);
-    PostMessageW(tray, message, id, WM_LBUTTONUP);
+    ASSERT_TRUE(Start(frame, product));
+    for (UINT mouse : {WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP})
+        PostTrayMouse(frame, mouse);
     ASSERT_TRUE(PumpUntil([&] { return !product.Feature(L"Alpha")->m_executed.empty(); }));
     EXPECT_EQ(product.Feature(L"Alpha")->m_executed, std::vector<std::wstring>{L""});
 }
@@ -388,8 +392,7 @@ TEST(ProductUIFramework, TimersTickAndQuitAfterTheLastPeer)
     CFakeProduct product;
     product.m_station = &own;
     CProductUIFramework frame;
-    frame.SetProduct(&product);
-    ASSERT_NE(frame.Create(), nullptr);
+    ASSERT_TRUE(Start(frame, product));
 
     SendMessageW(frame.GetHandle(), WM_TIMER, FRAME_TIMER_TICK, 0);
     EXPECT_EQ(product.m_ticks, 1);
@@ -409,8 +412,7 @@ TEST(ProductUIFramework, NoQuitBeforeAnyPeerWasSeen)
     CFakeProduct product;
     product.m_station = &own;
     CProductUIFramework frame;
-    frame.SetProduct(&product);
-    ASSERT_NE(frame.Create(), nullptr);
+    ASSERT_TRUE(Start(frame, product));
     SendMessageW(frame.GetHandle(), WM_TIMER, FRAME_TIMER_QUIT_CHECK, 0);
     EXPECT_TRUE(product.m_calls.empty());
 }
@@ -427,8 +429,7 @@ TEST(ProductUIFramework, RefreshFromAPeerShowsTheMainFeaturesIcon)
     HICON icon = LoadIconW(nullptr, IDI_APPLICATION);
     product.Feature(L"Alpha")->m_trayIcon = icon;
     CProductUIFramework frame;
-    frame.SetProduct(&product);
-    ASSERT_NE(frame.Create(), nullptr);
+    ASSERT_TRUE(Start(frame, product));
     peer.BroadcastRefresh();
     ASSERT_TRUE(PumpUntil([] { return !CShellNotifyRecorder::Of(NIM_MODIFY).empty(); }));
     CShellNotifyCall modify = CShellNotifyRecorder::Of(NIM_MODIFY)[0];

@@ -106,36 +106,42 @@ LRESULT CSystemTray::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
+void CSystemTray::OnButtonUp(bool detectDouble, int inDouble, UINT_PTR singleTimer, UINT_PTR& timer, int event)
+{
+    if (!detectDouble)
+        OnTrayEvent(event);
+    else if (!inDouble)
+        timer = SetTimer(m_hWnd, singleTimer, GetDoubleClickTime(), nullptr);
+}
+
+void CSystemTray::OnButtonDoubleClick(bool detectDouble, int& inDouble, UINT_PTR doubleTimer, UINT_PTR& timer,
+                                      int event)
+{
+    if (!detectDouble)
+        return;
+    inDouble = 1;
+    timer = SetTimer(m_hWnd, doubleTimer, GetDoubleClickTime(), nullptr);
+    OnTrayEvent(event);
+}
+
 void CSystemTray::OnTrayNotify(UINT id, UINT mouseMessage)
 {
     if (id != m_data.uID)
         return;
     switch (mouseMessage) {
     case WM_LBUTTONUP:
-        if (!m_detectLeftDouble)
-            OnTrayEvent(TRAY_LEFT_CLICK);
-        else if (!m_leftDouble)
-            m_timerLeft = SetTimer(m_hWnd, TRAY_TIMER_LEFT, GetDoubleClickTime(), nullptr);
+        OnButtonUp(m_detectLeftDouble, m_leftDouble, TRAY_TIMER_LEFT, m_timerLeft, TRAY_LEFT_CLICK);
         break;
     case WM_LBUTTONDBLCLK:
-        if (m_detectLeftDouble) {
-            m_leftDouble = 1;
-            m_timerLeftDouble = SetTimer(m_hWnd, TRAY_TIMER_LEFT_DOUBLE, GetDoubleClickTime(), nullptr);
-            OnTrayEvent(TRAY_LEFT_DOUBLECLICK);
-        }
+        OnButtonDoubleClick(m_detectLeftDouble, m_leftDouble, TRAY_TIMER_LEFT_DOUBLE, m_timerLeftDouble,
+                            TRAY_LEFT_DOUBLECLICK);
         break;
     case WM_RBUTTONUP:
-        if (!m_detectRightDouble)
-            OnTrayEvent(TRAY_RIGHT_CLICK);
-        else if (!m_rightDouble)
-            m_timerRight = SetTimer(m_hWnd, TRAY_TIMER_RIGHT, GetDoubleClickTime(), nullptr);
+        OnButtonUp(m_detectRightDouble, m_rightDouble, TRAY_TIMER_RIGHT, m_timerRight, TRAY_RIGHT_CLICK);
         break;
     case WM_RBUTTONDBLCLK:
-        if (m_detectRightDouble) {
-            m_rightDouble = 1;
-            m_timerRightDouble = SetTimer(m_hWnd, TRAY_TIMER_RIGHT_DOUBLE, GetDoubleClickTime(), nullptr);
-            OnTrayEvent(TRAY_RIGHT_DOUBLECLICK);
-        }
+        OnButtonDoubleClick(m_detectRightDouble, m_rightDouble, TRAY_TIMER_RIGHT_DOUBLE, m_timerRightDouble,
+                            TRAY_RIGHT_DOUBLECLICK);
         break;
     default:
         break;
@@ -152,22 +158,18 @@ LRESULT CSystemTray::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& handled)
 {
     switch (wParam) {
     case TRAY_TIMER_LEFT:
-        KillTimer(m_hWnd, TRAY_TIMER_LEFT);
-        if (!m_leftDouble)
-            OnTrayEvent(TRAY_LEFT_CLICK);
+    case TRAY_TIMER_RIGHT: {
+        KillTimer(m_hWnd, wParam);
+        bool left = wParam == TRAY_TIMER_LEFT;
+        // the second press of a double click came in time: no single click
+        if (!(left ? m_leftDouble : m_rightDouble))
+            OnTrayEvent(left ? TRAY_LEFT_CLICK : TRAY_RIGHT_CLICK);
         break;
+    }
     case TRAY_TIMER_LEFT_DOUBLE:
-        KillTimer(m_hWnd, TRAY_TIMER_LEFT_DOUBLE);
-        m_leftDouble = 0;
-        break;
-    case TRAY_TIMER_RIGHT:
-        KillTimer(m_hWnd, TRAY_TIMER_RIGHT);
-        if (!m_rightDouble)
-            OnTrayEvent(TRAY_RIGHT_CLICK);
-        break;
     case TRAY_TIMER_RIGHT_DOUBLE:
-        KillTimer(m_hWnd, TRAY_TIMER_RIGHT_DOUBLE);
-        m_rightDouble = 0;
+        KillTimer(m_hWnd, wParam);
+        (wParam == TRAY_TIMER_LEFT_DOUBLE ? m_leftDouble : m_rightDouble) = 0;
         break;
     case TRAY_TIMER_WATCH:
         WatchTaskbar();

@@ -69,6 +69,10 @@ public:
     LRESULT OnTimer(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
 
 private:
+    // A button's release and second press: the single click at once without detection, else
+    // after the double-click time unless the second press came.
+    void OnButtonUp(bool detectDouble, int inDouble, UINT_PTR singleTimer, UINT_PTR& timer, int event);
+    void OnButtonDoubleClick(bool detectDouble, int& inDouble, UINT_PTR doubleTimer, UINT_PTR& timer, int event);
     bool TryAdd();
     void WatchTaskbar();
 
