@@ -75,11 +75,44 @@ bool OwnedByCurrentUser(HANDLE object)
     return same;
 }
 
+// Holds the fill lock of a block for its life. Without the lock (another account made a mutex
+// of that name, or it timed out) the block goes on unguarded: the length check still keeps a
+// reader inside the view.
+class CFillLock {
+public:
+    explicit CFillLock(const wchar_t* name)
+    {
+        COwnerOnlySecurity security;
+        m_mutex = CreateMutexW(security.Attributes(), FALSE, CSharedArchiveBlock::FillLockName(name).c_str());
+        DWORD waited = m_mutex ? WaitForSingleObject(m_mutex, 10000) : WAIT_FAILED;
+        m_held = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+    }
+    ~CFillLock()
+    {
+        if (m_held)
+            ReleaseMutex(m_mutex);
+        if (m_mutex)
+            CloseHandle(m_mutex);
+    }
+    CFillLock(const CFillLock&) = delete;
+    CFillLock& operator=(const CFillLock&) = delete;
+
+private:
+    HANDLE m_mutex = nullptr;
+    bool m_held = false;
+};
+
 } // namespace
+
+std::wstring CSharedArchiveBlock::FillLockName(const wchar_t* name)
+{
+    return std::wstring(name ? name : L"") + L"-fill";
+}
 
 int CSharedArchiveBlock::Open(const wchar_t* name)
 {
     Close();
+    CFillLock lock(name);
     HANDLE mapping = OpenFileMappingW(FILE_MAP_READ | READ_CONTROL, FALSE, name);
     if (!mapping)
         return RESULT_FILE_NOTFOUND;
@@ -115,6 +148,7 @@ int CSharedArchiveBlock::Create(const wchar_t* name, const void* archive, uint32
     COwnerOnlySecurity security;
     if (!security.Attributes())
         return RESULT_ERROR;
+    CFillLock lock(name);
     HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, security.Attributes(), PAGE_READWRITE, 0,
                                         length + HEADER_SIZE, name);
     if (!mapping)

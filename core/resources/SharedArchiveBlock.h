@@ -3,6 +3,7 @@
 #include "core/system/MappedView.h"
 #include <windows.h>
 #include <cstdint>
+#include <string>
 
 namespace Velmorak {
 
@@ -13,7 +14,9 @@ namespace Velmorak {
 //
 // A block is created for the current user only, and a block found under the name is used only
 // when the current user owns it and its length fits the mapped view, so another account
-// cannot slip in its own archive or make a reader run past the view.
+// cannot slip in its own archive or make a reader run past the view. The creator makes and fills
+// the block while it holds the block's fill lock, and a reader opens it only under the same
+// lock, so nobody reads a block that is not filled yet.
 class CSharedArchiveBlock {
 public:
     static const uint32_t HEADER_SIZE = 8;
@@ -30,6 +33,8 @@ public:
     // alone and nothing is held); RESULT_ERROR when it cannot be made.
     [[nodiscard]] int Create(const wchar_t* name, const void* archive, uint32_t length);
     void Close();
+    // The name of the fill lock (a mutex) of the block's name.
+    static std::wstring FillLockName(const wchar_t* name);
 
     bool IsOpen() const { return bool(m_view); }
     const unsigned char* Archive() const { return m_view ? m_view.Bytes() + HEADER_SIZE : nullptr; }

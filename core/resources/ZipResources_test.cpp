@@ -222,6 +222,71 @@ TEST(ZipResources, ASharedBlockWhoseLengthRunsPastItsViewIsRefused)
     CloseHandle(mapping);
 }
 
+namespace {
+
+struct COpenJob {
+    const wchar_t* name;
+    CSharedArchiveBlock block;
+    int result = -1;
+};
+
+DWORD WINAPI OpenBlock(void* parameter)
+{
+    auto* job = static_cast<COpenJob*>(parameter);
+    job->result = job->block.Open(job->name);
+    return 0;
+}
+
+} // namespace
+
+TEST(ZipResources, ABlockIsReadOnlyOnceItsCreatorFilledIt)
+{
+    // A reader between the creation of the mapping and its filling used to take the zero
+    // length of the empty block as an empty archive.
+    const TStrW name = MakeSharedArchiveName(UniquePrefix() + L"filling");
+    const std::string archive = MakeTestZip({{"res/X/A.txt", "filled", false}});
+    const uint32_t length = uint32_t(archive.size());
+    // what a creator holds while it fills the block
+    HANDLE lock = CreateMutexW(nullptr, TRUE, CSharedArchiveBlock::FillLockName(name).c_str());
+    ASSERT_NE(lock, nullptr);
+    // a block of the current user, as the creator makes it
+    HANDLE token = nullptr;
+    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
+    char user[256];
+    DWORD bytes = 0;
+    ASSERT_TRUE(GetTokenInformation(token, TokenUser, user, sizeof(user), &bytes));
+    CloseHandle(token);
+    wchar_t* sid = nullptr;
+    ASSERT_TRUE(ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user)->User.Sid, &sid));
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(
+        (std::wstring(L"O:") + sid + L"D:(A;;GA;;;" + sid + L")").c_str(), SDDL_REVISION_1, &descriptor, nullptr));
+    LocalFree(sid);
+    SECURITY_ATTRIBUTES attributes = {sizeof(attributes), descriptor, FALSE};
+    HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, &attributes, PAGE_READWRITE, 0,
+                                        CSharedArchiveBlock::HEADER_SIZE + length, name);
+    LocalFree(descriptor);
+    ASSERT_NE(mapping, nullptr);
+    void* view = MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0);
+    ASSERT_NE(view, nullptr);
+    COpenJob job;
+    job.name = name;
+    HANDLE reader = CreateThread(nullptr, 0, OpenBlock, &job, 0, nullptr);
+    ASSERT_NE(reader, nullptr);
+    // the reader has had its chance to read the unfilled block; it must be waiting instead
+    EXPECT_EQ(WaitForSingleObject(reader, 500), DWORD(WAIT_TIMEOUT));
+    memcpy(view, &length, 4);
+    memcpy(static_cast<char*>(view) + CSharedArchiveBlock::HEADER_SIZE, archive.data(), length);
+    ReleaseMutex(lock);
+    ASSERT_EQ(WaitForSingleObject(reader, 15000), DWORD(WAIT_OBJECT_0));
+    EXPECT_EQ(job.result, RESULT_SUCCESS);
+    EXPECT_EQ(job.block.Length(), length);
+    CloseHandle(reader);
+    CloseHandle(lock);
+    UnmapViewOfFile(view);
+    CloseHandle(mapping);
+}
+
 TEST(ZipResources, ABlockOwnedByAnotherAccountIsRefused)
 {
     // Anybody on the machine may make a block under the product's name first: only one that

@@ -25,6 +25,13 @@ void DispatchSwitches(const TArray<TStrW>& arguments, const SwitchHandler& handl
         (void)handler(pending, parameters);
 }
 
+void DispatchSwitches(const TArray<TStrW>& arguments, CCommandArgHandler& handler)
+{
+    DispatchSwitches(arguments, [&handler](const wchar_t* name, const TArray<TStrW>& parameters) {
+        return handler.HandleSwitch(name, parameters);
+    });
+}
+
 void GetCommandLineArguments(TArray<TStrW>& arguments)
 {
     int count = 0;

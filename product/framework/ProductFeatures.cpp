@@ -18,12 +18,10 @@ namespace Velmorak {
 
 void CXMLProduct::RegisterFeatureFactory(const wchar_t* id, FeatureFactory factory)
 {
-    for (CFactory& entry : m_factories) {
-        if (entry.id.Compare(id) == 0) {
-            entry.create = factory;
+    // the first registration of a name stays
+    for (CFactory& entry : m_factories)
+        if (entry.id.Compare(id) == 0)
             return;
-        }
-    }
     CFactory entry;
     entry.id = id;
     entry.create = factory;
@@ -50,6 +48,10 @@ CFeature* CXMLProduct::FindFeatureObject(const wchar_t* id)
             return nullptr;
         feature->SetProduct(this);
         m_features.Add(feature);
+        // a feature found while the program runs is ready for use; install and export runs
+        // only ask what it is
+        if (m_runMode != RUNMODE_NONE && m_runMode != RUNMODE_EXPORT && InitFeature(feature) != RESULT_SUCCESS)
+            return nullptr;
         return feature;
     }
     return nullptr;
@@ -81,16 +83,32 @@ int CXMLProduct::InstantiateFeatures()
     return result;
 }
 
+int CXMLProduct::InitFeature(CFeature* feature)
+{
+    if (!feature)
+        return RESULT_PARAMETER_INVALID;
+    if (feature->GetState() == 1)
+        return RESULT_SUCCESS;
+    DWORD start = GetTickCount();
+    int result = feature->Init();
+    if (result != RESULT_SUCCESS) {
+        if (result != RESULT_EXPECTED_ERROR)
+            ShowInternalMessage(L"Could not initialize Feature '%s'", feature->GetID().GetBuffer());
+        return result;
+    }
+    // the gated settings answer only with Debug set
+    if (GetDeveloperConfig().IsShowInitTimes())
+        ShowInternalMessage(L"'%s' initialized in %lums", feature->GetID().GetBuffer(),
+                            static_cast<unsigned long>(GetTickCount() - start));
+    return RESULT_SUCCESS;
+}
+
 int CXMLProduct::InitializeFeatures()
 {
     int result = RESULT_SUCCESS;
     TArray<CFeature*, CFeature*> features(m_features);
     for (CFeature* feature : features) {
-        if (feature->GetState() == 1)
-            continue;
-        int initialised = feature->Init();
-        if (initialised != RESULT_SUCCESS && initialised != RESULT_EXPECTED_ERROR)
-            ShowInternalMessage(L"Could not initialize Feature '%s'", feature->GetID().GetBuffer());
+        int initialised = InitFeature(feature);
         if (initialised != RESULT_SUCCESS && result == RESULT_SUCCESS)
             result = initialised;
     }

@@ -495,12 +495,40 @@ int CXMLProduct::IsUpdateAllowed()
 
 int CXMLProduct::ParseCommandLine(const wchar_t* name, const TArray<TStrW>& parameters)
 {
-    if (parameters.IsEmpty())
+    const wchar_t* first = parameters.IsEmpty() ? nullptr : parameters[0].GetBuffer();
+    // the switches without parameter
+    const struct { const wchar_t* name; int* flag; } flags[] = {
+        {L"-install", &m_installRequest}, {L"-uninstall", &m_uninstallRequest}, {L"-agent", &m_agentRequest},
+        {L"-boot", &m_agentRequest},      {L"-developer", &m_developerMode},    {L"-config", &m_configRequest},
+    };
+    for (const auto& entry : flags) {
+        if (wcscmp(name, entry.name) == 0) {
+            *entry.flag = 1;
+            return RESULT_SUCCESS;
+        }
+    }
+    if (!first)
         return RESULT_SUCCESS;
-    if (wcscmp(name, L"-channel") == 0)
+    if (wcscmp(name, L"-startfeature") == 0 || wcscmp(name, L"-feature") == 0) {
+        if (CFeature* feature = FindFeatureObject(first))
+            m_featuresToStart.Add(feature);
+        else
+            ShowInternalMessage(L"Feature '%s' not found!", first);
+    } else if (wcscmp(name, L"-language") == 0) {
+        (void)SetCurrentLanguage(first);  // the code is stored even when the locale is not
+    } else if (wcscmp(name, L"-entry") == 0) {
+        m_entry = first;
+    } else if (wcscmp(name, L"-channel") == 0) {
         m_channelSwitch = parameters[0].ToLower();
-    else if (wcscmp(name, L"-language") == 0)
-        (void)SetCurrentLanguage(parameters[0]);  // the code is stored even when the locale is not
+    } else if (wcscmp(name, L"-info") == 0) {
+        m_exportPath = first;
+    } else if (wcscmp(name, L"-buildhelp") == 0) {
+        m_helpBuildRequest = 1;
+        m_exportPath = first;
+    } else if (wcscmp(name, L"-adm") == 0) {
+        m_policyTemplateRequest = 1;
+        m_policyTemplatePath = first;
+    }
     return RESULT_SUCCESS;
 }
 

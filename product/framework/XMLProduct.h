@@ -13,6 +13,7 @@
 namespace Velmorak {
 
 class CBitmapResource;
+class CProductUIFramework;
 class CZipResources;
 
 class CXMLProduct : public TReferenceImpl<CProduct> {
@@ -45,7 +46,7 @@ public:
     int ShowAbout(CUIHost* ui) override;
     int ShowHelp(CUIHost* ui, const wchar_t* topic) override;
     TStrW GetWebUrl(const wchar_t* area) override;
-    int ShowConfiguration(HWND parent) override { return RESULT_NOT_IMPLEMENTED; }
+    int ShowConfiguration(HWND parent) override;
     bool HasFeatureID(const wchar_t* id) override;
     IFeatureHost* FindFeature(const wchar_t* id) override;
     TStrW GetFeatureTitle(const wchar_t* id, int kind) override;
@@ -113,7 +114,7 @@ public:
     int SupportsRemovableKeyDevice() override { return m_description.GetBool(L"SupportRemovableKeyDevice", true); }
     CFeature* FindFeatureObject(const wchar_t* id) override;
     void RegisterFeatureFactory(const wchar_t* id, FeatureFactory factory) override;
-    int ExecuteCommand(CFeature* feature, const wchar_t* entry) override { return RESULT_NOT_IMPLEMENTED; }
+    int ExecuteCommand(CFeature* feature, const wchar_t* entry) override;
     int ParseCommandLine(const wchar_t* name, const TArray<TStrW>& parameters) override;
     TStrW GetChannelSwitch() override { return m_channelSwitch; }
     TStrW GetStringProperty(const wchar_t* name, const wchar_t* defaultValue) override;
@@ -126,6 +127,47 @@ public:
     // feature not yet initialised. The first failure is returned; the others still run.
     int InstantiateFeatures();
     int InitializeFeatures();
+    // One feature's initialisation, timed for developers; 0 when it ran before.
+    int InitFeature(CFeature* feature);
+
+    // The run step (ProductRun.cpp): what this process is, decided from the arguments (the
+    // program path first). The result becomes the exit code through the application object.
+    int Run(const TArray<TStrW>& arguments);
+    // The program's "-install" and "-uninstall": every step runs; the first failure is returned.
+    int Install();
+    int Uninstall();
+    // The companion libraries the features ask for, registered in table order; the first
+    // failure is returned, the others still run.
+    int RegisterServerDlls();
+    int UnregisterServerDlls();
+    TStrW GetShellExtensionDllName();
+    TStrW GetBrowserPluginDllName();
+    TStrW GetMailOpDllName();
+
+    // The resident agent (ProductResident.cpp).
+    int RunResident();
+    int ResidentLoop(CFeature* feature);
+    int MessageLoop();
+    int FirstTimeInit();
+    // What the tray frame asks while it runs: the per-second tick, whether the agent may end
+    // by itself (1) and the quit question (1 when the program quits).
+    void Tick() override;
+    int MayQuit() override;
+    int AskQuit(CUIHost* ui) override;
+    // The product adds no configuration panels of its own.
+    void GetConfigPanels(TArray<void*>& panels) {}
+    // The frame of the running resident loop; null otherwise.
+    CProductUIFramework* GetCurrentUIFramework() { return m_currentFrame; }
+
+    // What the command line asked for.
+    const TArray<CFeature*, CFeature*>& GetFeaturesToStart() const { return m_featuresToStart; }
+    const TStrW& GetEntry() const { return m_entry; }
+    bool IsInstallRequested() const { return m_installRequest != 0; }
+    bool IsUninstallRequested() const { return m_uninstallRequest != 0; }
+    bool IsAgentRequested() const { return m_agentRequest != 0; }
+    bool IsDeveloperMode() const { return m_developerMode != 0; }
+    bool IsConfigRequested() const { return m_configRequest != 0; }
+    const TStrW& GetExportPath() const { return m_exportPath; }
 
 private:
     class CStationHandler : public CIPCStationEventHandler {
@@ -142,6 +184,10 @@ private:
         FeatureFactory create;
     };
 
+    int CallServerDlls(int (*call)(const wchar_t* fileName));
+    int AgentMode();
+    int FeatureMode(CFeature* feature);
+    int FinishRun();
     void ChooseLanguage();
     void FillUIContext();
     // Creates the features if needed and initialises them outside run modes 0 and 3.
@@ -164,6 +210,18 @@ private:
     HBITMAP m_trayMenuBitmap = nullptr;
     TArray<CFactory> m_factories;
     TStrW m_channelSwitch;
+    TArray<CFeature*, CFeature*> m_featuresToStart;
+    TStrW m_entry;
+    int m_installRequest = 0;
+    int m_uninstallRequest = 0;
+    int m_agentRequest = 0;
+    int m_developerMode = 0;
+    int m_configRequest = 0;
+    int m_helpBuildRequest = 0;
+    int m_policyTemplateRequest = 0;
+    TStrW m_exportPath;
+    TStrW m_policyTemplatePath;
+    CProductUIFramework* m_currentFrame = nullptr;
     TStrW m_mainFeatureID;
     TPropertyContainerImpl<IPropertyContainer> m_properties;
     CUI m_ui;

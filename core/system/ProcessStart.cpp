@@ -1,0 +1,89 @@
+// Quoting arguments and starting processes.
+#include "core/system/ProcessStart.h"
+#include "core/base/Result.h"
+#include <cwchar>
+#include <vector>
+
+namespace Velmorak {
+
+CProcessStartContext::CProcessStartContext() : m_startup(), m_process(), m_waitLimit(INFINITE)
+{
+    m_startup.cb = sizeof(m_startup);
+}
+
+CProcessStartContext::~CProcessStartContext()
+{
+    CloseHandles();
+}
+
+void CProcessStartContext::CloseHandles()
+{
+    if (m_process.hThread)
+        CloseHandle(m_process.hThread);
+    if (m_process.hProcess)
+        CloseHandle(m_process.hProcess);
+    m_process = PROCESS_INFORMATION();
+}
+
+int AppendArgument(TStrW& commandLine, const wchar_t* value)
+{
+    const wchar_t* text = value ? value : L"";
+    if (wcschr(text, L'"') || text[0] == L'-')
+        return RESULT_PARAMETER_INVALID;
+    if (*text && !wcspbrk(text, L" \t")) {
+        commandLine += text;
+        return RESULT_SUCCESS;
+    }
+    // Inside quotes backslashes are literal except before a quote: only the run before the
+    // closing quote needs doubling.
+    size_t length = wcslen(text), trailing = 0;
+    while (trailing < length && text[length - 1 - trailing] == L'\\')
+        ++trailing;
+    commandLine += L"\"";
+    commandLine += text;
+    for (size_t i = 0; i < trailing; ++i)
+        commandLine += L"\\";
+    commandLine += L"\"";
+    return RESULT_SUCCESS;
+}
+
+int ExecuteProcess(const wchar_t* commandLine, bool wait, bool hidden, const wchar_t* workingDirectory,
+                   DWORD* exitCode, HANDLE userToken, CProcessStartContext& context)
+{
+    if (hidden) {
+        context.m_startup.dwFlags |= STARTF_USESHOWWINDOW;
+        context.m_startup.wShowWindow = SW_HIDE;
+    }
+    if (exitCode)
+        *exitCode = 0;
+    size_t length = commandLine ? wcslen(commandLine) : 0;
+    if (length >= size_t(kCommandLineBuffer))
+        return RESULT_ERROR;
+    // CreateProcessW may write into the command line
+    std::vector<wchar_t> buffer(kCommandLineBuffer, L'\0');
+    if (length)
+        wmemcpy(buffer.data(), commandLine, length);
+    TStrW folder(workingDirectory ? workingDirectory : L"");
+    folder.Replace(L'/', L'\\');
+    const wchar_t* directory = folder.IsEmpty() ? nullptr : folder.GetBuffer();
+    context.CloseHandles();
+    BOOL started = userToken
+                       ? CreateProcessAsUserW(userToken, nullptr, buffer.data(), nullptr, nullptr, FALSE,
+                                              NORMAL_PRIORITY_CLASS, nullptr, directory, &context.m_startup,
+                                              &context.m_process)
+                       : CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
+                                        directory, &context.m_startup, &context.m_process);
+    if (!started) {
+        context.m_process = PROCESS_INFORMATION();
+        return RESULT_ERROR;
+    }
+    if (wait) {
+        WaitForSingleObject(context.m_process.hProcess, context.m_waitLimit);
+        if (exitCode)
+            GetExitCodeProcess(context.m_process.hProcess, exitCode);
+        context.CloseHandles();
+    }
+    return RESULT_SUCCESS;
+}
+
+} // namespace Velmorak

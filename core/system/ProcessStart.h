@@ -1,0 +1,37 @@
+// Starting programs: one command-line argument quoted by the Windows rules, and ExecuteProcess.
+#pragma once
+#include "core/text/Str.h"
+#include <windows.h>
+
+namespace Velmorak {
+
+// The longest command line ExecuteProcess accepts, with its terminator.
+constexpr int kCommandLineBuffer = 32000;
+
+// What a start leaves behind: the wait limit, and the handles of a process not waited for,
+// which then belong to the caller.
+struct CProcessStartContext {
+    CProcessStartContext();
+    ~CProcessStartContext();
+    CProcessStartContext(const CProcessStartContext&) = delete;
+    CProcessStartContext& operator=(const CProcessStartContext&) = delete;
+    // Closes the handles of the last start, if any.
+    void CloseHandles();
+
+    STARTUPINFOW m_startup;
+    PROCESS_INFORMATION m_process;
+    DWORD m_waitLimit;
+};
+
+// Appends one argument so that the run time's splitting gives it back unchanged: quoted when it
+// is empty or holds a blank or tab, with the backslashes before the closing quote doubled.
+// RESULT_PARAMETER_INVALID (nothing appended) when the value holds a double quote, or begins
+// with '-' and so would be read as a switch of its own.
+[[nodiscard]] int AppendArgument(TStrW& commandLine, const wchar_t* value);
+
+// Starts the command line (31,999 characters at most); with wait, waits up to the context's
+// limit and stores the exit code. 0 started, 1 not.
+[[nodiscard]] int ExecuteProcess(const wchar_t* commandLine, bool wait, bool hidden, const wchar_t* workingDirectory,
+                                 DWORD* exitCode, HANDLE userToken, CProcessStartContext& context);
+
+} // namespace Velmorak

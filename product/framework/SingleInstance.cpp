@@ -1,0 +1,38 @@
+// The single-instance objects of the agent and the feature processes.
+#include "product/framework/SingleInstance.h"
+#include "core/base/Result.h"
+
+namespace Velmorak {
+
+CSingleInstance::CSingleInstance(const wchar_t* name)
+{
+    // without the mapping the process goes on as if nobody held the role
+    (void)m_mapping.Create(name, 4);
+}
+
+bool CSingleInstance::TryClaim()
+{
+    auto* value = static_cast<volatile LONG*>(m_mapping.Data());
+    // Reading the value and then setting it let two processes started together both see 0;
+    // the exchange decides between them.
+    return !value || InterlockedCompareExchange(value, 1, 0) == 0;
+}
+
+void CSingleInstance::Claim()
+{
+    if (auto* value = static_cast<volatile LONG*>(m_mapping.Data()))
+        InterlockedExchange(value, 1);
+}
+
+TStrW MakeAgentSingletonName(const wchar_t* productId)
+{
+    return TStrW(L"Velmorak_") + (productId ? productId : L"") + L"_Agent_MainSingleton";
+}
+
+TStrW MakeFeatureSingletonName(const wchar_t* productId, const wchar_t* featureId)
+{
+    return TStrW(L"Velmorak_") + (productId ? productId : L"") + L"_" + (featureId ? featureId : L"") +
+           L"_MainSingleton";
+}
+
+} // namespace Velmorak

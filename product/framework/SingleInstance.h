@@ -1,0 +1,30 @@
+// CSingleInstance: the named 4-byte page-file mapping that keeps one agent per product and one
+// process per feature. Its first 32-bit value is 0 while nobody holds the role and 1 once a
+// process claimed it; it lasts as long as some process holds the mapping open.
+#pragma once
+#include "core/system/MemoryMapping.h"
+#include "core/text/Str.h"
+
+namespace Velmorak {
+
+class CSingleInstance {
+public:
+    // Opens or creates the mapping; one that cannot be made counts as unclaimed and is
+    // claimed by nobody.
+    explicit CSingleInstance(const wchar_t* name);
+    // Sets the value to 1 in one step between processes: true when this call changed it from 0,
+    // false when another process (or an earlier call) had claimed it.
+    bool TryClaim();
+    // Sets the value to 1 whatever it was.
+    void Claim();
+    bool IsOpen() const { return m_mapping.Data() != nullptr; }
+
+private:
+    CMemoryMapping m_mapping;
+};
+
+// "Velmorak_{0}_Agent_MainSingleton" and "Velmorak_{0}_{1}_MainSingleton".
+TStrW MakeAgentSingletonName(const wchar_t* productId);
+TStrW MakeFeatureSingletonName(const wchar_t* productId, const wchar_t* featureId);
+
+} // namespace Velmorak

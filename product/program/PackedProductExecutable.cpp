@@ -1,0 +1,88 @@
+// The application object and the entry function's order of set-up and tear-down.
+#include "product/program/PackedProductExecutable.h"
+#include "core/base/Result.h"
+#include "core/registry/DeveloperConfig.h"
+#include "product/framework/XMLProduct.h"
+#include "ui/window/AppModule.h"
+#include <windows.h>
+#include <commctrl.h>
+#include <objbase.h>
+#include <gdiplus.h>
+#include <cwchar>
+
+namespace Velmorak {
+
+CPackedProductExecutable::~CPackedProductExecutable()
+{
+    if (m_product)
+        m_product->Release();
+}
+
+int CPackedProductExecutable::Main()
+{
+    return Run() == RESULT_SUCCESS ? 1 : 0;
+}
+
+int CPackedProductExecutable::HandleSwitch(const wchar_t* name, const TArray<TStrW>&)
+{
+    if (!wcscmp(name, L"-info") || !wcscmp(name, L"-buildhelp") || !wcscmp(name, L"-adm"))
+        m_export = 1;
+    else if (!wcscmp(name, L"-noinit"))
+        m_init = 0;
+    return RESULT_SUCCESS;
+}
+
+int CPackedProductExecutable::Run()
+{
+    TArray<TStrW> arguments;
+    GetCommandLineArguments(arguments);
+    DispatchSwitches(arguments, *this);
+    m_product = CreateProductFromDescription();
+    // Without a description there is no product to initialise or run: the program ends here
+    // instead of calling into an object that does not exist.
+    if (!m_product) {
+        ShowInternalMessage(L"Could not find the product description.");
+        return RESULT_PRODUCT_NOTFOUND;
+    }
+    RegisterFeatures(*m_product);
+    int result = m_export ? m_product->Init(false) : m_init ? m_product->Init(true) : RESULT_SUCCESS;
+    if (result == RESULT_SUCCESS) {
+        // the export run of the configuration tools is not part of this program yet
+        result = m_export ? RESULT_NOT_IMPLEMENTED : m_product->Run(arguments);
+        if (result != RESULT_SUCCESS && result != RESULT_EXPECTED_ERROR)
+            ShowInternalMessage(L"Could not start product as executable.");
+    } else if (result != RESULT_EXPECTED_ERROR) {
+        ShowInternalMessage(L"Could not init product.");
+    }
+    CXMLProduct* product = m_product;
+    m_product = nullptr;
+    product->Release();
+    return result;
+}
+
+int RunProductEntry(HINSTANCE instance, CPackedProductExecutable& application)
+{
+    if (FAILED(OleInitialize(nullptr)))
+        return 0;
+    DefWindowProcW(nullptr, 0, 0, 0);
+    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES | ICC_COOL_CLASSES};
+    InitCommonControlsEx(&controls);
+    Zuli::GetAppModule().Init(instance);
+    Gdiplus::GdiplusStartupInput input;
+    input.SuppressBackgroundThread = TRUE;
+    input.SuppressExternalCodecs = FALSE;
+    Gdiplus::GdiplusStartupOutput output = {};
+    ULONG_PTR gdiplus = 0, hook = 0;
+    bool started = Gdiplus::GdiplusStartup(&gdiplus, &input, &output) == Gdiplus::Ok;
+    // with the background thread suppressed, the program runs GDI+'s hook itself
+    bool hooked = started && output.NotificationHook && output.NotificationHook(&hook) == Gdiplus::Ok;
+    int exitCode = application.Main();
+    if (hooked)
+        output.NotificationUnhook(hook);
+    if (started)
+        Gdiplus::GdiplusShutdown(gdiplus);
+    OleUninitialize();
+    return exitCode;
+}
+
+} // namespace Velmorak

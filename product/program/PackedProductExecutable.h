@@ -1,0 +1,42 @@
+// The application object of a program that carries its product description in its resources:
+// it reads its own switches, creates the product, lets the program register its feature
+// factories, initialises the product and hands the run to it. RunProductEntry is the order in
+// which the entry function sets up and tears down the process-wide services around it.
+#pragma once
+#include "core/threads/WinApp.h"
+#include "product/framework/CommandLine.h"
+
+namespace Velmorak {
+
+class CProduct;
+class CXMLProduct;
+
+class CPackedProductExecutable : public Zuli::MFC::CWinApp, public CCommandArgHandler {
+public:
+    CPackedProductExecutable() = default;
+    ~CPackedProductExecutable() override;
+
+    // The process exit code: 1 when Run returned 0, 0 for any other result.
+    virtual int Main();
+    BOOL PreTranslateMessage(MSG*) override { return FALSE; }
+    BOOL OnIdle(LONG) override { return FALSE; }
+    // Creates, initialises and runs the product; RESULT_PRODUCT_NOTFOUND when no description
+    // could be read (nothing else runs then).
+    virtual int Run();
+    // The program's feature factories; none here.
+    virtual void RegisterFeatures(CProduct& product) {}
+
+    // "-info", "-buildhelp" and "-adm" ask for the export run; "-noinit" skips Init. 0.
+    int HandleSwitch(const wchar_t* name, const TArray<TStrW>& parameters) override;
+
+private:
+    CXMLProduct* m_product = nullptr;
+    int m_export = 0;
+    int m_init = 1;
+};
+
+// The entry function's work: OLE, the common controls, the window library's module and GDI+
+// around the application object's Main, torn down in reverse order. The exit code.
+int RunProductEntry(HINSTANCE instance, CPackedProductExecutable& application);
+
+} // namespace Velmorak
