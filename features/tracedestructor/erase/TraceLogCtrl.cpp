@@ -21,16 +21,6 @@ const int kTextBuffer = 256; // characters; doubled until a column's text fits
 
 } // namespace
 
-TStrW InsertNoBreakSpaces(const wchar_t* text)
-{
-    std::wstring result(text ? text : L"");
-    for (size_t i = 0; i + 1 < result.size(); ++i) {
-        if (result[i] == L' ' && (result[i + 1] == L'?' || result[i + 1] == L'!'))
-            result[i] = 0x00A0;
-    }
-    return TStrW(result.c_str());
-}
-
 CTraceLogCtrl::~CTraceLogCtrl()
 {
     if (m_images)

@@ -74,8 +74,4 @@ private:
     ITrace* m_currentTrace = nullptr;
 };
 
-// The text with every blank before '?' or '!' turned into a no-break blank, so that wrapping
-// never puts the mark on a row of its own.
-TStrW InsertNoBreakSpaces(const wchar_t* text);
-
 } // namespace Velmorak
