@@ -11,6 +11,8 @@
 #include "features/antispyware/AntiSpywareDlg.h"
 #include "features/antispyware/AntiSpywareProgram.h"
 #include "ui/menu/EZMenuItem.h"
+#include "ui/testing/ModalDriver.h"
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <shellapi.h>
 #include <shlwapi.h>
@@ -67,18 +69,20 @@ HINSTANCE WINAPI RecordStart(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR par
     return reinterpret_cast<HINSTANCE>(g_answer);
 }
 
-// Runs in the message box's loop: reads its text and closes it.
-std::wstring g_shown;
-void CALLBACK ReadAndCloseMessageBox(HWND, UINT, UINT_PTR id, DWORD)
+// The texts of a dialog's child windows, one after the other.
+BOOL CALLBACK AppendChildText(HWND window, LPARAM texts)
 {
-    HWND box = FindWindowW(L"#32770", nullptr);
-    if (!box || GetWindowThreadProcessId(box, nullptr) != GetCurrentThreadId())
-        return;
-    KillTimer(nullptr, id);
     wchar_t text[512] = {};
-    GetDlgItemTextW(box, 0xFFFF, text, 512);
-    g_shown = text;
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    GetWindowTextW(window, text, 512);
+    reinterpret_cast<std::vector<std::wstring>*>(texts)->push_back(text);
+    return TRUE;
+}
+
+std::vector<std::wstring> ChildTexts(HWND dialog)
+{
+    std::vector<std::wstring> texts;
+    EnumChildWindows(dialog, AppendChildText, reinterpret_cast<LPARAM>(&texts));
+    return texts;
 }
 
 class AntiSpyware : public ::testing::Test {
@@ -171,16 +175,21 @@ TEST_F(AntiSpyware, StartOpensTheInstalledProgramOrSaysItFailed)
     }
 }
 
-// The feature process's main operation, as the program runs it: the message box of the UI
+// The feature process's main operation, as the program runs it: the error dialog of the UI
 // service comes up with the text, and the operation still answers 0 once it is closed.
 TEST_F(AntiSpyware, MainOperationShowsTheMessageAndAnswersZero)
 {
-    g_shown.clear();
-    UINT_PTR timer = SetTimer(nullptr, 0, 100, &ReadAndCloseMessageBox);
+    std::vector<std::wstring> shown;
+    TestWindows::CModalDriver driver({[&](HWND dialog) {
+        shown = ChildTexts(dialog);
+        SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    }});
     CFeatureAntiSpyware* feature = static_cast<CFeatureAntiSpyware*>(CFeatureAntiSpyware::Create());
     EXPECT_EQ(feature->ShowMainUI(), RESULT_SUCCESS);
-    KillTimer(nullptr, timer);
-    EXPECT_EQ(g_shown, std::wstring(GetStringTableText(L"IDS_ANTISPYWARE_ERR_NOT_INSTALLED")));
+    EXPECT_TRUE(driver.SawDialog());
+    EXPECT_FALSE(driver.EndedByDriver());
+    const std::wstring expected(GetStringTableText(L"IDS_ANTISPYWARE_ERR_NOT_INSTALLED"));
+    EXPECT_NE(std::find(shown.begin(), shown.end(), expected), shown.end());
     feature->Release();
 }
 

@@ -125,6 +125,12 @@ TEST(ProgramStart, ExitCodeFollowsTheRunResult)
             continue;
         }
         CRunnerProcess program(folder, row.arguments);
+        if (!row.channel) {
+            // the user is told that the installation lacks its channel, and closes the message
+            std::vector<std::wstring> texts;
+            ASSERT_TRUE(program.AnswerDialog(IDOK, texts));
+            EXPECT_FALSE(texts.empty());
+        }
         ASSERT_TRUE(program.Ended());
         EXPECT_EQ(program.ExitCode(), row.exitCode);
         EXPECT_EQ(ResultsOf(folder, program.Id()), std::vector<std::string>{row.result});

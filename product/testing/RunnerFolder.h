@@ -183,7 +183,49 @@ public:
         return code;
     }
 
+    // Waits for a dialog of the process, as the user sees it, reads the texts of its controls and
+    // presses the button with the id. False when no dialog came up in time.
+    bool AnswerDialog(int button, std::vector<std::wstring>& texts, DWORD milliseconds = 30000) const
+    {
+        HWND dialog = nullptr;
+        if (!m_started || !PumpUntil([&] { return (dialog = FindDialog()) != nullptr; }, milliseconds))
+            return false;
+        EnumChildWindows(dialog, AppendText, reinterpret_cast<LPARAM>(&texts));
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
+        return true;
+    }
+
 private:
+    struct CDialogSearch {
+        DWORD process;
+        HWND found;
+    };
+    static BOOL CALLBACK TakeDialog(HWND window, LPARAM search)
+    {
+        auto* s = reinterpret_cast<CDialogSearch*>(search);
+        wchar_t name[16] = {};
+        GetClassNameW(window, name, 16);
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (process != s->process || lstrcmpW(name, L"#32770") != 0 || !IsWindowVisible(window))
+            return TRUE;
+        s->found = window;
+        return FALSE;
+    }
+    static BOOL CALLBACK AppendText(HWND window, LPARAM texts)
+    {
+        wchar_t text[512] = {};
+        GetWindowTextW(window, text, 512);
+        reinterpret_cast<std::vector<std::wstring>*>(texts)->push_back(text);
+        return TRUE;
+    }
+    HWND FindDialog() const
+    {
+        CDialogSearch search = {m_process.dwProcessId, nullptr};
+        EnumWindows(TakeDialog, reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+
     PROCESS_INFORMATION m_process = {};
     bool m_started = false;
 };

@@ -332,7 +332,8 @@ TEST_F(CommonDlg, PageSwitchesAndRefusals)
 }
 
 // A page drives its host: the title joins the context text, Cancel can be disabled, GoNext
-// presses OK; F1 asks the product for its index through the dialog's own UI service.
+// presses OK; F1 asks the product for its index through the dialog's own UI service, whose
+// help reports a missing help file over the dialog.
 TEST_F(CommonDlg, HostOperationsTitleAndHelp)
 {
     class CDrivingPage : public CTaskCommonMessage {
@@ -354,13 +355,21 @@ TEST_F(CommonDlg, HostOperationsTitleAndHelp)
     CDrivingPage page(L"Go on ?");
     std::wstring caption, title;
     BOOL cancelEnabled = TRUE;
+    HWND helpOwner = nullptr;
+    bool helpError = false;
     CModalDriver driver({[&](HWND dialog) {
+                             helpOwner = dialog;
                              caption = TextOf(dialog);
                              title = std::wstring(page.GetTitle());
                              cancelEnabled = IsWindowEnabled(GetDlgItem(dialog, IDCANCEL));
                              // sent: a message carrying a record cannot be posted
                              HELPINFO help = {sizeof(help), HELPINFO_WINDOW, 0, dialog, 0, {0, 0}};
                              SendMessageW(dialog, WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+                         },
+                         // the test installs no help file: the help says so in a dialog of its own
+                         [&](HWND error) {
+                             helpError = error != helpOwner;
+                             Click(error, IDOK);
                          },
                          [&](HWND dialog) { PostMessageW(dialog, WM_KEYDOWN, VK_F9, 1); }});
     EXPECT_EQ(m_ui.RunCommonDlg(&page, COMMONDLG_BUTTONS_OKCANCEL, COMMONDLG_ICON_QUESTION,
@@ -373,6 +382,7 @@ TEST_F(CommonDlg, HostOperationsTitleAndHelp)
     EXPECT_FALSE(cancelEnabled);
     ASSERT_EQ(m_product->m_helpTopics.size(), 1u);
     EXPECT_EQ(m_product->m_helpTopics[0], L"IDH_INDEX");
+    EXPECT_TRUE(helpError);
 }
 
 // The wait and progress kinds stay open on Cancel, which only tells the page; the page's
