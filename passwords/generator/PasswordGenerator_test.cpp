@@ -4,6 +4,7 @@
 #include "core/variants/Variant.h"
 #include "crypto/keys/RandomPool.h"
 #include <gtest/gtest.h>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -86,7 +87,8 @@ TEST(PasswordGenerator, UnusableInputGivesNoPassword)
 }
 
 // Byte mod 79 would give the first 256 mod 79 = 19 characters four chances in 256 and the others
-// three: every byte value once must give every character equally often.
+// three: of every byte value once, the accepted ones give each character equally often and the
+// rest are replaced from the source.
 TEST(PasswordGenerator, EveryCharacterIsEquallyLikely)
 {
     std::vector<uint8_t> all;
@@ -102,25 +104,25 @@ TEST(PasswordGenerator, EveryCharacterIsEquallyLikely)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        const int n = GeneratorAlphabet(row.options).GetLength();
-        // rejected bytes are replaced from the source; here it gives byte 0 in turn with 1, 2 ...
-        int next = 0;
-        const TStrW password = GeneratePassword(row.options, Bytes(all), [&next, n](uint8_t* out, size_t count) {
-            for (size_t i = 0; i < count; ++i)
-                out[i] = uint8_t(next++ % n);
+        const TStrW alphabet = GeneratorAlphabet(row.options);
+        const int n = alphabet.GetLength();
+        // rejected bytes are replaced from the source, which here always gives the last character
+        int calls = 0;
+        const TStrW password = GeneratePassword(row.options, Bytes(all), [&calls, n](uint8_t* out, size_t count) {
+            ++calls;
+            memset(out, n - 1, count);
             return true;
         });
         ASSERT_EQ(password.GetLength(), 256);
-        std::map<wchar_t, int> counts;
-        // only the accepted bytes, the first 256 - 256 mod n, come from the data
         const int accepted = 256 - 256 % n;
-        for (int i = 0; i < accepted; ++i)
+        EXPECT_EQ(calls, 256 - accepted);
+        std::map<wchar_t, int> counts;
+        for (int i = 0; i < 256; ++i)
             ++counts[password.GetBuffer()[i]];
         ASSERT_EQ(int(counts.size()), n);
-        for (const auto& entry : counts)
-            EXPECT_EQ(entry.second, accepted / n) << char(entry.first);
-        // the replacements take their places in order
-        for (int i = accepted; i < 256; ++i)
-            EXPECT_EQ(password.GetBuffer()[i], GeneratorAlphabet(row.options).GetBuffer()[(i - accepted) % n]);
+        for (int i = 0; i < n; ++i) {
+            const int replaced = i == n - 1 ? 256 - accepted : 0;
+            EXPECT_EQ(counts[alphabet.GetBuffer()[i]], accepted / n + replaced) << i;
+        }
     }
 }
