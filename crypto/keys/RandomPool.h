@@ -16,7 +16,7 @@ namespace Velmorak {
 // system bytes keep them so even when the extra bytes (mouse movements, a stored seed) are known.
 class RandomPool {
 public:
-    static const size_t kStateSize = 20;
+    static constexpr size_t kStateSize = 20;
 
     RandomPool();
     ~RandomPool();
