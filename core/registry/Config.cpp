@@ -200,4 +200,9 @@ DWORD ReadDontShowDialogs(CConfig& config, const wchar_t* dialogName)
     return config.ReadDWORD(HKEY_CURRENT_USER, L"DontShowDialogs", dialogName);
 }
 
+void WriteDontShowDialogs(CConfig& config, const wchar_t* dialogName, DWORD value)
+{
+    config.WriteDWORD(HKEY_CURRENT_USER, L"DontShowDialogs", dialogName, value);
+}
+
 } // namespace Velmorak

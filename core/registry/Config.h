@@ -72,5 +72,7 @@ private:
 
 // The answer the user stored for a dialog not to be shown again; 0 when there is none.
 DWORD ReadDontShowDialogs(CConfig& config, const wchar_t* dialogName);
+// Stores that answer as a REG_DWORD under HKEY_CURRENT_USER (a failed write keeps the old one).
+void WriteDontShowDialogs(CConfig& config, const wchar_t* dialogName, DWORD value);
 
 } // namespace Velmorak

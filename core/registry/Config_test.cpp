@@ -161,7 +161,7 @@ TEST(Config, DontShowDialogsAndVariants)
 {
     ProductConfig p;
     EXPECT_EQ(ReadDontShowDialogs(p.config, L"DLG_NEVER"), 0u);
-    p.config.WriteDWORD(HKEY_CURRENT_USER, L"DontShowDialogs", L"DLG_ASKED", 6);
+    WriteDontShowDialogs(p.config, L"DLG_ASKED", 6);
     EXPECT_EQ(ReadDontShowDialogs(p.config, L"DLG_ASKED"), 6u);
 
     p.config.SetString(L"Text", L"t");

@@ -53,21 +53,11 @@ int CUI::SetFeature(CFeature* feature)
 
 int CUI::ShowDiagnostics() { return RESULT_NOT_IMPLEMENTED; }
 int CUI::ShowAbout() { return RESULT_NOT_IMPLEMENTED; }
-int CUI::ShowInformation(const wchar_t*, const wchar_t*, int) { return RESULT_NOT_IMPLEMENTED; }
-int CUI::ShowWarning(const wchar_t*, const wchar_t*, int) { return RESULT_NOT_IMPLEMENTED; }
 int CUI::ShowLockedByAdmin(int) { return RESULT_NOT_IMPLEMENTED; }
-int CUI::AskYesNo(const wchar_t*, int, const wchar_t*, int) { return RESULT_NOT_IMPLEMENTED; }
 int CUI::ShowCountdown(const wchar_t*, int, int, const wchar_t*, int) { return RESULT_NOT_IMPLEMENTED; }
-int CUI::AskQuestion(const wchar_t*, int, const wchar_t*, int) { return RESULT_NOT_IMPLEMENTED; }
-int CUI::AskCustomButtons(const wchar_t*, int, const wchar_t*, const wchar_t*, const wchar_t*, int)
-{
-    return RESULT_NOT_IMPLEMENTED;
-}
 int CUI::GetTextFromUser(const wchar_t*, TStrW&, int, const wchar_t*) { return RESULT_NOT_IMPLEMENTED; }
 int CUI::RunProductUpdate(int) { return RESULT_NOT_IMPLEMENTED; }
 int CUI::RunWizard(ITask*, const wchar_t*) { return RESULT_NOT_IMPLEMENTED; }
-int CUI::ShowMessage(const wchar_t*, int, int, int, const wchar_t*, int, int) { return RESULT_NOT_IMPLEMENTED; }
-int CUI::RunCommonDlg(ITask*, int, int, int, const wchar_t*, int, int) { return RESULT_NOT_IMPLEMENTED; }
 int CUI::ShowConfiguration(void*, int, int, const wchar_t*) { return RESULT_NOT_IMPLEMENTED; }
 IProgressDlg* CUI::CreateProgressDlg(const wchar_t*, int) { return nullptr; }
 IWaitDlg* CUI::CreateWaitDlg(const wchar_t*, int, int) { return nullptr; }

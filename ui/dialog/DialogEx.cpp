@@ -1,6 +1,7 @@
 // Velmorak::CDialogEx: construction, initialisation, the base handler, destruction.
 #include "ui/dialog/DialogEx.h"
 #include "core/system/GdiObjects.h"
+#include "core/system/WindowsVersion.h"
 #include "core/resources/StringTable.h"
 #include "core/placeholders/TagMap.h"
 #include "ui/host/FeatureHost.h"
@@ -30,6 +31,45 @@ TStrW ComposeTitle(const TStrW& windowText, const TStrW& contextText)
     return windowText.Left(at) + contextText + windowText.Mid(at + 2);
 }
 
+// Before Windows 2000 a pop-up of the window's thread that belongs to it, found by its
+// parent chain; later the last enabled pop-up of the window's chain.
+struct CPopupSearch {
+    HWND m_window;
+    HWND m_found;
+};
+
+BOOL CALLBACK FindOwnedPopup(HWND candidate, LPARAM lParam)
+{
+    auto* search = reinterpret_cast<CPopupSearch*>(lParam);
+    if (!IsWindowVisible(candidate) || !(GetWindowLongW(candidate, GWL_STYLE) & WS_POPUP))
+        return TRUE;
+    for (HWND up = candidate; up; up = GetParent(up)) {
+        if (up == search->m_window) {
+            search->m_found = candidate;
+            return FALSE;
+        }
+    }
+    return TRUE;
+}
+
+HWND ActivePopupOf(HWND window)
+{
+    if (GetWindowsVersion() < WINVER_CODE_2000) {
+        CPopupSearch search = {window, window};
+        EnumThreadWindows(GetWindowThreadProcessId(window, nullptr), FindOwnedPopup, reinterpret_cast<LPARAM>(&search));
+        return search.m_found;
+    }
+    // a window without an enabled pop-up answers itself; the bound guards against a cycle
+    HWND last = window;
+    for (int step = 0; step < 64; ++step) {
+        HWND next = GetWindow(last, GW_ENABLEDPOPUP);
+        if (!next || next == last)
+            break;
+        last = next;
+    }
+    return last;
+}
+
 BOOL CALLBACK SetChildFont(HWND child, LPARAM font)
 {
     if (!(GetWindowLongW(child, GWL_STYLE) & WS_POPUP))
@@ -38,6 +78,17 @@ BOOL CALLBACK SetChildFont(HWND child, LPARAM font)
 }
 
 } // namespace
+
+void BringWindowToFront(HWND window)
+{
+    HWND front = ActivePopupOf(window);
+    ShowWindow(front, SW_SHOWNORMAL);
+    SetWindowPos(front, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetWindowPos(front, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    SetActiveWindow(front);
+    SetForegroundWindow(front);
+    SetFocus(front);
+}
 
 CDialogEx::CDialogEx(Zuli::CWnd* owner, int templateId) : TWndEx(owner, templateId)
 {
@@ -56,7 +107,27 @@ INT_PTR CDialogEx::DoModal(HWND parent)
         FlashWindowEx(&flash);
         return 2;
     }
+    if (!m_startHidden && IsSingleInstance() && BringOpenInstanceToFront())
+        return 2;
     return TWndEx::DoModal(parent);
+}
+
+// The window published under the dialog's name, brought to the front with its caption flashed;
+// false when no such window is open.
+bool CDialogEx::BringOpenInstanceToFront()
+{
+    TStrW name;
+    GetName(name);
+    CMemoryMapping mapping;
+    if (name.IsEmpty() || mapping.Create(name, sizeof(uint32_t)) != RESULT_SUCCESS)
+        return false;
+    HWND open = WindowFromWire(*static_cast<const uint32_t*>(mapping.Data()));
+    if (!open || !IsWindow(open))
+        return false;
+    BringWindowToFront(open);
+    FLASHWINFO flash = {sizeof(flash), open, FLASHW_CAPTION, 3, 100};
+    FlashWindowEx(&flash);
+    return true;
 }
 
 void CDialogEx::HideAtStart()
@@ -108,7 +179,9 @@ BOOL CDialogEx::OnInitDialog()
 {
     Zuli::MFC::CLayoutPass pass = {0, 0, 1};
     OnLayout(pass);
-    CenterWindow();
+    // The dialog itself is the reference: not visible yet, it counts as none, so every dialog
+    // opens in the middle of the work area, wherever its owner stands.
+    CenterWindow(m_hWnd);
     SetPropW(m_hWnd, Zuli::PROP_CWND, static_cast<Zuli::CWnd*>(this));
     SetUpFromContext(*GetSetUpContext(), true, true);
     ApplyIcons();

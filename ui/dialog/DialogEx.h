@@ -17,6 +17,9 @@ struct CUIObject {
 };
 } // namespace Zuli
 
+// Brings the window, or the pop-up it shows, to the front and gives it the focus.
+void BringWindowToFront(HWND window);
+
 // A dialog that carries the UI service of whoever opened it (title, icons, font, product and
 // feature), puts an About item into its system menu, hears the stations of its product and
 // feature and answers their window queries, publishes its window under its name, has named
@@ -33,7 +36,9 @@ public:
     explicit CDialogEx(Zuli::CWnd* owner = nullptr, int templateId = 0);
     ~CDialogEx() override;
 
-    // When the dialog is already open: flashes it and returns 2.
+    // When the dialog is already open, or is one of a kind and another dialog of its name is
+    // open (in any process), that dialog comes to the front with its caption flashed and the
+    // result is 2; nothing is shown. A dialog started hidden skips the one-of-a-kind test.
     INT_PTR DoModal(HWND parent = nullptr) override;
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* msg) override;
@@ -50,6 +55,8 @@ public:
     // A dialog with a name registers "CDialogEx_WindowMessage_" + name and publishes its
     // window in the four-byte mapping of that name.
     virtual void GetName(TStrW& name) { name.Empty(); }
+    // A dialog of which one may be open at a time: its name finds the open one.
+    virtual bool IsSingleInstance() { return false; }
     virtual LRESULT OnRegisteredMessage(WPARAM wParam, LPARAM lParam) { return 0; }
     virtual LRESULT OnQueryEndSession(WPARAM wParam, LPARAM lParam) { return 1; }
     virtual LRESULT OnEndSession(WPARAM wParam, LPARAM lParam) { return 0; }
@@ -130,6 +137,7 @@ private:
     void AttachToStations();
     void DetachFromStations();
     void Publish();
+    bool BringOpenInstanceToFront();
     void AddSystemMenuItems();
     void LayoutPass();
     void IdleStep();

@@ -6,6 +6,7 @@
 #include "ui/host/FeatureHost.h"
 #include "ui/host/ProductHost.h"
 #include "ui/dialog/DialogEx.h"
+#include "ui/testing/ModalDriver.h"
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -60,6 +61,7 @@ class CTestDialog : public CDialogEx {
 public:
     using CDialogEx::CDialogEx;
     void GetName(TStrW& name) override { name = m_name; }
+    bool IsSingleInstance() override { return m_singleInstance; }
     bool HasAboutItem() override { return m_hasAbout; }
     bool AnswersWindowQuery() override { return m_answersQuery; }
     bool IsFeatureMainWindow() override { return m_mainWindow; }
@@ -74,6 +76,7 @@ public:
     }
 
     TStrW m_name;
+    bool m_singleInstance = false;
     bool m_hasAbout = true;
     bool m_answersQuery = true;
     bool m_mainWindow = false;
@@ -356,6 +359,39 @@ TEST(DialogEx, OpenDialogIsFlashedNotOpenedTwice)
     EXPECT_EQ(dialog.DoModal(), 2);
     EXPECT_TRUE(IsWindow(hwnd));
     DestroyWindow(hwnd);
+}
+
+// A dialog of which one may be open finds the open one by its name, in any dialog object, and
+// brings it to the front instead of opening; once that one is closed it opens.
+TEST(DialogEx, SingleInstanceDialogBringsTheOpenOneToTheFront)
+{
+    CTestDialog open;
+    open.m_name = UniqueName(L"UiSingleDialog");
+    HWND hwnd = open.Create();
+    ASSERT_TRUE(hwnd);
+    ShowWindow(hwnd, SW_SHOW);
+    HWND other = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    SetActiveWindow(other);
+
+    CTestDialog second;
+    second.m_name = open.m_name;
+    second.m_singleInstance = true;
+    {
+        // ends the second dialog should it open after all
+        CModalDriver guard({[](HWND dialog) { EndDialog(dialog, 9); }});
+        EXPECT_EQ(second.DoModal(), 2);
+    }
+    EXPECT_EQ(GetActiveWindow(), hwnd);
+    DestroyWindow(hwnd);
+    DestroyWindow(other);
+
+    INT_PTR ended = 0;
+    {
+        CModalDriver driver({[](HWND dialog) { EndDialog(dialog, 5); }});
+        ended = second.DoModal();
+        EXPECT_TRUE(driver.SawDialog());
+    }
+    EXPECT_EQ(ended, 5);
 }
 
 TEST(DialogEx, ModelessOkDestroysTheWindow)

@@ -106,12 +106,13 @@ bool CWnd::OnCtlColorStatic(HDC dc, HWND control, LRESULT& result)
         return false;
     CWnd temporary(control);
     OnCtlColor(dc, temporary, CTLCOLOR_STATIC);
-    if (UseParentBackgroundBrush()) {
+    // the text goes over the parent's background in both cases: an opaque text background
+    // would put a box of the system's window colour behind it
+    SetBkMode(dc, TRANSPARENT);
+    if (UseParentBackgroundBrush())
         result = reinterpret_cast<LRESULT>(MakeParentBackgroundBrush(dc));
-    } else {
-        SetBkMode(dc, TRANSPARENT);
+    else
         result = reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
-    }
     return true;
 }
 

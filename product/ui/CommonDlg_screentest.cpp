@@ -1,0 +1,133 @@
+// Pictures of the common dialog in its button kinds and icon kinds, saved for people to look at
+// (build/screenshots/commondlg_*.png), with checks that the picture and the icon show.
+#include "product/testing/TestProduct.h"
+#include "product/ui/CommonDlg.h"
+#include "ui/testing/ModalDriver.h"
+#include "ui/testing/TestWindows.h"
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <string>
+
+using namespace Velmorak;
+using namespace Velmorak::TestWindows;
+
+namespace {
+
+#define VELMORAK_WIDE2(text) L##text
+#define VELMORAK_WIDE(text) VELMORAK_WIDE2(text)
+const wchar_t* const SHOT_DIR = VELMORAK_WIDE(VELMORAK_SCREENSHOT_DIR);
+
+bool SaveShot(const CPixels& pixels, const std::wstring& name)
+{
+    CreateDirectoryW(SHOT_DIR, nullptr);
+    std::wstring path = std::wstring(SHOT_DIR) + name + (sizeof(void*) == 8 ? L"_x64" : L"") + L".png";
+    Gdiplus::Bitmap bitmap(pixels.m_width, pixels.m_height, PixelFormat32bppRGB);
+    for (int y = 0; y < pixels.m_height; ++y)
+        for (int x = 0; x < pixels.m_width; ++x)
+            bitmap.SetPixel(x, y, Gdiplus::Color(0xFF000000 | pixels.At(x, y)));
+    const CLSID png = {0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+    return bitmap.Save(path.c_str(), &png, nullptr) == Gdiplus::Ok;
+}
+
+// The number of distinct colours of an area (client pixels of the captured window).
+int Colours(const CPixels& pixels, int x0, int y0, int x1, int y1)
+{
+    std::vector<uint32_t> seen;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (std::find(seen.begin(), seen.end(), pixels.At(x, y)) == seen.end())
+                seen.push_back(pixels.At(x, y));
+    return int(seen.size());
+}
+
+} // namespace
+
+class CommonDlgPictures : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_ui.GetContext().m_text = L"Tavrix";
+        m_ui.GetContext().m_font = m_font;
+        m_ui.GetContext().m_messageFont = m_messageFont;
+    }
+    void TearDown() override
+    {
+        DeleteObject(m_font);
+        DeleteObject(m_messageFont);
+    }
+
+    // Shows the message in the kinds, takes the window's picture once it is drawn and saves it;
+    // the picture of the client area comes back.
+    // The check box's place comes back in client pixels (empty without one).
+    CPixels Shoot(const wchar_t* text, int buttons, int icon, const std::wstring& name, RECT& box,
+                  const wchar_t* key = L"")
+    {
+        CPixels pixels;
+        box = {};
+        CModalDriver driver({[&](HWND dialog) {
+            RECT client;
+            SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            GdiFlush();
+            // the client area: without a window manager nobody draws the caption
+            GetClientRect(dialog, &client);
+            MapWindowPoints(dialog, nullptr, reinterpret_cast<POINT*>(&client), 2);
+            pixels = CaptureScreen(client);
+            EXPECT_TRUE(SaveShot(pixels, name));
+            if (HWND check = GetDlgItem(dialog, COMMONDLG_DONTSHOW_ID)) {
+                GetWindowRect(check, &box);
+                OffsetRect(&box, -client.left, -client.top);
+            }
+            EndDialog(dialog, IDCANCEL);
+        }});
+        CTaskCommonMessage page(text);
+        (void)m_ui.RunCommonDlg(&page, buttons, icon, COMMONDLG_LAYOUT_ICON_RIGHT, key, 0, RESULT_SUCCESS);
+        EXPECT_TRUE(driver.RanAllSteps());
+        return pixels;
+    }
+
+    CGdiplusSession m_gdiplus;
+    CLanguageScope m_language{L"EN"};
+    HFONT m_font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
+    HFONT m_messageFont = CreateFontW(-19, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
+    CUI m_ui;
+};
+
+TEST_F(CommonDlgPictures, ButtonKinds)
+{
+    const struct { int kind; const wchar_t* text; } rows[] = {
+        {COMMONDLG_BUTTONS_OK, L"The safe was closed.\n\nIts files are encrypted again."},
+        {COMMONDLG_BUTTONS_YESNO, L"Quit Tavrix ?\n\nOpen safes are closed first."},
+        {COMMONDLG_BUTTONS_OKCANCEL, L"Shred the selected files ?\n\nShredded files cannot be brought back."},
+        {COMMONDLG_BUTTONS_YESNOCANCEL, L"Save the changes ?\n\nThe password list was changed since it was opened."},
+        {COMMONDLG_BUTTONS_INFO, L"Tavrix 8.0.8\n\nA privacy and security suite."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.kind);
+        RECT box;
+        CPixels pixels = Shoot(row.text, row.kind, COMMONDLG_ICON_QUESTION,
+                               L"commondlg_buttons" + std::to_wstring(row.kind), box, L"PictureKey");
+        ASSERT_GT(pixels.m_width, 100);
+        // the accent line at the top of the background picture
+        EXPECT_GT(Colours(pixels, 0, 0, pixels.m_width, 6), 1);
+        // the check box's text stands on the grey band of the picture, with no box of the
+        // window colour behind it (right of the white square it ticks)
+        const int text = box.left + 24;
+        ASSERT_GT(box.right, text);
+        EXPECT_EQ(pixels.CountOther(text, box.top, box.right, box.bottom, 0xFFFFFF),
+                  (box.right - text) * (box.bottom - box.top));
+    }
+}
+
+TEST_F(CommonDlgPictures, IconKinds)
+{
+    for (int icon = COMMONDLG_ICON_QUESTION; icon <= COMMONDLG_ICON_INFORMATION; ++icon) {
+        SCOPED_TRACE(icon);
+        RECT box;
+        CPixels pixels = Shoot(L"One line of text.", COMMONDLG_BUTTONS_OK, icon,
+                               L"commondlg_icon" + std::to_wstring(icon), box);
+        ASSERT_GT(pixels.m_width, 100);
+        // the 48 x 48 icon at the top right is drawn in many shades
+        EXPECT_GT(Colours(pixels, pixels.m_width - 56, 8, pixels.m_width - 8, 56), 20);
+    }
+}
