@@ -4,6 +4,7 @@
 #include "core/base/Result.h"
 #include "core/registry/DeveloperConfig.h"
 #include "features/shredder/EngineShredder.h"
+#include "passwords/pages/PasswordServiceImpl.h"
 #include "product/framework/CommandLine.h"
 #include "product/framework/XMLProduct.h"
 #include <windows.h>
@@ -56,6 +57,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     InitCommonControlsEx(&controls);
     // what the encrypted-file code shreds goes through this module's secure-deletion engine
     InstallShredEngine();
+    // the UI service's password pages and dialogs live in the password library
+    InstallPasswordService();
     int exitCode = RunProduct() == RESULT_SUCCESS ? 1 : 0;
     OleUninitialize();
     return exitCode;
