@@ -88,6 +88,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_product);
+        // as the program's entry does: the bars and up-down buttons are common controls
+        INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES | ICC_UPDOWN_CLASS};
+        InitCommonControlsEx(&controls);
         InstallPasswordService();
         m_ui.SetProduct(m_product.get());
         m_ui.GetContext().m_text = L"Tavrix";
