@@ -13,8 +13,11 @@ namespace Velmorak {
 
 namespace {
 
-// Layout units between a label and the control it names.
+// Layout units between a label and the control it names; the length's label and box.
 const int kBesideGap = 5;
+const int kLengthLabelWidth = 160;
+const int kLengthBoxWidth = 40;
+const int kBitsWidth = 70;
 
 // A rectangle of the same size moved so that its vertical centre is that of the reference.
 RECT CentredOn(const RECT& rect, const RECT& reference, int left)
@@ -30,14 +33,15 @@ int CTaskGeneratePasswordSetup::CreateControls()
 {
     CTaskDefault<CTaskGeneratePasswordSetup>::CreateControls();
     AddLabel(CAPTION, LoadStringFormated(L"IDS_GENERATEPASSWORD_CAPTION"));
-    AdvanceLayout(10);
+    AdvanceLayout(5);
     SetLayoutColumn(20);
     AddEdit(LENGTH_BOX, L"", FORM_EDIT_NUMBER2);
     AddCheckBox(SMALL_BOX, LoadStringFormated(L"IDS_GENERATEPASSWORD_USESMALLLETTERS"), m_options.useSmall);
     AddCheckBox(CAPITALS_BOX, LoadStringFormated(L"IDS_GENERATEPASSWORD_USELARGELETTERS"), m_options.useCapitals);
     AddCheckBox(NUMBERS_BOX, LoadStringFormated(L"IDS_GENERATEPASSWORD_USENUMBERS"), m_options.useNumbers);
     AddCheckBox(SPECIALS_BOX, LoadStringFormated(L"IDS_GENERATEPASSWORD_USESPECIALCHARS"), m_options.useSpecials);
-    AdvanceLayout(10);
+    ArrangeClassesInTwoColumns();
+    AdvanceLayout(5);
     AddLabel(SECURITY_LABEL, LoadStringFormated(L"IDS_GENERATEPASSWORD_PASSWORDSECURITY"));
     AddProgressBar(STRENGTH_BAR, 0, int(MAXIMUM_BITS));
     AddLabel(QUALITY_LABEL, L"\n");
@@ -49,15 +53,14 @@ int CTaskGeneratePasswordSetup::CreateControls()
     // stands at the bar's right end, centred on it
     const RECT box = GetControlRect(LENGTH_BOX);
     RECT label = GetControlRect(LENGTH_LABEL);
-    label = {box.left, 0, box.left + (label.right - label.left), label.bottom - label.top};
+    label = {box.left, 0, box.left + kLengthLabelWidth, label.bottom - label.top};
     label = CentredOn(label, box, box.left);
     SetControlRect(LENGTH_LABEL, label);
-    SetControlRect(LENGTH_BOX, {label.right + kBesideGap, box.top, label.right + kBesideGap + (box.right - box.left),
-                                box.bottom});
+    SetControlRect(LENGTH_BOX, {label.right + kBesideGap, box.top, label.right + kBesideGap + kLengthBoxWidth, box.bottom});
     RECT bar = GetControlRect(STRENGTH_BAR);
     RECT bits = GetControlRect(BITS_LABEL);
-    const int bitsWidth = bits.right - bits.left;
-    bits = CentredOn(bits, bar, bar.right - bitsWidth);
+    bits.right = bits.left + kBitsWidth;
+    bits = CentredOn(bits, bar, bar.right - kBitsWidth);
     SetControlRect(BITS_LABEL, bits);
     bar.right = bits.left - kBesideGap;
     SetControlRect(STRENGTH_BAR, bar);
@@ -70,6 +73,21 @@ int CTaskGeneratePasswordSetup::CreateControls()
     AddHandler(LENGTH_UPDOWN, &CTaskGeneratePasswordSetup::OnOptionsChanged);
     AddHandler(LENGTH_BOX, &CTaskGeneratePasswordSetup::OnOptionsChanged, EN_CHANGE);
     return 0;
+}
+
+// The four classes stand in two rows of two, so that the page fits the common dialog; the
+// layout goes on below the second row.
+void CTaskGeneratePasswordSetup::ArrangeClassesInTwoColumns()
+{
+    const RECT small = GetControlRect(SMALL_BOX);
+    const RECT capitals = GetControlRect(CAPITALS_BOX);
+    const int half = (small.right - small.left) / 2;
+    const int rowStep = capitals.top - small.top;
+    SetControlRect(SMALL_BOX, {small.left, small.top, small.left + half, small.bottom});
+    SetControlRect(CAPITALS_BOX, {small.left + half, small.top, small.right, small.bottom});
+    SetControlRect(NUMBERS_BOX, {small.left, capitals.top, small.left + half, capitals.bottom});
+    SetControlRect(SPECIALS_BOX, {small.left + half, capitals.top, small.right, capitals.bottom});
+    AdvanceLayout(-2 * rowStep);
 }
 
 void CTaskGeneratePasswordSetup::OnOptionsChanged()

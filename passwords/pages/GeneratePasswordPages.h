@@ -34,6 +34,7 @@ public:
     void OnOptionsChanged();
 
 private:
+    void ArrangeClassesInTwoColumns();
     void UpdateStrength();
 
     CGeneratePasswordOptions m_options;

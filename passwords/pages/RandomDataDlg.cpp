@@ -69,11 +69,11 @@ BOOL CRandomDataDlg::OnInitDialog()
         m_source.SetImage(picture->GetImage());
     const int pictureWidth = m_source.IsEmpty() ? 320 : INT(m_source.GetImage()->GetWidth());
     const int pictureHeight = m_source.IsEmpty() ? 160 : INT(m_source.GetImage()->GetHeight());
-    Base::OnInitDialog();
+    // sized before the dialog base centres the window and lays the form out
     RECT client = {0, 0, pictureWidth, pictureHeight + kBelowPicture};
     ScaleRectByDialogBaseUnits(m_hWnd, client);
     SetClientSize(m_hWnd, client.right, client.bottom);
-    CenterWindow(m_hWnd);
+    Base::OnInitDialog();
     ShowProgress();
 
     const int top = pictureHeight + kMargin, bottom = pictureHeight + kBelowPicture - kMargin;
