@@ -24,16 +24,11 @@ namespace {
 #define VELMORAK_WIDE(text) VELMORAK_WIDE2(text)
 const wchar_t* const SHOT_DIR = VELMORAK_WIDE(VELMORAK_SCREENSHOT_DIR);
 
+// build/screenshots/<name>.png, "_x64" added for the 64-bit build.
 bool SaveShot(const CPixels& pixels, const std::wstring& name)
 {
     CreateDirectoryW(SHOT_DIR, nullptr);
-    std::wstring path = std::wstring(SHOT_DIR) + name + (sizeof(void*) == 8 ? L"_x64" : L"") + L".png";
-    Gdiplus::Bitmap bitmap(pixels.m_width, pixels.m_height, PixelFormat32bppRGB);
-    for (int y = 0; y < pixels.m_height; ++y)
-        for (int x = 0; x < pixels.m_width; ++x)
-            bitmap.SetPixel(x, y, Gdiplus::Color(0xFF000000 | pixels.At(x, y)));
-    const CLSID png = {0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
-    return bitmap.Save(path.c_str(), &png, nullptr) == Gdiplus::Ok;
+    return SavePngAt(pixels, (std::wstring(SHOT_DIR) + name + (sizeof(void*) == 8 ? L"_x64" : L"") + L".png").c_str());
 }
 
 // The client area of the dialog, drawn and on top.

@@ -97,11 +97,9 @@ inline CPixels CaptureWindow(HWND hwnd)
     return CaptureScreen(r);
 }
 
-// "screenshots/<name>.png" below the test's working folder (the build tree); GDI+ must run.
-inline bool SavePng(const CPixels& pixels, const wchar_t* name)
+// A PNG file of the pixels at the path; GDI+ must run.
+inline bool SavePngAt(const CPixels& pixels, const wchar_t* path)
 {
-    CreateDirectoryW(L"screenshots", nullptr);
-    TStrW path = TStrW(L"screenshots\\") + name + L".png";
     Gdiplus::Bitmap bitmap(pixels.m_width, pixels.m_height, PixelFormat32bppRGB);
     for (int y = 0; y < pixels.m_height; ++y)
         for (int x = 0; x < pixels.m_width; ++x)
@@ -109,6 +107,13 @@ inline bool SavePng(const CPixels& pixels, const wchar_t* name)
     // the PNG encoder of GDI+
     const CLSID png = {0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
     return bitmap.Save(path, &png, nullptr) == Gdiplus::Ok;
+}
+
+// "screenshots/<name>.png" below the test's working folder (the build tree); GDI+ must run.
+inline bool SavePng(const CPixels& pixels, const wchar_t* name)
+{
+    CreateDirectoryW(L"screenshots", nullptr);
+    return SavePngAt(pixels, TStrW(L"screenshots\\") + name + L".png");
 }
 
 // A top-level window that paints a solid colour as its background, for controls drawn over
