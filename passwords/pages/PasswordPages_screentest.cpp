@@ -28,7 +28,7 @@ const wchar_t* const SHOT_DIR = VELMORAK_WIDE(VELMORAK_SCREENSHOT_DIR);
 bool SaveShot(const CPixels& pixels, const std::wstring& name)
 {
     CreateDirectoryW(SHOT_DIR, nullptr);
-    return SavePngAt(pixels, (std::wstring(SHOT_DIR) + name + (sizeof(void*) == 8 ? L"_x64" : L"") + L".png").c_str());
+    return SavePngFile(pixels, (std::wstring(SHOT_DIR) + name + (sizeof(void*) == 8 ? L"_x64" : L"") + L".png").c_str());
 }
 
 // The client area of the dialog, drawn and on top.

@@ -4,6 +4,8 @@
 #include "core/resources/ResourceProvider.h"
 #include "core/system/WindowHelpers.h"
 #include "product/ui/DontShowStore.h"
+#include "ui/host/FeatureHost.h"
+#include "ui/host/ProductHost.h"
 #include "ui/drawing/IconBitmap.h"
 #include "ui/units/DialogUnits.h"
 #include "ui/units/DlgRect.h"
@@ -467,6 +469,17 @@ void CCommonDlg::DrawOverlay(Gdiplus::Graphics& graphics)
         graphics.Restore(state);
     }
     Base::DrawOverlay(graphics);
+}
+
+void CCommonDlg::Help()
+{
+    if (IFeatureHost* feature = m_ui.GetFeature()) {
+        TStrW topic;
+        GetHelpTopic(topic);
+        (void)feature->ShowHelpTopic(&m_ui, topic); // the help reports its own failures
+    } else if (IProductHost* product = m_ui.GetProduct()) {
+        (void)product->ShowHelp(&m_ui, L"IDH_INDEX");
+    }
 }
 
 void CCommonDlg::EnableNext(BOOL enable)

@@ -82,6 +82,9 @@ public:
     // The page's content area, from the layout kind.
     RECT GetLayoutArea() override;
     void DrawOverlay(Gdiplus::Graphics& graphics) override;
+    // The feature's help for the page's topic, else the product's index, through the dialog's
+    // own UI service.
+    void Help() override;
 
     // Host operations of the common dialog.
     void EnableNext(BOOL enable) override;

@@ -5,6 +5,7 @@
 #include "core/registry/Config.h"
 #include "core/testing/TestRegistryKey.h"
 #include "product/testing/TestProduct.h"
+#include "product/testing/TestUIContext.h"
 #include "product/ui/CommonDlg.h"
 #include "ui/testing/ModalDriver.h"
 #include "ui/testing/TestWindows.h"
@@ -73,14 +74,7 @@ protected:
     {
         ASSERT_TRUE(m_product);
         m_ui.SetProduct(m_product.get());
-        m_ui.GetContext().m_text = L"Tavrix";
-        m_ui.GetContext().m_font = m_font;
-        m_ui.GetContext().m_messageFont = m_messageFont;
-    }
-    void TearDown() override
-    {
-        DeleteObject(m_font);
-        DeleteObject(m_messageFont);
+        m_context.ApplyTo(m_ui);
     }
     DWORD Stored(const wchar_t* key) { return ReadDontShowDialogs(*m_product->GetConfig(), key); }
 
@@ -90,8 +84,9 @@ protected:
     CTestProductFolder m_folder{
         ProductXml("T", "<ConfigurationPath value=\"" + std::string(TStrA(m_key.Path()).GetBuffer()) + "\"/>")};
     CProductHolder m_product{m_folder.NewProduct()};
-    HFONT m_font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
-    HFONT m_messageFont = CreateFontW(-19, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
+    CTestUIContext m_context;
+    HFONT m_font = m_context.m_font;
+    HFONT m_messageFont = m_context.m_messageFont;
     CUI m_ui;
 };
 
@@ -334,6 +329,87 @@ TEST_F(CommonDlg, PageSwitchesAndRefusals)
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(builtAfterRefusal, 2);
     EXPECT_EQ(last.m_nexts, 2);
+}
+
+// A page drives its host: the title joins the context text, Cancel can be disabled, GoNext
+// presses OK; F1 asks the product for its index through the dialog's own UI service.
+TEST_F(CommonDlg, HostOperationsTitleAndHelp)
+{
+    class CDrivingPage : public CTaskCommonMessage {
+    public:
+        using CTaskCommonMessage::CTaskCommonMessage;
+        int CreateControls() override
+        {
+            SetTitle(L"Question");
+            EnableCancel(FALSE);
+            return CTaskCommonMessage::CreateControls();
+        }
+        BOOL OnKeyDown(UINT key, UINT, UINT) override
+        {
+            if (key == VK_F9)
+                GoNext();
+            return TRUE;
+        }
+    };
+    CDrivingPage page(L"Go on ?");
+    std::wstring caption, title;
+    BOOL cancelEnabled = TRUE;
+    CModalDriver driver({[&](HWND dialog) {
+                             caption = TextOf(dialog);
+                             title = std::wstring(page.GetTitle());
+                             cancelEnabled = IsWindowEnabled(GetDlgItem(dialog, IDCANCEL));
+                             // sent: a message carrying a record cannot be posted
+                             HELPINFO help = {sizeof(help), HELPINFO_WINDOW, 0, dialog, 0, {0, 0}};
+                             SendMessageW(dialog, WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
+                         },
+                         [&](HWND dialog) { PostMessageW(dialog, WM_KEYDOWN, VK_F9, 1); }});
+    EXPECT_EQ(m_ui.RunCommonDlg(&page, COMMONDLG_BUTTONS_OKCANCEL, COMMONDLG_ICON_QUESTION,
+                                COMMONDLG_LAYOUT_ICON_RIGHT, L"", 0, RESULT_SUCCESS),
+              RESULT_SUCCESS);
+    EXPECT_TRUE(driver.RanAllSteps());
+    EXPECT_FALSE(driver.EndedByDriver());
+    EXPECT_EQ(caption, L"Tavrix - Question");
+    EXPECT_EQ(title, L"Question");
+    EXPECT_FALSE(cancelEnabled);
+    ASSERT_EQ(m_product->m_helpTopics.size(), 1u);
+    EXPECT_EQ(m_product->m_helpTopics[0], L"IDH_INDEX");
+}
+
+// The wait and progress kinds stay open on Cancel, which only tells the page; the page's
+// CancelTask ends them, also with Cancel disabled.
+TEST_F(CommonDlg, WaitKindsEndUnderThePagesControl)
+{
+    class CCancelCounter : public CTaskCommonMessage {
+    public:
+        using CTaskCommonMessage::CTaskCommonMessage;
+        int OnCancel() override
+        {
+            ++m_cancels;
+            return 0;
+        }
+        int m_cancels = 0;
+    };
+    for (int kind : {COMMONDLG_BUTTONS_WAIT, COMMONDLG_BUTTONS_PROGRESS}) {
+        SCOPED_TRACE(kind);
+        CCancelCounter page(L"Working");
+        bool open = false;
+        BOOL cancelEnabled = FALSE;
+        CModalDriver driver({[&](HWND dialog) {
+                                 cancelEnabled = IsWindowEnabled(GetDlgItem(dialog, IDCANCEL));
+                                 PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                             },
+                             [&](HWND dialog) {
+                                 open = IsWindowVisible(dialog) != FALSE;
+                                 page.CancelTask();
+                             }});
+        EXPECT_EQ(m_ui.RunCommonDlg(&page, kind, COMMONDLG_ICON_NONE, COMMONDLG_LAYOUT_ICON_RIGHT, L"", 0,
+                                    RESULT_SUCCESS),
+                  RESULT_USER_CANCELED);
+        EXPECT_TRUE(open);
+        EXPECT_EQ(page.m_cancels, 2);
+        EXPECT_EQ(cancelEnabled, kind == COMMONDLG_BUTTONS_WAIT);
+        EXPECT_FALSE(driver.EndedByDriver());
+    }
 }
 
 // The dialog opens in the middle of the work area with its client area of 483 x 243 units and

@@ -1,6 +1,7 @@
 // Pictures of the common dialog in its button kinds and icon kinds, saved for people to look at
 // (build/screenshots/commondlg_*.png), with checks that the picture and the icon show.
 #include "product/testing/TestProduct.h"
+#include "product/testing/TestUIContext.h"
 #include "product/ui/CommonDlg.h"
 #include "ui/testing/ModalDriver.h"
 #include "ui/testing/TestWindows.h"
@@ -21,12 +22,7 @@ bool SaveShot(const CPixels& pixels, const std::wstring& name)
 {
     CreateDirectoryW(SHOT_DIR, nullptr);
     std::wstring path = std::wstring(SHOT_DIR) + name + (sizeof(void*) == 8 ? L"_x64" : L"") + L".png";
-    Gdiplus::Bitmap bitmap(pixels.m_width, pixels.m_height, PixelFormat32bppRGB);
-    for (int y = 0; y < pixels.m_height; ++y)
-        for (int x = 0; x < pixels.m_width; ++x)
-            bitmap.SetPixel(x, y, Gdiplus::Color(0xFF000000 | pixels.At(x, y)));
-    const CLSID png = {0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
-    return bitmap.Save(path.c_str(), &png, nullptr) == Gdiplus::Ok;
+    return SavePngFile(pixels, path.c_str());
 }
 
 // The number of distinct colours of an area (client pixels of the captured window).
@@ -44,17 +40,7 @@ int Colours(const CPixels& pixels, int x0, int y0, int x1, int y1)
 
 class CommonDlgPictures : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_ui.GetContext().m_text = L"Tavrix";
-        m_ui.GetContext().m_font = m_font;
-        m_ui.GetContext().m_messageFont = m_messageFont;
-    }
-    void TearDown() override
-    {
-        DeleteObject(m_font);
-        DeleteObject(m_messageFont);
-    }
+    void SetUp() override { m_context.ApplyTo(m_ui); }
 
     // Shows the message in the kinds, takes the window's picture once it is drawn and saves it;
     // the picture of the client area comes back.
@@ -88,8 +74,7 @@ protected:
 
     CGdiplusSession m_gdiplus;
     CLanguageScope m_language{L"EN"};
-    HFONT m_font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
-    HFONT m_messageFont = CreateFontW(-19, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
+    CTestUIContext m_context;
     CUI m_ui;
 };
 

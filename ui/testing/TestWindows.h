@@ -97,8 +97,8 @@ inline CPixels CaptureWindow(HWND hwnd)
     return CaptureScreen(r);
 }
 
-// A PNG file of the pixels at the path; GDI+ must run.
-inline bool SavePngAt(const CPixels& pixels, const wchar_t* path)
+// The pixels as a PNG file at the path; GDI+ must run.
+inline bool SavePngFile(const CPixels& pixels, const wchar_t* path)
 {
     Gdiplus::Bitmap bitmap(pixels.m_width, pixels.m_height, PixelFormat32bppRGB);
     for (int y = 0; y < pixels.m_height; ++y)
@@ -113,7 +113,8 @@ inline bool SavePngAt(const CPixels& pixels, const wchar_t* path)
 inline bool SavePng(const CPixels& pixels, const wchar_t* name)
 {
     CreateDirectoryW(L"screenshots", nullptr);
-    return SavePngAt(pixels, TStrW(L"screenshots\\") + name + L".png");
+    TStrW path = TStrW(L"screenshots\\") + name + L".png";
+    return SavePngFile(pixels, path);
 }
 
 // A top-level window that paints a solid colour as its background, for controls drawn over
