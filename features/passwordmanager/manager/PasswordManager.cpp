@@ -61,11 +61,10 @@ CPasswordManager::~CPasswordManager()
         CloseHandle(m_openMark);
 }
 
-int CPasswordManager::LoadRecords()
+int ReadDatabaseTree(CVariantContainer& content, CPasswordDatabase& database)
 {
-    CVariantContainer& content = m_file.GetPayload();
     if (!content.HasChild(PWM_CONTENT_DATABASE)) {
-        m_database.Reset();
+        database.Reset();
         return RESULT_SUCCESS;
     }
     CPasswordDatabase loaded;
@@ -74,9 +73,11 @@ int CPasswordManager::LoadRecords()
     // user's file with nothing.
     if (!loaded.IsValid())
         return RESULT_FORMAT_INVALID;
-    m_database.Swap(loaded);
+    database.Swap(loaded);
     return RESULT_SUCCESS;
 }
+
+int CPasswordManager::LoadRecords() { return ReadDatabaseTree(m_file.GetPayload(), m_database); }
 
 void CPasswordManager::StoreRecords()
 {

@@ -25,6 +25,10 @@ enum : uint16_t {
     PWM_CONTENT_DATABASE = 300, // the child of the file's content container that holds the tree
 };
 
+// The database tree of a file's content: child 300 when it is a valid tree, the empty database
+// when the content has no child 300. RESULT_FORMAT_INVALID, the database unchanged, otherwise.
+[[nodiscard]] int ReadDatabaseTree(CVariantContainer& content, CPasswordDatabase& database);
+
 // The records live in memory while the state is open; the file changes only through Write,
 // Close and ChangePassword. Every operation runs on its caller's thread; the busy state keeps
 // the message loops of its own dialogs from re-entering it. Dialogs go through the CUI the
