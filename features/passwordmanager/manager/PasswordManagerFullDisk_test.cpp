@@ -3,7 +3,7 @@
 #include "features/passwordmanager/testing/PasswordManagerFixture.h"
 #include "core/files/Path.h"
 #include "core/registry/Registry.h"
-#include "standins/kryvol/WineDrive.h"
+#include "features/shredder/testing/VolumeLetter.h"
 #include "FileContents.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -53,26 +53,11 @@ TEST(PasswordManagerFullDisk, WriteOnAFullDrive)
     const char* volume = getenv("VELMORAK_DRIVE_VOLUME");
     if (!volume || !*volume)
         GTEST_SKIP() << "runs on a drive of its own: features/shredder/tests/drive-volume.sh";
-    wchar_t letter = L'P';
-    while (letter < L'Y' && Kryvol::IsLetterInUse(letter))
-        ++letter;
-    ASSERT_EQ(Kryvol::DefineUnixDrive(letter, volume), 0);
-    struct CLetter {
-        wchar_t letter;
-        ~CLetter() { (void)Kryvol::RemoveUnixDrive(letter); }
-    } taken{letter};
-    const std::wstring root = {letter, L':', L'\\'};
-    // only a letter whose root shows a file put into the mounted folder is written to
-    std::wstring marker(L"Z:");
-    for (const char* at = volume; *at; ++at)
-        marker += wchar_t(*at == '/' ? '\\' : *at);
-    marker += L"\\guard.tmp";
-    HANDLE guard = CreateFileW(marker.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-    ASSERT_NE(guard, INVALID_HANDLE_VALUE);
-    CloseHandle(guard);
-    const bool ours = GetFileAttributesW((root + L"guard.tmp").c_str()) != INVALID_FILE_ATTRIBUTES;
-    ASSERT_TRUE(DeleteFileW(marker.c_str()));
-    ASSERT_TRUE(ours) << "the letter does not name the mounted folder";
+    CVolumeLetter taken(volume);
+    ASSERT_NE(taken.Letter(), 0);
+    // only a letter that names the mounted folder is filled
+    ASSERT_TRUE(taken.NamesTheVolume()) << "the letter does not name the mounted folder";
+    const std::wstring root = taken.Root();
 
     CTestHost host;
     CScriptedUI ui;
