@@ -15,6 +15,7 @@
 #include "features/passwordmanager/manager/PasswordManagerHost.h"
 #include "product/ui/UI.h"
 #include <windows.h>
+#include <shlwapi.h>
 #include <cstdio>
 #include <cwchar>
 
