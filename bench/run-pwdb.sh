@@ -51,7 +51,7 @@ with open(path, "w", encoding="utf-8") as out:
                   % (uuid(i + 1), i, i, i, i))
     out.write('</Group></Root></KeePassFile>\n')
 PY
-printf '%s\n%s\n' "$password" "$password" | keepassxc-cli import -q -p "$work/records.xml" "$work/bench.kdbx" >/dev/null
+printf '%s\n%s\n' "$password" "$password" | keepassxc-cli import -q -p "$work/records.xml" "$work/bench.kdbx" >/dev/null 2>&1
 kpx_ls() { echo "$password" | keepassxc-cli ls -q "$work/bench.kdbx"; }
 kpx_edit() { echo "$password" | keepassxc-cli edit -q -u changed "$work/bench.kdbx" "Entry $(printf %05d $((RECORDS / 2)))"; }
 [ "$(kpx_ls | wc -l)" -eq "$RECORDS" ] || { echo "keepassxc-cli did not list the imported records"; exit 1; }
