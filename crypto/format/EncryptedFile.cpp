@@ -182,6 +182,61 @@ int QALT::SetTarget(const wchar_t* path)
     return ClassifyExistingTarget(path, m_targetKind, m_carrierKind);
 }
 
+namespace {
+
+// The identifier and type a header stores, into the password when both are there.
+bool TakePasswordInfo(CVariantContainer& header, CPassword& password)
+{
+    TStrW id = header.GetString(ZUB_KEY_PASSWORD_ID, L"");
+    TStrW type = header.GetString(ZUB_KEY_PASSWORD_TYPE, L"");
+    if (id.IsEmpty() || type.IsEmpty())
+        return false;
+    password.SetID(id);
+    password.SetType(type);
+    return true;
+}
+
+} // namespace
+
+int QALT::ReadContent(const wchar_t* path, CPassword& password, CBFXCONTEXT* sink)
+{
+    ProgressScope scope(sink);
+    if (m_state != 1)
+        return RESULT_OBJECT_NOT_INIT;
+    if (!path || !IsFile(path))
+        return RESULT_FILE_NOTFOUND;
+    int result = SetTarget(path);
+    if (result != RESULT_SUCCESS)
+        return result;
+    m_password = password;
+    {
+        ProgressStep step(sink, 80.0);
+        result = TransferContainer(CONTAINER_READING, sink);
+    }
+    if (result != RESULT_SUCCESS) {
+        // half a payload is nobody's content
+        (void)m_payload.Reset();
+        return result;
+    }
+    (void)TakePasswordInfo(m_header, m_password);
+    password = m_password;
+    m_modified = 0;
+    (void)scope.SetPosition(100.0);
+    return RESULT_SUCCESS;
+}
+
+int QALT::ReadPasswordInfo(const wchar_t* path, CPassword& password)
+{
+    CVariantContainer header;
+    CPassword none;
+    CQALTZUBDataContainer stream;
+    // a header-only open closes the stream itself
+    const int result = stream.Open(CONTAINER_READING, path, none, &header, nullptr, 1, 0);
+    if (result != RESULT_SUCCESS)
+        return result;
+    return TakePasswordInfo(header, password) ? RESULT_SUCCESS : RESULT_ERROR;
+}
+
 CVariant QALT::HashWorkFolder(CBFXCONTEXT* sink)
 {
     CVariant digest;

@@ -65,6 +65,19 @@ public:
     // file is unpacked and the first such failure is the result.
     [[nodiscard]] int TransferContainer(int direction, CBFXCONTEXT* sink);
 
+    // Reads an encrypted file (or carrier) with the password: header and payload into the
+    // object, packed files into the working folder. On success the object's password takes the
+    // identifier and type the header stores, the caller's password becomes a copy of it, and
+    // the object counts as unchanged. RESULT_OBJECT_NOT_INIT when not open,
+    // RESULT_FILE_NOTFOUND when the path is no file, else SetTarget's refusal or the read
+    // error (RESULT_ENCRYPTION_PASSWORD for a wrong password); a failed read leaves an empty
+    // payload. Reports 100/101/104/105.
+    [[nodiscard]] int ReadContent(const wchar_t* path, CPassword& password, CBFXCONTEXT* sink);
+    // Reads only the header of an encrypted file, without a password, and copies the password
+    // identifier and type it stores into the password: RESULT_SUCCESS; RESULT_ERROR (nothing
+    // copied) when either is empty; the stream's code when the header cannot be read.
+    [[nodiscard]] static int ReadPasswordInfo(const wchar_t* path, CPassword& password);
+
     // The SHA-1 tree digest of the working folder; 20 zero bytes when there is no folder.
     CVariant HashWorkFolder(CBFXCONTEXT* sink);
     // True when the object was marked modified or the folder differs from its digest at the

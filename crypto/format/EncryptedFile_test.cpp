@@ -160,6 +160,60 @@ TEST(EncryptedFile, Refusals)
     EXPECT_EQ(qalt.Close(nullptr), RESULT_SUCCESS);
 }
 
+// The content container alone, as the password database keeps its records: a read gives it
+// back, and the caller's password learns the identifier and type the file stores.
+TEST(EncryptedFile, ReadContentAndPasswordInfo)
+{
+    CScratch scratch;
+    const TStrW target = scratch / L"content.zub";
+    {
+        QALT writer;
+        ASSERT_EQ(writer.Open(L""), RESULT_SUCCESS);
+        CVariantContainer records;
+        records.SetLong(7, 42, true);
+        writer.GetPayload().SetChild(300, records, true);
+        CPassword password = TestPassword(L"content");
+        password.SetID(L"11111111-2222-3333-4444-555555555555");
+        password.SetType(L"TEXT");
+        ASSERT_EQ(writer.Write(target, password, nullptr), RESULT_SUCCESS);
+        EXPECT_EQ(writer.Close(nullptr), RESULT_SUCCESS);
+    }
+    CPassword info;
+    ASSERT_EQ(QALT::ReadPasswordInfo(target, info), RESULT_SUCCESS);
+    EXPECT_EQ(info.GetID(), L"11111111-2222-3333-4444-555555555555");
+    EXPECT_EQ(info.GetType(), L"TEXT");
+    EXPECT_TRUE(info.GetPassword().IsEmpty());
+    EXPECT_NE(QALT::ReadPasswordInfo(scratch / L"missing.zub", info), RESULT_SUCCESS);
+
+    QALT reader;
+    CPassword password = TestPassword(L"content");
+    EXPECT_EQ(reader.ReadContent(target, password, nullptr), RESULT_OBJECT_NOT_INIT);
+    ASSERT_EQ(reader.Open(L""), RESULT_SUCCESS);
+    EXPECT_EQ(reader.ReadContent(scratch / L"missing.zub", password, nullptr), RESULT_FILE_NOTFOUND);
+    CPassword wrong = TestPassword(L"wrong");
+    EXPECT_EQ(reader.ReadContent(target, wrong, nullptr), RESULT_ENCRYPTION_PASSWORD);
+    EXPECT_FALSE(reader.GetPayload().HasChild(300));
+    EXPECT_TRUE(wrong.GetID().IsEmpty());
+    ASSERT_EQ(reader.ReadContent(target, password, nullptr), RESULT_SUCCESS);
+    CVariantContainer records;
+    records.Copy(reader.GetPayload().GetChild(300));
+    EXPECT_EQ(records.GetLong(7, 0), 42);
+    EXPECT_EQ(password.GetID(), L"11111111-2222-3333-4444-555555555555");
+    EXPECT_EQ(reader.GetPassword().GetID(), password.GetID());
+    EXPECT_FALSE(reader.IsModified(nullptr));
+    EXPECT_EQ(reader.Close(nullptr), RESULT_SUCCESS);
+
+    // a file without an identifier: nothing is copied
+    QALT plain;
+    ASSERT_EQ(plain.Open(L""), RESULT_SUCCESS);
+    ASSERT_EQ(plain.Write(scratch / L"plain.zub", TestPassword(L"p"), nullptr), RESULT_SUCCESS);
+    EXPECT_EQ(plain.Close(nullptr), RESULT_SUCCESS);
+    CPassword none;
+    none.SetID(L"kept");
+    EXPECT_EQ(QALT::ReadPasswordInfo(scratch / L"plain.zub", none), RESULT_ERROR);
+    EXPECT_EQ(none.GetID(), L"kept");
+}
+
 TEST(EncryptedFile, ModifiedFollowsEveryChange)
 {
     CScratch scratch;

@@ -4,6 +4,7 @@
 #include "features/shredder/ShredScheme.h"
 #include "features/shredder/ShredState.h"
 #include "features/shredder/testing/FakeShredSystem.h"
+#include "features/shredder/testing/VolumeLetter.h"
 #include "standins/kryvol/WineDrive.h"
 #include "core/base/Result.h"
 #include "core/files/FileQuery.h"
@@ -379,27 +380,12 @@ TEST(ShredFreeSpace, FillsAMountedVolume)
     const char* volume = getenv("VELMORAK_DRIVE_VOLUME");
     if (!volume || !*volume)
         GTEST_SKIP() << "runs on a volume of its own: features/shredder/tests/drive-volume.sh";
-    wchar_t letter = L'P';
-    while (letter < L'Y' && Kryvol::IsLetterInUse(letter))
-        ++letter;
-    ASSERT_EQ(Kryvol::DefineUnixDrive(letter, volume), 0);
-    struct CLetter {
-        wchar_t letter;
-        ~CLetter() { (void)Kryvol::RemoveUnixDrive(letter); } // the next test may want it
-    } taken{letter};
-    const std::wstring root = {letter, L':', L'\\'};
-    // The guard: a drive run fills whatever volume its letter names, and C: and Z: are the
-    // host's own. Only a letter whose root shows a file put into the mounted folder is run on.
-    std::wstring marker(L"Z:");
-    for (const char* at = volume; *at; ++at)
-        marker += wchar_t(*at == '/' ? '\\' : *at);
-    marker += L"\\guard.tmp";
-    HANDLE guard = CreateFileW(marker.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-    ASSERT_NE(guard, INVALID_HANDLE_VALUE);
-    CloseHandle(guard);
-    const bool ours = GetFileAttributesW((root + L"guard.tmp").c_str()) != INVALID_FILE_ATTRIBUTES;
-    ASSERT_TRUE(DeleteFileW(marker.c_str()));
-    ASSERT_TRUE(ours) << "the letter does not name the mounted folder";
+    CVolumeLetter taken(volume);
+    ASSERT_NE(taken.Letter(), 0);
+    // a drive run fills whatever volume its letter names: only the mounted folder is run on
+    ASSERT_TRUE(taken.NamesTheVolume()) << "the letter does not name the mounted folder";
+    const wchar_t letter = taken.Letter();
+    const std::wstring root = taken.Root();
     const uint64_t before = FreeBytes(root);
     ASSERT_GT(before, 200 * kMiB);
     CFilledSink sink;

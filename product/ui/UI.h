@@ -27,6 +27,14 @@ class ITaskChain;
 // to developers.
 constexpr int UI_INTERFACE_VERSION = 64;
 
+// The window property that the form fill's window hook honours: a window that carries it with a
+// non-zero value is neither filled nor captured.
+constexpr wchar_t UI_IGNOREDIALOG_PROPERTY[] = L"0AC11C53-5EE9-4660-BADA-C860061FFB0D-IgnoreDialog";
+// Option bits of GetPasswordDlg and GetNewPasswordDlg.
+enum : int {
+    UI_PASSWORD_IGNOREDIALOG = 0x1, // the dialog's window carries UI_IGNOREDIALOG_PROPERTY = 1
+};
+
 class CUI : public CUIHost, public IErrorUI {
 public:
     CUI() = default;

@@ -1,0 +1,327 @@
+// CPasswordManager: opening, writing, closing and re-keying the password database file.
+#include "features/passwordmanager/manager/PasswordManager.h"
+#include "core/base/Result.h"
+#include "core/files/DirectoryWalk.h"
+#include "core/files/FileQuery.h"
+#include "core/files/Path.h"
+#include "core/system/Guid.h"
+#include "features/passwordmanager/manager/PasswordDatabaseTable.h"
+#include "features/passwordmanager/manager/PasswordManagerHost.h"
+#include "features/passwordmanager/manager/PasswordValidatorZUB.h"
+#include "features/passwordmanager/manager/SameFile.h"
+#include "product/ui/UI.h"
+
+namespace Velmorak {
+namespace PasswordManager {
+
+namespace {
+
+const wchar_t kDefaultFileName[] = L"password.zub";
+const wchar_t kWorkingFolderName[] = L"PasswordManager/";
+const wchar_t kOpenFolderPrefix[] = L"PWM_";
+const wchar_t kTableName[] = L"PasswordDatabase";
+const wchar_t kKeyDeviceType[] = L"KEY_DEVICE";
+
+bool IsWrongPassword(int result) { return result == RESULT_CHECKSUM_ERROR || result == RESULT_ENCRYPTION_PASSWORD; }
+
+// The error dialog with the encrypted-file text for the code when there is one.
+void ShowFileError(CUI& ui, const wchar_t* key, int direction, int code)
+{
+    const TStrW text = ui.LoadString(key);
+    if (!ui.ShowEncryptedFileError(text, direction, code))
+        ui.ErrorDlg(text, code);
+}
+
+// A name for the mark of an open database: the same for every spelling of its path.
+TStrW OpenMarkName(const wchar_t* path)
+{
+    const TStrW canonical = CanonicalPath(path);
+    uint64_t hash = 14695981039346656037ull;
+    for (const wchar_t* at = canonical.GetBuffer(); at && *at; ++at) {
+        hash ^= uint16_t(*at);
+        hash *= 1099511628211ull;
+    }
+    return TStrW().Format(L"Velmorak.PasswordManager.Open.%08lX%08lX", (unsigned long)(hash >> 32),
+                          (unsigned long)(hash & 0xFFFFFFFFu));
+}
+
+} // namespace
+
+CPasswordManager::CPasswordManager(IPasswordManagerHost& host)
+    : m_host(host), m_state(PWM_STATE_CLOSED), m_openMark(nullptr)
+{
+    m_configItems.Bind(host.GetConfig());
+}
+
+CPasswordManager::~CPasswordManager()
+{
+    m_lastChangedTitle.Empty();
+    m_path.Empty();
+    if (m_openMark)
+        CloseHandle(m_openMark);
+}
+
+int ReadDatabaseTree(CVariantContainer& content, CPasswordDatabase& database)
+{
+    if (!content.HasChild(PWM_CONTENT_DATABASE)) {
+        database.Reset();
+        return RESULT_SUCCESS;
+    }
+    CPasswordDatabase loaded;
+    loaded.Copy(content.GetChild(PWM_CONTENT_DATABASE));
+    // A damaged tree must not become the empty database: the next save would replace the
+    // user's file with nothing.
+    if (!loaded.IsValid())
+        return RESULT_FORMAT_INVALID;
+    database.Swap(loaded);
+    return RESULT_SUCCESS;
+}
+
+int CPasswordManager::LoadRecords() { return ReadDatabaseTree(m_file.GetPayload(), m_database); }
+
+void CPasswordManager::StoreRecords()
+{
+    CVariant tree(m_database);
+    tree.SetKey(PWM_CONTENT_DATABASE);
+    m_file.GetPayload().SetChild(PWM_CONTENT_DATABASE, tree, true);
+    if (m_file.IsOpen())
+        m_file.SetModified();
+}
+
+int CPasswordManager::DatabaseExists()
+{
+    if (m_state != PWM_STATE_CLOSED)
+        return 1;
+    return IsFile(GetDefaultDatabasePath()) ? 1 : 0;
+}
+
+TStrW CPasswordManager::GetDefaultDatabasePath()
+{
+    TStrW path = m_configItems.m_strDatabaseFile.ReadEffective();
+    if (path.IsEmpty())
+        path = m_host.GetUserDataFolder() + kDefaultFileName;
+    return path;
+}
+
+int CPasswordManager::Open(CUI& ui, CPassword& password, int quiet)
+{
+    if (m_state == PWM_STATE_BUSY)
+        return RESULT_SERVER_BUSY;
+    if (m_state == PWM_STATE_OPEN)
+        return RESULT_SUCCESS;
+    SetState(PWM_STATE_BUSY);
+    const int result = OpenFile(ui, password, quiet);
+    SetState(result == RESULT_SUCCESS ? PWM_STATE_OPEN : PWM_STATE_CLOSED);
+    return result;
+}
+
+int CPasswordManager::OpenFile(CUI& ui, CPassword& password, int quiet)
+{
+    TStrW base = m_configItems.m_strWorkingDir.ReadEffective();
+    if (base.IsEmpty()) {
+        base = m_host.GetUserDataFolder() + kWorkingFolderName;
+        m_configItems.m_strWorkingDir.WriteUser(base);
+    }
+    base = MakeSlashDirectoryPath(base);
+    m_path = GetDefaultDatabasePath();
+    int result = RESULT_SUCCESS;
+    if (IsInsideFolder(m_path, base)) {
+        // the working folders below it are shredded: the database cannot live there
+        result = RESULT_PARAMETER_INVALID;
+    } else {
+        (void)CreateDirectoryTree(base); // the file object's Open says whether the folder can be had
+        result = m_file.Open(base + kOpenFolderPrefix + NewGuidString(false) + L"/");
+    }
+    if (result != RESULT_SUCCESS) {
+        ui.ErrorDlg(ui.LoadString(L"IDS_HVR_ERR_QALTOPEN"), result);
+        return result;
+    }
+    result = IsFile(m_path) ? OpenExisting(ui, password) : OpenNew(ui, password);
+    if (result != RESULT_SUCCESS) {
+        CloseFile();
+        return result;
+    }
+    m_configItems.m_strDatabaseFile.WriteUser(m_path);
+    if (m_openMark)
+        CloseHandle(m_openMark);
+    m_openMark = CreateMutexW(nullptr, FALSE, OpenMarkName(m_path));
+    if (!quiet)
+        (void)ui.ShowInformation(ui.LoadString(L"IDS_HVR_MSG_OPEN"), L"PasswordManager_Open", 0);
+    return RESULT_SUCCESS;
+}
+
+int CPasswordManager::OpenExisting(CUI& ui, CPassword& password)
+{
+    if (password.GetID().IsEmpty()) {
+        // a file of an older program may store none: a new identifier then
+        (void)Encryption::QALT::ReadPasswordInfo(m_path, password);
+        if (password.GetID().IsEmpty())
+            password.SetID(NewGuidString(false));
+    }
+    if (password.GetPassword().IsEmpty()) {
+        Encryption::CPasswordValidatorZUB validator(m_path);
+        // the answer shows in the password: still empty after a cancel
+        (void)ui.GetPasswordDlg(ui.LoadString(L"IDS_HVR_DLG_GETPW"), password, &validator, UI_PASSWORD_IGNOREDIALOG);
+    }
+    if (password.GetPassword().IsEmpty())
+        return RESULT_USER_CANCELED;
+    int result = m_file.ReadContent(m_path, password, nullptr);
+    if (result == RESULT_SUCCESS)
+        result = LoadRecords();
+    if (result == RESULT_SUCCESS)
+        return RESULT_SUCCESS;
+    if (IsWrongPassword(result))
+        (void)ui.ShowInformation(ui.LoadString(L"IDS_HVR_ERR_WRONGPASSWORD"), L"", 0);
+    else
+        ShowFileError(ui, L"IDS_HVR_ERR_READFAILED", 2, result);
+    return result;
+}
+
+int CPasswordManager::OpenNew(CUI& ui, CPassword& password)
+{
+    if (password.GetID().IsEmpty())
+        password.SetID(NewGuidString(false));
+    (void)m_file.SetTarget(m_path); // Write names the path again and reports what is wrong with it
+    if (password.GetPassword().IsEmpty()) {
+        const int result = ui.GetNewPasswordDlg(password, nullptr, UI_PASSWORD_IGNOREDIALOG);
+        if (result != RESULT_SUCCESS)
+            return result;
+    }
+    if (password.GetPassword().IsEmpty())
+        return RESULT_USER_CANCELED;
+    m_database.Reset();
+    return m_file.SetPassword(password);
+}
+
+void CPasswordManager::CloseFile()
+{
+    (void)m_file.Close(nullptr); // a folder that resists shredding is no reason to stay open
+    if (m_openMark) {
+        CloseHandle(m_openMark);
+        m_openMark = nullptr;
+    }
+}
+
+int CPasswordManager::Write(CUI& ui)
+{
+    if (m_state == PWM_STATE_BUSY)
+        return RESULT_SERVER_BUSY;
+    if (m_state == PWM_STATE_CLOSED)
+        return RESULT_SUCCESS;
+    SetState(PWM_STATE_BUSY);
+    const int result = WriteFile(ui);
+    SetState(PWM_STATE_OPEN);
+    return result;
+}
+
+int CPasswordManager::WriteFile(CUI& ui)
+{
+    StoreRecords();
+    (void)CreateDirectoryTree(GetFileObjectPathComponent(m_path)); // the write reports a missing folder
+    const int result = m_file.Write(m_path, CPassword(), nullptr);
+    if (result != RESULT_SUCCESS)
+        ShowFileError(ui, L"IDS_HVR_ERR_WRITEFAILED", 1, result);
+    return result;
+}
+
+int CPasswordManager::Close(CUI& ui, int quiet)
+{
+    if (m_state == PWM_STATE_BUSY)
+        return RESULT_SERVER_BUSY;
+    if (m_state == PWM_STATE_CLOSED)
+        return RESULT_SUCCESS;
+    SetState(PWM_STATE_BUSY);
+    if (m_host.GetRunMode() != 5) {
+        const int result = WriteFile(ui);
+        if (result != RESULT_SUCCESS) {
+            SetState(PWM_STATE_OPEN);
+            return result;
+        }
+    }
+    CloseFile();
+    // the records are in the file; what stays in memory is wiped as the tree is freed
+    m_database.Reset();
+    if (!quiet)
+        (void)ui.ShowInformation(ui.LoadString(L"IDS_HVR_MSG_CLOSE"), L"PasswordManager_Close", 0);
+    SetState(PWM_STATE_CLOSED);
+    return RESULT_SUCCESS;
+}
+
+int CPasswordManager::ChangePassword(CUI& ui)
+{
+    if (m_state != PWM_STATE_OPEN)
+        return RESULT_ERROR;
+    SetState(PWM_STATE_BUSY);
+    const CPassword current(m_file.GetPassword());
+    if (!current.GetPassword().IsEmpty()) {
+        CPassword check(current);
+        check.SetPassword(TStrW());
+        CPassword expected(current);
+        if (ui.GetPasswordDlg(ui.LoadString(L"IDS_HVR_DLG_CHECKPW"), check, &expected, UI_PASSWORD_IGNOREDIALOG) !=
+            RESULT_SUCCESS) {
+            SetState(PWM_STATE_OPEN);
+            return RESULT_SUCCESS;
+        }
+    }
+    CPassword fresh(current);
+    fresh.SetPassword(TStrW());
+    if (fresh.GetID().IsEmpty())
+        fresh.SetID(NewGuidString(false));
+    if (ui.GetNewPasswordDlg(fresh, nullptr, UI_PASSWORD_IGNOREDIALOG) != RESULT_SUCCESS ||
+        fresh.GetPassword().IsEmpty()) {
+        SetState(PWM_STATE_OPEN);
+        return RESULT_SUCCESS;
+    }
+    int result = m_file.SetPassword(fresh);
+    if (result == RESULT_SUCCESS)
+        result = WriteFile(ui);
+    if (result != RESULT_SUCCESS) {
+        // the file still opens with the old password only: the object must keep it
+        (void)m_file.SetPassword(current);
+        SetState(PWM_STATE_OPEN);
+        return result;
+    }
+    SetState(PWM_STATE_OPEN);
+    (void)ui.ShowInformation(ui.LoadString(L"IDS_HVR_MSG_PASSWORDCHANGED"), L"", 0);
+    return RESULT_SUCCESS;
+}
+
+int CPasswordManager::IsDatabaseOnKeyDevice()
+{
+    if (m_path.IsEmpty())
+        return 0;
+    CPassword info;
+    if (Encryption::QALT::ReadPasswordInfo(m_configItems.m_strDatabaseFile.ReadEffective(), info) != RESULT_SUCCESS)
+        return 0;
+    return info.GetType() == kKeyDeviceType ? 1 : 0;
+}
+
+bool CPasswordManager::IsOpenElsewhere(const wchar_t* path)
+{
+    HANDLE mark = OpenMutexW(SYNCHRONIZE, FALSE, OpenMarkName(path));
+    if (!mark)
+        return false;
+    CloseHandle(mark);
+    return true;
+}
+
+int CPasswordManager::HasTable(const wchar_t* name) { return name && !wcscmp(name, kTableName) ? 1 : 0; }
+
+IDatabaseTable* CPasswordManager::OpenTable(const wchar_t* name)
+{
+    return HasTable(name) ? new CPasswordDatabaseTable(*this, m_database) : nullptr;
+}
+
+IDatabaseTable* CPasswordManager::OpenTableAt(int index)
+{
+    return index == 0 ? new CPasswordDatabaseTable(*this, m_database) : nullptr;
+}
+
+void CPasswordManager::OnPropertyChanged(IPropertyContainer* container, const wchar_t*)
+{
+    if (container)
+        SetLastChangedTitle(container->GetString(L"PWDATA_ID", L""));
+}
+
+} // namespace PasswordManager
+} // namespace Velmorak

@@ -1,0 +1,126 @@
+// CPasswordManager: the owner of the open password database, its file and its state.
+#pragma once
+#include "core/containers/Event.h"
+#include "core/variants/DatabaseInterfaces.h"
+#include "crypto/format/EncryptedFile.h"
+#include "features/passwordmanager/records/PasswordDatabase.h"
+#include "features/passwordmanager/settings/PasswordManagerConfigItems.h"
+#include <windows.h>
+
+namespace Velmorak {
+
+class CUI;
+
+namespace PasswordManager {
+
+class IPasswordManagerHost;
+
+enum : int {
+    PWM_STATE_CLOSED = 0,
+    PWM_STATE_OPEN = 1,
+    PWM_STATE_BUSY = 2,
+};
+
+enum : uint16_t {
+    PWM_CONTENT_DATABASE = 300, // the child of the file's content container that holds the tree
+};
+
+// The database tree of a file's content: child 300 when it is a valid tree, the empty database
+// when the content has no child 300. RESULT_FORMAT_INVALID, the database unchanged, otherwise.
+[[nodiscard]] int ReadDatabaseTree(CVariantContainer& content, CPasswordDatabase& database);
+
+// The records live in memory while the state is open; the file changes only through Write,
+// Close and ChangePassword. Every operation runs on its caller's thread; the busy state keeps
+// the message loops of its own dialogs from re-entering it. Dialogs go through the CUI the
+// caller passes.
+//
+// Each open works in a new folder of its own below the configured working folder, and only
+// that folder is shredded at close: the configured folder may be shared or name any folder.
+class CPasswordManager : public TReferenceStaticImpl<CEventSenderImpl<IDatabase, IDatabaseEventHandler>>,
+                         public CEventHandlerImpl<IPropertyEventHandler, IPropertyContainer> {
+public:
+    explicit CPasswordManager(IPasswordManagerHost& host);
+    ~CPasswordManager() override;
+    CPasswordManager(const CPasswordManager&) = delete;
+    CPasswordManager& operator=(const CPasswordManager&) = delete;
+
+    // The database becomes the content's child 300 (the empty database when there is none).
+    // RESULT_FORMAT_INVALID, the database unchanged, when that child is not a valid tree.
+    [[nodiscard]] int LoadRecords();
+    // Puts the database into the file object's content as child 300.
+    void StoreRecords();
+    int GetState() const { return m_state; }
+    // 1 when open or busy, or when the database file exists.
+    int DatabaseExists();
+
+    // Opens the database file, or creates a new one, with the password; asks for the password
+    // when it has no text. 0 (also when already open), 401 while busy, 40 without a password,
+    // the file's read error (300 and 711 for a wrong password), RESULT_FORMAT_INVALID for a
+    // file whose record tree is damaged. The password learns the identifier the file stores.
+    [[nodiscard]] int Open(CUI& ui, CPassword& password, int quiet);
+    // 0 (also while closed: nothing to write), 401 while busy, or the write error; after a
+    // failed write the records stay in memory, the state open and the old file as it was.
+    [[nodiscard]] int Write(CUI& ui);
+    // Writes (outside the resident process), then closes the file object and shreds this open's
+    // folder. A failed write keeps the database open and answers its code.
+    [[nodiscard]] int Close(CUI& ui, int quiet);
+    // Asks for the current password (when it has a text) and a new one, then writes the file
+    // with it. 1 when not open; 0 also when the user cancels; the write's code when it fails,
+    // with the old password kept.
+    [[nodiscard]] int ChangePassword(CUI& ui);
+
+    // Copies the closed database file to a file the user names. 402 unless closed.
+    [[nodiscard]] int Backup(CUI& ui);
+    // Moves the closed database file to a file the user names and points DatabaseFile at it.
+    // 402 unless closed, and while another manager (of any process) has the file open.
+    [[nodiscard]] int Relocate(CUI& ui);
+    // DatabaseFile, or "password.zub" in the user's data folder while it is empty.
+    TStrW GetDefaultDatabasePath();
+    // When DatabaseFile is empty and the predecessor's settings name an existing database,
+    // copies it into the user's data folder and points DatabaseFile at the copy.
+    void ImportPredecessorDatabase(CUI& ui);
+
+    void SetLastChangedTitle(const wchar_t* title) { m_lastChangedTitle = title; }
+    TStrW GetLastChangedTitle() const { return m_lastChangedTitle; }
+    // 1 when a database is open and its file's header names a key-device password.
+    int IsDatabaseOnKeyDevice();
+
+    CPasswordDatabase& GetDatabaseTree() { return m_database; }
+    CPasswordManagerConfigItems& GetConfigItems() { return m_configItems; }
+    Encryption::QALT& GetFile() { return m_file; }
+    TStrW GetWorkFolder() const { return m_file.GetWorkFolder(); }
+
+    // IDatabase: one table, "PasswordDatabase" (the name compares exactly).
+    int HasTable(const wchar_t* name) override;
+    IDatabaseTable* OpenTable(const wchar_t* name) override;
+    IDatabaseTable* OpenTableAt(int index) override;
+
+    // IPropertyEventHandler: a record view's title change is the last changed title.
+    void OnPropertyChanged(IPropertyContainer* container, const wchar_t* key) override;
+
+protected:
+    // Asks for the target of a backup or relocation; 0 with the name ('/' form), or 40. The
+    // Windows save dialog by default.
+    virtual int AskTargetFile(CUI& ui, const wchar_t* title, const wchar_t* initialFolder, TStrW& name);
+
+private:
+    int OpenFile(CUI& ui, CPassword& password, int quiet);
+    int OpenExisting(CUI& ui, CPassword& password);
+    int OpenNew(CUI& ui, CPassword& password);
+    int WriteFile(CUI& ui);
+    void CloseFile();
+    void SetState(int state) { m_state = state; }
+    bool IsOpenElsewhere(const wchar_t* path);
+
+    IPasswordManagerHost& m_host;
+    CPasswordManagerConfigItems m_configItems;
+    CPasswordDatabase m_database;
+    int m_state;
+    Encryption::QALT m_file;
+    TStrW m_path;
+    TStrW m_lastChangedTitle;
+    HANDLE m_openMark; // named after the open file, so other managers see it is in use
+};
+
+} // namespace PasswordManager
+} // namespace Velmorak

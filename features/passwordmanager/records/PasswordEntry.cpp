@@ -1,0 +1,277 @@
+// CPasswordEntry: one password record, read and written by field name.
+#include "features/passwordmanager/records/PasswordEntry.h"
+#include "core/resources/ResourceProvider.h"
+#include <ctime>
+#include <cwchar>
+
+namespace Velmorak {
+namespace PasswordManager {
+
+namespace {
+
+struct FieldName {
+    const wchar_t* name;
+    uint16_t id;
+};
+
+// In the order GetPropertyNames lists them; the PIN shares the password's cell.
+const FieldName kFields[] = {
+    {L"PWDATA_TYPE", PWFIELD_TYPE},
+    {L"PWDATA_ID", PWFIELD_ID},
+    {L"PWDATA_CATEGORY", PWFIELD_CATEGORY},
+    {L"PWDATA_INFO", PWFIELD_INFO},
+    {L"PWDATA_PASSWORD", PWFIELD_PASSWORD},
+    {L"PWDATA_PIN", PWFIELD_PASSWORD},
+    {L"PWDATA_DATELASTUSED", PWFIELD_DATELASTUSED},
+    {L"PWDATA_PRIVATE_KEY", PWFIELD_PRIVATE_KEY},
+    {L"PWDATA_PUBLIC_KEY", PWFIELD_PUBLIC_KEY},
+    {L"PWDATA_USERNAME", PWFIELD_USERNAME},
+    {L"PWDATA_URL", PWFIELD_URL},
+    {L"PWDATA_AUTOFILL", PWFIELD_AUTOFILL},
+    {L"PWDATA_AUTOFILL_ENABLE", PWFIELD_AUTOFILL_ENABLE},
+    {L"PWDATA_AUTOFILL_URLS", PWFIELD_AUTOFILL_URLS},
+    {L"PWDATA_AUTOFILL_NAME_IDS", PWFIELD_AUTOFILL_NAME_IDS},
+    {L"PWDATA_AUTOFILL_PASSWORD_IDS", PWFIELD_AUTOFILL_PASSWORD_IDS},
+    {L"PWDATA_GUISTATE", PWFIELD_GUISTATE},
+    {L"PWDATA_AUTOFILL_DLGHASH", PWFIELD_AUTOFILL_DLGHASH},
+    {L"PWDATA_AUTOFILL_NAME_DLGID", PWFIELD_AUTOFILL_NAME_DLGID},
+    {L"PWDATA_AUTOFILL_PASSWORD_DLGID", PWFIELD_AUTOFILL_PASSWORD_DLGID},
+};
+
+bool IsNumberField(uint16_t id)
+{
+    return id == PWFIELD_DATELASTUSED || id == PWFIELD_AUTOFILL || id == PWFIELD_AUTOFILL_ENABLE ||
+           id == PWFIELD_AUTOFILL_NAME_DLGID || id == PWFIELD_AUTOFILL_PASSWORD_DLGID;
+}
+
+int32_t Now() { return int32_t(time(nullptr)); }
+
+CVariant EmptyList()
+{
+    CVariant list;
+    list.SetType(VARIANT_LIST);
+    return list;
+}
+
+} // namespace
+
+CPasswordEntry::CPasswordEntry() { Reset(); }
+
+CPasswordEntry::CPasswordEntry(const CVariant& record)
+{
+    Reset();
+    CVariant::Copy(record);
+    if (CVariant::GetType() != VARIANT_LIST)
+        CVariantContainer::Reset();
+}
+
+CPasswordEntry::~CPasswordEntry() { DestroyIcons(); }
+
+void CPasswordEntry::DestroyIcons()
+{
+    for (HICON* icon : {&m_smallIcon, &m_smallAutoFillIcon})
+        if (*icon) {
+            DestroyIcon(*icon);
+            *icon = nullptr;
+        }
+}
+
+CVariant& CPasswordEntry::Reset()
+{
+    CVariantContainer::Reset();
+    SetByte(PWFIELD_TYPE, 0, true);
+    for (uint16_t id : {PWFIELD_ID, PWFIELD_INFO, PWFIELD_PASSWORD})
+        CVariantDatabaseEntry::SetString(id, L"", true);
+    SetLong(PWFIELD_AUTOFILL, 0, true);
+    SetLong(PWFIELD_AUTOFILL_ENABLE, 0, true);
+    for (uint16_t id : {PWFIELD_AUTOFILL_URLS, PWFIELD_AUTOFILL_NAME_IDS, PWFIELD_AUTOFILL_PASSWORD_IDS})
+        SetChild(id, EmptyList(), true);
+    CVariantDatabaseEntry::SetString(PWFIELD_AUTOFILL_DLGHASH, L"", true);
+    for (uint16_t id : {PWFIELD_AUTOFILL_NAME_DLGID, PWFIELD_AUTOFILL_PASSWORD_DLGID, PWFIELD_GUISTATE})
+        SetLong(id, 0, true);
+    SetLong(PWFIELD_DATELASTUSED, Now(), true);
+    return *this;
+}
+
+void CPasswordEntry::InitNewRecord(const wchar_t* title, const wchar_t* password)
+{
+    Reset();
+    SetByte(PWFIELD_TYPE, 0, true);
+    CVariantDatabaseEntry::SetString(PWFIELD_ID, title, true);
+    CVariantDatabaseEntry::SetString(PWFIELD_INFO, L"", true);
+    CVariantDatabaseEntry::SetString(PWFIELD_PASSWORD, password, true);
+    SetLong(PWFIELD_AUTOFILL, 0, true);
+    SetLong(PWFIELD_AUTOFILL_ENABLE, 0, true);
+    SetLong(PWFIELD_DATELASTUSED, Now(), true);
+}
+
+HICON CPasswordEntry::GetIcon()
+{
+    const bool autoFill = GetLong(PWFIELD_AUTOFILL, 0) != 0;
+    HICON& icon = autoFill ? m_smallAutoFillIcon : m_smallIcon;
+    if (!icon)
+        icon = GetResourceProvider().LoadIconSmall(autoFill ? L"IDI_AUTOFILL" : L"IDI_FEATURE_PASSWORDMANAGER");
+    return icon;
+}
+
+TStrW CPasswordEntry::GetColumnText(int column)
+{
+    switch (column) {
+    case 1:
+        return GetCategory();
+    case 2:
+        return GetString(PWFIELD_PASSWORD, L"");
+    case 3:
+        return GetString(PWFIELD_INFO, L"").Replace(L'\r', L' ').Replace(L'\n', L' ');
+    default:
+        return TStrW();
+    }
+}
+
+uint16_t CPasswordEntry::FieldIdFromName(const wchar_t* name)
+{
+    if (name)
+        for (const FieldName& field : kFields)
+            if (!wcscmp(field.name, name))
+                return field.id;
+    return PWFIELD_UNKNOWN;
+}
+
+void CPasswordEntry::SetDWORD(const wchar_t* name, uint32_t value, const TArray<int, int>*)
+{
+    const uint16_t id = FieldIdFromName(name);
+    if (id == PWFIELD_TYPE)
+        SetByte(id, uint8_t(value), true);
+    else if (IsNumberField(id))
+        SetLong(id, int32_t(value), true);
+}
+
+uint32_t CPasswordEntry::GetDWORD(const wchar_t* name, uint32_t defaultValue)
+{
+    const uint16_t id = FieldIdFromName(name);
+    if (id == PWFIELD_TYPE)
+        return GetByte(id, uint8_t(defaultValue));
+    if (IsNumberField(id))
+        return uint32_t(GetLong(id, int32_t(defaultValue)));
+    return defaultValue;
+}
+
+void CPasswordEntry::SetString(const wchar_t* name, const wchar_t* text, const TArray<TStrW>*)
+{
+    const uint16_t id = FieldIdFromName(name);
+    if (id == PWFIELD_UNKNOWN)
+        return;
+    CVariantDatabaseEntry::SetString(id, text, true);
+    FireEvent(&IPropertyEventHandler::OnPropertyChanged, name);
+}
+
+TStrW CPasswordEntry::GetString(const wchar_t* name, const wchar_t* defaultValue)
+{
+    const uint16_t id = FieldIdFromName(name);
+    if (id == PWFIELD_UNKNOWN || !HasChild(id))
+        return TStrW(defaultValue ? defaultValue : L"");
+    return GetChild(id).ToText(0);
+}
+
+bool CPasswordEntry::HasProperty(const wchar_t* name)
+{
+    const uint16_t id = FieldIdFromName(name);
+    return id != PWFIELD_UNKNOWN && HasChild(id);
+}
+
+void CPasswordEntry::Remove(const wchar_t* name)
+{
+    const uint16_t id = FieldIdFromName(name);
+    if (id == PWFIELD_UNKNOWN)
+        return;
+    while (HasChild(id))
+        RemoveChild(id);
+}
+
+void CPasswordEntry::GetPropertyNames(TArray<TStrW>& names)
+{
+    names.RemoveAll();
+    for (const FieldName& field : kFields)
+        if (HasChild(field.id))
+            names.Add(TStrW(field.name));
+}
+
+int CPasswordEntry::GetPropertyKind(const wchar_t* name)
+{
+    const uint16_t id = FieldIdFromName(name);
+    if (id == PWFIELD_UNKNOWN || !HasChild(id))
+        return 3;
+    switch (GetChild(id).GetType()) {
+    case VARIANT_ANSI:
+    case VARIANT_UTF16:
+        return 1;
+    case VARIANT_LIST:
+        return 2;
+    case VARIANT_LONG:
+    case VARIANT_DWORD:
+    case VARIANT_BYTE:
+        return 0;
+    default:
+        return 3;
+    }
+}
+
+void CPasswordEntry::SetList(const wchar_t* name, const TArray<TStrW>& strings)
+{
+    const uint16_t id = FieldIdFromName(name);
+    if (id == PWFIELD_UNKNOWN)
+        return;
+    CVariant list;
+    list.SetStringList(strings);
+    SetChild(id, list, true);
+}
+
+void CPasswordEntry::GetList(const wchar_t* name, TArray<TStrW>& strings)
+{
+    const uint16_t id = FieldIdFromName(name);
+    if (id == PWFIELD_UNKNOWN)
+        return;
+    CVariant cell = GetChild(id);
+    if (cell.GetType() == VARIANT_LIST)
+        cell.GetStringList(strings);
+}
+
+namespace {
+
+int CompareByTitleFrom(const CVariant* a, const CVariant* b)
+{
+    CVariantContainer left, right;
+    left.Attach(a ? a->GetList() : nullptr);
+    right.Attach(b ? b->GetList() : nullptr);
+    int result = CompareTextNoCase(left.GetString(PWFIELD_ID, L""), right.GetString(PWFIELD_ID, L""));
+    if (result)
+        return result;
+    const int typeA = left.GetByte(PWFIELD_TYPE, 0), typeB = right.GetByte(PWFIELD_TYPE, 0);
+    if (typeA != typeB)
+        return typeB - typeA;
+    result = CompareTextNoCase(left.GetString(PWFIELD_INFO, L""), right.GetString(PWFIELD_INFO, L""));
+    if (result)
+        return result;
+    return CompareVariants(a, b);
+}
+
+} // namespace
+
+int ComparePasswordEntriesByTitle(const CVariant* a, const CVariant* b) { return CompareByTitleFrom(a, b); }
+
+int ComparePasswordEntriesByLastUse(const CVariant* a, const CVariant* b)
+{
+    CVariantContainer left, right;
+    left.Attach(a ? a->GetList() : nullptr);
+    right.Attach(b ? b->GetList() : nullptr);
+    const uint32_t usedA = uint32_t(left.GetLong(PWFIELD_DATELASTUSED, 0));
+    const uint32_t usedB = uint32_t(right.GetLong(PWFIELD_DATELASTUSED, 0));
+    left.Attach(nullptr);
+    right.Attach(nullptr);
+    if (usedA != usedB)
+        return usedA < usedB ? 1 : -1;
+    return CompareByTitleFrom(a, b);
+}
+
+} // namespace PasswordManager
+} // namespace Velmorak
