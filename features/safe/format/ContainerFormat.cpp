@@ -43,23 +43,32 @@ bool AnswersVolumeInformation(const TStrW& drive)
     return GetVolumeInformationW(drive + L"\\", nullptr, 0, nullptr, nullptr, nullptr, fileSystem, MAX_PATH) != 0;
 }
 
-// Formats the new container on a temporary letter. RESULT_ERROR only when the drive was left
-// unusable; every step that simply could not happen leaves the container as the engine wrote it.
-int FormatOnTemporaryDrive(ILiveEncryptionEngine& engine, CEngineSystem& system, const TStrW& path,
+enum FormatOutcome {
+    FORMAT_KEPT,                // formatted, or a step simply could not happen: as the engine wrote it
+    FORMAT_UNUSABLE_UNMOUNTED,  // the drive was left unusable; the container is free to delete
+    FORMAT_UNUSABLE_HELD,       // the drive was left unusable and the engine still holds it
+};
+
+// Formats the new container on a temporary letter.
+FormatOutcome FormatOnTemporaryDrive(ILiveEncryptionEngine& engine, CEngineSystem& system, const TStrW& path,
                            const CPassword& password, uint32_t sizeMiB)
 {
     TArray<TStrW> letters;
     if (engine.GetFreeDriveLetters(letters) <= 0)
-        return RESULT_SUCCESS;
+        return FORMAT_KEPT;
     const TStrW drive = letters[-1];
     if (engine.Mount(drive, path, password, 0) != RESULT_SUCCESS)
-        return RESULT_SUCCESS;
+        return FORMAT_KEPT;
     engine.Log(StrFormat(L"Temp device %s", drive.GetBuffer()));
     const int started = sizeMiB > kLargestFat32MiB ? FormatWithBatchAllFileSystems(system, drive)
                                                    : FormatWithBatch(system, drive, TStrW());
-    const bool usable = started != RESULT_SUCCESS || AnswersVolumeInformation(drive);
-    (void)engine.Unmount(drive, 1);   // a drive left mounted is closed with the others later
-    return usable ? RESULT_SUCCESS : RESULT_ERROR;
+    if (started != RESULT_SUCCESS || AnswersVolumeInformation(drive)) {
+        (void)engine.Unmount(drive, 1);   // a drive left mounted is closed with the others later
+        return FORMAT_KEPT;
+    }
+    // The container is of no use. Deleted only once the engine let go of it: an engine that still
+    // holds a mount whose container vanished keeps its content unsaved.
+    return engine.Unmount(drive, 1) == RESULT_SUCCESS ? FORMAT_UNUSABLE_UNMOUNTED : FORMAT_UNUSABLE_HELD;
 }
 
 } // namespace
@@ -133,13 +142,14 @@ int FormatContainer(ILiveEncryptionEngine& engine, CEngineSystem& system, TStrW 
 
     if (!FormatsNewDrives())
         return RESULT_SUCCESS;   // the engine's own file system serves
-    if (FormatOnTemporaryDrive(engine, system, path, password, sizeMiB) == RESULT_SUCCESS)
-        return RESULT_SUCCESS;
-    // An unusable container would be registered as a safe nobody can open.
-    (void)DeleteFileObject(path);
-    if (madeFolder)
-        (void)DeleteDirectoryTree(folder);
-    return RESULT_ERROR;
+    const FormatOutcome formatted = FormatOnTemporaryDrive(engine, system, path, password, sizeMiB);
+    if (formatted == FORMAT_UNUSABLE_UNMOUNTED) {
+        // An unusable container would be registered as a safe nobody can open.
+        (void)DeleteFileObject(path);
+        if (madeFolder)
+            (void)DeleteDirectoryTree(folder);
+    }
+    return formatted == FORMAT_KEPT ? RESULT_SUCCESS : RESULT_ERROR;
 }
 
 } // namespace LiveEncryptionEngine

@@ -18,9 +18,9 @@ class ILiveEncryptionEngine;
 // path: the container file, '/' form. 0; RESULT_DEVICE_SIZE (outside 2 MiB ... the drive's
 // limit) and RESULT_DEVICE_FREESPACE before anything touches the disk; RESULT_PASSWORD_INVALID
 // for a password without an exact ANSI form; RESULT_USER_CANCELED; RESULT_ERROR when the engine
-// failed or the formatted drive turned out unusable (then the container is deleted); or the
-// code of creating the container's folder. A folder made here goes again when no container came
-// of it.
+// failed or the formatted drive turned out unusable (the container is deleted once the engine let
+// go of it); or the code of creating the container's folder. A folder made here goes again when
+// no container came of it.
 [[nodiscard]] int FormatContainer(ILiveEncryptionEngine& engine, CEngineSystem& system, TStrW path,
                                   const CPassword& password, uint32_t sizeMiB, ICBFX* sink);
 

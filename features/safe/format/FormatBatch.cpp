@@ -23,17 +23,16 @@ const char kAnswers[] = "\r\n\r\n";
 const int kNameTries = 100;
 
 // A file that did not exist, made in the temporary folder with the content: never one that is
-// there already (another program's file, or a link planted for us to write through). Its path
-// in '/' form; empty when none could be made.
+// there already (another program's file, or a link planted for us to write through). Names are
+// tried in order, so two runs at once each get their own. Its path in '/' form; empty when none
+// could be made.
 TStrW CreateNewFile(const wchar_t* prefix, const wchar_t* extension, const char* content)
 {
     const TStrW folder = GetTempDir();
     if (folder.IsEmpty())
         return TStrW();
-    DWORD seed = GetTickCount() ^ (GetCurrentProcessId() << 16);
     for (int i = 0; i < kNameTries; ++i) {
-        const TStrW path = StrFormat(L"%s%s%04X.%s", folder.GetBuffer(), prefix, unsigned((seed + i) & 0xFFFF),
-                                     extension);
+        const TStrW path = StrFormat(L"%s%s%04X.%s", folder.GetBuffer(), prefix, unsigned(i), extension);
         HANDLE file = CreateFileW(MakeBackslashPath(path), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
