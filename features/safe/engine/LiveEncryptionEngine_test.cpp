@@ -152,7 +152,7 @@ TEST_F(LiveEncryptionEngine, UnmountAllStopsAtTheFirstBusyDrive)
     const TStrW second = NewContainer(L"second.kbn", kPassword);
     ASSERT_EQ(m_engine.Mount(L"X:", first, TextPassword(kPassword), 0), RESULT_SUCCESS);
     ASSERT_EQ(m_engine.Mount(L"Y:", second, TextPassword(kPassword), 0), RESULT_SUCCESS);
-    ASSERT_TRUE(WriteFileBytes(L"X:\\held.txt", "held"));
+    ASSERT_TRUE(PutFileBytes(L"X:\\held.txt", "held"));
     HANDLE held = CreateFileW(L"X:\\held.txt", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     EXPECT_EQ(m_engine.Unmount(L"X:", 1), RESULT_DEVICE_INUSE);

@@ -239,25 +239,25 @@ TEST_F(ContainerFormat, BatchLinesPerFileSystem)
 TEST_F(ContainerFormat, BatchFilesAreAlwaysNew)
 {
     const std::wstring plantedBatch = m_temp + L"\\0000.bat", plantedAnswers = m_temp + L"\\~0000.tmp";
-    ASSERT_TRUE(WriteFileBytes(plantedBatch, "planted"));
-    ASSERT_TRUE(WriteFileBytes(plantedAnswers, "planted"));
+    ASSERT_TRUE(PutFileBytes(plantedBatch.c_str(), "planted"));
+    ASSERT_TRUE(PutFileBytes(plantedAnswers.c_str(), "planted"));
     ASSERT_EQ(FormatWithBatch(m_system, L"R:", L""), RESULT_SUCCESS);
     ASSERT_EQ(m_system.runs.size(), 1u);
     EXPECT_NE(_wcsicmp(m_system.runs[0].batchPath.c_str(), plantedBatch.c_str()), 0);
     EXPECT_EQ(m_system.runs[0].answers, "\r\n\r\n");
-    EXPECT_EQ(ReadFileBytes(plantedBatch), "planted");
-    EXPECT_EQ(ReadFileBytes(plantedAnswers), "planted");
+    EXPECT_EQ(FileBytes(plantedBatch.c_str()), "planted");
+    EXPECT_EQ(FileBytes(plantedAnswers.c_str()), "planted");
     EXPECT_EQ(TempEntries(), 2) << "only the planted files stay";
 
     for (int i = 1; i < 100; ++i) {
         wchar_t name[16];
         wsprintfW(name, L"\\~%04X.tmp", i);
-        ASSERT_TRUE(WriteFileBytes(m_temp + name, "planted"));
+        ASSERT_TRUE(PutFileBytes((m_temp + name).c_str(), "planted"));
     }
     m_system.runs.clear();
     EXPECT_EQ(FormatWithBatch(m_system, L"R:", L""), RESULT_ERROR);
     EXPECT_TRUE(m_system.runs.empty());
-    EXPECT_EQ(ReadFileBytes(plantedAnswers), "planted");
+    EXPECT_EQ(FileBytes(plantedAnswers.c_str()), "planted");
 }
 
 // Gives a letter that vanished back to the engine's folder before unmounting, as a drive whose

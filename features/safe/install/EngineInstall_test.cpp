@@ -69,7 +69,7 @@ protected:
     {
         CEngineTest::SetUp();
         m_image = std::wstring(MakeBackslashPath(GetWindowsSystemDir()).GetBuffer()) + L"drivers\\Kryvol13.sys";
-        ASSERT_TRUE(WriteFileBytes(m_image, "not a driver: the service manager's test image"));
+        ASSERT_TRUE(PutFileBytes(m_image.c_str(), "not a driver: the service manager's test image"));
         Clean();
     }
     void TearDown() override
@@ -219,7 +219,7 @@ TEST_F(EngineInstall, InstallEngine)
     LiveEncryptionEngine::CLiveEncryptionEngine engine;
     engine.SetSystem(&m_system);
     const TStrW setup = MakeSlashPath((m_base + L"\\setup.exe").c_str());
-    ASSERT_TRUE(WriteFileBytes(SystemPath(setup), "setup"));
+    ASSERT_TRUE(PutFileBytes(SystemPath(setup).c_str(), "setup"));
 
     m_ui.answers = {false};
     EXPECT_EQ(engine.InstallEngine(&m_ui, setup, L"", L""), RESULT_USER_CANCELED);

@@ -5,10 +5,12 @@
 #include "features/safe/engine/LiveEncryptionEngine.h"
 #include "features/safe/interface/EngineSystem.h"
 #include "core/base/Result.h"
+#include "core/files/DirectoryWalk.h"
 #include "core/files/Path.h"
 #include "crypto/keys/Password.h"
 #include "product/ui/UI.h"
 #include "kryvolapi.h"
+#include "FileContents.h"
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <deque>
@@ -27,53 +29,9 @@ inline std::wstring Env(const wchar_t* name)
     return n && n < MAX_PATH ? std::wstring(buffer, n) : std::wstring();
 }
 
-inline std::string ReadFileBytes(const std::wstring& path)
-{
-    std::string bytes;
-    FILE* f = _wfopen(path.c_str(), L"rb");
-    if (!f)
-        return bytes;
-    char chunk[4096];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof(chunk), f)) > 0)
-        bytes.append(chunk, n);
-    fclose(f);
-    return bytes;
-}
-
-inline bool WriteFileBytes(const std::wstring& path, const std::string& data)
-{
-    FILE* f = _wfopen(path.c_str(), L"wb");
-    if (!f)
-        return false;
-    const bool ok = fwrite(data.data(), 1, data.size(), f) == data.size();
-    return fclose(f) == 0 && ok;
-}
-
 inline bool HasLetter(wchar_t letter)
 {
     return (GetLogicalDrives() >> (letter - L'A')) & 1;
-}
-
-inline void DeleteTree(const std::wstring& folder)
-{
-    WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            const std::wstring name = found.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            const std::wstring path = folder + L"\\" + name;
-            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                DeleteTree(path);
-            else
-                DeleteFileW(path.c_str());
-        } while (FindNextFileW(find, &found));
-        FindClose(find);
-    }
-    RemoveDirectoryW(folder.c_str());
 }
 
 inline CPassword TextPassword(const wchar_t* text)
@@ -105,12 +63,12 @@ public:
             path = path.substr(1, path.find(L'"', 1) - 1);
         if (path.size() > 4 && _wcsicmp(path.c_str() + path.size() - 4, L".bat") == 0) {
             run.batchPath = path;
-            run.batch = ReadFileBytes(path);
+            run.batch = FileBytes(path.c_str());
             const size_t from = run.batch.rfind("< ");
             if (from != std::string::npos) {
                 const std::string answer = run.batch.substr(from + 2);
                 run.answerPath = std::wstring(answer.begin(), answer.end());
-                run.answers = ReadFileBytes(run.answerPath);
+                run.answers = FileBytes(run.answerPath.c_str());
             }
         }
         runs.push_back(run);
@@ -193,7 +151,7 @@ protected:
                 EXPECT_EQ(UnMount(drive, &flags), 0) << drive;
             }
         }
-        DeleteTree(m_base);
+        (void)DeleteDirectoryTree(MakeSlashDirectoryPath(m_base.c_str()));   // the scratch folder only
     }
 
     // A container path in the scratch folder, '/' form.
