@@ -25,8 +25,6 @@ namespace {
 
 // The engine's own argument; its meaning is the engine's.
 const int kCreateMode = 11;
-// Above this size FAT32 cannot hold the volume: the batch goes on to NTFS.
-const uint32_t kLargestFat32MiB = 31000;
 
 bool FormatsNewDrives()
 {
@@ -60,8 +58,7 @@ FormatOutcome FormatOnTemporaryDrive(ILiveEncryptionEngine& engine, CEngineSyste
     if (engine.Mount(drive, path, password, 0) != RESULT_SUCCESS)
         return FORMAT_KEPT;
     engine.Log(StrFormat(L"Temp device %s", drive.GetBuffer()));
-    const int started = sizeMiB > kLargestFat32MiB ? FormatWithBatchAllFileSystems(system, drive)
-                                                   : FormatWithBatch(system, drive, TStrW());
+    const int started = FormatWithBatchForSize(system, drive, sizeMiB);
     if (started != RESULT_SUCCESS || AnswersVolumeInformation(drive)) {
         (void)engine.Unmount(drive, 1);   // a drive left mounted is closed with the others later
         return FORMAT_KEPT;

@@ -234,6 +234,29 @@ TEST_F(ContainerFormat, BatchLinesPerFileSystem)
     }
 }
 
+// FAT32 holds at most 31000 MiB: up to there the batch formats FAT, then FAT32; above it goes on
+// to NTFS. (Containers of that size cannot be made here: the stand-in writes every byte.)
+TEST_F(ContainerFormat, BatchAround31000MiB)
+{
+    const struct { uint32_t sizeMiB; std::vector<const char*> lines; } rows[] = {
+        {2, {"FAT", "FAT32"}},
+        {31000, {"FAT", "FAT32"}},
+        {31001, {"FAT", "FAT32", "NTFS"}},
+        {64000, {"FAT", "FAT32", "NTFS"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.sizeMiB);
+        m_system.runs.clear();
+        ASSERT_EQ(FormatWithBatchForSize(m_system, L"R:", row.sizeMiB), RESULT_SUCCESS);
+        ASSERT_EQ(m_system.runs.size(), 1u);
+        std::string expected;
+        for (const char* fileSystem : row.lines)
+            expected += (expected.empty() ? "" : "\r\n") + Line("R:", fileSystem, m_system.runs[0]);
+        EXPECT_EQ(m_system.runs[0].batch, expected);
+        EXPECT_EQ(TempEntries(), 0);
+    }
+}
+
 // Files that are there already are never written through, whoever put them there: the batch
 // takes the next free name, and with none free nothing runs.
 TEST_F(ContainerFormat, BatchFilesAreAlwaysNew)

@@ -21,6 +21,8 @@ const wchar_t kFormatLine[] = L"format.com %s /q  /fs:%s /x < %s";
 // format.com asks for the volume label and for a confirmation: two empty answers.
 const char kAnswers[] = "\r\n\r\n";
 const int kNameTries = 100;
+// Above this size FAT32 cannot hold the volume.
+const uint32_t kLargestFat32MiB = 31000;
 
 // A file that did not exist, made in the temporary folder with the content: never one that is
 // there already (another program's file, or a link planted for us to write through). Names are
@@ -121,6 +123,12 @@ int FormatWithBatch(CEngineSystem& system, const TStrW& drive, TStrW fileSystem)
 int FormatWithBatchAllFileSystems(CEngineSystem& system, const TStrW& drive)
 {
     return RunBatch(system, drive, BATCH_ALL);
+}
+
+int FormatWithBatchForSize(CEngineSystem& system, const TStrW& drive, uint32_t sizeMiB)
+{
+    return sizeMiB > kLargestFat32MiB ? FormatWithBatchAllFileSystems(system, drive)
+                                      : FormatWithBatch(system, drive, TStrW());
 }
 
 } // namespace LiveEncryptionEngine

@@ -3,6 +3,7 @@
 // the batch has ended.
 #pragma once
 #include "core/text/Str.h"
+#include <cstdint>
 
 namespace Velmorak {
 namespace LiveEncryptionEngine {
@@ -16,6 +17,9 @@ class CEngineSystem;
 [[nodiscard]] int FormatWithBatch(CEngineSystem& system, const TStrW& drive, TStrW fileSystem);
 // FAT, then FAT32, then NTFS: each format that succeeds replaces the one before.
 [[nodiscard]] int FormatWithBatchAllFileSystems(CEngineSystem& system, const TStrW& drive);
+// The batch a new container of the size gets: FAT32 up to 31000 MiB, which FAT32 still holds;
+// every file system above, so that NTFS is what stays.
+[[nodiscard]] int FormatWithBatchForSize(CEngineSystem& system, const TStrW& drive, uint32_t sizeMiB);
 
 } // namespace LiveEncryptionEngine
 } // namespace Velmorak
