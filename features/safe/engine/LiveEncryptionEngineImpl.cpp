@@ -54,6 +54,16 @@ bool IsDriveLetter(wchar_t c)
     return c >= L'A' && c <= L'Z';
 }
 
+// The checks every named-property call makes first; 0 when the call may go to the engine.
+int PropertyArgumentsResult(const TStrW& path, const TStrW& name)
+{
+    if (!IsFile(path))
+        return RESULT_FILE_NOTFOUND;
+    if (name.IsEmpty())
+        return RESULT_PARAMETER_INVALID;
+    return name.GetLength() > kPropertyNameMax ? RESULT_PARAMETER_TOOLONG : RESULT_SUCCESS;
+}
+
 TStrW DriveOfLetter(int index)
 {
     const wchar_t name[] = {wchar_t(L'A' + index), L':', 0};
@@ -115,12 +125,18 @@ int CLiveEncryptionEngineImpl::Format(TStrW path, const CPassword& password, uin
     return FormatContainer(*this, GetSystem(), path, password, sizeMiB, sink);
 }
 
-int CLiveEncryptionEngineImpl::CheckPassword(TStrW path, CPassword password)
+int CLiveEncryptionEngineImpl::ContainerCallResult(const TStrW& path) const
 {
     if (!m_initialised)
         return RESULT_OBJECT_NOT_INIT;
-    if (!IsFile(path))
-        return RESULT_FILE_NOTFOUND;
+    return IsFile(path) ? RESULT_SUCCESS : RESULT_FILE_NOTFOUND;
+}
+
+int CLiveEncryptionEngineImpl::CheckPassword(TStrW path, CPassword password)
+{
+    const int usable = ContainerCallResult(path);
+    if (usable != RESULT_SUCCESS)
+        return usable;
     CEngineText text(EnginePasswordText(password.GetPassword()));
     if (text.IsEmpty())
         return RESULT_ENCRYPTION_PASSWORD;
@@ -142,10 +158,9 @@ int CLiveEncryptionEngineImpl::CheckPassword(TStrW path, CPassword password)
 
 int CLiveEncryptionEngineImpl::ChangePassword(TStrW path, CPassword oldPassword, CPassword newPassword)
 {
-    if (!m_initialised)
-        return RESULT_OBJECT_NOT_INIT;
-    if (!IsFile(path))
-        return RESULT_FILE_NOTFOUND;
+    const int usable = ContainerCallResult(path);
+    if (usable != RESULT_SUCCESS)
+        return usable;
     CEngineText oldText(EnginePasswordText(oldPassword.GetPassword()));
     if (oldText.IsEmpty())
         return RESULT_ENCRYPTION_PASSWORD;
@@ -364,13 +379,12 @@ int CLiveEncryptionEngineImpl::IsVolumeInUse(TStrW drive)
 
 int CLiveEncryptionEngineImpl::SetNamedProperty(TStrW path, TStrW name, TStrW value)
 {
-    if (!IsFile(path))
-        return RESULT_FILE_NOTFOUND;
-    if (name.IsEmpty())
-        return RESULT_PARAMETER_INVALID;
+    const int usable = PropertyArgumentsResult(path, name);
+    if (usable != RESULT_SUCCESS)
+        return usable;
     // The engine hands values back in 256 bytes with their terminator: a longer one would come
     // back cut and unterminated.
-    if (name.GetLength() > kPropertyNameMax || value.GetLength() > kPropertyValueMax)
+    if (value.GetLength() > kPropertyValueMax)
         return RESULT_PARAMETER_TOOLONG;
     CEngineText file(MakeBackslashPath(path));
     CEngineText nameText(name);
@@ -387,12 +401,9 @@ int CLiveEncryptionEngineImpl::SetNamedProperty(TStrW path, TStrW name, TStrW va
 int CLiveEncryptionEngineImpl::GetNamedProperty(TStrW path, TStrW name, TStrW& value)
 {
     value.Empty();
-    if (!IsFile(path))
-        return RESULT_FILE_NOTFOUND;
-    if (name.IsEmpty())
-        return RESULT_PARAMETER_INVALID;
-    if (name.GetLength() > kPropertyNameMax)
-        return RESULT_PARAMETER_TOOLONG;
+    const int usable = PropertyArgumentsResult(path, name);
+    if (usable != RESULT_SUCCESS)
+        return usable;
     CEngineText file(path);   // as given: the engine has always been asked this way
     CEngineText nameText(name);
     char buffer[kPropertyBufferSize] = {};
@@ -410,12 +421,9 @@ int CLiveEncryptionEngineImpl::GetNamedProperty(TStrW path, TStrW name, TStrW& v
 
 int CLiveEncryptionEngineImpl::DeleteNamedProperty(TStrW path, TStrW name)
 {
-    if (!IsFile(path))
-        return RESULT_FILE_NOTFOUND;
-    if (name.IsEmpty())
-        return RESULT_PARAMETER_INVALID;
-    if (name.GetLength() > kPropertyNameMax)
-        return RESULT_PARAMETER_TOOLONG;
+    const int usable = PropertyArgumentsResult(path, name);
+    if (usable != RESULT_SUCCESS)
+        return usable;
     CEngineText file(MakeBackslashPath(path));
     CEngineText nameText(name);
     const int result = ACLDeleteNamedProperty(file.Get(), nameText.Get());

@@ -51,6 +51,8 @@ public:
     CEngineSystem& GetSystem();
 
 private:
+    // RESULT_OBJECT_NOT_INIT before Initialize, RESULT_FILE_NOTFOUND without the container, else 0.
+    int ContainerCallResult(const TStrW& path) const;
     // The container path mounted on the drive's letter, '\' form without "\??\"; empty when the
     // engine has none there.
     TStrW MountedContainer(const TStrW& drive);
