@@ -18,6 +18,8 @@ struct CNewPasswordOptions {
     TArray<TStrW> excludedDevicePaths;
     // Set: a typed password is handed out as typed, not in its hashed form.
     int plainPassword = 0;
+    // Set: the dialog's window carries UI_IGNOREDIALOG_PROPERTY = 1 (UI_PASSWORD_IGNOREDIALOG).
+    int ignoreDialog = 0;
 };
 
 class IPasswordService {

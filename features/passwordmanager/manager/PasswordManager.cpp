@@ -9,6 +9,7 @@
 #include "features/passwordmanager/manager/PasswordManagerHost.h"
 #include "features/passwordmanager/manager/PasswordValidatorZUB.h"
 #include "features/passwordmanager/manager/SameFile.h"
+#include "product/ui/PasswordService.h"
 #include "product/ui/UI.h"
 
 namespace Velmorak {
@@ -183,7 +184,9 @@ int CPasswordManager::OpenNew(CUI& ui, CPassword& password)
         password.SetID(NewGuidString(false));
     (void)m_file.SetTarget(m_path); // Write names the path again and reports what is wrong with it
     if (password.GetPassword().IsEmpty()) {
-        const int result = ui.GetNewPasswordDlg(password, nullptr, UI_PASSWORD_IGNOREDIALOG);
+        CNewPasswordOptions options;
+        options.ignoreDialog = 1;
+        const int result = ui.GetNewPasswordDlg(ui.LoadString(L"IDS_HVR_DLG_SETPW"), password, nullptr, options);
         if (result != RESULT_SUCCESS)
             return result;
     }
@@ -267,7 +270,9 @@ int CPasswordManager::ChangePassword(CUI& ui)
     fresh.SetPassword(TStrW());
     if (fresh.GetID().IsEmpty())
         fresh.SetID(NewGuidString(false));
-    if (ui.GetNewPasswordDlg(fresh, nullptr, UI_PASSWORD_IGNOREDIALOG) != RESULT_SUCCESS ||
+    CNewPasswordOptions options;
+    options.ignoreDialog = 1;
+    if (ui.GetNewPasswordDlg(ui.LoadString(L"IDS_HVR_DLG_CHANGEPW"), fresh, nullptr, options) != RESULT_SUCCESS ||
         fresh.GetPassword().IsEmpty()) {
         SetState(PWM_STATE_OPEN);
         return RESULT_SUCCESS;

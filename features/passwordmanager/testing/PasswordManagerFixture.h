@@ -8,6 +8,7 @@
 #include "core/testing/TestRegistryKey.h"
 #include "features/passwordmanager/manager/PasswordManager.h"
 #include "features/passwordmanager/manager/PasswordManagerHost.h"
+#include "product/ui/PasswordService.h"
 #include "product/ui/UI.h"
 #include <deque>
 #include <string>
@@ -78,9 +79,10 @@ public:
         }
         return RESULT_USER_CANCELED;
     }
-    int GetNewPasswordDlg(CPassword& password, IPasswordValidator*, int options) override
+    int GetNewPasswordDlg(const wchar_t*, CPassword& password, IPasswordPolicy*,
+                          const CNewPasswordOptions& options) override
     {
-        m_log.push_back(L"newpw:" + std::to_wstring(options));
+        m_log.push_back(L"newpw:" + std::to_wstring(options.ignoreDialog ? UI_PASSWORD_IGNOREDIALOG : 0));
         if (m_newPasswords.empty() || m_newPasswords.front().empty()) {
             if (!m_newPasswords.empty())
                 m_newPasswords.pop_front();
