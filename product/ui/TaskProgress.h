@@ -104,8 +104,11 @@ public:
         DWORD now = m_clock();
         if (m_lastPercent >= 100 || now - m_lastStatusTime >= STATUS_INTERVAL) {
             m_lastStatusTime = now;
-            if (IsShown(m_statusId) && this->GetControlText(m_statusId).Compare(text ? text : L"") != 0)
+            if (IsShown(m_statusId) && this->GetControlText(m_statusId).Compare(text ? text : L"") != 0) {
                 this->SetControlText(m_statusId, text);
+                // the label fits its height to the text from its top: it grows up from the bar
+                PlaceStatusAbove(this->GetControlRect(m_barId));
+            }
         }
         PumpMessages();
     }
@@ -128,7 +131,10 @@ private:
 
     void PlaceAtBottom()
     {
-        RECT bar = PlaceAtContentBottom(*this, m_barId);
+        PlaceStatusAbove(PlaceAtContentBottom(*this, m_barId));
+    }
+    void PlaceStatusAbove(const RECT& bar)
+    {
         RECT status = this->GetControlRect(m_statusId);
         int statusHeight = status.bottom - status.top;
         status.bottom = bar.top - STATUS_GAP;

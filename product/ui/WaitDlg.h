@@ -29,6 +29,9 @@ public:
     // when it cannot be created.
     bool CreateWindowOf();
     int GetWaitBarId() const { return m_page.m_waitBarId; }
+    // The message's labels; -1 for a text the message does not have.
+    int GetMainLabelId() const { return m_page.GetMainLabelId(); }
+    int GetSecondLabelId() const { return m_page.GetSecondLabelId(); }
 
     void SetText(const wchar_t* text) override;
     CCBFXProcessDispatcher* GetDispatcher() override { return &m_dispatcher; }
