@@ -105,7 +105,7 @@ TEST(ProgressDlg, CancelReachesTheOperation)
 }
 
 // The status line follows the operation's text at most every 500 ms, and at once at 100
-// percent; it stands 3 units above the bar, which lies across the content's full width just
+// percent; it stands 3 units above the bar and as wide, and the bar lies across the content's full width just
 // above the button row. Without Cancel the button is there but disabled.
 TEST(ProgressDlg, StatusLineAndLayout)
 {
@@ -125,12 +125,13 @@ TEST(ProgressDlg, StatusLineAndLayout)
         const wchar_t* text;
         const wchar_t* shown;
     } rows[] = {
-        {10000, 0, L"a.txt", L"a.txt"},
-        {10200, -1, L"b.txt", L"a.txt"},
-        {10499, -1, L"c.txt", L"a.txt"},
-        {10500, -1, L"d.txt", L"d.txt"},
-        {10600, 100, L"e.txt", L"e.txt"},
-        {10601, -1, L"f.txt", L"f.txt"},
+        // the first text shows even when the clock stands below the interval
+        {100, 0, L"a.txt", L"a.txt"},
+        {300, -1, L"b.txt", L"a.txt"},
+        {599, -1, L"c.txt", L"a.txt"},
+        {600, -1, L"d.txt", L"d.txt"},
+        {700, 100, L"e.txt", L"e.txt"},
+        {701, -1, L"f.txt", L"f.txt"},
     };
     EXPECT_EQ(NotifyCBFX(sink, CBFX_BEGIN_RANGE, 100.0), RESULT_SUCCESS);
     for (const auto& row : rows) {
@@ -153,6 +154,8 @@ TEST(ProgressDlg, StatusLineAndLayout)
     EXPECT_NEAR(bar.left, 10, slack);
     EXPECT_NEAR(bar.right, client.right - 10, slack);
     EXPECT_NEAR(status.bottom, bar.top - 3, slack);
+    EXPECT_NEAR(status.left, bar.left, 1);
+    EXPECT_NEAR(status.right, bar.right, 1);
     EXPECT_LT(message.bottom, status.top);
 }
 

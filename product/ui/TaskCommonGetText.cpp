@@ -31,9 +31,13 @@ int CTaskCommonGetText::CreateControls()
     return 0;
 }
 
+// Through the dialog manager too, which keeps the box as the control to get the focus back
+// when the dialog is activated again (also when it was not active yet when it was shown).
 int CTaskCommonGetText::OnPageShown()
 {
     SetEditSelection(m_editId, 0, -1, FALSE);
+    if (HWND edit = GetControlWindow(m_editId))
+        SendMessageW(GetFormWindow(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(edit), TRUE);
     (void)SetFocusControl(m_editId); // the window that had the focus is of no interest
     return 0;
 }

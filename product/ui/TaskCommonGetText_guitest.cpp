@@ -52,10 +52,15 @@ HWND FindChildWithText(HWND dialog, const wchar_t* text)
 
 // The page gives its box the focus once the dialog is up; on a loaded machine the window may
 // become active a little later than the dialog shows.
-HWND WaitForFocus(HWND window)
+// Another program's window may hold the activation then; the dialog, once active, gives the
+// focus back to the box.
+HWND WaitForFocus(HWND dialog, HWND window)
 {
-    for (int i = 0; i < 100 && GetFocus() != window; ++i)
+    for (int i = 0; i < 100 && GetFocus() != window; ++i) {
+        if (i == 50)
+            SetForegroundWindow(dialog);
         SleepWithMessagePump(20);
+    }
     return GetFocus();
 }
 
@@ -87,7 +92,7 @@ TEST(TaskCommonGetText, TypingReplacesTheValueUntilCancelled)
         std::wstring typed;
         CModalDriver driver({[&](HWND dialog) {
                                  edit = FindChildWithText(dialog, L"Old name");
-                                 focus = WaitForFocus(edit);
+                                 focus = WaitForFocus(dialog, edit);
                                  SendMessageW(edit, EM_GETSEL, WPARAM(&start), LPARAM(&end));
                                  Type(L"Private");
                              },

@@ -56,8 +56,8 @@ TEST(TaskInfo, AboutPageFontsAndRevision)
                                  if (entry.first.rfind(L"Version", 0) == 0)
                                      CDlgRect::FromWindow(entry.second.window, copyright);
                              }
-                             if (texts.count(L"Diagnostics report"))
-                                 CDlgRect::FromWindow(texts[L"Diagnostics report"].window, link);
+                             if (texts.count(L"Diagnostics"))
+                                 CDlgRect::FromWindow(texts[L"Diagnostics"].window, link);
                              CDlgRect::FromWindow(GetDlgItem(dialog, IDOK), ok);
                              PostMessageW(GetDlgItem(dialog, IDOK), WM_KEYDOWN, VK_ESCAPE, 1);
                          },

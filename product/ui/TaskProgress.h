@@ -63,6 +63,7 @@ public:
     {
         m_dispatcher.ResetModel();
         SetAbortState(0);
+        m_statusShown = 0;
         return BASE::OnActivate();
     }
     int OnBack() override
@@ -102,12 +103,18 @@ public:
         if (GetAbortState() != 0)
             return;
         DWORD now = m_clock();
-        if (m_lastPercent >= 100 || now - m_lastStatusTime >= STATUS_INTERVAL) {
+        // the first text always shows: the clock may stand below the interval (shortly after
+        // the system started) and the line would stay empty until the next text
+        if (!m_statusShown || m_lastPercent >= 100 || now - m_lastStatusTime >= STATUS_INTERVAL) {
+            m_statusShown = 1;
             m_lastStatusTime = now;
             if (IsShown(m_statusId) && this->GetControlText(m_statusId).Compare(text ? text : L"") != 0) {
+                // the label fits itself to the text at its width, from its top: it is made as
+                // wide as the bar first, and grows up from the bar after
+                RECT bar = this->GetControlRect(m_barId);
+                PlaceStatusAbove(bar);
                 this->SetControlText(m_statusId, text);
-                // the label fits its height to the text from its top: it grows up from the bar
-                PlaceStatusAbove(this->GetControlRect(m_barId));
+                PlaceStatusAbove(bar);
             }
         }
         PumpMessages();
@@ -135,8 +142,12 @@ private:
     }
     void PlaceStatusAbove(const RECT& bar)
     {
+        // as wide as the bar: the label was fitted to its first text, a blank, and a status
+        // text would show cut to that width
         RECT status = this->GetControlRect(m_statusId);
         int statusHeight = status.bottom - status.top;
+        status.left = bar.left;
+        status.right = bar.right;
         status.bottom = bar.top - STATUS_GAP;
         status.top = status.bottom - statusHeight;
         this->SetControlRect(m_statusId, status);
@@ -146,6 +157,7 @@ private:
     int m_barId = -1;
     int m_statusId = -1;
     DWORD m_lastStatusTime = 0;
+    int m_statusShown = 0;
     int m_lastPercent = 0;
     Clock m_clock = GetTickCount;
 };
