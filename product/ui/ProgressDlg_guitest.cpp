@@ -137,8 +137,9 @@ TEST(ProgressDlg, StatusLineAndLayout)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.now);
         g_now = row.now;
-        if (row.percent >= 0)
+        if (row.percent >= 0) {
             EXPECT_EQ(NotifyCBFX(sink, CBFX_POSITION, double(row.percent)), RESULT_SUCCESS);
+        }
         EXPECT_EQ(ReportLine(sink, CBFX_STATUS_TEXT, row.text), RESULT_SUCCESS);
         EXPECT_EQ(std::wstring(page.GetControlText(page.GetStatusId())), row.shown);
     }
