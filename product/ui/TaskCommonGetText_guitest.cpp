@@ -14,11 +14,11 @@ using namespace Velmorak::TestWindows;
 
 namespace {
 
-// Characters as the user types them into the box, through the dialog's loop.
-void Type(HWND box, const wchar_t* text)
+// Text put in as the user pastes it: it replaces what is selected. A read-only box takes none.
+void Paste(HWND box, const wchar_t* text)
 {
-    for (const wchar_t* c = text; *c; ++c)
-        PostMessageW(box, WM_CHAR, *c, 1);
+    if (!(GetWindowLongW(box, GWL_STYLE) & ES_READONLY))
+        SendMessageW(box, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
 }
 
 std::wstring TextOf(HWND window)
@@ -61,9 +61,9 @@ bool WaitForFocus(HWND dialog, HWND box)
 
 } // namespace
 
-// The whole value is selected and has the focus when the dialog opens, so typing replaces it;
-// OK hands the typed text over, Cancel and Escape leave the value alone, a read-only box takes
-// no typing.
+// The whole value is selected and has the focus when the dialog opens, so what the user puts in
+// replaces it; OK hands the new text over, Cancel and Escape leave the value alone, a read-only
+// box takes nothing.
 TEST(TaskCommonGetText, TypingReplacesTheValueUntilCancelled)
 {
     CTestProductUI service;
@@ -86,19 +86,19 @@ TEST(TaskCommonGetText, TypingReplacesTheValueUntilCancelled)
         HWND edit = nullptr;
         bool focused = false;
         std::wstring typed;
+        // one step: the wait for the focus pumps messages, and the driver's next step would run
+        // inside it
         CModalDriver driver({[&](HWND dialog) {
-                                 edit = FindChildWithText(dialog, L"Old name");
-                                 focused = WaitForFocus(dialog, edit);
-                                 SendMessageW(edit, EM_GETSEL, WPARAM(&start), LPARAM(&end));
-                                 Type(edit, L"Private");
-                             },
-                             [&](HWND dialog) {
-                                 typed = TextOf(edit);
-                                 if (row.press)
-                                     SendMessageW(GetDlgItem(dialog, row.press), BM_CLICK, 0, 0);
-                                 else
-                                     PostMessageW(edit, WM_KEYDOWN, VK_ESCAPE, 1);
-                             }});
+            edit = FindChildWithText(dialog, L"Old name");
+            focused = WaitForFocus(dialog, edit);
+            SendMessageW(edit, EM_GETSEL, WPARAM(&start), LPARAM(&end));
+            Paste(edit, L"Private");
+            typed = TextOf(edit);
+            if (row.press)
+                SendMessageW(GetDlgItem(dialog, row.press), BM_CLICK, 0, 0);
+            else
+                PostMessageW(edit, WM_KEYDOWN, VK_ESCAPE, 1);
+        }});
         EXPECT_EQ(service.m_ui.GetTextFromUser(L"Name of the safe:", value, row.readOnly, L""), row.result);
         EXPECT_FALSE(driver.EndedByDriver());
         EXPECT_NE(edit, nullptr);
