@@ -1,5 +1,6 @@
 // Pictures of the common dialog in its button kinds and icon kinds, saved for people to look at
 // (build/screenshots/commondlg_*.png), with checks that the picture and the icon show.
+#include "product/testing/Screenshots.h"
 #include "product/testing/TestProduct.h"
 #include "product/testing/TestUIContext.h"
 #include "product/ui/CommonDlg.h"
@@ -13,17 +14,6 @@ using namespace Velmorak;
 using namespace Velmorak::TestWindows;
 
 namespace {
-
-#define VELMORAK_WIDE2(text) L##text
-#define VELMORAK_WIDE(text) VELMORAK_WIDE2(text)
-const wchar_t* const SHOT_DIR = VELMORAK_WIDE(VELMORAK_SCREENSHOT_DIR);
-
-bool SaveShot(const CPixels& pixels, const std::wstring& name)
-{
-    CreateDirectoryW(SHOT_DIR, nullptr);
-    std::wstring path = std::wstring(SHOT_DIR) + name + (sizeof(void*) == 8 ? L"_x64" : L"") + L".png";
-    return SavePngFile(pixels, path.c_str());
-}
 
 // The number of distinct colours of an area (client pixels of the captured window).
 int Colours(const CPixels& pixels, int x0, int y0, int x1, int y1)
@@ -51,18 +41,11 @@ protected:
         CPixels pixels;
         box = {};
         CModalDriver driver({[&](HWND dialog) {
-            RECT client;
-            SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-            RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-            GdiFlush();
-            // the client area: without a window manager nobody draws the caption
-            GetClientRect(dialog, &client);
-            MapWindowPoints(dialog, nullptr, reinterpret_cast<POINT*>(&client), 2);
-            pixels = CaptureScreen(client);
+            pixels = CaptureClientArea(dialog);
             EXPECT_TRUE(SaveShot(pixels, name));
             if (HWND check = GetDlgItem(dialog, COMMONDLG_DONTSHOW_ID)) {
                 GetWindowRect(check, &box);
-                OffsetRect(&box, -client.left, -client.top);
+                MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&box), 2);
             }
             EndDialog(dialog, IDCANCEL);
         }});

@@ -1,0 +1,34 @@
+// Test support: pictures of the product's dialogs, saved for people to look at under
+// build/screenshots/ (the screen tests define VELMORAK_SCREENSHOT_DIR), one name per build.
+#pragma once
+#include "ui/testing/TestWindows.h"
+#include <string>
+
+namespace Velmorak::TestWindows {
+
+#define VELMORAK_SHOT_WIDE2(text) L##text
+#define VELMORAK_SHOT_WIDE(text) VELMORAK_SHOT_WIDE2(text)
+
+// "<name>.png", or "<name>_x64.png" from the 64-bit build; GDI+ must run.
+inline bool SaveShot(const CPixels& pixels, const std::wstring& name)
+{
+    const wchar_t* folder = VELMORAK_SHOT_WIDE(VELMORAK_SCREENSHOT_DIR);
+    CreateDirectoryW(folder, nullptr);
+    std::wstring path = std::wstring(folder) + name + (sizeof(void*) == 8 ? L"_x64" : L"") + L".png";
+    return SavePngFile(pixels, path.c_str());
+}
+
+// The window's client area as it is drawn now, in front of everything: without a window
+// manager nobody draws the caption.
+inline CPixels CaptureClientArea(HWND window)
+{
+    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    GdiFlush();
+    RECT client;
+    GetClientRect(window, &client);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    return CaptureScreen(client);
+}
+
+} // namespace Velmorak::TestWindows
