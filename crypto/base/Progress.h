@@ -14,6 +14,9 @@ enum : int {
     CBFX_END_STEP = 104,
     CBFX_END_RANGE = 105,
     CBFX_PHASE_NAME = 106,
+    CBFX_BEGIN_LEVEL = 200, // as 100
+    CBFX_END_LEVEL = 201,   // as 105
+    CBFX_EVENT = 300,       // reserved; the dispatcher answers it and changes nothing
 };
 
 // The 16-byte argument of a report, passed by value: a value (or the address of a text for

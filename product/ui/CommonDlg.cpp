@@ -158,6 +158,12 @@ int CCommonDlg::RunPage(ITask* page)
     return result;
 }
 
+HWND CCommonDlg::CreatePage(ITask* page)
+{
+    BindTask(page);
+    return Create(m_ui.GetContext().m_owner);
+}
+
 DWORD CCommonDlg::GetDialogStyle()
 {
     return DIALOG_STYLE;

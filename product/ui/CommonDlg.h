@@ -74,6 +74,9 @@ public:
     // Yes/No/Cancel question, 40 for Cancel or No of a Yes/No question, 1 for any other end;
     // the default result without a window when the user asked not to see it again.
     int RunPage(ITask* page);
+    // Shows the page in a modeless window, created but not yet visible, owned by the context's
+    // owner window; the window, or null when it cannot be created.
+    HWND CreatePage(ITask* page);
 
     // The window.
     DWORD GetDialogStyle() override;

@@ -41,6 +41,7 @@ public:
     void SetText(const wchar_t* text) { SplitMessageText(text, m_mainText, m_secondText); }
     const TStrW& GetMainText() const { return m_mainText; }
     const TStrW& GetSecondText() const { return m_secondText; }
+    void SetSecondText(const wchar_t* text) { m_secondText = text ? text : L""; }
     // Texts of the accepting, middle and refusing buttons; an empty one keeps the standard text.
     void SetButtonTexts(const wchar_t* accept, const wchar_t* middle, const wchar_t* refuse)
     {

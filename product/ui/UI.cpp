@@ -52,16 +52,8 @@ int CUI::SetFeature(CFeature* feature)
 }
 
 int CUI::ShowDiagnostics() { return RESULT_NOT_IMPLEMENTED; }
-int CUI::ShowAbout() { return RESULT_NOT_IMPLEMENTED; }
-int CUI::ShowLockedByAdmin(int) { return RESULT_NOT_IMPLEMENTED; }
-int CUI::ShowCountdown(const wchar_t*, int, int, const wchar_t*, int) { return RESULT_NOT_IMPLEMENTED; }
-int CUI::GetTextFromUser(const wchar_t*, TStrW&, int, const wchar_t*) { return RESULT_NOT_IMPLEMENTED; }
 int CUI::RunProductUpdate(int) { return RESULT_NOT_IMPLEMENTED; }
 int CUI::ShowConfiguration(void*, int, int, const wchar_t*) { return RESULT_NOT_IMPLEMENTED; }
-IProgressDlg* CUI::CreateProgressDlg(const wchar_t*, int) { return nullptr; }
-IWaitDlg* CUI::CreateWaitDlg(const wchar_t*, int, int) { return nullptr; }
-IPopupDlg* CUI::ShowPopupMessage(const wchar_t*) { return nullptr; }
-IPopupDlg* CUI::ShowPopup(ITask*) { return nullptr; }
 int CUI::GetNewPasswordWithKeyDevice(void*, void*) { return RESULT_NOT_IMPLEMENTED; }
 int CUI::GetNewPasswordDlg(CPassword&, IPasswordValidator*, int) { return RESULT_NOT_IMPLEMENTED; }
 int CUI::GetPasswordFromKeyDevice(CPassword&, IPasswordValidator*, int) { return RESULT_NOT_IMPLEMENTED; }
