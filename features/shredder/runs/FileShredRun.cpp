@@ -27,11 +27,37 @@ bool Covers(const TStrW& folder, const TStrW& key)
            key.Left(folder.GetLength()) == folder;
 }
 
-// Progress reports of the run itself: the engine reports cancelling as its result, so the
-// answers to these are not needed.
+// Progress reports of the run itself: only the answer to the begin of a step stops the run;
+// inside a step the engine hears the cancel and reports it as its result.
 void Report(ICBFX* sink, int code, double value)
 {
     (void)NotifyCBFX(sink, code, value);
+}
+
+// A file or a folder with everything in it; the drive of what existed joins the list.
+int ShredItem(IShredRunSystem& system, const TStrW& item, uint8_t scheme, ICBFX* sink, TArray<TStrW>& drives)
+{
+    const bool file = IsFile(item);
+    const bool folder = !file && IsDirectory(item);
+    if (!file && !folder)
+        return RESULT_PARAMETER_INVALID;
+    drives.Add(GetPathDrive(item));
+    return file ? system.ShredPath(item, scheme, sink) : system.ShredFolder(item, scheme, sink, 0);
+}
+
+// The deleted entries of each drive once, with one pass of random data; with no item shredded
+// there is no drive to wipe.
+int WipeDeletedEntries(const TArray<TStrW>& drives, ICBFX* sink)
+{
+    TArray<TStrW> distinct;
+    for (const TStrW& drive : drives) {
+        bool held = false;
+        for (const TStrW& kept : distinct)
+            held = held || kept == drive;
+        if (!held)
+            distinct.Add(drive);
+    }
+    return distinct.GetCount() ? WipeDevices(distinct, 0, sink, false, true, true) : RESULT_SUCCESS;
 }
 
 } // namespace
@@ -71,32 +97,11 @@ int ShredFileItems(const TArray<TStrW>& list, CConfig& config, ICBFX* sink)
     for (int step = 0; step < steps && result == RESULT_SUCCESS; ++step) {
         const bool last = step == steps - 1;
         const int weight = range > 100 ? 1 : (last ? 100 - accumulated : 100 / steps);
-        Report(sink, CBFX_BEGIN_STEP, weight);
-        if (step == items.GetCount()) {
-            // the deleted-entries pass; with no item shredded there is no drive to wipe
-            TArray<TStrW> distinct;
-            for (const TStrW& drive : drives) {
-                bool held = false;
-                for (const TStrW& kept : distinct)
-                    held = held || kept == drive;
-                if (!held)
-                    distinct.Add(drive);
-            }
-            if (distinct.GetCount())
-                result = WipeDevices(distinct, 0, sink, false, true, true);
-        } else {
-            const TStrW& item = items[step];
-            const bool file = IsFile(item);
-            const bool folder = !file && IsDirectory(item);
-            if (file || folder)
-                drives.Add(GetPathDrive(item));
-            if (file)
-                result = system.ShredPath(item, scheme, sink);
-            else if (folder)
-                result = system.ShredFolder(item, scheme, sink, 0);
-            else
-                result = RESULT_PARAMETER_INVALID;
-        }
+        // a cancel between two items stops the run before the engine starts on the next
+        result = NotifyCBFX(sink, CBFX_BEGIN_STEP, weight);
+        if (result == RESULT_SUCCESS)
+            result = step < items.GetCount() ? ShredItem(system, items[step], scheme, sink, drives)
+                                             : WipeDeletedEntries(drives, sink);
         Report(sink, CBFX_END_STEP, 0);
         if (result == RESULT_SUCCESS) {
             accumulated += weight;

@@ -61,7 +61,7 @@ TEST_F(FileShredRun, StepsAreWeightedSoThatTheBarEndsAtItsRange)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.items);
-        m_sink.reports.clear();
+        m_sink.Clear();
         EXPECT_EQ(ShredFileItems(MakeFiles(row.items), m_settings.config, &m_sink), RESULT_SUCCESS);
         ASSERT_GE(m_sink.reports.size(), 3u);
         EXPECT_EQ(m_sink.reports[0], "100(" + std::to_string(row.range) + ")");
@@ -138,7 +138,7 @@ TEST_F(FileShredRun, DeletedEntriesPassNeedsTheSettingAndAnAdministrator)
 
     m_engine.admin = false;
     m_engine.calls.clear();
-    m_sink.reports.clear();
+    m_sink.Clear();
     EXPECT_EQ(ShredFileItems(items, m_settings.config, &m_sink), RESULT_SUCCESS);
     EXPECT_EQ(m_sink.Joined({101}), Steps("101", {33, 33, 34}));
     EXPECT_EQ(m_engine.calls.size(), 3u);

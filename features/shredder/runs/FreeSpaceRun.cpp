@@ -16,8 +16,8 @@ namespace Velmorak::Shredder {
 
 namespace {
 
-// The engine reports cancelling as its result; the answers to the run's own reports are not
-// needed.
+// Only the answer to the begin of a step stops a run (a cancel between two drives); inside a
+// step the engine hears the cancel and reports it as its result.
 void Report(ICBFX* sink, int code, double value)
 {
     (void)NotifyCBFX(sink, code, value);
@@ -69,6 +69,11 @@ int WipeDeviceWithOptions(const wchar_t* device, uint8_t scheme, ICBFX* sink, bo
         return RESULT_PARAMETER_INVALID;
     if (IsDeviceReadOnly(device, false))
         return RESULT_DEVICE_READONLY;
+    // The engine's own range fills a step of the whole range: a range inside a level without a
+    // step has no width on a progress bar, which would stand still for the whole drive.
+    ProgressStep whole(sink, 100.0);
+    if (whole.BeginResult() != RESULT_SUCCESS)
+        return whole.BeginResult();
     return GetShredRunSystem().RunDevice(device, scheme, sink, MakeWipeOptions(freeSpace, deletedEntries, mftRecords));
 }
 
@@ -81,7 +86,11 @@ int WipeDevices(const TArray<TStrW>& devices, uint8_t scheme, ICBFX* sink, bool 
     int accumulated = 0;
     for (int i = 0; i < count && result == RESULT_SUCCESS; ++i) {
         const int weight = EqualWeight(i, count);
-        Report(sink, CBFX_BEGIN_STEP, weight);
+        result = NotifyCBFX(sink, CBFX_BEGIN_STEP, weight);
+        if (result != RESULT_SUCCESS) {
+            Report(sink, CBFX_END_STEP, 0);
+            break;
+        }
         if (!CanShredFreeSpace(devices[i])) {
             Report(sink, CBFX_END_STEP, 0);
             result = RESULT_DEVICE_ERROR;
@@ -124,13 +133,13 @@ int ShredFreeSpaceOf(const TArray<TStrW>& devices, CConfig& settings, CUI& ui, I
     for (int i = 0; i < count && result == RESULT_SUCCESS; ++i) {
         const int weight = equal ? EqualWeight(i, count) : int(freeBytes[size_t(i)] * 100 / sum);
         Report(sink, CBFX_POSITION, accumulated);
-        Report(sink, CBFX_BEGIN_STEP, weight);
-        if (IsDevice(devices[i])) {
+        result = NotifyCBFX(sink, CBFX_BEGIN_STEP, weight);
+        if (result == RESULT_SUCCESS && IsDevice(devices[i])) {
             result = CanShredFreeSpace(devices[i]) ? WipeDeviceWithOptions(devices[i], scheme, sink, true, true, true)
                                                    : RESULT_DEVICE_ERROR;
-            if (result != RESULT_SUCCESS)
-                failing = devices[i].ToUpper();
         }
+        if (result != RESULT_SUCCESS)
+            failing = devices[i].ToUpper();
         accumulated += weight;
         Report(sink, CBFX_END_STEP, 0);
     }

@@ -69,7 +69,7 @@ TEST_F(FreeSpaceRun, UnknownOrNoFreeBytesGiveEqualWeights)
     EXPECT_EQ(Run(List({L"C:", L"C:"})), RESULT_SUCCESS);
     EXPECT_EQ(m_sink.Joined({101}), "101(50) 101(50)");
 
-    m_sink.reports.clear();
+    m_sink.Clear();
     m_engine.freeBytes.clear();
     m_engine.freeBytes[L"C:"] = 5 * GB;
     EXPECT_EQ(Run(List({L"C:", L"1:", L"2:", L"3:"})), RESULT_SUCCESS);
@@ -79,7 +79,7 @@ TEST_F(FreeSpaceRun, UnknownOrNoFreeBytesGiveEqualWeights)
     TArray<TStrW> many;
     for (int i = 0; i < 40; ++i)
         many.Add(TStrW().Format(L"%i:", i));
-    m_sink.reports.clear();
+    m_sink.Clear();
     EXPECT_EQ(Run(many), RESULT_SUCCESS);
     EXPECT_EQ(m_sink.Only({101}).size(), 40u);
 }
@@ -150,7 +150,7 @@ TEST_F(FreeSpaceRun, WipeDevicesGivesEqualWeights)
     EXPECT_EQ(m_engine.calls[2].options, 0xFFFFFAFFu);
     EXPECT_EQ(int(m_engine.calls[2].scheme), 3);
 
-    m_sink.reports.clear();
+    m_sink.Clear();
     EXPECT_EQ(WipeDevices(TArray<TStrW>(), 0, &m_sink, true, true, true), RESULT_SUCCESS);
     EXPECT_EQ(m_sink.Joined({100, 101, 105}), "100(100) 105(0)");
 }
