@@ -11,8 +11,8 @@
 #include "features/shredder/testing/FakeShredRunSystem.h"
 #include "features/shredder/testing/RecordingShredderUI.h"
 #include "features/shredder/testing/TestShredderConfig.h"
+#include "features/shredder/testing/TestShredderProduct.h"
 #include "product/feature/HelpTopic.h"
-#include "product/framework/XMLProduct.h"
 #include "product/testing/LanguageScope.h"
 #include "ui/menu/EZMenuItem.h"
 #include <gtest/gtest.h>
@@ -24,24 +24,6 @@ using namespace Velmorak::Shredder;
 
 namespace {
 
-class CShredderTestProduct : public CXMLProduct {
-public:
-    explicit CShredderTestProduct(CConfig& config) : m_config(config) {}
-    CConfig* GetConfig() override { return &m_config; }
-    int GetNumberProperty(const wchar_t* name, int defaultValue) override
-    {
-        return std::wstring(name) == L"Shredder_bIsFreeSpaceShredderActivated" ? m_freeSpace : defaultValue;
-    }
-    TStrW GetFeatureTitleOf(CFeature*, int kind) override { return TStrW().Format(L"title %i", kind); }
-    int ExecuteCommand(CFeature* feature, const wchar_t* entry) override
-    {
-        m_executed.push_back(std::wstring(feature->GetID()) + L"|" + (entry ? entry : L"(null)"));
-        return 77;
-    }
-    CConfig& m_config;
-    int m_freeSpace = 1;
-    std::vector<std::wstring> m_executed;
-};
 
 class CTestFeature : public CFeatureShredder {
 public:

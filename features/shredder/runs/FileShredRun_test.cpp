@@ -7,6 +7,7 @@
 #include "core/testing/TestFolder.h"
 #include "features/shredder/testing/FakeShredRunSystem.h"
 #include "features/shredder/testing/RecordingSink.h"
+#include "features/shredder/testing/TestItems.h"
 #include "features/shredder/testing/TestShredderConfig.h"
 #include "product/testing/LanguageScope.h"
 #include <gtest/gtest.h>
@@ -19,17 +20,7 @@ namespace {
 
 class FileShredRun : public ::testing::Test {
 protected:
-    // Files "f0" ... of the scratch folder, in '/' form.
-    TArray<TStrW> MakeFiles(int count)
-    {
-        TArray<TStrW> items;
-        for (int i = 0; i < count; ++i) {
-            const TStrW name = TStrW().Format(L"f%i", i);
-            EXPECT_TRUE(m_folder.WriteFile(name, "x", 1));
-            items.Add(m_folder.Path() + name);
-        }
-        return items;
-    }
+    TArray<TStrW> MakeFiles(int count) { return MakeTestFiles(m_folder, count); }
     static std::string Steps(const std::string& prefix, std::initializer_list<int> values)
     {
         std::string text;

@@ -9,6 +9,7 @@
 #include "features/shredder/runs/FreeSpaceRun.h"
 #include "features/shredder/testing/FakeShredRunSystem.h"
 #include "features/shredder/testing/RecordingShredderUI.h"
+#include "features/shredder/testing/TestItems.h"
 #include "features/shredder/testing/TestShredderConfig.h"
 #include "product/testing/LanguageScope.h"
 #include <gtest/gtest.h>
@@ -38,16 +39,7 @@ bool Grows(const std::vector<int>& percents)
 
 class RunProgress : public ::testing::Test {
 protected:
-    TArray<TStrW> MakeFiles(int count)
-    {
-        TArray<TStrW> items;
-        for (int i = 0; i < count; ++i) {
-            const TStrW name = TStrW().Format(L"f%i", i);
-            EXPECT_TRUE(m_folder.WriteFile(name, "x", 1));
-            items.Add(m_folder.Path() + name);
-        }
-        return items;
-    }
+    TArray<TStrW> MakeFiles(int count) { return MakeTestFiles(m_folder, count); }
 
     CLanguageScope m_language{L"EN"};
     CTestFolder m_folder;
