@@ -3,6 +3,7 @@
 // feature's process. The exit code is 1 when the run succeeded and 0 otherwise.
 #include "features/antispyware/FeatureAntiSpyware.h"
 #include "features/shredder/EngineShredder.h"
+#include "features/shredder/feature/FeatureShredder.h"
 #include "features/suite/FeatureSuite.h"
 #include "passwords/pages/PasswordServiceImpl.h"
 #include "product/framework/Product.h"
@@ -21,6 +22,7 @@ public:
     {
         product.RegisterFeatureFactory(L"Suite", &CFeatureSuite::Create);
         product.RegisterFeatureFactory(L"AntiSpyware", &CFeatureAntiSpyware::Create);
+        product.RegisterFeatureFactory(L"Shredder", &CFeatureShredder::Create);
     }
 };
 

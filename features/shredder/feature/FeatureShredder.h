@@ -1,0 +1,78 @@
+// CFeatureShredder: the feature "Shredder", which destroys files, folders and the free space of
+// drives beyond recovery. It holds the items and drives of a run, runs them through the
+// secure-deletion engine, offers its two commands in Explorer's context menu, its settings page
+// and its wizards, and is the process's current IShredder once initialised.
+#pragma once
+#include "core/resources/BitmapResource.h"
+#include "features/shredder/feature/ShellSelection.h"
+#include "features/shredder/feature/Shredder.h"
+#include "features/shredder/settings/ConfigPanelShredMode.h"
+#include "product/feature/FeatureImpl.h"
+
+namespace Velmorak {
+
+class CFeatureShredder : public TFeature<CFeatureShredder>, public Shredder::IShredder {
+public:
+    // The Explorer commands.
+    enum : int { COMMAND_SHRED = 100, COMMAND_SHRED_FREESPACE = 101 };
+
+    CFeatureShredder() = default;
+    ~CFeatureShredder() override;
+
+    TStrW GetID() override { return TStrW(L"Shredder"); }
+    TStrW GetName(int kind) override;
+    int GetHelpTopics(CHelpTopic& topic, TArray<TStrW>& files) override;
+    // The settings page with the product's configuration locations.
+    int GetConfigPanels(TArray<CConfigPanelShredMode*, CConfigPanelShredMode*>& panels);
+    // The shredder wizard; 0 also when a policy forbids it (the user has been told).
+    int ShowMainUI() override;
+    int AddTrayMenuItems(CEZMenuItemArray& items) override;
+    // Every entry opens the feature.
+    int ExecuteTrayCommand(int command) override;
+    int RunsInOwnProcess() override { return 1; }
+    // Explorer's context menu; the items' bitmaps stay the feature's.
+    int GetShellMenuItems(const CShellSelection& selection, CMenuItemArray& items);
+    int IsShellCommandEnabled(const CShellSelection&, int) { return 1; }
+    // 1 when a policy forbids the command (the user has been told), else 0.
+    int InvokeShellCommand(const CShellSelection& selection, int command);
+    const CBitmapResource* GetLogoBitmap() override;
+    // New icons for the caller.
+    HICON GetIcon() override;
+    HICON GetSmallIcon() override;
+    HICON LoadFeatureIcon(bool large) override { return large ? GetIcon() : GetSmallIcon(); }
+    int GetFeatureNumber() override { return 2; }
+    int GetIdentifiers(TArray<TStrW>& names) override;
+    // Makes this the current shredder and loads the menu bitmap.
+    int OnInit() override;
+
+    // IShredder.
+    int GetFileList(TArray<TStrW>& items) override;
+    int SetFileList(const TArray<TStrW>& items) override;
+    int ShredFiles(ICBFX* sink) override;
+    int GetDeviceList(TArray<TStrW>& devices) override;
+    int SetDeviceList(const TArray<TStrW>& devices) override;
+    int ShredFreeSpace(ICBFX* sink) override;
+    CTaskChain* CreateShredFileTaskChain(int withFileSelection) override;
+    CTaskChain* CreateShredFreespaceTaskChain() override;
+    CTaskChain* CreateShredderTaskChain() override;
+
+    // The Explorer shredding: confirmation, the progress page alone, the closing message.
+    void ShredItemsFromExplorer(const TArray<TStrW>& items);
+    // The free-space wizard for the drives, unless a policy forbids it.
+    void RunFreeSpaceWizard(const TArray<TStrW>& devices);
+
+private:
+    CConfig& GetSettings();
+    int IsFreeSpaceShredderActivated();
+    // False after telling the user that an administrator forbids it.
+    bool CheckAllowed(bool prohibited);
+
+    TArray<TStrW> m_files;
+    TArray<TStrW> m_devices;
+    HBITMAP m_menuBitmap = nullptr;
+    CBitmapResource m_logo;
+    CConfigPanelShredMode m_panel;
+    CConfig m_noProduct;
+};
+
+} // namespace Velmorak

@@ -1,0 +1,38 @@
+// IShredderWizards: the shredder's wizards as the feature starts them. The feature checks the
+// policies before it calls any of these; the wizards only run pages.
+#pragma once
+
+namespace Velmorak {
+class CTaskChain;
+class CUI;
+}
+
+namespace Velmorak::Shredder {
+
+class IShredder;
+
+class IShredderWizards {
+public:
+    // The chains of IShredder's factories, for the caller to delete; null when there is none.
+    virtual CTaskChain* CreateShredFileTaskChain(IShredder& shredder, int withFileSelection) = 0;
+    virtual CTaskChain* CreateShredFreespaceTaskChain(IShredder& shredder) = 0;
+    virtual CTaskChain* CreateShredderTaskChain(IShredder& shredder, int freeSpaceActivated) = 0;
+    // The main wizard, followed by the free-space wizard when the user asks for it on its last
+    // page; the wizard's result.
+    virtual int RunShredderWizard(IShredder& shredder, CUI& ui, int freeSpaceActivated) = 0;
+    // The free-space wizard on the shredder's device list.
+    virtual int RunFreeSpaceWizard(IShredder& shredder, CUI& ui) = 0;
+    // The progress page alone on the shredder's file list: its result (40 until the run ran).
+    virtual int RunShredFilesProgress(IShredder& shredder, CUI& ui) = 0;
+
+protected:
+    ~IShredderWizards() = default;
+};
+
+// The wizards of this module; while none are there, the runs answer RESULT_NOT_IMPLEMENTED and
+// the chains are null.
+IShredderWizards& GetShredderWizards();
+// Puts others in place (null: none) and answers the ones replaced.
+IShredderWizards* SetShredderWizards(IShredderWizards* wizards);
+
+} // namespace Velmorak::Shredder

@@ -1,0 +1,151 @@
+// The free-space runs.
+#include "features/shredder/runs/FreeSpaceRun.h"
+#include "core/base/Result.h"
+#include "core/files/Drive.h"
+#include "core/placeholders/TagMap.h"
+#include "core/registry/Config.h"
+#include "crypto/base/Progress.h"
+#include "crypto/base/ProgressScope.h"
+#include "features/shredder/runs/ShredRunSystem.h"
+#include "features/shredder/runs/ShredderDrives.h"
+#include "features/shredder/settings/ShredderSettings.h"
+#include "product/ui/UI.h"
+#include <vector>
+
+namespace Velmorak::Shredder {
+
+namespace {
+
+// Only the answer to the begin of a step stops a run (a cancel between two drives); inside a
+// step the engine hears the cancel and reports it as its result.
+void Report(ICBFX* sink, int code, double value)
+{
+    (void)NotifyCBFX(sink, code, value);
+}
+
+// Equal shares of 100; the last takes what the division leaves.
+int EqualWeight(int index, int count)
+{
+    return index == count - 1 ? 100 - (count - 1) * (100 / count) : 100 / count;
+}
+
+void ReportFreeSpaceResult(CUI& ui, int result, const TStrW& device)
+{
+    switch (result) {
+    case RESULT_SUCCESS:
+        return;
+    case RESULT_USER_CANCELED:
+        (void)ui.ShowInformation(ui.LoadString(L"IDS_SHREDDER_ERR_USERCANCELED_FREESPACE"), L"", 0);
+        return;
+    case RESULT_DEVICE_READONLY:
+    case RESULT_FILE_ACCESSDENIED:
+        (void)ui.ShowInformation(
+            CTagMap(L"DEVICE", device).Expand(ui.LoadString(L"IDS_SHREDDER_MSG_DEVICE_NOT_READY")), L"", 0);
+        return;
+    default:
+        ui.ErrorDlg(ui.LoadString(L"IDS_SHREDDER_ERR_FREESPACE"), result);
+    }
+}
+
+} // namespace
+
+uint32_t MakeWipeOptions(bool freeSpace, bool deletedEntries, bool mftRecords)
+{
+    uint32_t options = 0xFFFFFFFFu;
+    if (!freeSpace)
+        options &= ~uint32_t(WIPE_FREE_SPACE);
+    if (!deletedEntries)
+        options &= ~uint32_t(WIPE_DELETED_ENTRIES);
+    if (!mftRecords)
+        options &= ~uint32_t(WIPE_MFT_RECORDS);
+    return options;
+}
+
+int WipeDeviceWithOptions(const wchar_t* device, uint8_t scheme, ICBFX* sink, bool freeSpace, bool deletedEntries,
+                          bool mftRecords)
+{
+    ProgressScope range(sink);
+    if (!IsDevice(device))
+        return RESULT_PARAMETER_INVALID;
+    if (IsDeviceReadOnly(device, false))
+        return RESULT_DEVICE_READONLY;
+    // The engine's own range fills a step of the whole range: a range inside a level without a
+    // step has no width on a progress bar, which would stand still for the whole drive.
+    ProgressStep whole(sink, 100.0);
+    if (whole.BeginResult() != RESULT_SUCCESS)
+        return whole.BeginResult();
+    return GetShredRunSystem().RunDevice(device, scheme, sink, MakeWipeOptions(freeSpace, deletedEntries, mftRecords));
+}
+
+int WipeDevices(const TArray<TStrW>& devices, uint8_t scheme, ICBFX* sink, bool freeSpace, bool deletedEntries,
+                bool mftRecords)
+{
+    Report(sink, CBFX_BEGIN_RANGE, 100);
+    const int count = devices.GetCount();
+    int result = RESULT_SUCCESS;
+    int accumulated = 0;
+    for (int i = 0; i < count && result == RESULT_SUCCESS; ++i) {
+        const int weight = EqualWeight(i, count);
+        result = NotifyCBFX(sink, CBFX_BEGIN_STEP, weight);
+        if (result != RESULT_SUCCESS) {
+            Report(sink, CBFX_END_STEP, 0);
+            break;
+        }
+        if (!CanShredFreeSpace(devices[i])) {
+            Report(sink, CBFX_END_STEP, 0);
+            result = RESULT_DEVICE_ERROR;
+            break;
+        }
+        result = WipeDeviceWithOptions(devices[i], scheme, sink, freeSpace, deletedEntries, mftRecords);
+        accumulated += weight;
+        Report(sink, CBFX_END_STEP, 0);
+        Report(sink, CBFX_POSITION, accumulated);
+    }
+    Report(sink, CBFX_END_RANGE, 0);
+    return result;
+}
+
+int ShredFreeSpaceOf(const TArray<TStrW>& devices, CConfig& settings, CUI& ui, ICBFX* sink)
+{
+    CConfig config(settings);
+    IShredRunSystem& system = GetShredRunSystem();
+    if (!system.IsUserAdmin()) {
+        (void)ui.ShowInformation(ui.LoadString(L"IDS_SHREDDER_MSG_FSS_ADMINREQUIRED"), L"", 0);
+        return RESULT_ADMIN_REQUIRED;
+    }
+    const uint8_t scheme = ReadShredMode(config);
+    const int count = devices.GetCount();
+    // One entry per listed drive, however many there are.
+    std::vector<uint64_t> freeBytes(size_t(count), 0);
+    uint64_t sum = 0;
+    bool known = true;
+    for (int i = 0; i < count; ++i) {
+        known = GetShredRunSystem().GetFreeBytes(devices[i], freeBytes[size_t(i)]) && known;
+        sum += freeBytes[size_t(i)];
+    }
+    // Without every drive's figure, or with nothing free anywhere, the bar moves by drives.
+    const bool equal = !known || sum == 0;
+
+    Report(sink, CBFX_BEGIN_RANGE, 100);
+    int result = RESULT_SUCCESS;
+    int accumulated = 0;
+    TStrW failing;
+    for (int i = 0; i < count && result == RESULT_SUCCESS; ++i) {
+        const int weight = equal ? EqualWeight(i, count) : int(freeBytes[size_t(i)] * 100 / sum);
+        Report(sink, CBFX_POSITION, accumulated);
+        result = NotifyCBFX(sink, CBFX_BEGIN_STEP, weight);
+        if (result == RESULT_SUCCESS && IsDevice(devices[i])) {
+            result = CanShredFreeSpace(devices[i]) ? WipeDeviceWithOptions(devices[i], scheme, sink, true, true, true)
+                                                   : RESULT_DEVICE_ERROR;
+        }
+        if (result != RESULT_SUCCESS)
+            failing = devices[i].ToUpper();
+        accumulated += weight;
+        Report(sink, CBFX_END_STEP, 0);
+    }
+    Report(sink, CBFX_END_RANGE, 0);
+    ReportFreeSpaceResult(ui, result, failing);
+    return result;
+}
+
+} // namespace Velmorak::Shredder

@@ -1,0 +1,39 @@
+// A picture of the shredder's scheme page in a form, saved for people to look at: the page as a
+// machine policy fixes it, the third scheme checked and all three locked.
+#include "features/shredder/settings/ConfigPanelShredMode.h"
+#include "features/shredder/testing/TestShredderConfig.h"
+#include "product/testing/LanguageScope.h"
+#include "ui/testing/TestForm.h"
+#include <gtest/gtest.h>
+
+using namespace Velmorak;
+using namespace Velmorak::Shredder;
+using namespace Velmorak::TestWindows;
+
+TEST(ShredModePanelScreen, PageLockedByPolicy)
+{
+    CLanguageScope language(L"EN");
+    CTestShredderConfig settings;
+    settings.Set(CTestShredderConfig::MACHINE_POLICIES, L"UseModePolicy", 1);
+    settings.Set(CTestShredderConfig::MACHINE_POLICIES, L"Mode", 2);
+    CConfigPanelShredMode panel;
+    panel.TakeConfiguration(settings.config);
+    CLayoutBaseUnitScope units(8);
+    CGdiplusSession gdiplus;
+    CPlainForm form;
+    RECT r = {40, 40, 520, 260};
+    ASSERT_NE(nullptr, form.Create(nullptr, &r, L"form", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN));
+    form.BeginForm(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+    ASSERT_EQ(panel.CreatePanelControls(&form), 0);
+    SetWindowPos(form.GetHandle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    RedrawWindow(form.GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    PumpPending();
+    CPixels pixels = CaptureWindow(form.GetHandle());
+    EXPECT_TRUE(SavePng(pixels, L"shredder_mode_panel"));
+    // the title, the label and three buttons are drawn: the page is not one plain colour
+    EXPECT_GT(pixels.CountOther(0, 0, pixels.m_width, pixels.m_height, pixels.At(pixels.m_width - 1, pixels.m_height - 1)),
+              200);
+    EXPECT_EQ(form.GetCheck(12), 1);
+    EXPECT_FALSE(form.IsControlEnabled(10));
+    DestroyWindow(form.GetHandle());
+}
