@@ -1,7 +1,7 @@
 // The temp-files details dialog.
 #include "features/tracecatalogue/windows/DlgITDDetailsTempFiles.h"
 #include "core/base/Result.h"
-#include <cwchar>
+#include "core/text/TextConversion.h"
 
 namespace Velmorak {
 
@@ -14,18 +14,6 @@ int Clamp(long value)
     if (value < CDlgITDDetailsTempFiles::MIN_AGE)
         return CDlgITDDetailsTempFiles::MIN_AGE;
     return int(value);
-}
-
-// Blanks, an optional sign and digits only; anything else is 0.
-long ParseLong(const wchar_t* text)
-{
-    if (!text)
-        return 0;
-    wchar_t* end = nullptr;
-    const long value = wcstol(text, &end, 10);
-    while (end && (*end == L' ' || *end == L'\t'))
-        ++end;
-    return end && end != text && !*end ? value : 0;
 }
 
 TStrW Decimal(int value)

@@ -10,6 +10,7 @@
 #include "core/system/WindowsVersion.h"
 #include "features/tracecatalogue/windows/DlgITDDetailsTempFiles.h"
 #include "features/tracedestructor/interfaces/TraceDestructor.h"
+#include "product/ui/UI.h"
 #include <shlobj.h>
 #include <cwchar>
 #include <ctime>
@@ -161,7 +162,7 @@ int CTraceWindowsTempFiles::EraseTempFolder(const wchar_t* folderText, int maxAg
     do {
         if (!wcscmp(entry.cFileName, L".") || !wcscmp(entry.cFileName, L".."))
             continue;
-        const int days = int((now - FileTimeSeconds(entry.ftCreationTime)) / kSecondsPerDay);
+        const int days = int((now - GetCreationSeconds(entry)) / kSecondsPerDay);
         if (days <= maxAge)
             continue; // of the limit's age, younger, or dated in the future
         const TStrW path = root + entry.cFileName;
@@ -172,6 +173,11 @@ int CTraceWindowsTempFiles::EraseTempFolder(const wchar_t* folderText, int maxAg
             result = step;
     } while (find.FindNext(entry));
     return result;
+}
+
+long long CTraceWindowsTempFiles::GetCreationSeconds(const WIN32_FIND_DATAW& entry)
+{
+    return FileTimeSeconds(entry.ftCreationTime);
 }
 
 TArray<TStrW> CTraceWindowsRecycler::EnumFixedDrives()

@@ -47,6 +47,11 @@ public:
     // folder, RESULT_USER_CANCELED at once, else the last failure.
     int EraseTempFolder(const wchar_t* folder, int maxAge, int keepFolders);
 
+protected:
+    // Seconds since 1970 (UTC) at which the entry was created. A seam for tests on file systems
+    // that keep no settable creation time (Wine's).
+    virtual long long GetCreationSeconds(const WIN32_FIND_DATAW& entry);
+
 private:
     int m_maxTempFileAge = 0;
     BOOL m_useAge = FALSE;
