@@ -63,7 +63,11 @@ undeclared() {
     !changes && /^path / { paths[++np] = tolower(substr($0, 6)); next }
     !changes && /^key / { k = substr($0, 5); gsub(/\001/, " ", k); keys[++nk] = tolower(k); next }
     changes && /^file / {
-      entry = substr($0, 8); sub(/ .*/, "", entry); entry = tolower(entry)
+      # "file F <path> <hash>", "file D <path>/", "file L <path> -> <target>": paths may hold blanks
+      entry = substr($0, 8)
+      if (substr($0, 6, 1) == "F") sub(/ [0-9a-f]+$/, "", entry)
+      else if (substr($0, 6, 1) == "L") sub(/ -> .*$/, "", entry)
+      entry = tolower(entry)
       for (i = 1; i <= np; i++) if (index(entry, paths[i]) == 1) next
       print; next }
     changes && /^registry / {

@@ -44,6 +44,15 @@ void Type(Dialog& dialog, const wchar_t* text)
     SendMessageW(dialog.GetControlWindow(Dialog::ID_EDIT_ALLOWED_AGE), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
 }
 
+// What a click on the check box does: it turns the state over and tells the dialog. (The
+// dialog's drawn check box ignores synthetic mouse messages under Wine.)
+void Click(HWND box)
+{
+    const LRESULT state = SendMessageW(box, BM_GETCHECK, 0, 0);
+    SendMessageW(box, BM_SETCHECK, state == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
+    SendMessageW(GetParent(box), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(box), BN_CLICKED), reinterpret_cast<LPARAM>(box));
+}
+
 std::wstring Shown(Dialog& dialog)
 {
     return CTempFilesDetailsDriver::Text(dialog.GetControlWindow(Dialog::ID_EDIT_ALLOWED_AGE));
@@ -89,7 +98,7 @@ TEST(TempFilesDetails, TypedAgesAreClampedAndAClearedBoxDisablesTheEdit)
         afterLetters = Shown(dialog);
         Type(dialog, L"7");
         after7 = Shown(dialog);
-        SendMessageW(dialog.GetControlWindow(Dialog::ID_CHECK_USE_AGE), BM_CLICK, 0, 0);
+        Click(dialog.GetControlWindow(Dialog::ID_CHECK_USE_AGE));
         enabledAfter = IsWindowEnabled(dialog.GetControlWindow(Dialog::ID_EDIT_ALLOWED_AGE));
     }, IDOK);
     EXPECT_EQ(fixture.trace->ShowDetails(), RESULT_SUCCESS);
@@ -116,7 +125,7 @@ TEST(TempFilesDetails, CancelReturnsCanceledAndLeavesTheRegistry)
     {
         CTempFilesDetailsDriver driver([&](Dialog& dialog) {
             Type(dialog, L"3");
-            SendMessageW(dialog.GetControlWindow(Dialog::ID_CHECK_USE_AGE), BM_CLICK, 0, 0);
+            Click(dialog.GetControlWindow(Dialog::ID_CHECK_USE_AGE));
         }, IDCANCEL);
         EXPECT_EQ(Dialog::Show(nullptr, &maxAge, &useAge), RESULT_USER_CANCELED);
         ASSERT_TRUE(driver.Ran());
