@@ -17,6 +17,7 @@
 #include "features/tracedestructor/servants/TraceServant.h"
 #include "features/tracedestructor/servants/TraceServantDebugTrace.h"
 #include "features/tracedestructor/servants/TraceServantEraseInfo.h"
+#include "features/tracedestructor/testing/ListRows.h"
 #include "features/tracedestructor/testing/TestTraces.h"
 #include "product/ui/LocalizedText.h"
 #include "tests/ground/Ground.h"
@@ -50,23 +51,10 @@ std::wstring Text(const TStrW& text)
 
 void Put(HKEY root, const std::wstring& key, const wchar_t* name, const wchar_t* text)
 {
-    HKEY handle = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &handle, nullptr), ERROR_SUCCESS)
-        << key.c_str();
-    ASSERT_EQ(RegSetValueExW(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
-                             DWORD((wcslen(text) + 1) * sizeof(wchar_t))),
-              ERROR_SUCCESS);
-    RegCloseKey(handle);
+    ASSERT_TRUE(Ground::PutString(root, key, name, text)) << testing::PrintToString(key);
 }
 
-bool KeyExists(HKEY root, const std::wstring& key)
-{
-    HKEY handle = nullptr;
-    if (RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(handle);
-    return true;
-}
+using Ground::KeyExists;
 
 // Below drive_c, for the declaration: "C:/windows/temp/" -> "windows/temp/".
 std::wstring BelowDriveC(const TStrW& path)
@@ -147,14 +135,8 @@ std::vector<std::wstring> DryRun(ITrace* trace)
     (void)trace->EraseTrace(&logging); // the lines are what counts
     std::vector<std::wstring> lines;
     HWND list = form.GetControlWindow(264);
-    for (int i = 0; i < int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); ++i) {
-        wchar_t text[1024] = {};
-        LVITEMW item = {};
-        item.pszText = text;
-        item.cchTextMax = 1024;
-        SendMessageW(list, LVM_GETITEMTEXTW, WPARAM(i), LPARAM(&item));
-        lines.push_back(text);
-    }
+    for (int i = 0; i < int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); ++i)
+        lines.push_back(ListItemText(list, i, 0));
     DestroyWindow(form.GetHandle());
     return lines;
 }

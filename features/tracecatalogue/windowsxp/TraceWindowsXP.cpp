@@ -29,20 +29,39 @@ int ServiceErrorCode(DWORD error)
 // A service handle closed on every path.
 class CServiceHandle {
 public:
-    explicit CServiceHandle(SC_HANDLE handle = nullptr) : m_handle(handle) {}
-    ~CServiceHandle()
+    CServiceHandle() = default;
+    ~CServiceHandle() { Reset(nullptr); }
+    CServiceHandle(const CServiceHandle&) = delete;
+    CServiceHandle& operator=(const CServiceHandle&) = delete;
+    void Reset(SC_HANDLE handle)
     {
         if (m_handle)
             CloseServiceHandle(m_handle);
+        m_handle = handle;
     }
-    CServiceHandle(const CServiceHandle&) = delete;
-    CServiceHandle& operator=(const CServiceHandle&) = delete;
     SC_HANDLE Get() const { return m_handle; }
     explicit operator bool() const { return m_handle != nullptr; }
 
 private:
-    SC_HANDLE m_handle;
+    SC_HANDLE m_handle = nullptr;
 };
+
+// Opens the local service manager and the named service. 0, or the mapped error of the call
+// that failed, whose name and system error land in *call and *error.
+int OpenNamedService(const wchar_t* name, DWORD access, CServiceHandle& manager, CServiceHandle& service,
+                     const wchar_t** call, DWORD* error)
+{
+    *call = L"OpenSCManager";
+    manager.Reset(OpenSCManagerW(nullptr, SERVICES_ACTIVE_DATABASEW, SC_MANAGER_ALL_ACCESS));
+    if (manager) {
+        *call = L"OpenService";
+        service.Reset(OpenServiceW(manager.Get(), name, access));
+        if (service)
+            return RESULT_SUCCESS;
+    }
+    *error = GetLastError();
+    return ServiceErrorCode(*error);
+}
 
 } // namespace
 
@@ -84,12 +103,11 @@ int CTraceWindowsXPSendErrorProtocols::SetServiceStartType(const wchar_t* servic
     Step(0);
     if (IsSimulation())
         return RESULT_SUCCESS;
-    CServiceHandle manager(OpenSCManagerW(nullptr, SERVICES_ACTIVE_DATABASEW, SC_MANAGER_ALL_ACCESS));
-    if (!manager)
-        return ServiceErrorCode(GetLastError());
-    CServiceHandle service(OpenServiceW(manager.Get(), serviceName, SERVICE_CHANGE_CONFIG));
-    if (!service)
-        return ServiceErrorCode(GetLastError());
+    CServiceHandle manager, service;
+    const wchar_t* call = nullptr;
+    DWORD error = 0;
+    if (int failed = OpenNamedService(serviceName, SERVICE_CHANGE_CONFIG, manager, service, &call, &error))
+        return failed;
     if (!ChangeServiceConfigW(service.Get(), SERVICE_NO_CHANGE, startType, SERVICE_NO_CHANGE, nullptr, nullptr,
                               nullptr, nullptr, nullptr, nullptr, nullptr))
         return ServiceErrorCode(GetLastError());
@@ -101,17 +119,12 @@ int CTraceWindowsXPSendErrorProtocols::StopNamedService(const wchar_t* serviceNa
     Step(0);
     if (IsSimulation())
         return RESULT_SUCCESS;
-    CServiceHandle manager(OpenSCManagerW(nullptr, SERVICES_ACTIVE_DATABASEW, SC_MANAGER_ALL_ACCESS));
-    if (!manager) {
-        const DWORD error = GetLastError();
-        DebugTrace(L"OpenSCManager: %u", {static_cast<unsigned int>(error)});
-        return ServiceErrorCode(error);
-    }
-    CServiceHandle service(OpenServiceW(manager.Get(), serviceName, SERVICE_ALL_ACCESS));
-    if (!service) {
-        const DWORD error = GetLastError();
-        DebugTrace(L"OpenService: %u", {static_cast<unsigned int>(error)});
-        return ServiceErrorCode(error);
+    CServiceHandle manager, service;
+    const wchar_t* call = nullptr;
+    DWORD error = 0;
+    if (int failed = OpenNamedService(serviceName, SERVICE_ALL_ACCESS, manager, service, &call, &error)) {
+        DebugTrace(L"%s: %u", {call, static_cast<unsigned int>(error)});
+        return failed;
     }
     if (int pending = WaitWhileServicePending(service.Get(), 3)) {
         DebugTrace(L"ERRORCODE WaitForServiceNotPending: %u", {static_cast<unsigned int>(pending)});
@@ -141,15 +154,14 @@ int CTraceWindowsXPSendErrorProtocols::StopService(SC_HANDLE service, int tries)
 
 int CTraceWindowsXPSendErrorProtocols::StartNamedService(const wchar_t* serviceName)
 {
-    CServiceHandle manager(OpenSCManagerW(nullptr, SERVICES_ACTIVE_DATABASEW, SC_MANAGER_ALL_ACCESS));
-    if (!manager)
-        return ServiceErrorCode(GetLastError());
-    CServiceHandle service(OpenServiceW(manager.Get(), serviceName, SERVICE_START));
-    if (!service)
-        return ServiceErrorCode(GetLastError());
+    CServiceHandle manager, service;
+    const wchar_t* call = nullptr;
+    DWORD error = 0;
+    if (int failed = OpenNamedService(serviceName, SERVICE_START, manager, service, &call, &error))
+        return failed;
     if (StartServiceW(service.Get(), 0, nullptr))
         return RESULT_SUCCESS;
-    const DWORD error = GetLastError();
+    error = GetLastError();
     return error == ERROR_SERVICE_ALREADY_RUNNING ? int(RESULT_SUCCESS) : ServiceErrorCode(error);
 }
 
