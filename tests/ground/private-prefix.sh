@@ -13,7 +13,8 @@ wine_run="$1"; program="$2"; shift 2
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/velmorak-ground.XXXXXX")"
 export WINEPREFIX="$scratch/prefix" HOME="$scratch/home" XDG_DATA_HOME="$scratch/home/.local/share"
 export XDG_CONFIG_HOME="$scratch/home/.config" XDG_CACHE_HOME="$scratch/home/.cache" VELMORAK_GROUND=1
-mkdir -p "$HOME"
+# Wine moves recycled files into this trash only when its folders are there already
+mkdir -p "$HOME" "$XDG_DATA_HOME/Trash/files" "$XDG_DATA_HOME/Trash/info"
 cleanup() { WINEPREFIX="$scratch/prefix" wineserver -k 2>/dev/null; rm -rf "$scratch"; }
 trap cleanup EXIT
 

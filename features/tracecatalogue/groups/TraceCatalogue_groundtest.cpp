@@ -191,6 +191,37 @@ bool IsWin10Prefix()
     return GetEnvironmentVariableW(L"VELMORAK_WINVER", value, 16) && !wcscmp(value, L"win10");
 }
 
+// The folder of the trashed files in the private HOME, which Wine uses as the recycle bin; the
+// prefix has no drive for it, so it is named by its host path.
+std::wstring PrivateDataFolder()
+{
+    wchar_t data[MAX_PATH] = {};
+    if (!GetEnvironmentVariableW(L"XDG_DATA_HOME", data, MAX_PATH) || data[0] != L'/')
+        return std::wstring();
+    return Ground::Backslash(L"\\\\?\\unix" + std::wstring(data) + L"/");
+}
+
+std::wstring PrivateTrashFiles()
+{
+    const std::wstring data = PrivateDataFolder();
+    return data.empty() ? data : data + L"Trash\\files\\";
+}
+
+int TrashEntries(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &entry);
+    int count = 0;
+    if (find == INVALID_HANDLE_VALUE)
+        return count;
+    do {
+        if (wcscmp(entry.cFileName, L".") && wcscmp(entry.cFileName, L".."))
+            ++count;
+    } while (FindNextFileW(find, &entry));
+    FindClose(find);
+    return count;
+}
+
 const wchar_t* const kExplorerKeys[] = {
     L"RecentDocs\\.txt", L"RunMRU", L"UserAssist\\{GUID}\\Count", L"ComDlg32\\OpenSaveMRU\\*",
     L"Map Network Drive MRU", L"Doc Find Spec MRU",
@@ -251,7 +282,7 @@ TEST(GroundSetup, Build)
     ASSERT_TRUE(Ground::MakeFolder(Text(GetWindowsSystemDir()) + L"DTCLog/"));
     ASSERT_TRUE(Ground::WriteFile(Text(GetWindowsSystemDir()) + L"DTCLog/dtc.log", "L"));
 
-    // The recycle folder of C: and one item in the private HOME's trash.
+    // The recycle folder of C:.
     for (const wchar_t* folder : {L"C:/recycled/", L"C:/recycled/sub/"})
         ASSERT_TRUE(Ground::MakeFolder(folder));
     ASSERT_TRUE(Ground::WriteFile(L"C:/recycled/a.txt", "R"));
@@ -518,8 +549,9 @@ TEST(GroundWindowsTraces, RecyclerWipesFilesKeepsFoldersEmptiesTheBinOnce)
     operation.pFrom = from.c_str();
     operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
     EXPECT_EQ(SHFileOperationW(&operation), 0);
-    SHQUERYRBINFO before = {sizeof(SHQUERYRBINFO)};
-    const HRESULT asked = SHQueryRecycleBinW(L"C:\\", &before);
+    const std::wstring trash = PrivateTrashFiles();
+    ASSERT_FALSE(trash.empty()) << "the throw-away prefix names its HOME's data folder";
+    EXPECT_EQ(TrashEntries(trash), 1);
 
     CCatalogue catalogue;
     CTrace* trace = catalogue.Find(L"Windows_Recycler");
@@ -536,13 +568,8 @@ TEST(GroundWindowsTraces, RecyclerWipesFilesKeepsFoldersEmptiesTheBinOnce)
     EXPECT_EQ(RealRun(trace), RESULT_SUCCESS);
     EXPECT_EQ(FilesBelow(L"C:/recycled/"), std::vector<std::wstring>());
     EXPECT_TRUE(Ground::Exists(L"C:/recycled/sub/"));
-    SHQUERYRBINFO after = {sizeof(SHQUERYRBINFO)};
-    if (SUCCEEDED(asked) && SUCCEEDED(SHQueryRecycleBinW(L"C:\\", &after))) {
-        EXPECT_GE(before.i64NumItems, 1);
-        EXPECT_EQ(after.i64NumItems, 0);
-    } else {
-        printf("RecyclerWipesFiles: this Wine cannot count the bin's items; the bin's emptying is not checked\n");
-    }
+    // the bin was emptied: the private HOME's trash holds nothing now
+    EXPECT_EQ(TrashEntries(trash), 0);
 }
 
 TEST(GroundExplorerTraces, DryRunLinesThenTheRealRunRemovesExactlyTheLists)
