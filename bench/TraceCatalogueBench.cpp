@@ -97,7 +97,7 @@ int EraseRegistry(int rounds)
     // declared by the headers only from Vista on; the XP build finds it at run time
     using DeleteTree = LONG(WINAPI*)(HKEY, const wchar_t*);
     const auto deleteTree =
-        reinterpret_cast<DeleteTree>(GetProcAddress(GetModuleHandleW(L"advapi32.dll"), "RegDeleteTreeW"));
+        reinterpret_cast<DeleteTree>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"advapi32.dll"), "RegDeleteTreeW")));
     if (!deleteTree)
         return 1;
     double ours = 0, bare = 0;

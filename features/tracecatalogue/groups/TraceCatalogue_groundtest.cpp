@@ -625,8 +625,9 @@ TEST(GroundWindowsXPTraces, InstalledOnlyOnXP)
         CTrace* trace = catalogue.Find(id);
         ASSERT_NE(trace, nullptr) << testing::PrintToString(id);
         EXPECT_EQ(trace->IsInstalled(), IsWindowsXP() ? TRUE : FALSE);
-        if (IsWin10Prefix())
+        if (IsWin10Prefix()) {
             EXPECT_FALSE(trace->IsInstalled());
+        }
     }
     EXPECT_EQ(catalogue.Find(L"Explorer_RecentlyRunAppsStartMenu")->IsInstalled(),
               GetWindowsVersion() > 0x2003B ? TRUE : FALSE);
