@@ -5,7 +5,7 @@
 #include "core/base/Result.h"
 #include "core/registry/Registry.h"
 #include "core/testing/TestRegistryKey.h"
-#include "features/tracecatalogue/windows/TempFilesDetailsDriver.h"
+#include "features/tracecatalogue/testing/TempFilesDetailsDriver.h"
 #include "features/tracecatalogue/windows/TraceWindows.h"
 #include "features/tracedestructor/testing/TestTraces.h"
 #include "product/testing/LanguageScope.h"
