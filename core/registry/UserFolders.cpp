@@ -63,6 +63,11 @@ TStrW GetUserNethoodDir()
     return ChooseUserShellFolder(GetShellFolderDir(CSIDL_NETHOOD), nullptr);
 }
 
+TStrW GetUserLocalApplicationDataDir()
+{
+    return ChooseUserShellFolder(GetShellFolderDir(CSIDL_LOCAL_APPDATA), L"Local AppData");
+}
+
 TStrW GetUserApplicationDataDir()
 {
     return ChooseUserApplicationDataDir(GetShellFolderDir(CSIDL_APPDATA));

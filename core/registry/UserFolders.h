@@ -12,6 +12,8 @@ TStrW GetUserDocumentsDir();
 TStrW GetUserRecentDocumentsDir();
 // The shell's answer only: there is no registry value for it.
 TStrW GetUserNethoodDir();
+// The user's local application data folder, else the "Local AppData" value.
+TStrW GetUserLocalApplicationDataDir();
 // The shell's answer as it comes, not tested for existence; only Windows 95 (and OSR2), whose
 // shell may not know the folder, falls back to the "AppData" value.
 TStrW GetUserApplicationDataDir();

@@ -103,6 +103,27 @@ inline bool Exists(const std::wstring& path)
     return GetFileAttributesW(system.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// A REG_SZ value, its key created when missing.
+inline bool PutString(HKEY root, const std::wstring& key, const wchar_t* name, const wchar_t* text)
+{
+    HKEY handle = nullptr;
+    if (RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &handle, nullptr) != ERROR_SUCCESS)
+        return false;
+    const bool written = RegSetValueExW(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+                                        DWORD((wcslen(text) + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+    RegCloseKey(handle);
+    return written;
+}
+
+inline bool KeyExists(HKEY root, const std::wstring& key)
+{
+    HKEY handle = nullptr;
+    if (RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(handle);
+    return true;
+}
+
 // A junction from link (a new folder) to target; false where the file system holds none.
 inline bool MakeTestJunction(const std::wstring& link, const std::wstring& target)
 {

@@ -13,7 +13,8 @@ wine_run="$1"; program="$2"; shift 2
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/velmorak-ground.XXXXXX")"
 export WINEPREFIX="$scratch/prefix" HOME="$scratch/home" XDG_DATA_HOME="$scratch/home/.local/share"
 export XDG_CONFIG_HOME="$scratch/home/.config" XDG_CACHE_HOME="$scratch/home/.cache" VELMORAK_GROUND=1
-mkdir -p "$HOME"
+# Wine moves recycled files into this trash only when its folders are there already
+mkdir -p "$HOME" "$XDG_DATA_HOME/Trash/files" "$XDG_DATA_HOME/Trash/info"
 cleanup() { WINEPREFIX="$scratch/prefix" wineserver -k 2>/dev/null; rm -rf "$scratch"; }
 trap cleanup EXIT
 
@@ -63,7 +64,11 @@ undeclared() {
     !changes && /^path / { paths[++np] = tolower(substr($0, 6)); next }
     !changes && /^key / { k = substr($0, 5); gsub(/\001/, " ", k); keys[++nk] = tolower(k); next }
     changes && /^file / {
-      entry = substr($0, 8); sub(/ .*/, "", entry); entry = tolower(entry)
+      # "file F <path> <hash>", "file D <path>/", "file L <path> -> <target>": paths may hold blanks
+      entry = substr($0, 8)
+      if (substr($0, 6, 1) == "F") sub(/ [0-9a-f]+$/, "", entry)
+      else if (substr($0, 6, 1) == "L") sub(/ -> .*$/, "", entry)
+      entry = tolower(entry)
       for (i = 1; i <= np; i++) if (index(entry, paths[i]) == 1) next
       print; next }
     changes && /^registry / {

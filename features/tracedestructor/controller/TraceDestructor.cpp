@@ -2,6 +2,7 @@
 #include "features/tracedestructor/controller/TraceDestructor.h"
 #include "core/base/Result.h"
 #include "core/resources/StringTable.h"
+#include "features/tracecatalogue/groups/CatalogueGroups.h"
 #include "features/tracedestructor/erase/DialogStation.h"
 #include "features/tracedestructor/erase/EraseTracesDlg.h"
 #include "features/tracedestructor/servants/TraceServantEraseInfo.h"
@@ -52,6 +53,11 @@ int CTraceDestructor::InitGroups(const CConfig& configuration)
     }
     m_initialised = 1;
     return RESULT_SUCCESS;
+}
+
+void CTraceDestructor::CreateBuiltInGroups(CAllTraceApplicationGroups& groups)
+{
+    CreateCatalogueGroups(groups);
 }
 
 void CTraceDestructor::ShowInformation(const wchar_t* text)

@@ -32,7 +32,7 @@ public:
     TArray<ITrace*, ITrace*>& GetAllTraces() { return m_allTraces; }
     CTraceDestructorConfig& GetSettings() { return m_config; }
     // The controller's UI service with the open main dialog (if any) as the parent window.
-    CUI* GetUI();
+    CUI* GetUI() override;
     CConfigPanelTraceDestructor& GetConfigPanel() { return m_panel; }
 
     // The erase command: 0 done, RESULT_USER_CANCELED declined or another erase is open,
@@ -59,8 +59,8 @@ public:
     void OnTraceProgress(ITraceServant* sender, int percent) override;
 
 protected:
-    // The catalogue's groups, appended in catalogue order; the base has none.
-    virtual void CreateBuiltInGroups(CAllTraceApplicationGroups& groups) {}
+    // The catalogue's groups, appended in catalogue order.
+    virtual void CreateBuiltInGroups(CAllTraceApplicationGroups& groups);
 
 private:
     int TotalPercent(double tracePercent) const;

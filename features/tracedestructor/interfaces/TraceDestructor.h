@@ -5,6 +5,7 @@
 namespace Velmorak {
 
 class CConfig;
+class CUI;
 class ITrace;
 class ITraceServant;
 
@@ -15,6 +16,9 @@ public:
     virtual CConfig& GetConfig() = 0;
     // An information message with an OK button, for a trace's details text.
     virtual void ShowInformation(const wchar_t* text) = 0;
+    // The UI service for a trace's own details dialog, with the open main dialog as its parent;
+    // null where there is none (the dialog then has no owner window).
+    virtual CUI* GetUI() { return nullptr; }
     // The stored tick and open states of every group and trace.
     virtual void LoadTraces() = 0;
     // Appends every ticked and installed trace in catalogue order.

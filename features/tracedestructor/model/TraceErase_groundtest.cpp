@@ -40,22 +40,10 @@ std::wstring G(const wchar_t* relative)
 
 void Put(HKEY root, const std::wstring& key, const wchar_t* name, const wchar_t* text)
 {
-    HKEY handle = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(root, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &handle, nullptr), ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueExW(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
-                             DWORD((wcslen(text) + 1) * sizeof(wchar_t))),
-              ERROR_SUCCESS);
-    RegCloseKey(handle);
+    ASSERT_TRUE(Ground::PutString(root, key, name, text)) << testing::PrintToString(key);
 }
 
-bool KeyExists(HKEY root, const std::wstring& key)
-{
-    HKEY handle = nullptr;
-    if (RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(handle);
-    return true;
-}
+using Ground::KeyExists;
 
 // The whole fixture tree and every fixture key, for "nothing changed" questions.
 Ground::CSnapshot TakeSnapshot()

@@ -1,0 +1,19 @@
+// The built-in groups of the trace catalogue.
+#include "features/tracecatalogue/groups/CatalogueGroups.h"
+#include "features/tracecatalogue/explorer/TraceExplorer.h"
+#include "features/tracecatalogue/windows/TraceWindows.h"
+#include "features/tracecatalogue/windowsxp/TraceWindowsXP.h"
+
+namespace Velmorak {
+
+void CreateCatalogueGroups(CAllTraceApplicationGroups& groups)
+{
+    groups.AddGroup(new CTraceGroupWindows);
+    groups.AddGroup(new CTraceGroupWindowsXP);
+    groups.AddGroup(new CTraceGroupExplorer);
+    // the Internet Explorer group comes between Explorer and WordPad
+    groups.AddGroup(new CTraceGroupWordPad);
+    groups.AddGroup(new CTraceGroupMSPaint);
+}
+
+} // namespace Velmorak

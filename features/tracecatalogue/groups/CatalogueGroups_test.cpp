@@ -1,0 +1,36 @@
+// The catalogue as the controller builds it: groups and traces in catalogue order, with their
+// ids and texts, and the Windows XP traces counted for the progress as the run weighs them.
+#include "features/tracecatalogue/groups/CatalogueGroups.h"
+#include "core/testing/TestRegistryKey.h"
+#include "features/tracedestructor/controller/TraceDestructor.h"
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace Velmorak;
+
+TEST(CatalogueGroups, ControllerCreatesTheGroupsInCatalogueOrder)
+{
+    CTestRegistryKey key;
+    CTraceDestructor controller;
+    ASSERT_EQ(controller.InitGroups(CConfig(key.Path())), 0);
+    std::vector<std::wstring> groups, ids;
+    for (ITraceGroup* group : controller.GetGroups())
+        groups.push_back(group->GetName().GetBuffer());
+    for (ITrace* trace : controller.GetAllTraces())
+        ids.push_back(trace->GetId().GetBuffer());
+    EXPECT_EQ(groups, (std::vector<std::wstring>{L"Windows", L"WindowsXP", L"Explorer", L"WordPad", L"MSPaint"}));
+    EXPECT_EQ(ids, (std::vector<std::wstring>{
+                       L"Windows_TempFiles", L"Windows_Recycler", L"Windows_SwapFile", L"Windows_MessengerService",
+                       L"Windows_UselessFiles", L"Windows_Prefetch", L"Windows_AdCache",
+                       L"WindowsXP_SendErrorProtocols", L"WindowsXP_TimeSync", L"WindowsXP_Authentification",
+                       L"WindowsXP_WMPSendData", L"WindowsXP_FirewallLogs", L"Explorer_RecentlyUsedDocuments",
+                       L"Explorer_RecentlySearchedFiles", L"Explorer_RecentlyRunFiles",
+                       L"Explorer_RecentlyRunAppsStartMenu", L"Explorer_OpenSaveMRU", L"Explorer_NetworkMapMRU",
+                       L"WordPad_MRU", L"MSPaint_MRU"}));
+    // every trace and group has its texts in the shipped table
+    for (ITrace* trace : controller.GetAllTraces())
+        EXPECT_FALSE(trace->GetDisplayName().IsEmpty()) << trace->GetId().GetBuffer();
+    for (ITraceGroup* group : controller.GetGroups())
+        EXPECT_FALSE(group->GetDisplayName().IsEmpty()) << group->GetName().GetBuffer();
+}

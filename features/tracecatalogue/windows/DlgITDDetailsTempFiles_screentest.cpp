@@ -1,0 +1,33 @@
+// A picture of the temp-files details dialog over its shipped description, with the age filter
+// on and a limit of 14 days, saved for people to look at.
+#include "features/tracecatalogue/windows/DlgITDDetailsTempFiles.h"
+#include "core/base/Result.h"
+#include "features/tracecatalogue/testing/TempFilesDetailsDriver.h"
+#include "product/testing/LanguageScope.h"
+#include "ui/testing/TestWindows.h"
+#include <gtest/gtest.h>
+
+using namespace Velmorak;
+using namespace Velmorak::TestWindows;
+
+TEST(TempFilesDetailsScreen, FilterOnFourteenDays)
+{
+    CLanguageScope language(L"EN");
+    CGdiplusSession gdiplus;
+    CPixels pixels;
+    CTempFilesDetailsDriver driver([&](CDlgITDDetailsTempFiles& dialog) {
+        HWND window = dialog.GetHandle();
+        SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        PumpPending();
+        pixels = CaptureWindow(window);
+        EXPECT_TRUE(SavePng(pixels, L"tracedestructor_details_tempfiles"));
+    }, IDCANCEL);
+    int maxAge = 14;
+    BOOL useAge = TRUE;
+    EXPECT_EQ(CDlgITDDetailsTempFiles::Show(nullptr, &maxAge, &useAge), RESULT_USER_CANCELED);
+    ASSERT_TRUE(driver.Ran());
+    ASSERT_GT(pixels.m_width, 0);
+    EXPECT_GT(pixels.CountOther(0, 0, pixels.m_width, pixels.m_height, pixels.At(pixels.m_width - 1, pixels.m_height - 1)),
+              200);
+}
