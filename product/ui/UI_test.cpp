@@ -61,7 +61,6 @@ TEST(UIService, ProductFeatureAndContextCopies)
     old->Release();
 
     // the dialogs of later parts answer "not implemented" and show nothing
-    EXPECT_EQ(ui.ShowCountdown(L"x", 1, 1, L"", 0), RESULT_NOT_IMPLEMENTED);
+    EXPECT_EQ(ui.ShowDiagnostics(), RESULT_NOT_IMPLEMENTED);
     EXPECT_EQ(ui.Reserved19(0, 0, 0), RESULT_NOT_IMPLEMENTED);
-    EXPECT_EQ(ui.CreateProgressDlgDefault(), nullptr);
 }
