@@ -53,6 +53,34 @@ TStr<char, CAllocatorHeap> TStr<char, CAllocatorHeap>::ToUTF8() const
     return IsUTF8(*this) ? *this : AnsiToUTF8(m_buffer);
 }
 
+// A wide text whose code units are all bytes that spell UTF-8 (with at least one multi-byte
+// sequence) is UTF-8 read one byte per character: the ANSI code page gives its bytes back
+// instead of encoding them a second time. Everything else is encoded as UTF-8.
+template <>
+TStr<char, CAllocatorHeap> TStr<wchar_t, CAllocatorHeap>::ToUTF8() const
+{
+    const wchar_t* text = m_buffer ? m_buffer : L"";
+    const size_t n = wcslen(text);
+    CWipedBuffer<char> bytes(n + 1);
+    bool heldAsBytes = bytes.Get() != nullptr;
+    for (size_t i = 0; heldAsBytes && i < n; ++i) {
+        heldAsBytes = text[i] <= 0xFF;
+        bytes.Get()[i] = char(text[i]);
+    }
+    if (heldAsBytes) {
+        bytes.Get()[n] = 0;
+        heldAsBytes = IsUTF8(bytes.Get());
+    }
+    const UINT codePage = heldAsBytes ? CP_ACP : CP_UTF8;
+    TStr<char, CAllocatorHeap> result;
+    const int length = WideCharToMultiByte(codePage, 0, text, int(n), nullptr, 0, nullptr, nullptr);
+    if (length > 0) {
+        if (char* out = result.GetBuffer(length))
+            WideCharToMultiByte(codePage, 0, text, int(n), out, length, nullptr, nullptr);
+    }
+    return result;
+}
+
 template <>
 TStr<wchar_t, CAllocatorHeap> TStr<wchar_t, CAllocatorHeap>::FromUTF8(const char* utf8)
 {

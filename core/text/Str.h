@@ -95,7 +95,8 @@ public:
     TStr FormatV(const T* format, va_list args);
     HGLOBAL ToGlobalMemory(UINT flags) const;
 
-    // Narrow strings only: a copy, and the UTF-8 form (see TextConversion.h).
+    // Narrow strings only: a copy. The UTF-8 form (see TextConversion.h); for wide strings a
+    // text whose code units are bytes that already spell UTF-8 is not encoded twice.
     TStr Clone() const { return *this; }
     TStr<char, CAllocatorHeap> ToUTF8() const;
     // Wide strings only: the text decoded from UTF-8.
@@ -134,6 +135,7 @@ using TStrGlobalW = TStr<wchar_t, CAllocatorGlobal>;      // string-table texts
 using TStrGlobalA = TStr<char, CAllocatorGlobal>;         // string-table files read narrow
 
 template <> TStr<char, CAllocatorHeap> TStr<char, CAllocatorHeap>::ToUTF8() const;
+template <> TStr<char, CAllocatorHeap> TStr<wchar_t, CAllocatorHeap>::ToUTF8() const;
 template <> TStr<wchar_t, CAllocatorHeap> TStr<wchar_t, CAllocatorHeap>::FromUTF8(const char* utf8);
 
 extern template class TStr<wchar_t, CAllocatorHeap>;

@@ -54,6 +54,13 @@ int CHash::HashString(const wchar_t* text, int textForm)
     return Compute(bytes.GetBuffer(), size_t(bytes.GetLength()));
 }
 
+int CHash::ComputeText(const wchar_t* text, int narrow)
+{
+    const TStrW wide(text ? text : L"");
+    const TStrA bytes = narrow ? TStrA(wide) : wide.ToUTF8();
+    return Compute(bytes.GetBuffer(), size_t(bytes.GetLength()));
+}
+
 CVariant CHash::GetDigest() const
 {
     CVariant digest;
@@ -102,4 +109,13 @@ void CHash::Finish(CHashContext& context)
 }
 
 } // namespace Encryption
+
+int DigestText(const wchar_t* text, CVariant& digest, int narrow, const wchar_t* identifier)
+{
+    Encryption::CHash hash{TStrW(identifier)};
+    (void)hash.ComputeText(text, narrow); // always 0
+    digest = hash.GetDigest();
+    return 0;
+}
+
 } // namespace Velmorak

@@ -34,6 +34,9 @@ public:
     [[nodiscard]] int Compute(const void* bytes, size_t length);
     // The digest of a text: textForm 0 its UTF-8 form, otherwise its ANSI form; no terminator.
     [[nodiscard]] int HashString(const wchar_t* text, int textForm);
+    // The digest of a text's bytes: with narrow set its ANSI form, otherwise TStr::ToUTF8 of it
+    // (the form password hashes and key devices use); no terminator. Always 0.
+    [[nodiscard]] int ComputeText(const wchar_t* text, int narrow);
 
     void Begin(CHashContext& context) const;
     // Feeds SHA-256 for the SHA-256 identifier and SHA-1 for every other one.
@@ -59,4 +62,9 @@ private:
 };
 
 } // namespace Encryption
+
+// The digest of a text (CHash::ComputeText) under the identifier, as bytes (type 1) in digest;
+// an empty value for an unknown identifier. Always 0.
+[[nodiscard]] int DigestText(const wchar_t* text, CVariant& digest, int narrow, const wchar_t* identifier);
+
 } // namespace Velmorak

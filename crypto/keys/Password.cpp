@@ -1,6 +1,7 @@
 // CPassword: a password text with the metadata that travels with it through encrypted files.
 #include "crypto/keys/Password.h"
 #include "core/base/Result.h"
+#include "crypto/keys/PasswordHash.h"
 
 namespace Velmorak {
 
@@ -33,6 +34,11 @@ CPassword::~CPassword()
 int CPassword::Validate(const CPassword& candidate)
 {
     return candidate.m_password == m_password ? RESULT_SUCCESS : RESULT_PASSWORD_MISMATCH;
+}
+
+TStrW CPassword::GetHashedPassword() const
+{
+    return HashPasswordText(m_password);
 }
 
 void CPassword::SetPassword(TStrW text)

@@ -27,6 +27,8 @@ public:
     [[nodiscard]] int Validate(const CPassword& candidate) override;
 
     TStrW GetPassword() const { return m_password; }
+    // HashPasswordText of the text (PasswordHash.h): the form new passwords are handed out in.
+    TStrW GetHashedPassword() const;
     TStrW GetID() const { return m_id; }
     TStrW GetType() const { return m_type; }
     TStrW GetAlias() const { return m_alias; }

@@ -64,12 +64,36 @@ bool RandomPool::SeedFromSystem()
     return ok;
 }
 
+// The system bytes come between the extra bytes and the state. Where the system generator
+// fails the extra bytes and the state still change it: it was seeded from the system.
 void RandomPool::MixLocked(const void* extra, size_t extraLength)
 {
+    uint8_t fresh[kSeedBytes];
+    const bool haveFresh = RtlGenRandomBytes(fresh, sizeof(fresh)) || CryptGenRandomBytes(fresh, sizeof(fresh));
     Encryption::CSha1 sha;
+    if (extra && extraLength)
+        sha.Update(extra, extraLength);
+    if (haveFresh)
+        sha.Update(fresh, sizeof(fresh));
     sha.Update(m_state, sizeof(m_state));
-    sha.Update(extra, extraLength);
     sha.Final(m_state);
+    WipeMemory(fresh, sizeof(fresh));
+}
+
+void RandomPool::Mix(const void* extra, size_t extraLength)
+{
+    EnterCriticalSection(&m_lock);
+    MixLocked(extra, extraLength);
+    LeaveCriticalSection(&m_lock);
+}
+
+void RandomPool::ExportSeed(uint8_t seed[kStateSize])
+{
+    EnterCriticalSection(&m_lock);
+    MixLocked(nullptr, 0);
+    memcpy(seed, m_state, kStateSize);
+    MixLocked(nullptr, 0);
+    LeaveCriticalSection(&m_lock);
 }
 
 bool RandomPool::Fill(void* out, size_t count, const void* extra, size_t extraLength)
@@ -113,6 +137,16 @@ CVariant GetRandomData(uint32_t count, const CVariant* extra)
     if (RandomPool::Module().Fill(bytes.Get(), count, extraBytes, extraLength))
         result.SetBinary(bytes.Get(), int(count));
     return result;
+}
+
+void MixIntoEntropyPool(const CVariant& bytes)
+{
+    RandomPool::Module().Mix(bytes.GetData(), bytes.GetData() ? bytes.GetSize() : 0);
+}
+
+CVariant DrawFromEntropyPool(uint32_t count)
+{
+    return GetRandomData(count, nullptr);
 }
 
 } // namespace Velmorak

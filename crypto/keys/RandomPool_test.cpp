@@ -1,6 +1,7 @@
 // Tests of the random-data source: sizes, no repetition between draws, and extra data.
 #include "crypto/keys/RandomPool.h"
 #include "core/variants/Variant.h"
+#include "crypto/hashes/Sha1.h"
 #include "ImportPatch.h"
 #include <gtest/gtest.h>
 #include <cstring>
@@ -86,4 +87,69 @@ TEST(RandomPool, ExtraDataChangesTheOutputOfTheSameSeed)
     ASSERT_TRUE(plain.Fill(x, sizeof(x), nullptr, 0));
     ASSERT_TRUE(mixed.Fill(z, sizeof(z), nullptr, 0));
     EXPECT_NE(memcmp(x, z, sizeof(x)), 0);
+}
+
+namespace {
+
+// A system generator whose bytes the test chooses between calls.
+uint8_t g_systemByte = 0;
+
+BOOLEAN WINAPI ChosenBytes(PVOID buffer, ULONG length)
+{
+    memset(buffer, g_systemByte, length);
+    return TRUE;
+}
+
+void Block(const uint8_t state[RandomPool::kStateSize], uint32_t counter, uint8_t out[20])
+{
+    uint8_t le[4] = {uint8_t(counter), uint8_t(counter >> 8), uint8_t(counter >> 16), uint8_t(counter >> 24)};
+    Encryption::CSha1 sha;
+    sha.Update(state, RandomPool::kStateSize);
+    sha.Update(le, sizeof(le));
+    sha.Final(out);
+}
+
+} // namespace
+
+// Mouse movements and a stored seed can be watched or read by others: a mix must add bytes of
+// the system generator, so two pools of one seed that mix the same bytes still part ways.
+TEST(RandomPool, EveryMixAddsSystemBytes)
+{
+    CImportPatch system("SystemFunction036", reinterpret_cast<void*>(&ChosenBytes));
+    ASSERT_TRUE(system.IsActive());
+    g_systemByte = 1;
+    RandomPool a, b, c;
+    g_systemByte = 2;
+    a.Mix("mouse", 5);
+    c.Mix("mouse", 5);
+    g_systemByte = 3;
+    b.Mix("mouse", 5);
+    uint8_t x[20], y[20], z[20];
+    ASSERT_TRUE(a.Fill(x, sizeof(x), nullptr, 0));
+    ASSERT_TRUE(b.Fill(y, sizeof(y), nullptr, 0));
+    ASSERT_TRUE(c.Fill(z, sizeof(z), nullptr, 0));
+    EXPECT_EQ(memcmp(x, z, sizeof(x)), 0) << "same seed, same system bytes: same pool";
+    EXPECT_NE(memcmp(x, y, sizeof(x)), 0) << "the system bytes of the mix must count";
+}
+
+// The stored seed is readable by anyone who can read the user's registry: it must not be the
+// state the drawn bytes (keys, generated passwords) came from, nor the state of later draws.
+TEST(RandomPool, StoredSeedGivesNoDrawnBytes)
+{
+    RandomPool pool;
+    const int kBlocks = 50;
+    uint8_t before[kBlocks][20], after[kBlocks][20];
+    ASSERT_TRUE(pool.Fill(before, sizeof(before), nullptr, 0));
+    uint8_t seed[RandomPool::kStateSize];
+    pool.ExportSeed(seed);
+    ASSERT_TRUE(pool.Fill(after, sizeof(after), nullptr, 0));
+    // every block the seed would give for the counters used so far, and some more
+    for (uint32_t counter = 0; counter < 4 * kBlocks; ++counter) {
+        uint8_t block[20];
+        Block(seed, counter, block);
+        for (int i = 0; i < kBlocks; ++i) {
+            ASSERT_NE(memcmp(block, before[i], 20), 0) << "earlier draw " << i << " from the seed";
+            ASSERT_NE(memcmp(block, after[i], 20), 0) << "later draw " << i << " from the seed";
+        }
+    }
 }

@@ -63,15 +63,9 @@ IWaitDlg* CUI::CreateWaitDlg(const wchar_t*, int, int) { return nullptr; }
 IPopupDlg* CUI::ShowPopupMessage(const wchar_t*) { return nullptr; }
 IPopupDlg* CUI::ShowPopup(ITask*) { return nullptr; }
 int CUI::GetNewPasswordWithKeyDevice(void*, void*) { return RESULT_NOT_IMPLEMENTED; }
-int CUI::GetNewPasswordDlg(CPassword&, IPasswordValidator*, int) { return RESULT_NOT_IMPLEMENTED; }
 int CUI::GetPasswordFromKeyDevice(CPassword&, IPasswordValidator*, int) { return RESULT_NOT_IMPLEMENTED; }
 int CUI::GetPasswordDlg(const wchar_t*, CPassword&, IPasswordValidator*, int) { return RESULT_NOT_IMPLEMENTED; }
 ITaskChain* CUI::CreateGetNewPasswordTaskChainKeyDevice(void*, void*) { return nullptr; }
-int CUI::IsNonTextPassword(const CPassword&) { return RESULT_NOT_IMPLEMENTED; }
-TStrW CUI::GetPasswordQualityText(int) { return TStrW(); }
-int CUI::AskUseBadPassword(const wchar_t*) { return RESULT_NOT_IMPLEMENTED; }
-int CUI::GeneratePasswordDlg(CPassword&) { return RESULT_NOT_IMPLEMENTED; }
-int CUI::GetRandomDataFromUser(void*, int) { return RESULT_NOT_IMPLEMENTED; }
 int CUI::LocalizeChildWindows(HWND window)
 {
     LocalizeChildWindowTexts(window);

@@ -14,6 +14,9 @@ class CProduct;
 class CFeature;
 class CPassword;
 class IPasswordValidator;
+class IPasswordPolicy;
+class CVariant;
+struct CNewPasswordOptions;
 class IProgressDlg;
 class IWaitDlg;
 class IPopupDlg;
@@ -71,21 +74,32 @@ public:
     virtual IPopupDlg* ShowPopup(ITask* page);
     virtual void Reserved30(int) {}
     virtual int GetNewPasswordWithKeyDevice(void* first, void* second);
-    virtual int GetNewPasswordDlg(CPassword& password, IPasswordValidator* validator, int options);
+    // The new-password page with the text above its boxes, the policy it checks against and the
+    // options (CNewPasswordOptions, PasswordService.h). 0 and the new password in password, or
+    // the page's result (40 cancelled) with password unchanged.
+    virtual int GetNewPasswordDlg(const wchar_t* text, CPassword& password, IPasswordPolicy* policy,
+                                  const CNewPasswordOptions& options);
     virtual int GetPasswordFromKeyDevice(CPassword& password, IPasswordValidator* validator, int options);
     virtual int GetPasswordDlg(const wchar_t* prompt, CPassword& password, IPasswordValidator* validator,
                                int options);
     virtual ITaskChain* CreateGetNewPasswordTaskChainKeyDevice(void* first, void* second);
+    // Non-zero when the password's type is not "TEXT".
     virtual int IsNonTextPassword(const CPassword& password);
+    // The localised quality text of a strength in bits.
     virtual TStrW GetPasswordQualityText(int strength);
-    virtual int AskUseBadPassword(const wchar_t* password);
-    virtual int GeneratePasswordDlg(CPassword& password);
+    // 0 when the password is on no bad-password list or the user wants it all the same; else
+    // the answer (40 for No).
+    virtual int AskUseBadPassword(const CPassword& password);
+    // The generator: 0 and the password (emptied first), or the result of the step that stopped.
+    virtual int GeneratePasswordDlg(TStrW& password);
     // The encrypted-file messages come through IErrorUI::ShowEncryptedFileError.
     virtual void Reserved41() {}
     virtual int ShowHelp(const wchar_t* topic);
     virtual void Reserved43() {}
     virtual void Reserved44() {}
-    virtual int GetRandomDataFromUser(void* data, int size);
+    // Random bytes from mouse movement: as many as data holds now. 0 and data replaced, or 40
+    // with data unchanged.
+    virtual int GetRandomDataFromUser(CVariant& data);
     // The text of a string-table key in the current language; the key when the table has none.
     virtual TStrW LoadString(const wchar_t* id);
     virtual HBITMAP LoadBitmapFromModule(int id);

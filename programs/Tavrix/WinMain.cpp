@@ -4,6 +4,7 @@
 #include "features/antispyware/FeatureAntiSpyware.h"
 #include "features/shredder/EngineShredder.h"
 #include "features/suite/FeatureSuite.h"
+#include "passwords/pages/PasswordServiceImpl.h"
 #include "product/framework/Product.h"
 #include "product/program/PackedProductExecutable.h"
 #include <windows.h>
@@ -31,5 +32,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 {
     // what the encrypted-file code shreds goes through this module's secure-deletion engine
     InstallShredEngine();
+    // the UI service's password pages and dialogs live in the password library
+    InstallPasswordService();
     return RunProductEntry(instance, s_application);
 }

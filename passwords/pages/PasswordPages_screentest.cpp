@@ -1,0 +1,195 @@
+// Pictures of the new-password page, the generator's setup page and the random-data dialog
+// halfway, saved for people to look at (build/screenshots/passwords_*.png), with checks that the
+// meter and the picture show what the page and the dialog say.
+#include "core/registry/Config.h"
+#include "passwords/pages/GeneratePasswordPages.h"
+#include "passwords/pages/PasswordServiceImpl.h"
+#include "passwords/pages/RandomDataDlg.h"
+#include "passwords/pages/TaskGetNewPassword.h"
+#include "passwords/policy/PasswordPolicy.h"
+#include "product/testing/TestProduct.h"
+#include "product/ui/CommonDlg.h"
+#include "ui/testing/ModalDriver.h"
+#include "ui/testing/TestWindows.h"
+#include <gtest/gtest.h>
+#include <commctrl.h>
+#include <string>
+
+using namespace Velmorak;
+using namespace Velmorak::TestWindows;
+
+namespace {
+
+#define VELMORAK_WIDE2(text) L##text
+#define VELMORAK_WIDE(text) VELMORAK_WIDE2(text)
+const wchar_t* const SHOT_DIR = VELMORAK_WIDE(VELMORAK_SCREENSHOT_DIR);
+
+// build/screenshots/<name>.png, "_x64" added for the 64-bit build.
+bool SaveShot(const CPixels& pixels, const std::wstring& name)
+{
+    CreateDirectoryW(SHOT_DIR, nullptr);
+    return SavePngFile(pixels, (std::wstring(SHOT_DIR) + name + (sizeof(void*) == 8 ? L"_x64" : L"") + L".png").c_str());
+}
+
+// The client area of the dialog, drawn and on top.
+CPixels Shoot(HWND dialog, const std::wstring& name)
+{
+    SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    GdiFlush();
+    RECT client;
+    GetClientRect(dialog, &client);
+    MapWindowPoints(dialog, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    CPixels pixels = CaptureScreen(client);
+    EXPECT_TRUE(SaveShot(pixels, name));
+    return pixels;
+}
+
+template <class PAGE>
+PAGE* PageOf(HWND dialog)
+{
+    auto* host = dynamic_cast<CCommonDlg*>(Zuli::CWnd::FromHandle(dialog));
+    return host ? dynamic_cast<PAGE*>(host->GetCurrentTask()) : nullptr;
+}
+
+// Pixels of the area whose colour is mainly green (the lit segments' face).
+int GreenPixels(const CPixels& pixels, const RECT& area)
+{
+    int green = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) {
+            const uint32_t c = pixels.At(x, y);
+            const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+            green += g > 150 && r < 170 && b < 130 ? 1 : 0;
+        }
+    return green;
+}
+
+// Pixels of the area whose red, green and blue differ by more than a few steps.
+int ColouredPixels(const CPixels& pixels, const RECT& area)
+{
+    int coloured = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) {
+            const uint32_t c = pixels.At(x, y);
+            const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+            const int high = r > g ? (r > b ? r : b) : (g > b ? g : b), low = r < g ? (r < b ? r : b) : (g < b ? g : b);
+            coloured += high - low > 8 ? 1 : 0;
+        }
+    return coloured;
+}
+
+} // namespace
+
+class PasswordPictures : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES | ICC_UPDOWN_CLASS};
+        InitCommonControlsEx(&controls);
+        InstallPasswordService();
+        m_ui.GetContext().m_text = L"Tavrix";
+        m_ui.GetContext().m_font = m_font;
+        m_policy.AddSupportedType(PASSWORD_TYPE_TEXT);
+    }
+    void TearDown() override
+    {
+        SetPasswordService(nullptr);
+        DeleteObject(m_font);
+    }
+
+    CGdiplusSession m_gdiplus;
+    CLanguageScope m_language{L"EN"};
+    CConfig m_config{L"Software/VelmorakTest/PasswordPictures"};
+    CPasswordPolicy m_policy{&m_config};
+    HFONT m_font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
+    CUI m_ui;
+};
+
+TEST_F(PasswordPictures, NewPasswordPage)
+{
+    CPixels pixels;
+    RECT meter = {};
+    int lit = -1;
+    CModalDriver driver({
+        [&](HWND dialog) {
+            CTaskGetNewPassword* page = PageOf<CTaskGetNewPassword>(dialog);
+            ASSERT_NE(page, nullptr);
+            SetWindowTextW(page->GetControlWindow(CTaskGetNewPassword::PASSWORD_BOX), L"Gl4cier-Orbit!7");
+            SetWindowTextW(page->GetControlWindow(CTaskGetNewPassword::CONFIRM_BOX), L"Gl4cier-Orbit!7");
+            lit = page->GetLitSegments();
+            RECT first, last;
+            GetWindowRect(page->GetControlWindow(CTaskGetNewPassword::FIRST_SEGMENT), &first);
+            GetWindowRect(page->GetControlWindow(CTaskGetNewPassword::FIRST_SEGMENT + 4), &last);
+            RECT client;
+            GetClientRect(dialog, &client);
+            MapWindowPoints(dialog, nullptr, reinterpret_cast<POINT*>(&client), 2);
+            meter = {first.left - client.left, first.top - client.top, last.right - client.left,
+                     last.bottom - client.top};
+        },
+        [&](HWND dialog) {
+            pixels = Shoot(dialog, L"passwords_newpassword");
+            PostMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+        },
+    });
+    CPassword password;
+    (void)m_ui.GetNewPasswordDlg(L"Choose the password that opens the safe \"Letters\".", password, &m_policy,
+                                 CNewPasswordOptions());
+    ASSERT_TRUE(driver.RanAllSteps());
+    // 15 characters of all four kinds: 94 bits, 60 %, three of five segments lit
+    EXPECT_EQ(lit, 3);
+    ASSERT_GT(meter.right, meter.left);
+    const int width = (meter.right - meter.left) / 5;
+    EXPECT_GT(GreenPixels(pixels, {meter.left, meter.top, meter.left + 3 * width, meter.bottom}), 3 * width);
+    EXPECT_EQ(GreenPixels(pixels, {meter.left + 3 * width + 2, meter.top, meter.right, meter.bottom}), 0);
+}
+
+TEST_F(PasswordPictures, GeneratorSetupPage)
+{
+    std::wstring strength;
+    CModalDriver driver({
+        [&](HWND dialog) {
+            CTaskGeneratePasswordSetup* page = PageOf<CTaskGeneratePasswordSetup>(dialog);
+            ASSERT_NE(page, nullptr);
+            SetWindowTextW(page->GetControlWindow(CTaskGeneratePasswordSetup::LENGTH_BOX), L"16");
+            strength = page->GetStrengthText().GetBuffer();
+        },
+        [&](HWND dialog) {
+            Shoot(dialog, L"passwords_generator");
+            PostMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+        },
+    });
+    TStrW password;
+    EXPECT_EQ(m_ui.GeneratePasswordDlg(password), RESULT_USER_CANCELED);
+    ASSERT_TRUE(driver.RanAllSteps());
+    EXPECT_EQ(strength, L"100 bits");   // 16 x log2 79 = 100.9
+}
+
+TEST_F(PasswordPictures, RandomDataDialogHalfway)
+{
+    CPixels pixels;
+    int pictureHeight = 0;
+    CModalDriver driver({
+        [&](HWND dialog) {
+            for (int x = 1; x <= 50; ++x)
+                SendMessageW(dialog, WM_MOUSEMOVE, 0, MAKELPARAM(x * 3, 7));
+        },
+        [&](HWND dialog) {
+            // the picture fills the client area's width at the top
+            RECT client;
+            GetClientRect(dialog, &client);
+            pictureHeight = client.bottom * 160 / (160 + 119);
+            pixels = Shoot(dialog, L"passwords_randomdata");
+            PostMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+        },
+    });
+    CVariant data;
+    data.SetBinary("12345678", 8);
+    (void)m_ui.GetRandomDataFromUser(data);
+    ASSERT_TRUE(driver.RanAllSteps());
+    ASSERT_GT(pixels.m_width, 100);
+    // halfway back to its colours: far from grey, yet no longer in full colour
+    const RECT picture = {0, 0, pixels.m_width, pictureHeight - 2};
+    const int area = pixels.m_width * (pictureHeight - 2);
+    EXPECT_GT(ColouredPixels(pixels, picture), area / 2);
+}
