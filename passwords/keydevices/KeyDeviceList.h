@@ -1,0 +1,25 @@
+// The product's key devices: the ones present now, and the listeners that hear when one is
+// inserted or removed. The sources are made on first use, by the product's description:
+// "SupportRemovableKeyDevice" makes the device-change window that reports removable drives (on
+// the thread that first asks, the UI thread).
+#pragma once
+#include "core/containers/Array.h"
+#include <windows.h>
+
+namespace Velmorak {
+
+class CProduct;
+class IKeyDevice;
+class ITokenEventHandler;
+
+// Appends the present key devices; they stay owned by the key-device code. 0.
+int EnumerateKeyDevices(CProduct* product, TArray<IKeyDevice*, IKeyDevice*>& devices);
+// Registers the handler, at most once, with every source of the product. 0.
+int AddTokenHandler(CProduct* product, ITokenEventHandler* handler);
+int RemoveTokenHandler(CProduct* product, ITokenEventHandler* handler);
+// The window that reports removable drives; null until a supporting product made it.
+HWND GetKeyDeviceChangeWindow();
+// Destroys the sources (their listeners are told); the product's shutdown and tests call it.
+void ReleaseKeyDeviceSources();
+
+} // namespace Velmorak
