@@ -62,10 +62,6 @@ IProgressDlg* CUI::CreateProgressDlg(const wchar_t*, int) { return nullptr; }
 IWaitDlg* CUI::CreateWaitDlg(const wchar_t*, int, int) { return nullptr; }
 IPopupDlg* CUI::ShowPopupMessage(const wchar_t*) { return nullptr; }
 IPopupDlg* CUI::ShowPopup(ITask*) { return nullptr; }
-int CUI::GetNewPasswordWithKeyDevice(void*, void*) { return RESULT_NOT_IMPLEMENTED; }
-int CUI::GetPasswordFromKeyDevice(CPassword&, IPasswordValidator*, int) { return RESULT_NOT_IMPLEMENTED; }
-int CUI::GetPasswordDlg(const wchar_t*, CPassword&, IPasswordValidator*, int) { return RESULT_NOT_IMPLEMENTED; }
-ITaskChain* CUI::CreateGetNewPasswordTaskChainKeyDevice(void*, void*) { return nullptr; }
 int CUI::LocalizeChildWindows(HWND window)
 {
     LocalizeChildWindowTexts(window);
