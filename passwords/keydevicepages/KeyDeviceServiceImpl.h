@@ -20,8 +20,9 @@ public:
 // refused what it delivered.
 int GetPasswordFromKeyDevice(CUI& ui, CPassword& password, IPasswordValidator* validator, IKeyDevice* device);
 
-// Makes this module's pages the ones CUI's get-password and key-device operations reach; once
-// at start-up by every module that links this library, after InstallPasswordService.
+// Makes this module's pages the ones CUI's get-password and key-device operations reach, and
+// lets a new password chosen for a key device be stored on one; once at start-up by every
+// module that links this library, after InstallPasswordService.
 void InstallKeyDeviceService();
 
 } // namespace Velmorak

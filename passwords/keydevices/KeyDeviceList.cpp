@@ -3,13 +3,16 @@
 #include "passwords/keydevices/RemovableKeyDevice.h"
 #include "product/framework/Product.h"
 #include "ui/devicechange/DeviceChangeWnd.h"
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace Velmorak {
 
 namespace {
 
 std::unique_ptr<Zuli::CDeviceChangeWnd> g_deviceWindow;
+std::vector<IKeyDeviceSource*> g_sources;
 
 bool IsYes(const TStrW& text)
 {
@@ -35,6 +38,12 @@ void EnsureKeyDevices(CProduct* product)
 int EnumerateKeyDevices(CProduct* product, TArray<IKeyDevice*, IKeyDevice*>& devices)
 {
     EnsureKeyDevices(product);
+    for (IKeyDeviceSource* source : g_sources) {
+        TArray<IKeyDevice*, IKeyDevice*> found;
+        if (source->EnumKeyDevices(found) == RESULT_SUCCESS)
+            for (int i = 0; i < found.GetCount(); ++i)
+                devices.Add(found[i]);
+    }
     if (g_deviceWindow)
         (void)EnumRemovableKeyDevices(devices);   // always 0
     return RESULT_SUCCESS;
@@ -43,17 +52,39 @@ int EnumerateKeyDevices(CProduct* product, TArray<IKeyDevice*, IKeyDevice*>& dev
 int AddTokenHandler(CProduct* product, ITokenEventHandler* handler)
 {
     EnsureKeyDevices(product);
-    if (g_deviceWindow && handler)
-        (void)g_deviceWindow->TokenEvents()->AddHandler(handler);   // the handler's OnAttach answer
+    if (!handler)
+        return RESULT_SUCCESS;
+    // the handler's OnAttach answers are of no interest here
+    if (g_deviceWindow)
+        (void)g_deviceWindow->TokenEvents()->AddHandler(handler);
+    for (IKeyDeviceSource* source : g_sources)
+        if (ITokenEventSender* sender = source->GetTokenSender())
+            (void)sender->AddHandler(handler);
     return RESULT_SUCCESS;
 }
 
 int RemoveTokenHandler(CProduct* product, ITokenEventHandler* handler)
 {
     EnsureKeyDevices(product);
-    if (g_deviceWindow && handler)
+    if (!handler)
+        return RESULT_SUCCESS;
+    if (g_deviceWindow)
         g_deviceWindow->TokenEvents()->RemoveHandler(handler);
+    for (IKeyDeviceSource* source : g_sources)
+        if (ITokenEventSender* sender = source->GetTokenSender())
+            sender->RemoveHandler(handler);
     return RESULT_SUCCESS;
+}
+
+void RegisterKeyDeviceSource(IKeyDeviceSource* source)
+{
+    if (source && std::find(g_sources.begin(), g_sources.end(), source) == g_sources.end())
+        g_sources.push_back(source);
+}
+
+void UnregisterKeyDeviceSource(IKeyDeviceSource* source)
+{
+    g_sources.erase(std::remove(g_sources.begin(), g_sources.end(), source), g_sources.end());
 }
 
 HWND GetKeyDeviceChangeWindow()

@@ -11,6 +11,22 @@ namespace Velmorak {
 class CProduct;
 class IKeyDevice;
 class ITokenEventHandler;
+class ITokenEventSender;
+
+// A source of key devices other than removable drives (a handheld connection, a stick runtime):
+// its present devices and the sender of its insert and remove events, which may fire on a
+// thread of its own.
+class IKeyDeviceSource {
+public:
+    virtual int EnumKeyDevices(TArray<IKeyDevice*, IKeyDevice*>& devices) = 0;
+    virtual ITokenEventSender* GetTokenSender() = 0;
+    virtual ~IKeyDeviceSource() {}
+};
+
+// Sources are listed before the removable drives, in the order they were registered (sticks
+// first, then the handheld). The caller keeps a source alive while it is registered.
+void RegisterKeyDeviceSource(IKeyDeviceSource* source);
+void UnregisterKeyDeviceSource(IKeyDeviceSource* source);
 
 // Appends the present key devices; they stay owned by the key-device code. 0.
 int EnumerateKeyDevices(CProduct* product, TArray<IKeyDevice*, IKeyDevice*>& devices);

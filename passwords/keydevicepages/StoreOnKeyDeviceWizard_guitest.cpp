@@ -1,0 +1,380 @@
+// Tests of the wizard that stores a new password on a key device, as the UI service runs it after
+// the new-password page: the device tree, excluded devices, write-protected devices, a failing
+// write, and insert events that arrive on another thread.
+#include "core/registry/Config.h"
+#include "core/testing/TestDrive.h"
+#include "passwords/keydevicepages/KeyDeviceServiceImpl.h"
+#include "passwords/keydevicepages/StoreOnKeyDeviceWizard.h"
+#include "passwords/keydevices/KeyDeviceList.h"
+#include "passwords/keydevices/RemovableKeyDevice.h"
+#include "passwords/keydevices/TokenEventSender.h"
+#include "passwords/pages/PasswordServiceImpl.h"
+#include "passwords/pages/TaskGetNewPassword.h"
+#include "passwords/policy/PasswordPolicy.h"
+#include "product/testing/TestProduct.h"
+#include "product/ui/CommonDlg.h"
+#include "product/ui/PasswordService.h"
+#include "product/ui/Wizard.h"
+#include "ui/testing/ModalDriver.h"
+#include "ui/testing/TestWindows.h"
+#include <gtest/gtest.h>
+#include <commctrl.h>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+
+using namespace Velmorak;
+using namespace Velmorak::TestWindows;
+
+namespace {
+
+// A key device in memory, with the answers a test needs.
+class CFakeKeyDevice : public IKeyDevice2 {
+public:
+    CFakeKeyDevice(const wchar_t* name, const wchar_t* path) : m_name(name), m_path(path) {}
+    TStrW GetName() override { return m_name; }
+    int IsPresent() override { return 1; }
+    int StorePassword(const CPassword& password) override
+    {
+        if (m_storeResult == RESULT_SUCCESS)
+            m_stored[password.GetID().GetBuffer()] = password.GetPassword().GetBuffer();
+        return m_storeResult;
+    }
+    int ReadPassword(CPassword&) override { return RESULT_FILE_NOTFOUND; }
+    int GetDeviceClass() override { return 0; }
+    int GetMediaKind() override { return m_kind; }
+    int Lock(const CPassword&) override { return RESULT_NOT_IMPLEMENTED; }
+    int Unlock() override { return RESULT_NOT_IMPLEMENTED; }
+    int EnumPasswords(TArray<TStrW>&) override { return RESULT_NOT_IMPLEMENTED; }
+    int DeletePassword(const wchar_t*) override { return RESULT_NOT_IMPLEMENTED; }
+    int IsWriteProtected() override { return m_writeProtected; }
+    TStrW GetDisplayPath() override { return m_path; }
+
+    TStrW m_name, m_path;
+    int m_kind = KEYDEVICE_MEDIA_CODEMETER;
+    int m_writeProtected = 0;
+    int m_storeResult = RESULT_SUCCESS;
+    std::map<std::wstring, std::wstring> m_stored;
+};
+
+// A source like the stick runtime: its events may come from a thread of its own.
+class CFakeSource : public IKeyDeviceSource {
+public:
+    int EnumKeyDevices(TArray<IKeyDevice*, IKeyDevice*>& devices) override
+    {
+        m_enumThreads.push_back(GetCurrentThreadId());
+        for (CFakeKeyDevice* device : m_devices)
+            devices.Add(device);
+        return RESULT_SUCCESS;
+    }
+    ITokenEventSender* GetTokenSender() override { return &m_sender; }
+    std::vector<CFakeKeyDevice*> m_devices;
+    std::vector<DWORD> m_enumThreads;
+    CTokenEventSender m_sender;
+};
+
+BOOL CALLBACK TakeTree(HWND window, LPARAM result)
+{
+    wchar_t name[32] = {};
+    GetClassNameW(window, name, 32);
+    if (lstrcmpW(name, WC_TREEVIEWW) != 0)
+        return TRUE;
+    *reinterpret_cast<HWND*>(result) = window;
+    return FALSE;
+}
+
+HWND FindTree(HWND dialog)
+{
+    HWND tree = nullptr;
+    EnumChildWindows(dialog, TakeTree, reinterpret_cast<LPARAM>(&tree));
+    return tree;
+}
+
+// The device pointers of the tree's items, in order.
+std::vector<IKeyDevice*> TreeDevices(HWND tree)
+{
+    std::vector<IKeyDevice*> devices;
+    for (HTREEITEM item = TreeView_GetRoot(tree); item; item = TreeView_GetNextSibling(tree, item)) {
+        TVITEMW data = {};
+        data.mask = TVIF_PARAM;
+        data.hItem = item;
+        TreeView_GetItem(tree, &data);
+        devices.push_back(reinterpret_cast<IKeyDevice*>(data.lParam));
+    }
+    return devices;
+}
+
+bool SelectDevice(HWND tree, IKeyDevice* device)
+{
+    for (HTREEITEM item = TreeView_GetRoot(tree); item; item = TreeView_GetNextSibling(tree, item)) {
+        TVITEMW data = {};
+        data.mask = TVIF_PARAM;
+        data.hItem = item;
+        TreeView_GetItem(tree, &data);
+        if (reinterpret_cast<IKeyDevice*>(data.lParam) == device)
+            return TreeView_SelectItem(tree, item) != FALSE;
+    }
+    return false;
+}
+
+BOOL CALLBACK AppendText(HWND child, LPARAM out)
+{
+    wchar_t text[512] = {};
+    GetWindowTextW(child, text, 512);
+    *reinterpret_cast<std::wstring*>(out) += std::wstring(text) + L"|";
+    return TRUE;
+}
+
+std::wstring DialogTexts(HWND dialog)
+{
+    std::wstring all;
+    EnumChildWindows(dialog, AppendText, reinterpret_cast<LPARAM>(&all));
+    return all;
+}
+
+void Click(HWND dialog, int id)
+{
+    PostMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
+}
+
+// Phases of a driven run: each waits for its condition on the dialog of the tick, acts once.
+struct CPhase {
+    std::function<bool(HWND)> m_condition;
+    std::function<void(HWND)> m_action;
+};
+
+class CPhases {
+public:
+    explicit CPhases(std::vector<CPhase> phases) : m_phases(std::move(phases)) {}
+    std::vector<CModalDriver::Step> Steps(int ticks = 600)
+    {
+        return std::vector<CModalDriver::Step>(size_t(ticks), [this](HWND dialog) { Tick(dialog); });
+    }
+    bool AllDone() const { return m_next == m_phases.size(); }
+
+private:
+    void Tick(HWND dialog)
+    {
+        if (m_next < m_phases.size() && (!m_phases[m_next].m_condition || m_phases[m_next].m_condition(dialog)))
+            m_phases[m_next++].m_action(dialog);
+    }
+    std::vector<CPhase> m_phases;
+    size_t m_next = 0;
+};
+
+bool IsSelectionPage(HWND dialog)
+{
+    HWND tree = FindTree(dialog);
+    return tree && TreeView_GetCount(tree) > 0;
+}
+
+CPassword KeyPassword(const wchar_t* id, const wchar_t* text)
+{
+    CPassword password;
+    password.SetID(TStrW(id));
+    password.SetPassword(TStrW(text));
+    password.SetType(TStrW(PASSWORD_TYPE_KEY_DEVICE));
+    return password;
+}
+
+} // namespace
+
+class StoreOnKeyDeviceWizard : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_product);
+        INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES | ICC_PROGRESS_CLASS | ICC_TREEVIEW_CLASSES |
+                                                               ICC_UPDOWN_CLASS};
+        InitCommonControlsEx(&controls);
+        InstallPasswordService();
+        InstallKeyDeviceService();
+        RegisterKeyDeviceSource(&m_source);
+        m_ui.SetProduct(m_product.get());
+        m_ui.GetContext().m_text = L"Tavrix";
+        m_ui.GetContext().m_font = m_font;
+    }
+    void TearDown() override
+    {
+        UnregisterKeyDeviceSource(&m_source);
+        SetKeyDeviceService(nullptr);
+        SetPasswordService(nullptr);
+        ReleaseKeyDeviceSources();
+        DeleteObject(m_font);
+    }
+
+    CGdiplusSession m_gdiplus;
+    CLanguageScope m_language{L"EN"};
+    CTestProductFolder m_folder{
+        ProductXml("T", "<Properties><SupportRemovableKeyDevice value=\"1\"/></Properties>")};
+    CProductHolder m_product{m_folder.NewProduct()};
+    HFONT m_font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
+    CUI m_ui;
+    CFakeSource m_source;
+};
+
+// The whole road: the new-password page with the key-device box ticked, then the wizard; the
+// drive chosen in the tree receives the page's (hashed) password under the product's, the
+// feature's and the password's identifiers. A device on the excluded list is not offered.
+TEST_F(StoreOnKeyDeviceWizard, ANewPasswordIsStoredOnTheChosenDrive)
+{
+    CTestDrive drive(DRIVE_FIXED);
+    if (!drive.IsMapped())
+        GTEST_SKIP() << drive.Why();
+    // the drive counts as removable by its mounted-device record
+    const std::wstring record = L"\\??\\STORAGE#RemovableMedia#7&1&0&RM";
+    TStrW valueName = TStrW(L"\\DosDevices\\") + drive.Device();
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\MountedDevices", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, valueName, 0, REG_BINARY, reinterpret_cast<const BYTE*>(record.data()),
+                   DWORD(record.size() * sizeof(wchar_t)));
+    CFakeKeyDevice excluded(L"excluded stick", L"Q:");
+    m_source.m_devices = {&excluded};
+    CRemovableKeyDevice* device = GetRemovableKeyDevice(drive.Device());
+
+    CConfig config(L"Software/VelmorakTest/KeyDeviceWizard");
+    CPasswordPolicy policy(&config);
+    policy.AddSupportedType(PASSWORD_TYPE_TEXT);
+    policy.AddSupportedType(PASSWORD_TYPE_KEY_DEVICE);
+    CPassword password;
+    password.SetID(TStrW(L"X"));
+    CNewPasswordOptions options;
+    options.excludedDevicePaths.Add(TStrW(L"Q:"));
+    std::vector<IKeyDevice*> offered;
+    CPhases phases({
+        {[](HWND dialog) { return dynamic_cast<CCommonDlg*>(Zuli::CWnd::FromHandle(dialog)) != nullptr; },
+         [](HWND dialog) {
+             auto* host = dynamic_cast<CCommonDlg*>(Zuli::CWnd::FromHandle(dialog));
+             auto* page = dynamic_cast<CTaskGetNewPassword*>(host->GetCurrentTask());
+             SetWindowTextW(page->GetControlWindow(CTaskGetNewPassword::PASSWORD_BOX), L"Kq7#mZt2vLp9");
+             SetWindowTextW(page->GetControlWindow(CTaskGetNewPassword::CONFIRM_BOX), L"Kq7#mZt2vLp9");
+             SendMessageW(page->GetControlWindow(CTaskGetNewPassword::KEY_DEVICE_BOX), BM_CLICK, 0, 0);
+             Click(dialog, IDOK);
+         }},
+        {IsSelectionPage,
+         [&](HWND dialog) {
+             HWND tree = FindTree(dialog);
+             offered = TreeDevices(tree);
+             EXPECT_TRUE(SelectDevice(tree, device));
+             Click(dialog, WIZARD_NEXT);
+         }},
+    });
+    CModalDriver driver(phases.Steps());
+    EXPECT_EQ(m_ui.GetNewPasswordDlg(L"", password, &policy, options), RESULT_SUCCESS);
+    RegDeleteValueW(key, valueName);
+    RegCloseKey(key);
+    EXPECT_TRUE(phases.AllDone());
+    EXPECT_EQ(std::count(offered.begin(), offered.end(), static_cast<IKeyDevice*>(&excluded)), 0);
+    EXPECT_EQ(std::count(offered.begin(), offered.end(), static_cast<IKeyDevice*>(device)), 1);
+    EXPECT_EQ(password.GetType(), PASSWORD_TYPE_KEY_DEVICE);
+    EXPECT_EQ(password.GetID(), L"X");
+    EXPECT_EQ(password.GetPassword().GetLength(), 64);
+    CPassword stored;
+    stored.SetID(TStrW(L"T__X"));   // the test's UI service has no feature
+    ASSERT_EQ(device->ReadPassword(stored), RESULT_SUCCESS);
+    EXPECT_EQ(stored.GetPassword(), password.GetPassword());
+}
+
+// Next on a write-protected device shows the message and keeps the page.
+TEST_F(StoreOnKeyDeviceWizard, AWriteProtectedDeviceKeepsTheSelectionPage)
+{
+    CFakeKeyDevice locked(L"locked stick", L"");
+    locked.m_writeProtected = 1;
+    m_source.m_devices = {&locked};
+    HWND wizard = nullptr;
+    std::wstring message;
+    bool stayed = false;
+    CPhases phases({
+        {IsSelectionPage,
+         [&](HWND dialog) {
+             wizard = dialog;
+             Click(dialog, WIZARD_NEXT);
+         }},
+        {[&](HWND dialog) { return dialog != wizard; },
+         [&](HWND error) {
+             message = DialogTexts(error);
+             Click(error, IDOK);
+         }},
+        {[&](HWND dialog) { return dialog == wizard; },
+         [&](HWND dialog) {
+             stayed = FindTree(dialog) != nullptr;
+             Click(dialog, IDCANCEL);
+         }},
+        {[&](HWND dialog) { return dialog != wizard; }, [](HWND question) { Click(question, IDOK); }},
+    });
+    CModalDriver driver(phases.Steps());
+    EXPECT_EQ(StoreNewPasswordOnKeyDevice(m_ui, KeyPassword(L"X", L"p"), TArray<TStrW>()), RESULT_USER_CANCELED);
+    EXPECT_NE(message.find(L"write-protected"), std::wstring::npos) << message;
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(locked.m_stored.empty());
+}
+
+// A write that fails is reported with the device's code and ends the wizard as cancelled: the
+// caller must not go on with a password nobody has.
+TEST_F(StoreOnKeyDeviceWizard, AFailedWriteShowsTheStoreErrorAndCancels)
+{
+    CFakeKeyDevice full(L"full stick", L"");
+    full.m_storeResult = RESULT_FILE_WRITE_ERROR;
+    m_source.m_devices = {&full};
+    HWND wizard = nullptr;
+    std::wstring message;
+    CPhases phases({
+        {IsSelectionPage,
+         [&](HWND dialog) {
+             wizard = dialog;
+             Click(dialog, WIZARD_NEXT);
+         }},
+        {[&](HWND dialog) { return dialog != wizard; },
+         [&](HWND error) {
+             message = DialogTexts(error);
+             Click(error, IDOK);
+         }},
+    });
+    CModalDriver driver(phases.Steps());
+    EXPECT_EQ(StoreNewPasswordOnKeyDevice(m_ui, KeyPassword(L"X", L"p"), TArray<TStrW>()), RESULT_USER_CANCELED);
+    EXPECT_TRUE(phases.AllDone());
+    EXPECT_NE(message.find(L"could not be written"), std::wstring::npos) << message;
+    EXPECT_NE(message.find(L"205"), std::wstring::npos) << message;
+}
+
+// A stick runtime fires its events on its own thread; the tree is rebuilt on the UI thread all
+// the same, and the new device shows up.
+TEST_F(StoreOnKeyDeviceWizard, InsertEventsFromAnotherThreadRebuildTheTreeOnTheUIThread)
+{
+    CFakeKeyDevice first(L"first stick", L""), second(L"second stick", L"");
+    m_source.m_devices = {&first};
+    size_t shown = 0;
+    CPhases phases({
+        {IsSelectionPage,
+         [&](HWND) {
+             m_source.m_devices.push_back(&second);
+             std::thread worker([&] { m_source.m_sender.FireTokenInserted(); });
+             worker.join();
+         }},
+        {[](HWND dialog) { return IsSelectionPage(dialog) && TreeView_GetCount(FindTree(dialog)) == 2; },
+         [&](HWND dialog) {
+             shown = TreeDevices(FindTree(dialog)).size();
+             Click(dialog, IDCANCEL);
+         }},
+        {[](HWND dialog) { return FindTree(dialog) == nullptr; }, [](HWND question) { Click(question, IDOK); }},
+    });
+    CModalDriver driver(phases.Steps());
+    EXPECT_EQ(StoreNewPasswordOnKeyDevice(m_ui, KeyPassword(L"X", L"p"), TArray<TStrW>()), RESULT_USER_CANCELED);
+    EXPECT_EQ(shown, 2u);
+    for (DWORD thread : m_source.m_enumThreads)
+        EXPECT_EQ(thread, GetCurrentThreadId());
+}
+
+TEST(KeyDeviceIconKey, OneIconPerMediaKind)
+{
+    const wchar_t* keys[] = {L"IDI_UNKNOWN_DEVICE", L"IDI_USB_STICK", L"IDI_EXTERNAL_DRIVE", L"IDI_SMART_CARD",
+                             L"IDI_MOBILE",         L"IDI_FLOPPY",    L"IDI_CODEMETER"};
+    for (int kind = 0; kind < 7; ++kind)
+        EXPECT_STREQ(KeyDeviceIconKey(kind), keys[kind]);
+    EXPECT_STREQ(KeyDeviceIconKey(7), L"");
+    EXPECT_STREQ(KeyDeviceIconKey(-1), L"");
+}
