@@ -62,28 +62,33 @@ int CTaskSelectKeyDevice::CreateControls()
 {
     CTaskDefault<CTaskSelectKeyDevice>::CreateControls();
     HWND form = GetFormWindow();
-    RECT area = GetClientRect();
     const int inset = 10 * LOWORD(GetDialogBaseUnits()) / 8;
+    // the page's width is that of its text; the tree takes two rows of 36 pixels (more scroll), the button
+    // and the link stand below it
+    RECT area = GetClientRect();
+    int top = area.top + inset;
+    if (GetExtraTextId() >= 0) {
+        RECT text = GetControlRect(GetExtraTextId());
+        area.left = text.left;
+        area.right = text.right;
+        top = text.bottom + inset;
+    }
+    const int treeBottom = top + 2 * 36 + 6;
     AddPushButton(REFRESH_BUTTON, LoadStringFormated(L"IDS_ACTUALIZE"), 0);
     AddHyperlink(HIGHLY_SECURE_LINK, LoadStringFormated(L"IDS_HIGHLYSECUREKEYDEVICES"));
     RECT button = GetControlRect(REFRESH_BUTTON);
     const int buttonWidth = button.right - button.left, buttonHeight = button.bottom - button.top;
-    button = {area.right - inset - buttonWidth, area.bottom - inset - buttonHeight, area.right - inset,
-              area.bottom - inset};
+    button = {area.right - buttonWidth, treeBottom + inset, area.right, treeBottom + inset + buttonHeight};
     SetControlRect(REFRESH_BUTTON, button);
     RECT link = GetControlRect(HIGHLY_SECURE_LINK);
     const int linkHeight = link.bottom - link.top;
     const int linkTop = (button.top + button.bottom - linkHeight) / 2;
-    SetControlRect(HIGHLY_SECURE_LINK, {area.left + inset, linkTop, area.left + inset + (link.right - link.left),
-                                        linkTop + linkHeight});
-    int top = area.top + inset;
-    if (GetExtraTextId() >= 0)
-        top = GetControlRect(GetExtraTextId()).bottom + inset;
+    SetControlRect(HIGHLY_SECURE_LINK, {area.left, linkTop, area.left + (link.right - link.left), linkTop + linkHeight});
     m_tree = CreateWindowExW(WS_EX_CLIENTEDGE, WC_TREEVIEWW, L"",
                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_NOHSCROLL | TVS_FULLROWSELECT |
                                  TVS_SINGLEEXPAND | TVS_SHOWSELALWAYS | TVS_DISABLEDRAGDROP,
-                             area.left + inset, top, area.right - area.left - 2 * inset, button.top - inset - top, form,
-                             nullptr, GetModuleHandleW(nullptr), nullptr);
+                             area.left, top, area.right - area.left, treeBottom - top, form, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
     if (m_tree) {
         TreeView_SetItemHeight(m_tree, 36);
         TreeView_SetImageList(m_tree, m_images, TVSIL_NORMAL);

@@ -4,6 +4,7 @@
 #include "features/antispyware/FeatureAntiSpyware.h"
 #include "features/shredder/EngineShredder.h"
 #include "features/suite/FeatureSuite.h"
+#include "passwords/keydevicepages/KeyDeviceServiceImpl.h"
 #include "passwords/pages/PasswordServiceImpl.h"
 #include "product/framework/Product.h"
 #include "product/program/PackedProductExecutable.h"
@@ -34,5 +35,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     InstallShredEngine();
     // the UI service's password pages and dialogs live in the password library
     InstallPasswordService();
+    InstallKeyDeviceService();
     return RunProductEntry(instance, s_application);
 }

@@ -1,0 +1,210 @@
+// Pictures of the get-password page of a key-device password and of the key-device tree, saved
+// for people to look at (build/screenshots/keydevice_*.png), with checks that the key-device
+// button and the tree's icons are drawn.
+#include "passwords/keydevicepages/KeyDeviceServiceImpl.h"
+#include "passwords/keydevicepages/StoreOnKeyDeviceWizard.h"
+#include "passwords/keydevicepages/TaskGetPassword.h"
+#include "passwords/keydevices/KeyDeviceList.h"
+#include "passwords/keydevices/TokenEventSender.h"
+#include "passwords/policy/PasswordPolicy.h"
+#include "product/testing/TestProduct.h"
+#include "product/ui/CommonDlg.h"
+#include "ui/testing/ModalDriver.h"
+#include "ui/testing/TestWindows.h"
+#include <gtest/gtest.h>
+#include <commctrl.h>
+#include <string>
+
+using namespace Velmorak;
+using namespace Velmorak::TestWindows;
+
+namespace {
+
+#define VELMORAK_WIDE2(text) L##text
+#define VELMORAK_WIDE(text) VELMORAK_WIDE2(text)
+const wchar_t* const SHOT_DIR = VELMORAK_WIDE(VELMORAK_SCREENSHOT_DIR);
+
+// The whole dialog on top, drawn, as build/screenshots/<name>.png ("_x64" for the 64-bit build).
+CPixels Shoot(HWND dialog, const std::wstring& name)
+{
+    SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    GdiFlush();
+    RECT window;
+    GetWindowRect(dialog, &window);
+    CPixels pixels = CaptureScreen(window);
+    CreateDirectoryW(SHOT_DIR, nullptr);
+    EXPECT_TRUE(SavePngFile(pixels, (std::wstring(SHOT_DIR) + name + (sizeof(void*) == 8 ? L"_x64" : L"") + L".png").c_str()));
+    return pixels;
+}
+
+// Pixels of the window's area whose red, green and blue differ clearly: drawn icons.
+int ColouredPixels(const CPixels& pixels, HWND dialog, HWND control)
+{
+    RECT area;
+    GetWindowRect(control, &area);
+    RECT window;
+    GetWindowRect(dialog, &window);
+    OffsetRect(&area, -window.left, -window.top);
+    int coloured = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) {
+            const uint32_t c = pixels.At(x, y);
+            const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+            coloured += (b > r + 40 || g > r + 40) ? 1 : 0;
+        }
+    return coloured;
+}
+
+class CShotDevice : public IKeyDevice2 {
+public:
+    CShotDevice(const wchar_t* name, int kind) : m_name(name), m_kind(kind) {}
+    TStrW GetName() override { return m_name; }
+    int IsPresent() override { return 1; }
+    int StorePassword(const CPassword&) override { return RESULT_SUCCESS; }
+    int ReadPassword(CPassword&) override { return RESULT_FILE_NOTFOUND; }
+    int GetDeviceClass() override { return 0; }
+    int GetMediaKind() override { return m_kind; }
+    int Lock(const CPassword&) override { return RESULT_NOT_IMPLEMENTED; }
+    int Unlock() override { return RESULT_NOT_IMPLEMENTED; }
+    int EnumPasswords(TArray<TStrW>&) override { return RESULT_NOT_IMPLEMENTED; }
+    int DeletePassword(const wchar_t*) override { return RESULT_NOT_IMPLEMENTED; }
+    int IsWriteProtected() override { return 0; }
+    TStrW GetDisplayPath() override { return TStrW(); }
+
+private:
+    TStrW m_name;
+    int m_kind;
+};
+
+class CShotSource : public IKeyDeviceSource {
+public:
+    int EnumKeyDevices(TArray<IKeyDevice*, IKeyDevice*>& devices) override
+    {
+        for (CShotDevice* device : {&m_stick, &m_drive, &m_floppy, &m_codemeter})
+            devices.Add(device);
+        return RESULT_SUCCESS;
+    }
+    ITokenEventSender* GetTokenSender() override { return &m_sender; }
+    CShotDevice m_stick{L"USB stick (E:)", KEYDEVICE_MEDIA_REMOVABLE};
+    CShotDevice m_drive{L"Backup disk (F:)", KEYDEVICE_MEDIA_EXTERNAL_DRIVE};
+    CShotDevice m_floppy{L"3\u00bd floppy (A:)", KEYDEVICE_MEDIA_FLOPPY};
+    CShotDevice m_codemeter{L"CM-Stick 128-1002003", KEYDEVICE_MEDIA_CODEMETER};
+    CTokenEventSender m_sender;
+};
+
+BOOL CALLBACK TakeTree(HWND window, LPARAM result)
+{
+    wchar_t name[32] = {};
+    GetClassNameW(window, name, 32);
+    if (lstrcmpW(name, WC_TREEVIEWW) != 0)
+        return TRUE;
+    *reinterpret_cast<HWND*>(result) = window;
+    return FALSE;
+}
+
+class COnly : public IPasswordValidator {
+public:
+    int Validate(const CPassword&) override { return RESULT_PASSWORD_MISMATCH; }
+};
+
+} // namespace
+
+class KeyDeviceShots : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_product);
+        INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES | ICC_PROGRESS_CLASS | ICC_TREEVIEW_CLASSES};
+        InitCommonControlsEx(&controls);
+        InstallKeyDeviceService();
+        m_ui.SetProduct(m_product.get());
+        m_ui.GetContext().m_text = L"Tavrix";
+        m_ui.GetContext().m_font = m_font;
+    }
+    void TearDown() override
+    {
+        SetKeyDeviceService(nullptr);
+        ReleaseKeyDeviceSources();
+        DeleteObject(m_font);
+    }
+
+    CGdiplusSession m_gdiplus;
+    CLanguageScope m_language{L"EN"};
+    CTestProductFolder m_folder{ProductXml("T", "")};
+    CProductHolder m_product{m_folder.NewProduct()};
+    HFONT m_font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
+    CUI m_ui;
+};
+
+// The page of a key-device password, with the stick button right of the box; the insert request
+// that the page opens by itself is cancelled first.
+TEST_F(KeyDeviceShots, GetPasswordPage)
+{
+    CPassword password;
+    password.SetID(TStrW(L"X"));
+    password.SetType(TStrW(PASSWORD_TYPE_KEY_DEVICE));
+    COnly validator;
+    int coloured = -1;
+    std::vector<CModalDriver::Step> steps;
+    bool cancelled = false;
+    for (int i = 0; i < 300; ++i)
+        steps.push_back([&](HWND dialog) {
+            auto* host = dynamic_cast<CCommonDlg*>(Zuli::CWnd::FromHandle(dialog));
+            auto* page = host ? dynamic_cast<CTaskGetPassword*>(host->GetCurrentTask()) : nullptr;
+            if (!page && !cancelled) {
+                cancelled = true;
+                PostMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+            } else if (page && cancelled && coloured < 0 && !page->IsWaiting()) {
+                SetWindowTextW(page->GetControlWindow(page->GetPasswordBoxId()), L"secret");
+                CPixels pixels = Shoot(dialog, L"keydevice_getpassword");
+                HWND box = page->GetControlWindow(page->GetPasswordBoxId());
+                RECT boxRect;
+                GetWindowRect(box, &boxRect);
+                // the stick button: the child right of the box on its line
+                POINT right = {boxRect.right + 30, (boxRect.top + boxRect.bottom) / 2};
+                HWND button = WindowFromPoint(right);
+                coloured = button && button != dialog ? ColouredPixels(pixels, dialog, button) : 0;
+                PostMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+            }
+        });
+    CModalDriver driver(steps);
+    CGetPasswordOptions options;
+    options.Caption = L"Open safe";
+    EXPECT_EQ(m_ui.GetPasswordDlg(L"Enter the password of the safe \"Private\".", password, &validator, options),
+              RESULT_USER_CANCELED);
+    EXPECT_GT(coloured, 20);
+}
+
+// The selection page with one device of each drawn kind.
+TEST_F(KeyDeviceShots, DeviceTree)
+{
+    CShotSource source;
+    RegisterKeyDeviceSource(&source);
+    int coloured = -1;
+    int items = 0;
+    std::vector<CModalDriver::Step> steps;
+    for (int i = 0; i < 300; ++i)
+        steps.push_back([&](HWND dialog) {
+            HWND tree = nullptr;
+            EnumChildWindows(dialog, TakeTree, reinterpret_cast<LPARAM>(&tree));
+            if (!tree && coloured >= 0) {
+                // the question whether to leave the wizard
+                PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+                return;
+            }
+            if (!tree || coloured >= 0 || TreeView_GetCount(tree) == 0)
+                return;
+            items = int(TreeView_GetCount(tree));
+            CPixels pixels = Shoot(dialog, L"keydevice_tree");
+            coloured = ColouredPixels(pixels, dialog, tree);
+            PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        });
+    CModalDriver driver(steps);
+    CPassword password;
+    password.SetID(TStrW(L"X"));
+    (void)StoreNewPasswordOnKeyDevice(m_ui, password, TArray<TStrW>());
+    UnregisterKeyDeviceSource(&source);
+    EXPECT_EQ(items, 4);
+    EXPECT_GT(coloured, 200);
+}
