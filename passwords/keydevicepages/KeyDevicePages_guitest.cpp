@@ -9,6 +9,7 @@
 #include "passwords/keydevices/KeyDeviceList.h"
 #include "passwords/keydevices/RemovableKeyDevice.h"
 #include "passwords/policy/PasswordPolicy.h"
+#include "passwords/testing/KeyDevicePageDriver.h"
 #include "product/testing/TestProduct.h"
 #include "product/ui/CommonDlg.h"
 #include "ui/testing/TestWindows.h"
@@ -36,62 +37,12 @@ public:
     int m_asked = 0;
 };
 
-void Click(HWND dialog, int id)
-{
-    PostMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
-}
-
 template <class PAGE>
 PAGE* PageOf(HWND dialog)
 {
     auto* host = dynamic_cast<CCommonDlg*>(Zuli::CWnd::FromHandle(dialog));
     return host ? dynamic_cast<PAGE*>(host->GetCurrentTask()) : nullptr;
 }
-
-// All the texts of a dialog's labels, joined.
-std::wstring DialogTexts(HWND dialog)
-{
-    std::wstring all;
-    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        wchar_t text[512] = {};
-        GetWindowTextW(child, text, 512);
-        all += text;
-        all += L"|";
-        for (HWND inner = GetWindow(child, GW_CHILD); inner; inner = GetWindow(inner, GW_HWNDNEXT)) {
-            GetWindowTextW(inner, text, 512);
-            all += text;
-            all += L"|";
-        }
-    }
-    return all;
-}
-
-// Phases of a driven dialog: each waits (a driver tick at a time) until its condition holds on
-// the dialog of the tick, acts once, and hands over to the next.
-struct CPhase {
-    std::function<bool(HWND)> m_condition;
-    std::function<void(HWND)> m_action;
-};
-
-class CPhases {
-public:
-    explicit CPhases(std::vector<CPhase> phases) : m_phases(std::move(phases)) {}
-    // Enough driver steps for every phase to wait for up to the ticks given in all.
-    std::vector<CModalDriver::Step> Steps(int ticks = 600)
-    {
-        return std::vector<CModalDriver::Step>(size_t(ticks), [this](HWND dialog) { Tick(dialog); });
-    }
-    bool AllDone() const { return m_next == m_phases.size(); }
-
-private:
-    void Tick(HWND dialog)
-    {
-        if (m_next < m_phases.size() && (!m_phases[m_next].m_condition || m_phases[m_next].m_condition(dialog)))
-            m_phases[m_next++].m_action(dialog);
-    }
-    std::vector<CPhase> m_phases;
-    size_t m_next = 0;
-};
 
 // A registry value set for the test and put back afterwards.
 class CMountedDeviceRecord {

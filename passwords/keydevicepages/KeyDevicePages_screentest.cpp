@@ -5,8 +5,8 @@
 #include "passwords/keydevicepages/StoreOnKeyDeviceWizard.h"
 #include "passwords/keydevicepages/TaskGetPassword.h"
 #include "passwords/keydevices/KeyDeviceList.h"
-#include "passwords/keydevices/TokenEventSender.h"
 #include "passwords/policy/PasswordPolicy.h"
+#include "passwords/testing/KeyDevicePageDriver.h"
 #include "product/testing/TestProduct.h"
 #include "product/ui/CommonDlg.h"
 #include "ui/testing/ModalDriver.h"
@@ -56,52 +56,13 @@ int ColouredPixels(const CPixels& pixels, HWND dialog, HWND control)
     return coloured;
 }
 
-class CShotDevice : public IKeyDevice2 {
-public:
-    CShotDevice(const wchar_t* name, int kind) : m_name(name), m_kind(kind) {}
-    TStrW GetName() override { return m_name; }
-    int IsPresent() override { return 1; }
-    int StorePassword(const CPassword&) override { return RESULT_SUCCESS; }
-    int ReadPassword(CPassword&) override { return RESULT_FILE_NOTFOUND; }
-    int GetDeviceClass() override { return 0; }
-    int GetMediaKind() override { return m_kind; }
-    int Lock(const CPassword&) override { return RESULT_NOT_IMPLEMENTED; }
-    int Unlock() override { return RESULT_NOT_IMPLEMENTED; }
-    int EnumPasswords(TArray<TStrW>&) override { return RESULT_NOT_IMPLEMENTED; }
-    int DeletePassword(const wchar_t*) override { return RESULT_NOT_IMPLEMENTED; }
-    int IsWriteProtected() override { return 0; }
-    TStrW GetDisplayPath() override { return TStrW(); }
-
-private:
-    TStrW m_name;
-    int m_kind;
+// One device of each kind the tree draws.
+struct CShotDevices {
+    CFakeKeyDevice m_stick{L"USB stick (E:)", L"E:", KEYDEVICE_MEDIA_REMOVABLE};
+    CFakeKeyDevice m_drive{L"Backup disk (F:)", L"F:", KEYDEVICE_MEDIA_EXTERNAL_DRIVE};
+    CFakeKeyDevice m_floppy{L"3\u00bd floppy (A:)", L"A:", KEYDEVICE_MEDIA_FLOPPY};
+    CFakeKeyDevice m_codemeter{L"CM-Stick 128-1002003", L"", KEYDEVICE_MEDIA_CODEMETER};
 };
-
-class CShotSource : public IKeyDeviceSource {
-public:
-    int EnumKeyDevices(TArray<IKeyDevice*, IKeyDevice*>& devices) override
-    {
-        for (CShotDevice* device : {&m_stick, &m_drive, &m_floppy, &m_codemeter})
-            devices.Add(device);
-        return RESULT_SUCCESS;
-    }
-    ITokenEventSender* GetTokenSender() override { return &m_sender; }
-    CShotDevice m_stick{L"USB stick (E:)", KEYDEVICE_MEDIA_REMOVABLE};
-    CShotDevice m_drive{L"Backup disk (F:)", KEYDEVICE_MEDIA_EXTERNAL_DRIVE};
-    CShotDevice m_floppy{L"3\u00bd floppy (A:)", KEYDEVICE_MEDIA_FLOPPY};
-    CShotDevice m_codemeter{L"CM-Stick 128-1002003", KEYDEVICE_MEDIA_CODEMETER};
-    CTokenEventSender m_sender;
-};
-
-BOOL CALLBACK TakeTree(HWND window, LPARAM result)
-{
-    wchar_t name[32] = {};
-    GetClassNameW(window, name, 32);
-    if (lstrcmpW(name, WC_TREEVIEWW) != 0)
-        return TRUE;
-    *reinterpret_cast<HWND*>(result) = window;
-    return FALSE;
-}
 
 class COnly : public IPasswordValidator {
 public:
@@ -179,15 +140,16 @@ TEST_F(KeyDeviceShots, GetPasswordPage)
 // The selection page with one device of each drawn kind.
 TEST_F(KeyDeviceShots, DeviceTree)
 {
-    CShotSource source;
+    CShotDevices devices;
+    CFakeSource source;
+    source.m_devices = {&devices.m_stick, &devices.m_drive, &devices.m_floppy, &devices.m_codemeter};
     RegisterKeyDeviceSource(&source);
     int coloured = -1;
     int items = 0;
     std::vector<CModalDriver::Step> steps;
     for (int i = 0; i < 300; ++i)
         steps.push_back([&](HWND dialog) {
-            HWND tree = nullptr;
-            EnumChildWindows(dialog, TakeTree, reinterpret_cast<LPARAM>(&tree));
+            HWND tree = FindTree(dialog);
             if (!tree && coloured >= 0) {
                 // the question whether to leave the wizard
                 PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);

@@ -1,5 +1,6 @@
 #include "passwords/keydevicepages/StoreOnKeyDeviceWizard.h"
 #include "core/base/Result.h"
+#include "core/threads/MessagePump.h"
 #include "passwords/keydevicepages/TaskGetPassword.h"
 #include "passwords/keydevices/KeyDeviceList.h"
 #include "product/framework/Product.h"
@@ -9,24 +10,6 @@
 namespace Velmorak {
 
 namespace {
-
-// Pauses while the thread's messages are handled.
-void PumpFor(DWORD milliseconds)
-{
-    const DWORD start = GetTickCount();
-    for (DWORD elapsed = 0; elapsed < milliseconds; elapsed = GetTickCount() - start) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - elapsed, QS_ALLINPUT);
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                PostQuitMessage(int(msg.wParam));
-                return;
-            }
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    }
-}
 
 int MediaKindOf(IKeyDevice* device)
 {
@@ -255,7 +238,7 @@ int CTaskStorePasswordOnKeyDevice::OnPageShown()
     CPassword copy(m_password);
     copy.SetID(ui ? MakeKeyDevicePasswordID(*ui, m_password.GetID()) : m_password.GetID());
     m_result = m_device ? m_device->StorePassword(copy) : RESULT_PARAMETER_MISSING;
-    PumpFor(STORE_PAGE_PAUSE);
+    SleepWithMessagePump(STORE_PAGE_PAUSE);
     if (m_result != RESULT_SUCCESS) {
         if (ui)
             ui->ErrorDlg(LoadStringFormated(L"IDS_KEYDEVICE_STORE_ERROR"), m_result);

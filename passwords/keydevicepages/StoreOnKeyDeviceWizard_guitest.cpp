@@ -11,6 +11,7 @@
 #include "passwords/pages/PasswordServiceImpl.h"
 #include "passwords/pages/TaskGetNewPassword.h"
 #include "passwords/policy/PasswordPolicy.h"
+#include "passwords/testing/KeyDevicePageDriver.h"
 #include "product/testing/TestProduct.h"
 #include "product/ui/CommonDlg.h"
 #include "product/ui/PasswordService.h"
@@ -29,68 +30,6 @@ using namespace Velmorak;
 using namespace Velmorak::TestWindows;
 
 namespace {
-
-// A key device in memory, with the answers a test needs.
-class CFakeKeyDevice : public IKeyDevice2 {
-public:
-    CFakeKeyDevice(const wchar_t* name, const wchar_t* path) : m_name(name), m_path(path) {}
-    TStrW GetName() override { return m_name; }
-    int IsPresent() override { return 1; }
-    int StorePassword(const CPassword& password) override
-    {
-        if (m_storeResult == RESULT_SUCCESS)
-            m_stored[password.GetID().GetBuffer()] = password.GetPassword().GetBuffer();
-        return m_storeResult;
-    }
-    int ReadPassword(CPassword&) override { return RESULT_FILE_NOTFOUND; }
-    int GetDeviceClass() override { return 0; }
-    int GetMediaKind() override { return m_kind; }
-    int Lock(const CPassword&) override { return RESULT_NOT_IMPLEMENTED; }
-    int Unlock() override { return RESULT_NOT_IMPLEMENTED; }
-    int EnumPasswords(TArray<TStrW>&) override { return RESULT_NOT_IMPLEMENTED; }
-    int DeletePassword(const wchar_t*) override { return RESULT_NOT_IMPLEMENTED; }
-    int IsWriteProtected() override { return m_writeProtected; }
-    TStrW GetDisplayPath() override { return m_path; }
-
-    TStrW m_name, m_path;
-    int m_kind = KEYDEVICE_MEDIA_CODEMETER;
-    int m_writeProtected = 0;
-    int m_storeResult = RESULT_SUCCESS;
-    std::map<std::wstring, std::wstring> m_stored;
-};
-
-// A source like the stick runtime: its events may come from a thread of its own.
-class CFakeSource : public IKeyDeviceSource {
-public:
-    int EnumKeyDevices(TArray<IKeyDevice*, IKeyDevice*>& devices) override
-    {
-        m_enumThreads.push_back(GetCurrentThreadId());
-        for (CFakeKeyDevice* device : m_devices)
-            devices.Add(device);
-        return RESULT_SUCCESS;
-    }
-    ITokenEventSender* GetTokenSender() override { return &m_sender; }
-    std::vector<CFakeKeyDevice*> m_devices;
-    std::vector<DWORD> m_enumThreads;
-    CTokenEventSender m_sender;
-};
-
-BOOL CALLBACK TakeTree(HWND window, LPARAM result)
-{
-    wchar_t name[32] = {};
-    GetClassNameW(window, name, 32);
-    if (lstrcmpW(name, WC_TREEVIEWW) != 0)
-        return TRUE;
-    *reinterpret_cast<HWND*>(result) = window;
-    return FALSE;
-}
-
-HWND FindTree(HWND dialog)
-{
-    HWND tree = nullptr;
-    EnumChildWindows(dialog, TakeTree, reinterpret_cast<LPARAM>(&tree));
-    return tree;
-}
 
 // The device pointers of the tree's items, in order.
 std::vector<IKeyDevice*> TreeDevices(HWND tree)
@@ -118,51 +57,6 @@ bool SelectDevice(HWND tree, IKeyDevice* device)
     }
     return false;
 }
-
-BOOL CALLBACK AppendText(HWND child, LPARAM out)
-{
-    wchar_t text[512] = {};
-    GetWindowTextW(child, text, 512);
-    *reinterpret_cast<std::wstring*>(out) += std::wstring(text) + L"|";
-    return TRUE;
-}
-
-std::wstring DialogTexts(HWND dialog)
-{
-    std::wstring all;
-    EnumChildWindows(dialog, AppendText, reinterpret_cast<LPARAM>(&all));
-    return all;
-}
-
-void Click(HWND dialog, int id)
-{
-    PostMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
-}
-
-// Phases of a driven run: each waits for its condition on the dialog of the tick, acts once.
-struct CPhase {
-    std::function<bool(HWND)> m_condition;
-    std::function<void(HWND)> m_action;
-};
-
-class CPhases {
-public:
-    explicit CPhases(std::vector<CPhase> phases) : m_phases(std::move(phases)) {}
-    std::vector<CModalDriver::Step> Steps(int ticks = 600)
-    {
-        return std::vector<CModalDriver::Step>(size_t(ticks), [this](HWND dialog) { Tick(dialog); });
-    }
-    bool AllDone() const { return m_next == m_phases.size(); }
-
-private:
-    void Tick(HWND dialog)
-    {
-        if (m_next < m_phases.size() && (!m_phases[m_next].m_condition || m_phases[m_next].m_condition(dialog)))
-            m_phases[m_next++].m_action(dialog);
-    }
-    std::vector<CPhase> m_phases;
-    size_t m_next = 0;
-};
 
 bool IsSelectionPage(HWND dialog)
 {

@@ -1,5 +1,6 @@
 #include "passwords/keydevicepages/TaskGetPassword.h"
 #include "core/base/Result.h"
+#include "core/threads/MessagePump.h"
 #include "passwords/keydevicepages/TaskInsertRequest.h"
 #include "passwords/keydevices/KeyDeviceList.h"
 #include "passwords/keydevices/XMLKeyDevice.h"
@@ -115,23 +116,6 @@ int CTaskGetPassword::CheckEnteredPassword()
     return m_validator->Validate(*this);
 }
 
-void CTaskGetPassword::PumpFor(DWORD milliseconds)
-{
-    const DWORD start = GetTickCount();
-    for (DWORD elapsed = 0; elapsed < milliseconds; elapsed = GetTickCount() - start) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - elapsed, QS_ALLINPUT);
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                PostQuitMessage(int(msg.wParam));   // for the loop that owns the thread
-                return;
-            }
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    }
-}
-
 int CTaskGetPassword::ValidatePassword()
 {
     // the waits below handle messages: a second OK meanwhile must not start another check
@@ -142,7 +126,7 @@ int CTaskGetPassword::ValidatePassword()
         m_busy = 1;
         EnableNext(FALSE);
         EnableControl(m_boxId, FALSE);
-        PumpFor(m_retryDelay);
+        SleepWithMessagePump(m_retryDelay);
         EnableControl(m_boxId, TRUE);
         if (CUI* ui = GetHostUI())
             ui->ErrorDlg(LoadStringFormated(L"IDS_DLG_PW_WRONG"), 0);
@@ -199,7 +183,7 @@ void CTaskGetPassword::ReadFromKeyDevice()
         SetControlText(m_boxId, text);
         text.Empty();
         EnableControl(m_boxId, FALSE);
-        PumpFor(GETPASSWORD_FETCH_PAUSE);
+        SleepWithMessagePump(GETPASSWORD_FETCH_PAUSE);
         GoNext();
     }
     m_busy = 0;

@@ -60,8 +60,6 @@ public:
 
 private:
     int CheckEnteredPassword();
-    // Waits while the thread's messages are handled, so the windows stay alive.
-    void PumpFor(DWORD milliseconds);
     TStrW KeyDeviceID();
 
     TStrW m_prompt;
