@@ -236,29 +236,37 @@ TEST_F(StoreOnKeyDeviceWizard, AFailedWriteShowsTheStoreErrorAndCancels)
 }
 
 // A stick runtime fires its events on its own thread; the tree is rebuilt on the UI thread all
-// the same, and the new device shows up.
+// the same, and the new device shows up. (Drives that other tests register meanwhile may be
+// listed too.)
 TEST_F(StoreOnKeyDeviceWizard, InsertEventsFromAnotherThreadRebuildTheTreeOnTheUIThread)
 {
     CFakeKeyDevice first(L"first stick", L""), second(L"second stick", L"");
     m_source.m_devices = {&first};
-    size_t shown = 0;
+    const auto lists = [](HWND dialog, IKeyDevice* device) {
+        HWND tree = FindTree(dialog);
+        std::vector<IKeyDevice*> devices = tree ? TreeDevices(tree) : std::vector<IKeyDevice*>();
+        return std::count(devices.begin(), devices.end(), device) == 1;
+    };
+    bool secondAtFirst = true, secondLater = false;
     CPhases phases({
-        {IsSelectionPage,
-         [&](HWND) {
+        {[&](HWND dialog) { return lists(dialog, &first); },
+         [&](HWND dialog) {
+             secondAtFirst = lists(dialog, &second);
              m_source.m_devices.push_back(&second);
              std::thread worker([&] { m_source.m_sender.FireTokenInserted(); });
              worker.join();
          }},
-        {[](HWND dialog) { return IsSelectionPage(dialog) && TreeView_GetCount(FindTree(dialog)) == 2; },
+        {[&](HWND dialog) { return lists(dialog, &second); },
          [&](HWND dialog) {
-             shown = TreeDevices(FindTree(dialog)).size();
+             secondLater = true;
              Click(dialog, IDCANCEL);
          }},
         {[](HWND dialog) { return FindTree(dialog) == nullptr; }, [](HWND question) { Click(question, IDOK); }},
     });
     CModalDriver driver(phases.Steps());
     EXPECT_EQ(StoreNewPasswordOnKeyDevice(m_ui, KeyPassword(L"X", L"p"), TArray<TStrW>()), RESULT_USER_CANCELED);
-    EXPECT_EQ(shown, 2u);
+    EXPECT_FALSE(secondAtFirst);
+    EXPECT_TRUE(secondLater);
     for (DWORD thread : m_source.m_enumThreads)
         EXPECT_EQ(thread, GetCurrentThreadId());
 }
