@@ -10,6 +10,7 @@
 #include "passwords/keydevices/RemovableKeyDevice.h"
 #include "passwords/policy/PasswordPolicy.h"
 #include "passwords/testing/KeyDevicePageDriver.h"
+#include "passwords/testing/KeyDeviceUiFixture.h"
 #include "product/testing/TestProduct.h"
 #include "product/ui/CommonDlg.h"
 #include "ui/testing/TestWindows.h"
@@ -101,38 +102,15 @@ CPassword Password(const wchar_t* id, const wchar_t* text, const wchar_t* type =
 
 // A UI service like the product's with the key-device pages installed; the product supports
 // removable key devices.
-class KeyDevicePages : public testing::Test {
+class KeyDevicePages : public CKeyDeviceUiFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_product);
-        INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES | ICC_PROGRESS_CLASS | ICC_TREEVIEW_CLASSES};
-        InitCommonControlsEx(&controls);
-        InstallKeyDeviceService();
-        m_ui.SetProduct(m_product.get());
-        m_ui.GetContext().m_text = L"Tavrix";
-        m_ui.GetContext().m_font = m_font;
-    }
-    void TearDown() override
-    {
-        SetKeyDeviceService(nullptr);
-        ReleaseKeyDeviceSources();
-        DeleteObject(m_font);
-    }
+    KeyDevicePages() : CKeyDeviceUiFixture(true) {}
     int GetPassword(CPassword& password, IPasswordValidator* validator, int removeFromDevice = 0)
     {
         CGetPasswordOptions options;
         options.RemoveFromKeyDevice = removeFromDevice;
         return m_ui.GetPasswordDlg(L"Enter the safe's password.", password, validator, options);
     }
-
-    CGdiplusSession m_gdiplus;
-    CLanguageScope m_language{L"EN"};
-    CTestProductFolder m_folder{
-        ProductXml("T", "<Properties><SupportRemovableKeyDevice value=\"1\"/></Properties>")};
-    CProductHolder m_product{m_folder.NewProduct()};
-    HFONT m_font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
-    CUI m_ui;
 };
 
 TEST_F(KeyDevicePages, WithoutTheLibraryTheOperationsAnswerNotInstalled)

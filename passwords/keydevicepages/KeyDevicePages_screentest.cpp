@@ -7,6 +7,7 @@
 #include "passwords/keydevices/KeyDeviceList.h"
 #include "passwords/policy/PasswordPolicy.h"
 #include "passwords/testing/KeyDevicePageDriver.h"
+#include "passwords/testing/KeyDeviceUiFixture.h"
 #include "product/testing/TestProduct.h"
 #include "product/ui/CommonDlg.h"
 #include "ui/testing/ModalDriver.h"
@@ -71,31 +72,9 @@ public:
 
 } // namespace
 
-class KeyDeviceShots : public testing::Test {
+class KeyDeviceShots : public CKeyDeviceUiFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_product);
-        INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES | ICC_PROGRESS_CLASS | ICC_TREEVIEW_CLASSES};
-        InitCommonControlsEx(&controls);
-        InstallKeyDeviceService();
-        m_ui.SetProduct(m_product.get());
-        m_ui.GetContext().m_text = L"Tavrix";
-        m_ui.GetContext().m_font = m_font;
-    }
-    void TearDown() override
-    {
-        SetKeyDeviceService(nullptr);
-        ReleaseKeyDeviceSources();
-        DeleteObject(m_font);
-    }
-
-    CGdiplusSession m_gdiplus;
-    CLanguageScope m_language{L"EN"};
-    CTestProductFolder m_folder{ProductXml("T", "")};
-    CProductHolder m_product{m_folder.NewProduct()};
-    HFONT m_font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
-    CUI m_ui;
+    KeyDeviceShots() : CKeyDeviceUiFixture(false) {}
 };
 
 // The page of a key-device password, with the stick button right of the box; the insert request

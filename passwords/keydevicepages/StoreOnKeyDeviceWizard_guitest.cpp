@@ -12,6 +12,7 @@
 #include "passwords/pages/TaskGetNewPassword.h"
 #include "passwords/policy/PasswordPolicy.h"
 #include "passwords/testing/KeyDevicePageDriver.h"
+#include "passwords/testing/KeyDeviceUiFixture.h"
 #include "product/testing/TestProduct.h"
 #include "product/ui/CommonDlg.h"
 #include "product/ui/PasswordService.h"
@@ -75,37 +76,22 @@ CPassword KeyPassword(const wchar_t* id, const wchar_t* text)
 
 } // namespace
 
-class StoreOnKeyDeviceWizard : public testing::Test {
+class StoreOnKeyDeviceWizard : public CKeyDeviceUiFixture {
 protected:
+    StoreOnKeyDeviceWizard() : CKeyDeviceUiFixture(true) {}
     void SetUp() override
     {
-        ASSERT_TRUE(m_product);
-        INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES | ICC_PROGRESS_CLASS | ICC_TREEVIEW_CLASSES |
-                                                               ICC_UPDOWN_CLASS};
-        InitCommonControlsEx(&controls);
         InstallPasswordService();
-        InstallKeyDeviceService();
         RegisterKeyDeviceSource(&m_source);
-        m_ui.SetProduct(m_product.get());
-        m_ui.GetContext().m_text = L"Tavrix";
-        m_ui.GetContext().m_font = m_font;
+        CKeyDeviceUiFixture::SetUp();
     }
     void TearDown() override
     {
         UnregisterKeyDeviceSource(&m_source);
-        SetKeyDeviceService(nullptr);
         SetPasswordService(nullptr);
-        ReleaseKeyDeviceSources();
-        DeleteObject(m_font);
+        CKeyDeviceUiFixture::TearDown();
     }
 
-    CGdiplusSession m_gdiplus;
-    CLanguageScope m_language{L"EN"};
-    CTestProductFolder m_folder{
-        ProductXml("T", "<Properties><SupportRemovableKeyDevice value=\"1\"/></Properties>")};
-    CProductHolder m_product{m_folder.NewProduct()};
-    HFONT m_font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
-    CUI m_ui;
     CFakeSource m_source;
 };
 
