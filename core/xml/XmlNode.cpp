@@ -298,5 +298,21 @@ bool xml_node::SetName(const wchar_t* name)
     return done;
 }
 
+bool xml_node::RemoveChild(const xml_node& child)
+{
+    if (IsEmpty() || child.IsEmpty())
+        return false;
+    for (uint32_t i = 0; i < m_record->child_count; ++i) {
+        if (m_record->children[i] != child.m_record)
+            continue;
+        for (uint32_t j = i + 1; j < m_record->child_count; ++j)
+            m_record->children[j - 1] = m_record->children[j];
+        --m_record->child_count;
+        FreeXmlNodeTree(child.m_record);
+        return true;
+    }
+    return false;
+}
+
 } // namespace XML
 } // namespace Velmorak

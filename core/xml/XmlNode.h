@@ -84,6 +84,9 @@ public:
     xml_node AppendChild(uint32_t type);
     // Only for an element or a processing instruction.
     bool SetName(const wchar_t* name);
+    // Takes a direct child out of this node and frees it with its subtree; the handle and every
+    // other handle on that subtree are dangling afterwards. False when child is not one.
+    bool RemoveChild(const xml_node& child);
     // The element (for the document: each top-level child) as XML text.
     void WriteTree(CXmlTextStream& out, wchar_t indent, bool lineBreaks) const;
 

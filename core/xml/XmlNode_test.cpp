@@ -184,3 +184,18 @@ TEST(XmlNode, FindsAnElementByAttribute)
     EXPECT_TRUE(doc.FindElementWithAttribute(L"Password", L"PasswordID", L"hidden").IsEmpty());
     EXPECT_TRUE(doc.FindElementWithAttribute(L"Password", L"PasswordID", nullptr).IsEmpty());
 }
+
+// Removal keeps the order of the remaining siblings and refuses what is no direct child.
+TEST(XmlNode, RemovesADirectChildWithItsSubtree)
+{
+    Doc doc(L"<r><a/><b><c/></b><d/></r>");
+    xml_node r = doc.Root().GetChild(0);
+    xml_node b = r.GetChild(1);
+    EXPECT_FALSE(doc.Root().RemoveChild(b));
+    EXPECT_FALSE(r.RemoveChild(b.GetChild(0)));
+    EXPECT_TRUE(r.RemoveChild(b));
+    ASSERT_EQ(r.GetChildCount(), 2u);
+    EXPECT_STREQ(r.GetChild(0).GetName(), L"a");
+    EXPECT_STREQ(r.GetChild(1).GetName(), L"d");
+    EXPECT_FALSE(r.RemoveChild(xml_node()));
+}

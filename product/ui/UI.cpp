@@ -54,10 +54,6 @@ int CUI::SetFeature(CFeature* feature)
 int CUI::ShowDiagnostics() { return RESULT_NOT_IMPLEMENTED; }
 int CUI::RunProductUpdate(int) { return RESULT_NOT_IMPLEMENTED; }
 int CUI::ShowConfiguration(void*, int, int, const wchar_t*) { return RESULT_NOT_IMPLEMENTED; }
-int CUI::GetNewPasswordWithKeyDevice(void*, void*) { return RESULT_NOT_IMPLEMENTED; }
-int CUI::GetPasswordFromKeyDevice(CPassword&, IPasswordValidator*, int) { return RESULT_NOT_IMPLEMENTED; }
-int CUI::GetPasswordDlg(const wchar_t*, CPassword&, IPasswordValidator*, int) { return RESULT_NOT_IMPLEMENTED; }
-ITaskChain* CUI::CreateGetNewPasswordTaskChainKeyDevice(void*, void*) { return nullptr; }
 int CUI::LocalizeChildWindows(HWND window)
 {
     LocalizeChildWindowTexts(window);

@@ -17,6 +17,8 @@ class IPasswordValidator;
 class IPasswordPolicy;
 class CVariant;
 struct CNewPasswordOptions;
+struct CGetPasswordOptions;
+class IKeyDevice;
 class IProgressDlg;
 class IWaitDlg;
 class IPopupDlg;
@@ -81,16 +83,24 @@ public:
     virtual IPopupDlg* ShowPopupMessage(const wchar_t* text);
     virtual IPopupDlg* ShowPopup(ITask* page);
     virtual void Reserved30(int) {}
-    virtual int GetNewPasswordWithKeyDevice(void* first, void* second);
+    // A generated password written to the key device once it is present (KeyDeviceService.h):
+    // 0 and the password's text, or 40 cancelled.
+    virtual int GetNewPasswordWithKeyDevice(CPassword& password, IKeyDevice* device);
     // The new-password page with the text above its boxes, the policy it checks against and the
     // options (CNewPasswordOptions, PasswordService.h). 0 and the new password in password, or
     // the page's result (40 cancelled) with password unchanged.
     virtual int GetNewPasswordDlg(const wchar_t* text, CPassword& password, IPasswordPolicy* policy,
                                   const CNewPasswordOptions& options);
-    virtual int GetPasswordFromKeyDevice(CPassword& password, IPasswordValidator* validator, int options);
+    // The password under password's identifier on the device, after asking the user to insert
+    // it; the password page with an explanation when that does not work out.
+    virtual int GetPasswordFromKeyDevice(CPassword& password, IPasswordValidator* validator, IKeyDevice* device);
+    // The password page: 0 and the accepted text (typed, its hashed form, or from a key device),
+    // or 40 cancelled.
     virtual int GetPasswordDlg(const wchar_t* prompt, CPassword& password, IPasswordValidator* validator,
-                               int options);
-    virtual ITaskChain* CreateGetNewPasswordTaskChainKeyDevice(void* first, void* second);
+                               const CGetPasswordOptions& options);
+    // The chain of GetNewPasswordWithKeyDevice for the caller to run and release; null when the
+    // key-device pages are not installed.
+    virtual ITaskChain* CreateGetNewPasswordTaskChainKeyDevice(CPassword& password, IKeyDevice* device);
     // Non-zero when the password's type is not "TEXT".
     virtual int IsNonTextPassword(const CPassword& password);
     // The localised quality text of a strength in bits.

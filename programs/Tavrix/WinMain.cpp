@@ -5,6 +5,7 @@
 #include "features/shredder/EngineShredder.h"
 #include "features/shredder/feature/FeatureShredder.h"
 #include "features/suite/FeatureSuite.h"
+#include "passwords/keydevicepages/KeyDeviceServiceImpl.h"
 #include "passwords/pages/PasswordServiceImpl.h"
 #include "product/framework/Product.h"
 #include "product/program/PackedProductExecutable.h"
@@ -36,5 +37,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     InstallShredEngine();
     // the UI service's password pages and dialogs live in the password library
     InstallPasswordService();
+    InstallKeyDeviceService();
     return RunProductEntry(instance, s_application);
 }

@@ -1,0 +1,151 @@
+// Pictures of the get-password page of a key-device password and of the key-device tree, saved
+// for people to look at (build/screenshots/keydevice_*.png), with checks that the key-device
+// button and the tree's icons are drawn.
+#include "passwords/keydevicepages/KeyDeviceServiceImpl.h"
+#include "passwords/keydevicepages/StoreOnKeyDeviceWizard.h"
+#include "passwords/keydevicepages/TaskGetPassword.h"
+#include "passwords/keydevices/KeyDeviceList.h"
+#include "passwords/policy/PasswordPolicy.h"
+#include "passwords/testing/KeyDevicePageDriver.h"
+#include "passwords/testing/KeyDeviceUiFixture.h"
+#include "product/testing/TestProduct.h"
+#include "product/ui/CommonDlg.h"
+#include "ui/testing/ModalDriver.h"
+#include "ui/testing/TestWindows.h"
+#include <gtest/gtest.h>
+#include <commctrl.h>
+#include <string>
+
+using namespace Velmorak;
+using namespace Velmorak::TestWindows;
+
+namespace {
+
+#define VELMORAK_WIDE2(text) L##text
+#define VELMORAK_WIDE(text) VELMORAK_WIDE2(text)
+const wchar_t* const SHOT_DIR = VELMORAK_WIDE(VELMORAK_SCREENSHOT_DIR);
+
+// The whole dialog on top, drawn, as build/screenshots/<name>.png ("_x64" for the 64-bit build).
+CPixels Shoot(HWND dialog, const std::wstring& name)
+{
+    SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    GdiFlush();
+    RECT window;
+    GetWindowRect(dialog, &window);
+    CPixels pixels = CaptureScreen(window);
+    CreateDirectoryW(SHOT_DIR, nullptr);
+    EXPECT_TRUE(SavePngFile(pixels, (std::wstring(SHOT_DIR) + name + (sizeof(void*) == 8 ? L"_x64" : L"") + L".png").c_str()));
+    return pixels;
+}
+
+// Pixels of the window's area whose red, green and blue differ clearly: drawn icons.
+int ColouredPixels(const CPixels& pixels, HWND dialog, HWND control)
+{
+    RECT area;
+    GetWindowRect(control, &area);
+    RECT window;
+    GetWindowRect(dialog, &window);
+    OffsetRect(&area, -window.left, -window.top);
+    int coloured = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) {
+            const uint32_t c = pixels.At(x, y);
+            const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+            coloured += (b > r + 40 || g > r + 40) ? 1 : 0;
+        }
+    return coloured;
+}
+
+// One device of each kind the tree draws.
+struct CShotDevices {
+    CFakeKeyDevice m_stick{L"USB stick (E:)", L"E:", KEYDEVICE_MEDIA_REMOVABLE};
+    CFakeKeyDevice m_drive{L"Backup disk (F:)", L"F:", KEYDEVICE_MEDIA_EXTERNAL_DRIVE};
+    CFakeKeyDevice m_floppy{L"3\u00bd floppy (A:)", L"A:", KEYDEVICE_MEDIA_FLOPPY};
+    CFakeKeyDevice m_codemeter{L"CM-Stick 128-1002003", L"", KEYDEVICE_MEDIA_CODEMETER};
+};
+
+class COnly : public IPasswordValidator {
+public:
+    int Validate(const CPassword&) override { return RESULT_PASSWORD_MISMATCH; }
+};
+
+} // namespace
+
+class KeyDeviceShots : public CKeyDeviceUiFixture {
+protected:
+    KeyDeviceShots() : CKeyDeviceUiFixture(false) {}
+};
+
+// The page of a key-device password, with the stick button right of the box; the insert request
+// that the page opens by itself is cancelled first.
+TEST_F(KeyDeviceShots, GetPasswordPage)
+{
+    CPassword password;
+    password.SetID(TStrW(L"X"));
+    password.SetType(TStrW(PASSWORD_TYPE_KEY_DEVICE));
+    COnly validator;
+    int coloured = -1;
+    std::vector<CModalDriver::Step> steps;
+    bool cancelled = false;
+    for (int i = 0; i < 300; ++i)
+        steps.push_back([&](HWND dialog) {
+            auto* host = dynamic_cast<CCommonDlg*>(Zuli::CWnd::FromHandle(dialog));
+            auto* page = host ? dynamic_cast<CTaskGetPassword*>(host->GetCurrentTask()) : nullptr;
+            if (!page && !cancelled) {
+                cancelled = true;
+                PostMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+            } else if (page && cancelled && coloured < 0 && !page->IsWaiting()) {
+                SetWindowTextW(page->GetControlWindow(page->GetPasswordBoxId()), L"secret");
+                CPixels pixels = Shoot(dialog, L"keydevice_getpassword");
+                HWND box = page->GetControlWindow(page->GetPasswordBoxId());
+                RECT boxRect;
+                GetWindowRect(box, &boxRect);
+                // the stick button: the child right of the box on its line
+                POINT right = {boxRect.right + 30, (boxRect.top + boxRect.bottom) / 2};
+                HWND button = WindowFromPoint(right);
+                coloured = button && button != dialog ? ColouredPixels(pixels, dialog, button) : 0;
+                PostMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+            }
+        });
+    CModalDriver driver(steps);
+    CGetPasswordOptions options;
+    options.Caption = L"Open safe";
+    EXPECT_EQ(m_ui.GetPasswordDlg(L"Enter the password of the safe \"Private\".", password, &validator, options),
+              RESULT_USER_CANCELED);
+    EXPECT_GT(coloured, 20);
+}
+
+// The selection page with one device of each drawn kind.
+TEST_F(KeyDeviceShots, DeviceTree)
+{
+    CShotDevices devices;
+    CFakeSource source;
+    source.m_devices = {&devices.m_stick, &devices.m_drive, &devices.m_floppy, &devices.m_codemeter};
+    RegisterKeyDeviceSource(&source);
+    int coloured = -1;
+    int items = 0;
+    std::vector<CModalDriver::Step> steps;
+    for (int i = 0; i < 300; ++i)
+        steps.push_back([&](HWND dialog) {
+            HWND tree = FindTree(dialog);
+            if (!tree && coloured >= 0) {
+                // the question whether to leave the wizard
+                PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+                return;
+            }
+            if (!tree || coloured >= 0 || TreeView_GetCount(tree) == 0)
+                return;
+            items = int(TreeView_GetCount(tree));
+            CPixels pixels = Shoot(dialog, L"keydevice_tree");
+            coloured = ColouredPixels(pixels, dialog, tree);
+            PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        });
+    CModalDriver driver(steps);
+    CPassword password;
+    password.SetID(TStrW(L"X"));
+    (void)StoreNewPasswordOnKeyDevice(m_ui, password, TArray<TStrW>());
+    UnregisterKeyDeviceSource(&source);
+    EXPECT_EQ(items, 4);
+    EXPECT_GT(coloured, 200);
+}

@@ -1,0 +1,268 @@
+// Tests of the wizard that stores a new password on a key device, as the UI service runs it after
+// the new-password page: the device tree, excluded devices, write-protected devices, a failing
+// write, and insert events that arrive on another thread.
+#include "core/registry/Config.h"
+#include "core/testing/TestDrive.h"
+#include "passwords/keydevicepages/KeyDeviceServiceImpl.h"
+#include "passwords/keydevicepages/StoreOnKeyDeviceWizard.h"
+#include "passwords/keydevices/KeyDeviceList.h"
+#include "passwords/keydevices/RemovableKeyDevice.h"
+#include "passwords/keydevices/TokenEventSender.h"
+#include "passwords/pages/PasswordServiceImpl.h"
+#include "passwords/pages/TaskGetNewPassword.h"
+#include "passwords/policy/PasswordPolicy.h"
+#include "passwords/testing/KeyDevicePageDriver.h"
+#include "passwords/testing/KeyDeviceUiFixture.h"
+#include "product/testing/TestProduct.h"
+#include "product/ui/CommonDlg.h"
+#include "product/ui/PasswordService.h"
+#include "product/ui/Wizard.h"
+#include "ui/testing/ModalDriver.h"
+#include "ui/testing/TestWindows.h"
+#include <gtest/gtest.h>
+#include <commctrl.h>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+
+using namespace Velmorak;
+using namespace Velmorak::TestWindows;
+
+namespace {
+
+// The device pointers of the tree's items, in order.
+std::vector<IKeyDevice*> TreeDevices(HWND tree)
+{
+    std::vector<IKeyDevice*> devices;
+    for (HTREEITEM item = TreeView_GetRoot(tree); item; item = TreeView_GetNextSibling(tree, item)) {
+        TVITEMW data = {};
+        data.mask = TVIF_PARAM;
+        data.hItem = item;
+        TreeView_GetItem(tree, &data);
+        devices.push_back(reinterpret_cast<IKeyDevice*>(data.lParam));
+    }
+    return devices;
+}
+
+bool SelectDevice(HWND tree, IKeyDevice* device)
+{
+    for (HTREEITEM item = TreeView_GetRoot(tree); item; item = TreeView_GetNextSibling(tree, item)) {
+        TVITEMW data = {};
+        data.mask = TVIF_PARAM;
+        data.hItem = item;
+        TreeView_GetItem(tree, &data);
+        if (reinterpret_cast<IKeyDevice*>(data.lParam) == device)
+            return TreeView_SelectItem(tree, item) != FALSE;
+    }
+    return false;
+}
+
+bool IsSelectionPage(HWND dialog)
+{
+    HWND tree = FindTree(dialog);
+    return tree && TreeView_GetCount(tree) > 0;
+}
+
+CPassword KeyPassword(const wchar_t* id, const wchar_t* text)
+{
+    CPassword password;
+    password.SetID(TStrW(id));
+    password.SetPassword(TStrW(text));
+    password.SetType(TStrW(PASSWORD_TYPE_KEY_DEVICE));
+    return password;
+}
+
+} // namespace
+
+class StoreOnKeyDeviceWizard : public CKeyDeviceUiFixture {
+protected:
+    StoreOnKeyDeviceWizard() : CKeyDeviceUiFixture(true) {}
+    void SetUp() override
+    {
+        InstallPasswordService();
+        RegisterKeyDeviceSource(&m_source);
+        CKeyDeviceUiFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        UnregisterKeyDeviceSource(&m_source);
+        SetPasswordService(nullptr);
+        CKeyDeviceUiFixture::TearDown();
+    }
+
+    CFakeSource m_source;
+};
+
+// The whole road: the new-password page with the key-device box ticked, then the wizard; the
+// drive chosen in the tree receives the page's (hashed) password under the product's, the
+// feature's and the password's identifiers. A device on the excluded list is not offered.
+TEST_F(StoreOnKeyDeviceWizard, ANewPasswordIsStoredOnTheChosenDrive)
+{
+    CTestDrive drive(DRIVE_FIXED);
+    if (!drive.IsMapped())
+        GTEST_SKIP() << drive.Why();
+    // the drive counts as removable by its mounted-device record
+    const std::wstring record = L"\\??\\STORAGE#RemovableMedia#7&1&0&RM";
+    TStrW valueName = TStrW(L"\\DosDevices\\") + drive.Device();
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\MountedDevices", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, valueName, 0, REG_BINARY, reinterpret_cast<const BYTE*>(record.data()),
+                   DWORD(record.size() * sizeof(wchar_t)));
+    CFakeKeyDevice excluded(L"excluded stick", L"Q:");
+    m_source.m_devices = {&excluded};
+    CRemovableKeyDevice* device = GetRemovableKeyDevice(drive.Device());
+
+    CConfig config(L"Software/VelmorakTest/KeyDeviceWizard");
+    CPasswordPolicy policy(&config);
+    policy.AddSupportedType(PASSWORD_TYPE_TEXT);
+    policy.AddSupportedType(PASSWORD_TYPE_KEY_DEVICE);
+    CPassword password;
+    password.SetID(TStrW(L"X"));
+    CNewPasswordOptions options;
+    options.excludedDevicePaths.Add(TStrW(L"Q:"));
+    std::vector<IKeyDevice*> offered;
+    CPhases phases({
+        {[](HWND dialog) { return dynamic_cast<CCommonDlg*>(Zuli::CWnd::FromHandle(dialog)) != nullptr; },
+         [](HWND dialog) {
+             auto* host = dynamic_cast<CCommonDlg*>(Zuli::CWnd::FromHandle(dialog));
+             auto* page = dynamic_cast<CTaskGetNewPassword*>(host->GetCurrentTask());
+             SetWindowTextW(page->GetControlWindow(CTaskGetNewPassword::PASSWORD_BOX), L"Kq7#mZt2vLp9");
+             SetWindowTextW(page->GetControlWindow(CTaskGetNewPassword::CONFIRM_BOX), L"Kq7#mZt2vLp9");
+             SendMessageW(page->GetControlWindow(CTaskGetNewPassword::KEY_DEVICE_BOX), BM_CLICK, 0, 0);
+             Click(dialog, IDOK);
+         }},
+        {IsSelectionPage,
+         [&](HWND dialog) {
+             HWND tree = FindTree(dialog);
+             offered = TreeDevices(tree);
+             EXPECT_TRUE(SelectDevice(tree, device));
+             Click(dialog, WIZARD_NEXT);
+         }},
+    });
+    CModalDriver driver(phases.Steps());
+    EXPECT_EQ(m_ui.GetNewPasswordDlg(L"", password, &policy, options), RESULT_SUCCESS);
+    RegDeleteValueW(key, valueName);
+    RegCloseKey(key);
+    EXPECT_TRUE(phases.AllDone());
+    EXPECT_EQ(std::count(offered.begin(), offered.end(), static_cast<IKeyDevice*>(&excluded)), 0);
+    EXPECT_EQ(std::count(offered.begin(), offered.end(), static_cast<IKeyDevice*>(device)), 1);
+    EXPECT_EQ(password.GetType(), PASSWORD_TYPE_KEY_DEVICE);
+    EXPECT_EQ(password.GetID(), L"X");
+    EXPECT_EQ(password.GetPassword().GetLength(), 64);
+    CPassword stored;
+    stored.SetID(TStrW(L"T__X"));   // the test's UI service has no feature
+    ASSERT_EQ(device->ReadPassword(stored), RESULT_SUCCESS);
+    EXPECT_EQ(stored.GetPassword(), password.GetPassword());
+}
+
+// Next on a write-protected device shows the message and keeps the page.
+TEST_F(StoreOnKeyDeviceWizard, AWriteProtectedDeviceKeepsTheSelectionPage)
+{
+    CFakeKeyDevice locked(L"locked stick", L"");
+    locked.m_writeProtected = 1;
+    m_source.m_devices = {&locked};
+    HWND wizard = nullptr;
+    std::wstring message;
+    bool stayed = false;
+    CPhases phases({
+        {IsSelectionPage,
+         [&](HWND dialog) {
+             wizard = dialog;
+             Click(dialog, WIZARD_NEXT);
+         }},
+        {[&](HWND dialog) { return dialog != wizard; },
+         [&](HWND error) {
+             message = DialogTexts(error);
+             Click(error, IDOK);
+         }},
+        {[&](HWND dialog) { return dialog == wizard; },
+         [&](HWND dialog) {
+             stayed = FindTree(dialog) != nullptr;
+             Click(dialog, IDCANCEL);
+         }},
+        {[&](HWND dialog) { return dialog != wizard; }, [](HWND question) { Click(question, IDOK); }},
+    });
+    CModalDriver driver(phases.Steps());
+    EXPECT_EQ(StoreNewPasswordOnKeyDevice(m_ui, KeyPassword(L"X", L"p"), TArray<TStrW>()), RESULT_USER_CANCELED);
+    EXPECT_NE(message.find(L"write-protected"), std::wstring::npos) << message;
+    EXPECT_TRUE(stayed);
+    EXPECT_TRUE(locked.m_stored.empty());
+}
+
+// A write that fails is reported with the device's code and ends the wizard as cancelled: the
+// caller must not go on with a password nobody has.
+TEST_F(StoreOnKeyDeviceWizard, AFailedWriteShowsTheStoreErrorAndCancels)
+{
+    CFakeKeyDevice full(L"full stick", L"");
+    full.m_storeResult = RESULT_FILE_WRITE_ERROR;
+    m_source.m_devices = {&full};
+    HWND wizard = nullptr;
+    std::wstring message;
+    CPhases phases({
+        {IsSelectionPage,
+         [&](HWND dialog) {
+             wizard = dialog;
+             Click(dialog, WIZARD_NEXT);
+         }},
+        {[&](HWND dialog) { return dialog != wizard; },
+         [&](HWND error) {
+             message = DialogTexts(error);
+             Click(error, IDOK);
+         }},
+    });
+    CModalDriver driver(phases.Steps());
+    EXPECT_EQ(StoreNewPasswordOnKeyDevice(m_ui, KeyPassword(L"X", L"p"), TArray<TStrW>()), RESULT_USER_CANCELED);
+    EXPECT_TRUE(phases.AllDone());
+    EXPECT_NE(message.find(L"could not be written"), std::wstring::npos) << message;
+    EXPECT_NE(message.find(L"205"), std::wstring::npos) << message;
+}
+
+// A stick runtime fires its events on its own thread; the tree is rebuilt on the UI thread all
+// the same, and the new device shows up. (Drives that other tests register meanwhile may be
+// listed too.)
+TEST_F(StoreOnKeyDeviceWizard, InsertEventsFromAnotherThreadRebuildTheTreeOnTheUIThread)
+{
+    CFakeKeyDevice first(L"first stick", L""), second(L"second stick", L"");
+    m_source.m_devices = {&first};
+    const auto lists = [](HWND dialog, IKeyDevice* device) {
+        HWND tree = FindTree(dialog);
+        std::vector<IKeyDevice*> devices = tree ? TreeDevices(tree) : std::vector<IKeyDevice*>();
+        return std::count(devices.begin(), devices.end(), device) == 1;
+    };
+    bool secondAtFirst = true, secondLater = false;
+    CPhases phases({
+        {[&](HWND dialog) { return lists(dialog, &first); },
+         [&](HWND dialog) {
+             secondAtFirst = lists(dialog, &second);
+             m_source.m_devices.push_back(&second);
+             std::thread worker([&] { m_source.m_sender.FireTokenInserted(); });
+             worker.join();
+         }},
+        {[&](HWND dialog) { return lists(dialog, &second); },
+         [&](HWND dialog) {
+             secondLater = true;
+             Click(dialog, IDCANCEL);
+         }},
+        {[](HWND dialog) { return FindTree(dialog) == nullptr; }, [](HWND question) { Click(question, IDOK); }},
+    });
+    CModalDriver driver(phases.Steps());
+    EXPECT_EQ(StoreNewPasswordOnKeyDevice(m_ui, KeyPassword(L"X", L"p"), TArray<TStrW>()), RESULT_USER_CANCELED);
+    EXPECT_FALSE(secondAtFirst);
+    EXPECT_TRUE(secondLater);
+    for (DWORD thread : m_source.m_enumThreads)
+        EXPECT_EQ(thread, GetCurrentThreadId());
+}
+
+TEST(KeyDeviceIconKey, OneIconPerMediaKind)
+{
+    const wchar_t* keys[] = {L"IDI_UNKNOWN_DEVICE", L"IDI_USB_STICK", L"IDI_EXTERNAL_DRIVE", L"IDI_SMART_CARD",
+                             L"IDI_MOBILE",         L"IDI_FLOPPY",    L"IDI_CODEMETER"};
+    for (int kind = 0; kind < 7; ++kind)
+        EXPECT_STREQ(KeyDeviceIconKey(kind), keys[kind]);
+    EXPECT_STREQ(KeyDeviceIconKey(7), L"");
+    EXPECT_STREQ(KeyDeviceIconKey(-1), L"");
+}

@@ -1,0 +1,100 @@
+#include "passwords/keydevices/KeyDeviceList.h"
+#include "core/base/Result.h"
+#include "passwords/keydevices/RemovableKeyDevice.h"
+#include "product/framework/Product.h"
+#include "ui/devicechange/DeviceChangeWnd.h"
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace Velmorak {
+
+namespace {
+
+std::unique_ptr<Zuli::CDeviceChangeWnd> g_deviceWindow;
+std::vector<IKeyDeviceSource*> g_sources;
+
+bool IsYes(const TStrW& text)
+{
+    return !text.IsEmpty() && wcschr(L"1tTyY", text[0]) != nullptr;
+}
+
+// The sources the product's description asks for, made when missing.
+void EnsureKeyDevices(CProduct* product)
+{
+    if (!product)
+        return;
+    // The handheld and stick sources are not part of this program: their support flags
+    // ("SupportActiveSyncKeyDevice", "SupportCodeMeterKeyDevice") leave the list unchanged.
+    if (IsYes(product->GetStringProperty(L"SupportRemovableKeyDevice", L"")) && !g_deviceWindow) {
+        std::unique_ptr<Zuli::CDeviceChangeWnd> window(new Zuli::CDeviceChangeWnd());
+        if (window->CreateDeviceChangeWindow())
+            g_deviceWindow = std::move(window);
+    }
+}
+
+} // namespace
+
+int EnumerateKeyDevices(CProduct* product, TArray<IKeyDevice*, IKeyDevice*>& devices)
+{
+    EnsureKeyDevices(product);
+    for (IKeyDeviceSource* source : g_sources) {
+        TArray<IKeyDevice*, IKeyDevice*> found;
+        if (source->EnumKeyDevices(found) == RESULT_SUCCESS)
+            for (int i = 0; i < found.GetCount(); ++i)
+                devices.Add(found[i]);
+    }
+    if (g_deviceWindow)
+        (void)EnumRemovableKeyDevices(devices);   // always 0
+    return RESULT_SUCCESS;
+}
+
+int AddTokenHandler(CProduct* product, ITokenEventHandler* handler)
+{
+    EnsureKeyDevices(product);
+    if (!handler)
+        return RESULT_SUCCESS;
+    // the handler's OnAttach answers are of no interest here
+    if (g_deviceWindow)
+        (void)g_deviceWindow->TokenEvents()->AddHandler(handler);
+    for (IKeyDeviceSource* source : g_sources)
+        if (ITokenEventSender* sender = source->GetTokenSender())
+            (void)sender->AddHandler(handler);
+    return RESULT_SUCCESS;
+}
+
+int RemoveTokenHandler(CProduct* product, ITokenEventHandler* handler)
+{
+    EnsureKeyDevices(product);
+    if (!handler)
+        return RESULT_SUCCESS;
+    if (g_deviceWindow)
+        g_deviceWindow->TokenEvents()->RemoveHandler(handler);
+    for (IKeyDeviceSource* source : g_sources)
+        if (ITokenEventSender* sender = source->GetTokenSender())
+            sender->RemoveHandler(handler);
+    return RESULT_SUCCESS;
+}
+
+void RegisterKeyDeviceSource(IKeyDeviceSource* source)
+{
+    if (source && std::find(g_sources.begin(), g_sources.end(), source) == g_sources.end())
+        g_sources.push_back(source);
+}
+
+void UnregisterKeyDeviceSource(IKeyDeviceSource* source)
+{
+    g_sources.erase(std::remove(g_sources.begin(), g_sources.end(), source), g_sources.end());
+}
+
+HWND GetKeyDeviceChangeWindow()
+{
+    return g_deviceWindow ? g_deviceWindow->GetHandle() : nullptr;
+}
+
+void ReleaseKeyDeviceSources()
+{
+    g_deviceWindow.reset();
+}
+
+} // namespace Velmorak

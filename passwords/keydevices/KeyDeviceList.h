@@ -1,0 +1,41 @@
+// The product's key devices: the ones present now, and the listeners that hear when one is
+// inserted or removed. The sources are made on first use, by the product's description:
+// "SupportRemovableKeyDevice" makes the device-change window that reports removable drives (on
+// the thread that first asks, the UI thread).
+#pragma once
+#include "core/containers/Array.h"
+#include <windows.h>
+
+namespace Velmorak {
+
+class CProduct;
+class IKeyDevice;
+class ITokenEventHandler;
+class ITokenEventSender;
+
+// A source of key devices other than removable drives (a handheld connection, a stick runtime):
+// its present devices and the sender of its insert and remove events, which may fire on a
+// thread of its own.
+class IKeyDeviceSource {
+public:
+    virtual int EnumKeyDevices(TArray<IKeyDevice*, IKeyDevice*>& devices) = 0;
+    virtual ITokenEventSender* GetTokenSender() = 0;
+    virtual ~IKeyDeviceSource() {}
+};
+
+// Sources are listed before the removable drives, in the order they were registered (sticks
+// first, then the handheld). The caller keeps a source alive while it is registered.
+void RegisterKeyDeviceSource(IKeyDeviceSource* source);
+void UnregisterKeyDeviceSource(IKeyDeviceSource* source);
+
+// Appends the present key devices; they stay owned by the key-device code. 0.
+int EnumerateKeyDevices(CProduct* product, TArray<IKeyDevice*, IKeyDevice*>& devices);
+// Registers the handler, at most once, with every source of the product. 0.
+int AddTokenHandler(CProduct* product, ITokenEventHandler* handler);
+int RemoveTokenHandler(CProduct* product, ITokenEventHandler* handler);
+// The window that reports removable drives; null until a supporting product made it.
+HWND GetKeyDeviceChangeWindow();
+// Destroys the sources (their listeners are told); the product's shutdown and tests call it.
+void ReleaseKeyDeviceSources();
+
+} // namespace Velmorak

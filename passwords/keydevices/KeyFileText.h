@@ -1,0 +1,18 @@
+// The texts of the password file "\velmorak.qyf": values escaped so that every password comes
+// back as it was stored, and the check that tells a readable file from a damaged one.
+#pragma once
+#include "core/text/Str.h"
+
+namespace Velmorak {
+
+// '&', '"', '<' and '>' as entities, control characters as character references, and blanks
+// where the parser would trim or merge them (first, last, after another blank) as "&#32;".
+TStrW EscapeKeyFileValue(const wchar_t* value);
+// The five named entities and decimal or hexadecimal character references back to characters;
+// anything else, an '&' of a file written before values were escaped among it, stays as it is.
+TStrW DecodeKeyFileValue(const wchar_t* value);
+// True for an empty or blank text and for one whose tags open and close in order, with at least
+// one element; false for a damaged (cut off, garbled) file, which must not be rewritten.
+bool IsKeyFileWellFormed(const wchar_t* text);
+
+} // namespace Velmorak
