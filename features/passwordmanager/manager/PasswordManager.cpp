@@ -9,10 +9,23 @@
 #include "features/passwordmanager/manager/PasswordManagerHost.h"
 #include "features/passwordmanager/manager/PasswordValidatorZUB.h"
 #include "features/passwordmanager/manager/SameFile.h"
+#include "product/ui/KeyDeviceService.h"
 #include "product/ui/PasswordService.h"
 #include "product/ui/UI.h"
 
 namespace Velmorak {
+
+namespace {
+
+// Every password dialog of the password manager is one the form fill must leave alone.
+CGetPasswordOptions IgnoredByFormFill()
+{
+    CGetPasswordOptions options;
+    options.Properties.SetTag(UI_IGNOREDIALOG_PROPERTY, L"1");
+    return options;
+}
+
+} // namespace
 namespace PasswordManager {
 
 namespace {
@@ -162,7 +175,7 @@ int CPasswordManager::OpenExisting(CUI& ui, CPassword& password)
     if (password.GetPassword().IsEmpty()) {
         Encryption::CPasswordValidatorZUB validator(m_path);
         // the answer shows in the password: still empty after a cancel
-        (void)ui.GetPasswordDlg(ui.LoadString(L"IDS_HVR_DLG_GETPW"), password, &validator, UI_PASSWORD_IGNOREDIALOG);
+        (void)ui.GetPasswordDlg(ui.LoadString(L"IDS_HVR_DLG_GETPW"), password, &validator, IgnoredByFormFill());
     }
     if (password.GetPassword().IsEmpty())
         return RESULT_USER_CANCELED;
@@ -260,7 +273,7 @@ int CPasswordManager::ChangePassword(CUI& ui)
         CPassword check(current);
         check.SetPassword(TStrW());
         CPassword expected(current);
-        if (ui.GetPasswordDlg(ui.LoadString(L"IDS_HVR_DLG_CHECKPW"), check, &expected, UI_PASSWORD_IGNOREDIALOG) !=
+        if (ui.GetPasswordDlg(ui.LoadString(L"IDS_HVR_DLG_CHECKPW"), check, &expected, IgnoredByFormFill()) !=
             RESULT_SUCCESS) {
             SetState(PWM_STATE_OPEN);
             return RESULT_SUCCESS;

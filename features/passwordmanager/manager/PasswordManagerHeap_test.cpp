@@ -93,7 +93,8 @@ TEST(PasswordManagerHeap, NoPasswordCopyAfterClose)
             // opened again through the password dialog's validator, as a user does
             struct CTypingUI : CScriptedUI {
                 const wchar_t* text = nullptr;
-                int GetPasswordDlg(const wchar_t*, CPassword& password, IPasswordValidator* validator, int) override
+                int GetPasswordDlg(const wchar_t*, CPassword& password, IPasswordValidator* validator,
+                                   const CGetPasswordOptions&) override
                 {
                     CPassword typed(password);
                     typed.SetPassword(TStrW(text));

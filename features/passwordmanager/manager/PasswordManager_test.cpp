@@ -153,7 +153,8 @@ TEST(PasswordManager, StatesAndReentry)
     struct CReentrantUI : CScriptedUI {
         CPasswordManager* manager = nullptr;
         std::vector<int> answers;
-        int GetPasswordDlg(const wchar_t* prompt, CPassword& password, IPasswordValidator* validator, int options) override
+        int GetPasswordDlg(const wchar_t* prompt, CPassword& password, IPasswordValidator* validator,
+                           const CGetPasswordOptions& options) override
         {
             CPassword other = Typed(L"pw");
             answers.push_back(manager->Open(*this, other, 1));

@@ -8,6 +8,7 @@
 #include "core/testing/TestRegistryKey.h"
 #include "features/passwordmanager/manager/PasswordManager.h"
 #include "features/passwordmanager/manager/PasswordManagerHost.h"
+#include "product/ui/KeyDeviceService.h"
 #include "product/ui/PasswordService.h"
 #include "product/ui/UI.h"
 #include <deque>
@@ -62,10 +63,20 @@ public:
         m_log.push_back(L"ask:" + std::wstring(text ? text : L""));
         return m_yes;
     }
-    // The next scripted answer: a text is typed and confirmed, an empty one cancels.
-    int GetPasswordDlg(const wchar_t* prompt, CPassword& password, IPasswordValidator* validator, int options) override
+    // UI_PASSWORD_IGNOREDIALOG when the dialog would carry the ignore-dialog property.
+    static int OptionBits(const CGetPasswordOptions& options)
     {
-        m_log.push_back(L"getpw:" + std::wstring(prompt ? prompt : L"") + L":" + std::to_wstring(options));
+        for (int i = 0; i < options.Properties.GetCount(); ++i) {
+            if (options.Properties.GetKeyAt(i) == TStrW(UI_IGNOREDIALOG_PROPERTY))
+                return UI_PASSWORD_IGNOREDIALOG;
+        }
+        return 0;
+    }
+    // The next scripted answer: a text is typed and confirmed, an empty one cancels.
+    int GetPasswordDlg(const wchar_t* prompt, CPassword& password, IPasswordValidator* validator,
+                       const CGetPasswordOptions& options) override
+    {
+        m_log.push_back(L"getpw:" + std::wstring(prompt ? prompt : L"") + L":" + std::to_wstring(OptionBits(options)));
         while (!m_passwords.empty()) {
             CPassword typed(password);
             typed.SetPassword(TStrW(m_passwords.front().c_str()));
