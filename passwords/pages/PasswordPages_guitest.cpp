@@ -205,10 +205,12 @@ TEST_F(PasswordPages, NewPasswordIsTheHashUnlessThePlainTextIsAsked)
 {
     for (int plain : {0, 1}) {
         SCOPED_TRACE(plain);
+        HANDLE marked = reinterpret_cast<HANDLE>(-1);
         CModalDriver driver({
             [&](HWND dialog) {
                 CTaskGetNewPassword* page = PageOf<CTaskGetNewPassword>(dialog);
                 ASSERT_NE(page, nullptr);
+                marked = GetPropW(dialog, UI_IGNOREDIALOG_PROPERTY);
                 SetText(*page, CTaskGetNewPassword::PASSWORD_BOX, L"Tr0ub4dor&3");
                 SetText(*page, CTaskGetNewPassword::CONFIRM_BOX, L"Tr0ub4dor&3");
             },
@@ -218,8 +220,11 @@ TEST_F(PasswordPages, NewPasswordIsTheHashUnlessThePlainTextIsAsked)
         password.SetID(L"safe-1");
         CNewPasswordOptions options;
         options.plainPassword = plain;
+        options.ignoreDialog = plain; // the two options are independent
         ASSERT_EQ(m_ui.GetNewPasswordDlg(L"A password for the safe.", password, &m_policy, options), RESULT_SUCCESS);
         EXPECT_TRUE(driver.RanAllSteps());
+        // the form fill's hook leaves the dialog alone only when asked
+        EXPECT_EQ(marked, plain ? reinterpret_cast<HANDLE>(1) : nullptr);
         EXPECT_EQ(password.GetPassword(), plain ? TStrW(L"Tr0ub4dor&3") : HashPasswordText(L"Tr0ub4dor&3"));
         EXPECT_EQ(password.GetID(), L"safe-1");
     }
