@@ -41,6 +41,25 @@ std::vector<std::wstring> CPolicyFeature<N>::s_typesAtRelease;
 
 const char kFeatures[] = R"(<FeatureIDs><Feature value="Safe" supportkeydevice="yes"/><Feature value="Shredder"/></FeatureIDs>)";
 
+// An initialised product of the description with its two features created: the safe, listed
+// with key devices, and the shredder.
+struct CPolicyProduct {
+    explicit CPolicyProduct(const std::string& body) : folder(ProductXml(UniqueProductId("Policy"), kFeatures + body))
+    {
+        product.reset(folder.NewProduct());
+        if (!product || product->Init(false) != RESULT_SUCCESS)
+            return;
+        product->RegisterFeatureFactory(L"Safe", &CPolicyFeature<1>::Create);
+        product->RegisterFeatureFactory(L"Shredder", &CPolicyFeature<2>::Create);
+        safe = product->FindFeatureObject(L"Safe");
+        shredder = product->FindFeatureObject(L"Shredder");
+    }
+    CTestProductFolder folder;
+    CProductHolder product;
+    CFeature* safe = nullptr;
+    CFeature* shredder = nullptr;
+};
+
 } // namespace
 
 TEST(ProductPasswordPolicy, KeyDeviceFeaturesGetTheKeyDevicePolicy)
@@ -55,15 +74,11 @@ TEST(ProductPasswordPolicy, KeyDeviceFeaturesGetTheKeyDevicePolicy)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        CTestProductFolder folder(ProductXml(UniqueProductId("Policy"), std::string(kFeatures) + row.properties));
-        CProductHolder product(folder.NewProduct());
-        ASSERT_TRUE(product);
-        ASSERT_EQ(product->Init(false), RESULT_SUCCESS);
-        product->RegisterFeatureFactory(L"Safe", &CPolicyFeature<1>::Create);
-        product->RegisterFeatureFactory(L"Shredder", &CPolicyFeature<2>::Create);
-        CFeature* safe = product->FindFeatureObject(L"Safe");
-        CFeature* shredder = product->FindFeatureObject(L"Shredder");
-        ASSERT_TRUE(safe && shredder);
+        CPolicyProduct f(row.properties);
+        ASSERT_TRUE(f.safe && f.shredder);
+        CXMLProduct* product = f.product.get();
+        CFeature* safe = f.safe;
+        CFeature* shredder = f.shredder;
 
         IPasswordPolicy* text = product->GetPasswordPolicy();
         IPasswordPolicy* keyDevice = product->GetPasswordPolicyForFeature(safe);
@@ -81,15 +96,11 @@ TEST(ProductPasswordPolicy, KeyDeviceFeaturesGetTheKeyDevicePolicy)
 
 TEST(ProductPasswordPolicy, FeaturesStillReadTheirPolicyWhileTheProductReleasesThem)
 {
-    CTestProductFolder folder(ProductXml(UniqueProductId("PolicyShutdown"), kFeatures));
-    CProductHolder product(folder.NewProduct());
-    ASSERT_TRUE(product);
-    ASSERT_EQ(product->Init(false), RESULT_SUCCESS);
-    product->RegisterFeatureFactory(L"Safe", &CPolicyFeature<1>::Create);
-    product->RegisterFeatureFactory(L"Shredder", &CPolicyFeature<2>::Create);
-    CFeature* safe = product->FindFeatureObject(L"Safe");
-    CFeature* shredder = product->FindFeatureObject(L"Shredder");
-    ASSERT_TRUE(safe && shredder);
+    CPolicyProduct f("");
+    ASSERT_TRUE(f.safe && f.shredder);
+    CXMLProduct* product = f.product.get();
+    CFeature* safe = f.safe;
+    CFeature* shredder = f.shredder;
     CPolicyFeature<1>::s_policy = product->GetPasswordPolicyForFeature(safe);
     CPolicyFeature<2>::s_policy = product->GetPasswordPolicyForFeature(shredder);
     CPolicyFeature<1>::s_typesAtRelease.clear();
