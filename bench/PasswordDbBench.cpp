@@ -39,6 +39,7 @@ public:
     int GetRunMode() override { return m_runMode; }
     TStrW GetPredecessorSettingsKey() override { return TStrW(); }
     TStrW GetProductName() override { return TStrW(L"Tavrix"); }
+    IPasswordPolicy* GetPasswordPolicy() override { return nullptr; }
 
 private:
     CConfig m_config;

@@ -2,9 +2,11 @@
 // test's thread, driven with real messages from a timer (ModalDriver.h). They cover the
 // new-password page's OK button, meter and result, the bad-password question, the random-data
 // dialog's movement bytes, its OK and cancel with the stored seed, and the generator's run.
+#include "core/files/KnownFolders.h"
 #include "core/registry/Config.h"
 #include "core/registry/ConfigRoot.h"
 #include "core/registry/Registry.h"
+#include "core/resources/ZipResources.h"
 #include "core/testing/TestFolder.h"
 #include "core/testing/TestRegistryKey.h"
 #include "core/variants/Variant.h"
@@ -77,6 +79,46 @@ std::vector<CModalDriver::Step> WaitUntil(std::function<bool(HWND)> condition, i
     for (int i = 0; i < ticks; ++i)
         steps.push_back([condition, &held](HWND dialog) { held = held || condition(dialog); });
     return steps;
+}
+
+// Copies an entry of the program's packed resources (built beside the program Tavrix) to a
+// file.
+bool CopyPackedEntry(const wchar_t* entry, const std::wstring& target)
+{
+    CZipResources archives((GetModuleDir() + L"../../programs/Tavrix/").GetBuffer());
+    HGLOBAL block = archives.Load(entry);
+    if (!block)
+        return false;
+    const DWORD size = DWORD(GlobalSize(block));
+    HANDLE file = CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    const bool ok = file != INVALID_HANDLE_VALUE && WriteFile(file, GlobalLock(block), size, &written, nullptr) &&
+                    written == size;
+    GlobalUnlock(block);
+    GlobalFree(block);
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    return ok;
+}
+
+// The colour of a pixel of a 32 x 32 icon; CLR_INVALID without an icon.
+COLORREF IconPixel(HICON icon, int x, int y)
+{
+    ICONINFO info = {};
+    if (!icon || !GetIconInfo(icon, &info))
+        return CLR_INVALID;
+    BITMAPINFO format = {};
+    format.bmiHeader = {sizeof(BITMAPINFOHEADER), 32, -32, 1, 32, BI_RGB};
+    DWORD pixels[32 * 32] = {};
+    HDC screen = GetDC(nullptr);
+    const int rows = GetDIBits(screen, info.hbmColor, 0, 32, pixels, &format, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    if (rows != 32)
+        return CLR_INVALID;
+    const DWORD bgra = pixels[y * 32 + x];
+    return RGB((bgra >> 16) & 0xFF, (bgra >> 8) & 0xFF, bgra & 0xFF);
 }
 
 } // namespace
@@ -205,10 +247,12 @@ TEST_F(PasswordPages, NewPasswordIsTheHashUnlessThePlainTextIsAsked)
 {
     for (int plain : {0, 1}) {
         SCOPED_TRACE(plain);
+        HANDLE marked = reinterpret_cast<HANDLE>(-1);
         CModalDriver driver({
             [&](HWND dialog) {
                 CTaskGetNewPassword* page = PageOf<CTaskGetNewPassword>(dialog);
                 ASSERT_NE(page, nullptr);
+                marked = GetPropW(dialog, UI_IGNOREDIALOG_PROPERTY);
                 SetText(*page, CTaskGetNewPassword::PASSWORD_BOX, L"Tr0ub4dor&3");
                 SetText(*page, CTaskGetNewPassword::CONFIRM_BOX, L"Tr0ub4dor&3");
             },
@@ -218,8 +262,11 @@ TEST_F(PasswordPages, NewPasswordIsTheHashUnlessThePlainTextIsAsked)
         password.SetID(L"safe-1");
         CNewPasswordOptions options;
         options.plainPassword = plain;
+        options.ignoreDialog = plain; // the two options are independent
         ASSERT_EQ(m_ui.GetNewPasswordDlg(L"A password for the safe.", password, &m_policy, options), RESULT_SUCCESS);
         EXPECT_TRUE(driver.RanAllSteps());
+        // the form fill's hook leaves the dialog alone only when asked
+        EXPECT_EQ(marked, plain ? reinterpret_cast<HANDLE>(1) : nullptr);
         EXPECT_EQ(password.GetPassword(), plain ? TStrW(L"Tr0ub4dor&3") : HashPasswordText(L"Tr0ub4dor&3"));
         EXPECT_EQ(password.GetID(), L"safe-1");
     }
@@ -251,11 +298,21 @@ TEST_F(PasswordPages, AskUseBadPasswordNoIsCancel)
         EXPECT_EQ(m_ui.AskUseBadPassword(other), RESULT_SUCCESS);
         EXPECT_FALSE(driver.SawDialog());
     }
+    // the product's icon, as the provider finds a loose file of the name beside the program
+    const std::wstring icon = GetModuleDir().GetBuffer() + std::wstring(L"IDI_BADPASSWORD");
+    ASSERT_TRUE(CopyPackedEntry(L"res/ICON/IDI_BADPASSWORD.ico", icon));
     for (int button : {IDCANCEL, IDOK}) {
-        CModalDriver driver({[button](HWND dialog) { Click(dialog, button); }});
+        COLORREF badge = CLR_INVALID;
+        CModalDriver driver({[button, &badge](HWND dialog) {
+            badge = IconPixel(reinterpret_cast<HICON>(SendMessageW(dialog, WM_GETICON, ICON_BIG, 0)), 17, 23);
+            Click(dialog, button);
+        }});
         EXPECT_EQ(m_ui.AskUseBadPassword(listed), button == IDOK ? RESULT_SUCCESS : RESULT_USER_CANCELED);
         EXPECT_TRUE(driver.RanAllSteps());
+        // the red warning badge of the icon
+        EXPECT_EQ(badge, RGB(215, 40, 35));
     }
+    DeleteFileW(icon.c_str());
     DeleteFileW(list.c_str());
 }
 

@@ -13,7 +13,7 @@ namespace Velmorak {
 int CPasswordServiceImpl::GetNewPasswordDlg(CUI& ui, const wchar_t* text, CPassword& password, IPasswordPolicy* policy,
                                             const CNewPasswordOptions& options)
 {
-    return RunNewPasswordPage(ui, text, password, policy, options.plainPassword);
+    return RunNewPasswordPage(ui, text, password, policy, options);
 }
 
 TStrW CPasswordServiceImpl::GetPasswordQualityText(CUI&, int bits)

@@ -59,6 +59,8 @@ CTaskGetNewPassword::CTaskGetNewPassword(IPasswordPolicy* policy, const wchar_t*
 
 CTaskGetNewPassword::~CTaskGetNewPassword()
 {
+    if (m_markedWindow && IsWindow(m_markedWindow))
+        RemovePropW(m_markedWindow, UI_IGNOREDIALOG_PROPERTY);
     m_reservedWord.Empty();
 }
 
@@ -304,7 +306,11 @@ void CTaskGetNewPassword::UpdateBitsTooltip()
 
 int CTaskGetNewPassword::OnPageShown()
 {
-    SetFocusControl(PASSWORD_BOX);
+    HWND box = SetFocusControl(PASSWORD_BOX);
+    if (m_ignoreDialog && box && !m_markedWindow) {
+        m_markedWindow = GetAncestor(box, GA_ROOT);
+        SetPropW(m_markedWindow, UI_IGNOREDIALOG_PROPERTY, reinterpret_cast<HANDLE>(1));
+    }
     UpdateNextButton();
     return 0;
 }
@@ -376,13 +382,14 @@ void CTaskGetNewPassword::OnPolicyLinkClicked()
     (void)host->ShowInformation(text, L"", 0);
 }
 
-int RunNewPasswordPage(CUI& ui, const wchar_t* text, CPassword& password, IPasswordPolicy* policy, int plainPassword,
-                       const wchar_t* listFolder)
+int RunNewPasswordPage(CUI& ui, const wchar_t* text, CPassword& password, IPasswordPolicy* policy,
+                       const CNewPasswordOptions& options, const wchar_t* listFolder)
 {
     CTaskGetNewPassword page(policy, listFolder);
     page.SetInitialPassword(password);
     page.SetExtraText(text ? text : L"");
-    page.SetPlainPassword(plainPassword);
+    page.SetPlainPassword(options.plainPassword);
+    page.SetIgnoreDialog(options.ignoreDialog);
     const int result = ui.RunCommonDlg(&page, COMMONDLG_BUTTONS_NEWPASSWORD, COMMONDLG_ICON_PICTURE,
                                        COMMONDLG_LAYOUT_ICON_LEFT, L"", 0, RESULT_SUCCESS);
     if (result != RESULT_SUCCESS)

@@ -6,6 +6,8 @@
 #include "crypto/keys/Password.h"
 #include "passwords/quality/BadPasswordLists.h"
 #include "product/task/TTask.h"
+#include "product/ui/PasswordService.h"
+#include <windows.h>
 
 namespace Velmorak {
 
@@ -37,6 +39,9 @@ public:
     void SetPolicy(IPasswordPolicy* policy);
     // Set: a typed password is handed out as typed.
     void SetPlainPassword(int plain) { m_plainPassword = plain; }
+    // Set: while shown, the page's window carries UI_IGNOREDIALOG_PROPERTY = 1, so the form
+    // fill's window hook leaves it alone.
+    void SetIgnoreDialog(int ignore) { m_ignoreDialog = ignore; }
     // The caller's password (its strings and number) before the page is shown.
     void SetInitialPassword(const CPassword& password) { CPassword::operator=(password); }
 
@@ -77,6 +82,8 @@ private:
     int m_textForbidden = 0;
     int m_keyDeviceTicked = 0;
     int m_plainPassword = 0;
+    int m_ignoreDialog = 0;
+    HWND m_markedWindow = nullptr; // the window that carries the ignore-dialog property
     CBadPasswordLists m_lists;
     CBitmapResource m_segmentOff;
     CBitmapResource m_segmentOn;
@@ -96,7 +103,7 @@ int AskUseListedPassword(CUI& ui);
 // Cancel on the new-password background, the product's picture); the page's password back
 // into the caller's on 0. Storing on a key device is not built yet: a password of that type
 // comes back with RESULT_NOT_IMPLEMENTED, stored nowhere.
-int RunNewPasswordPage(CUI& ui, const wchar_t* text, CPassword& password, IPasswordPolicy* policy, int plainPassword,
-                       const wchar_t* listFolder = nullptr);
+int RunNewPasswordPage(CUI& ui, const wchar_t* text, CPassword& password, IPasswordPolicy* policy,
+                       const CNewPasswordOptions& options, const wchar_t* listFolder = nullptr);
 
 } // namespace Velmorak

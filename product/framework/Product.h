@@ -12,6 +12,7 @@ class CConfig;
 class CFeature;
 class CHelpTopic;
 class CIPCStation;
+class IPasswordPolicy;
 class CUI;
 class CZipResources;
 struct CShortcutRecord;
@@ -62,6 +63,8 @@ public:
     virtual TStrW GetWorkingDirectory() = 0;
     virtual TStrW GetCompanyKeyPrefix() = 0;
     virtual int GetPredecessorIDs(TArray<TStrW>& ids) = 0;
+    // The "configpath" of a listed predecessor: 0, or 1 (path emptied) when the id is not listed.
+    virtual int GetPredecessorConfigPath(const wchar_t* id, TStrW& path) = 0;
     virtual int GetFeatureIDs(TArray<TStrW>& ids) = 0;
     virtual CConfig* GetConfig() = 0;
     // The channel, loaded on first use; null while none can be loaded. No reference for the
@@ -98,6 +101,13 @@ public:
     virtual int SupportsActiveSyncKeyDevice() = 0;
     virtual int SupportsCodeMeterKeyDevice() = 0;
     virtual int SupportsRemovableKeyDevice() = 0;
+    // The policy of the features without key devices: typed passwords only. Made on first use,
+    // owned by the product until it shuts down.
+    virtual IPasswordPolicy* GetPasswordPolicy() = 0;
+    // The key-device policy (typed passwords unless "bEnforceKeyDevice" is set, then key
+    // devices) for the features the description lists with key-device support, else
+    // GetPasswordPolicy. Owned by the product.
+    virtual IPasswordPolicy* GetPasswordPolicyForFeature(CFeature* feature) = 0;
     // The feature of the id, created through its factory when needed; null when unknown.
     virtual CFeature* FindFeatureObject(const wchar_t* id) = 0;
     virtual void RegisterFeatureFactory(const wchar_t* id, FeatureFactory factory) = 0;

@@ -8,6 +8,7 @@
 #include "core/resources/Language.h"
 #include "core/resources/StringTable.h"
 #include "core/resources/ZipResources.h"
+#include "passwords/policy/PasswordPolicy.h"
 #include "product/channel/Channel.h"
 #include "product/description/DescriptionText.h"
 #include "product/feature/Feature.h"
@@ -113,6 +114,11 @@ int CXMLProduct::Shutdown()
     });
     if (s_product == this)
         s_product = nullptr;
+    // Features may still hold a policy while they go, so both go only after them.
+    RunStep(result, [&] {
+        m_keyDevicePolicy.reset();
+        m_passwordPolicy.reset();
+    });
     RunStep(result, [&] { m_config.reset(); });
     RunStep(result, [&] {
         m_factories.RemoveAll();
@@ -265,6 +271,22 @@ int CXMLProduct::GetPredecessorIDs(TArray<TStrW>& ids)
     return RESULT_SUCCESS;
 }
 
+int CXMLProduct::GetPredecessorConfigPath(const wchar_t* id, TStrW& path)
+{
+    path.Empty();
+    XML::xml_node list = m_description.FindElement(L"PredecessorIDs");
+    for (uint32_t i = 0; id && !list.IsEmpty() && i < list.GetChildCount(); ++i) {
+        XML::xml_node child = list.GetChild(int32_t(i));
+        const wchar_t* value = GetXmlAttribute(child, L"value");
+        if (child.GetType() != XML::node_element || !value || wcscmp(value, id) != 0)
+            continue;
+        const wchar_t* configPath = GetXmlAttribute(child, L"configpath");
+        path = configPath ? configPath : L"";
+        return RESULT_SUCCESS;
+    }
+    return RESULT_ERROR;
+}
+
 int CXMLProduct::GetFeatureIDs(TArray<TStrW>& ids)
 {
     m_description.GetList(L"FeatureIDs", L"Feature", ids);
@@ -329,6 +351,34 @@ int CXMLProduct::GetKeyDeviceFeatureIDs(TArray<TStrW>& ids)
         }
     }
     return RESULT_SUCCESS;
+}
+
+IPasswordPolicy* CXMLProduct::GetPasswordPolicy()
+{
+    if (!m_passwordPolicy) {
+        m_passwordPolicy.reset(new CPasswordPolicy(GetConfig()));
+        m_passwordPolicy->AddSupportedType(PASSWORD_TYPE_TEXT);
+    }
+    return m_passwordPolicy.get();
+}
+
+IPasswordPolicy* CXMLProduct::GetPasswordPolicyForFeature(CFeature* feature)
+{
+    TArray<TStrW> ids;
+    (void)GetKeyDeviceFeatureIDs(ids);  // no list: no feature has key devices
+    const TStrW id = feature ? feature->GetID() : TStrW();
+    bool listed = false;
+    for (const TStrW& keyDeviceID : ids)
+        listed = listed || (!id.IsEmpty() && keyDeviceID == id);
+    if (!listed)
+        return GetPasswordPolicy();
+    if (!m_keyDevicePolicy) {
+        m_keyDevicePolicy.reset(new CPasswordPolicy(GetConfig()));
+        if (GetNumberProperty(L"bEnforceKeyDevice", 0) == 0)
+            m_keyDevicePolicy->AddSupportedType(PASSWORD_TYPE_TEXT);
+        m_keyDevicePolicy->AddSupportedType(PASSWORD_TYPE_KEY_DEVICE);
+    }
+    return m_keyDevicePolicy.get();
 }
 
 TStrW CXMLProduct::GetMainFeatureID()
@@ -444,6 +494,9 @@ int CXMLProduct::Init(bool full)
         (void)m_resources.Share(prefix, names);
     }
     m_initialised = 1;
+    // A policy made before this would read the configuration that is replaced here.
+    m_keyDevicePolicy.reset();
+    m_passwordPolicy.reset();
     m_config.reset(new CConfig(GetConfigurationPath()));
     if (IsAdmEnabled()) {
         TStrW policies = GetPoliciesConfigurationPath();

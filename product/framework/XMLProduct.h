@@ -13,6 +13,7 @@
 namespace Velmorak {
 
 class CBitmapResource;
+class CPasswordPolicy;
 class CProductUIFramework;
 class CZipResources;
 
@@ -35,7 +36,7 @@ public:
     const CXMLConfig& GetDescription() const { return m_description; }
 
     // Closes the station, releases the features in array order, then the channel, forgets the
-    // process's product, deletes the configuration and the pictures. Every step runs even when
+    // process's product, deletes the password policies, the configuration and the pictures. Every step runs even when
     // an earlier one failed; the first failure is returned. Runs once.
     int Shutdown();
 
@@ -79,6 +80,7 @@ public:
     TStrW GetWorkingDirectory() override { return m_description.GetValue(L"WorkingDirectory", L""); }
     TStrW GetCompanyKeyPrefix() override { return TStrW(L"Velmorak/"); }
     int GetPredecessorIDs(TArray<TStrW>& ids) override;
+    int GetPredecessorConfigPath(const wchar_t* id, TStrW& path) override;
     int GetFeatureIDs(TArray<TStrW>& ids) override;
     CConfig* GetConfig() override;
     CChannel* GetChannel() override;
@@ -109,6 +111,8 @@ public:
     TStrW GetMajorVersionTitle() override { return m_description.GetValue(L"MajorVersionTitle", L"2006"); }
     int GetBetaVersion() override;
     int GetKeyDeviceFeatureIDs(TArray<TStrW>& ids) override;
+    IPasswordPolicy* GetPasswordPolicy() override;
+    IPasswordPolicy* GetPasswordPolicyForFeature(CFeature* feature) override;
     int SupportsActiveSyncKeyDevice() override { return m_description.GetBool(L"SupportActiveSyncKeyDevice", true); }
     int SupportsCodeMeterKeyDevice() override { return m_description.GetBool(L"SupportCodeMeterKeyDevice", true); }
     int SupportsRemovableKeyDevice() override { return m_description.GetBool(L"SupportRemovableKeyDevice", true); }
@@ -199,6 +203,9 @@ private:
     TArray<CFeature*, CFeature*> m_features;
     CChannel* m_channel;
     std::unique_ptr<CConfig> m_config;
+    // Bound to m_config: released before it.
+    std::unique_ptr<CPasswordPolicy> m_passwordPolicy;
+    std::unique_ptr<CPasswordPolicy> m_keyDevicePolicy;
     int m_initialised;
     HFONT m_uiFont;
     HFONT m_dialogFont;

@@ -199,7 +199,7 @@ int CPasswordManager::OpenNew(CUI& ui, CPassword& password)
     if (password.GetPassword().IsEmpty()) {
         CNewPasswordOptions options;
         options.ignoreDialog = 1;
-        const int result = ui.GetNewPasswordDlg(ui.LoadString(L"IDS_HVR_DLG_SETPW"), password, nullptr, options);
+        const int result = ui.GetNewPasswordDlg(ui.LoadString(L"IDS_HVR_DLG_SETPW"), password, m_host.GetPasswordPolicy(), options);
         if (result != RESULT_SUCCESS)
             return result;
     }
@@ -285,7 +285,7 @@ int CPasswordManager::ChangePassword(CUI& ui)
         fresh.SetID(NewGuidString(false));
     CNewPasswordOptions options;
     options.ignoreDialog = 1;
-    if (ui.GetNewPasswordDlg(ui.LoadString(L"IDS_HVR_DLG_CHANGEPW"), fresh, nullptr, options) != RESULT_SUCCESS ||
+    if (ui.GetNewPasswordDlg(ui.LoadString(L"IDS_HVR_DLG_CHANGEPW"), fresh, m_host.GetPasswordPolicy(), options) != RESULT_SUCCESS ||
         fresh.GetPassword().IsEmpty()) {
         SetState(PWM_STATE_OPEN);
         return RESULT_SUCCESS;

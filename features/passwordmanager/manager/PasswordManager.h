@@ -3,6 +3,7 @@
 #include "core/containers/Event.h"
 #include "core/variants/DatabaseInterfaces.h"
 #include "crypto/format/EncryptedFile.h"
+#include "features/passwordmanager/manager/IPasswordManager.h"
 #include "features/passwordmanager/records/PasswordDatabase.h"
 #include "features/passwordmanager/settings/PasswordManagerConfigItems.h"
 #include <windows.h>
@@ -36,7 +37,8 @@ enum : uint16_t {
 //
 // Each open works in a new folder of its own below the configured working folder, and only
 // that folder is shredded at close: the configured folder may be shared or name any folder.
-class CPasswordManager : public TReferenceStaticImpl<CEventSenderImpl<IDatabase, IDatabaseEventHandler>>,
+class CPasswordManager : public IPasswordManager,
+                         public TReferenceStaticImpl<CEventSenderImpl<IDatabase, IDatabaseEventHandler>>,
                          public CEventHandlerImpl<IPropertyEventHandler, IPropertyContainer> {
 public:
     explicit CPasswordManager(IPasswordManagerHost& host);
@@ -46,45 +48,46 @@ public:
 
     // The database becomes the content's child 300 (the empty database when there is none).
     // RESULT_FORMAT_INVALID, the database unchanged, when that child is not a valid tree.
-    [[nodiscard]] int LoadRecords();
+    [[nodiscard]] int LoadRecords() override;
     // Puts the database into the file object's content as child 300.
-    void StoreRecords();
-    int GetState() const { return m_state; }
+    void StoreRecords() override;
+    int GetState() const override { return m_state; }
     // 1 when open or busy, or when the database file exists.
-    int DatabaseExists();
+    int DatabaseExists() override;
 
     // Opens the database file, or creates a new one, with the password; asks for the password
     // when it has no text. 0 (also when already open), 401 while busy, 40 without a password,
     // the file's read error (300 and 711 for a wrong password), RESULT_FORMAT_INVALID for a
     // file whose record tree is damaged. The password learns the identifier the file stores.
-    [[nodiscard]] int Open(CUI& ui, CPassword& password, int quiet);
+    [[nodiscard]] int Open(CUI& ui, CPassword& password, int quiet) override;
     // 0 (also while closed: nothing to write), 401 while busy, or the write error; after a
     // failed write the records stay in memory, the state open and the old file as it was.
-    [[nodiscard]] int Write(CUI& ui);
+    [[nodiscard]] int Write(CUI& ui) override;
     // Writes (outside the resident process), then closes the file object and shreds this open's
     // folder. A failed write keeps the database open and answers its code.
-    [[nodiscard]] int Close(CUI& ui, int quiet);
+    [[nodiscard]] int Close(CUI& ui, int quiet) override;
     // Asks for the current password (when it has a text) and a new one, then writes the file
     // with it. 1 when not open; 0 also when the user cancels; the write's code when it fails,
     // with the old password kept.
-    [[nodiscard]] int ChangePassword(CUI& ui);
+    [[nodiscard]] int ChangePassword(CUI& ui) override;
 
     // Copies the closed database file to a file the user names. 402 unless closed.
-    [[nodiscard]] int Backup(CUI& ui);
+    [[nodiscard]] int Backup(CUI& ui) override;
     // Moves the closed database file to a file the user names and points DatabaseFile at it.
     // 402 unless closed, and while another manager (of any process) has the file open.
-    [[nodiscard]] int Relocate(CUI& ui);
+    [[nodiscard]] int Relocate(CUI& ui) override;
     // DatabaseFile, or "password.zub" in the user's data folder while it is empty.
-    TStrW GetDefaultDatabasePath();
+    TStrW GetDefaultDatabasePath() override;
     // When DatabaseFile is empty and the predecessor's settings name an existing database,
     // copies it into the user's data folder and points DatabaseFile at the copy.
     void ImportPredecessorDatabase(CUI& ui);
 
-    void SetLastChangedTitle(const wchar_t* title) { m_lastChangedTitle = title; }
-    TStrW GetLastChangedTitle() const { return m_lastChangedTitle; }
+    void SetLastChangedTitle(const wchar_t* title) override { m_lastChangedTitle = title; }
+    TStrW GetLastChangedTitle() const override { return m_lastChangedTitle; }
     // 1 when a database is open and its file's header names a key-device password.
-    int IsDatabaseOnKeyDevice();
+    int IsDatabaseOnKeyDevice() override;
 
+    IDatabase* GetDatabase() override { return this; }
     CPasswordDatabase& GetDatabaseTree() { return m_database; }
     CPasswordManagerConfigItems& GetConfigItems() { return m_configItems; }
     Encryption::QALT& GetFile() { return m_file; }

@@ -5,6 +5,7 @@
 namespace Velmorak {
 
 class CConfig;
+class IPasswordPolicy;
 
 namespace PasswordManager {
 
@@ -23,6 +24,8 @@ public:
     virtual TStrW GetPredecessorSettingsKey() = 0;
     // The product's display name, for the texts that name it.
     virtual TStrW GetProductName() = 0;
+    // The rules new database passwords must follow; null checks none. Owned by the host.
+    virtual IPasswordPolicy* GetPasswordPolicy() = 0;
 
 protected:
     ~IPasswordManagerHost() {}

@@ -380,3 +380,42 @@ TEST(PasswordManager, TableOfRecords)
     table->Release();
     EXPECT_EQ(f.manager.Close(f.ui, 1), RESULT_SUCCESS);
 }
+
+// The feature and its window know the manager by its interface only: a whole session through it.
+TEST(PasswordManager, SessionThroughTheInterface)
+{
+    Fixture f;
+    IPasswordManager& manager = f.manager;
+    EXPECT_EQ(manager.DatabaseExists(), 0);
+    EXPECT_EQ(manager.GetDefaultDatabasePath(), f.DefaultPath());
+    CPassword password = Typed(L"pw");
+    ASSERT_EQ(manager.Open(f.ui, password, 1), RESULT_SUCCESS);
+    EXPECT_EQ(manager.GetState(), PWM_STATE_OPEN);
+    EXPECT_EQ(manager.IsDatabaseOnKeyDevice(), 0);
+    IDatabase* database = manager.GetDatabase();
+    ASSERT_NE(database, nullptr);
+    IDatabaseTable* table = database->OpenTable(L"PasswordDatabase");
+    ASSERT_NE(table, nullptr);
+    IDatabaseRecord* record = table->AddRecord();
+    ASSERT_NE(record, nullptr);
+    record->SetString(L"PWDATA_ID", L"Shop");
+    record->Release();
+    table->Release();
+    EXPECT_EQ(manager.GetLastChangedTitle(), L"Shop");
+    manager.SetLastChangedTitle(L"Bank");
+    EXPECT_EQ(manager.GetLastChangedTitle(), L"Bank");
+    ASSERT_EQ(manager.Write(f.ui), RESULT_SUCCESS);
+    EXPECT_EQ(manager.Backup(f.ui), RESULT_SERVER_STATUS);
+    ASSERT_EQ(manager.Close(f.ui, 1), RESULT_SUCCESS);
+    EXPECT_EQ(manager.DatabaseExists(), 1);
+
+    CPassword again = Typed(L"pw");
+    ASSERT_EQ(manager.Open(f.ui, again, 1), RESULT_SUCCESS);
+    EXPECT_EQ(Titles(f.manager.GetDatabaseTree()), std::vector<std::wstring>{L"Shop"});
+    // the records go into the file object and come back from it
+    f.manager.GetDatabaseTree().Reset();
+    manager.StoreRecords();
+    ASSERT_EQ(manager.LoadRecords(), RESULT_SUCCESS);
+    EXPECT_EQ(f.manager.GetDatabaseTree().GetRecordCount(), 0);
+    ASSERT_EQ(manager.Close(f.ui, 1), RESULT_SUCCESS);
+}

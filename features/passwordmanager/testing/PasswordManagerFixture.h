@@ -33,6 +33,7 @@ public:
     int GetRunMode() override { return m_runMode; }
     TStrW GetPredecessorSettingsKey() override { return m_predecessorKey; }
     TStrW GetProductName() override { return TStrW(L"Tavrix"); }
+    IPasswordPolicy* GetPasswordPolicy() override { return nullptr; }
 
     // The user's settings key of the password manager.
     TStrW SettingsKey() const { return m_key.Sub(L"Settings/PasswordManager"); }
