@@ -1,6 +1,7 @@
 // Item kinds, carrier checks, filters and unique names.
 #include "core/base/Result.h"
 #include "core/testing/TestFolder.h"
+#include "crypto/carriers/CarrierType.h"
 #include "crypto/testing/CarrierTestFiles.h"
 #include "features/filemanager/items/FileFilters.h"
 #include "features/filemanager/items/FileManItem.h"
@@ -74,6 +75,9 @@ TEST(FileManCarrier, ProbeCapacityAndFit)
     std::vector<uint8_t> rle = Files::Bmp(20000, 8, 40, 256);
     rle[30] = 1;
     std::vector<uint8_t> wav8 = Files::Wav(8, 1065 - 44);
+    ASSERT_EQ(1065u, wav8.size());
+    std::vector<uint8_t> short24 = Files::Bmp(2000, 24);
+    short24.resize(99);
     struct {
         const wchar_t* name;
         std::vector<uint8_t> bytes;
@@ -85,12 +89,10 @@ TEST(FileManCarrier, ProbeCapacityAndFit)
         {L"small16.bmp", Files::Bmp(20000, 16), 0x10010, 0, false},
         {L"rle.bmp", rle, 0x10032, 0, false},
         {L"sound.wav", wav8, 0x20008, 94, true},
-        {L"short.bmp", std::vector<uint8_t>(Files::Bmp(2000, 24).begin(), Files::Bmp(2000, 24).begin() + 99), 0, 0,
-         false},
+        {L"short.bmp", short24, 0, 0, false},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(testing::Message() << TStrW(row.name).ToUTF8().GetBuffer());
-        ASSERT_EQ(size_t(row.name == TStrW(L"sound.wav") ? 1065 : row.bytes.size()), row.bytes.size());
         const TStrW path = folder / row.name;
         ASSERT_TRUE(Files::WriteBytes(path, row.bytes));
         EXPECT_EQ(row.type, Encryption::Steganography::DetectCarrierType(path));

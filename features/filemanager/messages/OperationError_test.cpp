@@ -25,7 +25,9 @@ public:
             return TStrW();
         TStrW text(key);
         if (text.Right(2).Compare(L"_X") == 0)
-            text += quotedName ? L" \"%s\"" : L" %s";
+            text += L" %s";
+        else if (quotedName && text.Compare(L"IDS_ERR_ERROR_PERFORMING_TASK") != 0)
+            text += L" \"%s\"";
         return text;
     }
     std::vector<std::wstring> shown;
@@ -86,7 +88,7 @@ TEST(FileManOperationError, MissingAndUnfilledTexts)
     // A "%s" left unfilled in quotes is never shown to the user.
     CRecordingUI quoted;
     quoted.quotedName = true;
-    ShowOperationError(quoted, 0, FM_OP_SAVE, 204, L"");
+    ShowOperationError(quoted, 0, FM_OP_ADD_FILES, 253, L"");
     ASSERT_EQ(1u, quoted.shown.size());
-    EXPECT_EQ(L"IDS_ERR_SAVING", quoted.shown[0]);
+    EXPECT_EQ(L"IDS_ERR_ERROR_PERFORMING_TASK", quoted.shown[0]);
 }
