@@ -176,7 +176,7 @@ int CFileManCore::CheckSources(const TArray<TStrW>& sources) const
     const TStrW work = GetWorkFolder();
     for (const TStrW& source : sources) {
         // a source that holds the working folder would be copied into itself without end
-        if (IsDirectory(source) && IsWithin(work, CanonicalFolderPath(MakeSlashDirectoryPath(source))))
+        if (IsDirectory(MakeSlashDirectoryPath(source)) && IsWithin(work, CanonicalFolderPath(MakeSlashDirectoryPath(source))))
             return RESULT_FILESYS_TARGETFILE_IS_SOURCEFILE;
     }
     return RESULT_SUCCESS;
@@ -215,7 +215,7 @@ int CFileManCore::Add(TArray<TStrW>& sources, int overwrite, int now)
     BeginBusy();
     for (const TStrW& source : sources) {
         const TStrW path = MakeSlashPath(source);
-        const bool folder = IsDirectory(path);
+        const bool folder = IsDirectory(MakeSlashDirectoryPath(path));
         if (!folder && !IsFile(path)) {
             result = RESULT_FILE_NOTFOUND;
             break;
@@ -255,7 +255,7 @@ int CFileManCore::CopyItem(const wchar_t* source, const TStrW& targetFolder, int
     int result;
     if (IsFile(path)) {
         result = Encryption::CopyFileWithProgress(nullptr, path, destination, 0, overwrite, 0);
-    } else if (IsDirectory(path)) {
+    } else if (IsDirectory(MakeSlashDirectoryPath(path))) {
         destination = contentsOnly ? targetFolder : destination + L"/";
         result = Encryption::CopyFolderTree(MakeSlashDirectoryPath(path), destination, 0, overwrite,
                                             kCopyStopAtFirstFailure, nullptr);

@@ -73,6 +73,13 @@ public:
     int clashes = 0;
 };
 
+TArray<TStrW> One(const TStrW& text)
+{
+    TArray<TStrW> list;
+    list.Add(text);
+    return list;
+}
+
 std::vector<uint8_t> Bytes(const TStrW& path) { return Files::ReadBytes(path); }
 
 TStrW TrialName(DWORD tick, const TStrW& extension)
@@ -118,13 +125,13 @@ TEST_F(FileManCoreTest, AddDropsTheContainerRefusesEmptyFoldersAndAsksOnClashes)
     ASSERT_EQ(RESULT_SUCCESS, core.Open(container, TestPassword(L"secret")));
     const TStrW work = core.GetWorkFolder();
 
-    TArray<TStrW> itself(container, 1);
+    TArray<TStrW> itself = One(container);
     EXPECT_EQ(RESULT_SUCCESS, core.Add(itself, 0, 1));
     EXPECT_EQ(0, itself.GetCount());
     EXPECT_FALSE(IsFile(work + L"x.zub"));
 
     ASSERT_TRUE(m_data.MakeFolder(L"empty"));
-    TArray<TStrW> empty(m_data / L"empty", 1);
+    TArray<TStrW> empty = One(m_data / L"empty");
     EXPECT_EQ(RESULT_DIRECTORY_EMPTY, core.Add(empty, 0, 1));
     EXPECT_FALSE(IsDirectory(work + L"empty/"));
 
@@ -206,14 +213,14 @@ TEST_F(FileManCoreTest, ItemPathsStayInsideTheWorkingFolder)
         EXPECT_EQ(row.result, core.ContainerToAbsolutePath(row.item, absolute));
     }
 
-    TArray<TStrW> outside(up, 1);
+    TArray<TStrW> outside = One(up);
     EXPECT_EQ(RESULT_FILESYS_PATH_INVALID, core.Remove(outside, TArray<TStrW>()));
     EXPECT_TRUE(IsFile(m_data / L"victim.txt"));
     ASSERT_TRUE(m_data.MakeFolder(L"out"));
     EXPECT_EQ(RESULT_FILESYS_PATH_INVALID, core.Extract(&outside, m_data / L"out/", 1));
     EXPECT_FALSE(IsFile(m_data / L"out/victim.txt"));
 
-    TArray<TStrW> inside(TStrW(L"/Folder/"), 1);
+    TArray<TStrW> inside = One(TStrW(L"/Folder/"));
     EXPECT_EQ(RESULT_SUCCESS, core.Extract(&inside, m_data / L"out/", 1));
     EXPECT_TRUE(IsFile(m_data / L"out/Folder/two.txt"));
     EXPECT_EQ(RESULT_SUCCESS, core.Extract(nullptr, m_data / L"all/", 1));
@@ -262,7 +269,7 @@ TEST_F(FileManCoreTest, CarrierSavesTryFirst)
         const std::vector<uint8_t> before = Bytes(small);
         CFileManCoreImpl core;
         ASSERT_EQ(RESULT_SUCCESS, core.New());
-        TArray<TStrW> sources(m_data / L"src/big.bin", 1);
+        TArray<TStrW> sources = One(m_data / L"src/big.bin");
         ASSERT_EQ(RESULT_SUCCESS, core.Add(sources, 0, 1));
         core.SetContainerPath(small);
         ASSERT_EQ(RESULT_SUCCESS, core.SetContainerPassword(TestPassword(L"secret")));

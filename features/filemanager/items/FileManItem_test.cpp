@@ -75,6 +75,7 @@ TEST(FileManCarrier, ProbeCapacityAndFit)
     std::vector<uint8_t> rle = Files::Bmp(20000, 8, 40, 256);
     rle[30] = 1;
     std::vector<uint8_t> wav8 = Files::Wav(8, 1065 - 44);
+    wav8.resize(1065);   // without the pad byte of the odd data chunk
     ASSERT_EQ(1065u, wav8.size());
     std::vector<uint8_t> short24 = Files::Bmp(2000, 24);
     short24.resize(99);
