@@ -290,12 +290,11 @@ TEST_F(FileManCoreTest, CarrierSavesTryFirst)
         // the names of the next moments are taken by someone else's files (only the first carrier)
         const DWORD now = GetTickCount();
         std::vector<TStrW> taken;
-        for (DWORD n = 0; carrier == bmp && n < 1500; ++n) {
+        // (half a second past the time the files took, so that the save meets some of them)
+        for (DWORD n = 0; carrier == bmp && n < GetTickCount() - now + 500 && n < 20000; ++n) {
             taken.push_back(m_temp / TrialName(now + n, GetFileExtension(carrier)));
             ASSERT_TRUE(Files::WriteBytes(taken.back(), {'m', 'i', 'n', 'e'}));
         }
-        if (carrier == bmp)
-            ASSERT_LT(GetTickCount() - now, 1000u) << "the taken names are past before the save";
         CFileManCoreImpl core;
         ASSERT_EQ(RESULT_SUCCESS, core.New());
         TArray<TStrW> sources = Sources();
