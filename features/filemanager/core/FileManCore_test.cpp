@@ -315,3 +315,21 @@ TEST_F(FileManCoreTest, CarrierSavesTryFirst)
         EXPECT_EQ(RESULT_SUCCESS, reader.Close(0, 0));
     }
 }
+
+// An empty old password means the container's own; the change reaches the file with the save.
+TEST_F(FileManCoreTest, ChangedPasswordIsWrittenByTheClosingSave)
+{
+    const TStrW container = m_data / L"x.zub";
+    MakeContainer(container);
+    {
+        CFileManCoreImpl core;
+        ASSERT_EQ(RESULT_SUCCESS, core.Open(container, TestPassword(L"secret")));
+        EXPECT_EQ(RESULT_PASSWORD_WRONG, core.ChangePassword(TestPassword(L"guess"), TestPassword(L"fresh")));
+        EXPECT_FALSE(core.IsModified());
+        EXPECT_EQ(RESULT_SUCCESS, core.ChangePassword(CPassword(), TestPassword(L"fresh")));
+        EXPECT_TRUE(core.IsModified());
+        EXPECT_EQ(RESULT_SUCCESS, core.Close(1, 1));
+    }
+    EXPECT_EQ(RESULT_ENCRYPTION_PASSWORD, CFileManCore::TryOpen(container, TestPassword(L"secret")));
+    EXPECT_EQ(RESULT_SUCCESS, CFileManCore::TryOpen(container, TestPassword(L"fresh")));
+}
