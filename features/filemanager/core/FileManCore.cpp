@@ -405,12 +405,44 @@ int CFileManCore::Save(int safe)
     const int kind = KindOf(m_containerPath);
     const bool carrier = kind == ITEM_PICTURE_CARRIER || kind == ITEM_SOUND_CARRIER;
     m_state = kind == ITEM_ENCRYPTED_FILE ? FM_STATE_SAVING_FILE : carrier ? FM_STATE_SAVING_CARRIER : FM_STATE_SAVING_OTHER;
+    if (m_pending.GetCount() > 0) {
+        BeginBusy();
+        const int result = EncryptItemsToFile(m_containerPath, m_file->GetPassword(), m_pending);
+        EndBusy();
+        return result;
+    }
     if (carrier && safe && IsFile(m_containerPath)) {
         const int result = TrySave();
         if (result != RESULT_SUCCESS)
             return result;
     }
     return m_file->Write(m_containerPath, m_file->GetPassword(), nullptr);
+}
+
+int CFileManCore::EncryptItemsToFile(const TStrW& path, const CPassword& password, const TArray<TStrW>& sources)
+{
+    QALT file;
+    int result = file.Open(L"");
+    if (result != RESULT_SUCCESS)
+        return result;
+    const TStrW root = MakeSlashDirectoryPath(file.GetWorkFolder());
+    for (const TStrW& source : sources) {
+        const TStrW item = MakeSlashPath(source);
+        if (IsFile(item))
+            result = Encryption::CopyFileWithProgress(nullptr, item, root + LastComponent(item), 0, 1, 0);
+        else if (IsDirectory(MakeSlashDirectoryPath(item)))
+            result = Encryption::CopyFolderTree(MakeSlashDirectoryPath(item), root + LastComponent(item) + L"/", 0, 1,
+                                                0x40, nullptr);
+        else
+            result = RESULT_FILE_NOTFOUND;
+        if (result != RESULT_SUCCESS)
+            break;
+    }
+    if (result == RESULT_SUCCESS)
+        result = file.Write(path, password, nullptr);
+    // the plain copies are shredded whatever the write said; its answer is the one that counts
+    (void)file.Close(nullptr);
+    return result;
 }
 
 int CFileManCore::CreateTrialFile(TStrW& path) const

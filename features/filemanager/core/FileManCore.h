@@ -90,6 +90,9 @@ private:
     void RecordAddedItem(const TStrW& source, const TStrW& containerPath);
     [[nodiscard]] int CheckSources(const TArray<TStrW>& sources) const;
     [[nodiscard]] int CreateTrialFile(TStrW& path) const;
+    // A container without a file yet is written straight from the sources the owner chose.
+    [[nodiscard]] static int EncryptItemsToFile(const TStrW& path, const CPassword& password,
+                                                const TArray<TStrW>& sources);
 
     TStrW m_containerPath;
     TStrW m_currentFolder;

@@ -333,3 +333,28 @@ TEST_F(FileManCoreTest, ChangedPasswordIsWrittenByTheClosingSave)
     EXPECT_EQ(RESULT_ENCRYPTION_PASSWORD, CFileManCore::TryOpen(container, TestPassword(L"secret")));
     EXPECT_EQ(RESULT_SUCCESS, CFileManCore::TryOpen(container, TestPassword(L"fresh")));
 }
+
+// Sources kept by a deferred add become the content of the first save; the plain copies made for
+// it do not stay behind.
+TEST_F(FileManCoreTest, DeferredAddIsWrittenByTheFirstSave)
+{
+    const TStrW container = m_data / L"later.zub";
+    {
+        CFileManCoreImpl core;
+        ASSERT_EQ(RESULT_SUCCESS, core.New());
+        TArray<TStrW> sources = Sources();
+        ASSERT_EQ(RESULT_SUCCESS, core.Add(sources, 0, 0));
+        EXPECT_FALSE(IsFile(core.GetWorkFolder() + L"one.txt"));
+        core.SetContainerPath(container);
+        ASSERT_EQ(RESULT_SUCCESS, core.SetContainerPassword(TestPassword(L"secret")));
+        ASSERT_EQ(RESULT_SUCCESS, core.Save(1));
+        EXPECT_EQ(1, Count(L"QALT_*"));   // the core's own, empty working folder
+        ASSERT_EQ(RESULT_SUCCESS, core.Close(0, 0));
+    }
+    EXPECT_EQ(0, Count(L"QALT_*"));
+    CFileManCoreImpl reader;
+    ASSERT_EQ(RESULT_SUCCESS, reader.Open(container, TestPassword(L"secret")));
+    EXPECT_TRUE(IsFile(reader.GetWorkFolder() + L"one.txt"));
+    EXPECT_TRUE(IsFile(reader.GetWorkFolder() + L"Folder/two.txt"));
+    EXPECT_EQ(RESULT_SUCCESS, reader.Close(0, 0));
+}
