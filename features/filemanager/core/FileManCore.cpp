@@ -1,0 +1,544 @@
+// The working copy: open, add, remove, extract, save (with a trial for carriers) and close.
+#include "features/filemanager/core/FileManCore.h"
+#include "core/base/Result.h"
+#include "core/files/FileQuery.h"
+#include "core/files/KnownFolders.h"
+#include "core/files/Path.h"
+#include "core/text/FormatChecked.h"
+#include "core/text/TextConversion.h"
+#include "crypto/fileops/FileCopy.h"
+#include "crypto/fileops/Shredder.h"
+#include "crypto/format/EncryptedFile.h"
+#include "features/filemanager/items/FileManItem.h"
+#include <windows.h>
+
+namespace Velmorak {
+namespace FileManager {
+
+using Encryption::QALT;
+
+namespace {
+
+const uint32_t kCopyStopAtFirstFailure = 0;
+
+bool FolderHasEntries(const TStrW& folder)
+{
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(MakeBackslashPath(folder + L"*"), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return false;
+    bool found = false;
+    do {
+        found = wcscmp(data.cFileName, L".") != 0 && wcscmp(data.cFileName, L"..") != 0;
+    } while (!found && FindNextFileW(find, &data));
+    FindClose(find);
+    return found;
+}
+
+// Whether the folder path (final '/') lies in or is the folder, without regard to case.
+bool IsWithin(const TStrW& path, const TStrW& folder)
+{
+    return !folder.IsEmpty() && path.GetLength() >= folder.GetLength() &&
+           CompareNoCase(path.Left(folder.GetLength()), folder) == 0;
+}
+
+TStrW LastComponent(const TStrW& path)
+{
+    return GetFileObjectNameComponent(path);
+}
+
+int KindOf(const TStrW& path)
+{
+    CFileManItem item;
+    item.SetPath(path);
+    return item.kind;
+}
+
+} // namespace
+
+CFileManCore::CFileManCore()
+{
+    Reset(true);
+}
+
+CFileManCore::~CFileManCore()
+{
+    Reset(false);
+}
+
+void CFileManCore::Reset(bool newFileObject)
+{
+    if (m_file && m_file->IsOpen())
+        m_file->Reset();
+    m_file.reset(newFileObject ? new QALT() : nullptr);
+    m_containerPath.Empty();
+    m_state = FM_STATE_CLOSED;
+    m_removalScheme = 0;
+    m_currentFolder = L"/";
+    m_addedSources.RemoveAll();
+    m_addedItems.RemoveAll();
+}
+
+bool CFileManCore::IsClosed() const
+{
+    return m_state == FM_STATE_CLOSED || !IsDirectory(GetWorkFolder());
+}
+
+bool CFileManCore::IsModified()
+{
+    return m_file && !IsClosed() && (m_changed || m_file->IsModified(nullptr));
+}
+
+TStrW CFileManCore::GetWorkFolder() const
+{
+    return m_file ? MakeSlashDirectoryPath(m_file->GetWorkFolder()) : TStrW();
+}
+
+bool CFileManCore::WorkFolderHasFiles() const
+{
+    const TStrW folder = GetWorkFolder();
+    return !folder.IsEmpty() && FolderHasEntries(folder);
+}
+
+int CFileManCore::SetContainerPassword(const CPassword& password)
+{
+    return m_file ? m_file->SetPassword(password) : RESULT_WRONG_MODE;
+}
+
+CPassword CFileManCore::GetContainerPassword() const
+{
+    return m_file ? m_file->GetPassword() : CPassword();
+}
+
+int CFileManCore::GetAddedSources(TArray<TStrW>& sources) const
+{
+    sources = m_addedSources;
+    return sources.GetCount();
+}
+
+int CFileManCore::New()
+{
+    if (!IsClosed())
+        return RESULT_WRONG_MODE;
+    int result = m_file->Open(L"");
+    if (result == RESULT_SUCCESS) {
+        m_state = FM_STATE_OPEN;
+    } else {
+        m_state = FM_STATE_CLOSING;
+        (void)m_file->Close(nullptr);   // the failure to report is the open's
+        m_state = FM_STATE_CLOSED;
+    }
+    if (m_state != FM_STATE_CLOSED)
+        OnOpened(result);
+    return result;
+}
+
+int CFileManCore::Open(const wchar_t* path, CPassword password)
+{
+    if (!IsClosed())
+        return RESULT_WRONG_MODE;
+    if (!IsFile(path))
+        return RESULT_FILE_NOTFOUND;
+    m_containerPath = path;
+    if (password.GetPassword().IsEmpty())
+        return RESULT_PASSWORD_INVALID;
+    m_state = FM_STATE_OPENING;
+    int result = m_file->Open(L"");
+    if (result == RESULT_SUCCESS) {
+        BeginBusy();
+        result = m_file->ReadContent(m_containerPath, password, nullptr);
+        EndBusy();
+        if (result == RESULT_SUCCESS)
+            m_state = FM_STATE_OPEN;
+    }
+    if (result != RESULT_SUCCESS) {
+        m_state = FM_STATE_CLOSING;
+        (void)m_file->Close(nullptr);   // the read's failure is the one to report
+        m_state = FM_STATE_CLOSED;
+    }
+    if (m_state != FM_STATE_CLOSED) {
+        m_changed = 0;
+        OnOpened(result);
+    }
+    return result;
+}
+
+int CFileManCore::TryOpen(const wchar_t* path, CPassword password)
+{
+    CFileManCoreImpl core;
+    const int result = core.Open(path, password);
+    (void)core.Close(0, 0);   // only whether the password opens it is asked
+    return result;
+}
+
+int CFileManCore::CheckSources(const TArray<TStrW>& sources) const
+{
+    const TStrW work = GetWorkFolder();
+    for (const TStrW& source : sources) {
+        // a source that holds the working folder would be copied into itself without end
+        if (IsDirectory(MakeSlashDirectoryPath(source)) && IsWithin(work, CanonicalFolderPath(MakeSlashDirectoryPath(source))))
+            return RESULT_FILESYS_TARGETFILE_IS_SOURCEFILE;
+    }
+    return RESULT_SUCCESS;
+}
+
+int CFileManCore::Add(TArray<TStrW>& sources, int overwrite, int now)
+{
+    if (m_state == FM_STATE_CLOSED && IsClosed())
+        return RESULT_WRONG_MODE;
+    for (int i = sources.GetCount() - 1; i >= 0; --i)
+        if (!m_containerPath.IsEmpty() && CompareNoCase(MakeSlashPath(sources[i]), MakeSlashPath(m_containerPath)) == 0)
+            sources.RemoveAt(i);
+    if (!now) {
+        m_pending = sources;
+        return RESULT_SUCCESS;
+    }
+    m_state = FM_STATE_ADDING;
+    int result = CheckSources(sources);
+    if (result != RESULT_SUCCESS)
+        return result;
+    TStrW target;
+    result = ContainerToAbsolutePath(m_currentFolder, target);
+    if (result != RESULT_SUCCESS)
+        return result;
+    target = MakeSlashDirectoryPath(target);
+    if (!overwrite) {
+        TArray<TStrW> clashes;
+        for (const TStrW& source : sources) {
+            const TStrW name = LastComponent(MakeSlashPath(source));
+            if (IsFile(target + name) || IsDirectory(target + name + L"/"))
+                clashes.Add(name);
+        }
+        if (clashes.GetCount() > 0 && AskOverwrite(overwrite, clashes) != 0)
+            return RESULT_USER_CANCELED;
+    }
+    BeginBusy();
+    for (const TStrW& source : sources) {
+        const TStrW path = MakeSlashPath(source);
+        const bool folder = IsDirectory(MakeSlashDirectoryPath(path));
+        if (!folder && !IsFile(path)) {
+            result = RESULT_FILE_NOTFOUND;
+            break;
+        }
+        if (folder && !FolderHasEntries(MakeSlashDirectoryPath(path))) {
+            result = RESULT_DIRECTORY_EMPTY;
+            break;
+        }
+        result = CopyItem(path, target, overwrite, false);
+        if (result != RESULT_SUCCESS)
+            break;
+        const TStrW destination = target + LastComponent(path) + (folder ? L"/" : L"");
+        if (IsFile(destination) || IsDirectory(destination))
+            RecordAddedItem(source, AbsoluteToContainerPath(destination));
+        if (m_cancel) {
+            result = RESULT_USER_CANCELED;
+            break;
+        }
+    }
+    EndBusy();
+    return result;
+}
+
+void CFileManCore::RecordAddedItem(const TStrW& source, const TStrW& containerPath)
+{
+    for (int i = 0; i < m_addedSources.GetCount(); ++i)
+        if (m_addedSources[i].Compare(source) == 0 && m_addedItems[i].Compare(containerPath) == 0)
+            return;
+    m_addedSources.Add(source);
+    m_addedItems.Add(containerPath);
+}
+
+int CFileManCore::CopyItem(const wchar_t* source, const TStrW& targetFolder, int overwrite, bool contentsOnly)
+{
+    const TStrW path = MakeSlashPath(source);
+    TStrW destination = targetFolder + LastComponent(path);
+    int result;
+    if (IsFile(path)) {
+        result = Encryption::CopyFileWithProgress(nullptr, path, destination, 0, overwrite, 0);
+    } else if (IsDirectory(MakeSlashDirectoryPath(path))) {
+        destination = contentsOnly ? targetFolder : destination + L"/";
+        result = Encryption::CopyFolderTree(MakeSlashDirectoryPath(path), destination, 0, overwrite,
+                                            kCopyStopAtFirstFailure, nullptr);
+    } else {
+        return RESULT_FILE_NOTFOUND;
+    }
+    if (m_cancel && !contentsOnly) {
+        (void)(IsDirectory(destination) ? ShredFolderTree(nullptr, destination, 0, 0)
+                                        : ShredFileWithProgress(destination, 0, nullptr));
+        return RESULT_USER_CANCELED;
+    }
+    return result;
+}
+
+int CFileManCore::ContainerToAbsolutePath(const wchar_t* item, TStrW& absolute) const
+{
+    absolute.Empty();
+    const TStrW work = GetWorkFolder();
+    const TStrW text = MakeSlashPath(item);
+    if (work.IsEmpty() || text.IsEmpty())
+        return RESULT_FILESYS_PATH_INVALID;
+    const bool folder = text[text.GetLength() - 1] == L'/';
+    const TStrW joined = IsAbsoluteDrivePath(text) ? text : work + text;
+    // ".." and doubled separators are resolved before the check, so nothing can step outside
+    const TStrW canonical = CanonicalFolderPath(joined);
+    if (!IsWithin(canonical, work))
+        return RESULT_FILESYS_PATH_INVALID;
+    absolute = folder || canonical.GetLength() == work.GetLength() ? canonical : CanonicalFilePath(joined);
+    return RESULT_SUCCESS;
+}
+
+TStrW CFileManCore::AbsoluteToContainerPath(const wchar_t* path) const
+{
+    const TStrW work = GetWorkFolder();
+    const TStrW text = MakeSlashPath(path);
+    if (work.IsEmpty() || text.IsEmpty() || !IsWithin(text, work))
+        return TStrW();
+    return text.Mid(work.GetLength() - 1);
+}
+
+TStrW CFileManCore::GetCurrentFolder(bool absolute) const
+{
+    if (!absolute)
+        return m_currentFolder;
+    TStrW path;
+    return ContainerToAbsolutePath(m_currentFolder, path) == RESULT_SUCCESS ? path : TStrW();
+}
+
+void CFileManCore::SetCurrentFolder(const wchar_t* path)
+{
+    TStrW text = MakeSlashDirectoryPath(path);
+    TStrW absolute;
+    if (IsWithin(text, GetWorkFolder()))
+        text = AbsoluteToContainerPath(text);
+    if (ContainerToAbsolutePath(text, absolute) == RESULT_SUCCESS && IsDirectory(absolute))
+        m_currentFolder = AbsoluteToContainerPath(absolute);
+}
+
+int CFileManCore::Extract(const TArray<TStrW>* items, const wchar_t* targetFolder, int overwrite)
+{
+    if (IsClosed())
+        return RESULT_WRONG_MODE;
+    const TStrW target = MakeSlashDirectoryPath(targetFolder);
+    m_state = FM_STATE_EXTRACTING;
+    BeginBusy();
+    int result = RESULT_SUCCESS;
+    if (!items) {
+        result = CopyItem(RemoveTrailingSlash(GetWorkFolder()), target, overwrite, true);
+    } else {
+        for (const TStrW& item : *items) {
+            TStrW path;
+            result = ContainerToAbsolutePath(item, path);
+            if (result == RESULT_SUCCESS)
+                result = CopyItem(RemoveTrailingSlash(path), target, overwrite, false);
+            if (result != RESULT_SUCCESS)
+                break;
+        }
+    }
+    EndBusy();
+    return result;
+}
+
+int CFileManCore::Remove(const TArray<TStrW>& items, const TArray<TStrW>& containerItems)
+{
+    if (IsClosed())
+        return RESULT_WRONG_MODE;
+    if (items.GetCount() == 0)
+        return RESULT_FILE_NOTSPECIFIED;
+    m_state = FM_STATE_REMOVING;
+    BeginBusy();
+    const int result = ShredItems(items, false);
+    EndBusy();
+    ForgetAddedItems(containerItems);
+    return result;
+}
+
+int CFileManCore::ShredItems(const TArray<TStrW>& items, bool stopAtError)
+{
+    int last = RESULT_SUCCESS;
+    const TStrW work = GetWorkFolder();
+    for (const TStrW& item : items) {
+        TStrW path;
+        int result = ContainerToAbsolutePath(item, path);
+        // the working folder itself is not an item of the container
+        if (result == RESULT_SUCCESS && CompareNoCase(MakeSlashDirectoryPath(path), work) == 0)
+            result = RESULT_FILESYS_PATH_INVALID;
+        if (result == RESULT_SUCCESS) {
+            if (!IsFile(path) && !IsDirectory(path) && IsDirectory(path + L"/"))
+                path += L"/";
+            if (IsFile(path))
+                result = ShredFileWithProgress(path, 0, nullptr);
+            else if (IsDirectory(path))
+                result = ShredFolderTree(nullptr, MakeSlashDirectoryPath(path), uint8_t(m_removalScheme), 0);
+            else
+                result = RESULT_PARAMETER_INVALID;
+        }
+        if (result != RESULT_SUCCESS) {
+            last = result;
+            if (stopAtError)
+                break;
+        }
+    }
+    return last;
+}
+
+void CFileManCore::ForgetAddedItems(const TArray<TStrW>& containerItems)
+{
+    for (const TStrW& item : containerItems) {
+        for (int i = 0; i < m_addedItems.GetCount(); ++i) {
+            if (CompareNoCase(m_addedItems[i], item) == 0 || CompareNoCase(m_addedItems[i], item + L"/") == 0) {
+                m_addedItems.RemoveAt(i);
+                m_addedSources.RemoveAt(i);
+                break;
+            }
+        }
+    }
+}
+
+int CFileManCore::Save(int safe)
+{
+    if (m_containerPath.IsEmpty())
+        return RESULT_FILE_NOTSPECIFIED;
+    if (m_file->GetPassword().GetPassword().IsEmpty())
+        return RESULT_PASSWORD_NOT_SPECIFIED;
+    if (IsClosed())
+        return RESULT_WRONG_MODE;
+    const int kind = KindOf(m_containerPath);
+    const bool carrier = kind == ITEM_PICTURE_CARRIER || kind == ITEM_SOUND_CARRIER;
+    m_state = kind == ITEM_ENCRYPTED_FILE ? FM_STATE_SAVING_FILE : carrier ? FM_STATE_SAVING_CARRIER : FM_STATE_SAVING_OTHER;
+    if (m_pending.GetCount() > 0) {
+        BeginBusy();
+        const int result = EncryptItemsToFile(m_containerPath, m_file->GetPassword(), m_pending);
+        EndBusy();
+        return result;
+    }
+    if (carrier && safe && IsFile(m_containerPath)) {
+        const int result = TrySave();
+        if (result != RESULT_SUCCESS)
+            return result;
+    }
+    return m_file->Write(m_containerPath, m_file->GetPassword(), nullptr);
+}
+
+int CFileManCore::EncryptItemsToFile(const TStrW& path, const CPassword& password, const TArray<TStrW>& sources)
+{
+    QALT file;
+    int result = file.Open(L"");
+    if (result != RESULT_SUCCESS)
+        return result;
+    const TStrW root = MakeSlashDirectoryPath(file.GetWorkFolder());
+    for (const TStrW& source : sources) {
+        const TStrW item = MakeSlashPath(source);
+        if (IsFile(item))
+            result = Encryption::CopyFileWithProgress(nullptr, item, root + LastComponent(item), 0, 1, 0);
+        else if (IsDirectory(MakeSlashDirectoryPath(item)))
+            result = Encryption::CopyFolderTree(MakeSlashDirectoryPath(item), root + LastComponent(item) + L"/", 0, 1,
+                                                0x40, nullptr);
+        else
+            result = RESULT_FILE_NOTFOUND;
+        if (result != RESULT_SUCCESS)
+            break;
+    }
+    if (result == RESULT_SUCCESS)
+        result = file.Write(path, password, nullptr);
+    // the plain copies are shredded whatever the write said; its answer is the one that counts
+    (void)file.Close(nullptr);
+    return result;
+}
+
+int CFileManCore::CreateTrialFile(TStrW& path) const
+{
+    const TStrW folder = MakeSlashDirectoryPath(GetTempDir());
+    const TStrW extension = GetFileExtension(GetFileNameComponent(m_containerPath));
+    // the tick count may name a file that is there already: never reuse one
+    const DWORD start = GetTickCount();
+    for (DWORD n = 0; n < 1000; ++n) {
+        path = folder + FormatChecked(L"pzr_%u.tmp.%s", {unsigned(start + n), extension});
+        HANDLE file = CreateFileW(MakeBackslashPath(path), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            CloseHandle(file);
+            return RESULT_SUCCESS;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    path.Empty();
+    return RESULT_FILE_CREATE_ERROR;
+}
+
+int CFileManCore::TrySave()
+{
+    TStrW trial;
+    int result = CreateTrialFile(trial);
+    if (result != RESULT_SUCCESS)
+        return result;
+    (void)Encryption::CopyFileWithProgress(nullptr, m_containerPath, trial, 0, 1, 0);   // a failed copy shows in the write
+    result = m_file->Write(trial, m_file->GetPassword(), nullptr);
+    (void)m_file->SetTarget(m_containerPath);   // the real carrier is the target again; Write checks it
+    if (result == RESULT_SUCCESS && TryOpen(trial, m_file->GetPassword()) != RESULT_SUCCESS)
+        result = RESULT_FORMAT_INVALID;
+    (void)ShredFileWithProgress(trial, 0, nullptr);   // a leftover trial is found by nobody; the save's answer counts
+    return result;
+}
+
+int CFileManCore::Close(int save, int safe)
+{
+    if (m_state == FM_STATE_CLOSED && IsClosed())
+        return RESULT_WRONG_MODE;
+    int result = RESULT_SUCCESS;
+    if (save && IsModified()) {
+        BeginBusy();
+        result = Save(safe);
+        EndBusy();
+        // the working folder is the only copy of the changes: never shred it after a failed save
+        if (result != RESULT_SUCCESS)
+            return result;
+    }
+    BeginBusy();
+    m_state = FM_STATE_CLOSING;
+    const TStrW work = GetWorkFolder();
+    if (!work.IsEmpty() && IsDirectory(work))
+        result = ShredFolderTree(nullptr, work, uint8_t(m_removalScheme), 0);
+    // the file object keeps a folder that could not be emptied, so that a later close tries again
+    EndBusy();
+    if (result != RESULT_USER_CANCELED && !FolderHasEntries(work)) {
+        Reset(true);
+        OnClosed(result);
+        return RESULT_SUCCESS;
+    }
+    return result;
+}
+
+int CFileManCore::CheckPassword(const CPassword& password)
+{
+    if (!IsClosed()) {
+        const CPassword current = m_file->GetPassword();
+        if (current.GetPassword().IsEmpty())
+            return RESULT_SUCCESS;
+        if (password.GetPassword().IsEmpty())
+            return RESULT_PASSWORD_INVALID;
+        return current.GetPassword().Compare(password.GetPassword()) == 0 ? RESULT_SUCCESS : RESULT_PASSWORD_WRONG;
+    }
+    if (!IsFile(m_containerPath))
+        return RESULT_FILE_NOTFOUND;
+    const int kind = KindOf(m_containerPath);
+    if (kind == ITEM_PICTURE_CARRIER || kind == ITEM_SOUND_CARRIER)
+        return RESULT_FORMAT_UNKNOWN;
+    if (kind != ITEM_ENCRYPTED_FILE)
+        return RESULT_ERROR;
+    return TryOpen(m_containerPath, password);
+}
+
+int CFileManCore::ChangePassword(CPassword oldPassword, CPassword newPassword)
+{
+    if (oldPassword.GetPassword().IsEmpty())
+        oldPassword = m_file->GetPassword();
+    const int result = CheckPassword(oldPassword);
+    if (result != RESULT_SUCCESS)
+        return result;
+    (void)m_file->SetPassword(newPassword);   // marks the container changed; the next save writes it
+    return RESULT_SUCCESS;
+}
+
+} // namespace FileManager
+} // namespace Velmorak

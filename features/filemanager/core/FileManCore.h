@@ -1,0 +1,122 @@
+// The working copy of one encrypted container: its content decrypted into a private working
+// folder, edited there with plain file operations, saved back and shredded on close. The core
+// asks and shows nothing itself: every question and indication is a hook of the owner.
+#pragma once
+#include "core/containers/Array.h"
+#include "core/text/Str.h"
+#include "crypto/keys/Password.h"
+#include <cstdint>
+#include <memory>
+
+namespace Velmorak {
+
+namespace Encryption {
+class QALT;
+}
+
+namespace FileManager {
+
+enum : uint32_t {
+    FM_STATE_CLOSED = 0,
+    FM_STATE_OPENING = 1,
+    FM_STATE_OPEN = 0x1000,
+    FM_STATE_ADDING = 0x1008,
+    FM_STATE_REMOVING = 0x1010,
+    FM_STATE_EXTRACTING = 0x1020,
+    FM_STATE_SAVING_FILE = 0x1042,
+    FM_STATE_SAVING_CARRIER = 0x1082,
+    FM_STATE_SAVING_OTHER = 0x1004,
+    FM_STATE_CLOSING = 0x1402,
+};
+
+class CFileManCore {
+public:
+    CFileManCore();
+    virtual ~CFileManCore();
+    CFileManCore(const CFileManCore&) = delete;
+    CFileManCore& operator=(const CFileManCore&) = delete;
+
+    virtual void OnFolderChanged() = 0;
+    // May drop entries that name the container itself from the caller's list.
+    [[nodiscard]] virtual int Add(TArray<TStrW>& sources, int overwrite, int now);
+    [[nodiscard]] virtual int Close(int save, int safe);
+    virtual void BeginBusy() = 0;
+    virtual void EndBusy() = 0;
+    virtual int OnProgress(int kind, int percentage, int reserved) = 0;
+    virtual void OnOpened(int result) = 0;
+    virtual void OnClosed(int result) = 0;
+    // Non-zero: the user declined; overwrite set to 1: the user agreed.
+    virtual int AskOverwrite(int& overwrite, const TArray<TStrW>& names) = 0;
+
+    [[nodiscard]] int New();
+    [[nodiscard]] int Open(const wchar_t* path, CPassword password);
+    // Whether the password opens the container; nothing stays behind.
+    [[nodiscard]] static int TryOpen(const wchar_t* path, CPassword password);
+    // items null: the whole content into the target folder itself.
+    [[nodiscard]] int Extract(const TArray<TStrW>* items, const wchar_t* targetFolder, int overwrite);
+    [[nodiscard]] int Remove(const TArray<TStrW>& items, const TArray<TStrW>& containerItems);
+    [[nodiscard]] int Save(int safe);
+    [[nodiscard]] int TrySave();
+    [[nodiscard]] int ChangePassword(CPassword oldPassword, CPassword newPassword);
+    [[nodiscard]] int CheckPassword(const CPassword& password);
+
+    bool IsClosed() const;
+    bool IsModified();
+    uint32_t GetState() const { return m_state; }
+    TStrW GetWorkFolder() const;
+    TStrW GetContainerPath() const { return m_containerPath; }
+    bool HasContainerPath() const { return !m_containerPath.IsEmpty(); }
+    // A new container gets its file and password from its owner before the first save.
+    void SetContainerPath(const wchar_t* path) { m_containerPath = path ? path : L""; }
+    [[nodiscard]] int SetContainerPassword(const CPassword& password);
+    CPassword GetContainerPassword() const;
+    int GetAddedSources(TArray<TStrW>& sources) const;
+
+    // A container path ("/Sub/a.txt") as a path in the working folder. Anything that would
+    // leave the working folder ("..", another drive) is refused with 251.
+    [[nodiscard]] int ContainerToAbsolutePath(const wchar_t* item, TStrW& absolute) const;
+    TStrW AbsoluteToContainerPath(const wchar_t* path) const;
+    TStrW GetCurrentFolder(bool absolute) const;
+    void SetCurrentFolder(const wchar_t* path);
+
+    void SetCancel() { m_cancel = 1; }
+
+private:
+    void Reset(bool newFileObject);
+    bool WorkFolderHasFiles() const;
+    [[nodiscard]] int CopyItem(const wchar_t* source, const TStrW& targetFolder, int overwrite, bool contentsOnly);
+    [[nodiscard]] int ShredItems(const TArray<TStrW>& items, bool stopAtError);
+    void ForgetAddedItems(const TArray<TStrW>& containerItems);
+    void RecordAddedItem(const TStrW& source, const TStrW& containerPath);
+    [[nodiscard]] int CheckSources(const TArray<TStrW>& sources) const;
+    [[nodiscard]] int CreateTrialFile(TStrW& path) const;
+    // A container without a file yet is written straight from the sources the owner chose.
+    [[nodiscard]] static int EncryptItemsToFile(const TStrW& path, const CPassword& password,
+                                                const TArray<TStrW>& sources);
+
+    TStrW m_containerPath;
+    TStrW m_currentFolder;
+    std::unique_ptr<Encryption::QALT> m_file;
+    int32_t m_removalScheme = 0;
+    int32_t m_changed = 0;
+    uint32_t m_state = FM_STATE_CLOSED;
+    TArray<TStrW> m_addedSources;
+    TArray<TStrW> m_addedItems;
+    TArray<TStrW> m_pending;
+    int32_t m_cancel = 0;
+};
+
+// The core without a user interface: used for password trials and by tests.
+class CFileManCoreImpl : public CFileManCore {
+public:
+    void OnFolderChanged() override {}
+    void BeginBusy() override {}
+    void EndBusy() override {}
+    int OnProgress(int, int, int) override { return 0; }
+    void OnOpened(int) override {}
+    void OnClosed(int) override {}
+    int AskOverwrite(int&, const TArray<TStrW>&) override { return 0; }
+};
+
+} // namespace FileManager
+} // namespace Velmorak
