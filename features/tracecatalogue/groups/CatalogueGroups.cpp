@@ -1,6 +1,7 @@
 // The built-in groups of the trace catalogue.
 #include "features/tracecatalogue/groups/CatalogueGroups.h"
 #include "features/tracecatalogue/explorer/TraceExplorer.h"
+#include "features/tracecatalogue/mozilla/TraceMozilla.h"
 #include "features/tracecatalogue/windows/TraceWindows.h"
 #include "features/tracecatalogue/windowsxp/TraceWindowsXP.h"
 
@@ -14,6 +15,7 @@ void CreateCatalogueGroups(CAllTraceApplicationGroups& groups)
     // the Internet Explorer group comes between Explorer and WordPad
     groups.AddGroup(new CTraceGroupWordPad);
     groups.AddGroup(new CTraceGroupMSPaint);
+    groups.AddGroup(new CTraceGroupMozilla);
 }
 
 } // namespace Velmorak
