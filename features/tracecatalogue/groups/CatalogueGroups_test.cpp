@@ -19,7 +19,7 @@ TEST(CatalogueGroups, ControllerCreatesTheGroupsInCatalogueOrder)
         groups.push_back(group->GetName().GetBuffer());
     for (ITrace* trace : controller.GetAllTraces())
         ids.push_back(trace->GetId().GetBuffer());
-    EXPECT_EQ(groups, (std::vector<std::wstring>{L"Windows", L"WindowsXP", L"Explorer", L"WordPad", L"MSPaint"}));
+    EXPECT_EQ(groups, (std::vector<std::wstring>{L"Windows", L"WindowsXP", L"Explorer", L"WordPad", L"MSPaint", L"Mozilla"}));
     EXPECT_EQ(ids, (std::vector<std::wstring>{
                        L"Windows_TempFiles", L"Windows_Recycler", L"Windows_SwapFile", L"Windows_MessengerService",
                        L"Windows_UselessFiles", L"Windows_Prefetch", L"Windows_AdCache",
@@ -27,7 +27,9 @@ TEST(CatalogueGroups, ControllerCreatesTheGroupsInCatalogueOrder)
                        L"WindowsXP_WMPSendData", L"WindowsXP_FirewallLogs", L"Explorer_RecentlyUsedDocuments",
                        L"Explorer_RecentlySearchedFiles", L"Explorer_RecentlyRunFiles",
                        L"Explorer_RecentlyRunAppsStartMenu", L"Explorer_OpenSaveMRU", L"Explorer_NetworkMapMRU",
-                       L"WordPad_MRU", L"MSPaint_MRU"}));
+                       L"WordPad_MRU", L"MSPaint_MRU", L"Mozilla_Cache", L"Mozilla_Cookies",
+                       L"Mozilla_History", L"Mozilla_MRUDownload", L"Mozilla_HomepageProtector",
+                       L"Mozilla_SavedPasswords"}));
     // every trace and group has its texts in the shipped table
     for (ITrace* trace : controller.GetAllTraces())
         EXPECT_FALSE(trace->GetDisplayName().IsEmpty()) << trace->GetId().GetBuffer();
