@@ -2,6 +2,9 @@
 #include "features/tracecatalogue/browsers/BrowserTraces.h"
 #include "core/registry/Config.h"
 #include "core/files/Path.h"
+#include "core/resources/StringTable.h"
+#include "product/ui/UI.h"
+#include "features/tracedestructor/interfaces/TraceGroup.h"
 #include "features/tracedestructor/interfaces/TraceServant.h"
 #include <cwctype>
 
@@ -70,6 +73,15 @@ TStrW ReadProtectedHomepage(CConfig& config)
 void WriteProtectedHomepage(CConfig& config, const wchar_t* homepage)
 {
     config.WriteString(HKEY_CURRENT_USER, L"TraceDestructor", L"Homepage", homepage ? homepage : L"");
+}
+
+int AskProtectedHomepage(ITraceDestructor* owner, const wchar_t* groupName, TStrW* homepage)
+{
+    CUI* ui = owner ? owner->GetUI() : nullptr;
+    if (!ui)
+        return RESULT_NOT_IMPLEMENTED;
+    const TStrW key = TStrW(L"IDS_DETAILS_") + TStrW(groupName).MakeUpper() + L"_HOMEPAGEPROTECTOR";
+    return ui->GetTextFromUser(LoadStringTableText(key), *homepage, 0, nullptr);
 }
 
 TStrW NormalizeCookieDomain(const wchar_t* text)

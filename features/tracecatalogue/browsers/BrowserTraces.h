@@ -5,6 +5,7 @@
 #include "core/base/Result.h"
 #include "core/text/Str.h"
 #include "features/tracedestructor/interfaces/TraceDestructor.h"
+#include "features/tracedestructor/interfaces/TraceGroup.h"
 #include "features/tracedestructor/model/Trace.h"
 #include <string>
 
@@ -18,6 +19,9 @@ int SaveCookieWhiteList(CConfig& config, const TArray<TStrW>& list);
 // The one protected homepage of every browser.
 TStrW ReadProtectedHomepage(CConfig& config);
 void WriteProtectedHomepage(CConfig& config, const wchar_t* homepage);
+// Asks for the homepage with the text "IDS_DETAILS_<GROUP>_HOMEPAGEPROTECTOR"; the input's
+// result (0 when confirmed, *homepage then holds the entry).
+int AskProtectedHomepage(ITraceDestructor* owner, const wchar_t* groupName, TStrW* homepage);
 
 // Lower-cased, one leading '.' and then one leading "www." dropped: ".www.x.com" -> "x.com".
 TStrW NormalizeCookieDomain(const wchar_t* text);
@@ -114,6 +118,19 @@ public:
             WriteProtectedHomepage(this->m_owner->GetConfig(), m_homepage);
     }
     int Erase() override { return RESULT_SUCCESS; }
+    BOOL HasDetails() override { return TRUE; }
+    int ShowDetails() override
+    {
+        this->LoadState();
+        TStrW entered = m_homepage;
+        const int result =
+            AskProtectedHomepage(this->m_owner, this->GetGroup() ? this->GetGroup()->GetName() : TStrW(), &entered);
+        if (result == RESULT_SUCCESS) {
+            m_homepage = entered;
+            this->SaveState();
+        }
+        return result;
+    }
     virtual TStrW GetBrowserHomepage() = 0;
 
     TStrW GetHomepage() const { return m_homepage; }
