@@ -43,16 +43,6 @@ std::wstring InternetCacheFolder()
     return SlashFolder(TStrW(path));
 }
 
-// Inside the folder and without a ".." step that could lead out of it.
-bool IsInside(const std::wstring& path, const std::wstring& folder)
-{
-    if (folder.empty() || path.size() <= folder.size())
-        return false;
-    const std::wstring lower = Lower(path);
-    return lower.compare(0, folder.size(), Lower(folder)) == 0 && lower.find(L"/../") == std::wstring::npos &&
-           lower.find(L"/..", lower.size() - 3) == std::wstring::npos;
-}
-
 bool KeyExists(const std::wstring& subKey)
 {
     HKEY key = nullptr;
@@ -194,7 +184,7 @@ int EraseUrlCacheEntries(CTrace& trace, int mode, const TArray<TStrW>* keep, int
             continue;
         // the cache names any file as an entry's local copy: only one of its own is erased
         const std::wstring file = entry.localFile.GetBuffer() ? entry.localFile.GetBuffer() : L"";
-        if (IsInside(file, cache) || IsInside(file, cookies))
+        if (IsInsideFolder(file.c_str(), cache.c_str()) || IsInsideFolder(file.c_str(), cookies.c_str()))
             (void)trace.EraseFile(file.c_str());
         (void)trace.EraseCacheEntry(entry.url);
     }

@@ -85,6 +85,19 @@ TStrW GetCookieDomainFromUrl(const wchar_t* url)
     return TStrW(text.c_str());
 }
 
+int IsInsideFolder(const wchar_t* path, const wchar_t* folder)
+{
+    std::wstring lower = path ? path : L"", base = folder ? folder : L"";
+    if (base.empty() || lower.size() <= base.size())
+        return 0;
+    for (wchar_t& c : lower)
+        c = wchar_t(std::towlower(c));
+    for (wchar_t& c : base)
+        c = wchar_t(std::towlower(c));
+    lower += L'/';
+    return lower.compare(0, base.size(), base) == 0 && lower.find(L"/../") == std::wstring::npos;
+}
+
 int GetCookieDomains(TArray<TStrW>& domains)
 {
     TArray<TStrW> urls;

@@ -22,6 +22,9 @@ void EnumerateUrlCache(int mode, TArray<UrlCacheEntry>& entries);
 void GetUrlCacheUrls(int mode, TArray<TStrW>& urls);
 // "Cookie:user@www.x.com/path" -> "x.com" (lower-cased; "www." or "www3." dropped).
 TStrW GetCookieDomainFromUrl(const wchar_t* url);
+// 1 when the '/' path lies below the folder ('/' at its end; case-insensitive) without a ".."
+// step that could lead out of it. An empty folder holds nothing.
+int IsInsideFolder(const wchar_t* path, const wchar_t* folder);
 // The domains of the cookie entries, each once, in walk order; the count.
 int GetCookieDomains(TArray<TStrW>& domains);
 
