@@ -3,6 +3,7 @@
 #include "features/tracecatalogue/explorer/TraceExplorer.h"
 #include "features/tracecatalogue/iexplorer/TraceIExplorer.h"
 #include "features/tracecatalogue/mozilla/TraceMozilla.h"
+#include "features/tracecatalogue/opera/TraceOpera.h"
 #include "features/tracecatalogue/windows/TraceWindows.h"
 #include "features/tracecatalogue/windowsxp/TraceWindowsXP.h"
 
@@ -17,6 +18,7 @@ void CreateCatalogueGroups(CAllTraceApplicationGroups& groups)
     groups.AddGroup(new CTraceGroupWordPad);
     groups.AddGroup(new CTraceGroupMSPaint);
     groups.AddGroup(new CTraceGroupMozilla);
+    groups.AddGroup(new CTraceGroupOpera);
 }
 
 } // namespace Velmorak

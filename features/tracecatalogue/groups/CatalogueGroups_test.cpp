@@ -19,7 +19,7 @@ TEST(CatalogueGroups, ControllerCreatesTheGroupsInCatalogueOrder)
         groups.push_back(group->GetName().GetBuffer());
     for (ITrace* trace : controller.GetAllTraces())
         ids.push_back(trace->GetId().GetBuffer());
-    EXPECT_EQ(groups, (std::vector<std::wstring>{L"Windows", L"WindowsXP", L"Explorer", L"IExplorer", L"WordPad", L"MSPaint", L"Mozilla"}));
+    EXPECT_EQ(groups, (std::vector<std::wstring>{L"Windows", L"WindowsXP", L"Explorer", L"IExplorer", L"WordPad", L"MSPaint", L"Mozilla", L"Opera"}));
     EXPECT_EQ(ids, (std::vector<std::wstring>{
                        L"Windows_TempFiles", L"Windows_Recycler", L"Windows_SwapFile", L"Windows_MessengerService",
                        L"Windows_UselessFiles", L"Windows_Prefetch", L"Windows_AdCache",
@@ -31,7 +31,8 @@ TEST(CatalogueGroups, ControllerCreatesTheGroupsInCatalogueOrder)
                        L"IExplorer_DontStoreEncryptedPages", L"IExplorer_RestoreHomepage",
                        L"WordPad_MRU", L"MSPaint_MRU", L"Mozilla_Cache", L"Mozilla_Cookies",
                        L"Mozilla_History", L"Mozilla_MRUDownload", L"Mozilla_HomepageProtector",
-                       L"Mozilla_SavedPasswords"}));
+                       L"Mozilla_SavedPasswords", L"Opera_Cache", L"Opera_Cookies",
+                       L"Opera_History", L"Opera_HomepageProtector"}));
     // every trace and group has its texts in the shipped table
     for (ITrace* trace : controller.GetAllTraces())
         EXPECT_FALSE(trace->GetDisplayName().IsEmpty()) << trace->GetId().GetBuffer();
