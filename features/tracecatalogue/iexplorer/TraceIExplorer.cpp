@@ -76,16 +76,6 @@ public:
         RegCloseKey(key);
         return set;
     }
-    void SubKeys(const wchar_t* subKey, std::vector<std::wstring>& names) override
-    {
-        HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, subKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
-            return;
-        wchar_t name[261];
-        for (DWORD i = 0; RegEnumKeyW(key, i, name, 261) == ERROR_SUCCESS; ++i)
-            names.push_back(name);
-        RegCloseKey(key);
-    }
 };
 
 // The access lists the forms erase replaced; each key that still exists gets its own back,
@@ -112,7 +102,13 @@ public:
     {
         Replace(subKey, descriptor);
         std::vector<std::wstring> names;
-        m_security.SubKeys(subKey.c_str(), names);
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, subKey.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
+            wchar_t name[261];
+            for (DWORD i = 0; RegEnumKeyW(key, i, name, 261) == ERROR_SUCCESS; ++i)
+                names.push_back(name);
+            RegCloseKey(key);
+        }
         for (const std::wstring& name : names)
             ReplaceTree(subKey + L"\\" + name, descriptor);
     }

@@ -6,6 +6,7 @@
 #include "features/tracecatalogue/browsers/BrowserTraces.h"
 #include "features/tracecatalogue/iexplorer/UrlCache.h"
 #include "features/tracedestructor/model/TraceGroup.h"
+#include <string>
 #include <vector>
 
 namespace Velmorak {
@@ -80,8 +81,6 @@ public:
     // The key's access list as a self-relative descriptor; false when it cannot be read.
     virtual bool Get(const wchar_t* subKey, std::vector<BYTE>& descriptor) = 0;
     virtual bool Set(const wchar_t* subKey, PSECURITY_DESCRIPTOR descriptor) = 0;
-    // The subkey names of a key below HKEY_CURRENT_USER.
-    virtual void SubKeys(const wchar_t* subKey, std::vector<std::wstring>& names) = 0;
 };
 
 class CTraceIExplorerForms : public CTraceIExplorer {

@@ -68,22 +68,8 @@ std::vector<std::wstring> Urls(int mode)
     return list;
 }
 
-struct CIExplorer {
-    CIExplorer() : owner(kProduct)
-    {
-        groups.SetOwner(&owner);
-        groups.AddGroup(new CTraceGroupIExplorer);
-    }
-    CTrace* Find(const wchar_t* id)
-    {
-        for (ITraceGroup* group : groups.GetGroups())
-            for (ITrace* trace : *group->GetTraces())
-                if (trace->GetId() == id)
-                    return static_cast<CTrace*>(trace);
-        return nullptr;
-    }
-    CTestTraceDestructor owner;
-    CAllTraceApplicationGroups groups;
+struct CIExplorer : TGroupFixture<CTraceGroupIExplorer> {
+    CIExplorer() : TGroupFixture(kProduct) {}
 };
 
 bool Contains(const std::vector<std::wstring>& lines, const std::wstring& part)
@@ -222,16 +208,6 @@ public:
         const bool original = descriptor == nullptr || memcmp(descriptor, m_original.data(), m_original.size()) == 0;
         m_lists[subKey] = original ? m_original : std::vector<BYTE>{1, 2, 3};
         return true;
-    }
-    void SubKeys(const wchar_t* subKey, std::vector<std::wstring>& names) override
-    {
-        HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, subKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
-            return;
-        wchar_t name[261];
-        for (DWORD i = 0; RegEnumKeyW(key, i, name, 261) == ERROR_SUCCESS; ++i)
-            names.push_back(name);
-        RegCloseKey(key);
     }
     std::vector<BYTE> m_original = std::vector<BYTE>(20, 7);
     std::map<std::wstring, std::vector<BYTE>> m_lists;

@@ -55,22 +55,8 @@ const std::string kPrefsBefore = "# Mozilla User Preferences\r\n"
 const std::string kPrefsOther = "user_pref(\"browser.startup.homepage\", \"http://later.example/\");\n";
 const std::string kPrefsWithout = "user_pref(\"a\", \"b\");\n";
 
-struct CMozilla {
-    CMozilla() : owner(kProduct)
-    {
-        groups.SetOwner(&owner);
-        groups.AddGroup(new CTraceGroupMozilla);
-    }
-    CTrace* Find(const wchar_t* id)
-    {
-        for (ITraceGroup* group : groups.GetGroups())
-            for (ITrace* trace : *group->GetTraces())
-                if (trace->GetId() == id)
-                    return static_cast<CTrace*>(trace);
-        return nullptr;
-    }
-    CTestTraceDestructor owner;
-    CAllTraceApplicationGroups groups;
+struct CMozilla : TGroupFixture<CTraceGroupMozilla> {
+    CMozilla() : TGroupFixture(kProduct) {}
 };
 
 bool Contains(const std::vector<std::wstring>& lines, const std::wstring& part)

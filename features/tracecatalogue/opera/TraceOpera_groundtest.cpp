@@ -34,22 +34,8 @@ const char kWindows[] = "[session]\r\nwindow count=2\r\n"
                         "[2history url]\r\ncount=1\r\n1=http://secret.two/\r\n"
                         "[3history url]\r\ncount=1\r\n1=http://stays.three/\r\n";
 
-struct COpera {
-    COpera() : owner(kProduct)
-    {
-        groups.SetOwner(&owner);
-        groups.AddGroup(new CTraceGroupOpera);
-    }
-    CTrace* Find(const wchar_t* id)
-    {
-        for (ITraceGroup* group : groups.GetGroups())
-            for (ITrace* trace : *group->GetTraces())
-                if (trace->GetId() == id)
-                    return static_cast<CTrace*>(trace);
-        return nullptr;
-    }
-    CTestTraceDestructor owner;
-    CAllTraceApplicationGroups groups;
+struct COpera : TGroupFixture<CTraceGroupOpera> {
+    COpera() : TGroupFixture(kProduct) {}
 };
 
 } // namespace

@@ -4,7 +4,10 @@
 #include "features/tracedestructor/servants/TraceServant.h"
 #include "features/tracedestructor/servants/TraceServantDebugTrace.h"
 #include "features/tracedestructor/servants/TraceServantEraseInfo.h"
+#include "features/tracedestructor/model/Trace.h"
+#include "features/tracedestructor/model/TraceGroup.h"
 #include "features/tracedestructor/testing/ListRows.h"
+#include "features/tracedestructor/testing/TestTraces.h"
 #include "ui/testing/TestForm.h"
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -47,5 +50,25 @@ inline int CountSteps(ITrace* trace)
     (void)trace->EraseTrace(&counter);
     return counter.GetStepCount();
 }
+
+// One group as the catalogue creates it, on a test configuration.
+template <class GROUP>
+struct TGroupFixture {
+    explicit TGroupFixture(const wchar_t* product) : owner(product)
+    {
+        groups.SetOwner(&owner);
+        groups.AddGroup(new GROUP);
+    }
+    CTrace* Find(const wchar_t* id)
+    {
+        for (ITraceGroup* group : groups.GetGroups())
+            for (ITrace* trace : *group->GetTraces())
+                if (trace->GetId() == id)
+                    return static_cast<CTrace*>(trace);
+        return nullptr;
+    }
+    CTestTraceDestructor owner;
+    CAllTraceApplicationGroups groups;
+};
 
 } // namespace Velmorak::GroundRuns
