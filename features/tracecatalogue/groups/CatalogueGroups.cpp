@@ -1,6 +1,9 @@
 // The built-in groups of the trace catalogue.
 #include "features/tracecatalogue/groups/CatalogueGroups.h"
 #include "features/tracecatalogue/explorer/TraceExplorer.h"
+#include "features/tracecatalogue/iexplorer/TraceIExplorer.h"
+#include "features/tracecatalogue/mozilla/TraceMozilla.h"
+#include "features/tracecatalogue/opera/TraceOpera.h"
 #include "features/tracecatalogue/windows/TraceWindows.h"
 #include "features/tracecatalogue/windowsxp/TraceWindowsXP.h"
 
@@ -11,9 +14,11 @@ void CreateCatalogueGroups(CAllTraceApplicationGroups& groups)
     groups.AddGroup(new CTraceGroupWindows);
     groups.AddGroup(new CTraceGroupWindowsXP);
     groups.AddGroup(new CTraceGroupExplorer);
-    // the Internet Explorer group comes between Explorer and WordPad
+    groups.AddGroup(new CTraceGroupIExplorer);
     groups.AddGroup(new CTraceGroupWordPad);
     groups.AddGroup(new CTraceGroupMSPaint);
+    groups.AddGroup(new CTraceGroupMozilla);
+    groups.AddGroup(new CTraceGroupOpera);
 }
 
 } // namespace Velmorak

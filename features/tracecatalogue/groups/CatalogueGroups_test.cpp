@@ -19,15 +19,20 @@ TEST(CatalogueGroups, ControllerCreatesTheGroupsInCatalogueOrder)
         groups.push_back(group->GetName().GetBuffer());
     for (ITrace* trace : controller.GetAllTraces())
         ids.push_back(trace->GetId().GetBuffer());
-    EXPECT_EQ(groups, (std::vector<std::wstring>{L"Windows", L"WindowsXP", L"Explorer", L"WordPad", L"MSPaint"}));
+    EXPECT_EQ(groups, (std::vector<std::wstring>{L"Windows", L"WindowsXP", L"Explorer", L"IExplorer", L"WordPad", L"MSPaint", L"Mozilla", L"Opera"}));
     EXPECT_EQ(ids, (std::vector<std::wstring>{
                        L"Windows_TempFiles", L"Windows_Recycler", L"Windows_SwapFile", L"Windows_MessengerService",
                        L"Windows_UselessFiles", L"Windows_Prefetch", L"Windows_AdCache",
                        L"WindowsXP_SendErrorProtocols", L"WindowsXP_TimeSync", L"WindowsXP_Authentification",
                        L"WindowsXP_WMPSendData", L"WindowsXP_FirewallLogs", L"Explorer_RecentlyUsedDocuments",
                        L"Explorer_RecentlySearchedFiles", L"Explorer_RecentlyRunFiles",
-                       L"Explorer_RecentlyRunAppsStartMenu", L"Explorer_OpenSaveMRU", L"Explorer_NetworkMapMRU",
-                       L"WordPad_MRU", L"MSPaint_MRU"}));
+                       L"Explorer_RecentlyRunAppsStartMenu", L"Explorer_OpenSaveMRU", L"Explorer_NetworkMapMRU", L"IExplorer_Cookies", L"IExplorer_History", L"IExplorer_Cache",
+                       L"IExplorer_OfflineWebPages", L"IExplorer_Forms", L"IExplorer_Passwords",
+                       L"IExplorer_DontStoreEncryptedPages", L"IExplorer_RestoreHomepage",
+                       L"WordPad_MRU", L"MSPaint_MRU", L"Mozilla_Cache", L"Mozilla_Cookies",
+                       L"Mozilla_History", L"Mozilla_MRUDownload", L"Mozilla_HomepageProtector",
+                       L"Mozilla_SavedPasswords", L"Opera_Cache", L"Opera_Cookies",
+                       L"Opera_History", L"Opera_HomepageProtector"}));
     // every trace and group has its texts in the shipped table
     for (ITrace* trace : controller.GetAllTraces())
         EXPECT_FALSE(trace->GetDisplayName().IsEmpty()) << trace->GetId().GetBuffer();

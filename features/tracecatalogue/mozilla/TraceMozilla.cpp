@@ -1,0 +1,213 @@
+// The traces of the group "Mozilla". They find the browser's data only below the two fixed
+// folders; no profile list is read.
+#include "features/tracecatalogue/mozilla/TraceMozilla.h"
+#include "core/files/Path.h"
+#include "core/registry/UserFolders.h"
+#include "features/tracecatalogue/helpers/CatalogueHelpers.h"
+#include <vector>
+
+namespace Velmorak {
+
+namespace {
+
+const wchar_t kMozillaMachineKey[] = L"HKEY_LOCAL_MACHINE/Software/mozilla.org/";
+
+} // namespace
+
+void CTraceGroupMozilla::CreateTraces()
+{
+    AddTrace(new CTraceMozillaCache);
+    AddTrace(new CTraceMozillaCookies);
+    AddTrace(new CTraceMozillaHistory);
+    AddTrace(new CTraceMozillaMRUDownload);
+    AddTrace(new CTraceMozillaHomepageProtector);
+    AddTrace(new CTraceMozillaSavedPasswords);
+}
+
+TStrW CTraceMozilla::GetMozillaFolder()
+{
+    const TStrW data = GetUserApplicationDataDir();
+    if (data.IsEmpty())
+        return TStrW();
+    TStrW folder = MakeSlashDirectoryPath(data);
+    folder += L"Mozilla/";
+    return IsExistingFolder(folder) ? folder : TStrW();
+}
+
+TStrW CTraceMozilla::GetMozillaProfilesFolder()
+{
+    TStrW folder = GetMozillaFolder();
+    if (!folder.IsEmpty())
+        folder += L"Profiles/";
+    return folder;
+}
+
+int CTraceMozilla::GetGreVersion(int* major, int* minor)
+{
+    *major = *minor = 0;
+    const TStrW version = GetRegistryString(TStrW(kMozillaMachineKey) + L"GRE", L"CurrentVersion");
+    return version.IsEmpty() ? 0 : ParseVersion(version, major, minor);
+}
+
+BOOL CTraceMozilla::IsInstalled()
+{
+    int major = 0, minor = 0;
+    if (GetGreVersion(&major, &minor))
+        return major >= 1 && major <= 99 ? TRUE : FALSE;
+    TArray<TStrW> keys;
+    const TStrW suite = TStrW(kMozillaMachineKey) + L"Mozilla/*/Main";
+    bool suiteHasExe = false;
+    if (FindRegistryKeys(suite, keys, 1) > 0)
+        for (const TStrW& key : keys)
+            suiteHasExe = suiteHasExe || !GetRegistryString(key, L"PathToExe").IsEmpty();
+    keys.RemoveAll();
+    const wchar_t* pattern = suiteHasExe ? suite.GetBuffer() : L"HKEY_LOCAL_MACHINE/Software/Mozilla/Mozilla FireFox/*/Main";
+    (void)FindRegistryKeys(pattern, keys, 1);
+    // FindRegistryKeys lists only keys that exist for a pattern with '*'
+    return keys.GetCount() > 0 ? TRUE : FALSE;
+}
+
+void CTraceMozilla::FindFiles(const wchar_t* folder, const wchar_t* name, TArray<TStrW>& files)
+{
+    TArray<TStrW> found;
+    (void)CollectMatchingEntries(folder, name, 1, found);
+    for (const TStrW& path : found)
+        if (IsExistingFile(path))
+            files.Add(path);
+}
+
+bool CTraceMozilla::LoadPrefs(const wchar_t* path, std::wstring* text)
+{
+    text->clear();
+    HANDLE file = CreateFileW(MakeBackslashPath(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    std::string bytes;
+    char buffer[4096];
+    DWORD done = 0;
+    bool read = true;
+    while ((read = ReadFile(file, buffer, sizeof buffer, &done, nullptr) != FALSE) && done)
+        bytes.append(buffer, done);
+    CloseHandle(file);
+    if (!read)
+        return false;
+    if (bytes.empty())
+        return true;
+    const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), int(bytes.size()), nullptr, 0);
+    text->resize(size_t(length));
+    MultiByteToWideChar(CP_ACP, 0, bytes.data(), int(bytes.size()), &(*text)[0], length);
+    return true;
+}
+
+int CTraceMozillaCache::Erase()
+{
+    const TStrW profiles = GetMozillaProfilesFolder();
+    if (profiles.IsEmpty())
+        return RESULT_SUCCESS;
+    TArray<TStrW> entries;
+    (void)CollectMatchingEntries(profiles, L"cache", 1, entries);
+    for (const TStrW& entry : entries)
+        (void)EraseFolder(entry, 0); // one inside a folder already erased is reported as missing
+    return RESULT_SUCCESS;
+}
+
+int CTraceMozillaCookies::Erase()
+{
+    const TStrW mozilla = GetMozillaFolder();
+    if (mozilla.IsEmpty())
+        return RESULT_SUCCESS;
+    TArray<TStrW> files;
+    FindFiles(mozilla, L"cookies.txt", files);
+    bool failed = false;
+    for (const TStrW& file : files)
+        failed = !RewriteCookiesFile(this, file, m_whiteList) || failed;
+    if (!failed)
+        return RESULT_SUCCESS;
+    // a file held by the browser cannot be filtered: every cookie file goes, whitelisted ones too
+    const TStrW profiles = GetMozillaProfilesFolder();
+    if (profiles.IsEmpty())
+        return RESULT_NOT_IMPLEMENTED;
+    (void)EraseFolderFiltered(profiles, L"cookies.txt");
+    return RESULT_SUCCESS;
+}
+
+int CTraceMozillaHistory::Erase()
+{
+    const TStrW profiles = GetMozillaProfilesFolder();
+    if (profiles.IsEmpty())
+        return RESULT_SUCCESS;
+    for (const wchar_t* mask : {L"history.dat", L"prefs.bak", L"search.rdf"})
+        (void)EraseFolderFiltered(profiles, mask);
+    TArray<TStrW> files;
+    FindFiles(profiles, L"prefs.js", files);
+    for (const TStrW& file : files) {
+        std::wstring text;
+        if (!LoadPrefs(file, &text))
+            continue;
+        CPrefsJsText prefs(text);
+        if (prefs.Remove(L"browser.history.last_page_visited"))
+            (void)SaveStrToFile(file, prefs.GetText().c_str());
+    }
+    return RESULT_SUCCESS;
+}
+
+int CTraceMozillaMRUDownload::Erase()
+{
+    const TStrW profiles = GetMozillaProfilesFolder();
+    if (!profiles.IsEmpty())
+        (void)EraseMatchingEntries(profiles, L"downloads.rdf", 1);
+    return RESULT_SUCCESS;
+}
+
+int CTraceMozillaSavedPasswords::Erase()
+{
+    const TStrW profiles = GetMozillaProfilesFolder();
+    // the signons files hold the passwords; key3.db also holds the private keys of the user's
+    // certificates and stays
+    if (!profiles.IsEmpty())
+        (void)EraseMatchingEntries(profiles, L"signons*.txt", 1);
+    return RESULT_SUCCESS;
+}
+
+TStrW CTraceMozillaHomepageProtector::GetBrowserHomepage()
+{
+    const TStrW mozilla = GetMozillaFolder();
+    if (mozilla.IsEmpty())
+        return TStrW();
+    TArray<TStrW> files;
+    FindFiles(mozilla, L"prefs.js", files);
+    std::wstring homepage;
+    for (const TStrW& file : files) {
+        std::wstring text, value;
+        if (LoadPrefs(file, &text) && CPrefsJsText(text).GetValue(L"browser.startup.homepage", &value))
+            homepage = value;
+    }
+    return TStrW(homepage.c_str());
+}
+
+void CTraceMozillaHomepageProtector::SetBrowserHomepage(const wchar_t* homepage)
+{
+    const TStrW mozilla = GetMozillaFolder();
+    if (mozilla.IsEmpty())
+        return;
+    TArray<TStrW> files;
+    FindFiles(mozilla, L"prefs.js", files);
+    for (const TStrW& file : files) {
+        std::wstring text;
+        if (!LoadPrefs(file, &text))
+            continue;
+        CPrefsJsText prefs(text);
+        // only an existing start page is restored; none is added
+        if (prefs.SetValue(L"browser.startup.homepage", homepage))
+            (void)SaveStrToFile(file, prefs.GetText().c_str());
+    }
+}
+
+int CTraceMozillaHomepageProtector::Erase()
+{
+    SetBrowserHomepage(m_homepage);
+    return RESULT_SUCCESS;
+}
+
+} // namespace Velmorak

@@ -1,0 +1,74 @@
+// The three ways the catalogue's erase tests run a trace: through the logging executor (the
+// dry-run lines as the main dialog's list shows them), for real, and counted.
+#pragma once
+#include "features/tracedestructor/servants/TraceServant.h"
+#include "features/tracedestructor/servants/TraceServantDebugTrace.h"
+#include "features/tracedestructor/servants/TraceServantEraseInfo.h"
+#include "features/tracedestructor/model/Trace.h"
+#include "features/tracedestructor/model/TraceGroup.h"
+#include "features/tracedestructor/testing/ListRows.h"
+#include "features/tracedestructor/testing/TestTraces.h"
+#include "ui/testing/TestForm.h"
+#include <commctrl.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace Velmorak::GroundRuns {
+
+inline std::vector<std::wstring> DryRun(ITrace* trace)
+{
+    TestWindows::CPlainForm form;
+    RECT r = {0, 0, 300, 200};
+    EXPECT_NE(nullptr, form.Create(nullptr, &r, L"dry run", WS_POPUP));
+    form.BeginForm(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
+    form.AddListControl(264, FORM_LIST_REPORT_PLAIN);
+    CTraceServantDebugTrace logging;
+    logging.SetForm(&form);
+    logging.SetListId(264);
+    (void)trace->EraseTrace(&logging); // the lines are what counts
+    std::vector<std::wstring> lines;
+    HWND list = form.GetControlWindow(264);
+    for (int i = 0; i < int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); ++i)
+        lines.push_back(ListItemText(list, i, 0));
+    DestroyWindow(form.GetHandle());
+    return lines;
+}
+
+inline int RealRun(ITrace* trace)
+{
+    CTraceServant servant;
+    (void)servant.BeginTrace(trace);
+    const int result = trace->EraseTrace(&servant);
+    (void)servant.EndTrace(trace, result);
+    return result;
+}
+
+inline int CountSteps(ITrace* trace)
+{
+    CTraceServantEraseInfo counter;
+    (void)trace->EraseTrace(&counter);
+    return counter.GetStepCount();
+}
+
+// One group as the catalogue creates it, on a test configuration.
+template <class GROUP>
+struct TGroupFixture {
+    explicit TGroupFixture(const wchar_t* product) : owner(product)
+    {
+        groups.SetOwner(&owner);
+        groups.AddGroup(new GROUP);
+    }
+    CTrace* Find(const wchar_t* id)
+    {
+        for (ITraceGroup* group : groups.GetGroups())
+            for (ITrace* trace : *group->GetTraces())
+                if (trace->GetId() == id)
+                    return static_cast<CTrace*>(trace);
+        return nullptr;
+    }
+    CTestTraceDestructor owner;
+    CAllTraceApplicationGroups groups;
+};
+
+} // namespace Velmorak::GroundRuns
