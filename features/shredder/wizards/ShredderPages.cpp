@@ -514,6 +514,8 @@ int CTaskShredderShredFiles::CreateControls()
     CTaskProgressImpl::CreateControls();
     EnableBack(FALSE);
     EnableNext(FALSE);
+    // the run can be stopped, also when this is the chain's last page
+    EnableCancel(TRUE);
     return 0;
 }
 
@@ -615,6 +617,7 @@ int CTaskShredderShredFreespace::CreateControls()
     SetControlRect(GetStatusId(), status);
     EnableBack(FALSE);
     EnableNext(FALSE);
+    EnableCancel(TRUE);
     return 0;
 }
 

@@ -91,6 +91,8 @@ std::wstring TextsOf(HWND dialog)
     return texts;
 }
 
+std::wstring Key(const wchar_t* key);
+
 bool IsWizard(HWND dialog)
 {
     return GetDlgItem(dialog, WIZARD_NEXT) != nullptr;
@@ -124,6 +126,32 @@ void PostDrop(HWND target, const std::vector<std::wstring>& paths)
     *out = 0;
     GlobalUnlock(memory);
     PostMessageW(target, WM_DROPFILES, WPARAM(memory), 0);
+}
+
+struct CButtonSearch {
+    std::wstring text;
+    HWND found;
+};
+
+BOOL CALLBACK FindButton(HWND window, LPARAM data)
+{
+    auto* search = reinterpret_cast<CButtonSearch*>(data);
+    wchar_t text[128] = {};
+    GetWindowTextW(window, text, 128);
+    if (search->text != text)
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+// The message dialog's button with the text of the key.
+void ClickButton(HWND dialog, const wchar_t* key)
+{
+    CButtonSearch search = {Key(key), nullptr};
+    EnumChildWindows(dialog, FindButton, LPARAM(&search));
+    HWND button = search.found;
+    ASSERT_NE(button, nullptr) << "button";
+    SendMessageW(button, BM_CLICK, 0, 0);
 }
 
 void Click(HWND dialog, int id)
@@ -177,6 +205,7 @@ TEST_F(ShredderPages, DroppedFoldersAreCheckedLikeChosenOnes)
     std::wstring rootMessage;
     std::wstring systemQuestion;
     bool nextDisabledWhenEmpty = false;
+    std::wstring lastTexts;
     CModalDriver driver({
         [&](HWND wizard) {
             nextDisabledWhenEmpty = !IsWindowEnabled(GetDlgItem(wizard, WIZARD_NEXT));
@@ -192,14 +221,17 @@ TEST_F(ShredderPages, DroppedFoldersAreCheckedLikeChosenOnes)
         },
         [&](HWND message) {
             systemQuestion = IsWizard(message) ? L"(no question)" : TextsOf(message);
-            SendMessageW(GetDlgItem(message, IDNO), BM_CLICK, 0, 0);
+            ClickButton(message, L"IDS_DLG_NO");
         },
         [&](HWND) {
             PostDrop(chain.m_files.GetControlWindow(CTaskShredderSelectFiles::LIST), {std::wstring(file.GetBuffer())});
         },
-        [&](HWND wizard) { Click(wizard, WIZARD_CANCEL); },
+        [&](HWND wizard) {
+            lastTexts = TextsOf(wizard);
+            Click(wizard, WIZARD_CANCEL);
+        },
     });
-    EXPECT_EQ(m_ui.RunWizard(&chain, L""), RESULT_USER_CANCELED);
+    EXPECT_EQ(m_ui.RunWizard(&chain, L""), RESULT_USER_CANCELED) << std::string(lastTexts.begin(), lastTexts.end());
     SetSystemFoldersForTests(nullptr);
     EXPECT_TRUE(driver.RanAllSteps());
     EXPECT_FALSE(driver.EndedByDriver());
