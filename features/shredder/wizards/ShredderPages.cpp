@@ -257,7 +257,8 @@ private:
 
 CTaskShredderSelectFiles::CTaskShredderSelectFiles()
 {
-    SetTitleText(L"");
+    LoadTexts(*this, L"IDS_DLG_SHREDDER_SELECT_FILES_TITLE", L"IDS_DLG_SHREDDER_SELECT_FILES_TITLE_DETAIL",
+              L"IDS_DLG_SHREDDER_SELECT_FILES_CONTENT");
 }
 
 CTaskShredderSelectFiles::~CTaskShredderSelectFiles() = default;
@@ -274,17 +275,19 @@ int CTaskShredderSelectFiles::CreateControls()
 {
     CTaskDefault::CreateControls();
     AddListControl(LIST, FORM_LIST_REPORT_SMALL_ICONS);
-    AddPushButton(ADD_FILE, L"+ File...", 0);
-    AddPushButton(ADD_FOLDER, L"+ Folder...", 0);
+    AddPushButton(ADD_FILE, Text(Load(L"IDS_DLG_ADD_FILE")), 0);
+    AddPushButton(ADD_FOLDER, Text(Load(L"IDS_DLG_ADD_FOLDER")), 0);
+    PlaceListAndButtons();
     AddHandler(ADD_FILE, &CTaskShredderSelectFiles::OnAddFile, BN_CLICKED);
     AddHandler(ADD_FOLDER, &CTaskShredderSelectFiles::OnAddFolder, BN_CLICKED);
     AddValueHandler(LIST, &CTaskShredderSelectFiles::OnListKey, int(LVN_KEYDOWN));
     TArray<TStrW> columns;
-    columns.Add(TStrW(L"Name"));
-    columns.Add(TStrW(L"Folder"));
+    columns.Add(Load(L"IDS_DLG_FILENAME"));
+    columns.Add(Load(L"IDS_DLG_IN_FOLDER"));
+    const RECT list = GetControlRect(LIST);
     CDataValues widths;
-    widths.Add(140);
-    widths.Add(260);
+    widths.Add(int(list.right - list.left) / 3);
+    widths.Add(int(list.right - list.left) * 2 / 3 - 4);
     SetListColumns(LIST, columns, widths);
     m_list = GetControlWindow(LIST);
     if (m_list) {
@@ -296,6 +299,28 @@ int CTaskShredderSelectFiles::CreateControls()
     SetControlText(WIZARD_FORWARD_BUTTON, Text(Load(L"IDS_DLG_SHREDDER_DESTROY")));
     FillList();
     return 0;
+}
+
+void CTaskShredderSelectFiles::PlaceListAndButtons()
+{
+    // the buttons in the bottom right corner of the content area, the list above them
+    const int margin = 10;
+    RECT folder = PlaceAtContentBottom(*this, ADD_FOLDER);
+    RECT file = GetControlRect(ADD_FILE);
+    const int fileWidth = file.right - file.left;
+    const int buttonHeight = file.bottom - file.top;
+    const int buttonWidth = fileWidth > 60 ? fileWidth : 60;
+    folder.left = folder.right - buttonWidth;
+    folder.top = folder.bottom - buttonHeight;
+    SetControlRect(ADD_FOLDER, folder);
+    file = {folder.left - margin - buttonWidth, folder.top, folder.left - margin, folder.bottom};
+    SetControlRect(ADD_FILE, file);
+    RECT list = {margin, margin, folder.right, file.top - margin};
+    const int label = GetExtraTextId();
+    if (label != -1)
+        list.top = GetControlRect(label).bottom + margin;
+    list.left = GetControlRect(label != -1 ? label : ADD_FILE).left;
+    SetControlRect(LIST, list);
 }
 
 int CTaskShredderSelectFiles::OnDeactivate()
@@ -436,7 +461,7 @@ int CTaskShredderSelectFiles::VetoNext()
 
 CTaskShredderSelectDevices::CTaskShredderSelectDevices()
 {
-    SetTitleText(L"");
+    LoadTexts(*this, L"IDS_DLG_SHREDDER_SELECT_DEVICES_TITLE", L"IDS_DLG_SHREDDER_SELECT_DEVICES_TITLE_DETAIL", nullptr);
 }
 
 int CTaskShredderSelectDevices::CreateControls()

@@ -75,6 +75,7 @@ public:
 
 private:
     void AddPath(const TStrW& path, bool folder);
+    void PlaceListAndButtons();
     void FillList();
     void UpdateNext();
     static LRESULT CALLBACK ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -8,6 +8,7 @@
 #include "core/resources/StringTable.h"
 #include "core/testing/TestFolder.h"
 #include "features/shredder/feature/Shredder.h"
+#include "features/shredder/testing/FakeShredder.h"
 #include "features/shredder/testing/TestShredderConfig.h"
 #include "features/shredder/testing/TestShredderProduct.h"
 #include "features/shredder/wizards/ShredderFolderCheck.h"
@@ -29,52 +30,6 @@ using namespace Velmorak::Shredder;
 using namespace Velmorak::TestWindows;
 
 namespace {
-
-class CFakeShredder : public IShredder {
-public:
-    int GetFileList(TArray<TStrW>& items) override
-    {
-        items = files;
-        return 0;
-    }
-    int SetFileList(const TArray<TStrW>& items) override
-    {
-        files = items;
-        calls.push_back(L"SetFileList");
-        return 0;
-    }
-    int ShredFiles(ICBFX*) override
-    {
-        calls.push_back(L"ShredFiles");
-        return 0;
-    }
-    int GetDeviceList(TArray<TStrW>& items) override
-    {
-        items = devices;
-        return 0;
-    }
-    int SetDeviceList(const TArray<TStrW>& items) override
-    {
-        devices = items;
-        return 0;
-    }
-    int ShredFreeSpace(ICBFX* sink) override
-    {
-        calls.push_back(L"ShredFreeSpace");
-        if (duringFreeSpace)
-            duringFreeSpace(sink);
-        return freeSpaceResult;
-    }
-    CTaskChain* CreateShredFileTaskChain(int) override { return nullptr; }
-    CTaskChain* CreateShredFreespaceTaskChain() override { return nullptr; }
-    CTaskChain* CreateShredderTaskChain() override { return nullptr; }
-
-    TArray<TStrW> files;
-    TArray<TStrW> devices;
-    std::vector<std::wstring> calls;
-    int freeSpaceResult = 0;
-    std::function<void(ICBFX*)> duringFreeSpace;
-};
 
 BOOL CALLBACK CollectText(HWND window, LPARAM texts)
 {
