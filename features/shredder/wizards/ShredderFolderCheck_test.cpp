@@ -51,7 +51,7 @@ TEST(ShredderFreeSpaceText, PhaseNamesTheTaskAndTheDriveIsInCapitals)
     const std::wstring entries = std::wstring(LoadStringTableText(L"IDS_SHREDDER_DLG_FSS_TASK_FILEENTRIES"));
     ASSERT_NE(entries, L"IDS_SHREDDER_DLG_FSS_TASK_FILEENTRIES") << "the shipped text";
     const std::wstring known(CShredderCBFX::DetailText(0x200, L"d:", 4096, 1024));
-    EXPECT_EQ(known, L"Clearing deleted file entries of D:|Drive D:: 1,024 bytes of 4,096 bytes");
+    EXPECT_EQ(known, L"Clearing deleted file entries of D:|D: 1,024 bytes of 4,096 bytes written");
     const std::wstring unknown(CShredderCBFX::DetailText(0x300, L"d:", 4096, 1024));
-    EXPECT_EQ(unknown, L"|Drive D:: 1,024 bytes of 4,096 bytes");
+    EXPECT_EQ(unknown, L"|D: 1,024 bytes of 4,096 bytes written");
 }

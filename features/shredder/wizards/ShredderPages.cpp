@@ -296,8 +296,14 @@ int CTaskShredderSelectFiles::CreateControls()
         SetPropW(m_list, LIST_PAGE_PROPERTY, HANDLE(this));
         m_listProc = WNDPROC(SetWindowLongPtrW(m_list, GWLP_WNDPROC, LONG_PTR(&CTaskShredderSelectFiles::ListProc)));
     }
-    SetControlText(WIZARD_FORWARD_BUTTON, Text(Load(L"IDS_DLG_SHREDDER_DESTROY")));
     FillList();
+    return 0;
+}
+
+// The wizard gives its buttons their usual captions once the page is built.
+int CTaskShredderSelectFiles::OnPageShown()
+{
+    SetControlText(WIZARD_FORWARD_BUTTON, Text(Load(L"IDS_DLG_SHREDDER_DESTROY")));
     return 0;
 }
 
@@ -484,8 +490,13 @@ int CTaskShredderSelectDevices::CreateControls()
         AddCheckBox(id, device, Contains(wanted, TStrW(device)) ? TRUE : FALSE);
         AddHandler(id, &CTaskShredderSelectDevices::OnDriveClicked, BN_CLICKED);
     }
-    SetControlText(WIZARD_FORWARD_BUTTON, Text(Load(L"IDS_DLG_SHRED_FREESPACE_START")));
     OnDriveClicked();
+    return 0;
+}
+
+int CTaskShredderSelectDevices::OnPageShown()
+{
+    SetControlText(WIZARD_FORWARD_BUTTON, Text(Load(L"IDS_DLG_SHRED_FREESPACE_START")));
     return 0;
 }
 

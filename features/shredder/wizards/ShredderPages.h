@@ -64,6 +64,7 @@ public:
     int OnActivate() override;
     int CreateControls() override;
     int VetoNext() override;
+    int OnPageShown() override;
     int OnDeactivate() override;
     void OnAddFile();
     void OnAddFolder();
@@ -92,6 +93,7 @@ public:
     CTaskShredderSelectDevices();
     int CreateControls() override;
     int VetoNext() override;
+    int OnPageShown() override;
     void OnDriveClicked();
     const TArray<TStrW>& GetDrives() const { return m_drives; }
 
