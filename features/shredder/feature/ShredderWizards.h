@@ -29,8 +29,7 @@ protected:
     ~IShredderWizards() = default;
 };
 
-// The wizards of this module; while none are there, the runs answer RESULT_NOT_IMPLEMENTED and
-// the chains are null.
+// The wizards in use: the shredder's own pages unless tests put others in place.
 IShredderWizards& GetShredderWizards();
 // Puts others in place (null: none) and answers the ones replaced.
 IShredderWizards* SetShredderWizards(IShredderWizards* wizards);

@@ -1,0 +1,57 @@
+// Test helper: the shredder's service as its wizard pages see it, recording what they give it;
+// the free-space run answers a set result after an optional step of the test.
+#pragma once
+#include "features/shredder/feature/Shredder.h"
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Velmorak::Shredder {
+
+class CFakeShredder : public IShredder {
+public:
+    int GetFileList(TArray<TStrW>& items) override
+    {
+        items = files;
+        return 0;
+    }
+    int SetFileList(const TArray<TStrW>& items) override
+    {
+        files = items;
+        calls.push_back(L"SetFileList");
+        return 0;
+    }
+    int ShredFiles(ICBFX*) override
+    {
+        calls.push_back(L"ShredFiles");
+        return 0;
+    }
+    int GetDeviceList(TArray<TStrW>& items) override
+    {
+        items = devices;
+        return 0;
+    }
+    int SetDeviceList(const TArray<TStrW>& items) override
+    {
+        devices = items;
+        return 0;
+    }
+    int ShredFreeSpace(ICBFX* sink) override
+    {
+        calls.push_back(L"ShredFreeSpace");
+        if (duringFreeSpace)
+            duringFreeSpace(sink);
+        return freeSpaceResult;
+    }
+    CTaskChain* CreateShredFileTaskChain(int) override { return nullptr; }
+    CTaskChain* CreateShredFreespaceTaskChain() override { return nullptr; }
+    CTaskChain* CreateShredderTaskChain() override { return nullptr; }
+
+    TArray<TStrW> files;
+    TArray<TStrW> devices;
+    std::vector<std::wstring> calls;
+    int freeSpaceResult = 0;
+    std::function<void(ICBFX*)> duringFreeSpace;
+};
+
+} // namespace Velmorak::Shredder

@@ -1,0 +1,212 @@
+// The shredder's wizard pages and the three chains that link them. The pages reach the file
+// list, the device list and the runs through the process's current shredder.
+#pragma once
+#include "core/containers/Array.h"
+#include "crypto/base/Progress.h"
+#include "product/task/TaskChain.h"
+#include "product/task/TTask.h"
+#include "product/ui/TaskProgress.h"
+
+namespace Velmorak {
+class CProduct;
+}
+
+namespace Velmorak::Shredder {
+
+struct KWZ_PROGRESS_VIEW;
+
+class CTaskShredderWelcome : public CTaskDefault<CTaskShredderWelcome> {
+public:
+    enum : int { HELP_LINK = 1, DONT_SHOW_BOX = 2 };
+    CTaskShredderWelcome();
+    // The don't-show state is written whatever button ended the wizard.
+    ~CTaskShredderWelcome() override;
+    int OnActivate() override;
+    int IsSkipped() override;
+    int CreateControls() override;
+    int OnNext() override;
+    void OnHelpClicked();
+    void OnDontShowClicked();
+
+private:
+    int StoredDontShow();
+    CProduct* m_product = nullptr;
+    int m_dontShow = 0;
+    int m_activated = 0;
+};
+
+class CTaskShredderSelectShredder : public CTaskDefault<CTaskShredderSelectShredder> {
+public:
+    enum : int { HELP_LINK = 10 };
+    CTaskShredderSelectShredder();
+    // The first choice added becomes the selected one.
+    void AddChoice(ITask* target, const wchar_t* text);
+    int GetSelectedIndex() const { return m_selected; }
+    int CreateControls() override;
+    int VetoNext() override;
+    void OnChoiceClicked();
+    void OnHelpClicked();
+
+private:
+    void ApplySelection();
+    TArray<ITask*, ITask*> m_targets;
+    TArray<TStrW> m_texts;
+    int m_selected = -1;
+};
+
+// The editable file list: add-file and add-folder buttons, files dropped from Explorer, the
+// Delete key. The list is case-sensitive; the run drops duplicates.
+class CTaskShredderSelectFiles : public CTaskDefault<CTaskShredderSelectFiles> {
+public:
+    enum : int { LIST = 0, ADD_FILE = 1, ADD_FOLDER = 2 };
+    CTaskShredderSelectFiles();
+    ~CTaskShredderSelectFiles() override;
+    int OnActivate() override;
+    int CreateControls() override;
+    int VetoNext() override;
+    int OnPageShown() override;
+    int OnDeactivate() override;
+    void OnAddFile();
+    void OnAddFolder();
+    void OnListKey();
+    // Paths from a drop or a dialog, in any separator form: files as they are, folders after
+    // the checks of ConfirmFolderToAdd.
+    void AddDropped(const TArray<TStrW>& paths);
+    const TArray<TStrW>& GetFileList() const { return m_files; }
+
+private:
+    void AddPath(const TStrW& path, bool folder);
+    void PlaceListAndButtons();
+    void FillList();
+    void UpdateNext();
+    static LRESULT CALLBACK ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    TArray<TStrW> m_files;
+    HWND m_list = nullptr;
+    WNDPROC m_listProc = nullptr;
+};
+
+// The drive page: the shreddable fixed drives in letter order, those of the service's device
+// list checked (compared case-sensitively).
+class CTaskShredderSelectDevices : public CTaskDefault<CTaskShredderSelectDevices> {
+public:
+    enum : int { FIRST_DRIVE = 100 };
+    CTaskShredderSelectDevices();
+    int CreateControls() override;
+    int VetoNext() override;
+    int OnPageShown() override;
+    void OnDriveClicked();
+    const TArray<TStrW>& GetDrives() const { return m_drives; }
+
+private:
+    TArray<TStrW> Checked();
+    TArray<TStrW> m_drives;
+};
+
+class CTaskShredderVerifyShredFiles : public CTaskDefault<CTaskShredderVerifyShredFiles> {
+public:
+    CTaskShredderVerifyShredFiles();
+};
+
+class CTaskShredderShredFiles : public CTaskProgressImpl<CTaskShredderShredFiles, CTaskDefault<CTaskShredderShredFiles>> {
+public:
+    // Before the run starts the page waits this long, painted and cancellable.
+    static constexpr DWORD START_DELAY = 2000;
+    CTaskShredderShredFiles();
+    int CreateControls() override;
+    int OnPageShown() override;
+    // 40 until the run ran, then the run's result.
+    int GetResult() const { return m_result; }
+
+private:
+    int m_result = 40;
+};
+
+// Passes every report of the free-space run on to its target, and turns the engine's detail
+// records into the page's two-line text first.
+class CShredderCBFX : public ICBFX {
+public:
+    void SetTarget(ICBFX* target) { m_target = target; }
+    int Notify(int code, CBFXARG argument) override;
+    // The two lines for a detail record (STATUS empty for an unknown phase).
+    static TStrW DetailText(uint32_t phase, const wchar_t* device, uint64_t size, uint64_t done);
+
+private:
+    ICBFX* m_target = nullptr;
+};
+
+class CTaskShredderShredFreespace
+    : public CTaskProgressImpl<CTaskShredderShredFreespace, CTaskDefault<CTaskShredderShredFreespace>> {
+public:
+    enum : int { SHUTDOWN_BOX = 100 };
+    CTaskShredderShredFreespace();
+    int CreateControls() override;
+    int OnPageShown() override;
+    int VetoCancel() override;
+    // The first line replaces the page's text at once, the second goes to the status line.
+    void ShowTwoLines(const wchar_t* text);
+    int GetResult() const { return m_result; }
+
+private:
+    class CTwoLineDispatcher;
+    CShredderCBFX m_cbfx;
+    int m_result = 40;
+};
+
+class CTaskShredderShredFilesFinish : public CTaskDefault<CTaskShredderShredFilesFinish> {
+public:
+    enum : int { FREESPACE_BOX = 100 };
+    explicit CTaskShredderShredFilesFinish(int freeSpaceActivated = 0) : m_freeSpace(freeSpaceActivated) {}
+    void SetFreeSpaceActivated(int flag) { m_freeSpace = flag; }
+    int CreateControls() override;
+    void OnFreeSpaceClicked();
+    int GetFreeSpaceOption() const { return m_option; }
+    const TArray<TStrW>& GetDeviceList() const { return m_devices; }
+
+private:
+    int m_freeSpace;
+    int m_option = 0;
+    TArray<TStrW> m_devices;
+};
+
+class CTaskShredderShredFreespaceFinish : public CTaskDefault<CTaskShredderShredFreespaceFinish> {
+public:
+    CTaskShredderShredFreespaceFinish();
+    int CreateControls() override;
+};
+
+// All pages of the shredder; with the free-space flag clear it starts on the file page.
+class CShredderTaskChain : public CTaskChain {
+public:
+    explicit CShredderTaskChain(int freeSpaceActivated);
+    int m_freeSpace;
+    CTaskShredderWelcome m_welcome;
+    CTaskShredderSelectShredder m_choice;
+    CTaskShredderSelectFiles m_files;
+    CTaskShredderVerifyShredFiles m_verify;
+    CTaskShredderShredFiles m_shredFiles;
+    CTaskShredderSelectDevices m_devices;
+    CTaskShredderShredFreespace m_shredFreespace;
+    CTaskShredderShredFilesFinish m_filesFinish;
+    CTaskShredderShredFreespaceFinish m_freespaceFinish;
+};
+
+// The file run, with the file page first (withFileSelection) or alone.
+class CShredFileTaskChain : public CTaskChain {
+public:
+    explicit CShredFileTaskChain(int withFileSelection);
+    CTaskShredderSelectFiles m_files;
+    CTaskShredderShredFiles m_shredFiles;
+};
+
+class CShredFreespaceTaskChain : public CTaskChain {
+public:
+    CShredFreespaceTaskChain();
+    CTaskShredderShredFreespaceFinish m_finish;
+    CTaskShredderSelectDevices m_devices;
+    CTaskShredderShredFreespace m_shredFreespace;
+};
+
+// Points a chain at its first page and links the pages given, in order.
+void LinkPages(CTaskChain& chain, std::initializer_list<ITask*> pages);
+
+} // namespace Velmorak::Shredder

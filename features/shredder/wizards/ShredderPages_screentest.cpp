@@ -1,0 +1,177 @@
+// Pictures of the shredder's pages in the real wizard, for people to look at: the main wizard
+// from the welcome page to the file finish page, and the free-space wizard.
+#include "features/shredder/wizards/ShredderPages.h"
+#include "core/testing/TestFolder.h"
+#include "features/shredder/testing/FakeShredder.h"
+#include "features/shredder/testing/TestShredderConfig.h"
+#include "features/shredder/testing/TestShredderProduct.h"
+#include "features/shredder/ShredState.h"
+#include "product/testing/LanguageScope.h"
+#include "product/ui/UI.h"
+#include "product/ui/Wizard.h"
+#include "ui/testing/ModalDriver.h"
+#include "ui/testing/TestWindows.h"
+#include <gtest/gtest.h>
+#include <functional>
+#include <vector>
+
+using namespace Velmorak;
+using namespace Velmorak::Shredder;
+using namespace Velmorak::TestWindows;
+
+namespace {
+
+void Shot(HWND window, const wchar_t* name)
+{
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    PumpPending();
+    EXPECT_TRUE(SavePng(CaptureWindow(window), name)) << "shot";
+}
+
+void Click(HWND dialog, int id)
+{
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(dialog, id)));
+}
+
+// The common dialog's Yes.
+void Yes(HWND dialog)
+{
+    HWND yes = GetDlgItem(dialog, IDYES) ? GetDlgItem(dialog, IDYES) : GetDlgItem(dialog, IDOK);
+    SendMessageW(yes, BM_CLICK, 0, 0);
+}
+
+// Runs each step once its page is the wizard's current, built page (null: once a message dialog
+// is up) and has stayed so for a tick, so that no picture shows a page half made.
+class CPageDriver {
+public:
+    struct CStep {
+        ITask* page;
+        std::function<void(HWND)> action;
+    };
+    CPageDriver(CTaskChain& chain, std::vector<CStep> steps) : m_chain(chain), m_steps(std::move(steps))
+    {
+        s_current = this;
+        m_timer = SetTimer(nullptr, 0, 50, Tick);
+    }
+    ~CPageDriver()
+    {
+        KillTimer(nullptr, m_timer);
+        s_current = nullptr;
+    }
+    bool RanAllSteps() const { return m_next == m_steps.size(); }
+
+private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        CPageDriver* driver = s_current;
+        HWND dialog = driver ? FindThreadDialog() : nullptr;
+        if (!dialog)
+            return;
+        if (driver->m_next >= driver->m_steps.size()) {
+            if (++driver->m_idle > 200)
+                EndDialog(dialog, CModalDriver::END_RESULT);
+            return;
+        }
+        const CStep& step = driver->m_steps[driver->m_next];
+        const bool wizard = GetDlgItem(dialog, WIZARD_NEXT) != nullptr;
+        const bool ready = step.page ? wizard && driver->m_chain.GetCurrentTask() == step.page && step.page->GetForm()
+                                     : !wizard;
+        driver->m_settled = ready ? driver->m_settled + 1 : 0;
+        if (driver->m_settled < 3)
+            return;
+        driver->m_settled = 0;
+        ++driver->m_next;
+        step.action(dialog);
+    }
+
+    static inline CPageDriver* s_current = nullptr;
+    CTaskChain& m_chain;
+    std::vector<CStep> m_steps;
+    size_t m_next = 0;
+    int m_settled = 0;
+    int m_idle = 0;
+    UINT_PTR m_timer = 0;
+};
+
+class ShredderPageShots : public ::testing::Test {
+protected:
+    ShredderPageShots() : m_language(L"EN"), m_product(m_settings.config)
+    {
+        SetCurrentShredder(&m_shredder);
+        m_ui.SetProduct(&m_product);
+    }
+    ~ShredderPageShots() override { SetCurrentShredder(nullptr); }
+
+    CGdiplusSession m_gdiplus;
+    CLanguageScope m_language;
+    CTestShredderConfig m_settings;
+    CShredderTestProduct m_product;
+    CFakeShredder m_shredder;
+    CUI m_ui;
+};
+
+} // namespace
+
+TEST_F(ShredderPageShots, MainWizard)
+{
+    CTestFolder folder;
+    ASSERT_TRUE(folder.WriteFile(L"report.txt", "x", 1));
+    m_shredder.files.Add(folder / L"report.txt");
+    m_shredder.files.Add(TStrW(L"E:/Old letters/"));
+    CShredderTaskChain chain(1);
+    CPageDriver driver(chain, {
+        {&chain.m_welcome, [&](HWND wizard) {
+            Shot(wizard, L"shredder_welcome");
+            Click(wizard, WIZARD_NEXT);
+        }},
+        {&chain.m_choice, [&](HWND wizard) {
+            Shot(wizard, L"shredder_choice");
+            Click(wizard, WIZARD_NEXT);
+        }},
+        {&chain.m_files, [&](HWND wizard) {
+            Shot(wizard, L"shredder_files");
+            Click(wizard, WIZARD_NEXT);
+        }},
+        {nullptr, [&](HWND question) { Yes(question); }},
+        {&chain.m_shredFiles, [&](HWND wizard) { Shot(wizard, L"shredder_shred_files"); }},
+        {&chain.m_filesFinish, [&](HWND wizard) {
+            Shot(wizard, L"shredder_files_finish");
+            Click(wizard, WIZARD_FINALIZE);
+        }},
+    });
+    EXPECT_EQ(m_ui.RunWizard(&chain, L""), 0);
+    EXPECT_TRUE(driver.RanAllSteps());
+}
+
+TEST_F(ShredderPageShots, FreeSpaceWizard)
+{
+    m_shredder.devices.Add(TStrW(L"C:"));
+    CShredFreespaceTaskChain chain;
+    m_shredder.duringFreeSpace = [&](ICBFX* sink) {
+        KWZ_PROGRESS record = {};
+        record.phase = 0x100;
+        record.path = L"c:";
+        record.size = 52428800;
+        record.done = 20971520;
+        CBFXARG detail = {};
+        detail.raw = reinterpret_cast<uintptr_t>(&record);
+        (void)sink->Notify(KWZ_NOTIFY_DETAIL, detail);
+        CBFXARG position = {};
+        position.value = 40;
+        (void)sink->Notify(CBFX_POSITION, position);
+        Shot(chain.m_shredFreespace.GetFormWindow(), L"shredder_shred_freespace");
+    };
+    CPageDriver driver(chain, {
+        {&chain.m_devices, [&](HWND wizard) {
+            Shot(wizard, L"shredder_drives");
+            Click(wizard, WIZARD_NEXT);
+        }},
+        {nullptr, [&](HWND question) { Yes(question); }},
+        {&chain.m_finish, [&](HWND wizard) {
+            Shot(wizard, L"shredder_freespace_finish");
+            Click(wizard, WIZARD_FINALIZE);
+        }},
+    });
+    EXPECT_EQ(m_ui.RunWizard(&chain, L""), 0);
+    EXPECT_TRUE(driver.RanAllSteps());
+}
