@@ -25,6 +25,24 @@ CUI* CTraceDestructor::GetUI()
     return this;
 }
 
+int CTraceDestructor::ShowMainDialog(int detect)
+{
+    LoadTraces();
+    // the dialog framework publishes the open dialog under its station name; a second request
+    // shows that one instead of a duplicate
+    HWND open = ReadPublishedWindow(MakeDialogStationName(this, L"MainDlg"));
+    if (open && IsWindow(open)) {
+        ShowWindow(open, SW_SHOWNORMAL);
+        SetWindowPos(open, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        SetWindowPos(open, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        SetActiveWindow(open);
+        SetForegroundWindow(open);
+        SetFocus(open);
+        return RESULT_SUCCESS;
+    }
+    return RunMainDialog(detect);
+}
+
 int CTraceDestructor::Init(CFeature* feature)
 {
     if (m_initialised)
