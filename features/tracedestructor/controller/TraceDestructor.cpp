@@ -8,6 +8,7 @@
 #include "features/tracedestructor/servants/TraceServantEraseInfo.h"
 #include "product/feature/Feature.h"
 #include "product/framework/Product.h"
+#include "ui/dialog/DialogEx.h"
 #include <vector>
 
 namespace Velmorak {
@@ -32,12 +33,7 @@ int CTraceDestructor::ShowMainDialog(int detect)
     // shows that one instead of a duplicate
     HWND open = ReadPublishedWindow(MakeDialogStationName(this, L"MainDlg"));
     if (open && IsWindow(open)) {
-        ShowWindow(open, SW_SHOWNORMAL);
-        SetWindowPos(open, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-        SetWindowPos(open, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-        SetActiveWindow(open);
-        SetForegroundWindow(open);
-        SetFocus(open);
+        BringWindowToFront(open);
         return RESULT_SUCCESS;
     }
     return RunMainDialog(detect);
