@@ -92,8 +92,9 @@ TEST_F(FeatureTraceDestructor, HelpTopicsUnderTheShortTitle)
 // was there stays, one of the same name is overwritten.
 TEST_F(FeatureTraceDestructor, FirstTimeInitWritesBothBuiltInPresets)
 {
-    const TStrW windows = m_key.Sub(L"Settings/TraceDestructor/Presets/") + LoadStringTableText(L"IDS_TRACEDESTRUCTOR_PRESETNAME_WINDOWSTRACES");
-    const TStrW browsers = m_key.Sub(L"Settings/TraceDestructor/Presets/") + LoadStringTableText(L"IDS_TRACEDESTRUCTOR_PRESETNAME_BROWSERTRACES");
+    const TStrW presets = m_key.Sub(L"Settings/TraceDestructor/Presets/");
+    const TStrW windows = presets + LoadStringTableText(L"IDS_TRACEDESTRUCTOR_PRESETNAME_WINDOWSTRACES");
+    const TStrW browsers = presets + LoadStringTableText(L"IDS_TRACEDESTRUCTOR_PRESETNAME_BROWSERTRACES");
     ASSERT_EQ(RegistryWriteDWORD(HKEY_CURRENT_USER, windows, L"MyOwnTrace", 1), RESULT_SUCCESS);
     ASSERT_EQ(RegistryWriteDWORD(HKEY_CURRENT_USER, windows, L"Windows_TempFiles", 0), RESULT_SUCCESS);
     ASSERT_EQ(RegistryWriteDWORD(HKEY_CURRENT_USER, windows, L"Windows_SwapFile", 1), RESULT_SUCCESS);
@@ -107,8 +108,10 @@ TEST_F(FeatureTraceDestructor, FirstTimeInitWritesBothBuiltInPresets)
         std::vector<const wchar_t*> on;
         std::vector<const wchar_t*> off;
     } rows[] = {
-        {windows, 197, 8, {L"Windows_TempFiles", L"WindowsXP_FirewallLogs", L"MyOwnTrace"}, {L"Windows_SwapFile", L"IExplorer_Cache"}},
-        {browsers, 196, 30, {L"IExplorer_Cache", L"Firefox_SavedPasswords", L"Netscape_Temp"}, {L"Windows_TempFiles", L"Firefox_Bookmarks"}},
+        {windows, 197, 8, {L"Windows_TempFiles", L"WindowsXP_FirewallLogs", L"MyOwnTrace"},
+         {L"Windows_SwapFile", L"IExplorer_Cache"}},
+        {browsers, 196, 30, {L"IExplorer_Cache", L"Firefox_SavedPasswords", L"Netscape_Temp"},
+         {L"Windows_TempFiles", L"Firefox_Bookmarks"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::wstring(row.key.GetBuffer()));
