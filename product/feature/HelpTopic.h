@@ -49,6 +49,7 @@ struct CShortcutRecord {
     TStrW m_arguments;
     TStrW m_icon;
     uint32_t m_flags = 0;
+    int32_t m_iconIndex = 0;
 };
 
 } // namespace Velmorak

@@ -5,6 +5,7 @@
 #include "features/shredder/EngineShredder.h"
 #include "features/shredder/feature/FeatureShredder.h"
 #include "features/suite/FeatureSuite.h"
+#include "features/tracedestructor/feature/FeatureTraceDestructor.h"
 #include "passwords/keydevicepages/KeyDeviceServiceImpl.h"
 #include "passwords/pages/PasswordServiceImpl.h"
 #include "product/framework/Product.h"
@@ -24,6 +25,7 @@ public:
         product.RegisterFeatureFactory(L"Suite", &CFeatureSuite::Create);
         product.RegisterFeatureFactory(L"AntiSpyware", &CFeatureAntiSpyware::Create);
         product.RegisterFeatureFactory(L"Shredder", &CFeatureShredder::Create);
+        product.RegisterFeatureFactory(L"TraceDestructor", &CFeatureTraceDestructor::Create);
     }
 };
 

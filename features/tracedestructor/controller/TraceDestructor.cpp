@@ -8,6 +8,7 @@
 #include "features/tracedestructor/servants/TraceServantEraseInfo.h"
 #include "product/feature/Feature.h"
 #include "product/framework/Product.h"
+#include "ui/dialog/DialogEx.h"
 #include <vector>
 
 namespace Velmorak {
@@ -23,6 +24,19 @@ CUI* CTraceDestructor::GetUI()
 {
     GetContext().m_owner = ReadPublishedWindow(MakeDialogStationName(this, L"MainDlg"));
     return this;
+}
+
+int CTraceDestructor::ShowMainDialog(int detect)
+{
+    LoadTraces();
+    // the dialog framework publishes the open dialog under its station name; a second request
+    // shows that one instead of a duplicate
+    HWND open = ReadPublishedWindow(MakeDialogStationName(this, L"MainDlg"));
+    if (open && IsWindow(open)) {
+        BringWindowToFront(open);
+        return RESULT_SUCCESS;
+    }
+    return RunMainDialog(detect);
 }
 
 int CTraceDestructor::Init(CFeature* feature)

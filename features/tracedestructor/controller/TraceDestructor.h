@@ -39,6 +39,9 @@ public:
     // RESULT_FORMAT_UNKNOWN nothing ticked and installed, RESULT_ERROR otherwise. An automatic
     // run asks nothing and shows its dialog only when the settings say so.
     int DestroySelected(HWND owner, BOOL automatic);
+    // Loads the stored ticks, then brings the open main dialog (the window published under the
+    // dialog's station name) to the front, or runs a new one. 0 when a dialog was shown.
+    int ShowMainDialog(int detect);
     // Tells the page whether the product offers the erase on browser exit, and appends it.
     int RegisterConfigPanel(TArray<CConfigPanelTraceDestructor*, CConfigPanelTraceDestructor*>& panels);
 
@@ -59,6 +62,8 @@ public:
     void OnTraceProgress(ITraceServant* sender, int percent) override;
 
 protected:
+    // The modal main dialog; RESULT_NOT_IMPLEMENTED while this build has none.
+    virtual int RunMainDialog(int) { return RESULT_NOT_IMPLEMENTED; }
     // The catalogue's groups, appended in catalogue order.
     virtual void CreateBuiltInGroups(CAllTraceApplicationGroups& groups);
 
