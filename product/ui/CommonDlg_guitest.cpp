@@ -26,6 +26,30 @@ std::wstring TextOf(HWND window)
     return text;
 }
 
+struct CDialogSearch {
+    HWND except;
+    HWND found;
+};
+
+BOOL CALLBACK TakeOtherDialog(HWND window, LPARAM search)
+{
+    auto* s = reinterpret_cast<CDialogSearch*>(search);
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    if (window == s->except || lstrcmpW(name, L"#32770") != 0 || !IsWindowVisible(window))
+        return TRUE;
+    s->found = window;
+    return FALSE;
+}
+
+// A visible dialog of this thread other than the given one; null when there is none.
+HWND OtherThreadDialog(HWND except)
+{
+    CDialogSearch search = {except, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), TakeOtherDialog, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 void Click(HWND dialog, int id)
 {
     SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
@@ -367,9 +391,21 @@ TEST_F(CommonDlg, HostOperationsTitleAndHelp)
                              SendMessageW(dialog, WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
                          },
                          // the test installs no help file: the help says so in a dialog of its own
-                         [&](HWND error) {
-                             helpError = error != helpOwner;
-                             Click(error, IDOK);
+                         [&](HWND) {
+                             // the help's dialog belongs to the page's owner, not to this dialog,
+                             // which stays enabled: wait for it to show
+                             HWND error = nullptr;
+                             for (DWORD start = GetTickCount(); !error && GetTickCount() - start < 5000;) {
+                                 error = OtherThreadDialog(helpOwner);
+                                 MSG msg;
+                                 if (!error && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                                     TranslateMessage(&msg);
+                                     DispatchMessageW(&msg);
+                                 }
+                             }
+                             helpError = error != nullptr;
+                             if (error)
+                                 Click(error, IDOK);
                          },
                          [&](HWND dialog) { PostMessageW(dialog, WM_KEYDOWN, VK_F9, 1); }});
     EXPECT_EQ(m_ui.RunCommonDlg(&page, COMMONDLG_BUTTONS_OKCANCEL, COMMONDLG_ICON_QUESTION,
