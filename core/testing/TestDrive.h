@@ -138,7 +138,9 @@ protected:
             m_why = scratch ? "not running under Wine" : "no Unix folder for the drive";
             return;
         }
-        const wchar_t* letters = type == DRIVE_REMOVABLE ? L"BAYXWVUTSRQPON" : L"YXWVUTSRQPON";
+        // Below P: the letters from P up belong to the tests that run under the ctest resource
+        // lock of the engine's drive letters, which may run at the same time as this one.
+        const wchar_t* letters = type == DRIVE_REMOVABLE ? L"BAONMLKJIHG" : L"ONMLKJIHG";
         for (const wchar_t* l = letters; *l; ++l) {
             if (!TestDriveDetail::IsLetterFree(*l))
                 continue;
@@ -186,7 +188,7 @@ class CTestSubstDrive {
 public:
     explicit CTestSubstDrive(const wchar_t* systemFolder) : m_target(systemFolder)
     {
-        for (const wchar_t* l = L"YXWVUTSRQPON"; *l && !m_letter; ++l) {
+        for (const wchar_t* l = L"ONMLKJIHG"; *l && !m_letter; ++l) {
             if (!TestDriveDetail::IsLetterFree(*l))
                 continue;
             wchar_t name[] = {*l, L':', 0};
