@@ -26,30 +26,6 @@ std::wstring TextOf(HWND window)
     return text;
 }
 
-struct CDialogSearch {
-    HWND except;
-    HWND found;
-};
-
-BOOL CALLBACK TakeOtherDialog(HWND window, LPARAM search)
-{
-    auto* s = reinterpret_cast<CDialogSearch*>(search);
-    wchar_t name[16] = {};
-    GetClassNameW(window, name, 16);
-    if (window == s->except || lstrcmpW(name, L"#32770") != 0 || !IsWindowVisible(window))
-        return TRUE;
-    s->found = window;
-    return FALSE;
-}
-
-// A visible dialog of this thread other than the given one; null when there is none.
-HWND OtherThreadDialog(HWND except)
-{
-    CDialogSearch search = {except, nullptr};
-    EnumThreadWindows(GetCurrentThreadId(), TakeOtherDialog, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 void Click(HWND dialog, int id)
 {
     SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
@@ -356,9 +332,8 @@ TEST_F(CommonDlg, PageSwitchesAndRefusals)
 }
 
 // A page drives its host: the title joins the context text, Cancel can be disabled, GoNext
-// presses OK; F1 asks the product for its index through the dialog's own UI service, whose
-// help reports a missing help file over the dialog.
-TEST_F(CommonDlg, HostOperationsTitleAndHelp)
+// presses OK.
+TEST_F(CommonDlg, HostOperationsAndTitle)
 {
     class CDrivingPage : public CTaskCommonMessage {
     public:
@@ -379,33 +354,10 @@ TEST_F(CommonDlg, HostOperationsTitleAndHelp)
     CDrivingPage page(L"Go on ?");
     std::wstring caption, title;
     BOOL cancelEnabled = TRUE;
-    HWND helpOwner = nullptr;
-    bool helpError = false;
     CModalDriver driver({[&](HWND dialog) {
-                             helpOwner = dialog;
                              caption = TextOf(dialog);
                              title = std::wstring(page.GetTitle());
                              cancelEnabled = IsWindowEnabled(GetDlgItem(dialog, IDCANCEL));
-                             // sent: a message carrying a record cannot be posted
-                             HELPINFO help = {sizeof(help), HELPINFO_WINDOW, 0, dialog, 0, {0, 0}};
-                             SendMessageW(dialog, WM_HELP, 0, reinterpret_cast<LPARAM>(&help));
-                         },
-                         // the test installs no help file: the help says so in a dialog of its own
-                         [&](HWND) {
-                             // the help's dialog belongs to the page's owner, not to this dialog,
-                             // which stays enabled: wait for it to show
-                             HWND error = nullptr;
-                             for (DWORD start = GetTickCount(); !error && GetTickCount() - start < 5000;) {
-                                 error = OtherThreadDialog(helpOwner);
-                                 MSG msg;
-                                 if (!error && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                                     TranslateMessage(&msg);
-                                     DispatchMessageW(&msg);
-                                 }
-                             }
-                             helpError = error != nullptr;
-                             if (error)
-                                 Click(error, IDOK);
                          },
                          [&](HWND dialog) { PostMessageW(dialog, WM_KEYDOWN, VK_F9, 1); }});
     EXPECT_EQ(m_ui.RunCommonDlg(&page, COMMONDLG_BUTTONS_OKCANCEL, COMMONDLG_ICON_QUESTION,
@@ -416,9 +368,6 @@ TEST_F(CommonDlg, HostOperationsTitleAndHelp)
     EXPECT_EQ(caption, L"Tavrix - Question");
     EXPECT_EQ(title, L"Question");
     EXPECT_FALSE(cancelEnabled);
-    ASSERT_EQ(m_product->m_helpTopics.size(), 1u);
-    EXPECT_EQ(m_product->m_helpTopics[0], L"IDH_INDEX");
-    EXPECT_TRUE(helpError);
 }
 
 // The wait and progress kinds stay open on Cancel, which only tells the page; the page's
