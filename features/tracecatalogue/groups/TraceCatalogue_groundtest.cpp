@@ -12,6 +12,7 @@
 #include "features/tracecatalogue/explorer/TraceExplorer.h"
 #include "features/tracecatalogue/groups/CatalogueGroups.h"
 #include "features/tracecatalogue/helpers/CatalogueHelpers.h"
+#include "features/tracecatalogue/testing/GroundRuns.h"
 #include "features/tracecatalogue/windows/TraceWindows.h"
 #include "features/tracecatalogue/windowsxp/TraceWindowsXP.h"
 #include "features/tracedestructor/servants/TraceServant.h"
@@ -121,41 +122,9 @@ struct CCatalogue {
     CAllTraceApplicationGroups groups;
 };
 
-// The dry run of a trace: its logging executor's lines, as the main dialog's list shows them.
-std::vector<std::wstring> DryRun(ITrace* trace)
-{
-    TestWindows::CPlainForm form;
-    RECT r = {0, 0, 300, 200};
-    EXPECT_NE(nullptr, form.Create(nullptr, &r, L"dry run", WS_POPUP));
-    form.BeginForm(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
-    form.AddListControl(264, FORM_LIST_REPORT_PLAIN);
-    CTraceServantDebugTrace logging;
-    logging.SetForm(&form);
-    logging.SetListId(264);
-    (void)trace->EraseTrace(&logging); // the lines are what counts
-    std::vector<std::wstring> lines;
-    HWND list = form.GetControlWindow(264);
-    for (int i = 0; i < int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); ++i)
-        lines.push_back(ListItemText(list, i, 0));
-    DestroyWindow(form.GetHandle());
-    return lines;
-}
-
-int RealRun(ITrace* trace)
-{
-    CTraceServant servant;
-    (void)servant.BeginTrace(trace);
-    const int result = trace->EraseTrace(&servant);
-    (void)servant.EndTrace(trace, result);
-    return result;
-}
-
-int CountSteps(ITrace* trace)
-{
-    CTraceServantEraseInfo counter;
-    (void)trace->EraseTrace(&counter);
-    return counter.GetStepCount();
-}
+using GroundRuns::CountSteps;
+using GroundRuns::DryRun;
+using GroundRuns::RealRun;
 
 std::vector<std::wstring> g_debugLines;
 void RecordDebugLine(const wchar_t* line)
