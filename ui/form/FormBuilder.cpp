@@ -319,6 +319,28 @@ constexpr int BROWSE_GAP = 5;
 constexpr int HYPERLINK_PADDING = 4;
 constexpr int EDIT_LIMIT = 260;
 
+// A link draws its text one pixel in from its left edge, and the way back from pixels to layout
+// units rounds down: the fitted rectangle grows by whole units until it holds the text and that
+// pixel, or the end of the text is drawn as an ellipsis.
+void WidenToTextWidth(HWND window, RECT& layout)
+{
+    wchar_t text[512] = {};
+    GetWindowTextW(window, text, 512);
+    RECT measured = {};
+    CWindowDC dc(window);
+    HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageW(window, WM_GETFONT, 0, 0)));
+    DrawTextW(dc, text, -1, &measured, DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(dc, old);
+    const int needed = measured.right - measured.left + 1;
+    for (int extra = 0; extra < 8; ++extra) {
+        RECT pixels = layout;
+        ScaleRectByDialogBaseUnits(window, pixels);
+        if (pixels.right - pixels.left >= needed)
+            return;
+        ++layout.right;
+    }
+}
+
 CRect RectOf(HWND window)
 {
     RECT r = {};
@@ -427,6 +449,7 @@ void CFormBuilder::AddHyperlink(int id, const wchar_t* text)
     RegisterControl(link, id, nullptr);
     Bind(window);
     Layout().FitWindowText(window, false, false, false);
+    WidenToTextWidth(window, Layout());
     Layout().top -= HYPERLINK_PADDING;
     Layout().bottom += HYPERLINK_PADDING;
     Place();

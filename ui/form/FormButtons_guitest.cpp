@@ -92,6 +92,25 @@ TEST_F(FormButtonsTest, ButtonTypesGiveTheirLooks)
     EXPECT_EQ(10, Rect(9).right - Rect(9).left);
 }
 
+// Where a layout unit is not a whole number of pixels, the way back from the measured pixels
+// rounds down; the link, which draws its text one pixel in, must still hold its whole text or
+// the end is drawn as an ellipsis.
+TEST_F(FormButtonsTest, LinkHoldsItsTextAtUnevenBaseUnits)
+{
+    const wchar_t* texts[] = {L"Which one do I need?", L"More about the Shredder", L"Was brauche ich?", L"a link"};
+    for (int baseUnit : {6, 7, 9, 10}) {
+        CLayoutBaseUnitScope units(baseUnit);
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(std::to_string(baseUnit) + " " + std::to_string(i));
+            const int id = baseUnit * 10 + i;
+            m_form.AddHyperlink(id, texts[i]);
+            RECT window = {};
+            GetClientRect(m_form.GetControlWindow(id), &window);
+            EXPECT_GE(window.right, TextWidth(id) + 1);
+        }
+    }
+}
+
 TEST_F(FormButtonsTest, FontsMadeForButtonsAndLinksGoWithTheForm)
 {
     for (int type : {0, 1, 3})
