@@ -9,8 +9,8 @@
 #include "core/threads/MessagePump.h"
 #include "features/shredder/ShredState.h"
 #include "features/shredder/feature/Shredder.h"
-#include "features/shredder/runs/ShredderDrives.h"
 #include "features/shredder/settings/ShredderSettings.h"
+#include "features/shredder/wizards/ShredderFileList.h"
 #include "features/shredder/wizards/ShredderFolderCheck.h"
 #include "features/shredder/wizards/ShredderSystem.h"
 #include "product/framework/Product.h"
@@ -19,6 +19,7 @@
 #include "product/ui/Wizard.h"
 #include <commctrl.h>
 #include <shellapi.h>
+#include <string>
 
 namespace Velmorak::Shredder {
 
@@ -54,17 +55,6 @@ CConfig* ConfigOf(CUI* ui)
 {
     CProduct* product = ui ? ui->GetProductObject() : nullptr;
     return product ? product->GetConfig() : nullptr;
-}
-
-// The display form: '\' separators, no trailing one except on a drive root.
-TStrW DisplayPath(const TStrW& path)
-{
-    TStrW shown = path;
-    if (!IsDriveRootPath(Text(shown)))
-        NormalizePath(shown, 1, 0);
-    else
-        NormalizePath(shown, 1, 1);
-    return shown;
 }
 
 bool Contains(const TArray<TStrW>& list, const TStrW& item)
@@ -229,30 +219,6 @@ namespace {
 
 const wchar_t LIST_PAGE_PROPERTY[] = L"Velmorak.ShredderFilePage";
 
-class CFileEntry : public IListEntry {
-public:
-    CFileEntry(int index, const TStrW& path) : m_index(index), m_path(path) {}
-    int GetData() override { return m_index; }
-    TStrW GetIconSource() override { return DisplayPath(m_path); }
-    TStrW GetColumnText(int column) override
-    {
-        // name, then the folder that holds it
-        TStrW shown = DisplayPath(m_path);
-        if (IsDriveRootPath(Text(m_path)))
-            return column == 0 ? shown : TStrW();
-        TStrW trimmed = CanonicalFilePath(Text(m_path));
-        TStrW name = GetFileObjectNameComponent(Text(CanonicalFolderPath(Text(trimmed))));
-        if (column == 0)
-            return name;
-        TStrW parent = GetParentFolder(Text(trimmed));
-        return DisplayPath(parent);
-    }
-
-private:
-    int m_index;
-    TStrW m_path;
-};
-
 } // namespace
 
 CTaskShredderSelectFiles::CTaskShredderSelectFiles()
@@ -281,16 +247,11 @@ int CTaskShredderSelectFiles::CreateControls()
     AddHandler(ADD_FILE, &CTaskShredderSelectFiles::OnAddFile, BN_CLICKED);
     AddHandler(ADD_FOLDER, &CTaskShredderSelectFiles::OnAddFolder, BN_CLICKED);
     AddValueHandler(LIST, &CTaskShredderSelectFiles::OnListKey, int(LVN_KEYDOWN));
-    TArray<TStrW> columns;
-    columns.Add(Load(L"IDS_DLG_FILENAME"));
-    columns.Add(Load(L"IDS_DLG_IN_FOLDER"));
-    const RECT list = GetControlRect(LIST);
-    CDataValues widths;
-    widths.Add(int(list.right - list.left) / 3);
-    widths.Add(int(list.right - list.left) * 2 / 3 - 4);
-    SetListColumns(LIST, columns, widths);
     m_list = GetControlWindow(LIST);
     if (m_list) {
+        InsertFileColumns(m_list);
+        // the list shares the page's icons: they outlive its window
+        ListView_SetImageList(m_list, m_icons.GetImageList(), LVSIL_SMALL);
         // Explorer's drops arrive at the list's own window
         DragAcceptFiles(m_list, TRUE);
         SetPropW(m_list, LIST_PAGE_PROPERTY, HANDLE(this));
@@ -385,8 +346,14 @@ void CTaskShredderSelectFiles::AddDropped(const TArray<TStrW>& paths)
 
 void CTaskShredderSelectFiles::OnAddFile()
 {
+    // the filter's name and pattern, each ending with a zero, and a final zero
+    std::wstring filter(Text(Load(L"IDS_FILTER_ALLFILES")));
+    filter += L'\0';
+    filter += L"*.*";
+    filter += L'\0';
+    filter += L'\0';
     TArray<TStrW> files;
-    if (ShowOpenFileDialog(GetFormWindow(), L"*.*\0*.*\0", 1, files) != 0)
+    if (ShowOpenFileDialog(GetFormWindow(), filter.c_str(), 1, files) != 0)
         return;
     for (const TStrW& file : files)
         AddPath(file, false);
@@ -396,7 +363,7 @@ void CTaskShredderSelectFiles::OnAddFile()
 void CTaskShredderSelectFiles::OnAddFolder()
 {
     TStrW folder;
-    if (GetOpenFileDialog().BrowseForFolder(GetFormWindow(), L"", folder) != 0)
+    if (GetOpenFileDialog().BrowseForFolder(GetFormWindow(), Text(Load(L"IDS_SHREDDER_DLG_ADDFOLDER")), folder) != 0)
         return;
     TArray<TStrW> paths;
     paths.Add(folder);
@@ -430,19 +397,12 @@ void CTaskShredderSelectFiles::OnListKey()
 
 void CTaskShredderSelectFiles::FillList()
 {
-    if (!GetForm())
+    if (!GetForm() || !m_list)
         return;
-    TArray<CFileEntry*, CFileEntry*> owned;
-    CListEntries entries;
-    // the latest addition on top
-    for (int i = m_files.GetCount() - 1; i >= 0; --i) {
-        auto* entry = new CFileEntry(i, m_files[i]);
-        owned.Add(entry);
-        entries.Add(entry);
-    }
-    (void)FillListView(LIST, &entries, FALSE);
-    for (CFileEntry* entry : owned)
-        delete entry;
+    ListView_DeleteAllItems(m_list);
+    // each entry goes on top: the latest addition is seen first; its data is its path's index
+    for (int i = 0; i < m_files.GetCount(); ++i)
+        (void)InsertFileEntry(m_list, m_icons, m_files[i], LPARAM(i));
     UpdateNext();
 }
 
@@ -460,72 +420,6 @@ int CTaskShredderSelectFiles::VetoNext()
         return 1;
     if (IShredder* shredder = Current())
         (void)shredder->SetFileList(m_files);
-    return 0;
-}
-
-// ---- drive page
-
-CTaskShredderSelectDevices::CTaskShredderSelectDevices()
-{
-    LoadTexts(*this, L"IDS_DLG_SHREDDER_SELECT_DEVICES_TITLE", L"IDS_DLG_SHREDDER_SELECT_DEVICES_TITLE_DETAIL", nullptr);
-}
-
-int CTaskShredderSelectDevices::CreateControls()
-{
-    CTaskDefault::CreateControls();
-    m_drives.RemoveAll();
-    TArray<TStrW> wanted;
-    if (IShredder* shredder = Current())
-        (void)shredder->GetDeviceList(wanted);
-    const DWORD letters = GetLogicalDrives();
-    for (int i = 0; i < 26; ++i) {
-        if (!(letters & (1u << i)))
-            continue;
-        const wchar_t device[3] = {wchar_t(L'A' + i), L':', 0};
-        if (!IsShreddableDrive(device))
-            continue;
-        const int id = FIRST_DRIVE + m_drives.GetCount();
-        m_drives.Add(TStrW(device));
-        // the service's list is compared as it is written: "e:" is not "E:"
-        AddCheckBox(id, device, Contains(wanted, TStrW(device)) ? TRUE : FALSE);
-        AddHandler(id, &CTaskShredderSelectDevices::OnDriveClicked, BN_CLICKED);
-    }
-    OnDriveClicked();
-    return 0;
-}
-
-int CTaskShredderSelectDevices::OnPageShown()
-{
-    SetControlText(WIZARD_FORWARD_BUTTON, Text(Load(L"IDS_DLG_SHRED_FREESPACE_START")));
-    return 0;
-}
-
-TArray<TStrW> CTaskShredderSelectDevices::Checked()
-{
-    TArray<TStrW> checked;
-    for (int i = 0; i < m_drives.GetCount(); ++i) {
-        if (GetCheck(FIRST_DRIVE + i))
-            checked.Add(m_drives[i]);
-    }
-    return checked;
-}
-
-void CTaskShredderSelectDevices::OnDriveClicked()
-{
-    EnableNext(Checked().GetCount() > 0 ? TRUE : FALSE);
-}
-
-int CTaskShredderSelectDevices::VetoNext()
-{
-    TArray<TStrW> checked = Checked();
-    if (checked.GetCount() == 0)
-        return 1;
-    CUI* ui = GetHostUI();
-    const CTagMap tags(L"DEVICELIST", Text(checked.Join(L", ")));
-    if (ui && !ui->AskYesNo(Text(tags.ExpandText(Text(Load(L"IDS_SHREDDER_ASK_FREESPACE")))), 0, L"", 0))
-        return 1;
-    if (IShredder* shredder = Current())
-        (void)shredder->SetDeviceList(checked);
     return 0;
 }
 

@@ -6,6 +6,8 @@
 #include "product/task/TaskChain.h"
 #include "product/task/TTask.h"
 #include "product/ui/TaskProgress.h"
+#include "ui/controls/CheckListViewCtrl.h"
+#include "ui/form/FileIcon.h"
 
 namespace Velmorak {
 class CProduct;
@@ -81,26 +83,59 @@ private:
     void UpdateNext();
     static LRESULT CALLBACK ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     TArray<TStrW> m_files;
+    Zuli::CIconCache m_icons{16};
     HWND m_list = nullptr;
     WNDPROC m_listProc = nullptr;
+};
+
+// The file list of a shredding asked for from outside: every path with a check box, so that
+// paths can be left out but none added. Only the checked paths reach the service.
+class CTaskShredderSelectFilesVerbose : public CTaskDefault<CTaskShredderSelectFilesVerbose> {
+public:
+    enum : int { LIST = 0 };
+    CTaskShredderSelectFilesVerbose();
+    int CreateControls() override;
+    int OnPageShown() override;
+    int VetoNext() override;
+    int OnDeactivate() override;
+    void CollectChecked();
+    void OnListItemChanged();
+    const TArray<TStrW>& GetCheckedFiles() const { return m_checked; }
+
+private:
+    void FillList();
+    Zuli::CCheckListViewCtrl m_list;
+    TArray<TStrW> m_all;
+    TArray<TStrW> m_checked;
+    Zuli::CIconCache m_icons{16};
+    int m_filling = 0;
 };
 
 // The drive page: the shreddable fixed drives in letter order, those of the service's device
 // list checked (compared case-sensitively).
 class CTaskShredderSelectDevices : public CTaskDefault<CTaskShredderSelectDevices> {
 public:
-    enum : int { FIRST_DRIVE = 100 };
+    enum : int { LIST = 0 };
     CTaskShredderSelectDevices();
     int CreateControls() override;
     int VetoNext() override;
     int OnPageShown() override;
-    void OnDriveClicked();
-    const TArray<TStrW>& GetDrives() const { return m_drives; }
+    int OnDeactivate() override;
+    void OnListItemChanged();
+    // Every fixed drive of the last filling, upper case, and the drives chosen.
+    const TArray<TStrW>& GetAllDrives() const { return m_allDrives; }
+    const TArray<TStrW>& GetSelectedDrives() const { return m_selected; }
 
 private:
-    TArray<TStrW> Checked();
-    TArray<TStrW> m_drives;
+    void FillList();
+    Zuli::CCheckListViewCtrl m_list;
+    TArray<TStrW> m_selected;
+    TArray<TStrW> m_allDrives;
+    Zuli::CIconCache m_icons{16};
 };
+
+// "x:" for every fixed drive from a: to z:, appended to drives; the number appended.
+int EnumerateFixedDrives(TArray<TStrW>& drives);
 
 class CTaskShredderVerifyShredFiles : public CTaskDefault<CTaskShredderVerifyShredFiles> {
 public:
@@ -194,7 +229,7 @@ public:
 class CShredFileTaskChain : public CTaskChain {
 public:
     explicit CShredFileTaskChain(int withFileSelection);
-    CTaskShredderSelectFiles m_files;
+    CTaskShredderSelectFilesVerbose m_files;
     CTaskShredderShredFiles m_shredFiles;
 };
 
