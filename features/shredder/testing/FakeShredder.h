@@ -1,5 +1,5 @@
 // Test helper: the shredder's service as its wizard pages see it, recording what they give it;
-// the free-space run answers a set result after an optional step of the test.
+// each run runs an optional step of the test, and the free-space run answers a set result.
 #pragma once
 #include "features/shredder/feature/Shredder.h"
 #include <functional>
@@ -21,9 +21,11 @@ public:
         calls.push_back(L"SetFileList");
         return 0;
     }
-    int ShredFiles(ICBFX*) override
+    int ShredFiles(ICBFX* sink) override
     {
         calls.push_back(L"ShredFiles");
+        if (duringFiles)
+            duringFiles(sink);
         return 0;
     }
     int GetDeviceList(TArray<TStrW>& items) override
@@ -34,6 +36,7 @@ public:
     int SetDeviceList(const TArray<TStrW>& items) override
     {
         devices = items;
+        calls.push_back(L"SetDeviceList");
         return 0;
     }
     int ShredFreeSpace(ICBFX* sink) override
@@ -52,6 +55,7 @@ public:
     std::vector<std::wstring> calls;
     int freeSpaceResult = 0;
     std::function<void(ICBFX*)> duringFreeSpace;
+    std::function<void(ICBFX*)> duringFiles;
 };
 
 } // namespace Velmorak::Shredder

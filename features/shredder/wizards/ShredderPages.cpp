@@ -458,8 +458,17 @@ int CTaskShredderShredFiles::OnPageShown()
         return 0; // cancelled: the wizard is already ending
     IShredder* shredder = Current();
     m_result = shredder ? shredder->ShredFiles(&GetDispatcher()) : RESULT_NOT_IMPLEMENTED;
-    if (m_result != RESULT_USER_CANCELED || GetAbortState() == 0)
-        GoNext();
+    if (m_result != RESULT_USER_CANCELED || GetAbortState() == 0) {
+        if (GetNextTask()) {
+            GoNext();
+        } else {
+            // the wizard's GoNext passes over a last page: without this the run's own wizard
+            // would stay open with Finish disabled
+            EnableNext(TRUE);
+            if (HWND finish = GetControlWindow(WIZARD_FORWARD_BUTTON))
+                PostMessageW(GetParent(finish), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(finish), BN_CLICKED), LPARAM(finish));
+        }
+    }
     return 0;
 }
 
