@@ -1,5 +1,6 @@
 // Pictures of the shredder's pages in the real wizard, for people to look at: the main wizard
-// from the welcome page to the file finish page, and the free-space wizard.
+// from the welcome page to the file finish page, the free-space wizard, and the check list of a
+// shredding asked for from Explorer.
 #include "features/shredder/wizards/ShredderPages.h"
 #include "core/testing/TestFolder.h"
 #include "features/shredder/testing/FakeShredder.h"
@@ -11,6 +12,8 @@
 #include "product/ui/Wizard.h"
 #include "ui/testing/ModalDriver.h"
 #include "ui/testing/TestWindows.h"
+#include "core/base/Result.h"
+#include <commctrl.h>
 #include <gtest/gtest.h>
 #include <functional>
 #include <vector>
@@ -173,5 +176,30 @@ TEST_F(ShredderPageShots, FreeSpaceWizard)
         }},
     });
     EXPECT_EQ(m_ui.RunWizard(&chain, L""), 0);
+    EXPECT_TRUE(driver.RanAllSteps());
+}
+
+TEST_F(ShredderPageShots, ExplorerFileWizard)
+{
+    CTestFolder folder;
+    ASSERT_TRUE(folder.WriteFile(L"report.txt", "report", 6));
+    ASSERT_TRUE(folder.MakeFolder(L"Old letters"));
+    m_shredder.files.Add(folder / L"report.txt");
+    m_shredder.files.Add(folder / L"Old letters/");
+    CShredFileTaskChain chain(1);
+    CPageDriver driver(chain, {
+        {&chain.m_files, [&](HWND wizard) {
+            // the second entry left out
+            HWND list = chain.m_files.GetControlWindow(CTaskShredderSelectFilesVerbose::LIST);
+            LVITEMW state = {};
+            state.stateMask = 0xF000;
+            state.state = 0x1000;
+            SendMessageW(list, LVM_SETITEMSTATE, 1, LPARAM(&state));
+            PumpPending();
+            Shot(wizard, L"shredder_files_checklist");
+            Click(wizard, WIZARD_CANCEL);
+        }},
+    });
+    EXPECT_EQ(m_ui.RunWizard(&chain, L""), RESULT_USER_CANCELED);
     EXPECT_TRUE(driver.RanAllSteps());
 }
