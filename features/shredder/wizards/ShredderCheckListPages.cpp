@@ -54,11 +54,16 @@ HWND CreateCheckList(PAGE& page, Zuli::CCheckListViewCtrl& list, DWORD style, Zu
     return list;
 }
 
-// Whether the entry with the data value is checked.
-bool IsEntryChecked(Zuli::CCheckListViewCtrl& list, int data)
+// The names whose entries are checked, in the order of the names; entry data are their indexes.
+TArray<TStrW> CheckedNames(Zuli::CCheckListViewCtrl& list, const TArray<TStrW>& names)
 {
-    const int item = FindEntryByData(list, data);
-    return item != -1 && list.GetCheckState(item);
+    TArray<TStrW> checked;
+    for (int i = 0; list.GetHandle() && i < names.GetCount(); ++i) {
+        const int item = FindEntryByData(list, i);
+        if (item != -1 && list.GetCheckState(item))
+            checked.Add(names[i]);
+    }
+    return checked;
 }
 
 } // namespace
@@ -118,11 +123,7 @@ void CTaskShredderSelectFilesVerbose::OnListItemChanged()
 
 void CTaskShredderSelectFilesVerbose::CollectChecked()
 {
-    m_checked.RemoveAll();
-    for (int i = 0; i < m_all.GetCount(); ++i) {
-        if (m_list.GetHandle() && IsEntryChecked(m_list, i))
-            m_checked.Add(m_all[i]);
-    }
+    m_checked = CheckedNames(m_list, m_all);
     EnableNext(m_checked.GetCount() > 0 ? TRUE : FALSE);
 }
 
@@ -137,12 +138,6 @@ int CTaskShredderSelectFilesVerbose::VetoNext()
     if (IShredder* shredder = GetCurrentShredder())
         (void)shredder->SetFileList(m_checked);
     return 0;
-}
-
-int CTaskShredderSelectFilesVerbose::OnDeactivate()
-{
-    // the form destroys the window with the page's controls
-    return CTaskDefault::OnDeactivate();
 }
 
 // ---- drive page
@@ -238,11 +233,7 @@ void CTaskShredderSelectDevices::FillList()
 
 void CTaskShredderSelectDevices::OnListItemChanged()
 {
-    m_selected.RemoveAll();
-    for (int i = 0; i < m_allDrives.GetCount(); ++i) {
-        if (m_list.GetHandle() && IsEntryChecked(m_list, i))
-            m_selected.Add(m_allDrives[i]);
-    }
+    m_selected = CheckedNames(m_list, m_allDrives);
     EnableNext(m_selected.GetCount() > 0 ? TRUE : FALSE);
 }
 
@@ -260,11 +251,6 @@ int CTaskShredderSelectDevices::VetoNext()
     if (IShredder* shredder = GetCurrentShredder())
         (void)shredder->SetDeviceList(m_selected);
     return 0;
-}
-
-int CTaskShredderSelectDevices::OnDeactivate()
-{
-    return CTaskDefault::OnDeactivate();
 }
 
 } // namespace Velmorak::Shredder

@@ -97,7 +97,6 @@ public:
     int CreateControls() override;
     int OnPageShown() override;
     int VetoNext() override;
-    int OnDeactivate() override;
     void CollectChecked();
     void OnListItemChanged();
     const TArray<TStrW>& GetCheckedFiles() const { return m_checked; }
@@ -120,7 +119,6 @@ public:
     int CreateControls() override;
     int VetoNext() override;
     int OnPageShown() override;
-    int OnDeactivate() override;
     void OnListItemChanged();
     // Every fixed drive of the last filling, upper case, and the drives chosen.
     const TArray<TStrW>& GetAllDrives() const { return m_allDrives; }

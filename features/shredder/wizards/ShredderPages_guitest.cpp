@@ -780,18 +780,6 @@ DWORD WINAPI TestClock()
     return s_now;
 }
 
-CTaskShredderShredFreespaceFinish* s_finishPage = nullptr;
-bool s_finishShown = false;
-
-void CALLBACK FinishOnceShown(HWND wizard, UINT, UINT_PTR timer, DWORD)
-{
-    if (!s_finishPage || !s_finishPage->GetForm())
-        return;
-    KillTimer(wizard, timer);
-    s_finishShown = true;
-    Click(wizard, WIZARD_FINALIZE);
-}
-
 } // namespace
 
 // The status line takes a new text only when more than 499 ms have passed since the last one it
@@ -834,49 +822,63 @@ TEST_F(ShredderProgressPages, StatusTextsAtMostOnePerHalfSecond)
         EXPECT_EQ(shown[i], rows[i].shown) << i;
 }
 
+namespace {
+
+// Answers the cancel question of a free-space run with No, then finishes on the finish page:
+// each once it is there, as the driver's ticks may come inside any report of the run.
+struct CCancelAnswerer {
+    CTaskShredderShredFreespaceFinish* finish = nullptr;
+    std::wstring question;
+    bool answered = false;
+    bool finished = false;
+};
+CCancelAnswerer* s_answerer = nullptr;
+
+void CALLBACK AnswerThenFinish(HWND, UINT, UINT_PTR, DWORD)
+{
+    CCancelAnswerer* answerer = s_answerer;
+    HWND dialog = FindThreadDialog();
+    if (!answerer || !dialog)
+        return;
+    if (!answerer->answered && !IsWizard(dialog)) {
+        answerer->answered = true;
+        answerer->question = TextsOf(dialog);
+        ClickButton(dialog, L"IDS_DLG_NO");
+    } else if (answerer->answered && !answerer->finished && IsWizard(dialog) && answerer->finish->GetForm()) {
+        answerer->finished = true;
+        Click(dialog, WIZARD_FINALIZE);
+    }
+}
+
+} // namespace
+
 // Cancel during a free-space run asks first; No lets the run go on to its finish page.
 TEST_F(ShredderProgressPages, NoToTheFreeSpaceCancelQuestionGoesOn)
 {
     CTaskShredderShredFreespace progress;
     CTaskShredderShredFreespaceFinish finish;
     CPagesChain chain({&progress, &finish});
-    bool running = false;
-    bool cancelledWhileRunning = false;
-    bool answered = false;
+    CCancelAnswerer answerer;
+    answerer.finish = &finish;
+    s_answerer = &answerer;
     int answerAfterNo = -1;
-    std::wstring question;
-    s_finishShown = false;
     m_shredder.duringFreeSpace = [&](ICBFX* sink) {
-        running = true;
         (void)NotifyCBFX(sink, CBFX_BEGIN_RANGE, 100.0);
-        // each report dispatches the window's messages: the click on Cancel and the question
-        // it asks come inside one of them
-        for (int reports = 0; !answered && reports < 3000; ++reports) {
+        // the user presses Cancel while the run is going on; each report dispatches the window's
+        // messages, so the click and the question it asks come inside one of them
+        HWND cancel = progress.GetControlWindow(WIZARD_CANCEL_BUTTON);
+        PostMessageW(GetParent(cancel), WM_COMMAND, MAKEWPARAM(WIZARD_CANCEL, BN_CLICKED), LPARAM(cancel));
+        for (int reports = 0; !answerer.answered && reports < 1000; ++reports) {
             WaitMessage();
             answerAfterNo = NotifyCBFX(sink, CBFX_POSITION, 50.0);
         }
-        running = false;
     };
-    CModalDriver driver({
-        [&](HWND wizard) {
-            cancelledWhileRunning = running;
-            Click(wizard, WIZARD_CANCEL);
-        },
-        [&](HWND message) {
-            question = IsWizard(message) ? L"(no question)" : TextsOf(message);
-            answered = true;
-            ClickButton(message, L"IDS_DLG_NO");
-        },
-        // the driver's next tick may come inside the report that asked: Finish waits for its page
-        [&](HWND wizard) {
-            s_finishPage = &finish;
-            SetTimer(wizard, 1, 30, FinishOnceShown);
-        },
-    });
+    const UINT_PTR timer = SetTimer(nullptr, 0, 30, AnswerThenFinish);
     EXPECT_EQ(m_ui.RunWizard(&chain, L""), RESULT_SUCCESS);
-    EXPECT_TRUE(driver.RanAllSteps());
-    EXPECT_TRUE(s_finishShown);
-    EXPECT_TRUE(cancelledWhileRunning);
-    EXPECT_TRUE(Holds(question, Key(L"IDS_SHREDDER_ASK_FSS_CANCEL"))) << std::string(question.begin(), question.end());
+    KillTimer(nullptr, timer);
+    s_answerer = nullptr;
+    EXPECT_TRUE(Holds(answerer.question, Key(L"IDS_SHREDDER_ASK_FSS_CANCEL")))
+        << std::string(answerer.question.begin(), answerer.question.end());
     EXPECT_EQ(answerAfterNo, 0) << "the run is not told to stop";
+    EXPECT_TRUE(answerer.finished);
 }
