@@ -882,3 +882,43 @@ TEST_F(ShredderProgressPages, NoToTheFreeSpaceCancelQuestionGoesOn)
     EXPECT_EQ(answerAfterNo, 0) << "the run is not told to stop";
     EXPECT_TRUE(answerer.finished);
 }
+
+// The drive list is made again when its page is shown again, from the service's list.
+TEST_F(ShredderDrivePage, ShownAgainAfterBack)
+{
+    WriteDontShowDialogs(m_settings.config, L"Shredder_Welcome", 1);
+    m_shredder.devices.Add(TStrW(L"C:"));
+    CShredderTaskChain chain(1);
+    auto list = [&] { return chain.m_devices.GetControlWindow(CTaskShredderSelectDevices::LIST); };
+    std::vector<std::wstring> first, second;
+    bool checkedAgain = false;
+    CModalDriver driver({
+        [&](HWND) { SendMessageW(chain.m_choice.GetControlWindow(1), BM_CLICK, 0, 0); },
+        [&](HWND wizard) { Click(wizard, WIZARD_NEXT); },
+        [&](HWND) {
+            first = Rows(list());
+            SelectItems(list(), {FindDriveRow(list(), L"C:")});
+            ClickItemCheckBox(list(), FindDriveRow(list(), L"C:"));
+        },
+        [&](HWND wizard) { Click(wizard, WIZARD_BACK); },
+        [&](HWND wizard) { Click(wizard, WIZARD_NEXT); },
+        [&](HWND wizard) {
+            second = Rows(list());
+            checkedAgain = IsItemChecked(list(), FindDriveRow(list(), L"C:"));
+            Click(wizard, WIZARD_CANCEL);
+        },
+    });
+    EXPECT_EQ(m_ui.RunWizard(&chain, L""), RESULT_USER_CANCELED);
+    EXPECT_TRUE(driver.RanAllSteps());
+    // the names and types; the free space of the host's drives may change meanwhile
+    auto drives = [](const std::vector<std::wstring>& rows) {
+        std::vector<std::wstring> names;
+        for (const std::wstring& row : rows)
+            names.push_back(row.substr(0, row.find(L'|', row.find(L'|') + 1)));
+        return names;
+    };
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(drives(first), drives(second));
+    EXPECT_TRUE(checkedAgain) << "the unchecked box was not committed";
+    EXPECT_EQ(Names(m_shredder.devices), L"C:;");
+}
