@@ -1,0 +1,166 @@
+// ISecureDrive / CSecureDrive: one safe of the current user, a container file that the engine
+// mounts as a drive letter. The drive owns the safe's registry key, knows whether the safe is
+// open and on which letter, and runs the engine's long calls on workers while the calling
+// user-interface thread pumps its messages. Handlers hear when the safe was opened or closed.
+#pragma once
+#include "core/containers/Event.h"
+#include "crypto/keys/Password.h"
+#include "features/safe/drive/SecureDriveConfig.h"
+
+namespace Velmorak {
+
+class CProduct;
+class CUI;
+
+namespace LiveEncryptionEngine {
+class ILiveEncryptionEngine;
+}
+
+namespace Safe {
+
+using LiveEncryptionEngine::ILiveEncryptionEngine;
+class ISecureDrive;
+class IMultidriveSafe;
+struct CSafeResources;
+
+class ISecureDriveEventHandler : public TIEventHandler<ISecureDrive> {
+public:
+    virtual void OnDriveOpened(ISecureDrive* drive) = 0;
+    virtual void OnDriveClosed(ISecureDrive* drive) = 0;
+};
+
+class CSecureDriveEventHandler : public CEventHandlerImpl<ISecureDriveEventHandler, ISecureDrive> {
+public:
+    void OnDriveOpened(ISecureDrive*) override {}
+    void OnDriveClosed(ISecureDrive*) override {}
+};
+
+// Results: 0 success, 40 cancelled, 401 (RESULT_SERVER_BUSY) while another operation of the safe
+// runs, 402 (RESULT_SERVER_STATUS) in the wrong state; the engine's codes otherwise. Only the
+// user-interface thread calls a drive.
+class ISecureDrive : public TIEventSender<ISecureDriveEventHandler>, public IPasswordValidator {
+public:
+    virtual ILiveEncryptionEngine* GetEngine() = 0;
+    // The configuration path + "/Safe/Enum/".
+    virtual TStrW GetEnumKeyPath() = 0;
+    // RESULT_ITEM_INVALIDID for a name ValidateSafeID refuses, and nothing is written.
+    [[nodiscard]] virtual int SetID(TStrW name) = 0;
+    virtual TStrW GetID() = 0;
+    // The setup wizard that makes the container and fills the safe's values.
+    [[nodiscard]] virtual int Create(CUI* ui, TArray<TStrW>* devices, TArray<TStrW>* files, int askID,
+                                     TArray<TStrW>* ids, TStrW* outID, CPassword* password) = 0;
+    [[nodiscard]] virtual int DeleteConfiguration() = 0;
+    // Closes an open safe, opens a closed one (offering a read-only open of a container in use
+    // where the product allows it).
+    [[nodiscard]] virtual int OpenOrClose(CUI* ui, TArray<TStrW>* devices, TArray<TStrW>* files,
+                                          TArray<TStrW>* ids) = 0;
+    virtual int IsOpen() = 0;
+    virtual int IsOpenWithLabel() = 0;
+    virtual int IsClosed() = 0;
+    // 1 when the engine has this safe's container on its "Device".
+    virtual int QueryMounted() = 0;
+    virtual void Refresh() = 0;
+    [[nodiscard]] virtual int OpenWithOwnerLists(CUI* ui, CPassword* password, int quiet, int readOnly) = 0;
+    // The password page asks when password's text is empty, and fills it in.
+    [[nodiscard]] virtual int Open(CUI* ui, CPassword* password, TArray<TStrW>* devices, TArray<TStrW>* files,
+                                   TArray<TStrW>* ids, int quiet, int readOnly) = 0;
+    [[nodiscard]] virtual int Close(CUI* ui, int quiet) = 0;
+    [[nodiscard]] virtual int ChangePassword(CUI* ui) = 0;
+    [[nodiscard]] virtual int MoveContainer(CUI* ui) = 0;
+    [[nodiscard]] virtual int Resize(CUI* ui) = 0;
+    virtual IMultidriveSafe* GetOwner() = 0;
+    // Type and identifier of the container's password (never its text).
+    virtual CPassword GetPasswordInfo() = 0;
+    virtual TStrW GetSafeID() = 0;
+
+    CSecureDriveConfig& GetConfig() { return m_config; }
+
+protected:
+    CSecureDriveConfig m_config;
+};
+
+// 0 for a name that is not empty and holds none of \ / : * ? " < > |; else RESULT_ITEM_INVALIDID.
+int ValidateSafeID(const TStrW& name);
+
+class CSecureDrive : public CEventSenderImpl<ISecureDrive, ISecureDriveEventHandler> {
+public:
+    // maxSizeMiB 0 takes the engine's largest volume.
+    CSecureDrive(IMultidriveSafe* owner, CProduct* product, ILiveEncryptionEngine* engine, CSafeResources* resources,
+                 TStrW safeID, uint32_t maxSizeMiB);
+    ~CSecureDrive() override;
+    CSecureDrive(const CSecureDrive&) = delete;
+    CSecureDrive& operator=(const CSecureDrive&) = delete;
+
+    ILiveEncryptionEngine* GetEngine() override { return m_engine; }
+    TStrW GetEnumKeyPath() override;
+    int SetID(TStrW name) override;
+    TStrW GetID() override { return m_config.GetID(); }
+    int Create(CUI* ui, TArray<TStrW>* devices, TArray<TStrW>* files, int askID, TArray<TStrW>* ids, TStrW* outID,
+               CPassword* password) override;
+    int DeleteConfiguration() override;
+    int OpenOrClose(CUI* ui, TArray<TStrW>* devices, TArray<TStrW>* files, TArray<TStrW>* ids) override;
+    int IsOpen() override { return m_open; }
+    int IsOpenWithLabel() override { return m_open && !m_label.IsEmpty() ? 1 : 0; }
+    int IsClosed() override { return m_open ? 0 : 1; }
+    int QueryMounted() override;
+    void Refresh() override;
+    int OpenWithOwnerLists(CUI* ui, CPassword* password, int quiet, int readOnly) override;
+    int Open(CUI* ui, CPassword* password, TArray<TStrW>* devices, TArray<TStrW>* files, TArray<TStrW>* ids,
+             int quiet, int readOnly) override;
+    int Close(CUI* ui, int quiet) override;
+    int ChangePassword(CUI* ui) override;
+    int MoveContainer(CUI* ui) override;
+    int Resize(CUI* ui) override;
+    IMultidriveSafe* GetOwner() override { return m_owner; }
+    CPassword GetPasswordInfo() override;
+    TStrW GetSafeID() override { return m_safeID; }
+    // ILiveEncryptionEngine::CheckPassword against the container of "File".
+    int Validate(const CPassword& candidate) override;
+
+    // Moves the letter to the highest free one when the preferred letter ("Device", else X:) is
+    // taken, stores it in "Device", and tells the user when inform is set. Always 0.
+    int ChooseDriveLetter(CUI* ui, TStrW* letter, int inform);
+    int MountOnThread(TStrW* letter, TStrW* path, CPassword* password, int readOnly);
+    int UnmountOnThread(int ignored, TStrW* letter);
+
+    // "File", or the default container in the product's data folder when that is empty.
+    TStrW GetContainerPath();
+    int IsAvailable();
+    TStrW GetDriveLetter() const { return m_driveLetter; }
+    uint32_t GetMaxSizeMiB() const { return m_maxSizeMiB; }
+    // The letter an open tries first: "Device" when it is a drive name, else X:, else the
+    // highest letter below it that neither exists nor belongs to another safe; never A:.
+    TStrW PickDriveLetter(const TArray<TStrW>* devices);
+    int RunInUseCheck();
+    void CloseExplorerWindows();
+    // Shows an open safe in Explorer: 0 (also after telling the user the safe is not set up),
+    // 402 when it is closed, 1 when its root cannot be reached.
+    int Display(CUI* ui);
+    // The password page for this safe; title empty for the usual one. 0 and the password, or 40.
+    int AskPassword(CUI* ui, TStrW title, CPassword* password, int removeFromKeyDevice);
+
+protected:
+    // Whether a worker thread may be started; a test answers no to see the drive's answer when
+    // none can be.
+    virtual bool CanStartWorker() { return true; }
+
+private:
+    void ReportOpenFailure(CUI* ui, int result);
+    void StartProgram(CUI* ui, const TStrW& command);
+    void PumpFor(DWORD milliseconds);
+
+    CSafeResources* m_resources;
+    uint32_t m_maxSizeMiB;
+    CProduct* m_product;
+    ILiveEncryptionEngine* m_engine;
+    IMultidriveSafe* m_owner;
+    CPassword m_passwordInfo;
+    TStrW m_driveLetter;
+    TStrW m_label;
+    int m_busy = 0;
+    int m_open = 0;
+    TStrW m_safeID;
+};
+
+} // namespace Safe
+} // namespace Velmorak

@@ -1,0 +1,15 @@
+// The value names of a safe's key.
+#include "features/safe/drive/SecureDriveConfig.h"
+
+namespace Velmorak {
+namespace Safe {
+
+const wchar_t kSafeValueID[] = L"ID";
+const wchar_t kSafeValueDevice[] = L"Device";
+const wchar_t kSafeValueFile[] = L"File";
+const wchar_t kSafeValueDisplayOnOpen[] = L"DisplayOnOpen";
+const wchar_t kSafeValueExecuteOnOpen[] = L"ExecuteOnOpen";
+const wchar_t kSafeValueFirstOpen[] = L"FirstOpen";
+
+} // namespace Safe
+} // namespace Velmorak
