@@ -87,6 +87,7 @@ protected:
     using CSecureDriveConfig = Safe::CSecureDriveConfig;
     // nothing a test opens starts Explorer or a program for real
     CShellExecuteRecorder m_shell;
+    CVolumeLabelRecorder m_labels;
     int m_safes = 0;
     CTestRegistryKey m_key;
     CSafeTestProduct m_product{m_key.Path()};
@@ -132,7 +133,7 @@ TEST_F(SecureDrive, FirstOpenOnX)
     EXPECT_EQ(W(drive->GetDriveLetter()), L"X:");
     EXPECT_EQ(W(drive->GetConfig().GetDevice()), L"X:");
     EXPECT_EQ(drive->GetConfig().GetFirstOpen(), 0);
-    EXPECT_EQ(W(GetDeviceLabel(L"X:")), L"TaxPapers20");
+    EXPECT_EQ(m_labels.Labels(), std::vector<std::wstring>{L"X:\\|TaxPapers20"});
     EXPECT_EQ(handler.m_events, std::vector<std::wstring>{L"opened"});
     const std::vector<std::wstring> expected = {
         L"getpw:IDS_SAFE_DLG_GETPASSWORD|Tax:Papers*2026", L"wait:IDS_SAFE_DLG_OPENING", L"wait-end",
@@ -149,7 +150,7 @@ TEST_F(SecureDrive, FirstOpenWithoutLabelCharacters)
     auto drive = NewSafe(L"plain", L"", 1);
     drive->GetConfig().SetID(L"<>|*?");
     ASSERT_EQ(Open(*drive, kPassword), RESULT_SUCCESS);
-    EXPECT_EQ(W(GetDeviceLabel(drive->GetDriveLetter())), L"");
+    EXPECT_EQ(m_labels.Labels(), std::vector<std::wstring>{W(drive->GetDriveLetter()) + L"\\|"});
     CloseQuietly(*drive);
 }
 
@@ -240,6 +241,7 @@ TEST_F(SecureDrive, OpenFailures)
     // each failure left the safe closed and free for the next call
     EXPECT_EQ(drive->IsOpen(), 0);
     EXPECT_EQ(Open(*drive, kPassword), RESULT_SUCCESS);
+    EXPECT_TRUE(m_labels.Labels().empty()) << "only the first open labels the volume";
     CloseQuietly(*drive);
 }
 

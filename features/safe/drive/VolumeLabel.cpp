@@ -2,10 +2,21 @@
 #include "features/safe/drive/VolumeLabel.h"
 #include "core/base/Result.h"
 #include "core/files/Drive.h"
-#include <windows.h>
+#include <atomic>
 
 namespace Velmorak {
 namespace Safe {
+
+namespace {
+
+std::atomic<VolumeLabelFunction> g_setVolumeLabel{nullptr};
+
+} // namespace
+
+VolumeLabelFunction SetVolumeLabelFunction(VolumeLabelFunction function)
+{
+    return g_setVolumeLabel.exchange(function);
+}
 
 TStrW MakeVolumeLabel(const TStrW& name, int truncate)
 {
@@ -26,7 +37,10 @@ int SetDriveLabel(const wchar_t* letter, const wchar_t* label)
         return RESULT_DEVICE_ERROR;
     const TStrW root = TStrW(letter).Left(2) + L"\\";
     // never NULL for "no label": Wine's SetVolumeLabelW reads the pointer
-    if (SetVolumeLabelW(root, label ? label : L""))
+    VolumeLabelFunction call = g_setVolumeLabel.load();
+    if (!call)
+        call = SetVolumeLabelW;
+    if (call(root, label ? label : L""))
         return RESULT_SUCCESS;
     switch (GetLastError()) {
     case ERROR_ACCESS_DENIED:

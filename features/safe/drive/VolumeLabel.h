@@ -1,6 +1,7 @@
 // The volume label a safe's drive gets at its first open, made from the safe's name.
 #pragma once
 #include "core/text/Str.h"
+#include <windows.h>
 
 namespace Velmorak {
 namespace Safe {
@@ -11,6 +12,11 @@ TStrW MakeVolumeLabel(const TStrW& name, int truncate);
 // letter is no existing drive, RESULT_ACCESSDENIED, RESULT_PARAMETER_INVALID for a label the
 // file system finds too long, RESULT_ERROR for any other refusal.
 int SetDriveLabel(const wchar_t* letter, const wchar_t* label);
+
+// What SetDriveLabel calls: SetVolumeLabelW, or what a test puts in its place (drives of the
+// stand-in engine keep no label). Returns the one set before; null puts SetVolumeLabelW back.
+using VolumeLabelFunction = BOOL(WINAPI*)(const wchar_t* root, const wchar_t* label);
+VolumeLabelFunction SetVolumeLabelFunction(VolumeLabelFunction function);
 
 } // namespace Safe
 } // namespace Velmorak

@@ -6,6 +6,7 @@
 #include "core/testing/TestRegistryKey.h"
 #include "features/safe/drive/DriveWorkers.h"
 #include "features/safe/drive/SecureDrive.h"
+#include "features/safe/drive/VolumeLabel.h"
 #include "features/safe/testing/SafeEngineTest.h"
 #include "product/framework/XMLProduct.h"
 #include "product/ui/KeyDeviceService.h"
@@ -205,6 +206,34 @@ private:
     }
 
     Safe::ShellExecuteFunction m_previous;
+};
+
+// Records every volume label set while it lives ("<root>|<label>", "(null)" for a null label)
+// and lets the call succeed.
+class CVolumeLabelRecorder {
+public:
+    CVolumeLabelRecorder()
+    {
+        Labels().clear();
+        m_previous = Safe::SetVolumeLabelFunction(Record);
+    }
+    ~CVolumeLabelRecorder() { Safe::SetVolumeLabelFunction(m_previous); }
+    CVolumeLabelRecorder(const CVolumeLabelRecorder&) = delete;
+    CVolumeLabelRecorder& operator=(const CVolumeLabelRecorder&) = delete;
+    // Labels are set on the thread that opens the safe.
+    static std::vector<std::wstring>& Labels()
+    {
+        static std::vector<std::wstring> labels;
+        return labels;
+    }
+
+private:
+    static BOOL WINAPI Record(const wchar_t* root, const wchar_t* label)
+    {
+        Labels().push_back(std::wstring(root ? root : L"(null)") + L"|" + (label ? label : L"(null)"));
+        return TRUE;
+    }
+    Safe::VolumeLabelFunction m_previous;
 };
 
 } // namespace SafeTesting
