@@ -1,0 +1,210 @@
+// One open and one close of a safe with the product's own dialogues: the password page, the wait
+// dialogue and the messages, answered with real messages from a timer on the test's thread, and
+// pictures of each under build/screenshots/safe_*.png.
+#include "features/safe/testing/SafeDriveTest.h"
+#include "passwords/keydevicepages/KeyDeviceServiceImpl.h"
+#include "passwords/keydevicepages/TaskGetPassword.h"
+#include "passwords/keydevices/KeyDeviceList.h"
+#include "product/testing/Screenshots.h"
+#include "product/testing/TestProduct.h"
+#include "product/testing/TestUIContext.h"
+#include "product/ui/CommonDlg.h"
+#include "ui/testing/TestWindows.h"
+#include <commctrl.h>
+
+namespace Velmorak {
+namespace {
+
+using namespace SafeTesting;
+using namespace TestWindows;
+
+const wchar_t kPassword[] = L"open sesame 7";
+
+BOOL CALLBACK CollectText(HWND window, LPARAM text)
+{
+    wchar_t buffer[512] = {};
+    GetWindowTextW(window, buffer, 512);
+    *reinterpret_cast<std::wstring*>(text) += std::wstring(buffer) + L"\n";
+    return TRUE;
+}
+
+// The texts of a window and all its descendants.
+std::wstring TextsOf(HWND window)
+{
+    std::wstring text;
+    CollectText(window, reinterpret_cast<LPARAM>(&text));
+    EnumChildWindows(window, CollectText, reinterpret_cast<LPARAM>(&text));
+    return text;
+}
+
+BOOL CALLBACK CollectDialog(HWND window, LPARAM list)
+{
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    if (lstrcmpW(name, L"#32770") == 0 && IsWindowVisible(window))
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+    return TRUE;
+}
+
+// Each step waits, tick by tick of a thread timer, for a visible dialogue of this thread that
+// shows its text, and then acts on it once.
+class CDialogScript {
+public:
+    struct Step {
+        std::wstring text;
+        std::function<void(HWND)> action;
+    };
+    explicit CDialogScript(std::vector<Step> steps) : m_steps(std::move(steps))
+    {
+        s_current = this;
+        m_timer = SetTimer(nullptr, 0, 50, Tick);
+    }
+    ~CDialogScript()
+    {
+        KillTimer(nullptr, m_timer);
+        s_current = nullptr;
+    }
+    size_t Done() const { return m_next; }
+
+private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        CDialogScript* script = s_current;
+        if (!script || script->m_next >= script->m_steps.size() || script->m_acting)
+            return;
+        std::vector<HWND> dialogs;
+        EnumThreadWindows(GetCurrentThreadId(), CollectDialog, reinterpret_cast<LPARAM>(&dialogs));
+        Step& step = script->m_steps[script->m_next];
+        for (HWND dialog : dialogs) {
+            if (TextsOf(dialog).find(step.text) == std::wstring::npos)
+                continue;
+            // one tick later, when the dialogue has laid out and drawn what it posted itself
+            if (script->m_seen != dialog) {
+                script->m_seen = dialog;
+                return;
+            }
+            ++script->m_next;
+            script->m_acting = true;
+            step.action(dialog);
+            script->m_acting = false;
+            return;
+        }
+    }
+
+    static inline CDialogScript* s_current = nullptr;
+    std::vector<Step> m_steps;
+    size_t m_next = 0;
+    bool m_acting = false;
+    HWND m_seen = nullptr;
+    UINT_PTR m_timer;
+};
+
+void Shoot(HWND dialog, const wchar_t* name)
+{
+    SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    GdiFlush();
+    RECT window;
+    GetWindowRect(dialog, &window);
+    EXPECT_TRUE(SaveShot(CaptureScreen(window), name)) << name;
+}
+
+void Click(HWND dialog, int id)
+{
+    PostMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
+}
+
+class SecureDriveDialogs : public CEngineTest {
+protected:
+    void SetUp() override
+    {
+        CEngineTest::SetUp();
+        ASSERT_TRUE(m_uiProduct);
+        m_engine2.SetSystem(&m_system);
+        ASSERT_EQ(m_engine2.Initialize(), RESULT_SUCCESS);
+        INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES | ICC_PROGRESS_CLASS};
+        InitCommonControlsEx(&controls);
+        InstallKeyDeviceService();
+        m_ui.SetProduct(m_uiProduct.get());
+        m_context.ApplyTo(m_ui);
+    }
+    void TearDown() override
+    {
+        SetKeyDeviceService(nullptr);
+        ReleaseKeyDeviceSources();
+        CEngineTest::TearDown();
+    }
+
+    CGdiplusSession m_gdiplus;
+    CLanguageScope m_language{L"EN"};
+    CTestProductFolder m_folder{ProductXml("T", "<Name value=\"Tavrix\"/>")};
+    CProductHolder m_uiProduct{m_folder.NewProduct()};
+    CTestUIContext m_context;
+    CUI m_ui;
+    CTestRegistryKey m_key;
+    CSafeTestProduct m_product{m_key.Path()};
+    CSafeTestEngine m_engine2;
+    CShellExecuteRecorder m_shell;
+};
+
+// The password typed into the page opens the safe behind the wait dialogue, the open message
+// names it and its letter; the close's wait dialogue and message follow.
+TEST_F(SecureDriveDialogs, OpenAndClose)
+{
+    Safe::CSecureDriveConfig config;
+    config.SetPath(m_key.Sub(L"Safe/Enum/key-Papers"));
+    config.SetID(L"Papers");
+    config.SetFile(NewContainer(L"papers.kbn", kPassword));
+    config.SetDisplayOnOpen(1);
+    CTestSecureDrive drive(nullptr, &m_product, &m_engine2, nullptr, L"key-Papers", 0);
+
+    HANDLE mountMay = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    // the mount waits for the picture of the wait dialogue
+    m_engine2.m_beforeMount = [mountMay] { WaitForSingleObject(mountMay, 30000); };
+    std::wstring typedInto;
+    CDialogScript open({
+        {L"Please enter the password of the safe \"Papers\".",
+         [&](HWND dialog) {
+             auto* host = dynamic_cast<CCommonDlg*>(Zuli::CWnd::FromHandle(dialog));
+             auto* page = host ? dynamic_cast<CTaskGetPassword*>(host->GetCurrentTask()) : nullptr;
+             ASSERT_NE(page, nullptr);
+             SetWindowTextW(page->GetControlWindow(page->GetPasswordBoxId()), kPassword);
+             Shoot(dialog, L"safe_password");
+             Click(dialog, IDOK);
+         }},
+        {L"Opening the safe \"Papers\"...",
+         [&](HWND dialog) {
+             Shoot(dialog, L"safe_opening");
+             SetEvent(mountMay);
+         }},
+        {L"The safe \"Papers\" is open.",
+         [&](HWND dialog) {
+             Shoot(dialog, L"safe_open");
+             Click(dialog, IDOK);
+         }},
+    });
+    TArray<TStrW> devices, files, ids;
+    EXPECT_EQ(drive.OpenOrClose(&m_ui, &devices, &files, &ids), RESULT_SUCCESS);
+    EXPECT_EQ(open.Done(), 3u);
+    CloseHandle(mountMay);
+    m_engine2.m_beforeMount = nullptr;
+    ASSERT_EQ(drive.IsOpen(), 1);
+    const std::wstring letter = drive.GetDriveLetter().GetBuffer();
+    EXPECT_EQ(m_shell.Calls(), std::vector<std::wstring>{L"open|" + letter + L"|"}) << "shown in Explorer";
+
+    CDialogScript close({
+        {L"Closing the safe \"Papers\"...", [&](HWND dialog) { Shoot(dialog, L"safe_closing"); }},
+        {L"The safe \"Papers\" on drive " + letter + L" is closed.",
+         [&](HWND dialog) {
+             Shoot(dialog, L"safe_closed");
+             Click(dialog, IDOK);
+         }},
+    });
+    EXPECT_EQ(drive.OpenOrClose(&m_ui, &devices, &files, &ids), RESULT_SUCCESS);
+    EXPECT_EQ(close.Done(), 2u);
+    EXPECT_EQ(drive.IsOpen(), 0);
+    EXPECT_EQ(m_engine2.IsDriveMounted(letter.c_str()), 0);
+}
+
+} // namespace
+} // namespace Velmorak
