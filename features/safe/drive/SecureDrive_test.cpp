@@ -472,6 +472,10 @@ TEST(SafeDriveTexts, VolumeLabels)
     }
     EXPECT_EQ(Safe::SetDriveLabel(L"Q:", L"x"), RESULT_DEVICE_ERROR) << "no such drive";
     EXPECT_EQ(Safe::SetDriveLabel(L"C:\\x", L"x"), RESULT_DEVICE_ERROR);
+    // Wine reads the label pointer: "no label" is the empty text
+    CVolumeLabelRecorder labels;
+    EXPECT_EQ(Safe::SetDriveLabel(L"C:", nullptr), RESULT_SUCCESS);
+    EXPECT_EQ(labels.Labels(), std::vector<std::wstring>{L"C:\\|"});
 }
 
 // The command after an open: a quoted program keeps its blanks; unquoted, the program is the
@@ -483,10 +487,13 @@ TEST(SafeDriveTexts, OpenCommands)
     ASSERT_TRUE(CreateDirectoryW((base + L"my.exe.d").c_str(), nullptr));
     ASSERT_TRUE(PutFileBytes((base + L"my.exe.d\\run.exe").c_str(), "MZ"));
     ASSERT_TRUE(PutFileBytes((base + L"tool.EXE").c_str(), "MZ"));
+    ASSERT_TRUE(CreateDirectoryW((base + L"a.exe b").c_str(), nullptr));
+    ASSERT_TRUE(PutFileBytes((base + L"a.exe b\\run.exe").c_str(), "MZ"));
     const struct { std::wstring command, program, parameters; } rows[] = {
         {L"\"C:\\P F\\x.exe\" -a", L"C:\\P F\\x.exe", L"-a"},
         {L"\"C:\\P F\\x.exe\"", L"C:\\P F\\x.exe", L""},
         {base + L"my.exe.d\\run.exe -x y", base + L"my.exe.d\\run.exe", L"-x y"},
+        {base + L"a.exe b\\run.exe -x", base + L"a.exe b\\run.exe", L"-x"},
         {base + L"tool.EXE  /q", base + L"tool.EXE", L"/q"},
         {base + L"missing.exe /q", base + L"missing.exe", L"/q"},
         {L"  notepad  ", L"notepad", L""},
