@@ -5,6 +5,7 @@
 #include "ui/drawing/Gdiplus.h"
 #include "ui/window/Wnd.h"
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Velmorak::TestWindows {
@@ -23,6 +24,24 @@ public:
 private:
     ULONG_PTR m_token = 0;
 };
+
+namespace Detail {
+inline BOOL CALLBACK AppendControlText(HWND window, LPARAM texts)
+{
+    wchar_t text[1024] = {};
+    GetWindowTextW(window, text, 1024);
+    *reinterpret_cast<std::wstring*>(texts) += std::wstring(text) + L"\n";
+    return TRUE;
+}
+} // namespace Detail
+
+// The texts of a window's controls (all its descendants), one a line.
+inline std::wstring ControlTexts(HWND window)
+{
+    std::wstring texts;
+    EnumChildWindows(window, Detail::AppendControlText, reinterpret_cast<LPARAM>(&texts));
+    return texts;
+}
 
 // Dispatches what is queued for this thread (translating keys), then paints what is due.
 inline void PumpPending()

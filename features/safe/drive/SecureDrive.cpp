@@ -173,10 +173,11 @@ int CSecureDrive::Resize(CUI* ui)
 
 CPassword CSecureDrive::GetPasswordInfo()
 {
-    if (!m_open && !m_busy && m_passwordInfo.GetType().IsEmpty() && m_passwordInfo.GetID().IsEmpty()) {
+    if (!m_open && !m_busy) {
+        // the container may have changed hands since: ask it again while it is not mounted
         CPassword info;
-        if (m_engine->GetPasswordInfo(m_config.GetFile(), info) == RESULT_SUCCESS)
-            m_passwordInfo = info;
+        (void)m_engine->GetPasswordInfo(m_config.GetFile(), info);   // no container: no type and no identifier
+        m_passwordInfo = info;
     }
     CPassword copy(m_passwordInfo);
     copy.SetPassword(TStrW());

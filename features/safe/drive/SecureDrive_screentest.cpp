@@ -20,23 +20,6 @@ using namespace TestWindows;
 
 const wchar_t kPassword[] = L"open sesame 7";
 
-BOOL CALLBACK CollectText(HWND window, LPARAM text)
-{
-    wchar_t buffer[512] = {};
-    GetWindowTextW(window, buffer, 512);
-    *reinterpret_cast<std::wstring*>(text) += std::wstring(buffer) + L"\n";
-    return TRUE;
-}
-
-// The texts of a window and all its descendants.
-std::wstring TextsOf(HWND window)
-{
-    std::wstring text;
-    CollectText(window, reinterpret_cast<LPARAM>(&text));
-    EnumChildWindows(window, CollectText, reinterpret_cast<LPARAM>(&text));
-    return text;
-}
-
 BOOL CALLBACK CollectDialog(HWND window, LPARAM list)
 {
     wchar_t name[16] = {};
@@ -76,7 +59,7 @@ private:
         EnumThreadWindows(GetCurrentThreadId(), CollectDialog, reinterpret_cast<LPARAM>(&dialogs));
         Step& step = script->m_steps[script->m_next];
         for (HWND dialog : dialogs) {
-            if (TextsOf(dialog).find(step.text) == std::wstring::npos)
+            if (ControlTexts(dialog).find(step.text) == std::wstring::npos)
                 continue;
             // one tick later, when the dialogue has laid out and drawn what it posted itself
             if (script->m_seen != dialog) {

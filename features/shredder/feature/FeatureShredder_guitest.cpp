@@ -10,6 +10,7 @@
 #include "features/shredder/testing/TestShredderProduct.h"
 #include "product/testing/LanguageScope.h"
 #include "ui/testing/ModalDriver.h"
+#include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>
 #include <string>
 
@@ -19,21 +20,6 @@ using namespace Velmorak::TestWindows;
 
 namespace {
 
-BOOL CALLBACK CollectText(HWND window, LPARAM texts)
-{
-    wchar_t text[512] = {};
-    GetWindowTextW(window, text, 512);
-    *reinterpret_cast<std::wstring*>(texts) += std::wstring(text) + L"\n";
-    return TRUE;
-}
-
-// The texts of the dialog's controls, one a line.
-std::wstring TextsOf(HWND dialog)
-{
-    std::wstring texts;
-    EnumChildWindows(dialog, CollectText, reinterpret_cast<LPARAM>(&texts));
-    return texts;
-}
 
 } // namespace
 
@@ -64,7 +50,7 @@ TEST(ShredderFeatureMessages, ForbiddenCommandShowsTheLockedMessage)
         SCOPED_TRACE(command);
         std::wstring shown;
         CModalDriver driver({[&](HWND dialog) {
-            shown = TextsOf(dialog);
+            shown = ControlTexts(dialog);
             SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
         }});
         EXPECT_EQ(feature->InvokeShellCommand(selection, command), RESULT_ERROR);

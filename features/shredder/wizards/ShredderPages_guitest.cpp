@@ -36,21 +36,6 @@ using namespace Velmorak::TestWindows;
 
 namespace {
 
-BOOL CALLBACK CollectText(HWND window, LPARAM texts)
-{
-    wchar_t text[1024] = {};
-    GetWindowTextW(window, text, 1024);
-    *reinterpret_cast<std::wstring*>(texts) += std::wstring(text) + L"\n";
-    return TRUE;
-}
-
-std::wstring TextsOf(HWND dialog)
-{
-    std::wstring texts;
-    EnumChildWindows(dialog, CollectText, reinterpret_cast<LPARAM>(&texts));
-    return texts;
-}
-
 std::wstring Key(const wchar_t* key);
 
 bool IsWizard(HWND dialog)
@@ -172,7 +157,7 @@ TEST_F(ShredderPages, DroppedFoldersAreCheckedLikeChosenOnes)
             PostDrop(chain.m_files.GetControlWindow(CTaskShredderSelectFiles::LIST), {L"C:\\"});
         },
         [&](HWND message) {
-            rootMessage = IsWizard(message) ? L"(no message)" : TextsOf(message);
+            rootMessage = IsWizard(message) ? L"(no message)" : ControlTexts(message);
             SendMessageW(GetDlgItem(message, IDOK), BM_CLICK, 0, 0);
         },
         [&](HWND) {
@@ -180,14 +165,14 @@ TEST_F(ShredderPages, DroppedFoldersAreCheckedLikeChosenOnes)
                      {std::wstring(windowsOtherCase.GetBuffer())});
         },
         [&](HWND message) {
-            systemQuestion = IsWizard(message) ? L"(no question)" : TextsOf(message);
+            systemQuestion = IsWizard(message) ? L"(no question)" : ControlTexts(message);
             ClickButton(message, L"IDS_DLG_NO");
         },
         [&](HWND) {
             PostDrop(chain.m_files.GetControlWindow(CTaskShredderSelectFiles::LIST), {std::wstring(file.GetBuffer())});
         },
         [&](HWND wizard) {
-            lastTexts = TextsOf(wizard);
+            lastTexts = ControlTexts(wizard);
             Click(wizard, WIZARD_CANCEL);
         },
     });
@@ -238,7 +223,7 @@ TEST_F(ShredderPages, FinishPageOffersTheWipeOfTheFilesDrives)
         std::wstring texts;
         bool backDisabled = false;
         CModalDriver driver({[&](HWND wizard) {
-            texts = TextsOf(wizard);
+            texts = ControlTexts(wizard);
             backDisabled = !IsWindowEnabled(GetDlgItem(wizard, WIZARD_BACK));
             Click(wizard, WIZARD_FINALIZE);
         }});
@@ -294,7 +279,7 @@ TEST_F(ShredderPages, ProhibitedChoiceStays)
         [&](HWND) { SendMessageW(chain.m_choice.GetControlWindow(1), BM_CLICK, 0, 0); },
         [&](HWND wizard) { Click(wizard, WIZARD_NEXT); },
         [&](HWND message) {
-            locked = IsWizard(message) ? L"(no message)" : TextsOf(message);
+            locked = IsWizard(message) ? L"(no message)" : ControlTexts(message);
             SendMessageW(GetDlgItem(message, IDOK), BM_CLICK, 0, 0);
         },
         [&](HWND wizard) {
