@@ -582,7 +582,7 @@ TEST_F(ShredderFilePage, AddFileTakesTheChosenFilesOnce)
             Click(wizard, WIZARD_NEXT);
         },
         [&](HWND message) {
-            question = IsWizard(message) ? L"(no question)" : TextsOf(message);
+            question = IsWizard(message) ? L"(no question)" : ControlTexts(message);
             ClickButton(message, L"IDS_DLG_NO");
         },
         [&](HWND wizard) {
@@ -709,7 +709,7 @@ TEST_F(ShredderDrivePage, FixedDrivesWithTheServicesOnesChecked)
             Click(wizard, WIZARD_NEXT);
         },
         [&](HWND message) {
-            question = IsWizard(message) ? L"(no question)" : TextsOf(message);
+            question = IsWizard(message) ? L"(no question)" : ControlTexts(message);
             ClickButton(message, L"IDS_DLG_NO");
         },
         [&](HWND) {
@@ -720,7 +720,7 @@ TEST_F(ShredderDrivePage, FixedDrivesWithTheServicesOnesChecked)
         },
         [&](HWND wizard) { Click(wizard, WIZARD_NEXT); },
         [&](HWND message) {
-            finalQuestion = IsWizard(message) ? L"(no question)" : TextsOf(message);
+            finalQuestion = IsWizard(message) ? L"(no question)" : ControlTexts(message);
             ClickButton(message, L"IDS_DLG_YES");
         },
         [&](HWND wizard) { Click(wizard, WIZARD_FINALIZE); },
@@ -827,7 +827,7 @@ void CALLBACK AnswerThenFinish(HWND, UINT, UINT_PTR, DWORD)
         return;
     if (!answerer->answered && !IsWizard(dialog)) {
         answerer->answered = true;
-        answerer->question = TextsOf(dialog);
+        answerer->question = ControlTexts(dialog);
         ClickButton(dialog, L"IDS_DLG_NO");
     } else if (answerer->answered && !answerer->finished && IsWizard(dialog) && answerer->finish->GetForm()) {
         answerer->finished = true;
