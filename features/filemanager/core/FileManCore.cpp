@@ -6,6 +6,7 @@
 #include "core/files/Path.h"
 #include "core/text/FormatChecked.h"
 #include "core/text/TextConversion.h"
+#include "crypto/base/ProgressScope.h"
 #include "crypto/fileops/FileCopy.h"
 #include "crypto/fileops/Shredder.h"
 #include "crypto/format/EncryptedFile.h"
@@ -58,6 +59,8 @@ int KindOf(const TStrW& path)
 
 CFileManCore::CFileManCore()
 {
+    m_progress.Attach(CBFXCONTEXT(nullptr, reinterpret_cast<uintptr_t>(&m_progress),
+                                  reinterpret_cast<uintptr_t>(static_cast<CFileManCore*>(this))));
     Reset(true);
 }
 
@@ -68,6 +71,7 @@ CFileManCore::~CFileManCore()
 
 void CFileManCore::Reset(bool newFileObject)
 {
+    StopMonitor();
     if (m_file && m_file->IsOpen())
         m_file->Reset();
     m_file.reset(newFileObject ? new QALT() : nullptr);
@@ -77,6 +81,20 @@ void CFileManCore::Reset(bool newFileObject)
     m_currentFolder = L"/";
     m_addedSources.RemoveAll();
     m_addedItems.RemoveAll();
+}
+
+void CFileManCore::StartMonitor()
+{
+    const TStrW work = GetWorkFolder();
+    if (!work.IsEmpty() && IsDirectory(work))
+        (void)CFolderMon::Start(work, &m_changed, kFolderMonFilter, 1, L"");   // without it only edits go unseen
+}
+
+// Each of count items gets an equal part of the scale; the whole scale when the part is 0.
+int CFileManCore::StepWeight(int count) const
+{
+    const int weight = count > 0 ? m_progress.GetScale() / count : 0;
+    return weight ? weight : m_progress.GetScale();
 }
 
 bool CFileManCore::IsClosed() const
@@ -128,8 +146,10 @@ int CFileManCore::New()
         (void)m_file->Close(nullptr);   // the failure to report is the open's
         m_state = FM_STATE_CLOSED;
     }
-    if (m_state != FM_STATE_CLOSED)
+    if (m_state != FM_STATE_CLOSED) {
+        StartMonitor();
         OnOpened(result);
+    }
     return result;
 }
 
@@ -146,7 +166,7 @@ int CFileManCore::Open(const wchar_t* path, CPassword password)
     int result = m_file->Open(L"");
     if (result == RESULT_SUCCESS) {
         BeginBusy();
-        result = m_file->ReadContent(m_containerPath, password, nullptr);
+        result = m_file->ReadContent(m_containerPath, password, m_progress.GetSink());
         EndBusy();
         if (result == RESULT_SUCCESS)
             m_state = FM_STATE_OPEN;
@@ -157,7 +177,7 @@ int CFileManCore::Open(const wchar_t* path, CPassword password)
         m_state = FM_STATE_CLOSED;
     }
     if (m_state != FM_STATE_CLOSED) {
-        m_changed = 0;
+        StartMonitor();   // clears the changed flag: what the read wrote is no change
         OnOpened(result);
     }
     return result;
@@ -184,6 +204,7 @@ int CFileManCore::CheckSources(const TArray<TStrW>& sources) const
 
 int CFileManCore::Add(TArray<TStrW>& sources, int overwrite, int now)
 {
+    CFileManProgress::Scope scope(m_progress, 0);
     if (m_state == FM_STATE_CLOSED && IsClosed())
         return RESULT_WRONG_MODE;
     for (int i = sources.GetCount() - 1; i >= 0; --i)
@@ -213,7 +234,9 @@ int CFileManCore::Add(TArray<TStrW>& sources, int overwrite, int now)
             return RESULT_USER_CANCELED;
     }
     BeginBusy();
+    const int weight = StepWeight(sources.GetCount());
     for (const TStrW& source : sources) {
+        CFileManProgress::Step step(m_progress, weight);
         const TStrW path = MakeSlashPath(source);
         const bool folder = IsDirectory(MakeSlashDirectoryPath(path));
         if (!folder && !IsFile(path)) {
@@ -252,19 +275,29 @@ int CFileManCore::CopyItem(const wchar_t* source, const TStrW& targetFolder, int
 {
     const TStrW path = MakeSlashPath(source);
     TStrW destination = targetFolder + LastComponent(path);
+    CBFXCONTEXT* sink = m_progress.GetSink();
     int result;
+    bool existed;
     if (IsFile(path)) {
-        result = Encryption::CopyFileWithProgress(nullptr, path, destination, 0, overwrite, 0);
+        existed = IsFile(destination) || IsDirectory(destination + L"/");
+        result = Encryption::CopyFileWithProgress(sink, path, destination, 0, overwrite, 0);
     } else if (IsDirectory(MakeSlashDirectoryPath(path))) {
         destination = contentsOnly ? targetFolder : destination + L"/";
+        existed = IsDirectory(destination);
         result = Encryption::CopyFolderTree(MakeSlashDirectoryPath(path), destination, 0, overwrite,
-                                            kCopyStopAtFirstFailure, nullptr);
+                                            kCopyStopAtFirstFailure, sink);
     } else {
         return RESULT_FILE_NOTFOUND;
     }
+    // Only what this copy brought into being goes: an item that was there before holds more
+    // than the cancelled copy (a folder's other files, a file the cancelled copy left alone).
+    if (m_cancel && !contentsOnly && existed)
+        return RESULT_USER_CANCELED;
     if (m_cancel && !contentsOnly) {
-        (void)(IsDirectory(destination) ? ShredFolderTree(nullptr, destination, 0, 0)
-                                        : ShredFileWithProgress(destination, 0, nullptr));
+        if (IsDirectory(destination))
+            (void)ShredFolderTree(nullptr, destination, 0, 0);   // the cancel is the answer
+        else if (IsFile(destination))
+            (void)ShredFileWithProgress(destination, 0, nullptr);
         return RESULT_USER_CANCELED;
     }
     return result;
@@ -325,7 +358,10 @@ int CFileManCore::Extract(const TArray<TStrW>* items, const wchar_t* targetFolde
     if (!items) {
         result = CopyItem(RemoveTrailingSlash(GetWorkFolder()), target, overwrite, true);
     } else {
+        CFileManProgress::Scope scope(m_progress, 0);
+        const int weight = StepWeight(items->GetCount());
         for (const TStrW& item : *items) {
+            CFileManProgress::Step step(m_progress, weight);
             TStrW path;
             result = ContainerToAbsolutePath(item, path);
             if (result == RESULT_SUCCESS)
@@ -342,6 +378,11 @@ int CFileManCore::Remove(const TArray<TStrW>& items, const TArray<TStrW>& contai
 {
     if (IsClosed())
         return RESULT_WRONG_MODE;
+    if (m_interactive) {
+        int answer = 0;
+        if (AskRemove(answer, items) != RESULT_SUCCESS && !answer)
+            return RESULT_SUCCESS;   // the user said no: nothing to report
+    }
     if (items.GetCount() == 0)
         return RESULT_FILE_NOTSPECIFIED;
     m_state = FM_STATE_REMOVING;
@@ -356,7 +397,11 @@ int CFileManCore::ShredItems(const TArray<TStrW>& items, bool stopAtError)
 {
     int last = RESULT_SUCCESS;
     const TStrW work = GetWorkFolder();
+    CFileManProgress::Scope scope(m_progress, 0);
+    const int weight = StepWeight(items.GetCount());
+    CBFXCONTEXT* sink = m_progress.GetSink();
     for (const TStrW& item : items) {
+        CFileManProgress::Step step(m_progress, weight);
         TStrW path;
         int result = ContainerToAbsolutePath(item, path);
         // the working folder itself is not an item of the container
@@ -366,9 +411,9 @@ int CFileManCore::ShredItems(const TArray<TStrW>& items, bool stopAtError)
             if (!IsFile(path) && !IsDirectory(path) && IsDirectory(path + L"/"))
                 path += L"/";
             if (IsFile(path))
-                result = ShredFileWithProgress(path, 0, nullptr);
+                result = ShredFileWithProgress(path, 0, sink);
             else if (IsDirectory(path))
-                result = ShredFolderTree(nullptr, MakeSlashDirectoryPath(path), uint8_t(m_removalScheme), 0);
+                result = ShredFolderTree(sink, MakeSlashDirectoryPath(path), uint8_t(m_removalScheme), 0);
             else
                 result = RESULT_PARAMETER_INVALID;
         }
@@ -396,6 +441,8 @@ void CFileManCore::ForgetAddedItems(const TArray<TStrW>& containerItems)
 
 int CFileManCore::Save(int safe)
 {
+    CFileManProgress::Scope scope(m_progress, 0);
+    CFileManProgress::Step step(m_progress, 0);
     if (m_containerPath.IsEmpty())
         return RESULT_FILE_NOTSPECIFIED;
     if (m_file->GetPassword().GetPassword().IsEmpty())
@@ -416,30 +463,43 @@ int CFileManCore::Save(int safe)
         if (result != RESULT_SUCCESS)
             return result;
     }
-    return m_file->Write(m_containerPath, m_file->GetPassword(), nullptr);
+    return m_file->Write(m_containerPath, m_file->GetPassword(), m_progress.GetSink());
 }
 
 int CFileManCore::EncryptItemsToFile(const TStrW& path, const CPassword& password, const TArray<TStrW>& sources)
 {
+    CFileManProgress::Scope scope(m_progress, 100);
+    CBFXCONTEXT* sink = m_progress.GetSink();
     QALT file;
     int result = file.Open(L"");
     if (result != RESULT_SUCCESS)
         return result;
     const TStrW root = MakeSlashDirectoryPath(file.GetWorkFolder());
-    for (const TStrW& source : sources) {
-        const TStrW item = MakeSlashPath(source);
-        if (IsFile(item))
-            result = Encryption::CopyFileWithProgress(nullptr, item, root + LastComponent(item), 0, 1, 0);
-        else if (IsDirectory(MakeSlashDirectoryPath(item)))
-            result = Encryption::CopyFolderTree(MakeSlashDirectoryPath(item), root + LastComponent(item) + L"/", 0, 1,
-                                                0x40, nullptr);
-        else
-            result = RESULT_FILE_NOTFOUND;
-        if (result != RESULT_SUCCESS)
-            break;
+    {
+        CFileManProgress::Step step(m_progress, 40);
+        ProgressScope range(sink);
+        int done = 0;
+        for (const TStrW& source : sources) {
+            const TStrW item = MakeSlashPath(source);
+            if (IsFile(item))
+                result = Encryption::CopyFileWithProgress(sink, item, root + LastComponent(item), 0, 1, 0);
+            else if (IsDirectory(MakeSlashDirectoryPath(item)))
+                result = Encryption::CopyFolderTree(MakeSlashDirectoryPath(item), root + LastComponent(item) + L"/", 0,
+                                                    1, 0x40, sink);
+            else
+                result = RESULT_FILE_NOTFOUND;
+            if (result != RESULT_SUCCESS)
+                break;
+            if (range.SetPosition(100.0 * ++done / sources.GetCount()) == RESULT_USER_CANCELED)
+                result = RESULT_USER_CANCELED;
+            if (result != RESULT_SUCCESS)
+                break;
+        }
     }
-    if (result == RESULT_SUCCESS)
-        result = file.Write(path, password, nullptr);
+    if (result == RESULT_SUCCESS) {
+        CFileManProgress::Step step(m_progress, 60);
+        result = file.Write(path, password, sink);
+    }
     // the plain copies are shredded whatever the write said; its answer is the one that counts
     (void)file.Close(nullptr);
     return result;
@@ -483,12 +543,17 @@ int CFileManCore::TrySave()
 
 int CFileManCore::Close(int save, int safe)
 {
+    CFileManProgress::Scope scope(m_progress, 0);
     if (m_state == FM_STATE_CLOSED && IsClosed())
         return RESULT_WRONG_MODE;
     int result = RESULT_SUCCESS;
-    if (save && IsModified()) {
+    const bool saving = save && IsModified();
+    if (saving) {
         BeginBusy();
-        result = Save(safe);
+        {
+            CFileManProgress::Step step(m_progress, m_progress.GetScale() / 2);
+            result = Save(safe);
+        }
         EndBusy();
         // the working folder is the only copy of the changes: never shred it after a failed save
         if (result != RESULT_SUCCESS)
@@ -497,8 +562,11 @@ int CFileManCore::Close(int save, int safe)
     BeginBusy();
     m_state = FM_STATE_CLOSING;
     const TStrW work = GetWorkFolder();
-    if (!work.IsEmpty() && IsDirectory(work))
-        result = ShredFolderTree(nullptr, work, uint8_t(m_removalScheme), 0);
+    {
+        CFileManProgress::Step step(m_progress, saving ? m_progress.GetScale() / 2 : 0);
+        if (!work.IsEmpty() && IsDirectory(work))
+            result = ShredFolderTree(m_progress.GetSink(), work, uint8_t(m_removalScheme), 0);
+    }
     // the file object keeps a folder that could not be emptied, so that a later close tries again
     EndBusy();
     if (result != RESULT_USER_CANCELED && !FolderHasEntries(work)) {

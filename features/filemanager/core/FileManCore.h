@@ -5,6 +5,9 @@
 #include "core/containers/Array.h"
 #include "core/text/Str.h"
 #include "crypto/keys/Password.h"
+#include "features/filemanager/core/FileManProgress.h"
+#include "features/filemanager/core/FolderMon.h"
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -29,14 +32,17 @@ enum : uint32_t {
     FM_STATE_CLOSING = 0x1402,
 };
 
-class CFileManCore {
+// The core is its own folder monitor: while a container is open the monitor watches the working
+// folder, so that changes made from outside (a file edited in place) count as changes. Owners
+// stop it in their destructors (StopMonitor), before the hooks it calls are gone.
+class CFileManCore : public CFolderMon {
 public:
     CFileManCore();
-    virtual ~CFileManCore();
+    ~CFileManCore() override;
     CFileManCore(const CFileManCore&) = delete;
     CFileManCore& operator=(const CFileManCore&) = delete;
 
-    virtual void OnFolderChanged() = 0;
+    void OnFolderChanged() override = 0;
     // May drop entries that name the container itself from the caller's list.
     [[nodiscard]] virtual int Add(TArray<TStrW>& sources, int overwrite, int now);
     [[nodiscard]] virtual int Close(int save, int safe);
@@ -47,6 +53,14 @@ public:
     virtual void OnClosed(int result) = 0;
     // Non-zero: the user declined; overwrite set to 1: the user agreed.
     virtual int AskOverwrite(int& overwrite, const TArray<TStrW>& names) = 0;
+    // Asked by Remove while the interactive flag is set; answer 1 means yes. The core itself
+    // asks nobody and removes.
+    virtual int AskRemove(int& answer, const TArray<TStrW>& items)
+    {
+        (void)items;
+        answer = 1;
+        return 0;
+    }
 
     [[nodiscard]] int New();
     [[nodiscard]] int Open(const wchar_t* path, CPassword password);
@@ -79,7 +93,16 @@ public:
     TStrW GetCurrentFolder(bool absolute) const;
     void SetCurrentFolder(const wchar_t* path);
 
+    // The owner sets it while an operation runs (from its progress hook); BeginBusy clears it.
     void SetCancel() { m_cancel = 1; }
+    void ClearCancel() { m_cancel = 0; }
+    bool IsCancelRequested() const { return m_cancel != 0; }
+    void SetInteractive(int interactive) { m_interactive = interactive ? 1 : 0; }
+    bool IsInteractive() const { return m_interactive != 0; }
+    CFileManProgress& GetProgress() { return m_progress; }
+
+protected:
+    void StopMonitor() { (void)CFolderMon::Stop(); }   // a monitor that outlives 3000 ms is left alone
 
 private:
     void Reset(bool newFileObject);
@@ -91,24 +114,28 @@ private:
     [[nodiscard]] int CheckSources(const TArray<TStrW>& sources) const;
     [[nodiscard]] int CreateTrialFile(TStrW& path) const;
     // A container without a file yet is written straight from the sources the owner chose.
-    [[nodiscard]] static int EncryptItemsToFile(const TStrW& path, const CPassword& password,
-                                                const TArray<TStrW>& sources);
+    [[nodiscard]] int EncryptItemsToFile(const TStrW& path, const CPassword& password, const TArray<TStrW>& sources);
+    void StartMonitor();
+    int StepWeight(int count) const;
 
     TStrW m_containerPath;
     TStrW m_currentFolder;
     std::unique_ptr<Encryption::QALT> m_file;
     int32_t m_removalScheme = 0;
-    int32_t m_changed = 0;
+    std::atomic<int32_t> m_changed{0};   // written by the monitor's thread
+    CFileManProgress m_progress;
     uint32_t m_state = FM_STATE_CLOSED;
     TArray<TStrW> m_addedSources;
     TArray<TStrW> m_addedItems;
     TArray<TStrW> m_pending;
     int32_t m_cancel = 0;
+    int32_t m_interactive = 0;
 };
 
 // The core without a user interface: used for password trials and by tests.
 class CFileManCoreImpl : public CFileManCore {
 public:
+    ~CFileManCoreImpl() override { StopMonitor(); }
     void OnFolderChanged() override {}
     void BeginBusy() override {}
     void EndBusy() override {}
