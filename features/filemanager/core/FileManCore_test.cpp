@@ -7,6 +7,9 @@
 #include "crypto/testing/CarrierTestFiles.h"
 #include "crypto/testing/TestPassword.h"
 #include "features/filemanager/core/FileManCore.h"
+#include "features/filemanager/core/FileManUse.h"
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 #include <windows.h>
@@ -81,6 +84,129 @@ TArray<TStrW> One(const TStrW& text)
 }
 
 std::vector<uint8_t> Bytes(const TStrW& path) { return Files::ReadBytes(path); }
+
+// The entries of a folder tree, as paths below it; what a cancelled copy must not add to.
+std::vector<TStrW> Entries(const TStrW& folder, const TStrW& below = L"")
+{
+    std::vector<TStrW> entries;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(MakeBackslashPath(folder + below + L"*"), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return entries;
+    do {
+        if (!wcscmp(data.cFileName, L".") || !wcscmp(data.cFileName, L".."))
+            continue;
+        const TStrW name = below + data.cFileName;
+        entries.push_back(name);
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            for (const TStrW& inner : Entries(folder, name + L"/"))
+                entries.push_back(inner);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    std::sort(entries.begin(), entries.end(), [](const TStrW& a, const TStrW& b) { return a.Compare(b) < 0; });
+    return entries;
+}
+
+// An owner that records every percentage and cancels at a chosen report, either by answering
+// the cancel code or, as the window does, by setting the cancel flag.
+class CProgressCore : public CFileManCoreImpl {
+public:
+    enum How { kNever, kAnswer, kFlag };
+    int OnProgress(int kind, int percentage, int) override
+    {
+        EXPECT_EQ(1, kind);
+        percentages.push_back(percentage);
+        if (how == kNever || int(percentages.size()) <= cancelAfter)
+            return 0;
+        if (how == kFlag) {
+            SetCancel();
+            return 0;
+        }
+        return RESULT_USER_CANCELED;
+    }
+    void BeginBusy() override { ClearCancel(); }
+
+    std::vector<int> percentages;
+    How how = kNever;
+    int cancelAfter = 0;
+};
+
+// Tells the test thread when the monitor saw a change.
+class CWatchedCore : public CFileManCoreImpl {
+public:
+    CWatchedCore() : changed(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+    ~CWatchedCore() override
+    {
+        StopMonitor();   // before the event goes
+        CloseHandle(changed);
+    }
+    void OnFolderChanged() override { SetEvent(changed); }
+    HANDLE changed;
+};
+
+// The user of the window, scripted: what each prompt answers, and which prompts were asked.
+class CScriptedUse : public CFileManUse {
+public:
+    ~CScriptedUse() override { StopMonitor(); }
+    void OnFolderChanged() override {}
+    void BeginBusy() override { ClearCancel(); }
+    void EndBusy() override {}
+    int OnProgress(int, int, int) override { return 0; }
+    void OnOpened(int) override {}
+    void OnClosed(int) override {}
+    int AskOverwrite(int&, const TArray<TStrW>&) override { return 7; }
+    int ChooseFile(TStrW&, int, int) override { return RESULT_USER_CANCELED; }
+    int GetPassword(CPassword& password, int operation) override
+    {
+        asked.push_back(operation);
+        password = oldPassword;
+        return RESULT_SUCCESS;
+    }
+    int GetNewPassword(CPassword& password, int operation) override
+    {
+        asked.push_back(-operation);
+        password = newPassword;
+        return RESULT_SUCCESS;
+    }
+    int AskSaveChanges(int& answer) override
+    {
+        answer = 7;
+        return RESULT_SUCCESS;
+    }
+    int AskRemove(int& answer, const TArray<TStrW>&) override
+    {
+        ++removeAsked;
+        answer = removeYes ? 1 : 0;
+        return removeYes ? RESULT_SUCCESS : 7;
+    }
+    int ChooseItemsToAdd(TArray<TStrW>& items, int& overwrite, int folder) override
+    {
+        addFolder = folder;
+        items = toAdd;
+        overwrite = 0;
+        return addAnswer;
+    }
+    int ChooseExtractFolder(TArray<TStrW>& items, TStrW& folder, int& overwrite, int& selectionOnly) override
+    {
+        items = toExtract;
+        folder = extractFolder;
+        overwrite = 1;
+        selectionOnly = selection;
+        return RESULT_SUCCESS;
+    }
+
+    CPassword oldPassword;
+    CPassword newPassword;
+    std::vector<int> asked;
+    int removeAsked = 0;
+    bool removeYes = false;
+    TArray<TStrW> toAdd;
+    int addAnswer = RESULT_SUCCESS;
+    int addFolder = -1;
+    TArray<TStrW> toExtract;
+    TStrW extractFolder;
+    int selection = 0;
+};
 
 TStrW TrialName(DWORD tick, const TStrW& extension)
 {
@@ -357,4 +483,222 @@ TEST_F(FileManCoreTest, DeferredAddIsWrittenByTheFirstSave)
     EXPECT_TRUE(IsFile(reader.GetWorkFolder() + L"one.txt"));
     EXPECT_TRUE(IsFile(reader.GetWorkFolder() + L"Folder/two.txt"));
     EXPECT_EQ(RESULT_SUCCESS, reader.Close(0, 0));
+}
+
+// Every long operation reaches the owner as one percentage that ends at 100, however deep the
+// copies and shreds below it report; for the file operations it only rises. (The encrypted-file
+// writer starts phases of its own over, so a save may step back.)
+TEST_F(FileManCoreTest, OperationsReportOneRisingPercentage)
+{
+    const TStrW container = m_data / L"x.zub";
+    MakeContainer(container);
+    CProgressCore core;
+    ASSERT_EQ(RESULT_SUCCESS, core.Open(container, TestPassword(L"secret")));
+    ASSERT_TRUE(m_data.MakeFolder(L"more"));
+    ASSERT_TRUE(m_data.WriteFile(L"more/a.txt", "a", 1));
+    ASSERT_TRUE(m_data.WriteFile(L"more/b.txt", Files::Noise(300000, 3).data(), 300000));
+    ASSERT_TRUE(m_data.WriteFile(L"c.txt", "c", 1));
+    TArray<TStrW> extract = One(TStrW(L"/more/"));
+    TArray<TStrW> remove(TStrW(L"/more/"), TStrW(L"/c.txt"));
+    const struct {
+        const char* what;
+        bool rising;
+        std::function<int()> run;
+    } operations[] = {
+        {"add", true, [&] { TArray<TStrW> s(m_data / L"more", m_data / L"c.txt"); return core.Add(s, 0, 1); }},
+        {"extract", true, [&] { return core.Extract(&extract, m_data / L"out/", 1); }},
+        {"save", false, [&] { return core.Save(1); }},
+        {"remove", true, [&] { return core.Remove(remove, TArray<TStrW>()); }},
+        {"close", false, [&] { return core.Close(1, 1); }},
+    };
+    for (const auto& operation : operations) {
+        SCOPED_TRACE(operation.what);
+        core.percentages.clear();
+        ASSERT_EQ(RESULT_SUCCESS, operation.run());
+        ASSERT_FALSE(core.percentages.empty());
+        if (operation.rising)
+            EXPECT_TRUE(std::is_sorted(core.percentages.begin(), core.percentages.end()))
+                << testing::PrintToString(core.percentages);
+        EXPECT_LE(0, *std::min_element(core.percentages.begin(), core.percentages.end()));
+        EXPECT_GE(100, *std::max_element(core.percentages.begin(), core.percentages.end()));
+        EXPECT_EQ(100, core.percentages.back());
+    }
+    EXPECT_TRUE(core.IsClosed());
+}
+
+// A cancel in the middle of a file's copy stops the copy there: the answer is the cancel code,
+// no part of the file is left in the working folder, and nothing is recorded as added.
+TEST_F(FileManCoreTest, CancelInsideACopyLeavesNoHalfFile)
+{
+    const TStrW container = m_data / L"x.zub";
+    MakeContainer(container);
+    // 16 blocks of the copy: the cancel comes after the second
+    ASSERT_TRUE(m_data.WriteFile(L"big.bin", Files::Noise(1 << 20, 5).data(), 1 << 20));
+    for (CProgressCore::How how : {CProgressCore::kAnswer, CProgressCore::kFlag}) {
+        SCOPED_TRACE(how);
+        CProgressCore core;
+        ASSERT_EQ(RESULT_SUCCESS, core.Open(container, TestPassword(L"secret")));
+        core.percentages.clear();
+        core.how = how;
+        core.cancelAfter = 2;
+        const TStrW work = core.GetWorkFolder();
+        const std::vector<TStrW> before = Entries(work);
+        TArray<TStrW> sources = One(m_data / L"big.bin");
+        EXPECT_EQ(RESULT_USER_CANCELED, core.Add(sources, 0, 1));
+        EXPECT_LT(core.percentages.size(), 10u);   // stopped, not run to the end
+        EXPECT_EQ(before, Entries(work));
+        TArray<TStrW> added;
+        EXPECT_EQ(0, core.GetAddedSources(added));
+        core.how = CProgressCore::kNever;
+        EXPECT_EQ(RESULT_SUCCESS, core.Close(0, 0));
+    }
+}
+
+// A cancelled add into a folder the container had already must not take that folder's other
+// files with it: only what the cancelled copy brought into being goes.
+TEST_F(FileManCoreTest, CancelledAddKeepsWhatWasThereBefore)
+{
+    const TStrW container = m_data / L"x.zub";
+    MakeContainer(container);
+    ASSERT_TRUE(m_data.MakeFolder(L"update"));
+    ASSERT_TRUE(m_data.MakeFolder(L"update/Folder"));
+    ASSERT_TRUE(m_data.WriteFile(L"update/Folder/three.txt", "3", 1));
+    CProgressCore core;
+    ASSERT_EQ(RESULT_SUCCESS, core.Open(container, TestPassword(L"secret")));
+    core.how = CProgressCore::kFlag;
+    const TStrW work = core.GetWorkFolder();
+    TArray<TStrW> sources = One(m_data / L"update/Folder");
+    EXPECT_EQ(RESULT_USER_CANCELED, core.Add(sources, 1, 1));
+    EXPECT_TRUE(IsFile(work + L"Folder/two.txt"));
+    core.how = CProgressCore::kNever;
+    EXPECT_EQ(RESULT_SUCCESS, core.Close(0, 0));
+
+    // a folder the cancelled add brought in goes entirely
+    CProgressCore fresh;
+    ASSERT_EQ(RESULT_SUCCESS, fresh.Open(container, TestPassword(L"secret")));
+    fresh.how = CProgressCore::kFlag;
+    TArray<TStrW> update = One(m_data / L"update");
+    EXPECT_EQ(RESULT_USER_CANCELED, fresh.Add(update, 0, 1));
+    EXPECT_FALSE(IsDirectory(fresh.GetWorkFolder() + L"update/"));
+    fresh.how = CProgressCore::kNever;
+    EXPECT_EQ(RESULT_SUCCESS, fresh.Close(0, 0));
+}
+
+// A file changed in the working folder by another program (one opened from the view and saved)
+// is a change of the container, so that closing asks to save it; the monitor ends with the close.
+TEST_F(FileManCoreTest, OutsideChangesInTheWorkingFolderMarkTheContainerChanged)
+{
+    const TStrW container = m_data / L"x.zub";
+    MakeContainer(container);
+    CWatchedCore core;
+    ASSERT_EQ(RESULT_SUCCESS, core.Open(container, TestPassword(L"secret")));
+    EXPECT_TRUE(core.IsRunning());
+    EXPECT_FALSE(core.IsModified());
+    const TStrW edited = core.GetWorkFolder() + L"edited.txt";
+    ASSERT_TRUE(Files::WriteBytes(edited, {'n', 'e', 'w'}));
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(core.changed, 20000));
+    EXPECT_TRUE(core.IsModified());
+    EXPECT_EQ(RESULT_SUCCESS, core.Close(1, 1));
+    EXPECT_FALSE(core.IsRunning());
+    CFileManCoreImpl reader;
+    ASSERT_EQ(RESULT_SUCCESS, reader.Open(container, TestPassword(L"secret")));
+    EXPECT_TRUE(IsFile(reader.GetWorkFolder() + L"edited.txt"));
+    EXPECT_EQ(RESULT_SUCCESS, reader.Close(0, 0));
+}
+
+// The window's add command: nothing happens while closed or when the user cancels the choice.
+TEST_F(FileManCoreTest, UseAddsWhatTheUserChooses)
+{
+    CScriptedUse use;
+    EXPECT_EQ(RESULT_WRONG_MODE, use.AddFromUser(0));
+    ASSERT_EQ(RESULT_SUCCESS, use.New());
+    const TStrW work = use.GetWorkFolder();
+    use.toAdd = Sources();
+    use.addAnswer = RESULT_USER_CANCELED;
+    EXPECT_EQ(RESULT_USER_CANCELED, use.AddFromUser(1));
+    EXPECT_EQ(1, use.addFolder);
+    EXPECT_TRUE(Entries(work).empty());
+    use.addAnswer = RESULT_SUCCESS;
+    EXPECT_EQ(RESULT_SUCCESS, use.AddFromUser(0));
+    EXPECT_EQ(0, use.addFolder);
+    EXPECT_TRUE(IsFile(work + L"one.txt"));
+    EXPECT_TRUE(IsFile(work + L"Folder/two.txt"));
+    EXPECT_EQ(RESULT_SUCCESS, use.Close(0, 0));
+}
+
+// Extract takes the chosen items only when the user asked for the selection only.
+TEST_F(FileManCoreTest, UseExtractsTheSelectionOrEverything)
+{
+    const TStrW container = m_data / L"x.zub";
+    MakeContainer(container);
+    CScriptedUse use;
+    EXPECT_EQ(RESULT_WRONG_MODE, use.Extract());
+    ASSERT_EQ(RESULT_SUCCESS, use.Open(container, TestPassword(L"secret")));
+    use.toExtract = One(TStrW(L"/one.txt"));
+    const struct {
+        int selection;
+        const wchar_t* folder;
+        std::vector<TStrW> entries;
+    } cases[] = {
+        {1, L"some/", {L"one.txt"}},
+        {0, L"all/", {L"Folder", L"Folder/two.txt", L"one.txt"}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.selection);
+        use.selection = row.selection;
+        use.extractFolder = m_data / row.folder;
+        EXPECT_EQ(RESULT_SUCCESS, use.Extract());
+        EXPECT_EQ(row.entries, Entries(m_data / row.folder));
+    }
+    EXPECT_EQ(RESULT_SUCCESS, use.Close(0, 0));
+}
+
+// The change asks for the old password first and stops at a wrong one before asking the new.
+TEST_F(FileManCoreTest, UseChangesThePasswordAfterCheckingTheOldOne)
+{
+    const TStrW container = m_data / L"x.zub";
+    MakeContainer(container);
+    {
+        CScriptedUse use;
+        ASSERT_EQ(RESULT_SUCCESS, use.New());
+        EXPECT_EQ(RESULT_WRONG_MODE, use.ChangePassword());   // a new container has no password yet
+        EXPECT_TRUE(use.asked.empty());
+        EXPECT_EQ(RESULT_SUCCESS, use.Close(0, 0));
+    }
+    CScriptedUse use;
+    ASSERT_EQ(RESULT_SUCCESS, use.Open(container, TestPassword(L"secret")));
+    use.oldPassword = TestPassword(L"guess");
+    use.newPassword = TestPassword(L"fresh");
+    EXPECT_EQ(RESULT_PASSWORD_WRONG, use.ChangePassword());
+    EXPECT_EQ(std::vector<int>({260}), use.asked);
+    use.oldPassword = TestPassword(L"secret");
+    EXPECT_EQ(RESULT_SUCCESS, use.ChangePassword());
+    EXPECT_EQ(std::vector<int>({260, 260, -260}), use.asked);
+    EXPECT_EQ(RESULT_SUCCESS, use.Close(1, 1));
+    EXPECT_EQ(RESULT_SUCCESS, CFileManCore::TryOpen(container, TestPassword(L"fresh")));
+}
+
+// While interactive, removing asks first, and a No changes nothing and reports nothing.
+TEST_F(FileManCoreTest, UseAsksBeforeRemovingOnlyWhileInteractive)
+{
+    const TStrW container = m_data / L"x.zub";
+    MakeContainer(container);
+    CScriptedUse use;
+    ASSERT_EQ(RESULT_SUCCESS, use.Open(container, TestPassword(L"secret")));
+    const TStrW work = use.GetWorkFolder();
+    TArray<TStrW> items = One(TStrW(L"/one.txt"));
+    use.SetInteractive(1);
+    EXPECT_EQ(RESULT_SUCCESS, use.Remove(items, items));
+    EXPECT_EQ(1, use.removeAsked);
+    EXPECT_TRUE(IsFile(work + L"one.txt"));
+    use.removeYes = true;
+    EXPECT_EQ(RESULT_SUCCESS, use.Remove(items, items));
+    EXPECT_EQ(2, use.removeAsked);
+    EXPECT_FALSE(IsFile(work + L"one.txt"));
+    use.SetInteractive(0);
+    TArray<TStrW> folder = One(TStrW(L"/Folder/"));
+    EXPECT_EQ(RESULT_SUCCESS, use.Remove(folder, folder));
+    EXPECT_EQ(2, use.removeAsked);
+    EXPECT_FALSE(IsDirectory(work + L"Folder/"));
+    EXPECT_EQ(RESULT_SUCCESS, use.Close(0, 0));
 }
