@@ -144,14 +144,14 @@ public:
     HANDLE changed;
 };
 
-// The user of the window, scripted: what each prompt answers, and which prompts were asked.
+// The user of the window, scripted: what each prompt answers, and which prompts were asked. It
+// shows no progress: the working copy's own answer to the reports is the one in use.
 class CScriptedUse : public CFileManUse {
 public:
     ~CScriptedUse() override { StopMonitor(); }
     void OnFolderChanged() override {}
     void BeginBusy() override { ClearCancel(); }
     void EndBusy() override {}
-    int OnProgress(int, int, int) override { return 0; }
     void OnOpened(int) override {}
     void OnClosed(int) override {}
     int AskOverwrite(int&, const TArray<TStrW>&) override { return 7; }

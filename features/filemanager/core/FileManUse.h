@@ -22,6 +22,9 @@ public:
     virtual int GetNewPassword(CPassword& password, int operation) = 0;
     // answer 0 (yes), 7 (no) or 40 (cancel).
     virtual int AskSaveChanges(int& answer) = 0;
+    // An owner without a progress display lets every operation go on: any other answer
+    // would stop the reporter, so that nothing could be opened or added.
+    int OnProgress(int, int, int) override { return 0; }
     int AskRemove(int& answer, const TArray<TStrW>& items) override = 0;
     virtual int ChooseItemsToAdd(TArray<TStrW>& items, int& overwrite, int folder) = 0;
     virtual int ChooseExtractFolder(TArray<TStrW>& items, TStrW& folder, int& overwrite, int& selectionOnly) = 0;
