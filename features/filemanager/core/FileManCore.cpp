@@ -11,6 +11,7 @@
 #include "crypto/fileops/Shredder.h"
 #include "crypto/format/EncryptedFile.h"
 #include "features/filemanager/items/FileManItem.h"
+#include "features/filemanager/items/ShellPaths.h"
 #include <windows.h>
 
 namespace Velmorak {
@@ -41,6 +42,19 @@ bool IsWithin(const TStrW& path, const TStrW& folder)
 {
     return !folder.IsEmpty() && path.GetLength() >= folder.GetLength() &&
            CompareNoCase(path.Left(folder.GetLength()), folder) == 0;
+}
+
+// The long form of a folder path (final '/').
+TStrW LongFolderPath(const TStrW& folder)
+{
+    return MakeSlashDirectoryPath(GetLongPath(RemoveTrailingSlash(folder)));
+}
+
+// Whether the folder path (final '/') lies in or is the folder, in the short or the long form
+// of both: a TEMP of short components holds working folders that the shell names in long ones.
+bool IsWithinEitherForm(const TStrW& path, const TStrW& folder, const TStrW& longFolder)
+{
+    return IsWithin(path, folder) || IsWithin(LongFolderPath(path), longFolder);
 }
 
 TStrW LastComponent(const TStrW& path)
@@ -107,9 +121,12 @@ bool CFileManCore::IsModified()
     return m_file && !IsClosed() && (m_changed || m_file->IsModified(nullptr));
 }
 
-TStrW CFileManCore::GetWorkFolder() const
+TStrW CFileManCore::GetWorkFolder(bool longForm) const
 {
-    return m_file ? MakeSlashDirectoryPath(m_file->GetWorkFolder()) : TStrW();
+    if (!m_file)
+        return TStrW();
+    const TStrW folder = MakeSlashDirectoryPath(m_file->GetWorkFolder());
+    return longForm && !folder.IsEmpty() ? MakeSlashDirectoryPath(GetLongPath(folder)) : folder;
 }
 
 bool CFileManCore::WorkFolderHasFiles() const
@@ -194,9 +211,11 @@ int CFileManCore::TryOpen(const wchar_t* path, CPassword password)
 int CFileManCore::CheckSources(const TArray<TStrW>& sources) const
 {
     const TStrW work = GetWorkFolder();
+    const TStrW longWork = GetWorkFolder(true);
     for (const TStrW& source : sources) {
+        const TStrW folder = CanonicalFolderPath(MakeSlashDirectoryPath(source));
         // a source that holds the working folder would be copied into itself without end
-        if (IsDirectory(MakeSlashDirectoryPath(source)) && IsWithin(work, CanonicalFolderPath(MakeSlashDirectoryPath(source))))
+        if (IsDirectory(folder) && (IsWithin(work, folder) || IsWithin(longWork, LongFolderPath(folder))))
             return RESULT_FILESYS_TARGETFILE_IS_SOURCEFILE;
     }
     return RESULT_SUCCESS;
@@ -314,7 +333,7 @@ int CFileManCore::ContainerToAbsolutePath(const wchar_t* item, TStrW& absolute) 
     const TStrW joined = IsAbsoluteDrivePath(text) ? text : work + text;
     // ".." and doubled separators are resolved before the check, so nothing can step outside
     const TStrW canonical = CanonicalFolderPath(joined);
-    if (!IsWithin(canonical, work))
+    if (!IsWithinEitherForm(canonical, work, GetWorkFolder(true)))
         return RESULT_FILESYS_PATH_INVALID;
     absolute = folder || canonical.GetLength() == work.GetLength() ? canonical : CanonicalFilePath(joined);
     return RESULT_SUCCESS;
@@ -322,8 +341,8 @@ int CFileManCore::ContainerToAbsolutePath(const wchar_t* item, TStrW& absolute) 
 
 TStrW CFileManCore::AbsoluteToContainerPath(const wchar_t* path) const
 {
-    const TStrW work = GetWorkFolder();
-    const TStrW text = MakeSlashPath(path);
+    const TStrW work = GetWorkFolder(true);
+    const TStrW text = MakeSlashPath(path && *path ? GetLongPath(path) : TStrW());
     if (work.IsEmpty() || text.IsEmpty() || !IsWithin(text, work))
         return TStrW();
     return text.Mid(work.GetLength() - 1);
@@ -341,7 +360,7 @@ void CFileManCore::SetCurrentFolder(const wchar_t* path)
 {
     TStrW text = MakeSlashDirectoryPath(path);
     TStrW absolute;
-    if (IsWithin(text, GetWorkFolder()))
+    if (IsAbsoluteDrivePath(text))
         text = AbsoluteToContainerPath(text);
     if (ContainerToAbsolutePath(text, absolute) == RESULT_SUCCESS && IsDirectory(absolute))
         m_currentFolder = AbsoluteToContainerPath(absolute);
@@ -397,6 +416,7 @@ int CFileManCore::ShredItems(const TArray<TStrW>& items, bool stopAtError)
 {
     int last = RESULT_SUCCESS;
     const TStrW work = GetWorkFolder();
+    const TStrW longWork = GetWorkFolder(true);
     CFileManProgress::Scope scope(m_progress, 0);
     const int weight = StepWeight(items.GetCount());
     CBFXCONTEXT* sink = m_progress.GetSink();
@@ -405,7 +425,8 @@ int CFileManCore::ShredItems(const TArray<TStrW>& items, bool stopAtError)
         TStrW path;
         int result = ContainerToAbsolutePath(item, path);
         // the working folder itself is not an item of the container
-        if (result == RESULT_SUCCESS && CompareNoCase(MakeSlashDirectoryPath(path), work) == 0)
+        if (result == RESULT_SUCCESS && (CompareNoCase(MakeSlashDirectoryPath(path), work) == 0 ||
+                                         CompareNoCase(LongFolderPath(MakeSlashDirectoryPath(path)), longWork) == 0))
             result = RESULT_FILESYS_PATH_INVALID;
         if (result == RESULT_SUCCESS) {
             if (!IsFile(path) && !IsDirectory(path) && IsDirectory(path + L"/"))

@@ -77,7 +77,8 @@ public:
     bool IsClosed() const;
     bool IsModified();
     uint32_t GetState() const { return m_state; }
-    TStrW GetWorkFolder() const;
+    // With longForm, every component in its long form (a TEMP below C:\DOCUME~1\ is short).
+    TStrW GetWorkFolder(bool longForm = false) const;
     TStrW GetContainerPath() const { return m_containerPath; }
     bool HasContainerPath() const { return !m_containerPath.IsEmpty(); }
     // A new container gets its file and password from its owner before the first save.
@@ -89,6 +90,7 @@ public:
     // A container path ("/Sub/a.txt") as a path in the working folder. Anything that would
     // leave the working folder ("..", another drive) is refused with 251.
     [[nodiscard]] int ContainerToAbsolutePath(const wchar_t* item, TStrW& absolute) const;
+    // Short and long forms of the same path give the same container path; empty outside.
     TStrW AbsoluteToContainerPath(const wchar_t* path) const;
     TStrW GetCurrentFolder(bool absolute) const;
     void SetCurrentFolder(const wchar_t* path);

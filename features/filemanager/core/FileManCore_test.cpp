@@ -702,3 +702,35 @@ TEST_F(FileManCoreTest, UseAsksBeforeRemovingOnlyWhileInteractive)
     EXPECT_FALSE(IsDirectory(work + L"Folder/"));
     EXPECT_EQ(RESULT_SUCCESS, use.Close(0, 0));
 }
+
+// On XP, TEMP is often made of short components (C:\DOCUME~1\...), while the shell views and
+// the user name the same folders in long ones: both forms are one folder to the working copy,
+// for container paths and for the check that keeps the working folder's parents out of it.
+TEST_F(FileManCoreTest, ShortAndLongFormsOfTheWorkingFolderAreOneFolder)
+{
+    wchar_t shortTemp[MAX_PATH] = {};
+    ASSERT_NE(0u, GetShortPathNameW(MakeBackslashPath(m_temp.Path()), shortTemp, MAX_PATH));
+    ASSERT_NE(MakeBackslashPath(m_temp.Path()), TStrW(shortTemp)) << "no short names on this volume";
+    SetEnvironmentVariableW(L"TMP", shortTemp);
+    SetEnvironmentVariableW(L"TEMP", shortTemp);
+
+    CFileManCoreImpl core;
+    ASSERT_EQ(RESULT_SUCCESS, core.New());
+    const TStrW work = core.GetWorkFolder(), longWork = core.GetWorkFolder(true);
+    ASSERT_NE(work, longWork);
+    TArray<TStrW> parent = One(m_temp.Path());
+    EXPECT_EQ(RESULT_FILESYS_TARGETFILE_IS_SOURCEFILE, core.Add(parent, 0, 1));
+    EXPECT_TRUE(Entries(work).empty());
+
+    TArray<TStrW> sources = Sources();
+    ASSERT_EQ(RESULT_SUCCESS, core.Add(sources, 0, 1));
+    EXPECT_EQ(TStrW(L"/one.txt"), core.AbsoluteToContainerPath(longWork + L"one.txt"));
+    EXPECT_EQ(TStrW(L"/one.txt"), core.AbsoluteToContainerPath(work + L"one.txt"));
+    core.SetCurrentFolder(longWork + L"Folder/");
+    EXPECT_EQ(TStrW(L"/Folder/"), core.GetCurrentFolder(false));
+    // the working folder itself, named in its long form, is no item that could be removed
+    TArray<TStrW> itself = One(longWork);
+    EXPECT_EQ(RESULT_FILESYS_PATH_INVALID, core.Remove(itself, TArray<TStrW>()));
+    EXPECT_TRUE(IsFile(work + L"one.txt"));
+    EXPECT_EQ(RESULT_SUCCESS, core.Close(0, 0));
+}
