@@ -1,0 +1,61 @@
+#!/bin/bash
+# The file manager's working copy against 7-Zip on the same files: a container of 10,000 small
+# files in 20 folders, opened and listed (open plus a walk of the working folder) against
+# `7z l` of a .7z with the same files (AES-256, encrypted headers, same password), and
+# extracted completely into a folder against `7z x`; the add that fills the container against
+# `cp -r` of the same folders. Prints the ratios (their time / ours: above 1 means ours is
+# faster). 7z comes from Debian's "7zip" package (apt-get install 7zip, which names it 7zz);
+# without it only the copy is compared and the script ends with 0.
+# Builds first.
+#   bench/run-filemanager.sh [files]
+set -euo pipefail
+FILES="${1:-10000}"
+. "$(dirname "${BASH_SOURCE[0]}")/bench-common.sh" filemanager_bench
+
+work="$(mktemp -d /tmp/filemanager-bench.XXXXXX)"
+trap 'rm -rf "$work"' EXIT
+password="bench-password"
+python3 - "$work/tree" "$FILES" <<'PY'
+import os, random, sys
+tree, files = sys.argv[1], int(sys.argv[2])
+rng = random.Random(11)
+words = ["".join(rng.choice("abcdefghijklmnopqrstuvwxyz") for _ in range(rng.randint(2, 10))) for _ in range(3000)]
+for i in range(files):
+    folder = os.path.join(tree, "d%02d" % (i * 20 // files))
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "f%05d.txt" % i), "w") as out:
+        out.write(" ".join(rng.choice(words) for _ in range(rng.randint(20, 300))))
+PY
+
+seconds() { local s; s=$(date +%s.%N); "$@" >/dev/null; echo "$(date +%s.%N) - $s" | bc; }
+best_of_three() {
+  local best="" t
+  for _ in 1 2 3; do
+    t="$(seconds "$@")"
+    if [ -z "$best" ] || [ "$(echo "$t < $best" | bc)" = 1 ]; then best="$t"; fi
+  done
+  echo "$best"
+}
+field() { echo "$1" | awk -v n="$2" '$1 == n {print $2}'; }
+ratio() { awk -v a="$2" -v b="$3" -v what="$1" -v who="$4" 'BEGIN { printf "%-8s ours %7.3f s  %-6s %7.3f s  ratio %6.2f\n", what, a, who, b, b / a }'; }
+
+echo "build: $ARCH under Wine; 7z and cp native; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+mkdir -p "$work/scratch"
+ours="$(run_bench filemanager_bench.exe "Z:$work/tree" "Z:$work/scratch" "$password")"
+echo "$(field "$ours" fm-files) entries; container $(field "$ours" fm-size) bytes; save $(field "$ours" fm-save) s, close $(field "$ours" fm-close) s"
+
+copy_tree() { rm -rf "$work/copy"; mkdir -p "$work/copy"; cp -r "$work/tree/." "$work/copy/"; }
+ratio add "$(field "$ours" fm-add)" "$(best_of_three copy_tree)" "cp -r"
+
+sevenzip="$(command -v 7z || command -v 7zz || true)"
+if [ -z "$sevenzip" ]; then
+  echo "7z is not installed (Debian: apt-get install 7zip): no comparison with it"
+  printf "open     ours %7.3f s\nextract  ours %7.3f s\n" "$(field "$ours" fm-open)" "$(field "$ours" fm-extract)"
+  exit 0
+fi
+(cd "$work/tree" && "$sevenzip" a -t7z -mhe=on -p"$password" "$work/bench.7z" . >/dev/null)
+echo "7z archive $(stat -c %s "$work/bench.7z") bytes"
+list_7z() { "$sevenzip" l -p"$password" "$work/bench.7z"; }
+extract_7z() { rm -rf "$work/x7"; "$sevenzip" x -p"$password" -o"$work/x7" "$work/bench.7z"; }
+ratio open "$(field "$ours" fm-open)" "$(best_of_three list_7z)" "7z l"
+ratio extract "$(field "$ours" fm-extract)" "$(best_of_three extract_7z)" "7z x"
