@@ -27,15 +27,6 @@ for i in range(files):
         out.write(" ".join(rng.choice(words) for _ in range(rng.randint(20, 300))))
 PY
 
-seconds() { local s; s=$(date +%s.%N); "$@" >/dev/null; echo "$(date +%s.%N) - $s" | bc; }
-best_of_three() {
-  local best="" t
-  for _ in 1 2 3; do
-    t="$(seconds "$@")"
-    if [ -z "$best" ] || [ "$(echo "$t < $best" | bc)" = 1 ]; then best="$t"; fi
-  done
-  echo "$best"
-}
 field() { echo "$1" | awk -v n="$2" '$1 == n {print $2}'; }
 ratio() { awk -v a="$2" -v b="$3" -v what="$1" -v who="$4" 'BEGIN { printf "%-8s ours %7.3f s  %-6s %7.3f s  ratio %6.2f\n", what, a, who, b, b / a }'; }
 

@@ -16,15 +16,6 @@ work="$(mktemp -d /tmp/pwdb-bench.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
 password="bench-password"
 field() { echo "$1" | awk -v n="$2" '$1 == n {print $2}'; }
-seconds() { local s; s=$(date +%s.%N); "$@" >/dev/null; echo "$(date +%s.%N) - $s" | bc; }
-best_of_three() {
-  local best="" t
-  for _ in 1 2 3; do
-    t="$(seconds "$@")"
-    if [ -z "$best" ] || [ "$(echo "$t < $best" | bc)" = 1 ]; then best="$t"; fi
-  done
-  echo "$best"
-}
 ratio() { awk -v a="$2" -v b="$3" -v what="$1" 'BEGIN { printf "%-5s ours %7.3f s  keepassxc-cli %7.3f s  ratio %6.2f\n", what, a, b, b / a }'; }
 
 echo "build: $ARCH under Wine; keepassxc-cli native; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"

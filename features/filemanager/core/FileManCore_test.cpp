@@ -57,6 +57,14 @@ protected:
         ASSERT_EQ(RESULT_SUCCESS, core.Close(0, 0));
     }
 
+    // The usual container of Sources(), with the password "secret".
+    TStrW MadeContainer()
+    {
+        const TStrW container = m_data / L"x.zub";
+        MakeContainer(container);
+        return container;
+    }
+
     CTestFolder m_temp;
     CTestFolder m_data;
     wchar_t m_oldTmp[MAX_PATH] = {};
@@ -217,8 +225,7 @@ TStrW TrialName(DWORD tick, const TStrW& extension)
 
 TEST_F(FileManCoreTest, NewAddSaveCloseOpenRoundTrip)
 {
-    const TStrW container = m_data / L"x.zub";
-    MakeContainer(container);
+    const TStrW container = MadeContainer();
     ASSERT_TRUE(IsFile(container));
     EXPECT_EQ(0, Count(L"QALT_*"));
 
@@ -245,8 +252,7 @@ TEST_F(FileManCoreTest, NewAddSaveCloseOpenRoundTrip)
 
 TEST_F(FileManCoreTest, AddDropsTheContainerRefusesEmptyFoldersAndAsksOnClashes)
 {
-    const TStrW container = m_data / L"x.zub";
-    MakeContainer(container);
+    const TStrW container = MadeContainer();
     CDecliningCore core;
     ASSERT_EQ(RESULT_SUCCESS, core.Open(container, TestPassword(L"secret")));
     const TStrW work = core.GetWorkFolder();
@@ -274,8 +280,7 @@ TEST_F(FileManCoreTest, AddDropsTheContainerRefusesEmptyFoldersAndAsksOnClashes)
 
 TEST_F(FileManCoreTest, CloseWithSaveOfAnUnchangedContainerLeavesTheFileAlone)
 {
-    const TStrW container = m_data / L"x.zub";
-    MakeContainer(container);
+    const TStrW container = MadeContainer();
     const std::vector<uint8_t> before = Bytes(container);
     WIN32_FILE_ATTRIBUTE_DATA timeBefore, timeAfter;
     ASSERT_TRUE(GetEntryData(container, timeBefore));
@@ -311,8 +316,7 @@ TEST_F(FileManCoreTest, FailedSaveKeepsTheContainerOpen)
 // Container paths come from views and drops: none may reach outside the working folder.
 TEST_F(FileManCoreTest, ItemPathsStayInsideTheWorkingFolder)
 {
-    const TStrW container = m_data / L"x.zub";
-    MakeContainer(container);
+    const TStrW container = MadeContainer();
     ASSERT_TRUE(m_data.WriteFile(L"victim.txt", "keep", 4));
     CFileManCoreImpl core;
     ASSERT_EQ(RESULT_SUCCESS, core.Open(container, TestPassword(L"secret")));
@@ -445,8 +449,7 @@ TEST_F(FileManCoreTest, CarrierSavesTryFirst)
 // An empty old password means the container's own; the change reaches the file with the save.
 TEST_F(FileManCoreTest, ChangedPasswordIsWrittenByTheClosingSave)
 {
-    const TStrW container = m_data / L"x.zub";
-    MakeContainer(container);
+    const TStrW container = MadeContainer();
     {
         CFileManCoreImpl core;
         ASSERT_EQ(RESULT_SUCCESS, core.Open(container, TestPassword(L"secret")));
@@ -490,8 +493,7 @@ TEST_F(FileManCoreTest, DeferredAddIsWrittenByTheFirstSave)
 // writer starts phases of its own over, so a save may step back.)
 TEST_F(FileManCoreTest, OperationsReportOneRisingPercentage)
 {
-    const TStrW container = m_data / L"x.zub";
-    MakeContainer(container);
+    const TStrW container = MadeContainer();
     CProgressCore core;
     ASSERT_EQ(RESULT_SUCCESS, core.Open(container, TestPassword(L"secret")));
     ASSERT_TRUE(m_data.MakeFolder(L"more"));
@@ -530,8 +532,7 @@ TEST_F(FileManCoreTest, OperationsReportOneRisingPercentage)
 // no part of the file is left in the working folder, and nothing is recorded as added.
 TEST_F(FileManCoreTest, CancelInsideACopyLeavesNoHalfFile)
 {
-    const TStrW container = m_data / L"x.zub";
-    MakeContainer(container);
+    const TStrW container = MadeContainer();
     // 16 blocks of the copy: the cancel comes after the second
     ASSERT_TRUE(m_data.WriteFile(L"big.bin", Files::Noise(1 << 20, 5).data(), 1 << 20));
     for (CProgressCore::How how : {CProgressCore::kAnswer, CProgressCore::kFlag}) {
@@ -558,8 +559,7 @@ TEST_F(FileManCoreTest, CancelInsideACopyLeavesNoHalfFile)
 // files with it: only what the cancelled copy brought into being goes.
 TEST_F(FileManCoreTest, CancelledAddKeepsWhatWasThereBefore)
 {
-    const TStrW container = m_data / L"x.zub";
-    MakeContainer(container);
+    const TStrW container = MadeContainer();
     ASSERT_TRUE(m_data.MakeFolder(L"update"));
     ASSERT_TRUE(m_data.MakeFolder(L"update/Folder"));
     ASSERT_TRUE(m_data.WriteFile(L"update/Folder/three.txt", "3", 1));
@@ -588,8 +588,7 @@ TEST_F(FileManCoreTest, CancelledAddKeepsWhatWasThereBefore)
 // is a change of the container, so that closing asks to save it; the monitor ends with the close.
 TEST_F(FileManCoreTest, OutsideChangesInTheWorkingFolderMarkTheContainerChanged)
 {
-    const TStrW container = m_data / L"x.zub";
-    MakeContainer(container);
+    const TStrW container = MadeContainer();
     CWatchedCore core;
     ASSERT_EQ(RESULT_SUCCESS, core.Open(container, TestPassword(L"secret")));
     EXPECT_TRUE(core.IsRunning());
@@ -629,8 +628,7 @@ TEST_F(FileManCoreTest, UseAddsWhatTheUserChooses)
 // Extract takes the chosen items only when the user asked for the selection only.
 TEST_F(FileManCoreTest, UseExtractsTheSelectionOrEverything)
 {
-    const TStrW container = m_data / L"x.zub";
-    MakeContainer(container);
+    const TStrW container = MadeContainer();
     CScriptedUse use;
     EXPECT_EQ(RESULT_WRONG_MODE, use.Extract());
     ASSERT_EQ(RESULT_SUCCESS, use.Open(container, TestPassword(L"secret")));
@@ -656,8 +654,7 @@ TEST_F(FileManCoreTest, UseExtractsTheSelectionOrEverything)
 // The change asks for the old password first and stops at a wrong one before asking the new.
 TEST_F(FileManCoreTest, UseChangesThePasswordAfterCheckingTheOldOne)
 {
-    const TStrW container = m_data / L"x.zub";
-    MakeContainer(container);
+    const TStrW container = MadeContainer();
     {
         CScriptedUse use;
         ASSERT_EQ(RESULT_SUCCESS, use.New());
@@ -681,8 +678,7 @@ TEST_F(FileManCoreTest, UseChangesThePasswordAfterCheckingTheOldOne)
 // While interactive, removing asks first, and a No changes nothing and reports nothing.
 TEST_F(FileManCoreTest, UseAsksBeforeRemovingOnlyWhileInteractive)
 {
-    const TStrW container = m_data / L"x.zub";
-    MakeContainer(container);
+    const TStrW container = MadeContainer();
     CScriptedUse use;
     ASSERT_EQ(RESULT_SUCCESS, use.Open(container, TestPassword(L"secret")));
     const TStrW work = use.GetWorkFolder();
