@@ -64,14 +64,16 @@ void CFolderMon::ThreadMain()
         else if (m_stopEvent)
             wait = WaitForSingleObject(m_stopEvent, kWaitMs) == WAIT_OBJECT_0 ? WAIT_OBJECT_0 + 1 : WAIT_TIMEOUT;
         if (wait == WAIT_OBJECT_0) {
-            if (m_changed)
-                *m_changed = 1;
-            OnFolderChanged();
+            // re-armed before the owner hears of it: a change the owner's answer causes (or one
+            // right after) must not fall between the report and the re-arming, where Wine loses it;
             // a notification that cannot be re-armed would fire without end
             if (!FindNextChangeNotification(notification)) {
                 FindCloseChangeNotification(notification);
                 watching = false;
             }
+            if (m_changed)
+                *m_changed = 1;
+            OnFolderChanged();
         } else if (wait != WAIT_OBJECT_0 + 1) {
             Sleep(1);
         }
