@@ -50,13 +50,6 @@ TStrW LongFolderPath(const TStrW& folder)
     return MakeSlashDirectoryPath(GetLongPath(RemoveTrailingSlash(folder)));
 }
 
-// Whether the folder path (final '/') lies in or is the folder, in the short or the long form
-// of both: a TEMP of short components holds working folders that the shell names in long ones.
-bool IsWithinEitherForm(const TStrW& path, const TStrW& folder, const TStrW& longFolder)
-{
-    return IsWithin(path, folder) || IsWithin(LongFolderPath(path), longFolder);
-}
-
 TStrW LastComponent(const TStrW& path)
 {
     return GetFileObjectNameComponent(path);
@@ -101,7 +94,7 @@ void CFileManCore::StartMonitor()
 {
     const TStrW work = GetWorkFolder();
     if (!work.IsEmpty() && IsDirectory(work))
-        (void)CFolderMon::Start(work, &m_changed, kFolderMonFilter, 1, L"");   // without it only edits go unseen
+        (void)CFolderMon::Start(work, &m_changed, kFolderMonFilter, 1, L"");   // without it, the digest still finds changes
 }
 
 // Each of count items gets an equal part of the scale; the whole scale when the part is 0.
@@ -333,7 +326,8 @@ int CFileManCore::ContainerToAbsolutePath(const wchar_t* item, TStrW& absolute) 
     const TStrW joined = IsAbsoluteDrivePath(text) ? text : work + text;
     // ".." and doubled separators are resolved before the check, so nothing can step outside
     const TStrW canonical = CanonicalFolderPath(joined);
-    if (!IsWithinEitherForm(canonical, work, GetWorkFolder(true)))
+    // a TEMP of short components holds a working folder that the shell names in long ones
+    if (!IsWithin(canonical, work) && !IsWithin(LongFolderPath(canonical), GetWorkFolder(true)))
         return RESULT_FILESYS_PATH_INVALID;
     absolute = folder || canonical.GetLength() == work.GetLength() ? canonical : CanonicalFilePath(joined);
     return RESULT_SUCCESS;
@@ -341,11 +335,16 @@ int CFileManCore::ContainerToAbsolutePath(const wchar_t* item, TStrW& absolute) 
 
 TStrW CFileManCore::AbsoluteToContainerPath(const wchar_t* path) const
 {
-    const TStrW work = GetWorkFolder(true);
-    const TStrW text = MakeSlashPath(path && *path ? GetLongPath(path) : TStrW());
-    if (work.IsEmpty() || text.IsEmpty() || !IsWithin(text, work))
+    const TStrW work = GetWorkFolder();
+    const TStrW text = MakeSlashPath(path);
+    if (work.IsEmpty() || text.IsEmpty())
         return TStrW();
-    return text.Mid(work.GetLength() - 1);
+    if (IsWithin(text, work))
+        return text.Mid(work.GetLength() - 1);
+    // the long forms of both: only what exists has one
+    const TStrW longWork = GetWorkFolder(true);
+    const TStrW longText = MakeSlashPath(GetLongPath(text));
+    return IsWithin(longText, longWork) ? longText.Mid(longWork.GetLength() - 1) : TStrW();
 }
 
 TStrW CFileManCore::GetCurrentFolder(bool absolute) const
