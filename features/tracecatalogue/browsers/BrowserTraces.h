@@ -7,9 +7,12 @@
 #include "features/tracedestructor/interfaces/TraceDestructor.h"
 #include "features/tracedestructor/interfaces/TraceGroup.h"
 #include "features/tracedestructor/model/Trace.h"
+#include "features/tracecatalogue/browsers/UrlCache.h"
 #include <string>
 
 namespace Velmorak {
+
+class CUI;
 
 // The one whitelist of every cookie trace: "CookieWhiteList" with the values "0", "1", ...
 void LoadCookieWhiteList(CConfig& config, TArray<TStrW>& list);
@@ -22,6 +25,11 @@ void WriteProtectedHomepage(CConfig& config, const wchar_t* homepage);
 // Asks for the homepage with the text "IDS_DETAILS_<GROUP>_HOMEPAGEPROTECTOR"; the input's
 // result (0 when confirmed, *homepage then holds the entry).
 int AskProtectedHomepage(ITraceDestructor* owner, const wchar_t* groupName, TStrW* homepage);
+
+// The cookies details: after a yes to IDS_ASK_COOKIE_DIALOG_WARNING (remembered under
+// "ITD_CookieWarning"), the dialog over copies of both lists. 0 with both lists taken back after
+// OK, RESULT_USER_CANCELED with both unchanged otherwise. Without a service the common one asks.
+int ShowCookieDetails(TArray<TStrW>& cookies, TArray<TStrW>& whiteList, CUI* ui);
 
 // Lower-cased, one leading '.' and then one leading "www." dropped: ".www.x.com" -> "x.com".
 TStrW NormalizeCookieDomain(const wchar_t* text);
@@ -93,6 +101,19 @@ public:
             (void)SaveCookieWhiteList(this->m_owner->GetConfig(), m_whiteList);
     }
     int Erase() override { return RESULT_SUCCESS; }
+    // The cookie domains Internet Explorer's cache knows, the same list for every browser,
+    // beside the whitelist; a confirmed dialog stores the whitelist.
+    BOOL HasDetails() override { return TRUE; }
+    int ShowDetails() override
+    {
+        this->LoadState();
+        TArray<TStrW> domains;
+        (void)GetCookieDomains(domains);
+        if (ShowCookieDetails(domains, m_whiteList, this->m_owner ? this->m_owner->GetUI() : nullptr) ==
+            RESULT_SUCCESS)
+            this->SaveState();
+        return RESULT_SUCCESS;
+    }
 
     const TArray<TStrW>& GetWhiteList() const { return m_whiteList; }
     void SetWhiteList(const TArray<TStrW>& list) { m_whiteList = list; }

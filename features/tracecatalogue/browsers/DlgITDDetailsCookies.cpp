@@ -1,6 +1,9 @@
 // The cookies details dialog.
 #include "features/tracecatalogue/browsers/DlgITDDetailsCookies.h"
 #include "core/base/Result.h"
+#include "core/resources/StringTable.h"
+#include "features/tracecatalogue/browsers/BrowserTraces.h"
+#include "product/ui/UI.h"
 #include <commctrl.h>
 #include <memory>
 #include <vector>
@@ -68,6 +71,15 @@ int CDlgITDDetailsCookies::Show(CUIHost* ui, TArray<TStrW>& cookies, TArray<TStr
     cookies = dialog.m_cookies;
     whiteList = dialog.m_whiteList;
     return RESULT_SUCCESS;
+}
+
+int ShowCookieDetails(TArray<TStrW>& cookies, TArray<TStrW>& whiteList, CUI* ui)
+{
+    CUI common;
+    CUI& service = ui ? *ui : common;
+    if (service.AskYesNo(LoadStringTableText(L"IDS_ASK_COOKIE_DIALOG_WARNING"), 1, L"ITD_CookieWarning", 1) != TRUE)
+        return RESULT_USER_CANCELED;
+    return CDlgITDDetailsCookies::Show(&service, cookies, whiteList);
 }
 
 void CDlgITDDetailsCookies::OnBeforeBuild()

@@ -4,7 +4,7 @@
 // engine.
 #pragma once
 #include "features/tracecatalogue/browsers/BrowserTraces.h"
-#include "features/tracecatalogue/iexplorer/UrlCache.h"
+#include "features/tracecatalogue/browsers/UrlCache.h"
 #include "features/tracedestructor/model/TraceGroup.h"
 #include <string>
 #include <vector>

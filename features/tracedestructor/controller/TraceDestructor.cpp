@@ -90,6 +90,12 @@ void CTraceDestructor::LoadTraces()
 
 void CTraceDestructor::GetTracesToErase(TArray<ITrace*, ITrace*>& traces)
 {
+    if (m_only) {
+        for (int t = 0; t < m_only->GetCount(); ++t)
+            if ((*m_only)[t]->IsInstalledCached())
+                (void)traces.Add((*m_only)[t]);
+        return;
+    }
     for (int t = 0; t < m_allTraces.GetCount(); ++t) {
         ITrace* trace = m_allTraces[t];
         if (trace->IsChecked() && trace->IsInstalledCached())
@@ -97,8 +103,17 @@ void CTraceDestructor::GetTracesToErase(TArray<ITrace*, ITrace*>& traces)
     }
 }
 
-int CTraceDestructor::DestroySelected(HWND owner, BOOL automatic)
+int CTraceDestructor::DestroyTraces(HWND owner, BOOL automatic, const TArray<ITrace*, ITrace*>* only)
 {
+    // the erase run asks for its traces while it opens
+    struct COnly {
+        const TArray<ITrace*, ITrace*>*& m_slot;
+        COnly(const TArray<ITrace*, ITrace*>*& slot, const TArray<ITrace*, ITrace*>* traces) : m_slot(slot)
+        {
+            m_slot = traces;
+        }
+        ~COnly() { m_slot = nullptr; }
+    } scope(m_only, only);
     GetUI()->GetContext().m_owner = owner;
     LoadTraces();
     TArray<ITrace*, ITrace*> selected;

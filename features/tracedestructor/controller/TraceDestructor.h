@@ -38,7 +38,10 @@ public:
     // The erase command: 0 done, RESULT_USER_CANCELED declined or another erase is open,
     // RESULT_FORMAT_UNKNOWN nothing ticked and installed, RESULT_ERROR otherwise. An automatic
     // run asks nothing and shows its dialog only when the settings say so.
-    int DestroySelected(HWND owner, BOOL automatic);
+    int DestroySelected(HWND owner, BOOL automatic) { return DestroyTraces(owner, automatic, nullptr); }
+    // The same over the installed ones of the given traces alone, ticked or not; null: the
+    // ticked ones.
+    int DestroyTraces(HWND owner, BOOL automatic, const TArray<ITrace*, ITrace*>* only);
     // Loads the stored ticks, then brings the open main dialog (the window published under the
     // dialog's station name) to the front, or runs a new one. 0 when a dialog was shown.
     int ShowMainDialog(int detect);
@@ -82,6 +85,8 @@ private:
     int m_currentWeight = 0;
     int m_inTrace = 0;
     ITraceServant* m_servant = nullptr;
+    // The traces of the erase command while it runs over chosen ones.
+    const TArray<ITrace*, ITrace*>* m_only = nullptr;
     int m_initialised = 0;
     CAllTraceApplicationGroups m_groups;
 };

@@ -4,6 +4,7 @@
 #include "core/files/KnownFolders.h"
 #include "core/files/Path.h"
 #include "core/resources/ResourceProvider.h"
+#include "features/tracedestructor/maindlg/TraceDestructorMainDlg.h"
 #include "product/feature/HelpTopic.h"
 #include "ui/menu/EZMenuItem.h"
 #include <cwchar>
@@ -15,6 +16,12 @@ namespace {
 const wchar_t kIcon[] = L"IDI_FEATURE_TRACEDESTRUCTOR";
 const wchar_t kOneClickEntry[] = L"oneclickerase";
 
+// The controller whose main dialog is the trace destructor's main window.
+class CTraceDestructorWithMainDlg : public CTraceDestructor {
+protected:
+    int RunMainDialog(int detect) override { return RunTraceDestructorMainDialog(*this, detect); }
+};
+
 } // namespace
 
 CFeatureTraceDestructor::~CFeatureTraceDestructor()
@@ -25,7 +32,7 @@ CFeatureTraceDestructor::~CFeatureTraceDestructor()
 
 std::unique_ptr<CTraceDestructor> CFeatureTraceDestructor::CreateController()
 {
-    return std::make_unique<CTraceDestructor>();
+    return std::make_unique<CTraceDestructorWithMainDlg>();
 }
 
 CTraceDestructor& CFeatureTraceDestructor::GetController()
@@ -139,6 +146,17 @@ const CBitmapResource* CFeatureTraceDestructor::GetLogoBitmap()
             m_logo.SetImage(loaded->GetImage());
     }
     return m_logo.IsEmpty() ? nullptr : &m_logo;
+}
+
+int CFeatureTraceDestructor::StayResident()
+{
+    CTraceDestructorConfig& settings = GetController().GetSettings();
+    return settings.GetAutoDestroyOnBrowserExit() || settings.GetAutoDestroyOnBrowserExitIfPornDetected() ? 1 : 0;
+}
+
+void CFeatureTraceDestructor::OnTimer()
+{
+    GetController().AutoDestroyOnBrowserExit();
 }
 
 HICON CFeatureTraceDestructor::GetIcon()

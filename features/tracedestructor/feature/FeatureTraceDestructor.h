@@ -38,6 +38,10 @@ public:
     HICON GetSmallIcon() override;
     HICON LoadFeatureIcon(bool large) override { return large ? GetIcon() : GetSmallIcon(); }
     int GetFeatureNumber() override { return 3; }
+    // The resident agent stays while an automatic erase on browser exit is switched on.
+    int StayResident() override;
+    // The agent's tick: the browser watch of the controller.
+    void OnTimer() override;
 
     // The controller, initialised with this feature.
     CTraceDestructor& GetController();

@@ -32,9 +32,22 @@ public:
         return 0;
     }
     void ErrorDlg(const wchar_t* text, int) override { m_errors.push_back(text ? text : L""); }
+    // The text input: records the prompt and the text it proposes, then gives the next scripted
+    // entry; Cancel when none is left.
+    int GetTextFromUser(const wchar_t* text, TStrW& value, int, const wchar_t*) override
+    {
+        m_inputs.push_back(std::wstring(text ? text : L"") + L"|" + (value.GetBuffer() ? value.GetBuffer() : L""));
+        if (m_entries.empty())
+            return RESULT_USER_CANCELED;
+        value = m_entries.front().c_str();
+        m_entries.pop_front();
+        return RESULT_SUCCESS;
+    }
     void AutoDestroyOnBrowserExit() override { ++m_browserChecks; }
 
     std::deque<int> m_answers;
+    std::deque<std::wstring> m_entries;
+    std::vector<std::wstring> m_inputs;
     std::vector<std::wstring> m_questions;
     std::vector<std::wstring> m_information;
     std::vector<std::wstring> m_errors;

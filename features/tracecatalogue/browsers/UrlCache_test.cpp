@@ -1,5 +1,5 @@
 // The domain of a cookie entry and the rule that keeps the cache's erase inside its folders.
-#include "features/tracecatalogue/iexplorer/UrlCache.h"
+#include "features/tracecatalogue/browsers/UrlCache.h"
 #include <gtest/gtest.h>
 
 using namespace Velmorak;

@@ -1,5 +1,5 @@
 // The walk over Internet Explorer's URL cache.
-#include "features/tracecatalogue/iexplorer/UrlCache.h"
+#include "features/tracecatalogue/browsers/UrlCache.h"
 #include "features/tracedestructor/servants/TextWrap.h"
 #include <windows.h>
 #include <wininet.h>

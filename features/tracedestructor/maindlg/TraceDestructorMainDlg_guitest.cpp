@@ -1,0 +1,428 @@
+// The trace destructor's main dialog over its shipped description, opened the way the feature
+// opens it (the controller's ShowMainDialog) and driven by real messages to the open dialog and
+// its trace list: the rows in catalogue order, clicks on groups and check boxes, Space, the
+// details link, the presets and the preview. The common dialogs are scripted.
+#include "features/tracedestructor/maindlg/TraceDestructorMainDlg.h"
+#include "core/base/Result.h"
+#include "core/registry/Registry.h"
+#include "core/resources/StringTable.h"
+#include "core/testing/TestRegistryKey.h"
+#include "features/tracecatalogue/testing/TempFilesDetailsDriver.h"
+#include "features/tracecatalogue/windows/TraceWindows.h"
+#include "features/tracedestructor/testing/ListRows.h"
+#include "features/tracedestructor/testing/StepDriver.h"
+#include "features/tracedestructor/testing/TestTraceDestructor.h"
+#include "features/tracedestructor/testing/TestTraces.h"
+#include "product/testing/LanguageScope.h"
+#include "ui/testing/TestWindows.h"
+#include <commctrl.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Velmorak;
+
+namespace {
+
+using Dialog = CTraceDestructorMainDlg;
+using Driver = TStepDriver<Dialog>;
+
+std::wstring Text(const wchar_t* key)
+{
+    return LoadStringTableText(key).GetBuffer();
+}
+
+// The scripted controller whose main dialog is the real one; it counts the dialogs it runs.
+class CDialogController : public CScriptedTraceDestructor {
+public:
+    using CScriptedTraceDestructor::CScriptedTraceDestructor;
+    int m_runs = 0;
+
+protected:
+    int RunMainDialog(int detect) override
+    {
+        ++m_runs;
+        return RunTraceDestructorMainDialog(*this, detect);
+    }
+};
+
+// Groups "Windows" (the real temp-files trace, whose details are a dialog of their own),
+// "Explorer" (A, B; A's erase removes a file) and "Opera" (X, not installed).
+class MainDialog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_controller = std::make_unique<CDialogController>([](CAllTraceApplicationGroups& groups) {
+            groups.AddGroup(new CTestGroup(L"Windows", {[] { return new CTraceWindowsTempFiles(); }}));
+            groups.AddGroup(new CTestGroup(L"Explorer", {[] {
+                                                              return new CTestTrace(L"A", TRUE, [](CTestTrace& trace) {
+                                                                  return trace.EraseFile(L"C:/nowhere/a.txt");
+                                                              });
+                                                          },
+                                                          [] { return new CTestTrace(L"B", TRUE); }}));
+            groups.AddGroup(new CTestGroup(L"Opera", {[] { return new CTestTrace(L"X", FALSE); }}));
+        });
+        ASSERT_EQ(m_controller->InitGroups(CConfig(m_key.Path())), RESULT_SUCCESS);
+    }
+    ITrace* Trace(const wchar_t* id)
+    {
+        for (ITrace* trace : m_controller->GetAllTraces())
+            if (trace->GetId().Compare(id) == 0)
+                return trace;
+        return nullptr;
+    }
+    ITraceGroup* Group(int index) { return m_controller->GetGroups()[index]; }
+    // Opens the dialog and runs the steps in it; false when they did not all run.
+    bool Run(std::vector<Driver::Step> steps)
+    {
+        Driver driver(std::move(steps));
+        EXPECT_EQ(m_controller->ShowMainDialog(1), RESULT_SUCCESS);
+        EXPECT_FALSE(driver.TimedOut()) << "steps done: " << driver.StepsDone();
+        return driver.Done() && !driver.TimedOut();
+    }
+    static Driver::Step Close()
+    {
+        return [](Dialog& dialog) {
+            PostMessageW(dialog.GetHandle(), WM_COMMAND, IDCANCEL, 0);
+            return true;
+        };
+    }
+
+    CLanguageScope m_language{L"EN"};
+    TestWindows::CGdiplusSession m_gdiplus;
+    CTestRegistryKey m_key;
+    std::unique_ptr<CDialogController> m_controller;
+};
+
+HWND List(Dialog& dialog)
+{
+    return dialog.GetList().GetHandle();
+}
+
+std::vector<std::wstring> RootNames(Dialog& dialog)
+{
+    std::vector<std::wstring> names;
+    Zuli::CTreeViewRef tree(List(dialog));
+    for (HTREEITEM item = tree.GetNextItem(nullptr, TVGN_ROOT); item; item = tree.GetNextItem(item, TVGN_NEXT))
+        if (auto* group = dynamic_cast<ITraceGroup*>(dialog.GetList().GetObjectOf(item)))
+            names.push_back(group->GetName().GetBuffer());
+    return names;
+}
+
+RECT RowRect(HWND list, HTREEITEM item, BOOL textOnly)
+{
+    RECT rect = {};
+    memcpy(&rect, &item, sizeof(item));
+    SendMessageW(list, TVM_GETITEMRECT, textOnly, reinterpret_cast<LPARAM>(&rect));
+    return rect;
+}
+
+void Click(HWND list, POINT point)
+{
+    PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
+    PostMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+}
+
+// A point on the row's check box, found by asking the tree.
+POINT CheckBoxPoint(HWND list, HTREEITEM item)
+{
+    const RECT text = RowRect(list, item, TRUE);
+    const int y = (text.top + text.bottom) / 2;
+    for (int x = text.left - 1; x >= 0; --x) {
+        TVHITTESTINFO hit = {};
+        hit.pt = {x, y};
+        SendMessageW(list, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+        if (hit.hItem == item && (hit.flags & TVHT_ONITEMSTATEICON))
+            return {x - 3, y};
+    }
+    return {-1, -1};
+}
+
+bool TreeExpanded(HWND list, HTREEITEM item)
+{
+    return (SendMessageW(list, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+}
+
+void PressSpace(HWND list)
+{
+    PostMessageW(list, WM_KEYDOWN, VK_SPACE, 0x00390001);
+    PostMessageW(list, WM_CHAR, L' ', 0x00390001);
+    PostMessageW(list, WM_KEYUP, VK_SPACE, 0xC0390001);
+}
+
+DWORD StoredTick(const TStrW& stateKey)
+{
+    DWORD value = 99;
+    (void)RegistryReadDWORD(HKEY_CURRENT_USER, stateKey, L"Checked", value); // missing: stays 99
+    return value;
+}
+
+void Pick(Dialog& dialog, int position)
+{
+    HWND combo = dialog.GetControlWindow(Dialog::ID_PRESET);
+    SendMessageW(combo, CB_SETCURSEL, WPARAM(position), 0);
+    SendMessageW(dialog.GetHandle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(combo));
+}
+
+void Press(Dialog& dialog, int id)
+{
+    SendMessageW(dialog.GetControlWindow(id), BM_CLICK, 0, 0);
+}
+
+int Selected(Dialog& dialog)
+{
+    return int(SendMessageW(dialog.GetControlWindow(Dialog::ID_PRESET), CB_GETCURSEL, 0, 0));
+}
+
+bool RemoveShown(Dialog& dialog)
+{
+    return IsWindowVisible(dialog.GetControlWindow(Dialog::ID_REMOVE_PRESET)) != FALSE;
+}
+
+} // namespace
+
+// Groups in catalogue order, the one without an installed trace too; a check-box click ticks
+// the trace and stores it, a click anywhere on a group row opens or closes the group and never
+// ticks it.
+TEST_F(MainDialog, ListMirrorsTheCatalogueBothWays)
+{
+    m_controller->GetSettings().SetHideUnsupportedTraces(FALSE);
+    ITrace* a = Trace(L"Explorer_A");
+    ASSERT_NE(a, nullptr);
+    ITraceGroup* explorer = Group(1);
+    EXPECT_TRUE(Run({
+        [&](Dialog& dialog) {
+            EXPECT_EQ(RootNames(dialog), (std::vector<std::wstring>{L"Windows", L"Explorer", L"Opera"}));
+            EXPECT_NE(dialog.GetList().GetItemOf(Trace(L"Opera_X")), nullptr);
+            HTREEITEM item = dialog.GetList().GetItemOf(a);
+            if (!item || !TreeExpanded(List(dialog), dialog.GetList().GetItemOf(explorer)))
+                return false;
+            const POINT box = CheckBoxPoint(List(dialog), item);
+            EXPECT_GE(box.x, 0);
+            Click(List(dialog), box);
+            return true;
+        },
+        [&](Dialog& dialog) {
+            if (!a->IsChecked())
+                return false;
+            EXPECT_EQ(StoredTick(static_cast<CTrace*>(a)->GetStateKeyPath()), 1u);
+            EXPECT_TRUE(explorer->IsExpanded());
+            HTREEITEM row = dialog.GetList().GetItemOf(explorer);
+            const RECT text = RowRect(List(dialog), row, TRUE);
+            Click(List(dialog), {text.left + 40, text.top + 4});
+            return true;
+        },
+        [&](Dialog& dialog) {
+            HTREEITEM row = dialog.GetList().GetItemOf(explorer);
+            if (explorer->IsExpanded() || TreeExpanded(List(dialog), row))
+                return false;
+            EXPECT_FALSE(explorer->IsChecked());
+            EXPECT_TRUE(a->IsChecked());
+            EXPECT_FALSE(Trace(L"Explorer_B")->IsChecked());
+            return true;
+        },
+        Close(),
+    }));
+}
+
+TEST_F(MainDialog, HidingUnsupportedTracesLeavesOutGroupsWithoutInstalledOnes)
+{
+    m_controller->GetSettings().SetHideUnsupportedTraces(TRUE);
+    EXPECT_TRUE(Run({
+        [&](Dialog& dialog) {
+            EXPECT_EQ(RootNames(dialog), (std::vector<std::wstring>{L"Windows", L"Explorer"}));
+            EXPECT_EQ(dialog.GetList().GetItemOf(Trace(L"Opera_X")), nullptr);
+            return true;
+        },
+        Close(),
+    }));
+}
+
+// Space ticks the selected trace, wherever the mouse is: here over another trace's row.
+TEST_F(MainDialog, SpaceTicksTheSelectedTraceNotTheOneUnderTheMouse)
+{
+    ITrace* a = Trace(L"Explorer_A");
+    ITrace* b = Trace(L"Explorer_B");
+    EXPECT_TRUE(Run({
+        [&](Dialog& dialog) {
+            HTREEITEM itemA = dialog.GetList().GetItemOf(a);
+            HTREEITEM itemB = dialog.GetList().GetItemOf(b);
+            if (!itemA || !itemB || !TreeExpanded(List(dialog), dialog.GetList().GetItemOf(Group(1))))
+                return false;
+            SetForegroundWindow(dialog.GetHandle());
+            SendMessageW(List(dialog), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(itemA));
+            const RECT rowB = RowRect(List(dialog), itemB, TRUE);
+            POINT over = {rowB.left + 20, (rowB.top + rowB.bottom) / 2};
+            ClientToScreen(List(dialog), &over);
+            SetCursorPos(over.x, over.y);
+            PressSpace(List(dialog));
+            return true;
+        },
+        [&](Dialog&) { return a->IsChecked() != FALSE; },
+        [&](Dialog&) {
+            EXPECT_FALSE(b->IsChecked());
+            return true;
+        },
+        Close(),
+    }));
+    EXPECT_TRUE(a->IsChecked());
+    EXPECT_FALSE(b->IsChecked());
+}
+
+TEST_F(MainDialog, DetailsLinkOpensTheTracesDetails)
+{
+    CTempFilesDetailsDriver details([](CDlgITDDetailsTempFiles&) {}, IDCANCEL);
+    EXPECT_TRUE(Run({
+        [&](Dialog& dialog) {
+            HTREEITEM item = dialog.GetList().GetItemOf(Trace(L"Windows_TempFiles"));
+            if (!item || !TreeExpanded(List(dialog), dialog.GetList().GetItemOf(Group(0))))
+                return false;
+            const RECT text = RowRect(List(dialog), item, TRUE);
+            Click(List(dialog), {dialog.GetList().GetLinkColumn() + 10, text.top + 4});
+            return true;
+        },
+        [&](Dialog&) { return details.Ran(); },
+        Close(),
+    }));
+    EXPECT_TRUE(details.Ran());
+}
+
+// With hand-made ticks every pick asks first; the two fixed entries tick all or none of the
+// installed traces; a stored preset keeps the values of traces that are not installed; a hand
+// tick forgets the preset; removing leaves nothing selected.
+TEST_F(MainDialog, PresetsPickStoreAndRemove)
+{
+    ITrace* a = Trace(L"Explorer_A");
+    ITrace* b = Trace(L"Explorer_B");
+    ITrace* temp = Trace(L"Windows_TempFiles");
+    ITrace* x = Trace(L"Opera_X");
+    a->SetChecked(TRUE);
+    CDialogController& ui = *m_controller;
+    const std::wstring mine = TStrW(m_key.Path() + L"/TraceDestructor/Presets/Mine").GetBuffer();
+    auto stored = [&](const wchar_t* id) {
+        DWORD value = 99;
+        (void)RegistryReadDWORD(HKEY_CURRENT_USER, mine.c_str(), id, value); // missing: 99
+        return value;
+    };
+    EXPECT_TRUE(Run({
+        [&](Dialog& dialog) {
+            EXPECT_EQ(Selected(dialog), -1);
+            EXPECT_FALSE(RemoveShown(dialog));
+            // No keeps the hand-made ticks
+            ui.m_answers = {FALSE};
+            Pick(dialog, 0);
+            EXPECT_EQ(ui.m_questions, (std::vector<std::wstring>{Text(L"IDS_TRACE_PRESET_CHANGE_WARNING")}));
+            EXPECT_TRUE(a->IsChecked());
+            EXPECT_FALSE(b->IsChecked());
+            EXPECT_EQ(Selected(dialog), -1);
+            // Yes: every installed trace, the others as they were
+            ui.m_answers = {TRUE};
+            Pick(dialog, 0);
+            EXPECT_EQ(ui.m_questions.size(), 2u);
+            EXPECT_TRUE(a->IsChecked() && b->IsChecked() && temp->IsChecked());
+            EXPECT_FALSE(x->IsChecked());
+            EXPECT_EQ(std::wstring(dialog.GetTracePreset().GetBuffer()), Text(L"IDS_TRACE_PRESET_COMPLETE"));
+            EXPECT_FALSE(RemoveShown(dialog));
+            // from a preset to another: no question
+            Pick(dialog, 1);
+            EXPECT_EQ(ui.m_questions.size(), 2u);
+            EXPECT_FALSE(a->IsChecked() || b->IsChecked() || temp->IsChecked());
+            EXPECT_EQ(std::wstring(dialog.GetTracePreset().GetBuffer()), Text(L"IDS_TRACE_PRESET_NONE"));
+
+            // storing: refused names are asked again with the entry kept
+            Pick(dialog, 0);
+            ui.m_entries = {L"a/b", L"100%", L"", L"Mine"};
+            Press(dialog, dialog.GetControlId(L"CtrlAddTracePreset", true));
+            const std::wstring prompt = Text(L"IDS_TRACE_PRESET_ADD_ENTER_NAME");
+            EXPECT_EQ(ui.m_inputs, (std::vector<std::wstring>{prompt + L"|", prompt + L"|a/b", prompt + L"|100%",
+                                                              prompt + L"|"}));
+            EXPECT_EQ(ui.m_errors, (std::vector<std::wstring>(3, Text(L"IDS_TRACE_PRESET_ADD_ENTER_NAME_INVALID"))));
+            EXPECT_EQ(stored(L"Explorer_A"), 1u);
+            EXPECT_EQ(stored(L"Windows_TempFiles"), 1u);
+            EXPECT_EQ(stored(L"Opera_X"), 99u);
+            EXPECT_EQ(Selected(dialog), 0);
+            EXPECT_EQ(std::wstring(dialog.GetTracePreset().GetBuffer()), L"Mine");
+            EXPECT_TRUE(RemoveShown(dialog));
+
+            // a duplicate asks; No asks for the name again, and Yes rewrites the installed ones
+            EXPECT_EQ(RegistryWriteDWORD(HKEY_CURRENT_USER, mine.c_str(), L"Opera_X", 1), RESULT_SUCCESS);
+            Pick(dialog, 2); // none
+            ui.m_questions.clear();
+            ui.m_inputs.clear();
+            ui.m_entries = {L"Mine", L"Mine"};
+            ui.m_answers = {FALSE, TRUE};
+            Press(dialog, dialog.GetControlId(L"CtrlAddTracePreset", true));
+            EXPECT_EQ(ui.m_questions,
+                      (std::vector<std::wstring>(2, Text(L"IDS_TRACE_PRESET_ADD_ENTER_NAME_DUPLICATE"))));
+            EXPECT_EQ(ui.m_inputs.size(), 2u);
+            EXPECT_EQ(stored(L"Explorer_A"), 0u);
+            EXPECT_EQ(stored(L"Opera_X"), 1u);
+
+            // a tick by hand: Space on the selected trace
+            SendMessageW(List(dialog), TVM_SELECTITEM, TVGN_CARET,
+                         reinterpret_cast<LPARAM>(dialog.GetList().GetItemOf(b)));
+            PressSpace(List(dialog));
+            return true;
+        },
+        [&](Dialog& dialog) {
+            if (!b->IsChecked())
+                return false;
+            EXPECT_TRUE(dialog.GetTracePreset().IsEmpty());
+            EXPECT_FALSE(RemoveShown(dialog));
+            // picking the stored preset asks again and ticks by its values
+            ui.m_questions.clear();
+            ui.m_answers = {TRUE};
+            Pick(dialog, 0);
+            EXPECT_EQ(ui.m_questions.size(), 1u);
+            EXPECT_FALSE(b->IsChecked());
+            EXPECT_TRUE(RemoveShown(dialog));
+            // removing names the preset and leaves nothing chosen
+            ui.m_questions.clear();
+            ui.m_answers = {TRUE};
+            Press(dialog, Dialog::ID_REMOVE_PRESET);
+            EXPECT_EQ(ui.m_questions, (std::vector<std::wstring>{L"Remove the preset \"Mine\"?"}));
+            HKEY key = nullptr;
+            EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, TStrW(mine.c_str()).Replace(L'/', L'\\'), 0, KEY_READ, &key),
+                      ERROR_SUCCESS);
+            EXPECT_EQ(Selected(dialog), -1);
+            EXPECT_EQ(int(SendMessageW(dialog.GetControlWindow(Dialog::ID_PRESET), CB_GETCOUNT, 0, 0)), 2);
+            EXPECT_TRUE(dialog.GetTracePreset().IsEmpty());
+            EXPECT_FALSE(RemoveShown(dialog));
+            return true;
+        },
+        Close(),
+    }));
+}
+
+// The preview lists the executor's calls of the ticked traces and changes nothing.
+TEST_F(MainDialog, PreviewListsWhatAnEraseWouldDo)
+{
+    Trace(L"Explorer_A")->SetChecked(TRUE);
+    EXPECT_TRUE(Run({
+        [&](Dialog& dialog) {
+            Press(dialog, dialog.GetControlId(L"CtrlDebugTraces", true));
+            HWND list = dialog.GetControlWindow(Dialog::ID_DEBUG_LIST);
+            std::wstring lines;
+            for (int i = 0; i < int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); ++i)
+                lines += ListItemText(list, i, 0) + L"\n";
+            EXPECT_NE(lines.find(L"C:/nowhere/a.txt"), std::wstring::npos) << lines;
+            return true;
+        },
+        Close(),
+    }));
+}
+
+TEST_F(MainDialog, SecondOpeningShowsTheOpenDialog)
+{
+    EXPECT_TRUE(Run({
+        [&](Dialog&) {
+            EXPECT_EQ(m_controller->ShowMainDialog(1), RESULT_SUCCESS);
+            EXPECT_EQ(m_controller->m_runs, 1);
+            EXPECT_EQ(Driver::Count(), 1);
+            return true;
+        },
+        Close(),
+    }));
+}

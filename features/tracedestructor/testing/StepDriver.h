@@ -1,0 +1,95 @@
+// Test helper: runs steps in order on a 50 ms timer of the test's thread against the open,
+// visible dialog of a class while that dialog runs modally, each step until it answers true.
+// A step may open modal windows of its own; the timer goes on ticking inside them, and a tick
+// that comes while a step runs does nothing. A run that does not get through its steps in time
+// ends the dialog, so that the test fails instead of hanging.
+#pragma once
+#include "ui/window/Wnd.h"
+#include <functional>
+#include <vector>
+
+namespace Velmorak {
+
+template <class DIALOG>
+class TStepDriver {
+public:
+    using Step = std::function<bool(DIALOG&)>;
+    explicit TStepDriver(std::vector<Step> steps, int maxTicks = 600) : m_steps(std::move(steps)), m_maxTicks(maxTicks)
+    {
+        s_current = this;
+        m_timer = SetTimer(nullptr, 0, 50, &TStepDriver::Tick);
+    }
+    ~TStepDriver()
+    {
+        KillTimer(nullptr, m_timer);
+        s_current = nullptr;
+    }
+    TStepDriver(const TStepDriver&) = delete;
+    TStepDriver& operator=(const TStepDriver&) = delete;
+
+    bool Done() const { return m_next >= m_steps.size(); }
+    bool TimedOut() const { return m_timedOut; }
+    size_t StepsDone() const { return m_next; }
+
+    // The visible dialog of the class on this thread, or null.
+    static DIALOG* Find()
+    {
+        DIALOG* found = nullptr;
+        EnumThreadWindows(GetCurrentThreadId(), &TStepDriver::Match, reinterpret_cast<LPARAM>(&found));
+        return found;
+    }
+    // How many visible dialogs of the class this thread has.
+    static int Count()
+    {
+        int count = 0;
+        EnumThreadWindows(GetCurrentThreadId(), &TStepDriver::Counter, reinterpret_cast<LPARAM>(&count));
+        return count;
+    }
+
+private:
+    static DIALOG* Of(HWND window)
+    {
+        auto* object = static_cast<Zuli::CWnd*>(GetPropW(window, Zuli::PROP_CWND));
+        auto* dialog = dynamic_cast<DIALOG*>(object);
+        return dialog && IsWindowVisible(window) ? dialog : nullptr;
+    }
+    static BOOL CALLBACK Match(HWND window, LPARAM found)
+    {
+        DIALOG* dialog = Of(window);
+        if (dialog)
+            *reinterpret_cast<DIALOG**>(found) = dialog;
+        return dialog ? FALSE : TRUE;
+    }
+    static BOOL CALLBACK Counter(HWND window, LPARAM count)
+    {
+        *reinterpret_cast<int*>(count) += Of(window) ? 1 : 0;
+        return TRUE;
+    }
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        TStepDriver* self = s_current;
+        if (!self || self->m_busy)
+            return;
+        self->m_busy = true;
+        DIALOG* dialog = Find();
+        if (++self->m_ticks > self->m_maxTicks) {
+            self->m_timedOut = true;
+            if (dialog)
+                EndDialog(dialog->GetHandle(), IDCANCEL);
+        } else if (dialog && !self->Done() && self->m_steps[self->m_next](*dialog)) {
+            ++self->m_next;
+        }
+        self->m_busy = false;
+    }
+
+    std::vector<Step> m_steps;
+    size_t m_next = 0;
+    int m_ticks = 0;
+    int m_maxTicks;
+    bool m_timedOut = false;
+    bool m_busy = false;
+    UINT_PTR m_timer = 0;
+    static inline TStepDriver* s_current = nullptr;
+};
+
+} // namespace Velmorak
