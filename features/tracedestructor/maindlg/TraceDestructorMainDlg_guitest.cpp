@@ -144,6 +144,13 @@ bool TreeExpanded(HWND list, HTREEITEM item)
     return (SendMessageW(list, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
 }
 
+// The state image of the row's box: 1 empty, 2 ticked.
+int BoxState(HWND list, HTREEITEM item)
+{
+    return int((SendMessageW(list, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_STATEIMAGEMASK) &
+                TVIS_STATEIMAGEMASK) >> 12);
+}
+
 void PressSpace(HWND list)
 {
     PostMessageW(list, WM_KEYDOWN, VK_SPACE, 0x00390001);
@@ -191,6 +198,7 @@ TEST_F(MainDialog, ListMirrorsTheCatalogueBothWays)
     m_controller->GetSettings().SetHideUnsupportedTraces(FALSE);
     ITrace* a = Trace(L"Explorer_A");
     ASSERT_NE(a, nullptr);
+    Trace(L"Explorer_B")->SetChecked(TRUE);
     ITraceGroup* explorer = Group(1);
     EXPECT_TRUE(Run({
         [&](Dialog& dialog) {
@@ -199,6 +207,9 @@ TEST_F(MainDialog, ListMirrorsTheCatalogueBothWays)
             HTREEITEM item = dialog.GetList().GetItemOf(a);
             if (!item || !TreeExpanded(List(dialog), dialog.GetList().GetItemOf(explorer)))
                 return false;
+            // the stored ticks reach the boxes
+            EXPECT_EQ(BoxState(List(dialog), dialog.GetList().GetItemOf(Trace(L"Explorer_B"))), 2);
+            EXPECT_EQ(BoxState(List(dialog), item), 1);
             const POINT box = CheckBoxPoint(List(dialog), item);
             EXPECT_GE(box.x, 0);
             Click(List(dialog), box);
@@ -220,7 +231,7 @@ TEST_F(MainDialog, ListMirrorsTheCatalogueBothWays)
                 return false;
             EXPECT_FALSE(explorer->IsChecked());
             EXPECT_TRUE(a->IsChecked());
-            EXPECT_FALSE(Trace(L"Explorer_B")->IsChecked());
+            EXPECT_TRUE(Trace(L"Explorer_B")->IsChecked());
             return true;
         },
         Close(),

@@ -201,13 +201,22 @@ void CTraceListCtrl::OnStateChange(HTREEITEM item)
     ITraceBase* object = GetObjectOf(item);
     if (!object)
         return;
-    TVITEMW state = {};
-    state.mask = TVIF_STATE;
-    state.hItem = item;
-    state.stateMask = TVIS_STATEIMAGEMASK;
-    state.state = INDEXTOSTATEIMAGEMASK(object->IsChecked() ? 2 : 1);
-    SendMessageW(m_hWnd, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&state));
-    SendMessageW(m_hWnd, TVM_EXPAND, object->IsExpanded() ? TVE_EXPAND : TVE_COLLAPSE, reinterpret_cast<LPARAM>(item));
+    // a group row shows no box; setting one there would reach the boxes of its rows
+    if (dynamic_cast<ITrace*>(object)) {
+        TVITEMW state = {};
+        state.mask = TVIF_STATE;
+        state.hItem = item;
+        state.stateMask = TVIS_STATEIMAGEMASK;
+        state.state = INDEXTOSTATEIMAGEMASK(object->IsChecked() ? 2 : 1);
+        SendMessageW(m_hWnd, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&state));
+    }
+    // only a row with rows below it opens; asking a row that is already as asked would let the
+    // tree reset the boxes of its rows
+    const bool expanded =
+        (SendMessageW(m_hWnd, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+    if (GetNextItem(item, TVGN_CHILD) && expanded != (object->IsExpanded() != FALSE))
+        SendMessageW(m_hWnd, TVM_EXPAND, object->IsExpanded() ? TVE_EXPAND : TVE_COLLAPSE,
+                     reinterpret_cast<LPARAM>(item));
 }
 
 void CTraceListCtrl::OnUpdateItem(HTREEITEM item)
@@ -451,6 +460,15 @@ LRESULT CTraceListCtrl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_SIZE:
         m_clientKnown = false;
+        break;
+    case WM_PAINT:
+        // Some trees make the boxes' pictures only when they first paint, and then put every
+        // row's box back to empty: the ticks go to the boxes once more after that paint.
+        if (!m_painted) {
+            m_painted = true;
+            for (const auto& entry : m_items)
+                PostStateChange(entry.first);
+        }
         break;
     default:
         break;

@@ -74,6 +74,7 @@ private:
     BOOL m_hideUnsupported = FALSE;
     RECT m_client = {};
     bool m_clientKnown = false;
+    bool m_painted = false;
     // Where the last press of the left button was: the tree reports the click after the press,
     // by which time the mouse may have moved on.
     POINT m_pressed = {-1, -1};
