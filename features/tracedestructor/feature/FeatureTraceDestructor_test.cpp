@@ -205,3 +205,25 @@ TEST_F(FeatureTraceDestructor, OneClickEntryOpensTheMainWindowOnlyWhenTheEraseAn
         EXPECT_TRUE(controller.m_questions.empty());
     }
 }
+
+// The agent may end only while neither automatic erase on browser exit is on; each of its ticks
+// runs the controller's browser watch.
+TEST_F(FeatureTraceDestructor, AgentStaysForTheEraseOnBrowserExit)
+{
+    const struct {
+        BOOL onExit;
+        BOOL onExitIfAdult;
+        int stays;
+    } rows[] = {{FALSE, FALSE, 0}, {TRUE, FALSE, 1}, {FALSE, TRUE, 1}, {TRUE, TRUE, 1}};
+    CTraceDestructorConfig& settings = m_feature.GetController().GetSettings();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.onExit * 2 + row.onExitIfAdult);
+        settings.SetAutoDestroyOnBrowserExit(row.onExit);
+        settings.SetAutoDestroyOnBrowserExitIfPornDetected(row.onExitIfAdult);
+        EXPECT_EQ(m_feature.StayResident(), row.stays);
+    }
+    const int before = m_feature.Controller().m_browserChecks;
+    m_feature.OnTimer();
+    m_feature.OnTimer();
+    EXPECT_EQ(m_feature.Controller().m_browserChecks, before + 2);
+}
