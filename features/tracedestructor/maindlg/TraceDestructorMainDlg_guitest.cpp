@@ -7,6 +7,8 @@
 #include "core/registry/Registry.h"
 #include "core/resources/StringTable.h"
 #include "core/testing/TestRegistryKey.h"
+#include "features/tracecatalogue/browsers/BrowserTraces.h"
+#include "features/tracecatalogue/testing/CookiesDetailsDriver.h"
 #include "features/tracecatalogue/testing/TempFilesDetailsDriver.h"
 #include "features/tracecatalogue/windows/TraceWindows.h"
 #include "features/tracedestructor/testing/ListRows.h"
@@ -47,8 +49,23 @@ protected:
     }
 };
 
+// A browser's cookies and its homepage protector, installed, over the shared browser bases.
+class CTestCookies : public CTraceCookiesImpl<CTrace> {
+public:
+    TStrW GetName() override { return TStrW(L"Cookies"); }
+    BOOL IsInstalledOther() override { return TRUE; }
+};
+
+class CTestHomepage : public CTraceHomepageProtectorImpl<CTrace> {
+public:
+    TStrW GetName() override { return TStrW(L"HomepageProtector"); }
+    BOOL IsInstalledOther() override { return TRUE; }
+    TStrW GetBrowserHomepage() override { return TStrW(L"http://browser.example/"); }
+};
+
 // Groups "Windows" (the real temp-files trace, whose details are a dialog of their own),
-// "Explorer" (A, B; A's erase removes a file) and "Opera" (X, not installed).
+// "Explorer" (A, B; A's erase removes a file), "Mozilla" (the browser bases' details) and
+// "Opera" (X, not installed).
 class MainDialog : public ::testing::Test {
 protected:
     void SetUp() override
@@ -61,6 +78,8 @@ protected:
                                                               });
                                                           },
                                                           [] { return new CTestTrace(L"B", TRUE); }}));
+            groups.AddGroup(new CTestGroup(L"Mozilla", {[] { return new CTestCookies(); },
+                                                         [] { return new CTestHomepage(); }}));
             groups.AddGroup(new CTestGroup(L"Opera", {[] { return new CTestTrace(L"X", FALSE); }}));
         });
         ASSERT_EQ(m_controller->InitGroups(CConfig(m_key.Path())), RESULT_SUCCESS);
@@ -202,7 +221,7 @@ TEST_F(MainDialog, ListMirrorsTheCatalogueBothWays)
     ITraceGroup* explorer = Group(1);
     EXPECT_TRUE(Run({
         [&](Dialog& dialog) {
-            EXPECT_EQ(RootNames(dialog), (std::vector<std::wstring>{L"Windows", L"Explorer", L"Opera"}));
+            EXPECT_EQ(RootNames(dialog), (std::vector<std::wstring>{L"Windows", L"Explorer", L"Mozilla", L"Opera"}));
             EXPECT_NE(dialog.GetList().GetItemOf(Trace(L"Opera_X")), nullptr);
             HTREEITEM item = dialog.GetList().GetItemOf(a);
             if (!item || !TreeExpanded(List(dialog), dialog.GetList().GetItemOf(explorer)))
@@ -243,7 +262,7 @@ TEST_F(MainDialog, HidingUnsupportedTracesLeavesOutGroupsWithoutInstalledOnes)
     m_controller->GetSettings().SetHideUnsupportedTraces(TRUE);
     EXPECT_TRUE(Run({
         [&](Dialog& dialog) {
-            EXPECT_EQ(RootNames(dialog), (std::vector<std::wstring>{L"Windows", L"Explorer"}));
+            EXPECT_EQ(RootNames(dialog), (std::vector<std::wstring>{L"Windows", L"Explorer", L"Mozilla"}));
             EXPECT_EQ(dialog.GetList().GetItemOf(Trace(L"Opera_X")), nullptr);
             return true;
         },
@@ -298,6 +317,96 @@ TEST_F(MainDialog, DetailsLinkOpensTheTracesDetails)
         Close(),
     }));
     EXPECT_TRUE(details.Ran());
+}
+
+// A click on a details link, the row's own way into its details.
+void ClickDetails(Dialog& dialog, ITrace* trace)
+{
+    const RECT text = RowRect(List(dialog), dialog.GetList().GetItemOf(trace), TRUE);
+    Click(List(dialog), {dialog.GetList().GetLinkColumn() + 10, text.top + 4});
+}
+
+// The homepage input proposes the stored homepage, else the browser's; a confirmed entry is
+// stored as typed, a cancelled one changes nothing.
+TEST_F(MainDialog, HomepageDetailsAskForTheHomepage)
+{
+    ITrace* homepage = Trace(L"Mozilla_HomepageProtector");
+    CDialogController& ui = *m_controller;
+    const std::wstring prompt = Text(L"IDS_DETAILS_MOZILLA_HOMEPAGEPROTECTOR");
+    const std::wstring typed = L"http://mine.example/?q=\"a\\b\"";
+    EXPECT_TRUE(Run({
+        [&](Dialog& dialog) {
+            if (!dialog.GetList().GetItemOf(homepage))
+                return false;
+            ui.m_entries = {typed};
+            ClickDetails(dialog, homepage);
+            return true;
+        },
+        [&](Dialog& dialog) {
+            if (ui.m_inputs.size() < 1)
+                return false;
+            EXPECT_EQ(ui.m_inputs[0], prompt + L"|http://browser.example/");
+            EXPECT_EQ(std::wstring(ReadProtectedHomepage(m_controller->GetConfig()).GetBuffer()), typed);
+            ClickDetails(dialog, homepage); // no entry left: cancelled
+            return true;
+        },
+        [&](Dialog&) {
+            if (ui.m_inputs.size() < 2)
+                return false;
+            EXPECT_EQ(ui.m_inputs[1], prompt + L"|" + typed);
+            EXPECT_EQ(std::wstring(ReadProtectedHomepage(m_controller->GetConfig()).GetBuffer()), typed);
+            return true;
+        },
+        Close(),
+    }));
+}
+
+// The cookies' details ask first; after a yes the whitelist dialog opens over the stored
+// whitelist, and what OK hands back is stored.
+TEST_F(MainDialog, CookieDetailsOpenTheWhitelistAfterTheWarning)
+{
+    ITrace* cookies = Trace(L"Mozilla_Cookies");
+    CDialogController& ui = *m_controller;
+    TArray<TStrW> kept;
+    kept.Add(TStrW(L"kept.example"));
+    kept.Add(TStrW(L"gone.example"));
+    ASSERT_EQ(SaveCookieWhiteList(m_controller->GetConfig(), kept), 2);
+    std::vector<std::wstring> shown;
+    CCookiesDetailsDriver details([&](CDlgITDDetailsCookies& dialog) {
+        HWND list = dialog.GetControlWindow(CDlgITDDetailsCookies::ID_LIST_WHITELIST);
+        for (int i = 0; i < int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); ++i)
+            shown.push_back(ListItemText(list, i, 0));
+        LVITEMW state = {};
+        state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageW(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state)); // "gone.example"
+        SendMessageW(CCookiesDetailsDriver::Button(dialog.GetHandle(), Text(L"IDS_DETAILS_COOKIES_REMOVE").c_str()),
+                     BM_CLICK, 0, 0);
+    }, IDOK);
+    EXPECT_TRUE(Run({
+        [&](Dialog& dialog) {
+            if (!dialog.GetList().GetItemOf(cookies))
+                return false;
+            ui.m_answers = {FALSE};
+            ClickDetails(dialog, cookies);
+            return true;
+        },
+        [&](Dialog& dialog) {
+            if (ui.m_questions.empty())
+                return false;
+            EXPECT_EQ(ui.m_questions, (std::vector<std::wstring>{Text(L"IDS_ASK_COOKIE_DIALOG_WARNING")}));
+            EXPECT_FALSE(details.Ran());
+            ui.m_answers = {TRUE};
+            ClickDetails(dialog, cookies);
+            return true;
+        },
+        [&](Dialog&) { return details.Ran(); },
+        Close(),
+    }));
+    EXPECT_EQ(shown, (std::vector<std::wstring>{L"gone.example", L"kept.example"}));
+    TArray<TStrW> stored;
+    LoadCookieWhiteList(m_controller->GetConfig(), stored);
+    ASSERT_EQ(stored.GetCount(), 1);
+    EXPECT_STREQ(stored[0].GetBuffer(), L"kept.example");
 }
 
 // With hand-made ticks every pick asks first; the two fixed entries tick all or none of the
