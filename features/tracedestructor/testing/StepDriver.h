@@ -1,5 +1,6 @@
-// Test helper: runs steps in order on a 50 ms timer of the test's thread against the open,
-// visible dialog of a class while that dialog runs modally, each step until it answers true.
+// Test helper: runs steps in order on a 50 ms timer of the test's thread against the open
+// dialog of a class (by default a visible one) while that dialog runs modally, each step until
+// it answers true.
 // A step may open modal windows of its own; the timer goes on ticking inside them, and a tick
 // that comes while a step runs does nothing. A run that does not get through its steps in time
 // ends the dialog, so that the test fails instead of hanging.
@@ -10,7 +11,14 @@
 
 namespace Velmorak {
 
-template <class DIALOG>
+// Which windows of the class the driver acts on.
+struct CVisibleDialog {
+    template <class DIALOG>
+    static bool Accept(DIALOG&, HWND window) { return IsWindowVisible(window) != FALSE; }
+};
+
+// END: the code a run that ran out of time ends the dialog with.
+template <class DIALOG, class ACCEPT = CVisibleDialog, INT_PTR END = IDCANCEL>
 class TStepDriver {
 public:
     using Step = std::function<bool(DIALOG&)>;
@@ -31,14 +39,14 @@ public:
     bool TimedOut() const { return m_timedOut; }
     size_t StepsDone() const { return m_next; }
 
-    // The visible dialog of the class on this thread, or null.
+    // The dialog of the class on this thread that the driver acts on, or null.
     static DIALOG* Find()
     {
         DIALOG* found = nullptr;
         EnumThreadWindows(GetCurrentThreadId(), &TStepDriver::Match, reinterpret_cast<LPARAM>(&found));
         return found;
     }
-    // How many visible dialogs of the class this thread has.
+    // How many such dialogs this thread has.
     static int Count()
     {
         int count = 0;
@@ -51,7 +59,7 @@ private:
     {
         auto* object = static_cast<Zuli::CWnd*>(GetPropW(window, Zuli::PROP_CWND));
         auto* dialog = dynamic_cast<DIALOG*>(object);
-        return dialog && IsWindowVisible(window) ? dialog : nullptr;
+        return dialog && ACCEPT::Accept(*dialog, window) ? dialog : nullptr;
     }
     static BOOL CALLBACK Match(HWND window, LPARAM found)
     {
@@ -75,7 +83,7 @@ private:
         if (++self->m_ticks > self->m_maxTicks) {
             self->m_timedOut = true;
             if (dialog)
-                EndDialog(dialog->GetHandle(), IDCANCEL);
+                EndDialog(dialog->GetHandle(), END);
         } else if (dialog && !self->Done() && self->m_steps[self->m_next](*dialog)) {
             ++self->m_next;
         }
