@@ -48,6 +48,13 @@ TEST(TraceDestructorMainScreen, CatalogueWithTicksAndPreset)
             PumpPending();
             pixels = CaptureWindow(window);
             EXPECT_TRUE(SavePng(pixels, L"tracedestructor_main"));
+            // every group closed: those of applications that are not installed are gray
+            for (ITraceGroup* group : controller.GetGroups())
+                group->SetExpanded(FALSE);
+            PumpPending();
+            RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            PumpPending();
+            EXPECT_TRUE(SavePng(CaptureWindow(window), L"tracedestructor_main_closed"));
             PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
             return true;
         },
