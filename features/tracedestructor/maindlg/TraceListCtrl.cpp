@@ -182,6 +182,9 @@ ITraceBase* CTraceListCtrl::GetObjectOf(HTREEITEM item)
 
 void CTraceListCtrl::PostStateChange(ITraceBase* object)
 {
+    // a closed list has no rows to update: without a window the message would go to the thread
+    if (!m_hWnd || !IsWindow(m_hWnd))
+        return;
     if (HTREEITEM item = GetItemOf(object))
         PostMessageW(m_hWnd, GetRegisteredMessage(UWM_TRACELIST_STATECHANGE), reinterpret_cast<WPARAM>(item), 0);
 }

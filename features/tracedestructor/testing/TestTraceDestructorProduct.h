@@ -12,12 +12,16 @@
 
 namespace Velmorak {
 
-// Feature titles read "title <kind>", the id "TestProduct"; ExecuteCommand answers 0.
+// Feature titles read "title <kind>", the id "TestProduct", the name "TestProduct" and the
+// process id; ExecuteCommand answers 0.
 class CTraceTestProduct : public CXMLProduct {
 public:
     explicit CTraceTestProduct(CConfig& config) : m_config(config) {}
     CConfig* GetConfig() override { return &m_config; }
     TStrW GetID() override { return TStrW(L"TestProduct"); }
+    // One name per test program: the dialogs publish their windows under names built from it,
+    // and test programs running side by side must not find each other's windows.
+    TStrW GetName(int) override { return TStrW().Format(L"TestProduct%lu", static_cast<unsigned long>(GetCurrentProcessId())); }
     int GetNumberProperty(const wchar_t* name, int defaultValue) override
     {
         return std::wstring(name) == L"TraceDestructor_bIsOneClickDestructionActivated" ? m_oneClick : defaultValue;
