@@ -1,6 +1,6 @@
 // Pictures of the get-password page of a key-device password and of the key-device tree, saved
 // for people to look at (build/screenshots/keydevice_*.png), with checks that the key-device
-// button and the tree's icons are drawn.
+// button, the tree's icons, the refresh button and the link are drawn.
 #include "passwords/keydevicepages/KeyDeviceServiceImpl.h"
 #include "passwords/keydevicepages/StoreOnKeyDeviceWizard.h"
 #include "passwords/keydevicepages/TaskGetPassword.h"
@@ -10,6 +10,7 @@
 #include "passwords/testing/KeyDeviceUiFixture.h"
 #include "product/testing/TestProduct.h"
 #include "product/ui/CommonDlg.h"
+#include "product/ui/Wizard.h"
 #include "ui/testing/ModalDriver.h"
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>
@@ -64,6 +65,24 @@ struct CShotDevices {
     CFakeKeyDevice m_floppy{L"3\u00bd floppy (A:)", L"A:", KEYDEVICE_MEDIA_FLOPPY};
     CFakeKeyDevice m_codemeter{L"CM-Stick 128-1002003", L"", KEYDEVICE_MEDIA_CODEMETER};
 };
+
+// A control a person sees: visible, wholly inside the dialog's client area, clear of the tree,
+// and the window the pointer finds at its centre.
+bool IsSeen(HWND dialog, HWND control, HWND tree)
+{
+    if (!control || !IsWindowVisible(control))
+        return false;
+    RECT rect, client, treeRect, overlap;
+    GetWindowRect(control, &rect);
+    GetClientRect(dialog, &client);
+    MapWindowPoints(dialog, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    GetWindowRect(tree, &treeRect);
+    if (rect.left < client.left || rect.top < client.top || rect.right > client.right || rect.bottom > client.bottom ||
+        IntersectRect(&overlap, &rect, &treeRect))
+        return false;
+    POINT centre = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    return WindowFromPoint(centre) == control;
+}
 
 class COnly : public IPasswordValidator {
 public:
@@ -125,6 +144,7 @@ TEST_F(KeyDeviceShots, DeviceTree)
     RegisterKeyDeviceSource(&source);
     int coloured = -1;
     int items = 0;
+    bool refreshSeen = false, linkSeen = false;
     std::vector<CModalDriver::Step> steps;
     for (int i = 0; i < 300; ++i)
         steps.push_back([&](HWND dialog) {
@@ -139,6 +159,13 @@ TEST_F(KeyDeviceShots, DeviceTree)
             items = int(TreeView_GetCount(tree));
             CPixels pixels = Shoot(dialog, L"keydevice_tree");
             coloured = ColouredPixels(pixels, dialog, tree);
+            auto* wizard = dynamic_cast<CWizard*>(Zuli::CWnd::FromHandle(dialog));
+            auto* chain = wizard ? dynamic_cast<CStoreNewPasswordOnKeyDeviceTaskChain*>(wizard->GetCurrentTask()) : nullptr;
+            if (chain) {
+                CTaskSelectKeyDevice& page = chain->SelectionPage();
+                refreshSeen = IsSeen(dialog, page.GetControlWindow(CTaskSelectKeyDevice::REFRESH_BUTTON), tree);
+                linkSeen = IsSeen(dialog, page.GetControlWindow(CTaskSelectKeyDevice::HIGHLY_SECURE_LINK), tree);
+            }
             PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         });
     CModalDriver driver(steps);
@@ -148,4 +175,7 @@ TEST_F(KeyDeviceShots, DeviceTree)
     UnregisterKeyDeviceSource(&source);
     EXPECT_EQ(items, 4);
     EXPECT_GT(coloured, 200);
+    // the refresh button and, with a stick listed, the link stand in the page below the tree
+    EXPECT_TRUE(refreshSeen);
+    EXPECT_TRUE(linkSeen);
 }

@@ -6,6 +6,8 @@
 #include "product/framework/Product.h"
 #include "product/ui/LocalizedText.h"
 #include "product/ui/UI.h"
+#include "ui/units/DialogUnits.h"
+#include <algorithm>
 
 namespace Velmorak {
 
@@ -45,38 +47,40 @@ int CTaskSelectKeyDevice::CreateControls()
 {
     CTaskDefault<CTaskSelectKeyDevice>::CreateControls();
     HWND form = GetFormWindow();
-    const int inset = 10 * LOWORD(GetDialogBaseUnits()) / 8;
-    // the page's width is that of its text; the tree takes two rows of 36 pixels (more scroll), the button
-    // and the link stand below it
-    RECT area = GetClientRect();
-    int top = area.top + inset;
-    if (GetExtraTextId() >= 0) {
-        RECT text = GetControlRect(GetExtraTextId());
-        area.left = text.left;
-        area.right = text.right;
-        top = text.bottom + inset;
-    }
-    const int treeBottom = top + 2 * 36 + 6;
+    // Everything is placed in layout units within the page area (the form's client rectangle);
+    // only the tree, which is not made by the form, is created in pixels from them.
+    const int gap = 10;
+    const RECT area = GetClientRect();
+    int top = area.top + gap;
+    if (GetExtraTextId() >= 0)
+        top = GetControlRect(GetExtraTextId()).bottom + gap;
     AddPushButton(REFRESH_BUTTON, LoadStringFormated(L"IDS_ACTUALIZE"), 0);
     AddHyperlink(HIGHLY_SECURE_LINK, LoadStringFormated(L"IDS_HIGHLYSECUREKEYDEVICES"));
     RECT button = GetControlRect(REFRESH_BUTTON);
     const int buttonWidth = button.right - button.left, buttonHeight = button.bottom - button.top;
-    button = {area.right - buttonWidth, treeBottom + inset, area.right, treeBottom + inset + buttonHeight};
+    button = {area.right - buttonWidth, area.bottom - buttonHeight, area.right, area.bottom};
     SetControlRect(REFRESH_BUTTON, button);
+    // the link's own width is cut short of its text: it takes the line up to the button
     RECT link = GetControlRect(HIGHLY_SECURE_LINK);
+    const int linkWidth = button.left - gap - area.left;
     const int linkHeight = link.bottom - link.top;
     const int linkTop = (button.top + button.bottom - linkHeight) / 2;
-    SetControlRect(HIGHLY_SECURE_LINK, {area.left, linkTop, area.left + (link.right - link.left), linkTop + linkHeight});
+    SetControlRect(HIGHLY_SECURE_LINK, {area.left, linkTop, area.left + linkWidth, linkTop + linkHeight});
+    const RECT tree = {area.left, top, area.right, std::max<int>(top, button.top - gap)};
+    RECT pixels = tree;
+    ScaleRectByDialogBaseUnits(form, pixels);
     m_tree = CreateWindowExW(WS_EX_CLIENTEDGE, WC_TREEVIEWW, L"",
                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_NOHSCROLL | TVS_FULLROWSELECT |
                                  TVS_SINGLEEXPAND | TVS_SHOWSELALWAYS | TVS_DISABLEDRAGDROP,
-                             area.left, top, area.right - area.left, treeBottom - top, form, nullptr,
-                             GetModuleHandleW(nullptr), nullptr);
+                             pixels.left, pixels.top, pixels.right - pixels.left, pixels.bottom - pixels.top, form,
+                             nullptr, GetModuleHandleW(nullptr), nullptr);
     if (m_tree) {
         TreeView_SetItemHeight(m_tree, 36);
         TreeView_SetImageList(m_tree, m_images, TVSIL_NORMAL);
         SendMessageW(m_tree, WM_SETFONT, SendMessageW(form, WM_GETFONT, 0, 0), FALSE);
+        // the form places what it is given at its layout cursor, below the link: back to its place
         AttachControl(DEVICE_TREE, m_tree);
+        SetControlRect(DEVICE_TREE, tree);
     }
     ShowControl(HIGHLY_SECURE_LINK, FALSE);
     AddHandler(REFRESH_BUTTON, &CTaskSelectKeyDevice::OnRefresh);
