@@ -1,5 +1,6 @@
 #include "passwords/keydevicepages/KeyDeviceServiceImpl.h"
 #include "core/base/Result.h"
+#include "passwords/keydevicepages/NewPasswordWithKeyDevice.h"
 #include "passwords/keydevicepages/StoreOnKeyDeviceWizard.h"
 #include "passwords/keydevicepages/TaskGetPassword.h"
 #include "passwords/policy/PasswordPolicy.h"
@@ -22,14 +23,14 @@ int CKeyDeviceServiceImpl::GetPasswordFromKeyDevice(CUI& ui, CPassword& password
     return Velmorak::GetPasswordFromKeyDevice(ui, password, validator, device);
 }
 
-int CKeyDeviceServiceImpl::GetNewPasswordWithKeyDevice(CUI&, CPassword&, IKeyDevice*)
+int CKeyDeviceServiceImpl::GetNewPasswordWithKeyDevice(CUI& ui, CPassword& password, IKeyDevice* device)
 {
-    return RESULT_NOT_IMPLEMENTED;
+    return Velmorak::GetNewPasswordWithKeyDevice(ui, password, device);
 }
 
-ITaskChain* CKeyDeviceServiceImpl::CreateGetNewPasswordTaskChainKeyDevice(CUI&, CPassword&, IKeyDevice*)
+CTaskChain* CKeyDeviceServiceImpl::CreateGetNewPasswordTaskChainKeyDevice(CUI&, CPassword& password, IKeyDevice* device)
 {
-    return nullptr;
+    return new CGetNewPasswordTaskChainKeyDevice(password, device);
 }
 
 int GetPasswordFromKeyDevice(CUI& ui, CPassword& password, IPasswordValidator* validator, IKeyDevice* device)

@@ -12,7 +12,7 @@ public:
     int GetPasswordFromKeyDevice(CUI& ui, CPassword& password, IPasswordValidator* validator,
                                  IKeyDevice* device) override;
     int GetNewPasswordWithKeyDevice(CUI& ui, CPassword& password, IKeyDevice* device) override;
-    ITaskChain* CreateGetNewPasswordTaskChainKeyDevice(CUI& ui, CPassword& password, IKeyDevice* device) override;
+    CTaskChain* CreateGetNewPasswordTaskChainKeyDevice(CUI& ui, CPassword& password, IKeyDevice* device) override;
 };
 
 // The password from the key device after the insert request; the password page with the

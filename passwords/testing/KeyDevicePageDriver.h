@@ -3,6 +3,7 @@
 #pragma once
 #include "core/base/Result.h"
 #include "crypto/keys/Password.h"
+#include "passwords/keydevices/KeyDevice.h"
 #include "passwords/keydevices/KeyDeviceList.h"
 #include "passwords/keydevices/TokenEventSender.h"
 #include "ui/testing/ModalDriver.h"

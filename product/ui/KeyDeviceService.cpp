@@ -41,7 +41,7 @@ int CUI::GetNewPasswordWithKeyDevice(CPassword& password, IKeyDevice* device)
     return service ? service->GetNewPasswordWithKeyDevice(*this, password, device) : RESULT_NOT_INSTALLED;
 }
 
-ITaskChain* CUI::CreateGetNewPasswordTaskChainKeyDevice(CPassword& password, IKeyDevice* device)
+CTaskChain* CUI::CreateGetNewPasswordTaskChainKeyDevice(CPassword& password, IKeyDevice* device)
 {
     IKeyDeviceService* service = GetKeyDeviceService();
     return service ? service->CreateGetNewPasswordTaskChainKeyDevice(*this, password, device) : nullptr;

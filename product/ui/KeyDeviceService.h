@@ -11,7 +11,7 @@ class CUI;
 class CPassword;
 class IPasswordValidator;
 class IKeyDevice;
-class ITaskChain;
+class CTaskChain;
 
 // The options of CUI::GetPasswordDlg.
 struct CGetPasswordOptions {
@@ -30,7 +30,7 @@ public:
     virtual int GetPasswordFromKeyDevice(CUI& ui, CPassword& password, IPasswordValidator* validator,
                                          IKeyDevice* device) = 0;
     virtual int GetNewPasswordWithKeyDevice(CUI& ui, CPassword& password, IKeyDevice* device) = 0;
-    virtual ITaskChain* CreateGetNewPasswordTaskChainKeyDevice(CUI& ui, CPassword& password, IKeyDevice* device) = 0;
+    virtual CTaskChain* CreateGetNewPasswordTaskChainKeyDevice(CUI& ui, CPassword& password, IKeyDevice* device) = 0;
 
 protected:
     ~IKeyDeviceService() {}

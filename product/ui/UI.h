@@ -23,7 +23,7 @@ class IProgressDlg;
 class IWaitDlg;
 class IPopupDlg;
 class ITask;
-class ITaskChain;
+class CTaskChain;
 
 // The interface version products and features report; another one still works but is reported
 // to developers.
@@ -98,9 +98,9 @@ public:
     // or 40 cancelled.
     virtual int GetPasswordDlg(const wchar_t* prompt, CPassword& password, IPasswordValidator* validator,
                                const CGetPasswordOptions& options);
-    // The chain of GetNewPasswordWithKeyDevice for the caller to run and release; null when the
+    // The chain of GetNewPasswordWithKeyDevice for the caller to run and delete; null when the
     // key-device pages are not installed.
-    virtual ITaskChain* CreateGetNewPasswordTaskChainKeyDevice(CPassword& password, IKeyDevice* device);
+    virtual CTaskChain* CreateGetNewPasswordTaskChainKeyDevice(CPassword& password, IKeyDevice* device);
     // Non-zero when the password's type is not "TEXT".
     virtual int IsNonTextPassword(const CPassword& password);
     // The localised quality text of a strength in bits.
