@@ -1,5 +1,6 @@
 #include "passwords/keydevices/KeyDeviceList.h"
 #include "core/base/Result.h"
+#include "passwords/keydevices/ActiveSyncKeyDevice.h"
 #include "passwords/keydevices/RemovableKeyDevice.h"
 #include "product/framework/Product.h"
 #include "ui/devicechange/DeviceChangeWnd.h"
@@ -13,6 +14,8 @@ namespace {
 
 std::unique_ptr<Zuli::CDeviceChangeWnd> g_deviceWindow;
 std::vector<IKeyDeviceSource*> g_sources;
+// The handheld, while a connection manager exists.
+std::unique_ptr<IKeyDeviceSource> g_activeSync;
 
 bool IsYes(const TStrW& text)
 {
@@ -24,8 +27,9 @@ void EnsureKeyDevices(CProduct* product)
 {
     if (!product)
         return;
-    // The handheld and stick sources are not part of this program: their support flags
-    // ("SupportActiveSyncKeyDevice", "SupportCodeMeterKeyDevice") leave the list unchanged.
+    // asked again while missing: ActiveSync may be installed meanwhile
+    if (IsYes(product->GetStringProperty(L"SupportActiveSyncKeyDevice", L"")) && !g_activeSync)
+        g_activeSync.reset(CreateActiveSyncKeyDeviceSource());
     if (IsYes(product->GetStringProperty(L"SupportRemovableKeyDevice", L"")) && !g_deviceWindow) {
         std::unique_ptr<Zuli::CDeviceChangeWnd> window(new Zuli::CDeviceChangeWnd());
         if (window->CreateDeviceChangeWindow())
@@ -33,12 +37,22 @@ void EnsureKeyDevices(CProduct* product)
     }
 }
 
+// The product's own sources (the handheld), then the registered ones.
+std::vector<IKeyDeviceSource*> Sources()
+{
+    std::vector<IKeyDeviceSource*> sources;
+    if (g_activeSync)
+        sources.push_back(g_activeSync.get());
+    sources.insert(sources.end(), g_sources.begin(), g_sources.end());
+    return sources;
+}
+
 } // namespace
 
 int EnumerateKeyDevices(CProduct* product, TArray<IKeyDevice*, IKeyDevice*>& devices)
 {
     EnsureKeyDevices(product);
-    for (IKeyDeviceSource* source : g_sources) {
+    for (IKeyDeviceSource* source : Sources()) {
         TArray<IKeyDevice*, IKeyDevice*> found;
         if (source->EnumKeyDevices(found) == RESULT_SUCCESS)
             for (int i = 0; i < found.GetCount(); ++i)
@@ -57,7 +71,7 @@ int AddTokenHandler(CProduct* product, ITokenEventHandler* handler)
     // the handler's OnAttach answers are of no interest here
     if (g_deviceWindow)
         (void)g_deviceWindow->TokenEvents()->AddHandler(handler);
-    for (IKeyDeviceSource* source : g_sources)
+    for (IKeyDeviceSource* source : Sources())
         if (ITokenEventSender* sender = source->GetTokenSender())
             (void)sender->AddHandler(handler);
     return RESULT_SUCCESS;
@@ -70,7 +84,7 @@ int RemoveTokenHandler(CProduct* product, ITokenEventHandler* handler)
         return RESULT_SUCCESS;
     if (g_deviceWindow)
         g_deviceWindow->TokenEvents()->RemoveHandler(handler);
-    for (IKeyDeviceSource* source : g_sources)
+    for (IKeyDeviceSource* source : Sources())
         if (ITokenEventSender* sender = source->GetTokenSender())
             sender->RemoveHandler(handler);
     return RESULT_SUCCESS;
@@ -94,6 +108,7 @@ HWND GetKeyDeviceChangeWindow()
 
 void ReleaseKeyDeviceSources()
 {
+    g_activeSync.reset();
     g_deviceWindow.reset();
 }
 

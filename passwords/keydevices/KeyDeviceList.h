@@ -1,7 +1,8 @@
 // The product's key devices: the ones present now, and the listeners that hear when one is
 // inserted or removed. The sources are made on first use, by the product's description:
 // "SupportRemovableKeyDevice" makes the device-change window that reports removable drives (on
-// the thread that first asks, the UI thread).
+// the thread that first asks, the UI thread); "SupportActiveSyncKeyDevice" listens to ActiveSync's
+// connection manager for a handheld, when one is installed.
 #pragma once
 #include "core/containers/Array.h"
 #include <windows.h>
