@@ -113,6 +113,7 @@ const struct { unsigned int code; const wchar_t* name; } kNames[] = {
     {357, L"RESULT_PASSWORD_TOOSMALL"},
     {358, L"RESULT_PASSWORD_GRANULARITY_TOOLOW"},
     {359, L"RESULT_PASSWORD_TOOSIMPLE"},
+    {360, L"RESULT_PASSWORD_TOOLONG"},
     {400, L"RESULT_SERVER_ERROR"},
     {401, L"RESULT_SERVER_BUSY"},
     {402, L"RESULT_SERVER_STATUS"},
@@ -169,7 +170,7 @@ const struct { unsigned int code; const wchar_t* name; } kNames[] = {
 
 TEST(ResultNames, EveryRowOfTheTable)
 {
-    EXPECT_EQ(std::size(kNames), 149u);
+    EXPECT_EQ(std::size(kNames), 150u);
     for (const auto& row : kNames) {
         SCOPED_TRACE(row.code);
         EXPECT_EQ(std::wstring(GetResultName(row.code)), row.name);

@@ -1,6 +1,7 @@
 #include "passwords/keydevices/KeyDeviceList.h"
 #include "core/base/Result.h"
 #include "passwords/keydevices/ActiveSyncKeyDevice.h"
+#include "passwords/keydevices/CodeMeterKeyDevice.h"
 #include "passwords/keydevices/RemovableKeyDevice.h"
 #include "product/framework/Product.h"
 #include "ui/devicechange/DeviceChangeWnd.h"
@@ -14,7 +15,8 @@ namespace {
 
 std::unique_ptr<Zuli::CDeviceChangeWnd> g_deviceWindow;
 std::vector<IKeyDeviceSource*> g_sources;
-// The handheld, while a connection manager exists.
+// The sticks, while their runtime loads, and the handheld, while a connection manager exists.
+std::unique_ptr<IKeyDeviceSource> g_codeMeter;
 std::unique_ptr<IKeyDeviceSource> g_activeSync;
 
 bool IsYes(const TStrW& text)
@@ -27,7 +29,9 @@ void EnsureKeyDevices(CProduct* product)
 {
     if (!product)
         return;
-    // asked again while missing: ActiveSync may be installed meanwhile
+    // asked again while missing: the runtimes may be installed meanwhile
+    if (IsYes(product->GetStringProperty(L"SupportCodeMeterKeyDevice", L"")) && !g_codeMeter)
+        g_codeMeter.reset(CreateCodemeterKeyDeviceSource());
     if (IsYes(product->GetStringProperty(L"SupportActiveSyncKeyDevice", L"")) && !g_activeSync)
         g_activeSync.reset(CreateActiveSyncKeyDeviceSource());
     if (IsYes(product->GetStringProperty(L"SupportRemovableKeyDevice", L"")) && !g_deviceWindow) {
@@ -37,10 +41,12 @@ void EnsureKeyDevices(CProduct* product)
     }
 }
 
-// The product's own sources (the handheld), then the registered ones.
+// The product's own sources (sticks, then the handheld), then the registered ones.
 std::vector<IKeyDeviceSource*> Sources()
 {
     std::vector<IKeyDeviceSource*> sources;
+    if (g_codeMeter)
+        sources.push_back(g_codeMeter.get());
     if (g_activeSync)
         sources.push_back(g_activeSync.get());
     sources.insert(sources.end(), g_sources.begin(), g_sources.end());
@@ -108,6 +114,7 @@ HWND GetKeyDeviceChangeWindow()
 
 void ReleaseKeyDeviceSources()
 {
+    g_codeMeter.reset();
     g_activeSync.reset();
     g_deviceWindow.reset();
 }

@@ -2,7 +2,8 @@
 // inserted or removed. The sources are made on first use, by the product's description:
 // "SupportRemovableKeyDevice" makes the device-change window that reports removable drives (on
 // the thread that first asks, the UI thread); "SupportActiveSyncKeyDevice" listens to ActiveSync's
-// connection manager for a handheld, when one is installed.
+// connection manager for a handheld, and "SupportCodeMeterKeyDevice" loads the CodeMeter runtime
+// for sticks, each when installed.
 #pragma once
 #include "core/containers/Array.h"
 #include <windows.h>
