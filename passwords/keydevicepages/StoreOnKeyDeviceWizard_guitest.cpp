@@ -2,9 +2,12 @@
 // the new-password page: the device tree, excluded devices, write-protected devices, a failing
 // write, and insert events that arrive on another thread.
 #include "core/registry/Config.h"
+#include "core/system/Library.h"
 #include "core/testing/TestDrive.h"
+#include "core/testing/TestFolder.h"
 #include "passwords/keydevicepages/KeyDeviceServiceImpl.h"
 #include "passwords/keydevicepages/StoreOnKeyDeviceWizard.h"
+#include "passwords/keydevices/KeyDevice.h"
 #include "passwords/keydevices/KeyDeviceList.h"
 #include "passwords/keydevices/RemovableKeyDevice.h"
 #include "passwords/keydevices/TokenEventSender.h"
@@ -12,6 +15,7 @@
 #include "passwords/pages/TaskGetNewPassword.h"
 #include "passwords/policy/PasswordPolicy.h"
 #include "passwords/testing/KeyDevicePageDriver.h"
+#include "passwords/testing/KeyDeviceRuntimes.h"
 #include "passwords/testing/KeyDeviceUiFixture.h"
 #include "product/testing/TestProduct.h"
 #include "product/ui/CommonDlg.h"
@@ -265,4 +269,93 @@ TEST(KeyDeviceIconKey, OneIconPerMediaKind)
         EXPECT_STREQ(KeyDeviceIconKey(kind), keys[kind]);
     EXPECT_STREQ(KeyDeviceIconKey(7), L"");
     EXPECT_STREQ(KeyDeviceIconKey(-1), L"");
+}
+
+// The product's own sources as its description asks for them, over the stand-in runtimes: a
+// CodeMeter stick and an ActiveSync handheld are offered in that order, the stick with the link
+// to the highly secure devices.
+class KeyDeviceRuntimesInTheTree : public CKeyDeviceUiFixture {
+protected:
+    KeyDeviceRuntimesInTheTree()
+        : CKeyDeviceUiFixture(false, "<SupportCodeMeterKeyDevice value=\"1\"/><SupportActiveSyncKeyDevice value=\"1\"/>")
+    {
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+        m_program = TestKeyDevices::ProgramFolder();
+        SetDllDirectoryW((m_program + L"keydevice-runtimes").c_str());
+        ASSERT_EQ(RegisterServerDll((m_program + L"dccman.dll").c_str()), RESULT_SUCCESS);
+        std::wstring root = m_files.Path().GetBuffer();
+        std::replace(root.begin(), root.end(), L'/', L'\\');
+        CreateDirectoryW((root + L"handheld").c_str(), nullptr);
+        CreateDirectoryW((root + L"sticks").c_str(), nullptr);
+        WritePrivateProfileStringW(L"Ident", L"Name", L"Pocket PC 42", (root + L"handheld.ini").c_str());
+        SetEnvironmentVariableW(L"VELMORAK_HANDHELD_ROOT", (root + L"handheld").c_str());
+        SetEnvironmentVariableW(L"VELMORAK_HANDHELD_REGISTRY", (root + L"handheld.ini").c_str());
+        SetEnvironmentVariableW(L"VELMORAK_CODEMETER_ROOT", (root + L"sticks").c_str());
+        HANDLE stick = CreateFileW((root + L"sticks\\128-4711.cmstick").c_str(), GENERIC_WRITE, 0, nullptr,
+                                   CREATE_ALWAYS, 0, nullptr);
+        CloseHandle(stick);
+        CKeyDeviceUiFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        CKeyDeviceUiFixture::TearDown();
+        for (const wchar_t* name : {L"VELMORAK_HANDHELD_ROOT", L"VELMORAK_HANDHELD_REGISTRY", L"VELMORAK_CODEMETER_ROOT"})
+            SetEnvironmentVariableW(name, nullptr);
+        (void)UnregisterServerDll((m_program + L"dccman.dll").c_str());   // the prefix is shared
+        SetDllDirectoryW(nullptr);
+        OleUninitialize();
+    }
+    // The connection manager tells of a handheld (the stand-in's own export).
+    void ConnectHandheld()
+    {
+        auto notify = reinterpret_cast<int(WINAPI*)(int)>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"dccman.dll"), "DccManStandinNotify")));
+        ASSERT_TRUE(notify);
+        EXPECT_EQ(notify(2), 1);   // OnLogActive
+    }
+
+    CTestFolder m_files;
+    std::wstring m_program;
+};
+
+TEST_F(KeyDeviceRuntimesInTheTree, SticksComeBeforeTheHandheld)
+{
+    // the first listing makes the sources; the handheld connects after it
+    TArray<IKeyDevice*, IKeyDevice*> before;
+    ASSERT_EQ(EnumerateKeyDevices(m_product.get(), before), RESULT_SUCCESS);
+    ASSERT_EQ(before.GetCount(), 1);
+    ConnectHandheld();
+    std::vector<std::wstring> names;
+    std::vector<int> kinds;
+    bool linkShown = false;
+    HWND wizard = nullptr;
+    CPhases phases({
+        {[](HWND dialog) {
+             HWND tree = FindTree(dialog);
+             return tree && TreeView_GetCount(tree) == 2;
+         },
+         [&](HWND dialog) {
+             wizard = dialog;
+             for (IKeyDevice* device : TreeDevices(FindTree(dialog))) {
+                 names.push_back(device->GetName().GetBuffer());
+                 kinds.push_back(dynamic_cast<IKeyDevice2*>(device)->GetMediaKind());
+             }
+             auto* host = dynamic_cast<CWizard*>(Zuli::CWnd::FromHandle(dialog));
+             auto* chain = host ? dynamic_cast<CStoreNewPasswordOnKeyDeviceTaskChain*>(host->GetCurrentTask()) : nullptr;
+             linkShown = chain && IsWindowVisible(chain->SelectionPage().GetControlWindow(
+                                      CTaskSelectKeyDevice::HIGHLY_SECURE_LINK));
+             Click(dialog, IDCANCEL);
+         }},
+        {[&](HWND dialog) { return wizard && dialog != wizard; }, [](HWND question) { Click(question, IDOK); }},
+    });
+    CModalDriver driver(phases.Steps(1200));
+    EXPECT_EQ(StoreNewPasswordOnKeyDevice(m_ui, KeyPassword(L"X", L"p"), TArray<TStrW>()), RESULT_USER_CANCELED);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], L"CM-Stick 128-4711");
+    EXPECT_EQ(names[1], L"Pocket PC 42");
+    EXPECT_EQ(kinds, (std::vector<int>{KEYDEVICE_MEDIA_CODEMETER, KEYDEVICE_MEDIA_MOBILE}));
+    EXPECT_TRUE(linkShown);
 }

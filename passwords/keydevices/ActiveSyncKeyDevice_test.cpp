@@ -7,35 +7,16 @@
 #include "core/system/Library.h"
 #include "core/testing/TestFolder.h"
 #include "crypto/keys/Password.h"
+#include "passwords/testing/KeyDeviceRuntimes.h"
 #include "passwords/keydevices/KeyDeviceList.h"
 #include <gtest/gtest.h>
 #include <atomic>
 #include <string>
 
 using namespace Velmorak;
+using namespace Velmorak::TestKeyDevices;
 
 namespace {
-
-std::wstring ProgramFolder()
-{
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path);
-    return folder.substr(0, folder.find_last_of(L"\\/") + 1);
-}
-
-std::string ReadBytes(const std::wstring& path)
-{
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return std::string();
-    std::string bytes(GetFileSize(file, nullptr), '\0');
-    DWORD read = 0;
-    if (!bytes.empty())
-        ReadFile(file, &bytes[0], DWORD(bytes.size()), &read, nullptr);
-    CloseHandle(file);
-    return bytes;
-}
 
 // Hears the handheld's token events; each kind signals an event the test waits on.
 class CRecorder : public CTokenEventHandler {
@@ -87,7 +68,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-        UseRemoteApi(L"handheld");
+        UseRemoteApi(L"keydevice-runtimes");
         const std::wstring server = ProgramFolder() + L"dccman.dll";
         ASSERT_EQ(RegisterServerDll(server.c_str()), RESULT_SUCCESS);
         m_server = LoadLibraryW(server.c_str());
@@ -171,7 +152,7 @@ TEST_F(ActiveSyncKeyDevice, StoresAndReadsThePasswordFileOnTheHandheld)
     const DWORD attributes = GetFileAttributesW(KeyFile().c_str());
     ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
     EXPECT_TRUE(attributes & FILE_ATTRIBUTE_HIDDEN);
-    EXPECT_NE(ReadBytes(KeyFile()).find("PasswordID=\"T_Safe_\xc3\xa9t\xc3\xa9\""), std::string::npos);
+    EXPECT_NE(ReadFileBytes(KeyFile()).find("PasswordID=\"T_Safe_\xc3\xa9t\xc3\xa9\""), std::string::npos);
     CPassword read = Password(L"T_Safe_\u00e9t\u00e9", L"");
     ASSERT_EQ(device->ReadPassword(read), RESULT_SUCCESS);
     EXPECT_EQ(read.GetPassword(), L"s3cr\u00eat & <more>");
@@ -183,14 +164,14 @@ TEST_F(ActiveSyncKeyDevice, AWriteWithoutConnectionIsRefused)
     CActiveSyncKeyDevice* device = ConnectedHandheld();
     ASSERT_TRUE(device);
     ASSERT_EQ(device->StorePassword(Password(L"a", L"first")), RESULT_SUCCESS);
-    const std::string before = ReadBytes(KeyFile());
+    const std::string before = ReadFileBytes(KeyFile());
     // the handheld is unplugged; the next attempt fails
     SetEnvironmentVariableW(L"VELMORAK_HANDHELD_ROOT", (m_root + L"-gone").c_str());
     EXPECT_FALSE(device->IsAvailable() && device->IsPresent());
     SetEnvironmentVariableW(L"VELMORAK_HANDHELD_ROOT", m_root.c_str());
     EXPECT_EQ(device->StorePassword(Password(L"b", L"second")), RESULT_DEVICE_ERROR);
     EXPECT_EQ(device->Connection().WriteFile(L"\\velmorak.qyf", "x", 1, false), RESULT_DEVICE_ERROR);
-    EXPECT_EQ(ReadBytes(KeyFile()), before);
+    EXPECT_EQ(ReadFileBytes(KeyFile()), before);
 }
 
 // The remote API cannot rename; a write that runs out of room must still not lose the passwords
@@ -200,12 +181,12 @@ TEST_F(ActiveSyncKeyDevice, AFailedWriteKeepsTheOldPasswordFile)
     CActiveSyncKeyDevice* device = ConnectedHandheld();
     ASSERT_TRUE(device);
     ASSERT_EQ(device->StorePassword(Password(L"a", L"first")), RESULT_SUCCESS);
-    const std::string before = ReadBytes(KeyFile());
+    const std::string before = ReadFileBytes(KeyFile());
     ASSERT_FALSE(before.empty());
     SetEnvironmentVariableW(L"VELMORAK_HANDHELD_WRITE_LIMIT", std::to_wstring(before.size() + 10).c_str());
     EXPECT_NE(device->StorePassword(Password(L"b", std::wstring(200, L'x').c_str())), RESULT_SUCCESS);
     SetEnvironmentVariableW(L"VELMORAK_HANDHELD_WRITE_LIMIT", nullptr);
-    EXPECT_EQ(ReadBytes(KeyFile()), before);
+    EXPECT_EQ(ReadFileBytes(KeyFile()), before);
     CPassword read = Password(L"a", L"");
     ASSERT_EQ(device->ReadPassword(read), RESULT_SUCCESS);
     EXPECT_EQ(read.GetPassword(), L"first");

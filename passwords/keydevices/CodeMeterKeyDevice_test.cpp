@@ -6,35 +6,16 @@
 #include "core/base/Result.h"
 #include "core/testing/TestFolder.h"
 #include "crypto/keys/Password.h"
+#include "passwords/testing/KeyDeviceRuntimes.h"
 #include <gtest/gtest.h>
 #include <atomic>
 #include <cstring>
 #include <string>
 
 using namespace Velmorak;
+using namespace Velmorak::TestKeyDevices;
 
 namespace {
-
-std::wstring ProgramFolder()
-{
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path);
-    return folder.substr(0, folder.find_last_of(L"\\/") + 1);
-}
-
-std::string ReadBytes(const std::wstring& path)
-{
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return std::string();
-    std::string bytes(GetFileSize(file, nullptr), '\0');
-    DWORD read = 0;
-    if (!bytes.empty())
-        ReadFile(file, &bytes[0], DWORD(bytes.size()), &read, nullptr);
-    CloseHandle(file);
-    return bytes;
-}
 
 uint32_t Get32(const std::string& bytes, size_t at)
 {
@@ -103,7 +84,7 @@ class CodeMeterKeyDevice : public testing::Test {
 protected:
     void SetUp() override
     {
-        SetDllDirectoryW((ProgramFolder() + L"codemeter").c_str());
+        SetDllDirectoryW((ProgramFolder() + L"keydevice-runtimes").c_str());
         m_root = m_folder.Path().GetBuffer();
         m_root.pop_back();
         for (wchar_t& c : m_root)
@@ -187,7 +168,7 @@ TEST_F(CodeMeterKeyDevice, StoresReadsListsAndDeletesOnAStick)
     EXPECT_EQ(result, RESULT_PASSWORD_ID_MISMATCH);
     EXPECT_EQ(stick->DeletePassword(L"T_Safe_Y"), RESULT_ITEM_NOTFOUND);
     // the stick itself keeps only what its own encryption made of the texts
-    const std::string file = ReadBytes(StickFile(128, 1002003));
+    const std::string file = ReadFileBytes(StickFile(128, 1002003));
     EXPECT_EQ(file.find("replaced"), std::string::npos);
     EXPECT_NE(file.find("T_Safe_X"), std::string::npos);
 }
@@ -205,7 +186,7 @@ TEST_F(CodeMeterKeyDevice, StickRecordsCarryTheCountAndTheEntriesInChunks)
     ASSERT_EQ(stick->StorePassword(Password(L"two", second)), RESULT_SUCCESS);
     std::string data;
     int records = 0;
-    for (const auto& record : ItemRecords(ReadBytes(StickFile(128, 77)))) {
+    for (const auto& record : ItemRecords(ReadFileBytes(StickFile(128, 77)))) {
         EXPECT_TRUE(record.first & 0x40);
         EXPECT_LE(record.second.size(), 256u);
         data += record.second;
@@ -225,7 +206,7 @@ TEST_F(CodeMeterKeyDevice, StickRecordsCarryTheCountAndTheEntriesInChunks)
     EXPECT_EQ(uint8_t(data[161]), 200u);
     // fewer data later: the second record goes
     ASSERT_EQ(stick->DeletePassword(L"one"), RESULT_SUCCESS);
-    EXPECT_EQ(ItemRecords(ReadBytes(StickFile(128, 77))).size(), 1u);
+    EXPECT_EQ(ItemRecords(ReadFileBytes(StickFile(128, 77))).size(), 1u);
     EXPECT_EQ(Read(stick, L"two"), second);
 }
 
@@ -237,7 +218,7 @@ TEST_F(CodeMeterKeyDevice, NamesAndTextsBeyondALengthByteAreRefused)
     ASSERT_TRUE(stick);
     ASSERT_EQ(List().size(), 1u);
     ASSERT_EQ(stick->StorePassword(Password(L"kept", L"x")), RESULT_SUCCESS);
-    const std::string before = ReadBytes(StickFile(128, 5));
+    const std::string before = ReadFileBytes(StickFile(128, 5));
     const std::wstring longName(256, L'n');
     struct {
         const wchar_t* name;
@@ -254,7 +235,7 @@ TEST_F(CodeMeterKeyDevice, NamesAndTextsBeyondALengthByteAreRefused)
         EXPECT_EQ(stick->StorePassword(Password(row.id.c_str(), row.text)), row.result);
     }
     EXPECT_EQ(stick->DeletePassword(longName.c_str()), RESULT_PASSWORD_ID_MISMATCH);
-    EXPECT_EQ(ReadBytes(StickFile(128, 5)), before);
+    EXPECT_EQ(ReadFileBytes(StickFile(128, 5)), before);
     // the longest that fits comes back unchanged
     const std::wstring longest(255, L'z');
     ASSERT_EQ(stick->StorePassword(Password(std::wstring(255, L'i').c_str(), longest)), RESULT_SUCCESS);
@@ -308,7 +289,7 @@ TEST_F(CodeMeterKeyDevice, AFailedMoveKeepsThePasswordOnItsStick)
     SetEnvironmentVariableW(L"VELMORAK_CODEMETER_PROGRAM_FAIL", nullptr);
     ASSERT_EQ(devices[1]->StorePassword(Password(L"id", L"second")), RESULT_SUCCESS);
     EXPECT_EQ(Read(devices[0], L"id"), L"second");
-    EXPECT_EQ(ItemRecords(ReadBytes(StickFile(128, 10))).size(), 1u);
+    EXPECT_EQ(ItemRecords(ReadFileBytes(StickFile(128, 10))).size(), 1u);
     TArray<TStrW> ids;
     (void)GetCodemeterKeyDevice()->EnumPasswords(ids);
     EXPECT_EQ(ids.GetCount(), 1);

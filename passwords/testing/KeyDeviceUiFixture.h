@@ -8,15 +8,21 @@
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>
 #include <commctrl.h>
+#include <string>
 
 namespace Velmorak {
 
 class CKeyDeviceUiFixture : public testing::Test {
 protected:
-    explicit CKeyDeviceUiFixture(bool removableDrives)
-        : m_folder(ProductXml("T", removableDrives
-                                       ? "<Properties><SupportRemovableKeyDevice value=\"1\"/></Properties>"
-                                       : ""))
+    // properties: further elements of the description's <Properties>.
+    explicit CKeyDeviceUiFixture(bool removableDrives, const std::string& properties = std::string())
+        : m_folder(ProductXml("T", removableDrives || !properties.empty()
+                                       ? "<Properties>" +
+                                             std::string(removableDrives
+                                                             ? "<SupportRemovableKeyDevice value=\"1\"/>"
+                                                             : "") +
+                                             properties + "</Properties>"
+                                       : std::string()))
     {
     }
     void SetUp() override
