@@ -243,6 +243,23 @@ TEST_F(CodeMeterKeyDevice, NamesAndTextsBeyondALengthByteAreRefused)
     EXPECT_EQ(Read(stick, L"kept"), L"x");
 }
 
+// The entry count is one byte as well: a 256th entry is refused and the 255 stay readable.
+TEST_F(CodeMeterKeyDevice, AStickTakesAtMost255Entries)
+{
+    Plug(128, 6);
+    CCodemeterKeyDevice* stick = CreateCodemeterKeyDevice();
+    ASSERT_TRUE(stick);
+    ASSERT_EQ(List().size(), 1u);
+    for (int i = 0; i < 255; ++i)
+        ASSERT_EQ(stick->StorePassword(Password(std::to_wstring(i).c_str(), L"p")), RESULT_SUCCESS) << i;
+    EXPECT_NE(stick->StorePassword(Password(L"255", L"p")), RESULT_SUCCESS);
+    TArray<TStrW> ids;
+    (void)stick->EnumPasswords(ids);
+    EXPECT_EQ(ids.GetCount(), 255);
+    EXPECT_EQ(Read(stick, L"0"), L"p");
+    EXPECT_EQ(Read(stick, L"254"), L"p");
+}
+
 // A second stick is a sub-device of its own; pulled and put back it is the same object, and the
 // listing of any stick names the entries of all.
 TEST_F(CodeMeterKeyDevice, ASecondStickIsASubDeviceThatKeepsItsObject)
