@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include <cstring>
+#include <initializer_list>
+#include <utility>
 #include <string>
 
 using namespace Velmorak;
@@ -131,6 +133,16 @@ protected:
                   WAIT_OBJECT_0);
         GetCodemeterKeyDevice()->RemoveHandler(&recorder);
     }
+    // The sticks plugged in before the runtime loads, as the product then lists them.
+    std::vector<IKeyDevice*> PlugAndList(std::initializer_list<std::pair<int, int>> sticks)
+    {
+        for (const auto& stick : sticks)
+            Plug(stick.first, stick.second);
+        EXPECT_TRUE(CreateCodemeterKeyDevice());
+        std::vector<IKeyDevice*> devices = List();
+        EXPECT_EQ(devices.size(), sticks.size());
+        return devices;
+    }
     std::vector<IKeyDevice*> List()
     {
         TArray<IKeyDevice*, IKeyDevice*> devices;
@@ -177,10 +189,8 @@ TEST_F(CodeMeterKeyDevice, StoresReadsListsAndDeletesOnAStick)
 // count, then per entry its name and data with a length byte each, in chunks of 256 bytes.
 TEST_F(CodeMeterKeyDevice, StickRecordsCarryTheCountAndTheEntriesInChunks)
 {
-    Plug(128, 77);
-    CCodemeterKeyDevice* stick = CreateCodemeterKeyDevice();
-    ASSERT_TRUE(stick);
-    ASSERT_EQ(List().size(), 1u);
+    ASSERT_EQ(PlugAndList({{128, 77}}).size(), 1u);
+    CCodemeterKeyDevice* stick = GetCodemeterKeyDevice();
     const std::wstring first(200, L'a'), second(150, L'b');
     ASSERT_EQ(stick->StorePassword(Password(L"one", first)), RESULT_SUCCESS);
     ASSERT_EQ(stick->StorePassword(Password(L"two", second)), RESULT_SUCCESS);
@@ -213,10 +223,8 @@ TEST_F(CodeMeterKeyDevice, StickRecordsCarryTheCountAndTheEntriesInChunks)
 // A length byte holds names and texts: what does not fit is refused and the stick stays as it was.
 TEST_F(CodeMeterKeyDevice, NamesAndTextsBeyondALengthByteAreRefused)
 {
-    Plug(128, 5);
-    CCodemeterKeyDevice* stick = CreateCodemeterKeyDevice();
-    ASSERT_TRUE(stick);
-    ASSERT_EQ(List().size(), 1u);
+    ASSERT_EQ(PlugAndList({{128, 5}}).size(), 1u);
+    CCodemeterKeyDevice* stick = GetCodemeterKeyDevice();
     ASSERT_EQ(stick->StorePassword(Password(L"kept", L"x")), RESULT_SUCCESS);
     const std::string before = ReadFileBytes(StickFile(128, 5));
     const std::wstring longName(256, L'n');
@@ -246,10 +254,8 @@ TEST_F(CodeMeterKeyDevice, NamesAndTextsBeyondALengthByteAreRefused)
 // The entry count is one byte as well: a 256th entry is refused and the 255 stay readable.
 TEST_F(CodeMeterKeyDevice, AStickTakesAtMost255Entries)
 {
-    Plug(128, 6);
-    CCodemeterKeyDevice* stick = CreateCodemeterKeyDevice();
-    ASSERT_TRUE(stick);
-    ASSERT_EQ(List().size(), 1u);
+    ASSERT_EQ(PlugAndList({{128, 6}}).size(), 1u);
+    CCodemeterKeyDevice* stick = GetCodemeterKeyDevice();
     for (int i = 0; i < 255; ++i)
         ASSERT_EQ(stick->StorePassword(Password(std::to_wstring(i).c_str(), L"p")), RESULT_SUCCESS) << i;
     EXPECT_NE(stick->StorePassword(Password(L"255", L"p")), RESULT_SUCCESS);
@@ -264,10 +270,7 @@ TEST_F(CodeMeterKeyDevice, AStickTakesAtMost255Entries)
 // listing of any stick names the entries of all.
 TEST_F(CodeMeterKeyDevice, ASecondStickIsASubDeviceThatKeepsItsObject)
 {
-    Plug(128, 10);
-    Plug(129, 20);
-    ASSERT_TRUE(CreateCodemeterKeyDevice());
-    std::vector<IKeyDevice*> devices = List();
+    std::vector<IKeyDevice*> devices = PlugAndList({{128, 10}, {129, 20}});
     ASSERT_EQ(devices.size(), 2u);
     EXPECT_EQ(devices[0], GetCodemeterKeyDevice());
     EXPECT_EQ(devices[1]->GetName(), L"CM-Stick 129-20");
@@ -294,10 +297,7 @@ TEST_F(CodeMeterKeyDevice, ASecondStickIsASubDeviceThatKeepsItsObject)
 // stays where it was.
 TEST_F(CodeMeterKeyDevice, AFailedMoveKeepsThePasswordOnItsStick)
 {
-    Plug(128, 10);
-    Plug(129, 20);
-    ASSERT_TRUE(CreateCodemeterKeyDevice());
-    std::vector<IKeyDevice*> devices = List();
+    std::vector<IKeyDevice*> devices = PlugAndList({{128, 10}, {129, 20}});
     ASSERT_EQ(devices.size(), 2u);
     ASSERT_EQ(devices[0]->StorePassword(Password(L"id", L"first")), RESULT_SUCCESS);
     SetEnvironmentVariableW(L"VELMORAK_CODEMETER_PROGRAM_FAIL", L"20");
@@ -315,10 +315,8 @@ TEST_F(CodeMeterKeyDevice, AFailedMoveKeepsThePasswordOnItsStick)
 // What the stick cannot decrypt is no password: an error, not the stored bytes.
 TEST_F(CodeMeterKeyDevice, ADecryptionFailureIsAnError)
 {
-    Plug(128, 3);
-    CCodemeterKeyDevice* stick = CreateCodemeterKeyDevice();
-    ASSERT_TRUE(stick);
-    ASSERT_EQ(List().size(), 1u);
+    ASSERT_EQ(PlugAndList({{128, 3}}).size(), 1u);
+    CCodemeterKeyDevice* stick = GetCodemeterKeyDevice();
     ASSERT_EQ(stick->StorePassword(Password(L"id", L"secret")), RESULT_SUCCESS);
     SetEnvironmentVariableW(L"VELMORAK_CODEMETER_CRYPT_FAIL", L"1");
     int result = 0;
