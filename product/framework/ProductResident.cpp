@@ -140,12 +140,14 @@ int CXMLProduct::ShowConfiguration(HWND parent)
 {
     EnsureFeatures();
     // the product adds no panels of its own; the features' come with their dialogs
-    TArray<void*> panels;
+    TArray<IConfigPanel*, IConfigPanel*> panels;
     GetConfigPanels(panels);
     CUI ui;
     ui.CopyFrom(GetUI());
     ui.GetContext().m_owner = parent;
-    return ui.ShowConfiguration(&panels, m_developerMode, 1, L"");
+    // what the user chose is the dialog's business; the caller only opened it
+    (void)ui.ShowConfiguration(&panels, m_developerMode, 1, L"");
+    return 0;
 }
 
 } // namespace Velmorak

@@ -159,7 +159,7 @@ public:
     int MayQuit() override;
     int AskQuit(CUIHost* ui) override;
     // The product adds no configuration panels of its own.
-    void GetConfigPanels(TArray<void*>& panels) {}
+    void GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>& panels) {}
     // The frame of the running resident loop; null otherwise.
     CProductUIFramework* GetCurrentUIFramework() { return m_currentFrame; }
 

@@ -53,7 +53,6 @@ int CUI::SetFeature(CFeature* feature)
 
 int CUI::ShowDiagnostics() { return RESULT_NOT_IMPLEMENTED; }
 int CUI::RunProductUpdate(int) { return RESULT_NOT_IMPLEMENTED; }
-int CUI::ShowConfiguration(void*, int, int, const wchar_t*) { return RESULT_NOT_IMPLEMENTED; }
 int CUI::LocalizeChildWindows(HWND window)
 {
     LocalizeChildWindowTexts(window);

@@ -24,6 +24,7 @@ class IWaitDlg;
 class IPopupDlg;
 class ITask;
 class CTaskChain;
+class IConfigPanel;
 
 // The interface version products and features report; another one still works but is reported
 // to developers.
@@ -76,7 +77,11 @@ public:
                             int dontShowValue, int defaultResult);
     virtual int RunCommonDlg(ITask* page, int buttons, int icon, int layout, const wchar_t* dontShowKey,
                              int dontShowValue, int defaultResult);
-    virtual int ShowConfiguration(void* panels, int developer, int general, const wchar_t* startPanel);
+    // The configuration dialog with the caller's panels (kept alive by the caller), the General
+    // page first when asked, the developer pages last when asked; a non-empty title replaces
+    // the standard one. 0 after OK, 40 after Cancel, 1 otherwise (product/config/ConfigDlg.cpp).
+    virtual int ShowConfiguration(const TArray<IConfigPanel*, IConfigPanel*>* panels, int developer, int general,
+                                  const wchar_t* title);
     virtual IProgressDlg* CreateProgressDlg(const wchar_t* text, int cancellable);
     virtual IProgressDlg* CreateProgressDlgDefault() { return CreateProgressDlg(L"", 1); }
     virtual IWaitDlg* CreateWaitDlg(const wchar_t* text, int cancellable, int waitBar);

@@ -1,0 +1,327 @@
+// The configuration dialog: its frame, the tree of panels, OK with the panels' veto, and the UI
+// service's entry that runs it.
+#include "product/config/ConfigDlg.h"
+#include "product/config/ConfigPanelDeveloper.h"
+#include "product/config/ConfigPanelGeneral.h"
+#include "ui/drawing/LabelRenderer.h"
+#include "ui/units/DialogFont.h"
+#include "ui/units/DialogUnits.h"
+#include <commctrl.h>
+
+namespace Velmorak {
+
+namespace {
+
+const wchar_t* const STANDARD_ICONS[] = {L"IDI_FOLDER_CLOSED", L"IDI_FOLDER_OPEN", L"IDI_ARROW", L"IDI_EMPTY"};
+constexpr int ICON_ARROW = 2;
+constexpr int ICON_EMPTY = 3;
+
+void AddBlankImage(HIMAGELIST images)
+{
+    BYTE andMask[32 * 32 / 8];
+    BYTE xorMask[32 * 32 / 8] = {};
+    memset(andMask, 0xFF, sizeof(andMask));
+    HICON blank = CreateIcon(GetModuleHandleW(nullptr), 32, 32, 1, 1, andMask, xorMask);
+    ImageList_AddIcon(images, blank);
+    DestroyIcon(blank);
+}
+
+} // namespace
+
+CConfigDlg::~CConfigDlg()
+{
+    ClosePanels();
+    if (m_images)
+        ImageList_Destroy(m_images);
+    if (m_headingFont)
+        DeleteObject(m_headingFont);
+}
+
+void CConfigDlg::AssignContext(CUI* caller)
+{
+    m_ui.Assign(caller);
+    CUIHost::CopyFrom(caller);
+}
+
+void CConfigDlg::GetName(TStrW& name)
+{
+    CProduct* product = m_ui.GetProductObject();
+    name = L"VelmorakDialogEx.";
+    if (product)
+        name += product->GetID();
+    name += L".ConfigDlg";
+}
+
+RECT CConfigDlg::DialogRect(int left, int top, int right, int bottom)
+{
+    RECT client = {0, 0, 593, 350};
+    auto edge = [](int value, int end) { return value < 0 ? end + value : value; };
+    RECT units = {edge(left, client.right), edge(top, client.bottom), edge(right, client.right),
+                  edge(bottom, client.bottom)};
+    MapDialogRect(m_hWnd, &units);
+    return units;
+}
+
+BOOL CConfigDlg::OnInitDialog()
+{
+    if (m_title.IsEmpty())
+        m_title = m_ui.LoadString(L"IDS_CONFIG_TITLE");
+    TStrW caption = GetContext().m_text;
+    caption += L" - ";
+    caption += m_title;
+    SetWindowTextW(m_hWnd, caption);
+
+    m_images = ImageList_Create(32, 32, ILC_COLOR32 | ILC_MASK, 0, 1);
+    HINSTANCE module = GetModuleHandleW(nullptr);
+    auto button = [&](const wchar_t* text, int id, const RECT& r, DWORD style) {
+        HWND window = CreateWindowExW(0, L"BUTTON", text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, r.left, r.top,
+                                      r.right - r.left, r.bottom - r.top, m_hWnd, HMENU(INT_PTR(id)), module, nullptr);
+        SendMessageW(window, WM_SETFONT, SendMessageW(m_hWnd, WM_GETFONT, 0, 0), FALSE);
+        return window;
+    };
+    button(m_ui.LoadString(L"IDS_DLG_OK"), IDOK, DialogRect(-165, -33, -90, -10), BS_PUSHBUTTON);
+    button(m_ui.LoadString(L"IDS_DLG_CANCEL"), IDCANCEL, DialogRect(-85, -33, -10, -10), BS_PUSHBUTTON);
+
+    RECT label = DialogRect(10, 48, 185, 64);
+    HWND category = CreateWindowExW(0, L"STATIC", m_ui.LoadString(L"IDS_DLG_CATEGORY"), WS_CHILD | WS_VISIBLE,
+                                    label.left, label.top, label.right - label.left, label.bottom - label.top, m_hWnd,
+                                    nullptr, module, nullptr);
+    SendMessageW(category, WM_SETFONT, SendMessageW(m_hWnd, WM_GETFONT, 0, 0), FALSE);
+    RECT tree = DialogRect(10, 64, 185, -45);
+    m_tree = CreateWindowExW(WS_EX_CLIENTEDGE, WC_TREEVIEWW, L"",
+                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_NOHSCROLL | TVS_FULLROWSELECT |
+                                 TVS_SINGLEEXPAND | TVS_SHOWSELALWAYS | TVS_DISABLEDRAGDROP,
+                             tree.left, tree.top, tree.right - tree.left, tree.bottom - tree.top, m_hWnd,
+                             HMENU(INT_PTR(TREE_ID)), module, nullptr);
+    SendMessageW(m_tree, WM_SETFONT, SendMessageW(m_hWnd, WM_GETFONT, 0, 0), FALSE);
+    SendMessageW(m_tree, TVM_SETITEMHEIGHT, 36, 0);
+    SendMessageW(m_tree, TVM_SETIMAGELIST, TVSIL_NORMAL, LPARAM(m_images));
+    RECT line = DialogRect(195, -47, -8, -45);
+    CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_ETCHEDHORZ, line.left, line.top,
+                    line.right - line.left, line.bottom - line.top, m_hWnd, nullptr, module, nullptr);
+    m_panelArea = DialogRect(195, 48, -10, -55);
+
+    m_panelUI.Assign(&m_ui);
+    m_panelUI.GetContext().m_owner = m_hWnd;
+
+    Base::OnInitDialog();
+
+    m_helpIcon = m_ui.LoadIconFromResources(L"IDI_HELP_XP");
+    RECT help = DialogRect(10, -42, 10, -42);
+    button(L"", HELP_ID, {help.left, help.top, help.left + 32, help.top + 32}, BS_OWNERDRAW);
+
+    // the heading in the dialog font at 15 points; the form keeps the font
+    TStrW face = GetDialogFontFaceName();
+    m_headingFont = CreateFontW(FontPointsToHeight(m_hWnd, 15), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0,
+                                0, 0, face.IsEmpty() ? L"" : face.GetBuffer());
+    int heading = NewWindowId();
+    SetCurrentFont(m_headingFont);
+    AddGdiplusLabel(heading, m_title, Zuli::LABEL_PLAIN, Zuli::LABEL_ALIGN_NEAR);
+    SetCurrentFont(nullptr);
+    RECT headingRect = DialogRect(8, 5, -50, 48);
+    UnscaleRectByDialogBaseUnits(m_hWnd, headingRect);
+    SetControlRect(heading, headingRect);
+
+    m_iconBase = ImageList_GetImageCount(m_images);
+    for (const wchar_t* name : STANDARD_ICONS) {
+        // a missing picture still takes its place, so that the markers keep their indices
+        HICON icon = m_ui.LoadIconFromResources(name);
+        if (!icon || ImageList_AddIcon(m_images, icon) < 0)
+            AddBlankImage(m_images);
+        if (icon)
+            DestroyIcon(icon);
+    }
+    CreatePanels();
+    return TRUE;
+}
+
+void CConfigDlg::CreatePanels()
+{
+    for (IConfigPanel* panel : m_panels) {
+        AddPanel(panel);
+        panel->CreateControls();
+    }
+}
+
+void CConfigDlg::AddPanel(IConfigPanel* panel)
+{
+    CPanel* window = new CPanel();
+    window->m_ui.Assign(&m_panelUI);
+    window->m_owner = this;
+    panel->SetForm(window);
+    (void)panel->Reset(); // a panel reports its own troubles
+    int image = m_iconBase + ICON_EMPTY;
+    HICON icon = panel->GetIcon();
+    if (icon) {
+        image = ImageList_AddIcon(m_images, icon);
+        window->m_iconIndex = image;
+    }
+    TStrW name;
+    panel->GetName(name);
+    TVINSERTSTRUCTW insert = {};
+    insert.hParent = TVI_ROOT;
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
+    insert.item.pszText = const_cast<wchar_t*>(name.IsEmpty() ? L"" : name.GetBuffer());
+    insert.item.iImage = image;
+    insert.item.iSelectedImage = image;
+    insert.item.lParam = LPARAM(window);
+    window->m_item = HTREEITEM(SendMessageW(m_tree, TVM_INSERTITEMW, 0, LPARAM(&insert)));
+    window->m_panel = panel;
+    window->Create(m_hWnd, &m_panelArea, L"", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    window->BeginForm(HFONT(SendMessageW(m_hWnd, WM_GETFONT, 0, 0)));
+    m_windows.Add(window);
+}
+
+void CConfigDlg::SelectItem(HTREEITEM item)
+{
+    TVITEMW data = {};
+    data.mask = TVIF_PARAM;
+    data.hItem = item;
+    if (!item || !SendMessageW(m_tree, TVM_GETITEMW, 0, LPARAM(&data)) || !data.lParam)
+        return;
+    CPanel* selected = reinterpret_cast<CPanel*>(data.lParam);
+    for (CPanel* window : m_windows) {
+        if (window->m_iconIndex >= 0)
+            continue;
+        TVITEMW marker = {};
+        marker.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+        marker.hItem = window->m_item;
+        marker.iImage = marker.iSelectedImage = m_iconBase + (window == selected ? ICON_ARROW : ICON_EMPTY);
+        SendMessageW(m_tree, TVM_SETITEMW, 0, LPARAM(&marker));
+    }
+    SendMessageW(m_tree, TVM_ENSUREVISIBLE, 0, LPARAM(item));
+    if (selected == m_shown)
+        return;
+    if (m_shown)
+        ShowWindow(m_shown->GetHandle(), SW_HIDE);
+    ShowWindow(selected->GetHandle(), SW_SHOW);
+    m_shown = selected;
+}
+
+void CConfigDlg::OnDialogReady()
+{
+    Base::OnDialogReady();
+    SendMessageW(m_hWnd, DM_SETDEFID, IDOK, 0);
+    SetFocus(m_tree);
+    // Wine's tree, unlike Windows', does not select its first entry when it takes the focus
+    if (!SendMessageW(m_tree, TVM_GETNEXTITEM, TVGN_CARET, 0)) {
+        HTREEITEM first = HTREEITEM(SendMessageW(m_tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+        if (first)
+            SendMessageW(m_tree, TVM_SELECTITEM, TVGN_CARET, LPARAM(first));
+    }
+}
+
+int CConfigDlg::EndOK()
+{
+    for (IConfigPanel* panel : m_panels) {
+        if (panel->VetoOK())
+            return RESULT_USER_CANCELED;
+    }
+    for (IConfigPanel* panel : m_panels)
+        panel->Apply();
+    Base::OnOK();
+    return 0;
+}
+
+int CConfigDlg::EndCancel()
+{
+    OnCancel();
+    return 0;
+}
+
+void CConfigDlg::ClosePanels()
+{
+    for (CPanel* window : m_windows) {
+        if (window->m_panel)
+            (void)window->m_panel->OnClose(); // the dialog goes whatever a panel answers
+        if (window->GetHandle())
+            DestroyWindow(window->GetHandle());
+        delete window;
+    }
+    m_windows.RemoveAll();
+    m_shown = nullptr;
+}
+
+void CConfigDlg::DrawHelpButton(const DRAWITEMSTRUCT& item)
+{
+    FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
+    if (m_helpIcon)
+        DrawIconEx(item.hDC, item.rcItem.left, item.rcItem.top, m_helpIcon, 32, 32, 0, nullptr, DI_NORMAL);
+}
+
+LRESULT CConfigDlg::HandledResult(LRESULT result)
+{
+    SetHandled(true);
+    return result;
+}
+
+LRESULT CConfigDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_NOTIFY: {
+        NMHDR* header = reinterpret_cast<NMHDR*>(lParam);
+        if (header->idFrom != TREE_ID)
+            break;
+        if (header->code == TVN_SELCHANGEDW || header->code == TVN_SELCHANGEDA)
+            SelectItem(reinterpret_cast<NMTREEVIEWW*>(lParam)->itemNew.hItem);
+        return HandledResult(0);
+    }
+    case WM_COMMAND:
+        if (LOWORD(wParam) == HELP_ID && lParam) {
+            Help();
+            return HandledResult(0);
+        }
+        break;
+    case WM_DRAWITEM:
+        if (wParam == HELP_ID) {
+            DrawHelpButton(*reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
+            return HandledResult(TRUE);
+        }
+        break;
+    case WM_SETCURSOR:
+        if (GetDlgCtrlID(HWND(wParam)) == HELP_ID) {
+            HCURSOR hand = m_ui.LoadCursorFromResources(L"IDC_HYPERLINK");
+            ::SetCursor(hand ? hand : LoadCursorW(nullptr, IDC_HAND));
+            return HandledResult(TRUE);
+        }
+        break;
+    case WM_DESTROY:
+        ClosePanels();
+        if (m_helpIcon)
+            DestroyIcon(m_helpIcon);
+        m_helpIcon = nullptr;
+        break;
+    }
+    return Base::OnMessage(message, wParam, lParam);
+}
+
+int CUI::ShowConfiguration(const CConfigPanels* panels, int developer, int general, const wchar_t* title)
+{
+    Zuli::CWnd parent(GetContext().m_owner);
+    CConfigDlg dialog(&parent);
+    if (title && *title)
+        dialog.SetTitleText(title);
+    CConfigPanelGeneral generalPanel;
+    CConfigPanelDevSettings devSettings;
+    CConfigPanelTestDialogs testDialogs;
+    dialog.AssignContext(this);
+    CConfigPanels list;
+    if (general)
+        list.Add(&generalPanel);
+    if (panels) {
+        for (IConfigPanel* panel : *panels)
+            list.Add(panel);
+    }
+    if (developer) {
+        list.Add(&devSettings);
+        list.Add(&testDialogs);
+    }
+    dialog.SetPanels(list);
+    INT_PTR result = dialog.DoModal(GetContext().m_owner);
+    if (result == IDOK)
+        return 0;
+    return result == IDCANCEL ? RESULT_USER_CANCELED : 1;
+}
+
+} // namespace Velmorak

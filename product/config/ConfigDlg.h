@@ -1,0 +1,98 @@
+// CConfigDlg: the configuration dialog. A category tree on the left with one entry per panel, the
+// selected panel's window on the right, OK, Cancel and Help below. The dialog owns the panel
+// windows, never the panels.
+#pragma once
+#include "product/config/ConfigPanel.h"
+#include "ui/form/DialogExForm.h"
+
+namespace Velmorak {
+
+class CConfigDlg : public TDialogExForm<CConfigDlg, IConfigUI> {
+    using Base = TDialogExForm<CConfigDlg, IConfigUI>;
+
+public:
+    static constexpr int TREE_ID = 4097;
+    static constexpr int HELP_ID = 9;
+
+    // The window a panel lives on: a form on a plain child window whose events go to the panel.
+    class CPanelWindowBase : public Zuli::CWnd {
+    public:
+        ZULI_DECLARE_WND_CLASS(CS_DBLCLKS, COLOR_BTNFACE + 1)
+        DWORD GetWndExStyle(DWORD exStyle) override { return exStyle | WS_EX_CONTROLPARENT; }
+    };
+    class CPanel : public Zuli::TFormBase<IConfigUI, CPanelWindowBase> {
+    public:
+        CUI* GetUI() override { return &m_ui; }
+        int EndOK() override { return m_owner ? m_owner->EndOK() : 0; }
+        int EndCancel() override { return m_owner ? m_owner->EndCancel() : 0; }
+        void SetTitle(const wchar_t*) override {}
+        TStrW GetTitle() override { return TStrW(); }
+        void OnControlEvent(int id, WORD code) override
+        {
+            if (m_panel)
+                m_panel->OnControlEvent(id, code);
+        }
+        void OnControlEventEx(int id, int code, NMHDR* record) override
+        {
+            if (m_panel)
+                m_panel->OnControlEventEx(id, code, record);
+        }
+
+        IConfigPanel* m_panel = nullptr;
+        CConfigDlg* m_owner = nullptr;
+        HTREEITEM m_item = nullptr;
+        int m_iconIndex = -1;
+        CUI m_ui;
+    };
+
+    explicit CConfigDlg(Zuli::CWnd* owner = nullptr) : Base(owner) {}
+    ~CConfigDlg() override;
+
+    // The caller's UI service: its context, product and feature.
+    void AssignContext(CUI* caller);
+    void SetTitleText(const wchar_t* title) { m_title = title; }
+    void SetPanels(const CConfigPanels& panels) { m_panels = panels; }
+
+    CUI* GetUI() override { return &m_panelUI; }
+    int EndOK() override;
+    int EndCancel() override;
+    void SetTitle(const wchar_t*) override {}
+
+    void GetInitialRect(RECT& rect) override { rect = {0, 0, 593, 350}; }
+    BOOL OnInitDialog() override;
+    void OnOK() override { (void)EndOK(); }
+    void OnDialogReady() override;
+    void GetName(TStrW& name) override;
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    HWND GetTree() const { return m_tree; }
+    int GetPanelWindowCount() const { return int(m_windows.GetCount()); }
+    CPanel* GetPanelWindow(int index) { return m_windows[index]; }
+    int GetStandardIconBase() const { return m_iconBase; }
+    // Shows the panel of the tree item (nothing when it carries none).
+    void SelectItem(HTREEITEM item);
+
+private:
+    // Dialog units of the client area to pixels.
+    RECT DialogRect(int left, int top, int right, int bottom);
+    void CreatePanels();
+    void AddPanel(IConfigPanel* panel);
+    void ClosePanels();
+    void DrawHelpButton(const DRAWITEMSTRUCT& item);
+    LRESULT HandledResult(LRESULT result);
+
+    CUI m_ui;
+    CUI m_panelUI;
+    TStrW m_title;
+    CConfigPanels m_panels;
+    TArray<CPanel*, CPanel*> m_windows;
+    CPanel* m_shown = nullptr;
+    RECT m_panelArea = {};
+    HWND m_tree = nullptr;
+    HIMAGELIST m_images = nullptr;
+    int m_iconBase = 0;
+    HICON m_helpIcon = nullptr;
+    HFONT m_headingFont = nullptr;
+};
+
+} // namespace Velmorak
