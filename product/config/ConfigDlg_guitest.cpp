@@ -5,6 +5,7 @@
 #include "core/testing/TestRegistryKey.h"
 #include "product/testing/TestProductUI.h"
 #include "ui/testing/ModalDriver.h"
+#include "ui/testing/TestForm.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -261,3 +262,4 @@ TEST_F(ConfigDlg, TheProductsEntryAnswersZeroAlsoOnCancel)
     EXPECT_TRUE(driver.RanAllSteps());
     EXPECT_FALSE(driver.EndedByDriver());
 }
+

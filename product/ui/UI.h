@@ -4,6 +4,7 @@
 // code shows its messages through (IErrorUI).
 #pragma once
 #include "core/base/Result.h"
+#include "core/containers/Array.h"
 #include "crypto/format/EncryptedFileError.h"
 #include "ui/host/UIHost.h"
 #include <memory>
