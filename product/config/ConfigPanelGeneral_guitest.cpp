@@ -1,0 +1,285 @@
+// The General page in the real dialog, driven by clicks: the start at log-on, the update check,
+// the shell extension with a recording stand-in library, the language and the reset of the
+// don't-show answers.
+#include "product/config/ConfigPanelGeneral.h"
+#include "core/registry/Config.h"
+#include "core/registry/Registry.h"
+#include "core/testing/TestRegistryKey.h"
+#include "product/framework/Autostart.h"
+#include "product/testing/TestProduct.h"
+#include "product/testing/TestUIContext.h"
+#include "ui/testing/ModalDriver.h"
+#include "ui/testing/TestWindows.h"
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace Velmorak;
+using TestWindows::CModalDriver;
+
+namespace {
+
+const wchar_t kCompanionRecord[] = L"Software\\Velmorak\\StandIns\\Companions";
+const CModalDriver::Step kSettle = [](HWND) {};
+
+class CCapableProduct : public CRecordingProduct {
+public:
+    using CRecordingProduct::CRecordingProduct;
+    int HasFeatureCapability(int kind) override { return kind == 2 ? m_shellCapable : 0; }
+    int m_shellCapable = 1;
+};
+
+struct CFound {
+    std::wstring text;
+    const wchar_t* className;
+    HWND window;
+};
+
+BOOL CALLBACK Match(HWND window, LPARAM data)
+{
+    CFound* found = reinterpret_cast<CFound*>(data);
+    wchar_t text[256] = {}, name[64] = {};
+    GetWindowTextW(window, text, 256);
+    GetClassNameW(window, name, 64);
+    if ((found->text.empty() || found->text == text) && (!found->className || lstrcmpiW(name, found->className) == 0)) {
+        found->window = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The first descendant with the text (and class, when given).
+HWND Find(HWND dialog, const std::wstring& text, const wchar_t* className = nullptr)
+{
+    CFound found = {text, className, nullptr};
+    EnumChildWindows(dialog, Match, LPARAM(&found));
+    return found.window;
+}
+
+void Press(HWND dialog, int id)
+{
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(dialog, id)));
+}
+
+std::string Narrow(const TStrW& text)
+{
+    std::string out;
+    for (const wchar_t* p = text; *p; ++p)
+        out += char(*p);
+    return out;
+}
+
+std::wstring BesideTests(const wchar_t* name)
+{
+    wchar_t path[MAX_PATH] = {};
+    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    while (length > 0 && path[length - 1] != L'\\')
+        --length;
+    path[length] = 0;
+    return std::wstring(path) + name;
+}
+
+class ConfigPanelGeneral : public ::testing::Test {
+protected:
+    static constexpr const wchar_t* ID = L"CfgGen";
+
+    explicit ConfigPanelGeneral(const std::string& languages = "<Language value=\"EN\"/>")
+        : m_folder(ProductXml("CfgGen", "<Name value=\"Tavrix\"/><ConfigurationPath value=\"" + Narrow(m_key.Path()) +
+                                            "\"/><Languages>" + languages +
+                                            "</Languages><Properties><bAllowUpdate value=\"1\"/></Properties>"))
+    {
+        m_product = new CCapableProduct(&m_folder.Archives());
+        EXPECT_EQ(RESULT_SUCCESS, m_product->LoadDescription(L"PRODUCT_TEST"));
+        m_ui.SetProduct(m_product);
+        m_context.ApplyTo(m_ui);
+        (void)SetRunEntry(ID, false, false);
+        RegDeleteKeyW(HKEY_CURRENT_USER, kCompanionRecord);
+    }
+    ~ConfigPanelGeneral() override
+    {
+        (void)SetRunEntry(ID, false, false);
+        DeleteFileW(BesideTests(L"CfgGense.dll").c_str());
+        RegDeleteKeyW(HKEY_CURRENT_USER, kCompanionRecord);
+        m_product->Release();
+    }
+
+    std::wstring Text(const wchar_t* key) { return m_ui.LoadString(key).GetBuffer(); }
+    HWND Box(HWND dialog, const wchar_t* key)
+    {
+        return Find(dialog, Text(key));
+    }
+    int Run(std::vector<CModalDriver::Step> steps)
+    {
+        CModalDriver driver(std::move(steps));
+        int result = m_ui.ShowConfiguration(nullptr, 0, 1, L"");
+        EXPECT_TRUE(driver.RanAllSteps());
+        EXPECT_FALSE(driver.EndedByDriver());
+        return result;
+    }
+    CConfig& Config() { return *m_product->GetConfig(); }
+    bool InstallLibrary(const wchar_t* standIn)
+    {
+        std::wstring source = std::wstring(VELMORAK_COMPANION_STANDINS) + standIn;
+        return CopyFileW(source.c_str(), BesideTests(L"CfgGense.dll").c_str(), FALSE) != 0;
+    }
+
+    TestWindows::CGdiplusSession m_gdiplus;
+    CLanguageScope m_language{L"EN"};
+    CTestRegistryKey m_key;
+    CTestProductFolder m_folder;
+    CCapableProduct* m_product = nullptr;
+    CTestUIContext m_context;
+    CUI m_ui;
+};
+
+} // namespace
+
+TEST_F(ConfigPanelGeneral, StartAtLogonWritesTheQuotedProgramAndClearingDeletesOnlyThatValue)
+{
+    ASSERT_EQ(RESULT_SUCCESS, RegistryWriteString(HKEY_CURRENT_USER, kRunKey, L"CfgGenOther", L"x"));
+    int updateBox = -1;
+    EXPECT_EQ(0, Run({kSettle, [&](HWND dialog) {
+                          HWND start = Box(dialog, L"IDS_DLG_CONFIG_START_BOOTUP_CHECKBOX");
+                          ASSERT_NE(nullptr, start);
+                          EXPECT_EQ(BST_UNCHECKED, SendMessageW(start, BM_GETCHECK, 0, 0));
+                          SendMessageW(start, BM_CLICK, 0, 0);
+                          HWND update = Box(dialog, L"IDS_DLG_CONFIG_DISABLE_UPDATE_CHECKBOX");
+                          ASSERT_NE(nullptr, update);
+                          // "Disable" is missing: the check runs, the box is ticked
+                          updateBox = int(SendMessageW(update, BM_GETCHECK, 0, 0));
+                          SendMessageW(update, BM_CLICK, 0, 0);
+                          Press(dialog, IDOK);
+                      }}));
+    EXPECT_EQ(BST_CHECKED, updateBox);
+    wchar_t program[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, program, MAX_PATH);
+    TStrW stored;
+    ASSERT_EQ(RESULT_SUCCESS, RegistryReadString(HKEY_CURRENT_USER, kRunKey, ID, stored));
+    EXPECT_EQ(L"\"" + std::wstring(program) + L"\" -boot", std::wstring(stored.GetBuffer()));
+    EXPECT_EQ(1u, Config().ReadDWORD(HKEY_CURRENT_USER, L"Update", L"Disable"));
+
+    EXPECT_EQ(0, Run({kSettle, [&](HWND dialog) {
+                          HWND start = Box(dialog, L"IDS_DLG_CONFIG_START_BOOTUP_CHECKBOX");
+                          EXPECT_EQ(BST_CHECKED, SendMessageW(start, BM_GETCHECK, 0, 0));
+                          SendMessageW(start, BM_CLICK, 0, 0);
+                          updateBox = int(SendMessageW(Box(dialog, L"IDS_DLG_CONFIG_DISABLE_UPDATE_CHECKBOX"), BM_GETCHECK, 0, 0));
+                          Press(dialog, IDOK);
+                      }}));
+    EXPECT_EQ(BST_UNCHECKED, updateBox);
+    EXPECT_FALSE(RegistryValueExists(HKEY_CURRENT_USER, kRunKey, ID));
+    EXPECT_TRUE(RegistryValueExists(HKEY_CURRENT_USER, kRunKey, L"CfgGenOther"));
+    (void)SetRunEntry(L"CfgGenOther", false, false);
+}
+
+TEST_F(ConfigPanelGeneral, TheShellExtensionSettingFollowsItsRegistration)
+{
+    struct Row {
+        const char* name;
+        const wchar_t* library;
+        int capable;
+        DWORD before;       // 2: no value
+        bool click;
+        DWORD after;        // 2: no value
+        bool registered;    // the stand-in recorded a registration
+        bool error;         // an error message was shown
+    } rows[] = {
+        {"registers", L"companion.dll", 1, 2, true, 1, true, false},
+        // a library whose registration fails must not leave the setting claiming the extension
+        {"failed registration keeps the old state", L"companion_fails.dll", 1, 2, true, 2, false, true},
+        {"a library that does not load keeps the old state", L"companion_bare.dll", 1, 0, true, 0, false, true},
+        // without the capability the library is not called: the failing one goes unnoticed
+        {"no capability: no call", L"companion_fails.dll", 0, 2, true, 1, false, false},
+        {"unchanged: no call", L"companion.dll", 1, 1, false, 1, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(InstallLibrary(row.library));
+        m_product->m_shellCapable = row.capable;
+        RegDeleteKeyW(HKEY_CURRENT_USER, kCompanionRecord);
+        if (row.before == 2)
+            Config().DeleteValue(HKEY_CURRENT_USER, L"EnableShellExtension", L"Enable");
+        else
+            SetShellExtensionEnabled(Config(), row.before != 0);
+        int errors = 0;
+        std::vector<CModalDriver::Step> steps = {kSettle, [&](HWND dialog) {
+                                                     HWND box = Box(dialog, L"IDS_ENABLE_SHELL_EXTENSION");
+                                                     ASSERT_NE(nullptr, box);
+                                                     if (row.click)
+                                                         SendMessageW(box, BM_CLICK, 0, 0);
+                                                     Press(dialog, IDOK);
+                                                 }};
+        if (row.error)
+            steps.push_back([&](HWND dialog) {
+                ++errors;
+                Press(dialog, IDOK);
+            });
+        EXPECT_EQ(0, Run(steps));
+        EXPECT_EQ(row.error ? 1 : 0, errors);
+        DWORD after = 2;
+        (void)RegistryReadDWORD(HKEY_CURRENT_USER, Config().GetKeyPath(L"EnableShellExtension"), L"Enable", after);
+        EXPECT_EQ(row.after, after);
+        EXPECT_EQ(row.registered, RegistryValueExists(HKEY_CURRENT_USER, kCompanionRecord, L"CfgGense.dll"));
+    }
+}
+
+TEST_F(ConfigPanelGeneral, ResetDeletesTheAnswersAtOnceOnYesAndKeepsThemOnNo)
+{
+    for (int yes : {0, 1}) {
+        SCOPED_TRACE(yes);
+        Config().WriteDWORD(HKEY_CURRENT_USER, L"DontShowDialogs", L"QuitProgramQuestion", 1);
+        std::vector<CModalDriver::Step> steps = {kSettle,
+                                                 [&](HWND dialog) {
+                                                     HWND reset = Find(dialog, Text(L"IDS_DLG_CONFIG_DONTSHOW_BUTTON"));
+                                                     ASSERT_NE(nullptr, reset);
+                                                     PostMessageW(reset, BM_CLICK, 0, 0);
+                                                 },
+                                                 [&](HWND question) { Press(question, yes ? IDOK : IDCANCEL); }};
+        if (yes)
+            steps.push_back([&](HWND information) { Press(information, IDOK); });
+        steps.push_back(kSettle);
+        steps.push_back([&](HWND dialog) { Press(dialog, IDCANCEL); });
+        EXPECT_EQ(RESULT_USER_CANCELED, Run(steps));
+        EXPECT_EQ(yes ? false : true,
+                  RegistryValueExists(HKEY_CURRENT_USER, Config().GetKeyPath(L"DontShowDialogs"), L"QuitProgramQuestion"));
+    }
+}
+
+class ConfigPanelGeneralLanguages : public ConfigPanelGeneral {
+protected:
+    ConfigPanelGeneralLanguages() : ConfigPanelGeneral("<Language value=\"EN\"/><Language value=\"DE\"/>") {}
+};
+
+TEST_F(ConfigPanelGeneralLanguages, AnotherLanguageIsWrittenAndAsksForOneRestart)
+{
+    int messages = 0;
+    std::vector<std::wstring> shown;
+    EXPECT_EQ(0, Run({kSettle,
+                      [&](HWND dialog) {
+                          HWND list = Find(dialog, L"", L"ComboBox");
+                          ASSERT_NE(nullptr, list);
+                          EXPECT_EQ(0, SendMessageW(list, CB_GETCURSEL, 0, 0)); // English is current
+                          wchar_t name[32] = {};
+                          SendMessageW(list, CB_GETLBTEXT, 1, LPARAM(name));
+                          shown.push_back(name);
+                          SendMessageW(list, CB_SETCURSEL, 1, 0);
+                          Press(dialog, IDOK);
+                      },
+                      [&](HWND information) {
+                          ++messages;
+                          Press(information, IDOK);
+                      }}));
+    EXPECT_EQ(1, messages);
+    EXPECT_EQ(std::vector<std::wstring>{L"Deutsch"}, shown);
+    EXPECT_EQ(std::wstring(L"DE"), std::wstring(Config().ReadString(HKEY_CURRENT_USER, L"", L"Language").GetBuffer()));
+}
+
+TEST_F(ConfigPanelGeneral, OneLanguageShowsNoLanguageList)
+{
+    bool list = true;
+    EXPECT_EQ(RESULT_USER_CANCELED, Run({kSettle, [&](HWND dialog) {
+                                             list = Find(dialog, L"", L"ComboBox") != nullptr;
+                                             Press(dialog, IDCANCEL);
+                                         }}));
+    EXPECT_FALSE(list);
+}
+
