@@ -41,7 +41,7 @@ BOOL CALLBACK Match(HWND window, LPARAM data)
     wchar_t text[256] = {}, name[64] = {};
     GetWindowTextW(window, text, 256);
     GetClassNameW(window, name, 64);
-    if ((found->text.empty() || found->text == text) && (!found->className || lstrcmpiW(name, found->className) == 0)) {
+    if ((found->text.empty() || found->text == text) && (!found->className || _wcsnicmp(name, found->className, wcslen(found->className)) == 0)) {
         found->window = window;
         return FALSE;
     }
@@ -186,7 +186,7 @@ TEST_F(ConfigPanelGeneral, TheShellExtensionSettingFollowsItsRegistration)
         {"registers", L"companion.dll", 1, 2, true, 1, true, false},
         // a library whose registration fails must not leave the setting claiming the extension
         {"failed registration keeps the old state", L"companion_fails.dll", 1, 2, true, 2, false, true},
-        {"a library that does not load keeps the old state", L"companion_bare.dll", 1, 0, true, 0, false, true},
+        {"a library without the entry point keeps the old state", L"companion_bare.dll", 1, 0, true, 0, false, true},
         // without the capability the library is not called: the failing one goes unnoticed
         {"no capability: no call", L"companion_fails.dll", 0, 2, true, 1, false, false},
         {"unchanged: no call", L"companion.dll", 1, 1, false, 1, false, false},
