@@ -58,7 +58,7 @@ RECT CConfigDlg::DialogRect(int left, int top, int right, int bottom)
     auto edge = [](int value, int end) { return value < 0 ? end + value : value; };
     RECT units = {edge(left, client.right), edge(top, client.bottom), edge(right, client.right),
                   edge(bottom, client.bottom)};
-    MapDialogRect(m_hWnd, &units);
+    ScaleRectByDialogBaseUnits(m_hWnd, units);
     return units;
 }
 
@@ -71,6 +71,12 @@ BOOL CConfigDlg::OnInitDialog()
     caption += m_title;
     SetWindowTextW(m_hWnd, caption);
 
+    // the client area in layout units, as every form of the program measures itself
+    RECT frame = DialogRect(0, 0, 593, 350);
+    AdjustWindowRectEx(&frame, DWORD(GetWindowLongW(m_hWnd, GWL_STYLE)), FALSE,
+                       DWORD(GetWindowLongW(m_hWnd, GWL_EXSTYLE)));
+    SetWindowPos(m_hWnd, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     m_images = ImageList_Create(32, 32, ILC_COLOR32 | ILC_MASK, 0, 1);
     HINSTANCE module = GetModuleHandleW(nullptr);
     auto button = [&](const wchar_t* text, int id, const RECT& r, DWORD style) {

@@ -6,6 +6,7 @@
 #include "product/testing/TestProductUI.h"
 #include "ui/testing/ModalDriver.h"
 #include "ui/testing/TestForm.h"
+#include "ui/units/DialogUnits.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -82,7 +83,7 @@ void Press(HWND dialog, int id)
 RECT DialogUnits(HWND dialog, int left, int top, int right, int bottom)
 {
     RECT r = {left, top, right, bottom};
-    MapDialogRect(dialog, &r);
+    ScaleRectByDialogBaseUnits(dialog, r);
     return r;
 }
 
