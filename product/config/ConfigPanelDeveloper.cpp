@@ -5,6 +5,7 @@
 #include "core/variants/Variant.h"
 #include "crypto/keys/Password.h"
 #include "passwords/policy/PasswordPolicy.h"
+#include "product/ui/KeyDeviceService.h"
 #include "product/ui/PasswordService.h"
 #include "product/ui/ProgressDlg.h"
 #include "product/ui/WaitDlg.h"
@@ -156,7 +157,7 @@ void CConfigPanelTestDialogs::OnGetPassword()
 {
     CTextPassword password;
     CAcceptingValidator validator;
-    (void)GetConfigForm()->GetUI()->GetPasswordDlg(L"Enter a password", password, &validator, 0);
+    (void)GetConfigForm()->GetUI()->GetPasswordDlg(L"Enter a password", password, &validator, CGetPasswordOptions());
 }
 
 void CConfigPanelTestDialogs::OnGetNewPassword()

@@ -4,10 +4,12 @@
 // product of its own) in several processes and reads what they did from their event log.
 #include "core/base/Result.h"
 #include "core/testing/TestRegistryKey.h"
+#include "product/config/ConfigDlg.h"
 #include "product/framework/Autostart.h"
 #include "product/framework/SingleInstance.h"
 #include "product/testing/RunnerFolder.h"
 #include <gtest/gtest.h>
+#include <cwchar>
 #include <set>
 
 using namespace Velmorak;
@@ -130,6 +132,13 @@ TEST(ProgramStart, ExitCodeFollowsTheRunResult)
             std::vector<std::wstring> texts;
             ASSERT_TRUE(program.AnswerDialog(IDOK, texts));
             EXPECT_FALSE(texts.empty());
+        }
+        if (wcsstr(row.arguments, L"-config")) {
+            // the configuration dialog opens instead of the feature; the user cancels it
+            HWND dialog = program.WaitForDialog();
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_NE(GetDlgItem(dialog, CConfigDlg::TREE_ID), nullptr);
+            PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), LPARAM(GetDlgItem(dialog, IDCANCEL)));
         }
         ASSERT_TRUE(program.Ended());
         EXPECT_EQ(program.ExitCode(), row.exitCode);

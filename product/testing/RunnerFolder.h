@@ -141,9 +141,13 @@ private:
 // the object goes.
 class CRunnerProcess {
 public:
-    CRunnerProcess(const CRunnerFolder& folder, const wchar_t* arguments)
+    CRunnerProcess(const CRunnerFolder& folder, const wchar_t* arguments) : CRunnerProcess(folder.Program(), arguments)
     {
-        TStrW command = TStrW(L"\"") + folder.Program() + L"\" " + arguments;
+    }
+    // Any program, by its path.
+    CRunnerProcess(const TStrW& program, const wchar_t* arguments)
+    {
+        TStrW command = TStrW(L"\"") + program + L"\" " + arguments;
         STARTUPINFOW startup = {};
         startup.cb = sizeof(startup);
         m_started = CreateProcessW(nullptr, command.GetBuffer(command.GetLength() + 1), nullptr, nullptr, FALSE, 0,
@@ -187,12 +191,21 @@ public:
     // presses the button with the id. False when no dialog came up in time.
     bool AnswerDialog(int button, std::vector<std::wstring>& texts, DWORD milliseconds = 30000) const
     {
-        HWND dialog = nullptr;
-        if (!m_started || !PumpUntil([&] { return (dialog = FindDialog()) != nullptr; }, milliseconds))
+        HWND dialog = WaitForDialog(milliseconds);
+        if (!dialog)
             return false;
         EnumChildWindows(dialog, AppendText, reinterpret_cast<LPARAM>(&texts));
         PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, button)));
         return true;
+    }
+
+    // The first visible dialog of the process once one is there; null when none came in time.
+    HWND WaitForDialog(DWORD milliseconds = 30000) const
+    {
+        HWND dialog = nullptr;
+        if (!m_started || !PumpUntil([&] { return (dialog = FindDialog()) != nullptr; }, milliseconds))
+            return nullptr;
+        return dialog;
     }
 
 private:

@@ -1,0 +1,28 @@
+// The program's own start: the one-shot configuration run opens the configuration dialog on the
+// packed description, and the program ends with exit code 1 (its code for a successful run) once
+// the user closes the dialog.
+#include "product/config/ConfigDlg.h"
+#include "product/testing/RunnerFolder.h"
+#include <gtest/gtest.h>
+#include <string>
+
+using namespace Velmorak;
+
+TEST(Tavrix, starts_and_exits)
+{
+    // Cancel: OK would write the General page's settings into the shared prefix
+    CRunnerProcess program(TStrW(VELMORAK_TAVRIX_PROGRAM), L"-noinit -config");
+    ASSERT_TRUE(program.Started());
+    HWND dialog = program.WaitForDialog();
+    ASSERT_NE(dialog, nullptr);
+    // the configuration dialog, with at least the General page in its tree
+    HWND tree = GetDlgItem(dialog, CConfigDlg::TREE_ID);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_GE(SendMessageW(tree, TVM_GETCOUNT, 0, 0), 1);
+    wchar_t caption[256] = {};
+    GetWindowTextW(dialog, caption, 256);
+    EXPECT_NE(std::wstring(caption).find(L" - "), std::wstring::npos);
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), LPARAM(GetDlgItem(dialog, IDCANCEL)));
+    ASSERT_TRUE(program.Ended());
+    EXPECT_EQ(program.ExitCode(), 1u);
+}
