@@ -136,11 +136,22 @@ LRESULT TGdiplusImageButtonCtrl<T>::OnPaint(UINT, WPARAM, LPARAM, BOOL&)
 }
 
 template <class T>
-LRESULT TGdiplusImageButtonCtrl<T>::OnMouseMove(UINT, WPARAM, LPARAM, BOOL&)
+LRESULT TGdiplusImageButtonCtrl<T>::OnMouseMove(UINT, WPARAM, LPARAM lParam, BOOL&)
 {
     if (m_handCursor)
         SetCursor(m_handCursor);
-    if (!HasPicture(m_hoverImage) || m_mouseOver)
+    if (!HasPicture(m_hoverImage))
+        return 0;
+    // while the button holds the mouse (pressed), moves outside it arrive here and no leave
+    // message comes: the hover ends on the first of them
+    RECT client;
+    GetClientRect(m_hWnd, &client);
+    POINT point = {short(LOWORD(lParam)), short(HIWORD(lParam))};
+    if (!PtInRect(&client, point)) {
+        EndHover();
+        return 0;
+    }
+    if (m_mouseOver)
         return 0;
     m_mouseOver = 1;
     Notify(IMAGEBUTTON_MOUSE_ENTER);
@@ -151,13 +162,19 @@ LRESULT TGdiplusImageButtonCtrl<T>::OnMouseMove(UINT, WPARAM, LPARAM, BOOL&)
 }
 
 template <class T>
-LRESULT TGdiplusImageButtonCtrl<T>::OnMouseLeave(UINT, WPARAM, LPARAM, BOOL&)
+void TGdiplusImageButtonCtrl<T>::EndHover()
 {
     if (!m_mouseOver)
-        return 0;
+        return;
     m_mouseOver = 0;
     Notify(IMAGEBUTTON_MOUSE_LEAVE);
     StateChanged();
+}
+
+template <class T>
+LRESULT TGdiplusImageButtonCtrl<T>::OnMouseLeave(UINT, WPARAM, LPARAM, BOOL&)
+{
+    EndHover();
     return 0;
 }
 

@@ -175,6 +175,29 @@ TEST(GdiplusImageButton, ReleaseInsideClicks)
     DestroyWindow(hwnd);
 }
 
+TEST(GdiplusImageButton, DraggedOutWhilePressedTheHoverEndsOnceAndNothingClicks)
+{
+    CGdiplusSession gdiplus;
+    CListeningParent parent;
+    auto normal = Picture(20, 20, Gdiplus::Color(255, 255, 0, 0));
+    auto hover = Picture(20, 20, Gdiplus::Color(255, 0, 255, 0));
+    CImageButton button;
+    HWND hwnd = button.Create(parent, normal.get(), 14);
+    ASSERT_TRUE(hwnd);
+    button.SetHoverImage(hover.get());
+    SendMessageW(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    // the button holds the mouse: the moves outside come to it, and no leave message does
+    SendMessageW(hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(60, 5));
+    SendMessageW(hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(70, 5));
+    EXPECT_FALSE(button.IsMouseOver());
+    SendMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(70, 5));
+    SendMessageW(hwnd, WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(parent.m_notifications, (std::vector<UINT>{IMAGEBUTTON_MOUSE_ENTER, IMAGEBUTTON_MOUSE_LEAVE}));
+    EXPECT_TRUE(parent.m_clicks.empty());
+    DestroyWindow(hwnd);
+}
+
 TEST(GdiplusImageButton, PictureByState)
 {
     CGdiplusSession gdiplus;

@@ -285,6 +285,21 @@ TEST_F(FormTest, EventsReachTheHandlers)
     EXPECT_EQ(expected, m_form.m_events);
 }
 
+TEST_F(FormTest, ControlsInsideAPanelReachTheFormsHandlers)
+{
+    m_form.AddPanel(30);
+    m_form.SetActivePanel(30);
+    m_form.AddCheckBox(1, L"inside", FALSE);
+    m_form.SetActivePanel(-1);
+    m_form.AddHandler(1, &CTestForm::OnSecondClick, BN_CLICKED);
+    HWND box = m_form.GetControlWindow(1);
+    ASSERT_NE(nullptr, box);
+    ASSERT_EQ(m_form.GetControlWindow(30), GetParent(box));
+    SendMessageW(box, BM_CLICK, 0, 0);
+    EXPECT_EQ(std::vector<std::string>{"second 1"}, m_form.m_events);
+    EXPECT_EQ(1, m_form.GetCheck(1));
+}
+
 TEST_F(FormTest, PasswordCharacterFollowsTheWindowsVersion)
 {
     struct {

@@ -214,10 +214,10 @@ public:
 
 } // namespace
 
-// The links' cursor: a copy of the system's hand cursor, and where a system has none, the
-// cursor "IDC_HYPERLINK" of the resource provider (here the test program's own, whose hot spot
-// is the finger tip at 5, 0).
-TEST(FormCursor, LinksFallBackToTheResourceCursorWithoutASystemHand)
+// The links' cursor: the program's own hand, and where that cannot be made, the cursor
+// "IDC_HYPERLINK" of the resource provider (here the test program's own, whose hot spot is the
+// finger tip at 5, 0).
+TEST(FormCursor, LinksFallBackToTheResourceCursorWithoutTheBuiltInHand)
 {
     CNameRecorder recorder;
     GetResourceProvider().AddHandler(&recorder);
@@ -235,8 +235,21 @@ TEST(FormCursor, LinksFallBackToTheResourceCursorWithoutASystemHand)
     DestroyCursor(fallback);
 
     recorder.m_names.clear();
-    HCURSOR copy = LoadHyperlinkCursor(LoadCursorW(nullptr, IDC_HAND));
-    EXPECT_NE(nullptr, copy);
-    EXPECT_TRUE(recorder.m_names.empty()) << "a system hand needs no resource";
-    DestroyCursor(copy);
+    HCURSOR hand = LoadHyperlinkCursor(CreateBuiltInHandCursor());
+    ASSERT_NE(nullptr, hand);
+    EXPECT_TRUE(recorder.m_names.empty()) << "the built-in hand needs no resource";
+    info = {};
+    ASSERT_TRUE(GetIconInfo(hand, &info));
+    EXPECT_FALSE(info.fIcon);
+    EXPECT_EQ(5u, info.xHotspot);
+    EXPECT_EQ(0u, info.yHotspot);
+    BITMAP mask = {};
+    GetObjectW(info.hbmMask, sizeof(mask), &mask);
+    EXPECT_EQ(32, mask.bmWidth);
+    // a monochrome cursor keeps both masks in one bitmap of twice the height
+    EXPECT_EQ(info.hbmColor ? 32 : 64, mask.bmHeight);
+    DeleteObject(info.hbmMask);
+    if (info.hbmColor)
+        DeleteObject(info.hbmColor);
+    DestroyCursor(hand);
 }

@@ -201,18 +201,61 @@ void CFormCore::ResetFormState()
     DeleteCreatedFonts();
 }
 
-HCURSOR LoadHyperlinkCursor(HCURSOR systemHand)
+HCURSOR CreateBuiltInHandCursor()
 {
-    // copied, so that the form owns (and destroys) its cursor either way
-    if (systemHand)
-        return CopyCursor(systemHand);
+    // '#' black, '.' white, ' ' transparent; rows below the picture are transparent. Windows 95
+    // and NT 4 have no hand cursor of their own, so the program carries one.
+    static const char* const kHand[] = {
+        "     ##",
+        "    #..#",
+        "    #..#",
+        "    #..#",
+        "    #..#",
+        "    #..###",
+        "    #..#..###",
+        "    #..#..#..##",
+        "    #..#..#..#.#",
+        "##  #..#..#..#..#",
+        "#..##...........#",
+        "#...#...........#",
+        " #..............#",
+        "  #.............#",
+        "  #............#",
+        "   #...........#",
+        "   #..........#",
+        "    #.........#",
+        "    #.........#",
+        "    ###########",
+    };
+    constexpr int SIZE = 32;
+    constexpr int ROW_BYTES = SIZE / 8;
+    BYTE andMask[SIZE * ROW_BYTES];
+    BYTE xorMask[SIZE * ROW_BYTES] = {};
+    memset(andMask, 0xFF, sizeof(andMask));
+    for (int y = 0; y < int(sizeof(kHand) / sizeof(kHand[0])); ++y) {
+        for (int x = 0; kHand[y][x] && x < SIZE; ++x) {
+            const BYTE bit = BYTE(0x80 >> (x % 8));
+            const int at = y * ROW_BYTES + x / 8;
+            if (kHand[y][x] == ' ')
+                continue;
+            andMask[at] &= BYTE(~bit);
+            if (kHand[y][x] == '.')
+                xorMask[at] |= bit;
+        }
+    }
+    return CreateCursor(GetModuleHandleW(nullptr), 5, 0, SIZE, SIZE, andMask, xorMask);
+}
+
+HCURSOR LoadHyperlinkCursor(HCURSOR builtInHand)
+{
+    if (builtInHand)
+        return builtInHand;
     return GetResourceProvider().LoadCursorImage(L"IDC_HYPERLINK");
 }
 
 void CFormCore::CreateHyperlinkCursor()
 {
-    // Windows 95 and NT 4 have no hand cursor
-    m_hyperlinkCursor = LoadHyperlinkCursor(LoadCursorW(nullptr, IDC_HAND));
+    m_hyperlinkCursor = LoadHyperlinkCursor(CreateBuiltInHandCursor());
 }
 
 void CFormCore::AdoptFont(HFONT font)
@@ -276,6 +319,24 @@ RECT CFormCore::GetClientRect()
     ::GetClientRect(window, &r);
     UnscaleRectByDialogBaseUnits(window, r);
     return r;
+}
+
+LRESULT CFormPanel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_NOTIFY:
+    case WM_CONTEXTMENU:
+    case WM_COMMAND:
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        if (HWND form = m_form ? m_form->GetFormWindow() : nullptr)
+            return SendMessageW(form, message, wParam, lParam);
+        break;
+    default:
+        break;
+    }
+    SetHandled(false);
+    return 0;
 }
 
 void CFormCore::AddPanel(int id)

@@ -38,9 +38,12 @@ enum : int {
     FORM_CONTROL_ID_FIRST = 0x8000,
 };
 
-// The cursor of a form's links: a copy of the system's hand cursor, or, on a system that has
-// none (null), the cursor "IDC_HYPERLINK" of the resource provider. The caller owns it.
-HCURSOR LoadHyperlinkCursor(HCURSOR systemHand);
+// The program's own 32 x 32 hand with the finger tip, its hot spot, at 5, 0; null when the
+// system cannot make it. The caller owns it.
+HCURSOR CreateBuiltInHandCursor();
+// The cursor of a form's links: the built-in hand given, or, when there is none (null), the
+// cursor "IDC_HYPERLINK" of the resource provider. The caller owns it.
+HCURSOR LoadHyperlinkCursor(HCURSOR builtInHand);
 
 // The registered message "UWM_FAKECOMMAND" that delivers the events of window-less controls:
 // one number per process, the same in every process.
