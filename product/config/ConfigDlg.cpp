@@ -6,6 +6,7 @@
 #include "ui/drawing/LabelRenderer.h"
 #include "ui/units/DialogFont.h"
 #include "ui/units/DialogUnits.h"
+#include <algorithm>
 #include <commctrl.h>
 
 namespace Velmorak {
@@ -15,6 +16,17 @@ namespace {
 const wchar_t* const STANDARD_ICONS[] = {L"IDI_FOLDER_CLOSED", L"IDI_FOLDER_OPEN", L"IDI_ARROW", L"IDI_EMPTY"};
 constexpr int ICON_ARROW = 2;
 constexpr int ICON_EMPTY = 3;
+// Pixels below a page's last control, and of one step of its scroll bar.
+constexpr int SCROLL_MARGIN = 8;
+constexpr int SCROLL_LINE = 16;
+
+SCROLLINFO ScrollInfo(UINT mask)
+{
+    SCROLLINFO info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = mask;
+    return info;
+}
 
 void AddBlankImage(HIMAGELIST images)
 {
@@ -146,7 +158,75 @@ void CConfigDlg::CreatePanels()
     for (IConfigPanel* panel : m_panels) {
         AddPanel(panel);
         panel->CreateControls();
+        m_windows[m_windows.GetCount() - 1]->FitContent();
     }
+}
+
+void CConfigDlg::CPanel::FitContent()
+{
+    RECT client = {};
+    ::GetClientRect(m_hWnd, &client);
+    int bottom = 0;
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (!(GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE))
+            continue; // controls a page keeps hidden take no room
+        RECT r = {};
+        ::GetWindowRect(child, &r);
+        MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+        bottom = std::max(bottom, int(r.bottom));
+    }
+    bottom += SCROLL_MARGIN;
+    if (bottom <= client.bottom)
+        return;
+    SetWindowLongW(m_hWnd, GWL_STYLE, GetWindowLongW(m_hWnd, GWL_STYLE) | WS_VSCROLL);
+    SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::GetClientRect(m_hWnd, &client);
+    SCROLLINFO info = ScrollInfo(SIF_RANGE | SIF_PAGE | SIF_POS);
+    info.nMax = bottom - 1;
+    info.nPage = UINT(client.bottom);
+    SetScrollInfo(m_hWnd, SB_VERT, &info, TRUE);
+    m_scroll = 0;
+}
+
+void CConfigDlg::CPanel::ScrollTo(int position)
+{
+    SCROLLINFO info = ScrollInfo(SIF_ALL);
+    if (!GetScrollInfo(m_hWnd, SB_VERT, &info))
+        return;
+    const int last = std::max(0, info.nMax - int(info.nPage) + 1);
+    position = std::min(std::max(position, 0), last);
+    if (position == m_scroll)
+        return;
+    ScrollWindowEx(m_hWnd, 0, m_scroll - position, nullptr, nullptr, nullptr, nullptr,
+                   SW_SCROLLCHILDREN | SW_INVALIDATE | SW_ERASE);
+    m_scroll = position;
+    SetScrollPos(m_hWnd, SB_VERT, position, TRUE);
+}
+
+LRESULT CConfigDlg::CPanel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // the page's own scroll bar; those of its controls go to the form as ever
+    if (message == WM_VSCROLL && !lParam) {
+        SCROLLINFO info = ScrollInfo(SIF_ALL);
+        GetScrollInfo(m_hWnd, SB_VERT, &info);
+        switch (LOWORD(wParam)) {
+        case SB_LINEUP: ScrollTo(m_scroll - SCROLL_LINE); break;
+        case SB_LINEDOWN: ScrollTo(m_scroll + SCROLL_LINE); break;
+        case SB_PAGEUP: ScrollTo(m_scroll - int(info.nPage)); break;
+        case SB_PAGEDOWN: ScrollTo(m_scroll + int(info.nPage)); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: ScrollTo(info.nTrackPos); break;
+        case SB_TOP: ScrollTo(0); break;
+        case SB_BOTTOM: ScrollTo(info.nMax); break;
+        default: break;
+        }
+        return 0;
+    }
+    if (message == WM_MOUSEWHEEL && (GetWindowLongW(m_hWnd, GWL_STYLE) & WS_VSCROLL)) {
+        ScrollTo(m_scroll - GET_WHEEL_DELTA_WPARAM(wParam) * 3 * SCROLL_LINE / WHEEL_DELTA);
+        return 0;
+    }
+    return TFormBase::OnMessage(message, wParam, lParam);
 }
 
 void CConfigDlg::AddPanel(IConfigPanel* panel)

@@ -37,12 +37,19 @@ public:
             if (m_panel)
                 m_panel->OnControlEventEx(id, code, record);
         }
+        // A page taller than the panel area gets a vertical scroll bar over its controls.
+        void FitContent();
+        LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
         IConfigPanel* m_panel = nullptr;
         CConfigDlg* m_owner = nullptr;
         HTREEITEM m_item = nullptr;
         int m_iconIndex = -1;
         CUI m_ui;
+
+    private:
+        void ScrollTo(int position);
+        int m_scroll = 0;
     };
 
     explicit CConfigDlg(Zuli::CWnd* owner = nullptr) : Base(owner) {}

@@ -24,7 +24,8 @@ public:
     void CreateControls() override
     {
         ++m_created;
-        AddCheckBox(0, m_name.c_str(), TRUE);
+        for (int id = 0; id < m_boxes; ++id)
+            AddCheckBox(id, m_name.c_str(), TRUE);
     }
     void Apply() override
     {
@@ -38,6 +39,7 @@ public:
 
     std::wstring m_name;
     HICON m_icon;
+    int m_boxes = 1;
     int m_veto = 0;
     int m_restart = 0;
     int m_created = 0;
@@ -225,6 +227,38 @@ TEST_F(ConfigDlg, EveryPanelThatNeedsARestartSaysSo)
     int result = Run(panels, {kSettle, [&](HWND dialog) { Press(dialog, IDOK); }, answer, kSettle, answer});
     EXPECT_EQ(0, result);
     EXPECT_EQ(2, messages);
+}
+
+TEST_F(ConfigDlg, APageTallerThanItsAreaScrollsDownToItsLastControl)
+{
+    CTestPanel tall(L"Tall"), small(L"Small");
+    tall.m_boxes = 30;
+    CConfigPanels panels;
+    panels.Add(&tall);
+    panels.Add(&small);
+    auto bottomOf = [](HWND page, HWND control) {
+        RECT r;
+        GetWindowRect(control, &r);
+        MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
+        return int(r.bottom);
+    };
+    EXPECT_EQ(RESULT_USER_CANCELED,
+              Run(panels, {kSettle, [&](HWND dialog) {
+                      HWND page = tall.GetConfigForm()->GetFormWindow();
+                      EXPECT_TRUE(GetWindowLongW(page, GWL_STYLE) & WS_VSCROLL);
+                      EXPECT_FALSE(GetWindowLongW(small.GetConfigForm()->GetFormWindow(), GWL_STYLE) & WS_VSCROLL);
+                      RECT client;
+                      GetClientRect(page, &client);
+                      HWND last = tall.GetControlWindow(29);
+                      ASSERT_NE(nullptr, last);
+                      EXPECT_GT(bottomOf(page, last), client.bottom);
+                      SendMessageW(page, WM_VSCROLL, SB_BOTTOM, 0);
+                      EXPECT_LE(bottomOf(page, last), client.bottom);
+                      EXPECT_GT(bottomOf(page, last), client.bottom - 30);
+                      SendMessageW(page, WM_VSCROLL, SB_TOP, 0);
+                      EXPECT_GT(bottomOf(page, last), client.bottom);
+                      Press(dialog, IDCANCEL);
+                  }}));
 }
 
 TEST_F(ConfigDlg, AnEmptyListClosesWithOK)

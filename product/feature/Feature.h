@@ -11,6 +11,7 @@ class CBitmapResource;
 class CHelpTopic;
 class CProduct;
 class CUI;
+class IConfigPanel;
 class IIPCStation;
 struct CShortcutRecord;
 
@@ -81,6 +82,9 @@ public:
     virtual int SupportsShellExtension() = 0;
     virtual int SupportsBrowserPlugin() = 0;
     virtual int SupportsMailOperations() = 0;
+    // Appends the feature's pages of the configuration dialog, which stay the feature's; a
+    // feature without settings adds none.
+    virtual int GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>& panels) { return 0; }
 };
 
 } // namespace Velmorak

@@ -136,14 +136,21 @@ int CXMLProduct::AskQuit(CUIHost* ui)
     return 1;
 }
 
+void CXMLProduct::GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>& panels)
+{
+    for (CFeature* feature : m_features)
+        (void)feature->GetConfigPanels(panels); // a feature without pages adds none
+}
+
 int CXMLProduct::ShowConfiguration(HWND parent)
 {
     EnsureFeatures();
-    // the product adds no panels of its own; the features' come with their dialogs
     TArray<IConfigPanel*, IConfigPanel*> panels;
     GetConfigPanels(panels);
     CUI ui;
     ui.CopyFrom(GetUI());
+    // the pages reach this product through the dialog's UI service, also in a run without Init
+    ui.SetProduct(this);
     ui.GetContext().m_owner = parent;
     // what the user chose is the dialog's business; the caller only opened it
     (void)ui.ShowConfiguration(&panels, m_developerMode, 1, L"");

@@ -158,8 +158,9 @@ public:
     void Tick() override;
     int MayQuit() override;
     int AskQuit(CUIHost* ui) override;
-    // The product adds no configuration panels of its own.
-    void GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>& panels) {}
+    // The features' configuration panels in the features' order; the product adds none of its
+    // own.
+    void GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>& panels);
     // The frame of the running resident loop; null otherwise.
     CProductUIFramework* GetCurrentUIFramework() { return m_currentFrame; }
 

@@ -64,6 +64,13 @@ int CFeatureShredder::GetConfigPanels(TArray<CConfigPanelShredMode*, CConfigPane
     return RESULT_SUCCESS;
 }
 
+int CFeatureShredder::GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>& panels)
+{
+    m_panel.TakeConfiguration(GetSettings());
+    panels.Add(&m_page);
+    return RESULT_SUCCESS;
+}
+
 int CFeatureShredder::ShowMainUI()
 {
     (void)SetFileList(TArray<TStrW>());

@@ -6,6 +6,7 @@
 #include "core/resources/BitmapResource.h"
 #include "features/shredder/feature/ShellSelection.h"
 #include "features/shredder/feature/Shredder.h"
+#include "features/shredder/feature/ShredModeConfigPage.h"
 #include "features/shredder/settings/ConfigPanelShredMode.h"
 #include "product/feature/FeatureImpl.h"
 
@@ -24,6 +25,8 @@ public:
     int GetHelpTopics(CHelpTopic& topic, TArray<TStrW>& files) override;
     // The settings page with the product's configuration locations.
     int GetConfigPanels(TArray<CConfigPanelShredMode*, CConfigPanelShredMode*>& panels);
+    // The same page in the configuration dialog.
+    int GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>& panels) override;
     // The shredder wizard; 0 also when a policy forbids it (the user has been told).
     int ShowMainUI() override;
     int AddTrayMenuItems(CEZMenuItemArray& items) override;
@@ -72,6 +75,7 @@ private:
     HBITMAP m_menuBitmap = nullptr;
     CBitmapResource m_logo;
     CConfigPanelShredMode m_panel;
+    CShredModeConfigPage m_page{m_panel};
     CConfig m_noProduct;
 };
 

@@ -26,7 +26,8 @@ protected:
 
 CFeatureTraceDestructor::~CFeatureTraceDestructor()
 {
-    // the controller goes before the logo and the framework part
+    // the controller goes before the logo and the framework part, its page in the dialog first
+    m_page.reset();
     m_controller.reset();
 }
 
@@ -41,6 +42,18 @@ CTraceDestructor& CFeatureTraceDestructor::GetController()
         m_controller = CreateController();
     (void)m_controller->Init(this);  // at once when done before
     return *m_controller;
+}
+
+int CFeatureTraceDestructor::GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>& panels)
+{
+    // the controller tells its page whether the erase on browser exit is offered
+    TArray<CConfigPanelTraceDestructor*, CConfigPanelTraceDestructor*> pages;
+    CTraceDestructor& controller = GetController();
+    (void)controller.RegisterConfigPanel(pages);
+    if (!m_page)
+        m_page = std::make_unique<CTraceDestructorConfigPage>(controller.GetConfigPanel());
+    panels.Add(m_page.get());
+    return RESULT_SUCCESS;
 }
 
 bool CFeatureTraceDestructor::IsOneClickActivated()

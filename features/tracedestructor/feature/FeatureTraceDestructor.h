@@ -6,6 +6,7 @@
 #pragma once
 #include "core/resources/BitmapResource.h"
 #include "features/tracedestructor/controller/TraceDestructor.h"
+#include "features/tracedestructor/feature/TraceDestructorConfigPage.h"
 #include "product/feature/FeatureImpl.h"
 #include <memory>
 
@@ -42,6 +43,8 @@ public:
     int StayResident() override;
     // The agent's tick: the browser watch of the controller.
     void OnTimer() override;
+    // The settings page of the controller, in the configuration dialog.
+    int GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>& panels) override;
 
     // The controller, initialised with this feature.
     CTraceDestructor& GetController();
@@ -54,6 +57,7 @@ protected:
 
 private:
     std::unique_ptr<CTraceDestructor> m_controller;
+    std::unique_ptr<CTraceDestructorConfigPage> m_page;
     CBitmapResource m_logo;
 };
 
