@@ -5,6 +5,7 @@
 #include "core/files/FileQuery.h"
 #include "core/resources/StringTable.h"
 #include "core/testing/TestFolder.h"
+#include "product/config/ConfigPanel.h"
 #include "features/shredder/testing/FakeShredRunSystem.h"
 #include "features/shredder/testing/TestShredderConfig.h"
 #include "features/shredder/testing/TestShredderProduct.h"
@@ -60,6 +61,40 @@ TEST(ShredderFeatureMessages, ForbiddenCommandShowsTheLockedMessage)
     }
     EXPECT_TRUE(engine.calls.empty());
     EXPECT_TRUE(IsFile(folder.Path() + L"a.txt"));
+    feature->SetProduct(nullptr);
+    feature->Release();
+}
+
+// The scheme page in the configuration dialog: the feature hands it out, the dialog shows it,
+// a click on a scheme reaches the page through the dialog's panel window, and OK writes it.
+TEST(ShredderConfigPage, TheSchemeClickedInTheDialogIsWrittenOnOK)
+{
+    CLanguageScope language(L"EN");
+    CTestShredderConfig settings;
+    CShredderTestProduct product(settings.config);
+    CFeatureShredder* feature = static_cast<CFeatureShredder*>(CFeatureShredder::Create());
+    feature->SetProduct(&product);
+    TArray<IConfigPanel*, IConfigPanel*> panels;
+    ASSERT_EQ(feature->GetConfigPanels(panels), RESULT_SUCCESS);
+    ASSERT_EQ(panels.GetCount(), 1);
+    CUI ui;
+    ui.SetProduct(&product);
+    for (int cancel : {1, 0}) {
+        SCOPED_TRACE(cancel);
+        CModalDriver driver({[](HWND) {}, [&](HWND dialog) {
+                                 IConfigUI* page = panels[0]->GetConfigForm();
+                                 ASSERT_NE(page, nullptr);
+                                 EXPECT_TRUE(IsWindowVisible(page->GetFormWindow()));
+                                 SendMessageW(page->GetControlWindow(CConfigPanelShredMode::BUTTON_FIRST_SCHEME + 2),
+                                              BM_CLICK, 0, 0);
+                                 const int button = cancel ? IDCANCEL : IDOK;
+                                 PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                                              LPARAM(GetDlgItem(dialog, button)));
+                             }});
+        EXPECT_EQ(ui.ShowConfiguration(&panels, 0, 0, L""), cancel ? RESULT_USER_CANCELED : 0);
+        EXPECT_TRUE(driver.RanAllSteps());
+        EXPECT_EQ(settings.UserSetting(L"Mode"), cancel ? 99u : 2u);
+    }
     feature->SetProduct(nullptr);
     feature->Release();
 }

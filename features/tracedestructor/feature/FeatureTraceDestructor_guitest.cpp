@@ -10,10 +10,12 @@
 #include "features/tracedestructor/testing/TestTraceDestructorProduct.h"
 #include "features/tracedestructor/testing/TestTraces.h"
 #include "product/testing/LanguageScope.h"
+#include "ui/testing/ModalDriver.h"
 #include <gtest/gtest.h>
 #include <cstdint>
 
 using namespace Velmorak;
+using TestWindows::CModalDriver;
 
 TEST(FeatureTraceDestructorMainWindow, SecondRequestBringsTheOpenDialogForward)
 {
@@ -48,4 +50,40 @@ TEST(FeatureTraceDestructorMainWindow, SecondRequestBringsTheOpenDialogForward)
     DestroyWindow(open);
     EXPECT_EQ(feature.ShowMainUI(), RESULT_SUCCESS);
     EXPECT_EQ(controller.m_mainDialogs, (std::vector<int>{1, 1}));
+}
+
+// The settings page in the configuration dialog: the feature hands it out, a click on the
+// browser-exit box reaches the page through the dialog's panel window and enables the boxes
+// that depend on it, and OK writes the boxes.
+TEST(TraceDestructorConfigPage, TheBrowserExitBoxClickedInTheDialogEnablesItsBoxesAndIsWrittenOnOK)
+{
+    CLanguageScope language(L"EN");
+    CTestRegistryKey key;
+    CConfig configuration(key.Sub(L"Settings/"));
+    CTraceTestProduct product(configuration);
+    CTestFeatureTraceDestructor feature([](CAllTraceApplicationGroups& groups) {
+        groups.AddGroup(new CTestGroup(L"Windows", {[] { return new CTestTrace(L"A", TRUE); }}));
+    });
+    feature.SetProduct(&product);
+    TArray<IConfigPanel*, IConfigPanel*> panels;
+    ASSERT_EQ(feature.GetConfigPanels(panels), RESULT_SUCCESS);
+    ASSERT_EQ(panels.GetCount(), 1);
+    CUI ui;
+    ui.SetProduct(&product);
+    using Page = CConfigPanelTraceDestructor;
+    BOOL enabledBefore = TRUE, enabledAfter = FALSE;
+    CModalDriver driver({[](HWND) {}, [&](HWND dialog) {
+                             IConfigUI* page = panels[0]->GetConfigForm();
+                             ASSERT_NE(page, nullptr);
+                             enabledBefore = page->IsControlEnabled(Page::BOX_SHOW_PROGRESS);
+                             SendMessageW(page->GetControlWindow(Page::BOX_BROWSER_EXIT), BM_CLICK, 0, 0);
+                             enabledAfter = page->IsControlEnabled(Page::BOX_SHOW_PROGRESS);
+                             PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(dialog, IDOK)));
+                         }});
+    EXPECT_EQ(ui.ShowConfiguration(&panels, 0, 0, L""), 0);
+    EXPECT_TRUE(driver.RanAllSteps());
+    EXPECT_FALSE(enabledBefore);
+    EXPECT_TRUE(enabledAfter);
+    EXPECT_TRUE(feature.Controller().GetSettings().GetAutoDestroyOnBrowserExit());
+    feature.SetProduct(nullptr);
 }
