@@ -176,11 +176,13 @@ void CConfigDlg::CPanel::FitContent()
         bottom = std::max(bottom, int(r.bottom));
     }
     bottom += SCROLL_MARGIN;
-    if (bottom <= client.bottom)
+    if (bottom <= client.bottom) {
+        // the page fits: the bar goes, its width stays free at the right
+        SetWindowLongW(m_hWnd, GWL_STYLE, GetWindowLongW(m_hWnd, GWL_STYLE) & ~WS_VSCROLL);
+        SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                     SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         return;
-    SetWindowLongW(m_hWnd, GWL_STYLE, GetWindowLongW(m_hWnd, GWL_STYLE) | WS_VSCROLL);
-    SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    ::GetClientRect(m_hWnd, &client);
+    }
     SCROLLINFO info = ScrollInfo(SIF_RANGE | SIF_PAGE | SIF_POS);
     info.nMax = bottom - 1;
     info.nPage = UINT(client.bottom);
@@ -254,7 +256,9 @@ void CConfigDlg::AddPanel(IConfigPanel* panel)
     insert.item.lParam = LPARAM(window);
     window->m_item = HTREEITEM(SendMessageW(m_tree, TVM_INSERTITEMW, 0, LPARAM(&insert)));
     window->m_panel = panel;
-    window->Create(m_hWnd, &m_panelArea, L"", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    // created with its scroll bar, so that the page lays its controls out beside it; the bar
+    // stays only when the page turns out taller than the area
+    window->Create(m_hWnd, &m_panelArea, L"", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_VSCROLL);
     window->BeginForm(HFONT(SendMessageW(m_hWnd, WM_GETFONT, 0, 0)));
     m_windows.Add(window);
 }

@@ -37,7 +37,7 @@ public:
             if (m_panel)
                 m_panel->OnControlEventEx(id, code, record);
         }
-        // A page taller than the panel area gets a vertical scroll bar over its controls.
+        // A page taller than the panel area keeps its vertical scroll bar; others lose it.
         void FitContent();
         LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
