@@ -19,6 +19,8 @@ enum : DWORD {
     CONFIG_ITEM_ORDINARY = 31,
     CONFIG_ITEM_POLICY = 12,
     CONFIG_ITEM_DISPLAY = 65567,
+    // The bit of an item whose new value takes effect only at the program's next start.
+    CONFIG_ITEM_RESTART = 0x10000,
 };
 
 class IConfigItem {

@@ -49,16 +49,7 @@ public:
 
     // Every binding in ascending control id order; towards the items (SYNC_TO_ITEMS) the OR of
     // the location flags of the items written, from them 0.
-    DWORD SyncConfigItems(int direction)
-    {
-        DWORD flags = 0;
-        for (const auto& entry : GetConfigBindings()) {
-            const CXmlConfigBinding& binding = entry.second;
-            flags |= SyncConfigBinding(*this, entry.first, binding.m_element.GetName(), binding.m_bool,
-                                       binding.m_string, binding.m_dword, direction);
-        }
-        return direction == SYNC_TO_ITEMS ? flags : 0;
-    }
+    DWORD SyncConfigItems(int direction) { return SyncConfigBindings(*this, GetConfigBindings(), direction); }
 
     // The tool bar of the description (see CXmlDialogToolbar).
     int CreateToolbar(bool resize, bool large, int* rebarId = nullptr)

@@ -98,4 +98,15 @@ DWORD SyncConfigBinding(IForm& form, int id, const wchar_t* element, IConfigItem
     return 0;
 }
 
+DWORD SyncConfigBindings(IForm& form, const CXmlConfigBindings& bindings, int direction)
+{
+    DWORD flags = 0;
+    for (const auto& entry : bindings) {
+        const CXmlConfigBinding& binding = entry.second;
+        flags |= SyncConfigBinding(form, entry.first, binding.m_element.GetName(), binding.m_bool, binding.m_string,
+                                   binding.m_dword, direction);
+    }
+    return direction == SYNC_TO_ITEMS ? flags : 0;
+}
+
 } // namespace Velmorak

@@ -2,6 +2,7 @@
 // are bound to: check boxes hold a BOOL (or a DWORD taken as 0 or 1), combo boxes a DWORD
 // index and a text.
 #pragma once
+#include "ui/xmldialog/XmlFormParser.h"
 #include <windows.h>
 
 namespace Velmorak {
@@ -23,5 +24,8 @@ enum : int {
 // items the result is 0.
 DWORD SyncConfigBinding(IForm& form, int id, const wchar_t* element, IConfigItemBOOL* boolItem,
                         IConfigItemCStr* stringItem, IConfigItemDWORD* dwordItem, int direction);
+// Every binding in ascending control id order; towards the items the OR of the location flags
+// of the items written, from them 0.
+DWORD SyncConfigBindings(IForm& form, const CXmlConfigBindings& bindings, int direction);
 
 } // namespace Velmorak
