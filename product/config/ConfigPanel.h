@@ -47,6 +47,30 @@ public:
 
 using CConfigPanels = TArray<IConfigPanel*, IConfigPanel*>;
 
+// An icon that a panel takes from a loader handing out new ones, once, and destroys with itself
+// (the dialog copies it into its image list).
+class COwnedIcon {
+public:
+    COwnedIcon() = default;
+    ~COwnedIcon()
+    {
+        if (m_icon)
+            DestroyIcon(m_icon);
+    }
+    COwnedIcon(const COwnedIcon&) = delete;
+    COwnedIcon& operator=(const COwnedIcon&) = delete;
+    template <class LOAD>
+    HICON Get(LOAD load)
+    {
+        if (!m_icon)
+            m_icon = load();
+        return m_icon;
+    }
+
+private:
+    HICON m_icon = nullptr;
+};
+
 // The panel base: control operations called on the panel run on its form (the hatch), control
 // events reach the member functions T registered, and the restart flag drives the message.
 template <class T>
