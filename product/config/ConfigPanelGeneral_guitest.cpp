@@ -56,6 +56,13 @@ HWND Find(HWND dialog, const std::wstring& text, const wchar_t* className = null
     return found.window;
 }
 
+// The boxes are read only on OK: their state is what counts, set directly so that no mouse
+// capture (which a window of another program may take away) is involved.
+void Toggle(HWND box)
+{
+    SendMessageW(box, BM_SETCHECK, SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
+}
+
 void Press(HWND dialog, int id)
 {
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(dialog, id)));
@@ -81,10 +88,23 @@ std::wstring BesideTests(const wchar_t* name)
 
 class ConfigPanelGeneral : public ::testing::Test {
 protected:
-    static constexpr const wchar_t* ID = L"CfgGen";
+    // The product's id, which names its Run value and its shell-extension library beside the
+    // tests: one per process, as the suites of this program run side by side.
+    static std::wstring Id() { return L"CfgGen" + std::to_wstring(GetCurrentProcessId()); }
+    static std::wstring Library() { return Id() + L"se.dll"; }
+    // The stand-in library's record of this fixture's library only: other tests keep theirs.
+    static void ForgetRegistration()
+    {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, kCompanionRecord, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+            return;
+        for (const wchar_t* suffix : {L"", L".loaded", L".called"})
+            RegDeleteValueW(key, (Library() + suffix).c_str());
+        RegCloseKey(key);
+    }
 
     explicit ConfigPanelGeneral(const std::string& languages = "<Language value=\"EN\"/>")
-        : m_folder(ProductXml("CfgGen", "<Name value=\"Tavrix\"/><ConfigurationPath value=\"" + Narrow(m_key.Path()) +
+        : m_folder(ProductXml(Narrow(TStrW(Id().c_str())), "<Name value=\"Tavrix\"/><ConfigurationPath value=\"" + Narrow(m_key.Path()) +
                                             "\"/><Languages>" + languages +
                                             "</Languages><Properties><bAllowUpdate value=\"1\"/></Properties>"))
     {
@@ -92,14 +112,14 @@ protected:
         EXPECT_EQ(RESULT_SUCCESS, m_product->LoadDescription(L"PRODUCT_TEST"));
         m_ui.SetProduct(m_product);
         m_context.ApplyTo(m_ui);
-        (void)SetRunEntry(ID, false, false);
-        RegDeleteKeyW(HKEY_CURRENT_USER, kCompanionRecord);
+        (void)SetRunEntry(Id().c_str(), false, false);
+        ForgetRegistration();
     }
     ~ConfigPanelGeneral() override
     {
-        (void)SetRunEntry(ID, false, false);
-        DeleteFileW(BesideTests(L"CfgGense.dll").c_str());
-        RegDeleteKeyW(HKEY_CURRENT_USER, kCompanionRecord);
+        (void)SetRunEntry(Id().c_str(), false, false);
+        DeleteFileW(BesideTests(Library().c_str()).c_str());
+        ForgetRegistration();
         m_product->Release();
     }
 
@@ -120,7 +140,7 @@ protected:
     bool InstallLibrary(const wchar_t* standIn)
     {
         std::wstring source = std::wstring(VELMORAK_COMPANION_STANDINS) + standIn;
-        return CopyFileW(source.c_str(), BesideTests(L"CfgGense.dll").c_str(), FALSE) != 0;
+        return CopyFileW(source.c_str(), BesideTests(Library().c_str()).c_str(), FALSE) != 0;
     }
 
     TestWindows::CGdiplusSession m_gdiplus;
@@ -136,39 +156,39 @@ protected:
 
 TEST_F(ConfigPanelGeneral, StartAtLogonWritesTheQuotedProgramAndClearingDeletesOnlyThatValue)
 {
-    ASSERT_EQ(RESULT_SUCCESS, RegistryWriteString(HKEY_CURRENT_USER, kRunKey, L"CfgGenOther", L"x"));
+    ASSERT_EQ(RESULT_SUCCESS, RegistryWriteString(HKEY_CURRENT_USER, kRunKey, (Id() + L"Other").c_str(), L"x"));
     int updateBox = -1;
     EXPECT_EQ(0, Run({kSettle, [&](HWND dialog) {
                           HWND start = Box(dialog, L"IDS_DLG_CONFIG_START_BOOTUP_CHECKBOX");
                           ASSERT_NE(nullptr, start);
                           EXPECT_EQ(BST_UNCHECKED, SendMessageW(start, BM_GETCHECK, 0, 0));
-                          SendMessageW(start, BM_CLICK, 0, 0);
+                          Toggle(start);
                           HWND update = Box(dialog, L"IDS_DLG_CONFIG_DISABLE_UPDATE_CHECKBOX");
                           ASSERT_NE(nullptr, update);
                           // "Disable" is missing: the check runs, the box is ticked
                           updateBox = int(SendMessageW(update, BM_GETCHECK, 0, 0));
-                          SendMessageW(update, BM_CLICK, 0, 0);
+                          Toggle(update);
                           Press(dialog, IDOK);
                       }}));
     EXPECT_EQ(BST_CHECKED, updateBox);
     wchar_t program[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, program, MAX_PATH);
     TStrW stored;
-    ASSERT_EQ(RESULT_SUCCESS, RegistryReadString(HKEY_CURRENT_USER, kRunKey, ID, stored));
+    ASSERT_EQ(RESULT_SUCCESS, RegistryReadString(HKEY_CURRENT_USER, kRunKey, Id().c_str(), stored));
     EXPECT_EQ(L"\"" + std::wstring(program) + L"\" -boot", std::wstring(stored.GetBuffer()));
     EXPECT_EQ(1u, Config().ReadDWORD(HKEY_CURRENT_USER, L"Update", L"Disable"));
 
     EXPECT_EQ(0, Run({kSettle, [&](HWND dialog) {
                           HWND start = Box(dialog, L"IDS_DLG_CONFIG_START_BOOTUP_CHECKBOX");
                           EXPECT_EQ(BST_CHECKED, SendMessageW(start, BM_GETCHECK, 0, 0));
-                          SendMessageW(start, BM_CLICK, 0, 0);
+                          Toggle(start);
                           updateBox = int(SendMessageW(Box(dialog, L"IDS_DLG_CONFIG_DISABLE_UPDATE_CHECKBOX"), BM_GETCHECK, 0, 0));
                           Press(dialog, IDOK);
                       }}));
     EXPECT_EQ(BST_UNCHECKED, updateBox);
-    EXPECT_FALSE(RegistryValueExists(HKEY_CURRENT_USER, kRunKey, ID));
-    EXPECT_TRUE(RegistryValueExists(HKEY_CURRENT_USER, kRunKey, L"CfgGenOther"));
-    (void)SetRunEntry(L"CfgGenOther", false, false);
+    EXPECT_FALSE(RegistryValueExists(HKEY_CURRENT_USER, kRunKey, Id().c_str()));
+    EXPECT_TRUE(RegistryValueExists(HKEY_CURRENT_USER, kRunKey, (Id() + L"Other").c_str()));
+    (void)SetRunEntry((Id() + L"Other").c_str(), false, false);
 }
 
 TEST_F(ConfigPanelGeneral, TheShellExtensionSettingFollowsItsRegistration)
@@ -195,7 +215,7 @@ TEST_F(ConfigPanelGeneral, TheShellExtensionSettingFollowsItsRegistration)
         SCOPED_TRACE(row.name);
         ASSERT_TRUE(InstallLibrary(row.library));
         m_product->m_shellCapable = row.capable;
-        RegDeleteKeyW(HKEY_CURRENT_USER, kCompanionRecord);
+        ForgetRegistration();
         if (row.before == 2)
             Config().DeleteValue(HKEY_CURRENT_USER, L"EnableShellExtension", L"Enable");
         else
@@ -205,7 +225,7 @@ TEST_F(ConfigPanelGeneral, TheShellExtensionSettingFollowsItsRegistration)
                                                      HWND box = Box(dialog, L"IDS_ENABLE_SHELL_EXTENSION");
                                                      ASSERT_NE(nullptr, box);
                                                      if (row.click)
-                                                         SendMessageW(box, BM_CLICK, 0, 0);
+                                                         Toggle(box);
                                                      Press(dialog, IDOK);
                                                  }};
         if (row.error)
@@ -218,7 +238,7 @@ TEST_F(ConfigPanelGeneral, TheShellExtensionSettingFollowsItsRegistration)
         DWORD after = 2;
         (void)RegistryReadDWORD(HKEY_CURRENT_USER, Config().GetKeyPath(L"EnableShellExtension"), L"Enable", after);
         EXPECT_EQ(row.after, after);
-        EXPECT_EQ(row.registered, RegistryValueExists(HKEY_CURRENT_USER, kCompanionRecord, L"CfgGense.dll"));
+        EXPECT_EQ(row.registered, RegistryValueExists(HKEY_CURRENT_USER, kCompanionRecord, Library().c_str()));
     }
 }
 
