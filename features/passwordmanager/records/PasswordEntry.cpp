@@ -3,6 +3,7 @@
 #include "core/resources/ResourceProvider.h"
 #include <ctime>
 #include <cwchar>
+#include <cwctype>
 
 namespace Velmorak {
 namespace PasswordManager {
@@ -238,18 +239,92 @@ void CPasswordEntry::GetList(const wchar_t* name, TArray<TStrW>& strings)
 
 namespace {
 
+// The records are compared in place: a sort runs the comparison some n log n times, and copies
+// of the texts made for each call cost more than the whole rest of the sort.
+
+const CVariant* FindCell(const CVariant* record, uint16_t key)
+{
+    const CVariantList* cells = record ? record->GetList() : nullptr;
+    const int index = cells ? cells->FindKey(key) : -1;
+    return index >= 0 ? &(*cells)[index] : nullptr;
+}
+
+// A text cell seen without a copy, where that gives exactly what GetString would: UTF-16 cells,
+// and narrow cells (UTF-8 or ANSI) that hold ASCII only, which reads the same in UTF-8 and in
+// every ANSI page. A missing cell or one of another type reads as the empty text.
+struct CTextView {
+    const wchar_t* wide = nullptr;
+    const unsigned char* narrow = nullptr;
+    size_t length = 0;
+
+    wchar_t At(size_t i) const { return wide ? wide[i] : wchar_t(narrow[i]); }
+};
+
+bool ViewText(const CVariant* cell, CTextView& view)
+{
+    const uint16_t type = cell ? cell->GetType() : uint16_t(VARIANT_EMPTY);
+    if (type != VARIANT_UTF8 && type != VARIANT_ANSI && type != VARIANT_UTF16)
+        return true;  // the empty text
+    const void* data = cell->GetData();
+    if (!data)
+        return true;
+    if (type == VARIANT_UTF16) {
+        view.wide = static_cast<const wchar_t*>(data);
+        view.length = wcslen(view.wide);
+        return true;
+    }
+    view.narrow = static_cast<const unsigned char*>(data);
+    for (; view.narrow[view.length]; ++view.length)
+        if (view.narrow[view.length] >= 0x80)
+            return false;
+    return true;
+}
+
+// What CompareTextNoCase does to a character before comparing.
+wchar_t LowerForCompare(wchar_t c) { return iswupper(c) ? wchar_t(c + 32) : c; }
+
+int CompareTextCells(const CVariant* a, const CVariant* b, uint16_t key)
+{
+    const CVariant* left = FindCell(a, key);
+    const CVariant* right = FindCell(b, key);
+    CTextView l, r;
+    if (!ViewText(left, l) || !ViewText(right, r)) {
+        // other narrow text: decoded as GetString decodes it
+        const TStrW leftText = left && left->GetType() != VARIANT_EMPTY ? left->GetString() : TStrW();
+        const TStrW rightText = right && right->GetType() != VARIANT_EMPTY ? right->GetString() : TStrW();
+        return CompareTextNoCase(leftText, rightText);
+    }
+    for (size_t i = 0;; ++i) {
+        const wchar_t x = i < l.length ? LowerForCompare(l.At(i)) : 0;
+        const wchar_t y = i < r.length ? LowerForCompare(r.At(i)) : 0;
+        if (x != y)
+            return x < y ? -1 : 1;
+        if (!x)
+            return 0;
+    }
+}
+
+uint8_t ByteCell(const CVariant* record, uint16_t key)
+{
+    const CVariant* cell = FindCell(record, key);
+    return cell && cell->GetType() == VARIANT_BYTE ? cell->GetByte() : 0;
+}
+
+int32_t LongCell(const CVariant* record, uint16_t key)
+{
+    const CVariant* cell = FindCell(record, key);
+    return cell && cell->GetType() == VARIANT_LONG ? cell->GetLong() : 0;
+}
+
 int CompareByTitleFrom(const CVariant* a, const CVariant* b)
 {
-    CVariantContainer left, right;
-    left.Attach(a ? a->GetList() : nullptr);
-    right.Attach(b ? b->GetList() : nullptr);
-    int result = CompareTextNoCase(left.GetString(PWFIELD_ID, L""), right.GetString(PWFIELD_ID, L""));
+    int result = CompareTextCells(a, b, PWFIELD_ID);
     if (result)
         return result;
-    const int typeA = left.GetByte(PWFIELD_TYPE, 0), typeB = right.GetByte(PWFIELD_TYPE, 0);
+    const int typeA = ByteCell(a, PWFIELD_TYPE), typeB = ByteCell(b, PWFIELD_TYPE);
     if (typeA != typeB)
         return typeB - typeA;
-    result = CompareTextNoCase(left.GetString(PWFIELD_INFO, L""), right.GetString(PWFIELD_INFO, L""));
+    result = CompareTextCells(a, b, PWFIELD_INFO);
     if (result)
         return result;
     return CompareVariants(a, b);
@@ -261,13 +336,8 @@ int ComparePasswordEntriesByTitle(const CVariant* a, const CVariant* b) { return
 
 int ComparePasswordEntriesByLastUse(const CVariant* a, const CVariant* b)
 {
-    CVariantContainer left, right;
-    left.Attach(a ? a->GetList() : nullptr);
-    right.Attach(b ? b->GetList() : nullptr);
-    const uint32_t usedA = uint32_t(left.GetLong(PWFIELD_DATELASTUSED, 0));
-    const uint32_t usedB = uint32_t(right.GetLong(PWFIELD_DATELASTUSED, 0));
-    left.Attach(nullptr);
-    right.Attach(nullptr);
+    const uint32_t usedA = uint32_t(LongCell(a, PWFIELD_DATELASTUSED));
+    const uint32_t usedB = uint32_t(LongCell(b, PWFIELD_DATELASTUSED));
     if (usedA != usedB)
         return usedA < usedB ? 1 : -1;
     return CompareByTitleFrom(a, b);

@@ -1,0 +1,121 @@
+// Filling and re-sorting the entry list with 10,000 password records, against inserting 10,000
+// rows with plain LVM_INSERTITEMW into a list view of the same style, in one run. Prints
+// "<name> <milliseconds>" per line (best of the runs) and the ratio of a fill to the plain rows.
+//   entrylist_bench [runs]
+#include "bench/BenchTiming.h"
+#include "features/passwordmanager/entrylist/PasswordManagerListCtrl.h"
+#include <windows.h>
+#include <commctrl.h>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+
+using namespace Velmorak;
+using namespace Velmorak::PasswordManager;
+using Velmorak::Bench::Now;
+
+namespace {
+
+const int kRecords = 10000;
+const DWORD kListStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP | LVS_REPORT |
+                         LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER;
+
+// Titles in a scrambled order, so that a sort has work to do; every tenth record is a form-fill
+// record, and the dates of last use differ.
+void MakeDatabase(CPasswordDatabase& database)
+{
+    for (int i = 0; i < kRecords; ++i) {
+        const int n = int((unsigned(i) * 7919u) % unsigned(kRecords));
+        wchar_t title[32];
+        swprintf(title, 32, L"%ls Entry %05d", (n % 3) ? L"Mail" : L"bank", n);
+        CPasswordEntry entry;
+        entry.InitNewRecord(title, L"pw");
+        entry.SetDWORD(L"PWDATA_AUTOFILL", (n % 10) == 0 ? 1 : 0);
+        entry.SetDWORD(L"PWDATA_DATELASTUSED", uint32_t(1000000 + (n * 37) % kRecords));
+        database.AddRecord(entry);
+    }
+}
+
+// The best of the runs of a body that returns its own time in milliseconds.
+template <class F>
+double BestOf(int runs, F body)
+{
+    double best = 1e30;
+    for (int run = 0; run < runs; ++run)
+        best = std::min(best, body());
+    return best;
+}
+
+template <class F>
+double BestMilliseconds(int runs, F body)
+{
+    double best = 1e30;
+    for (int run = 0; run < runs; ++run) {
+        const double start = Now();
+        body();
+        best = std::min(best, (Now() - start) * 1000.0);
+    }
+    return best;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    const int runs = argc > 1 ? std::max(1, _wtoi(argv[1])) : 3;
+    INITCOMMONCONTROLSEX init = {sizeof(init), ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&init);
+    HWND host = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 400, 600, nullptr, nullptr, nullptr, nullptr);
+    CPasswordDatabase database;
+    MakeDatabase(database);
+    CPasswordManagerListCtrl list;
+    if (!host || !list.Create(host, 16)) {
+        fwprintf(stderr, L"no window\n");
+        return 1;
+    }
+    MoveWindow(list, 0, 0, 400, 600, FALSE);
+    list.SetDatabase(&database);
+    list.SetListMode(Zuli::LISTMODE_ICONS);
+    list.BuildColumns();
+
+    HWND plain = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"", kListStyle, 0, 0, 400, 600, host, nullptr, nullptr,
+                                 nullptr);
+    LVCOLUMNW column = {LVCF_FMT | LVCF_TEXT | LVCF_WIDTH, 0, 300, const_cast<wchar_t*>(L"?")};
+    SendMessageW(plain, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    const double insert = BestMilliseconds(runs, [&] {
+        SendMessageW(plain, LVM_DELETEALLITEMS, 0, 0);
+        for (int i = 0; i < kRecords; ++i) {
+            wchar_t text[32];
+            swprintf(text, 32, L"Entry %05d", i);
+            LVITEMW item = {};
+            item.mask = LVIF_TEXT | LVIF_PARAM;
+            item.iItem = i;
+            item.pszText = text;
+            item.lParam = i;
+            SendMessageW(plain, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        }
+    });
+    const double fill = BestMilliseconds(runs, [&] { list.Fill(false); });
+    // Each re-sort starts from the other order, so that every run has the same work.
+    auto resort = [&](int from, int to) {
+        list.SetSortType(from);
+        list.Resort(false);
+        list.SetSortType(to);
+        list.FocusRow(kRecords / 2, true);
+        const double start = Now();
+        list.Resort(true);
+        return (Now() - start) * 1000.0;
+    };
+    const double byName = BestOf(runs, [&] { return resort(1, 0); });
+    const double byLastUse = BestOf(runs, [&] { return resort(0, 1); });
+    wprintf(L"listview-insert %.1f\n", insert);
+    wprintf(L"entrylist-fill %.1f\n", fill);
+    wprintf(L"entrylist-resort-names-after-lastuse %.1f\n", byName);
+    wprintf(L"entrylist-resort-lastuse-after-names %.1f\n", byLastUse);
+    wprintf(L"ratio fill/insert %.2f\n", fill / insert);
+    DestroyWindow(plain);
+    DestroyWindow(list);
+    DestroyWindow(host);
+    return 0;
+}

@@ -1,0 +1,13 @@
+#!/bin/bash
+# Fills and re-sorts the entry list with 10,000 password records, and inserts 10,000 plain rows
+# into a list view of the same style, in one run under Wine (best of the runs each). Prints the
+# times in milliseconds and the ratio fill / plain rows. Builds first.
+#   bench/run-entrylist.sh [runs]
+set -euo pipefail
+RUNS="${1:-3}"
+. "$(dirname "${BASH_SOURCE[0]}")/bench-common.sh" entrylist_bench
+# The list needs a display: a private Xvfb when none is set.
+source "$ROOT/scripts/xvfb.sh"
+[ -n "$XVFB_PID" ] && trap 'kill "$XVFB_PID" 2>/dev/null' EXIT
+echo "10,000 records; build: $ARCH under Wine; milliseconds, best of $RUNS runs"
+run_bench entrylist_bench.exe "$RUNS"
