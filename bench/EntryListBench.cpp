@@ -81,7 +81,10 @@ int wmain(int argc, wchar_t** argv)
 
     HWND plain = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"", kListStyle, 0, 0, 400, 600, host, nullptr, nullptr,
                                  nullptr);
-    LVCOLUMNW column = {LVCF_FMT | LVCF_TEXT | LVCF_WIDTH, 0, 300, const_cast<wchar_t*>(L"?")};
+    LVCOLUMNW column = {};
+    column.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH;
+    column.cx = 300;
+    column.pszText = const_cast<wchar_t*>(L"?");
     SendMessageW(plain, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
     const double insert = BestMilliseconds(runs, [&] {
         SendMessageW(plain, LVM_DELETEALLITEMS, 0, 0);
@@ -97,6 +100,9 @@ int wmain(int argc, wchar_t** argv)
         }
     });
     const double fill = BestMilliseconds(runs, [&] { list.Fill(false); });
+    list.SetListMode(0);
+    const double fillPlain = BestMilliseconds(runs, [&] { list.Fill(false); });
+    list.SetListMode(Zuli::LISTMODE_ICONS);
     // Each re-sort starts from the other order, so that every run has the same work.
     auto resort = [&](int from, int to) {
         list.SetSortType(from);
@@ -111,6 +117,7 @@ int wmain(int argc, wchar_t** argv)
     const double byLastUse = BestOf(runs, [&] { return resort(0, 1); });
     wprintf(L"listview-insert %.1f\n", insert);
     wprintf(L"entrylist-fill %.1f\n", fill);
+    wprintf(L"entrylist-fill-without-icons %.1f\n", fillPlain);
     wprintf(L"entrylist-resort-names-after-lastuse %.1f\n", byName);
     wprintf(L"entrylist-resort-lastuse-after-names %.1f\n", byLastUse);
     wprintf(L"ratio fill/insert %.2f\n", fill / insert);

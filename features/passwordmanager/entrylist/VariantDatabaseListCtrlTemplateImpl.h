@@ -9,12 +9,19 @@ void CVariantDatabaseListCtrlTemplate<DB, ENTRY>::BuildImageList(int count)
     if (m_imageList)
         ImageList_Destroy(m_imageList);
     m_imageList = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 0, 10);
+    // Room for every record at once: growing by 10 icons at a time copies the whole list again
+    // and again, which made filling 10,000 records take seconds.
+    const bool sized = ImageList_SetImageCount(m_imageList, UINT(count)) != FALSE;
     ENTRY view;
     for (int i = 0; i < count; ++i) {
         HICON icon = m_database->AttachRecord(i, view) ? view.GetIcon() : nullptr;
         // the image index must stay the record index, also for a record without icon
-        if (!icon || ImageList_AddIcon(m_imageList, icon) < 0)
-            ImageList_AddIcon(m_imageList, LoadIconW(nullptr, IDI_APPLICATION));
+        if (!icon)
+            icon = LoadIconW(nullptr, IDI_APPLICATION);
+        if (sized)
+            ImageList_ReplaceIcon(m_imageList, i, icon);
+        else
+            ImageList_AddIcon(m_imageList, icon);
     }
     view.Attach(nullptr);
     SetImageList(m_imageList, LVSIL_SMALL);

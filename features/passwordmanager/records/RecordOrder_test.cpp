@@ -63,8 +63,9 @@ TEST(RecordOrder, TitlesCompareAsTheirDecodedTexts)
         for (const CVariant& b : records) {
             const int expected = Sign(CompareTextNoCase(TitleOf(a), TitleOf(b)));
             const int got = Sign(ComparePasswordEntriesByTitle(&a, &b));
-            if (expected != 0)
-                ASSERT_EQ(got, expected) << std::wstring(TitleOf(a).GetBuffer() ? TitleOf(a).GetBuffer() : L"")
-                                         << L" / " << std::wstring(TitleOf(b).GetBuffer() ? TitleOf(b).GetBuffer() : L"");
+            if (expected == 0)
+                continue;  // equal titles: the type, the notes and the whole record decide
+            ASSERT_EQ(got, expected) << std::wstring(TitleOf(a).GetBuffer() ? TitleOf(a).GetBuffer() : L"")
+                                     << L" / " << std::wstring(TitleOf(b).GetBuffer() ? TitleOf(b).GetBuffer() : L"");
         }
 }
