@@ -4,6 +4,7 @@
 #include "features/passwordmanager/records/PasswordDatabase.h"
 #include "features/passwordmanager/testing/EditorTestUI.h"
 #include "product/testing/LanguageScope.h"
+#include "product/testing/Screenshots.h"
 #include "ui/testing/ModalDriver.h"
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>
@@ -13,19 +14,6 @@ using namespace Velmorak::PasswordManager;
 using namespace Velmorak::TestWindows;
 
 namespace {
-
-// The client area as drawn now, in front of everything: without a window manager nobody draws
-// the frame.
-CPixels CaptureClient(HWND window)
-{
-    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    GdiFlush();
-    RECT client;
-    GetClientRect(window, &client);
-    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
-    return CaptureScreen(client);
-}
 
 void Picture(const wchar_t* language, const wchar_t* name)
 {
@@ -50,8 +38,8 @@ void Picture(const wchar_t* language, const wchar_t* name)
     CPixels pixels;
     CModalDriver driver({[&](HWND dialog) {
         PumpPending();
-        pixels = CaptureClient(dialog);
-        EXPECT_TRUE(SavePng(pixels, name));
+        pixels = CaptureClientArea(dialog);
+        EXPECT_TRUE(SaveShot(pixels, name));
         PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     }});
     EXPECT_EQ(RunEditEntryDialog(ui, nullptr, &database, record, false), EDITOR_CANCELLED);

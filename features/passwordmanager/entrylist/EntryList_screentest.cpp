@@ -3,6 +3,7 @@
 #include "features/passwordmanager/dragdrop/DDStatic.h"
 #include "features/passwordmanager/entrylist/PasswordManagerListCtrl.h"
 #include "core/resources/ResourceProvider.h"
+#include "product/testing/Screenshots.h"
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>
 #include <memory>
@@ -47,11 +48,9 @@ TEST(EntryListScreen, ListWithDragImages)
     ASSERT_TRUE(passwordImage.Create(host, password->GetImage(), 15));
     SetWindowPos(userImage, nullptr, 290, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     SetWindowPos(passwordImage, nullptr, 290, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    SetWindowPos(host, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    RedrawWindow(host, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     PumpPending();
-    CPixels pixels = CaptureWindow(host);
-    EXPECT_TRUE(SavePng(pixels, L"passwordmanager_entrylist"));
+    CPixels pixels = CaptureClientArea(host);
+    EXPECT_TRUE(SaveShot(pixels, L"passwordmanager_entrylist"));
     ASSERT_GT(pixels.m_width, 0);
     EXPECT_GT(pixels.CountOther(0, 0, pixels.m_width, pixels.m_height, pixels.At(0, 0)), 500);
     DestroyWindow(userImage);

@@ -101,6 +101,13 @@ private:
         m_database->SetChild(LISTDB_KEY_FILTERCATEGORY, text, true);
     }
     void FocusRecord(const CVariant& record, int fallbackRow);
+    // After an add: sorted in, and only the first row of the name selected.
+    void SelectAdded(const TStrW& title)
+    {
+        Refresh(true);
+        ClearSelection();
+        SelectByName(title);
+    }
     void BuildImageList(int count);
 
     DB* m_database = nullptr;

@@ -233,9 +233,7 @@ int CVariantDatabaseListCtrlTemplate<DB, ENTRY>::AddEntry(ENTRY* templateEntry)
     MarkModified();
     m_database->AddRecord(entry);
     SetFilterCategory(entry.GetCategory());
-    Refresh(true);
-    ClearSelection();
-    SelectByName(entry.GetTitle());
+    SelectAdded(entry.GetTitle());
     Notify(Zuli::LISTNOTIFY_CATEGORIES, m_database->GetString(LISTDB_KEY_FILTERCATEGORY, L""));
     return 1;
 }
@@ -249,9 +247,7 @@ int CVariantDatabaseListCtrlTemplate<DB, ENTRY>::DuplicateRow(int row)
     ENTRY copy((*Records())[index]);
     m_database->AddRecord(copy);
     MarkModified();
-    Refresh(true);
-    ClearSelection();
-    SelectByName(copy.GetTitle());
+    SelectAdded(copy.GetTitle());
     return 1;
 }
 
