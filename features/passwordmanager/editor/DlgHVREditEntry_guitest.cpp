@@ -108,6 +108,7 @@ TEST_F(EntryEditor, OpensWithTheRecordAndCancelOnlyStampsTheWorkingCopy)
     std::wstring title, user, password, info, url, category, heading;
     std::vector<std::wstring> items;
     bool autoFillEnabled = true, deleteShown = false, goOnlineEnabled = false, passwordFocused = false;
+    bool active = false;
     const int32_t before = int32_t(time(nullptr));
     const int result = Run({[&](HWND dialog) {
         Dialog& editor = Editor(dialog);
@@ -129,6 +130,9 @@ TEST_F(EntryEditor, OpensWithTheRecordAndCancelOnlyStampsTheWorkingCopy)
         autoFillEnabled = IsWindowEnabled(editor.GetControlWindow(Dialog::ID_AUTOFILL)) != FALSE;
         deleteShown = IsWindowVisible(editor.GetControlWindow(Dialog::ID_DELETE)) != FALSE;
         goOnlineEnabled = IsWindowEnabled(editor.GetControlWindow(Dialog::ID_GOONLINE)) != FALSE;
+        // The keyboard focus belongs to the active window: a test of another program that opens
+        // a window meanwhile takes it away, and then no control of the editor has it.
+        active = GetActiveWindow() == dialog;
         passwordFocused = GetFocus() == editor.GetControlWindow(Dialog::ID_PASSWORD);
         Type(dialog, Dialog::ID_USERNAME, L"typed but cancelled");
         Press(dialog, IDCANCEL);
@@ -147,7 +151,7 @@ TEST_F(EntryEditor, OpensWithTheRecordAndCancelOnlyStampsTheWorkingCopy)
     EXPECT_FALSE(autoFillEnabled);  // no captured form-fill data
     EXPECT_TRUE(deleteShown);
     EXPECT_TRUE(goOnlineEnabled);
-    EXPECT_TRUE(passwordFocused);
+    EXPECT_TRUE(passwordFocused || !active);
     // cancel writes nothing back but the time of opening
     EXPECT_EQ(Cell(L"PWDATA_USERNAME"), L"anna");
     EXPECT_GE(int32_t(m_record.GetDWORD(L"PWDATA_DATELASTUSED", 0)), before);
