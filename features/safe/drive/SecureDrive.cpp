@@ -147,16 +147,6 @@ int CSecureDrive::OpenOrClose(CUI* ui, TArray<TStrW>* devices, TArray<TStrW>* fi
     return result;
 }
 
-int CSecureDrive::ChangePassword(CUI*)
-{
-    return RESULT_NOT_IMPLEMENTED;
-}
-
-int CSecureDrive::MoveContainer(CUI*)
-{
-    return RESULT_NOT_IMPLEMENTED;
-}
-
 int CSecureDrive::Resize(CUI* ui)
 {
     if (!IsAvailable()) {

@@ -79,6 +79,14 @@ protected:
     CSecureDriveConfig m_config;
 };
 
+// The folder of a path with its final '/': the path itself when it is a valid folder path, else
+// the text up to its last '/'; empty without any '/'.
+TStrW GetContainerFolder(const TStrW& path);
+// Whether two paths name one existing file (volume and file index), so that another letter case
+// or a short name is no other file; while the target does not exist, their canonical long forms
+// compared without regard to case.
+bool IsSameFile(const TStrW& first, const TStrW& second);
+
 // 0 for a name that is not empty and holds none of \ / : * ? " < > |; else RESULT_ITEM_INVALIDID.
 int ValidateSafeID(const TStrW& name);
 
@@ -138,6 +146,15 @@ public:
     int Display(CUI* ui);
     // The password page for this safe; title empty for the usual one. 0 and the password, or 40.
     int AskPassword(CUI* ui, TStrW title, CPassword* password, int removeFromKeyDevice);
+    // The new-password page, offering no key device on the container's drive: 0 and out filled,
+    // 40 cancelled.
+    int AskNewPassword(CUI* ui, CPassword* out);
+    // Stores the container path ('/' form) as "File".
+    void SetContainerFile(TStrW path);
+    // Asks twice and for the password, then deletes the container plainly (it is encrypted) and
+    // the safe's key: 0, 40 refused or cancelled, the engine's or the deletion's code. A safe
+    // whose container is gone already is asked about once and loses only its key.
+    int Delete(CUI* ui);
 
 protected:
     // Whether a worker thread may be started; a test answers no to see the drive's answer when

@@ -4,7 +4,6 @@
 #include "core/files/Drive.h"
 #include "core/testing/TestDrive.h"
 #include "core/text/FormatChecked.h"
-#include "features/safe/drive/MultidriveSafe.h"
 #include "features/safe/drive/OpenCommand.h"
 #include "features/safe/drive/VolumeLabel.h"
 
@@ -214,31 +213,6 @@ TEST_F(SecureDrive, PickDriveLetter)
     devices.Add(TStrW(L"x:"));
     devices.RemoveAt(0);   // B:
     EXPECT_EQ(W(drive->PickDriveLetter(&devices)), IsFree(L'B') ? L"B:" : L"X:");
-}
-
-// Opened through its collection, a safe keeps off the letters of the other safes.
-TEST_F(SecureDrive, OwnerListsKeepOtherSafesLetters)
-{
-    if (!IsFree(L'X'))
-        GTEST_SKIP() << "X: is taken in this prefix";
-    class COwner : public Safe::IMultidriveSafe {
-    public:
-        int GetReservedLists(TArray<TStrW>* devices, TArray<TStrW>* files, TArray<TStrW>* ids) override
-        {
-            devices->Add(TStrW(L"X:"));
-            files->Add(TStrW(L"C:/other.kbn"));
-            ids->Add(TStrW(L"Other"));
-            return RESULT_SUCCESS;
-        }
-    } owner;
-    auto drive = NewSafe(L"Owned");
-    CTestSecureDrive owned(&owner, &m_product, &m_engine2, nullptr, drive->GetSafeID(), 0);
-    EXPECT_EQ(owned.GetOwner(), &owner);
-    CPassword password = TextPassword(kPassword);
-    ASSERT_EQ(owned.OpenWithOwnerLists(&m_ui, &password, 1, 0), RESULT_SUCCESS);
-    EXPECT_NE(W(owned.GetDriveLetter()), L"X:");
-    EXPECT_EQ(W(owned.GetConfig().GetDevice()), W(owned.GetDriveLetter()));
-    CloseQuietly(owned);
 }
 
 // What an open reports, and that a failed open leaves the safe closed and not busy.

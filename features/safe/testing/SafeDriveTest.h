@@ -10,6 +10,7 @@
 #include "features/safe/testing/SafeEngineTest.h"
 #include "product/framework/XMLProduct.h"
 #include "product/ui/KeyDeviceService.h"
+#include "product/ui/PasswordService.h"
 #include "product/ui/WaitDlg.h"
 #include <map>
 #include <mutex>
@@ -23,10 +24,17 @@ public:
     CConfig* GetConfig() override { return &m_config; }
     int GetNumberProperty(const wchar_t* name, int defaultValue) override
     {
-        return std::wstring(name) == L"Safe_bAllowNetworkCreation" ? m_allowNetworkCreation : defaultValue;
+        if (std::wstring(name) == L"Safe_bAllowNetworkCreation")
+            return m_allowNetworkCreation;
+        auto found = m_numbers.find(name);
+        return found != m_numbers.end() ? found->second : defaultValue;
     }
+    // The UI service the product hands out, when a test gives one.
+    CUI* GetUI() override { return m_productUI ? m_productUI : CXMLProduct::GetUI(); }
     CConfig m_config;
     int m_allowNetworkCreation = 0;
+    std::map<std::wstring, int> m_numbers;
+    CUI* m_productUI = nullptr;
 };
 
 // The stand-in engine, with the in-use test answering as told (-1: the engine's own answer), a
@@ -46,7 +54,13 @@ public:
             return RESULT_DEVICE_INUSE;
         return CLiveEncryptionEngine::Mount(drive, path, password, readOnly);
     }
+    int ChangePassword(TStrW path, CPassword oldPassword, CPassword newPassword) override
+    {
+        ++m_passwordChanges;
+        return CLiveEncryptionEngine::ChangePassword(path, oldPassword, newPassword);
+    }
     int m_inUse = -1;
+    int m_passwordChanges = 0;
     bool m_refuseWritable = false;
     std::function<void()> m_beforeMount;
     std::vector<int> m_mountFlags;
@@ -128,6 +142,24 @@ public:
             }
         }
         return RESULT_USER_CANCELED;
+    }
+    // "newpw:<text>|<excluded drives>"; the next scripted text is the new password, an empty
+    // one cancels.
+    int GetNewPasswordDlg(const wchar_t* text, CPassword& password, IPasswordPolicy*,
+                          const CNewPasswordOptions& options) override
+    {
+        std::wstring excluded;
+        for (const TStrW& drive : options.excludedDevicePaths)
+            excluded += Text(drive.GetBuffer());
+        m_log.push_back(L"newpw:" + Text(text) + L"|" + excluded);
+        if (m_passwords.empty() || m_passwords.front().empty()) {
+            if (!m_passwords.empty())
+                m_passwords.pop_front();
+            return RESULT_USER_CANCELED;
+        }
+        password.SetPassword(TStrW(m_passwords.front().c_str()));
+        m_passwords.pop_front();
+        return RESULT_SUCCESS;
     }
     IWaitDlg* CreateWaitDlg(const wchar_t* text, int, int) override
     {
