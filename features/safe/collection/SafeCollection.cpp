@@ -95,7 +95,7 @@ CMultidriveSafe::CMultidriveSafe(CProduct* product, ILiveEncryptionEngine* engin
     CUI* ui = m_product ? m_product->GetUI() : nullptr;
     if (m_overLimit && ui)
         (void)ui->ShowInformation(
-            FormatChecked(ui->LoadString(L"IDS_SAFE_MSG_TOO_MANY_SAFES"), {m_maxDrives, unsigned(names.GetCount())}),
+            FormatChecked(ui->LoadString(L"IDS_SAFE_MSG_TOO_MANY_SAFES"), {m_maxDrives, unsigned(names.GetCount()), m_maxDrives}),
             L"", 0);
 }
 

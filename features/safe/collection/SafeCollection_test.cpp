@@ -118,11 +118,11 @@ TEST_F(SafeCollection, MoreKeysThanAllowed)
     AddSafe(L"Two");
     AddSafe(L"Three");
     m_product.m_numbers[L"Safe_dwMaxDrives"] = 2;
-    m_productUI.m_texts[L"IDS_SAFE_MSG_TOO_MANY_SAFES"] = L"%u of %u";
+    m_productUI.m_texts[L"IDS_SAFE_MSG_TOO_MANY_SAFES"] = L"%u of %u (%u)";
     auto safes = Load();
     EXPECT_EQ(safes->CountDrives(nullptr), 2);
     EXPECT_EQ(safes->CanCreateNewDrive(), 0);
-    EXPECT_EQ(m_productUI.m_log, std::vector<std::wstring>{L"info:2 of 3|"});
+    EXPECT_EQ(m_productUI.m_log, std::vector<std::wstring>{L"info:2 of 3 (2)|"});
     const int before = safes->m_creations;
     EXPECT_EQ(safes->OpenCloseDriveByIndex(&m_ui, 2), RESULT_ERROR);
     EXPECT_EQ(safes->m_creations, before);
