@@ -137,13 +137,13 @@ int CMultidriveSafe::CountDrives(TArray<TStrW>* names)
     return m_drives.GetCount();
 }
 
-int CMultidriveSafe::CountOpenDrives(TArray<TStrW>* names)
+int CMultidriveSafe::CountDrivesWhere(TArray<TStrW>* names, int (ISecureDrive::*test)())
 {
     if (names)
         names->RemoveAll();
     int count = 0;
     for (ISecureDrive* drive : m_drives) {
-        if (!drive->IsOpen())
+        if (!(drive->*test)())
             continue;
         ++count;
         if (names)
@@ -152,19 +152,14 @@ int CMultidriveSafe::CountOpenDrives(TArray<TStrW>* names)
     return count;
 }
 
+int CMultidriveSafe::CountOpenDrives(TArray<TStrW>* names)
+{
+    return CountDrivesWhere(names, &ISecureDrive::IsOpen);
+}
+
 int CMultidriveSafe::CountClosedDrives(TArray<TStrW>* names)
 {
-    if (names)
-        names->RemoveAll();
-    int count = 0;
-    for (ISecureDrive* drive : m_drives) {
-        if (!drive->IsClosed())
-            continue;
-        ++count;
-        if (names)
-            names->Add(drive->GetID());
-    }
-    return count;
+    return CountDrivesWhere(names, &ISecureDrive::IsClosed);
 }
 
 ISecureDrive* CMultidriveSafe::ChooseFrom(CUI* ui, TStrW* headline, TArray<TStrW>& names, int total,

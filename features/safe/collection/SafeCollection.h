@@ -67,6 +67,7 @@ public:
     uint32_t GetMaxSizeMiB() const { return m_maxSizeMiB; }
 
 private:
+    int CountDrivesWhere(TArray<TStrW>* names, int (ISecureDrive::*test)());
     ISecureDrive* ChooseFrom(CUI* ui, TStrW* headline, TArray<TStrW>& names, int total, const wchar_t* none);
     void ReportNotFound(CUI* ui, const TStrW& name);
 

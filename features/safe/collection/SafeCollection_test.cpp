@@ -31,13 +31,11 @@ public:
     PredefinedSafeSettings* m_settings = nullptr;
 };
 
-class SafeCollection : public CEngineTest {
+class SafeCollection : public CSafeDriveTest {
 protected:
     void SetUp() override
     {
-        CEngineTest::SetUp();
-        m_engine2.SetSystem(&m_system);
-        ASSERT_EQ(m_engine2.Initialize(), RESULT_SUCCESS);
+        CSafeDriveTest::SetUp();
         m_product.m_productUI = &m_productUI;
     }
     // A safe key of its own (key names, as all registry names, ignore case) and, unless told,
@@ -63,13 +61,7 @@ protected:
         ASSERT_EQ(drive->Open(&m_ui, &password, &devices, &files, &ids, 1, 0), RESULT_SUCCESS);
     }
 
-    CShellExecuteRecorder m_shell;
-    CVolumeLabelRecorder m_labels;
     int m_safes = 0;
-    CTestRegistryKey m_key;
-    CSafeTestProduct m_product{m_key.Path()};
-    CSafeTestEngine m_engine2;
-    CSafeScriptedUI m_ui;
     CSafeScriptedUI m_productUI;
 };
 

@@ -4,6 +4,7 @@
 #include "core/files/Drive.h"
 #include "core/files/FileQuery.h"
 #include "core/registry/UserFolders.h"
+#include "core/testing/TestDrive.h"
 #include "features/safe/drive/SaveFileDialog.h"
 
 namespace Velmorak {
@@ -78,14 +79,8 @@ wchar_t FreeLetter()
     return 0;
 }
 
-class SafeMaintenance : public CEngineTest {
+class SafeMaintenance : public CSafeDriveTest {
 protected:
-    void SetUp() override
-    {
-        CEngineTest::SetUp();
-        m_engine2.SetSystem(&m_system);
-        ASSERT_EQ(m_engine2.Initialize(), RESULT_SUCCESS);
-    }
     std::unique_ptr<CTestSecureDrive> NewSafe(const wchar_t* name, bool container = true)
     {
         const TStrW file =
@@ -114,13 +109,6 @@ protected:
         ASSERT_TRUE(PutFileBytes((std::wstring(letter) + L"\\note.txt").c_str(), "kept across the move"));
         ASSERT_EQ(m_engine.Unmount(letter, 1), RESULT_SUCCESS);
     }
-
-    CShellExecuteRecorder m_shell;
-    CVolumeLabelRecorder m_labels;
-    CTestRegistryKey m_key;
-    CSafeTestProduct m_product{m_key.Path()};
-    CSafeTestEngine m_engine2;
-    CSafeScriptedUI m_ui;
 };
 
 // The old password on the first page, the new one on the second: the container takes the new
@@ -292,6 +280,28 @@ TEST_F(SafeMaintenance, MoveRefusals)
     m_ui.m_log.clear();
     EXPECT_EQ(drive->MoveContainer(&m_ui), RESULT_SUCCESS) << "No to the first question";
     EXPECT_EQ(dialog.calls.size(), 4u);
+}
+
+// With "Safe_bAllowNetworkCreation" set, a place on a network drive is refused and the dialogue
+// opens again; a local place is taken.
+TEST_F(SafeMaintenance, MoveNotOntoTheNetwork)
+{
+    CTestDrive network(DRIVE_REMOTE);
+    if (!network.IsMapped())
+        GTEST_SKIP() << network.Why();
+    auto drive = NewSafe(L"Local");
+    const TStrW file = drive->GetConfig().GetFile();
+    m_product.m_allowNetworkCreation = 1;
+    CSaveDialogScript dialog;
+    const TStrW local = Container(L"elsewhere.kbn");
+    dialog.answers = {SystemPath(network.Root() + L"net.kbn"), SystemPath(local)};
+    m_ui.m_yesNo = {1};
+    EXPECT_EQ(drive->MoveContainer(&m_ui), RESULT_SUCCESS);
+    EXPECT_EQ(m_ui.Entries(L"error:"), std::vector<std::wstring>{L"error:IDS_SAFE_SETUP_ERR_FILE_ON_NETWORK|0"});
+    EXPECT_EQ(dialog.calls.size(), 2u);
+    EXPECT_EQ(W(drive->GetConfig().GetFile()), W(local));
+    EXPECT_FALSE(IsFile(file));
+    EXPECT_FALSE(IsFile(network.Root() + L"net.kbn"));
 }
 
 // The filter buffer: every entry with its NUL and one more at the end; none for no list.

@@ -44,14 +44,8 @@ TStrW HighestFreeLetter()
 
 std::wstring W(const TStrW& text) { return text.GetBuffer() ? text.GetBuffer() : L""; }
 
-class SecureDrive : public CEngineTest {
+class SecureDrive : public CSafeDriveTest {
 protected:
-    void SetUp() override
-    {
-        CEngineTest::SetUp();
-        m_engine2.SetSystem(&m_system);
-        ASSERT_EQ(m_engine2.Initialize(), RESULT_SUCCESS);
-    }
 
     // A safe's key and, unless missing, its container.
     std::unique_ptr<CTestSecureDrive> NewSafe(const wchar_t* name, const wchar_t* device = L"", int firstOpen = 0,
@@ -85,14 +79,7 @@ protected:
     }
 
     using CSecureDriveConfig = Safe::CSecureDriveConfig;
-    // nothing a test opens starts Explorer or a program for real
-    CShellExecuteRecorder m_shell;
-    CVolumeLabelRecorder m_labels;
     int m_safes = 0;
-    CTestRegistryKey m_key;
-    CSafeTestProduct m_product{m_key.Path()};
-    CSafeTestEngine m_engine2;
-    CSafeScriptedUI m_ui;
     TArray<TStrW> m_devices, m_files, m_ids;
 };
 

@@ -268,5 +268,24 @@ private:
     Safe::VolumeLabelFunction m_previous;
 };
 
+// The stand-in engine's working area with a second engine object whose answers a test steers,
+// the safes' keys in a test key of their own, and nothing started or labelled for real.
+class CSafeDriveTest : public CEngineTest {
+protected:
+    void SetUp() override
+    {
+        CEngineTest::SetUp();
+        m_engine2.SetSystem(&m_system);
+        ASSERT_EQ(m_engine2.Initialize(), RESULT_SUCCESS);
+    }
+
+    CShellExecuteRecorder m_shell;
+    CVolumeLabelRecorder m_labels;
+    CTestRegistryKey m_key;
+    CSafeTestProduct m_product{m_key.Path()};
+    CSafeTestEngine m_engine2;
+    CSafeScriptedUI m_ui;
+};
+
 } // namespace SafeTesting
 } // namespace Velmorak
