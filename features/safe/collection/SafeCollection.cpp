@@ -212,20 +212,37 @@ int CMultidriveSafe::CreateNewDrive(CUI*, PredefinedSafeSettings*)
     return RESULT_NOT_IMPLEMENTED;
 }
 
-void CMultidriveSafe::ReportNotFound(CUI* ui, const TStrW& name)
+ISecureDrive* CMultidriveSafe::FindOrReport(CUI* ui, const TStrW& name)
 {
-    ui->ErrorDlg(FormatChecked(ui->LoadString(L"IDS_SAFE_ERR_SAFE_NOT_FOUND"), {name}), 0);
+    ISecureDrive* drive = FindDrive(name);
+    if (!drive)
+        ui->ErrorDlg(FormatChecked(ui->LoadString(L"IDS_SAFE_ERR_SAFE_NOT_FOUND"), {name}), 0);
+    return drive;
+}
+
+ISecureDrive* CMultidriveSafe::FindOpenDrive(CUI* ui, const TStrW& name, const wchar_t* headlineKey, int quiet,
+                                             int& result)
+{
+    result = RESULT_ERROR;
+    if (!name.IsEmpty())
+        return FindOrReport(ui, name);
+    if (CountOpenDrives(nullptr) == 0) {
+        if (!quiet)
+            (void)ui->ShowInformation(ui->LoadString(L"IDS_SAFE_MSG_NO_SAFES_OPEN"), L"", 0);
+        result = RESULT_SUCCESS;
+        return nullptr;
+    }
+    TStrW headline = ui->LoadString(headlineKey);
+    return ChooseOpenDrive(ui, &headline);
 }
 
 int CMultidriveSafe::DeleteDrive(CUI* ui, TStrW* name)
 {
     if (!name || name->IsEmpty())
         return RESULT_ERROR;
-    ISecureDrive* drive = FindDrive(*name);
-    if (!drive) {
-        ReportNotFound(ui, *name);
+    ISecureDrive* drive = FindOrReport(ui, *name);
+    if (!drive)
         return RESULT_ERROR;
-    }
     const int result = static_cast<CSecureDrive*>(drive)->Delete(ui);
     if (result == RESULT_SUCCESS) {
         for (int i = 0; i < m_drives.GetCount(); ++i) {
@@ -264,11 +281,9 @@ int CMultidriveSafe::OpenDrive(CUI* ui, TStrW name, CPassword password)
     (void)GetReservedLists(&devices, &files, &ids);   // always 0
     ISecureDrive* drive;
     if (!name.IsEmpty()) {
-        drive = FindDrive(name);
-        if (!drive) {
-            ReportNotFound(ui, name);
+        drive = FindOrReport(ui, name);
+        if (!drive)
             return RESULT_ERROR;
-        }
     } else if (m_drives.GetCount() == 0) {
         return CreateNewDrive(ui, nullptr);
     } else {
@@ -282,24 +297,9 @@ int CMultidriveSafe::OpenDrive(CUI* ui, TStrW name, CPassword password)
 
 int CMultidriveSafe::CloseDrive(CUI* ui, const wchar_t* name, int quiet)
 {
-    const TStrW wanted(name ? name : L"");
-    ISecureDrive* drive;
-    if (!wanted.IsEmpty()) {
-        drive = FindDrive(wanted);
-        if (!drive) {
-            ReportNotFound(ui, wanted);
-            return RESULT_ERROR;
-        }
-        return drive->Close(ui, quiet);
-    }
-    if (CountOpenDrives(nullptr) == 0) {
-        if (!quiet)
-            (void)ui->ShowInformation(ui->LoadString(L"IDS_SAFE_MSG_NO_SAFES_OPEN"), L"", 0);
-        return RESULT_SUCCESS;
-    }
-    TStrW headline = ui->LoadString(L"IDS_SAFE_DLG_CLOSE_CHOOSESAFEID");
-    drive = ChooseOpenDrive(ui, &headline);
-    return drive ? drive->Close(ui, quiet) : RESULT_ERROR;
+    int result;
+    ISecureDrive* drive = FindOpenDrive(ui, TStrW(name ? name : L""), L"IDS_SAFE_DLG_CLOSE_CHOOSESAFEID", quiet, result);
+    return drive ? drive->Close(ui, quiet) : result;
 }
 
 int CMultidriveSafe::CloseAll(CUI* ui, int quiet)
@@ -322,23 +322,9 @@ int CMultidriveSafe::DisplayDriveByIndex(CUI* ui, int position)
 
 int CMultidriveSafe::DisplayDrive(CUI* ui, TStrW name)
 {
-    ISecureDrive* drive;
-    if (!name.IsEmpty()) {
-        drive = FindDrive(name);
-        if (!drive) {
-            ReportNotFound(ui, name);
-            return RESULT_ERROR;
-        }
-    } else if (CountOpenDrives(nullptr) == 0) {
-        (void)ui->ShowInformation(ui->LoadString(L"IDS_SAFE_MSG_NO_SAFES_OPEN"), L"", 0);
-        return RESULT_SUCCESS;
-    } else {
-        TStrW headline = ui->LoadString(L"IDS_SAFE_DLG_DISPLAY_CHOOSESAFEID");
-        drive = ChooseOpenDrive(ui, &headline);
-        if (!drive)
-            return RESULT_ERROR;
-    }
-    return static_cast<CSecureDrive*>(drive)->Display(ui);
+    int result;
+    ISecureDrive* drive = FindOpenDrive(ui, name, L"IDS_SAFE_DLG_DISPLAY_CHOOSESAFEID", 0, result);
+    return drive ? static_cast<CSecureDrive*>(drive)->Display(ui) : result;
 }
 
 TStrW CMultidriveSafe::BuildStatusText()

@@ -69,7 +69,11 @@ public:
 private:
     int CountDrivesWhere(TArray<TStrW>* names, int (ISecureDrive::*test)());
     ISecureDrive* ChooseFrom(CUI* ui, TStrW* headline, TArray<TStrW>& names, int total, const wchar_t* none);
-    void ReportNotFound(CUI* ui, const TStrW& name);
+    // The safe of that name, or null after telling the user there is none.
+    ISecureDrive* FindOrReport(CUI* ui, const TStrW& name);
+    // The named safe, else the one open safe, else the one picked among the open ones; null
+    // with result 1, or 0 when none is open (said unless quiet).
+    ISecureDrive* FindOpenDrive(CUI* ui, const TStrW& name, const wchar_t* headlineKey, int quiet, int& result);
 
     CSafeResources* m_resources;
     CProduct* m_product;
