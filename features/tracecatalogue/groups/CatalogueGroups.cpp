@@ -6,6 +6,7 @@
 #include "features/tracecatalogue/opera/TraceOpera.h"
 #include "features/tracecatalogue/windows/TraceWindows.h"
 #include "features/tracecatalogue/windowsxp/TraceWindowsXP.h"
+#include "features/tracecatalogue/xml/XMLTraces.h"
 
 namespace Velmorak {
 
@@ -19,6 +20,8 @@ void CreateCatalogueGroups(CAllTraceApplicationGroups& groups)
     groups.AddGroup(new CTraceGroupMSPaint);
     groups.AddGroup(new CTraceGroupMozilla);
     groups.AddGroup(new CTraceGroupOpera);
+    // the described groups follow the built-in ones
+    (void)LoadXMLGroups(groups);
 }
 
 } // namespace Velmorak

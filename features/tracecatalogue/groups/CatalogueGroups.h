@@ -5,7 +5,8 @@ namespace Velmorak {
 
 class CAllTraceApplicationGroups;
 
-// Creates the built-in groups in catalogue order and appends each to the list.
+// Creates the built-in groups in catalogue order and appends each to the list, then the groups
+// of the shipped trace description.
 void CreateCatalogueGroups(CAllTraceApplicationGroups& groups);
 
 } // namespace Velmorak

@@ -1,0 +1,280 @@
+// Described groups: where the description comes from, the bounds it is held to, and the places
+// its actions may name. Nothing here erases: actions run against the counting executor only.
+#include "features/tracecatalogue/xml/XMLTraces.h"
+#include "core/base/Result.h"
+#include "core/files/KnownFolders.h"
+#include "core/files/Path.h"
+#include "core/registry/Registry.h"
+#include "core/registry/UserFolders.h"
+#include "core/testing/TestFolder.h"
+#include "core/testing/TestRegistryKey.h"
+#include "features/tracedestructor/controller/TraceDestructor.h"
+#include "features/tracedestructor/feature/FeatureTraceDestructor.h"
+#include "features/tracedestructor/presets/TracePresets.h"
+#include "features/tracedestructor/servants/TraceServantEraseInfo.h"
+#include "features/tracedestructor/testing/TestTraces.h"
+#include "product/ui/LocalizedText.h"
+#include <gtest/gtest.h>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace Velmorak;
+
+namespace {
+
+std::wstring Text(const TStrW& text)
+{
+    return text.GetBuffer() ? std::wstring(text.GetBuffer()) : std::wstring();
+}
+
+struct CDescribed {
+    explicit CDescribed(const std::wstring& text) : owner(L"Software/VelmorakXmlUnit")
+    {
+        groups.SetOwner(&owner);
+        result = LoadXMLGroupsFromText(groups, text.c_str());
+    }
+    std::vector<std::wstring> Ids()
+    {
+        std::vector<std::wstring> ids;
+        for (ITraceGroup* group : groups.GetGroups())
+            for (ITrace* trace : *group->GetTraces())
+                ids.push_back(Text(trace->GetId()));
+        return ids;
+    }
+    int Steps(int group, int trace)
+    {
+        CTraceServantEraseInfo counter;
+        (void)(*groups.GetGroups()[group]->GetTraces())[trace]->EraseTrace(&counter);
+        return counter.GetStepCount();
+    }
+    CTestTraceDestructor owner;
+    CAllTraceApplicationGroups groups;
+    int result = -1;
+};
+
+std::wstring Native(std::wstring path)
+{
+    for (wchar_t& c : path)
+        if (c == L'/')
+            c = L'\\';
+    return path;
+}
+
+std::wstring Repeat(const std::wstring& part, int count)
+{
+    std::wstring text;
+    for (int i = 0; i < count; ++i)
+        text += part;
+    return text;
+}
+
+std::wstring Group(const std::wstring& name, const std::wstring& traces)
+{
+    return L"<tracegroup name=\"" + name + L"\"><traces>" + traces + L"</traces></tracegroup>";
+}
+
+std::wstring Trace(const std::wstring& name, const std::wstring& actions)
+{
+    return L"<trace name=\"" + name + L"\"><actions>" + actions + L"</actions></trace>";
+}
+
+std::wstring Description(const std::wstring& groups)
+{
+    return L"<?xml version=\"1.0\"?><root><tracegroups>" + groups + L"</tracegroups></root>";
+}
+
+// A counted step that erases nothing in this test: the counting executor only weighs it.
+const std::wstring kValue = L"<eraseregvalue>HKEY_CURRENT_USER/Software/VelmorakXmlUnit\\v</eraseregvalue>";
+
+} // namespace
+
+// The description beside the program gives its groups after the built-in ones; a file of the
+// same name in the current folder is never read.
+TEST(XMLTraceDescription, ComesFromBesideTheProgramAfterTheBuiltInGroups)
+{
+    CTestFolder folder;
+    wchar_t previous[MAX_PATH] = {};
+    ASSERT_TRUE(GetCurrentDirectoryW(MAX_PATH, previous));
+    ASSERT_TRUE(SetCurrentDirectoryW(folder.Path()));
+    {
+        std::ofstream planted("XML_TRACEDESTRUCTOR", std::ios::binary);
+        planted << "<tracegroups><tracegroup name=\"Planted\"><traces><trace name=\"All\"><actions>"
+                   "<erasefolder eraseroot=\"1\">[WindowsDir]x</erasefolder></actions></trace></traces>"
+                   "</tracegroup></tracegroups>";
+    }
+    CTestRegistryKey key;
+    CTraceDestructor controller;
+    ASSERT_EQ(controller.InitGroups(CConfig(key.Path())), 0);
+    ASSERT_TRUE(SetCurrentDirectoryW(previous));
+    std::vector<std::wstring> groups;
+    for (ITraceGroup* group : controller.GetGroups())
+        groups.push_back(Text(group->GetName()));
+    ASSERT_GE(groups.size(), 3u);
+    EXPECT_EQ(std::vector<std::wstring>(groups.end() - 3, groups.end()),
+              (std::vector<std::wstring>{L"Opera", L"Firefox", L"GroundXml"}));
+
+    // the id the browser preset ticks
+    ITrace* cache = controller.GetAllTraces()[controller.GetAllTraces().GetCount() - 2];
+    EXPECT_EQ(Text(cache->GetId()), L"Firefox_Cache");
+    WriteBuiltInPreset(CConfig(key.Path()), L"IDS_TRACEDESTRUCTOR_PRESETNAME_BROWSERTRACES");
+    const TStrW preset = CTracePresets(CConfig(key.Path()))
+                             .GetKeyPath(LoadStringTableText(L"IDS_TRACEDESTRUCTOR_PRESETNAME_BROWSERTRACES"));
+    DWORD ticked = 0;
+    EXPECT_EQ(RegistryReadDWORD(HKEY_CURRENT_USER, Native(Text(preset)).c_str(), cache->GetId(), ticked), RESULT_SUCCESS);
+    EXPECT_EQ(ticked, 1u);
+}
+
+TEST(XMLTraceDescription, InstalledByTheExefileRegistryReference)
+{
+    CTestRegistryKey key;
+    const std::wstring place = L"HKEY_CURRENT_USER/" + Text(key.Path());
+    CDescribed described(Description(
+        L"<tracegroup name=\"A\"><exefile registry=\"" + place + L"/App\\Path\"/><traces><trace name=\"T\"/></traces></tracegroup>"
+        L"<tracegroup name=\"B\"><exefile registry=\"" + place + L"/App\"/><traces><trace name=\"T\"/></traces></tracegroup>"
+        L"<tracegroup name=\"C\"><exefile registry=\"" + place + L"/Other\"/><traces><trace name=\"T\"/></traces></tracegroup>"));
+    ASSERT_EQ(RegistryWriteString(HKEY_CURRENT_USER, Native(Text(key.Path()) + L"/App").c_str(), L"Other", L"x"),
+              RESULT_SUCCESS);
+    std::vector<int> installed;
+    for (ITraceGroup* group : described.groups.GetGroups())
+        installed.push_back((*group->GetTraces())[0]->IsInstalled() ? 1 : 0);
+    EXPECT_EQ(installed, (std::vector<int>{0, 1, 0}));
+    ASSERT_EQ(RegistryWriteString(HKEY_CURRENT_USER, Native(Text(key.Path()) + L"/App").c_str(), L"Path", L"x"),
+              RESULT_SUCCESS);
+    EXPECT_TRUE((*described.groups.GetGroups()[0]->GetTraces())[0]->IsInstalled());
+}
+
+// Each bound: what exceeds it is refused whole, and what stays within it works.
+TEST(XMLTraceDescription, BoundsRefuseTheWholeTextOrTheElement)
+{
+    const std::wstring oneTrace = Trace(L"T", kValue);
+    struct Row {
+        const char* why;
+        std::wstring text;
+        int result;
+        size_t traces;
+    };
+    const Row rows[] = {
+        {"two groups, each one trace", Description(Group(L"A", oneTrace) + Group(L"B", oneTrace)), RESULT_SUCCESS, 2},
+        {"a text of 2 MiB", Description(Group(L"A", oneTrace)) + std::wstring(2 * 1024 * 1024, L' '), RESULT_ERROR, 0},
+        {"128 groups", Description(Repeat(Group(L"A", oneTrace), 128)), RESULT_SUCCESS, 128},
+        {"129 groups", Description(Repeat(Group(L"A", oneTrace), 129)), RESULT_ERROR, 0},
+        {"a group of 65 traces has none", Description(Group(L"A", Repeat(oneTrace, 65)) + Group(L"B", oneTrace)),
+         RESULT_SUCCESS, 1},
+        {"elements 33 deep", Description(Repeat(L"<x>", 31) + Repeat(L"</x>", 31)), RESULT_ERROR, 0},
+        {"a name of 1,025 characters", Description(Group(std::wstring(1025, L'n'), oneTrace) + Group(L"B", oneTrace)),
+         RESULT_SUCCESS, 1},
+        {"no tracegroups", L"<root><tracegroup name=\"A\"/></root>", RESULT_SUCCESS, 0},
+        {"not XML", L"<<<>", RESULT_SUCCESS, 0},
+    };
+    for (const Row& row : rows) {
+        CDescribed described(row.text);
+        EXPECT_EQ(described.result, row.result) << row.why;
+        EXPECT_EQ(described.Ids().size(), row.traces) << row.why;
+    }
+    // 64 actions run, 65 (or 10,000) do nothing at all
+    for (const auto& [count, steps] : {std::pair<int, int>{64, 64}, {65, 0}, {10000, 0}}) {
+        CDescribed described(Description(Group(L"A", Trace(L"T", Repeat(kValue, count)))));
+        ASSERT_EQ(described.Ids().size(), 1u);
+        EXPECT_EQ(described.Steps(0, 0), steps) << count;
+    }
+    // an argument of 1,025 characters is refused, 1,024 taken
+    for (const auto& [length, steps] : {std::pair<size_t, int>{1024, 1}, {1025, 0}}) {
+        std::wstring key = L"HKEY_CURRENT_USER/Software/VelmorakXmlUnit\\";
+        key += std::wstring(length - key.size(), L'v');
+        CDescribed described(Description(Group(L"A", Trace(L"T", L"<eraseregvalue>" + key + L"</eraseregvalue>"))));
+        EXPECT_EQ(described.Steps(0, 0), steps) << length;
+    }
+}
+
+// The places an argument may name, and the refusals.
+TEST(XMLTraceConfinement, PathsStayBelowTheirMacroFolder)
+{
+    const std::wstring user = Text(CanonicalFolderPath(GetUserDir()));
+    const std::wstring temp = Text(CanonicalFolderPath(GetWindowsTempDir()));
+    ASSERT_FALSE(user.empty());
+    const struct {
+        const wchar_t* argument;
+        int needPiece;
+        int result;
+        std::wstring path;
+    } rows[] = {
+        {L"[WindowsTempDir]sub/*.log", 1, RESULT_SUCCESS, temp + L"sub/*.log"},
+        {L"[UserDir]a\\b", 1, RESULT_SUCCESS, user + L"a/b"},
+        {L"[UserDir]a//b/", 1, RESULT_SUCCESS, user + L"a/b"},
+        {L"[UserDir]../../x", 1, RESULT_FILESYS_PATH_INVALID, L""},
+        {L"[UserApplicationDataDir]a/../../..", 1, RESULT_FILESYS_PATH_INVALID, L""},
+        {L"[UserDir]a/./b", 1, RESULT_FILESYS_PATH_INVALID, L""},
+        {L"[WindowsDir]", 1, RESULT_FILESYS_PATH_INVALID, L""},
+        {L"[WindowsDir]/", 1, RESULT_FILESYS_PATH_INVALID, L""},
+        {L"[WindowsDir]", 0, RESULT_SUCCESS, Text(CanonicalFilePath(GetWindowsDir()))},
+        {L"C:/x", 1, RESULT_FILESYS_PATH_INVALID, L""},
+        {L"x/[UserDir]y", 1, RESULT_FILESYS_PATH_INVALID, L""},
+        {L"[UserDir]/etc", 1, RESULT_FILESYS_PATH_INVALID, L""},
+        {L"[UserDir]C:/x", 1, RESULT_FILESYS_PATH_INVALID, L""},
+        {L"[UserDir]x/[WindowsDir]y", 1, RESULT_FILESYS_PATH_INVALID, L""},
+        {L"[UserDir]%WINDIR%/x", 1, RESULT_FILESYS_PATH_INVALID, L""},
+        {L"[NoSuchDir]x", 1, RESULT_FILESYS_PATH_INVALID, L""},
+        {L"[userdir]x", 1, RESULT_FILESYS_PATH_INVALID, L""},
+        {L"", 1, RESULT_FILESYS_PATH_INVALID, L""},
+    };
+    for (const auto& row : rows) {
+        TStrW path, root;
+        EXPECT_EQ(ConfineDescribedPath(row.argument, row.needPiece, &path, &root), row.result) << row.argument;
+        if (row.result == RESULT_SUCCESS) {
+            EXPECT_EQ(Text(path), row.path) << row.argument;
+        }
+    }
+}
+
+TEST(XMLTraceConfinement, RegistryPlacesStayBelowAnApplicationKey)
+{
+    const struct {
+        const wchar_t* key;
+        int wildcards;
+        int result;
+    } keys[] = {
+        {L"HKEY_CURRENT_USER/Software/App", 0, RESULT_SUCCESS},
+        {L"HKEY_LOCAL_MACHINE/SOFTWARE/App/Sub/", 0, RESULT_SUCCESS},
+        {L"HKEY_CURRENT_USER/Software/App/*/Sub", 1, RESULT_SUCCESS},
+        {L"HKEY_CURRENT_USER/Software/App/*/Sub", 0, RESULT_FILESYS_PATH_INVALID},
+        {L"HKEY_CURRENT_USER/Software", 0, RESULT_FILESYS_PATH_INVALID},
+        {L"HKEY_CURRENT_USER/Software/", 0, RESULT_FILESYS_PATH_INVALID},
+        {L"HKEY_CURRENT_USER/Software/*", 1, RESULT_FILESYS_PATH_INVALID},
+        {L"HKEY_CURRENT_USER/Software//App", 0, RESULT_FILESYS_PATH_INVALID},
+        {L"HKEY_CURRENT_USER/Control Panel/Desktop", 0, RESULT_FILESYS_PATH_INVALID},
+        {L"HKEY_LOCAL_MACHINE/System/CurrentControlSet", 0, RESULT_FILESYS_PATH_INVALID},
+        {L"HKEY_CLASSES_ROOT/Software/App", 0, RESULT_FILESYS_PATH_INVALID},
+        {L"HKEY_USERS/.DEFAULT/Software/App", 0, RESULT_FILESYS_PATH_INVALID},
+        {L"Software/App", 0, RESULT_FILESYS_PATH_INVALID},
+        {L"HKEY_CURRENT_USER/Software/App/../..", 0, RESULT_FILESYS_PATH_INVALID},
+        {L"HKEY_CURRENT_USER\\Software\\App", 0, RESULT_FILESYS_PATH_INVALID},
+    };
+    for (const auto& row : keys) {
+        TStrW key;
+        EXPECT_EQ(ConfineDescribedKey(row.key, row.wildcards, &key), row.result) << row.key;
+    }
+    // paths read from the registry
+    const std::wstring windows = Text(GetWindowsDir());
+    const struct {
+        std::wstring value;
+        int result;
+    } paths[] = {
+        {windows + L"temp/app/cache", RESULT_SUCCESS},
+        {L"C:\\", RESULT_DIRECTORY_ACCESSDENIED},
+        {L"C:/", RESULT_DIRECTORY_ACCESSDENIED},
+        {windows, RESULT_DIRECTORY_ACCESSDENIED},
+        {Text(GetUserDir()), RESULT_DIRECTORY_ACCESSDENIED},
+        {L"relative/cache", RESULT_FILESYS_PATH_INVALID},
+        {L"/cache", RESULT_FILESYS_PATH_INVALID},
+        {L"\\\\server\\share\\cache", RESULT_FILESYS_PATH_INVALID},
+        {L"C:cache", RESULT_FILESYS_PATH_INVALID},
+        {windows + L"temp/../..", RESULT_FILESYS_PATH_INVALID},
+        {windows + L"temp/*", RESULT_FILESYS_PATH_INVALID},
+        {L"", RESULT_FILESYS_PATH_INVALID},
+    };
+    for (const auto& row : paths) {
+        TStrW path;
+        EXPECT_EQ(ConfineRegistryReadPath(row.value.c_str(), &path), row.result) << testing::PrintToString(row.value);
+    }
+}
