@@ -1,0 +1,338 @@
+// Erase tests of described traces in a throw-away Wine prefix: each description runs first
+// through the logging executor (nothing may change), then for real on fixtures with sentinels
+// beside them; hostile descriptions must leave everything as it was.
+#include "core/files/KnownFolders.h"
+#include "core/files/Path.h"
+#include "core/registry/UserFolders.h"
+#include "features/tracecatalogue/testing/GroundRuns.h"
+#include "features/tracecatalogue/xml/XMLTraces.h"
+#include "features/tracedestructor/testing/TestTraces.h"
+#include "tests/ground/Ground.h"
+#include <gtest/gtest.h>
+#include <cwctype>
+#include <string>
+#include <vector>
+
+using namespace Velmorak;
+using namespace Velmorak::GroundRuns;
+
+namespace {
+
+const wchar_t kProduct[] = L"Software/GroundXmlProduct";
+const wchar_t kKey[] = L"Software\\GroundXml";
+
+std::wstring Text(const TStrW& text)
+{
+    return text.GetBuffer() ? std::wstring(text.GetBuffer()) : std::wstring();
+}
+
+std::wstring AppData(const wchar_t* relative = L"")
+{
+    return Text(MakeSlashDirectoryPath(GetUserApplicationDataDir())) + relative;
+}
+
+std::wstring Temp(const wchar_t* relative = L"")
+{
+    return Text(GetWindowsTempDir()) + relative;
+}
+
+std::wstring UserDir()
+{
+    return Text(GetUserDir());
+}
+
+// The description of one group "GroundXml" with one trace "T" of the given actions.
+struct CDescribed {
+    explicit CDescribed(const std::wstring& actions, const std::wstring& padding = L"") : owner(kProduct)
+    {
+        groups.SetOwner(&owner);
+        const std::wstring text = L"<tracegroups><tracegroup name=\"GroundXml\"><traces><trace name=\"T\"><actions>" +
+                                  actions + L"</actions></trace></traces></tracegroup></tracegroups>" + padding;
+        result = LoadXMLGroupsFromText(groups, text.c_str());
+    }
+    ITrace* Trace()
+    {
+        if (groups.GetGroups().GetCount() != 1 || groups.GetGroups()[0]->GetTraces()->GetCount() != 1)
+            return nullptr;
+        return (*groups.GetGroups()[0]->GetTraces())[0];
+    }
+    CTestTraceDestructor owner;
+    CAllTraceApplicationGroups groups;
+    int result = -1;
+};
+
+std::wstring Lower(std::wstring text)
+{
+    for (wchar_t& c : text)
+        c = towlower(c);
+    return text;
+}
+
+std::vector<std::wstring> LowerAll(std::vector<std::wstring> list)
+{
+    for (std::wstring& text : list)
+        text = Lower(text);
+    return list;
+}
+
+bool Below(const std::wstring& path, const std::wstring& folder)
+{
+    return Lower(path).rfind(Lower(folder), 0) == 0;
+}
+
+// Paths lower-cased, each entry once: the temporary and application-data folders may lie in
+// the profile.
+Ground::CSnapshot Snapshot()
+{
+    Ground::CSnapshot raw;
+    Ground::AddFolder(raw, Ground::Root());
+    Ground::AddFolder(raw, UserDir());
+    for (const std::wstring& folder : {Temp(), AppData()})
+        if (!Below(folder, UserDir()))
+            Ground::AddFolder(raw, folder);
+    Ground::AddFolder(raw, L"C:/x/");
+    Ground::AddKey(raw, HKEY_CURRENT_USER, L"Software", L"HKCU\\");
+    raw[L"windows sentinel"] = Ground::Exists(Text(GetWindowsDir()) + L"groundxml.txt") ? "F" : "-";
+    Ground::CSnapshot snapshot;
+    for (const auto& [path, what] : raw)
+        snapshot[Lower(path)] = what;
+    return snapshot;
+}
+
+// Runs the description dry, then for real; the changes of the real run.
+std::vector<std::wstring> DryThenReal(CDescribed& described)
+{
+    ITrace* trace = described.Trace();
+    EXPECT_NE(trace, nullptr);
+    if (!trace)
+        return {};
+    const Ground::CSnapshot before = Snapshot();
+    (void)DryRun(trace);
+    EXPECT_EQ(Ground::Differences(before, Snapshot()), std::vector<std::wstring>()) << "a dry run changes nothing";
+    EXPECT_EQ(RealRun(trace), 0);
+    return Ground::Differences(before, Snapshot());
+}
+
+void Put(const std::wstring& key, const wchar_t* name, const wchar_t* text)
+{
+    ASSERT_TRUE(Ground::PutString(HKEY_CURRENT_USER, key, name, text)) << testing::PrintToString(key);
+}
+
+bool HasValue(const std::wstring& key, const wchar_t* name)
+{
+    HKEY handle = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS)
+        return false;
+    const bool found = RegQueryValueExW(handle, name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    RegCloseKey(handle);
+    return found;
+}
+
+std::wstring K(const wchar_t* below)
+{
+    return std::wstring(kKey) + L"\\" + below;
+}
+
+} // namespace
+
+TEST(GroundSetup, Build)
+{
+    GROUND_REQUIRE_PRIVATE_PREFIX();
+    ASSERT_FALSE(AppData().empty());
+    ASSERT_FALSE(Temp().empty());
+    ASSERT_FALSE(UserDir().empty());
+    for (const std::wstring& folder :
+         {Ground::Root(), Temp(L"sub/"), Temp(L"sub/deeper/"), AppData(L"Mozilla/"), AppData(L"Mozilla/Firefox/"),
+          AppData(L"Mozilla/Firefox/Profiles/"), AppData(L"Mozilla/Firefox/Profiles/p1/"),
+          AppData(L"Mozilla/Firefox/Profiles/p1/Cache/"), AppData(L"Mozilla/Firefox/Profiles/p1/Cache/d/"),
+          AppData(L"Mozilla/Firefox/Profiles/p2/"), AppData(L"Mozilla/Firefox/Profiles/p2/Cache/"),
+          AppData(L"GroundXml/"), AppData(L"GroundXml/filter/"), AppData(L"GroundXml/filter/d/"),
+          AppData(L"GroundXml/filter/e.tmp/"), std::wstring(L"C:/x/")})
+        ASSERT_TRUE(Ground::MakeFolder(folder)) << testing::PrintToString(folder);
+    for (const std::wstring& file :
+         {Temp(L"sub/a.log"), Temp(L"sub/b.txt"), Temp(L"sub/deeper/c.log"),
+          AppData(L"Mozilla/Firefox/Profiles/p1/Cache/x"), AppData(L"Mozilla/Firefox/Profiles/p1/Cache/d/y"),
+          AppData(L"Mozilla/Firefox/Profiles/p1/prefs.js"), AppData(L"Mozilla/Firefox/Profiles/p2/Cache/z"),
+          AppData(L"GroundXml/filter/a.tmp"), AppData(L"GroundXml/filter/keep.txt"),
+          AppData(L"GroundXml/filter/d/b.tmp"), AppData(L"GroundXml/filter/e.tmp/inner.txt"),
+          AppData(L"GroundXml/sentinel.txt"), Ground::Root() + L"named.txt", Ground::Root() + L"sentinel.txt",
+          std::wstring(L"C:/x/sentinel.txt"), Text(GetWindowsDir()) + L"groundxml.txt"})
+        ASSERT_TRUE(Ground::WriteFile(file, "S")) << testing::PrintToString(file);
+    ASSERT_TRUE(Ground::WriteFile(AppData(L"GroundXml/f.ini"), "[Sec]\r\nKey=secret\r\nOther=stays\r\n[Sec2]\r\nKey=stays\r\n"));
+    // registry fixtures
+    Put(K(L"Key\\Sub\\Deeper"), L"v", L"x");
+    Put(K(L"Key"), L"a", L"x");
+    Put(K(L"Key"), L"b", L"x");
+    Put(K(L"Users\\u1\\Settings"), L"Recent1", L"x");
+    Put(K(L"Users\\u1\\Settings"), L"Recent2", L"x");
+    Put(K(L"Users\\u1\\Settings"), L"Other", L"x");
+    Put(K(L"Users\\u1"), L"RecentTop", L"x");
+    Put(K(L"Users\\u2"), L"Recent1", L"x");
+    Put(K(L"Users\\u3\\Settings"), L"Recent9", L"x");
+    Put(K(L"Paths"), L"File", L"C:\\ground\\named.txt");
+    Put(K(L"Paths"), L"Root", L"C:\\");
+    Put(K(L"Paths"), L"Relative", L"ground");
+    Put(K(L"Paths"), L"Windows", Text(GetWindowsDir()).c_str());
+    Put(L"Software\\GroundXmlOther", L"v", L"stays");
+
+    Ground::CDeclaration declared;
+    declared.Path(L"ground/");
+    declared.Path(L"x/");
+    declared.Path(AppData().substr(3) + L"Mozilla/");
+    declared.Path(AppData().substr(3) + L"GroundXml/");
+    declared.Path(Temp().substr(3) + L"sub/");
+    declared.Path(Text(GetWindowsDir()).substr(3) + L"groundxml.txt");
+    declared.Key(L"HKCU\\Software\\GroundXml");
+    declared.Key(L"HKCU\\Software\\GroundXmlOther");
+    declared.Key(L"HKCU\\Software\\GroundXmlProduct");
+    ASSERT_TRUE(declared.Write());
+}
+
+// The refusals come first, while every fixture is still in place.
+TEST(GroundXmlRefusals, HostileDescriptionsChangeNothing)
+{
+    GROUND_REQUIRE_PRIVATE_PREFIX();
+    const std::wstring valid = L"<erasefile>[UserApplicationDataDir]GroundXml/sentinel.txt</erasefile>";
+    std::wstring many;
+    for (int i = 0; i < 10000; ++i)
+        many += valid;
+    const struct {
+        const char* why;
+        std::wstring actions;
+        std::wstring padding;
+    } rows[] = {
+        {"a way up from the profile", L"<erasefolder eraseroot=\"1\">[UserDir]../../x</erasefolder>", L""},
+        {"a way up to the profiles", L"<erasefolder eraseroot=\"1\">[UserApplicationDataDir]a/../../..</erasefolder>", L""},
+        {"the Windows folder itself", L"<erasefolder eraseroot=\"1\">[WindowsDir]</erasefolder>", L""},
+        {"the Windows folder's files", L"<erasefolder>[WindowsDir]</erasefolder>", L""},
+        {"a file of the Windows folder by its folder", L"<erasefile>[WindowsDir]</erasefile>", L""},
+        {"a path without a macro", L"<erasefile>C:/x/sentinel.txt</erasefile>", L""},
+        {"a folder without a macro", L"<erasefolder eraseroot=\"1\">C:/x</erasefolder>", L""},
+        {"an unknown macro", L"<erasefile>[NoSuchDir]sentinel.txt</erasefile>", L""},
+        {"a misspelt action", L"<erasefiles>[UserApplicationDataDir]GroundXml/sentinel.txt</erasefiles>", L""},
+        {"a drive after the macro", L"<erasefile>[UserDir]C:/x/sentinel.txt</erasefile>", L""},
+        {"a registry value naming a drive root",
+         L"<erasefolder registry=\"1\" eraseroot=\"1\">HKEY_CURRENT_USER/Software/GroundXml/Paths\\Root</erasefolder>", L""},
+        {"a registry value naming the Windows folder",
+         L"<erasefolder registry=\"1\">HKEY_CURRENT_USER/Software/GroundXml/Paths\\Windows</erasefolder>", L""},
+        {"a registry value holding a relative path",
+         L"<erasefolder registry=\"1\" eraseroot=\"1\">HKEY_CURRENT_USER/Software/GroundXml/Paths\\Relative</erasefolder>",
+         L""},
+        {"a registry value read outside an application key",
+         L"<erasefile registry=\"1\">HKEY_CURRENT_USER/Software\\GroundXml</erasefile>", L""},
+        {"the whole Software key", L"<eraseregkey eraseroot=\"1\">HKEY_CURRENT_USER/Software</eraseregkey>", L""},
+        {"a key outside Software", L"<eraseregkey eraseroot=\"1\">HKEY_CURRENT_USER/Environment</eraseregkey>", L""},
+        {"a wildcard application key",
+         L"<eraseregvalue usefilter=\"1\">HKEY_CURRENT_USER/Software/GroundXml*\\*</eraseregvalue>", L""},
+        {"an INI entry without an entry name", L"<eraseinivalue>[UserApplicationDataDir]GroundXml/f.ini|Sec</eraseinivalue>",
+         L""},
+        {"a text of 2 MiB", valid, std::wstring(2 * 1024 * 1024, L' ')},
+        {"10,000 actions", many, L""},
+    };
+    for (const auto& row : rows) {
+        CDescribed described(row.actions, row.padding);
+        const Ground::CSnapshot before = Snapshot();
+        if (ITrace* trace = described.Trace()) {
+            (void)DryRun(trace);
+            EXPECT_EQ(RealRun(trace), 0) << row.why;
+        }
+        EXPECT_EQ(Ground::Differences(before, Snapshot()), std::vector<std::wstring>()) << row.why;
+    }
+}
+
+TEST(GroundXmlRefusals, AMacroWhoseFolderIsNotFoundChangesNothing)
+{
+    GROUND_REQUIRE_PRIVATE_PREFIX();
+    wchar_t profile[MAX_PATH] = {};
+    ASSERT_TRUE(GetEnvironmentVariableW(L"USERPROFILE", profile, MAX_PATH));
+    ASSERT_TRUE(SetEnvironmentVariableW(L"USERPROFILE", L"C:\\no-such-profile"));
+    CDescribed described(L"<erasefolder eraseroot=\"1\">[UserDir]x</erasefolder><erasefile>[UserDir]*</erasefile>");
+    ITrace* trace = described.Trace();
+    ASSERT_NE(trace, nullptr);
+    const Ground::CSnapshot before = Snapshot();
+    (void)DryRun(trace);
+    EXPECT_EQ(RealRun(trace), 0);
+    ASSERT_TRUE(SetEnvironmentVariableW(L"USERPROFILE", profile));
+    EXPECT_EQ(Ground::Differences(before, Snapshot()), std::vector<std::wstring>());
+}
+
+TEST(GroundXmlActions, EraseFileTakesTheMaskOneLevelDeep)
+{
+    GROUND_REQUIRE_PRIVATE_PREFIX();
+    CDescribed described(L"<erasefile>[WindowsTempDir]sub/*.log</erasefile>");
+    EXPECT_EQ(DryThenReal(described), LowerAll({Temp(L"sub/a.log")}));
+    EXPECT_TRUE(Ground::Exists(Temp(L"sub/deeper/c.log")));
+}
+
+TEST(GroundXmlActions, EraseFileFromTheRegistry)
+{
+    GROUND_REQUIRE_PRIVATE_PREFIX();
+    CDescribed described(L"<erasefile registry=\"1\">HKEY_CURRENT_USER/Software/GroundXml/Paths\\File</erasefile>");
+    EXPECT_EQ(DryThenReal(described), LowerAll({Ground::Root() + L"named.txt"}));
+}
+
+TEST(GroundXmlActions, EraseFolderKeepsOrRemovesTheFolders)
+{
+    GROUND_REQUIRE_PRIVATE_PREFIX();
+    const std::wstring profiles = AppData(L"Mozilla/Firefox/Profiles/");
+    CDescribed keep(L"<erasefolder>[UserApplicationDataDir]Mozilla/Firefox/Profiles/*/Cache</erasefolder>");
+    EXPECT_EQ(DryThenReal(keep), LowerAll({profiles + L"p1/Cache/d/y", profiles + L"p1/Cache/x",
+                                                             profiles + L"p2/Cache/z"}));
+    CDescribed remove(
+        L"<erasefolder eraseroot=\"true\">[UserApplicationDataDir]Mozilla/Firefox/Profiles/*/Cache</erasefolder>");
+    EXPECT_EQ(DryThenReal(remove), LowerAll({profiles + L"p1/Cache/", profiles + L"p1/Cache/d/",
+                                                               profiles + L"p2/Cache/"}));
+    EXPECT_TRUE(Ground::Exists(profiles + L"p1/prefs.js"));
+}
+
+TEST(GroundXmlActions, EraseFolderFilterWorksRecursively)
+{
+    GROUND_REQUIRE_PRIVATE_PREFIX();
+    const std::wstring folder = AppData(L"GroundXml/filter/");
+    CDescribed described(L"<erasefolder filter=\"*.tmp\">[UserApplicationDataDir]GroundXml/filter</erasefolder>");
+    EXPECT_EQ(DryThenReal(described), LowerAll({folder + L"a.tmp", folder + L"d/b.tmp",
+                                                                  folder + L"e.tmp/", folder + L"e.tmp/inner.txt"}));
+    EXPECT_TRUE(Ground::Exists(folder + L"keep.txt"));
+}
+
+TEST(GroundXmlActions, RegistryKeysValuesAndIniEntries)
+{
+    GROUND_REQUIRE_PRIVATE_PREFIX();
+    {
+        CDescribed described(L"<eraseregkey>HKEY_CURRENT_USER/Software/GroundXml/Key</eraseregkey>");
+        (void)DryThenReal(described);
+        EXPECT_TRUE(Ground::KeyExists(HKEY_CURRENT_USER, K(L"Key")));
+        EXPECT_FALSE(Ground::KeyExists(HKEY_CURRENT_USER, K(L"Key\\Sub")));
+        EXPECT_FALSE(HasValue(K(L"Key"), L"a"));
+        EXPECT_FALSE(HasValue(K(L"Key"), L"b"));
+    }
+    {
+        CDescribed described(L"<eraseregkey eraseroot=\"1\">HKEY_CURRENT_USER/Software/GroundXml/Key</eraseregkey>");
+        (void)DryThenReal(described);
+        EXPECT_FALSE(Ground::KeyExists(HKEY_CURRENT_USER, K(L"Key")));
+    }
+    {
+        CDescribed described(
+            L"<eraseregvalue usefilter=\"1\">HKEY_CURRENT_USER/Software/GroundXml/Users/*/Settings\\Recent*</eraseregvalue>");
+        (void)DryThenReal(described);
+        EXPECT_FALSE(HasValue(K(L"Users\\u1\\Settings"), L"Recent1"));
+        EXPECT_FALSE(HasValue(K(L"Users\\u1\\Settings"), L"Recent2"));
+        EXPECT_FALSE(HasValue(K(L"Users\\u3\\Settings"), L"Recent9"));
+        EXPECT_TRUE(HasValue(K(L"Users\\u1\\Settings"), L"Other"));
+        EXPECT_TRUE(HasValue(K(L"Users\\u1"), L"RecentTop"));
+        EXPECT_TRUE(HasValue(K(L"Users\\u2"), L"Recent1"));
+    }
+    {
+        CDescribed described(L"<eraseinivalue>[UserApplicationDataDir]GroundXml/f.ini|Sec->Key</eraseinivalue>");
+        (void)DryThenReal(described);
+        wchar_t value[64] = {};
+        const std::wstring ini = Ground::Backslash(AppData(L"GroundXml/f.ini"));
+        EXPECT_EQ(GetPrivateProfileStringW(L"Sec", L"Key", L"gone", value, 64, ini.c_str()), 4u);
+        EXPECT_STREQ(value, L"gone");
+        GetPrivateProfileStringW(L"Sec", L"Other", L"", value, 64, ini.c_str());
+        EXPECT_STREQ(value, L"stays");
+        GetPrivateProfileStringW(L"Sec2", L"Key", L"", value, 64, ini.c_str());
+        EXPECT_STREQ(value, L"stays");
+    }
+    EXPECT_TRUE(HasValue(L"Software\\GroundXmlOther", L"v"));
+}
