@@ -14,8 +14,10 @@
 #include "features/tracedestructor/servants/TraceServantEraseInfo.h"
 #include "features/tracedestructor/testing/TestTraces.h"
 #include "product/ui/LocalizedText.h"
+#include "ui/xmldialog/DialogSource.h"
 #include <gtest/gtest.h>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -277,4 +279,108 @@ TEST(XMLTraceConfinement, RegistryPlacesStayBelowAnApplicationKey)
         TStrW path;
         EXPECT_EQ(ConfineRegistryReadPath(row.value.c_str(), &path), row.result) << testing::PrintToString(row.value);
     }
+}
+
+namespace {
+
+std::vector<std::wstring> Split(const std::wstring& text, wchar_t separator)
+{
+    std::vector<std::wstring> pieces;
+    size_t start = 0;
+    for (size_t at; (at = text.find(separator, start)) != std::wstring::npos; start = at + 1)
+        pieces.push_back(text.substr(start, at - start));
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
+bool Flag(const XML::xml_node& node, const wchar_t* name)
+{
+    const int32_t index = node.FindAttribute(name);
+    return index >= 0 && node.GetAttribute(index).GetValue() && node.GetAttribute(index).GetValue()[0] == L'1';
+}
+
+// Whether the rules let the action through (a macro folder missing in this prefix counts as
+// allowed: the rules, not this machine, are under test).
+bool Allowed(const XML::xml_node& action)
+{
+    const std::wstring name = action.GetName();
+    const std::wstring argument = action.GetChildCount() ? action.GetChild(0).GetValue() : L"";
+    TStrW path, root, key;
+    auto place = [&](const std::wstring& text) {
+        return ConfineDescribedPath(text.c_str(), 1, &path, &root) != RESULT_FILESYS_PATH_INVALID;
+    };
+    if (name == L"erasecache" || name == L"erasehistory" || name == L"erasecookies")
+        return true;
+    if (name == L"eraseregkey")
+        return ConfineDescribedKey(argument.c_str(), 0, &key) == RESULT_SUCCESS;
+    if (name == L"eraseregvalue" || ((name == L"erasefile" || name == L"erasefolder") && Flag(action, L"registry"))) {
+        const std::vector<std::wstring> pieces = Split(argument, L'\\');
+        return pieces.size() == 2 && !pieces[1].empty() &&
+               ConfineDescribedKey(pieces[0].c_str(), Flag(action, L"usefilter"), &key) == RESULT_SUCCESS;
+    }
+    if (name == L"erasefile" || name == L"erasefolder")
+        return place(argument);
+    if (name == L"eraseinivalue")
+        return Split(argument, L'|').size() == 2 && place(Split(argument, L'|')[0]);
+    return false;
+}
+
+} // namespace
+
+// The description that ships: the groups and ids the presets name, each action within the rules.
+TEST(XMLTraceDescription, ShippedDescriptionSuppliesThePresetIdsWithinTheRules)
+{
+    std::wstring path = Text(GetModuleDir()) + L"shipped/XML_TRACEDESTRUCTOR.xml";
+    std::ifstream file(std::string(path.begin(), path.end()), std::ios::binary);
+    ASSERT_TRUE(file.good());
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const TStrW text = DecodeDialogText(bytes.data(), bytes.size());
+    CDescribed described(Text(text));
+    ASSERT_EQ(described.result, RESULT_SUCCESS);
+    EXPECT_EQ(described.Ids(),
+              (std::vector<std::wstring>{
+                  L"AdobeAcrobatReader_RecentFiles", L"AdobeAcrobatReader_TempFiles",
+                  L"AdobePhotoshopAlbum2SE_RecentFiles", L"AdobePhotoshopAlbum2SE_CatalogedFiles",
+                  L"AOLInstantMessenger_TempFiles", L"AOLInstantMessenger_UrlCache",
+                  L"AOLInstantMessenger_DownloadedFiles", L"AOLInstantMessenger_UploadedFiles",
+                  L"AOLInstantMessenger_QuicklaunchLink", L"AOLInstantMessenger_SendToLinks", L"Firefox_Cache",
+                  L"Firefox_History", L"Firefox_RecentDownloads", L"Firefox_Bookmarks", L"Firefox_Cookies",
+                  L"Firefox_FormHistory", L"Firefox_SavedPasswords", L"GoogleDesktopSearch_SearchIndex",
+                  L"GoogleDesktopSearch_History", L"Miranda_TempFiles", L"MSNExplorer_TempFiles",
+                  L"MSNExplorer_Cookies", L"MSNExplorer_History", L"MSNExplorer_ApplicationData",
+                  L"MSNMessenger_TempFiles", L"MSNMessenger_LogFiles", L"MSNToolbar_LogFiles",
+                  L"MSNToolbar_TempFiles", L"MSNToolbar_ApplicationData", L"Shareaza_RecentSearches",
+                  L"Shareaza_TorrentFiles", L"Shareaza_IncompleteFiles", L"Shareaza_CollectionFiles",
+                  L"WebDeToolbar_RecentSearches", L"WindowsMediaPlayer_MRU", L"WindowsMediaPlayer_History",
+                  L"WindowsMediaPlayer_TempFiles", L"WindowsMediaPlayer_Cookies",
+                  L"WindowsMediaPlayer_CurrentDatabase", L"WindowsMediaPlayer_LastScannedFolder",
+                  L"ZoneAlarmPro_Log", L"Mozilla_Bookmarks", L"Netscape_Bookmarks", L"TOnline_History"}));
+    int actions = 0;
+    for (ITraceGroup* group : described.groups.GetGroups()) {
+        // the names of the groups Netscape and TOnline come with their built-in groups
+        if (group->GetName() != L"Netscape" && group->GetName() != L"TOnline") {
+            EXPECT_FALSE(group->GetDisplayName().IsEmpty()) << Text(group->GetName());
+        }
+        for (ITrace* trace : *group->GetTraces())
+            EXPECT_FALSE(trace->GetDisplayName().IsEmpty()) << Text(trace->GetId());
+    }
+    XML::CXMLDocument document;
+    (void)document.Load(Text(text).c_str(), L"/tracedestructor");
+    std::vector<XML::xml_node> pending{document.GetDocument()};
+    while (!pending.empty()) {
+        const XML::xml_node node = pending.back();
+        pending.pop_back();
+        for (uint32_t i = 0; i < node.GetChildCount(); ++i) {
+            const XML::xml_node child = node.GetChild(int32_t(i));
+            if (child.GetType() != XML::node_element)
+                continue;
+            if (node.GetName() && !wcscmp(node.GetName(), L"actions")) {
+                ++actions;
+                EXPECT_TRUE(Allowed(child)) << Text(TStrW(child.GetName())) << " "
+                                            << Text(TStrW(child.GetChildCount() ? child.GetChild(0).GetValue() : L""));
+            }
+            pending.push_back(child);
+        }
+    }
+    EXPECT_GT(actions, 44);
 }
