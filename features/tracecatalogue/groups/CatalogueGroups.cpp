@@ -2,6 +2,7 @@
 #include "features/tracecatalogue/groups/CatalogueGroups.h"
 #include "features/tracecatalogue/explorer/TraceExplorer.h"
 #include "features/tracecatalogue/iexplorer/TraceIExplorer.h"
+#include "features/tracecatalogue/kazaa/TraceKazaa.h"
 #include "features/tracecatalogue/mozilla/TraceMozilla.h"
 #include "features/tracecatalogue/opera/TraceOpera.h"
 #include "features/tracecatalogue/windows/TraceWindows.h"
@@ -18,8 +19,11 @@ void CreateCatalogueGroups(CAllTraceApplicationGroups& groups)
     groups.AddGroup(new CTraceGroupIExplorer);
     groups.AddGroup(new CTraceGroupWordPad);
     groups.AddGroup(new CTraceGroupMSPaint);
+    groups.AddGroup(new CTraceGroupKazaa);
+    groups.AddGroup(new CTraceGroupKazaaLite);
     groups.AddGroup(new CTraceGroupMozilla);
     groups.AddGroup(new CTraceGroupOpera);
+    groups.AddGroup(new CTraceGroupRealPlayer);
     // the described groups follow the built-in ones
     (void)LoadXMLGroups(groups);
 }
