@@ -1,9 +1,11 @@
 // The built-in groups of the trace catalogue.
 #include "features/tracecatalogue/groups/CatalogueGroups.h"
+#include "features/tracecatalogue/aol/TraceAOL.h"
 #include "features/tracecatalogue/explorer/TraceExplorer.h"
 #include "features/tracecatalogue/iexplorer/TraceIExplorer.h"
 #include "features/tracecatalogue/kazaa/TraceKazaa.h"
 #include "features/tracecatalogue/mozilla/TraceMozilla.h"
+#include "features/tracecatalogue/netscape/TraceNetscape.h"
 #include "features/tracecatalogue/opera/TraceOpera.h"
 #include "features/tracecatalogue/windows/TraceWindows.h"
 #include "features/tracecatalogue/windowsxp/TraceWindowsXP.h"
@@ -19,11 +21,14 @@ void CreateCatalogueGroups(CAllTraceApplicationGroups& groups)
     groups.AddGroup(new CTraceGroupIExplorer);
     groups.AddGroup(new CTraceGroupWordPad);
     groups.AddGroup(new CTraceGroupMSPaint);
+    groups.AddGroup(new CTraceGroupAOL);
     groups.AddGroup(new CTraceGroupKazaa);
     groups.AddGroup(new CTraceGroupKazaaLite);
     groups.AddGroup(new CTraceGroupMozilla);
+    groups.AddGroup(new CTraceGroupNetscape);
     groups.AddGroup(new CTraceGroupOpera);
     groups.AddGroup(new CTraceGroupRealPlayer);
+    groups.AddGroup(new CTraceGroupTOnline);
     // the described groups follow the built-in ones
     (void)LoadXMLGroups(groups);
 }

@@ -19,7 +19,7 @@ TEST(CatalogueGroups, ControllerCreatesTheGroupsInCatalogueOrder)
         groups.push_back(group->GetName().GetBuffer());
     for (ITrace* trace : controller.GetAllTraces())
         ids.push_back(trace->GetId().GetBuffer());
-    EXPECT_EQ(groups, (std::vector<std::wstring>{L"Windows", L"WindowsXP", L"Explorer", L"IExplorer", L"WordPad", L"MSPaint", L"Kazaa", L"KazaaLite", L"Mozilla", L"Opera", L"RealPlayer"}));
+    EXPECT_EQ(groups, (std::vector<std::wstring>{L"Windows", L"WindowsXP", L"Explorer", L"IExplorer", L"WordPad", L"MSPaint", L"AOL", L"Kazaa", L"KazaaLite", L"Mozilla", L"Netscape", L"Opera", L"RealPlayer", L"TOnline"}));
     EXPECT_EQ(ids, (std::vector<std::wstring>{
                        L"Windows_TempFiles", L"Windows_Recycler", L"Windows_SwapFile", L"Windows_MessengerService",
                        L"Windows_UselessFiles", L"Windows_Prefetch", L"Windows_AdCache",
@@ -29,15 +29,18 @@ TEST(CatalogueGroups, ControllerCreatesTheGroupsInCatalogueOrder)
                        L"Explorer_RecentlyRunAppsStartMenu", L"Explorer_OpenSaveMRU", L"Explorer_NetworkMapMRU", L"IExplorer_Cookies", L"IExplorer_History", L"IExplorer_Cache",
                        L"IExplorer_OfflineWebPages", L"IExplorer_Forms", L"IExplorer_Passwords",
                        L"IExplorer_DontStoreEncryptedPages", L"IExplorer_RestoreHomepage",
-                       L"WordPad_MRU", L"MSPaint_MRU",
+                       L"WordPad_MRU", L"MSPaint_MRU", L"AOL_History", L"AOL_Cache", L"AOL_Cookies",
                        L"Kazaa_SearchField", L"Kazaa_DownloadedFiles", L"Kazaa_PlayLists", L"Kazaa_UselessFiles",
                        L"Kazaa_Cache", L"Kazaa_Cookies", L"Kazaa_History", L"KazaaLite_SearchField",
                        L"KazaaLite_DownloadedFiles", L"KazaaLite_PlayLists", L"KazaaLite_Cache", L"KazaaLite_Cookies",
                        L"KazaaLite_History", L"Mozilla_Cache", L"Mozilla_Cookies",
                        L"Mozilla_History", L"Mozilla_MRUDownload", L"Mozilla_HomepageProtector",
-                       L"Mozilla_SavedPasswords", L"Opera_Cache", L"Opera_Cookies",
+                       L"Mozilla_SavedPasswords", L"Netscape_Cache", L"Netscape_Cookies",
+                       L"Netscape_History", L"Netscape_MRUDownload", L"Netscape_HomepageProtector",
+                       L"Netscape_SavedPasswords", L"Netscape_Temp", L"Opera_Cache", L"Opera_Cookies",
                        L"Opera_History", L"Opera_HomepageProtector",
-                       L"RealPlayer_MRU", L"RealPlayer_History", L"RealPlayer_Cookies"}));
+                       L"RealPlayer_MRU", L"RealPlayer_History", L"RealPlayer_Cookies", L"TOnline_Cache",
+                       L"TOnline_Cookies"}));
     // every trace and group has its texts in the shipped table
     for (ITrace* trace : controller.GetAllTraces())
         EXPECT_FALSE(trace->GetDisplayName().IsEmpty()) << trace->GetId().GetBuffer();

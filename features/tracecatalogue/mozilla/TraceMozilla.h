@@ -28,13 +28,13 @@ public:
     static TStrW GetMozillaProfilesFolder();
     // The GRE's "CurrentVersion" parsed; 0 when absent or unparsable.
     static int GetGreVersion(int* major, int* minor);
+    // The prefs.js text as the executor would write it back (ANSI, so every byte of a single-byte
+    // code page comes back as read); false when the file cannot be read.
+    static bool LoadPrefs(const wchar_t* path, std::wstring* text);
 
 protected:
     // Every file of that name (case-insensitive) below the folder, at any depth.
     void FindFiles(const wchar_t* folder, const wchar_t* name, TArray<TStrW>& files);
-    // The prefs.js text as the executor would write it back (ANSI, so every byte of a single-byte
-    // code page comes back as read); false when the file cannot be read.
-    static bool LoadPrefs(const wchar_t* path, std::wstring* text);
 };
 
 class CTraceMozillaCache : public CTraceMozilla {
