@@ -51,7 +51,11 @@ TStrW CTraceAOL::GetApplicationPath()
 
 TStrW CTraceAOL::GetApplicationFolder()
 {
-    return GetRegistryFolder(kAOLKey, L"AppPath");
+    TStrW folder = GetRegistryFolder(kAOLKey, L"AppPath");
+    // a value that ends in '\' already would leave an empty last component
+    if (!folder.IsEmpty())
+        NormalizePath(folder, 0, 1);
+    return folder;
 }
 
 int CTraceAOL::GetVersion(int* major, int* minor)
