@@ -6,6 +6,7 @@
 #include "features/tracecatalogue/kazaa/TraceKazaa.h"
 #include "features/tracecatalogue/mozilla/TraceMozilla.h"
 #include "features/tracecatalogue/netscape/TraceNetscape.h"
+#include "features/tracecatalogue/office/TraceOffice.h"
 #include "features/tracecatalogue/opera/TraceOpera.h"
 #include "features/tracecatalogue/windows/TraceWindows.h"
 #include "features/tracecatalogue/windowsxp/TraceWindowsXP.h"
@@ -26,6 +27,7 @@ void CreateCatalogueGroups(CAllTraceApplicationGroups& groups)
     groups.AddGroup(new CTraceGroupKazaaLite);
     groups.AddGroup(new CTraceGroupMozilla);
     groups.AddGroup(new CTraceGroupNetscape);
+    groups.AddGroup(new CTraceGroupOffice);
     groups.AddGroup(new CTraceGroupOpera);
     groups.AddGroup(new CTraceGroupRealPlayer);
     groups.AddGroup(new CTraceGroupTOnline);

@@ -19,7 +19,7 @@ TEST(CatalogueGroups, ControllerCreatesTheGroupsInCatalogueOrder)
         groups.push_back(group->GetName().GetBuffer());
     for (ITrace* trace : controller.GetAllTraces())
         ids.push_back(trace->GetId().GetBuffer());
-    EXPECT_EQ(groups, (std::vector<std::wstring>{L"Windows", L"WindowsXP", L"Explorer", L"IExplorer", L"WordPad", L"MSPaint", L"AOL", L"Kazaa", L"KazaaLite", L"Mozilla", L"Netscape", L"Opera", L"RealPlayer", L"TOnline"}));
+    EXPECT_EQ(groups, (std::vector<std::wstring>{L"Windows", L"WindowsXP", L"Explorer", L"IExplorer", L"WordPad", L"MSPaint", L"AOL", L"Kazaa", L"KazaaLite", L"Mozilla", L"Netscape", L"Office", L"Opera", L"RealPlayer", L"TOnline"}));
     EXPECT_EQ(ids, (std::vector<std::wstring>{
                        L"Windows_TempFiles", L"Windows_Recycler", L"Windows_SwapFile", L"Windows_MessengerService",
                        L"Windows_UselessFiles", L"Windows_Prefetch", L"Windows_AdCache",
@@ -37,7 +37,9 @@ TEST(CatalogueGroups, ControllerCreatesTheGroupsInCatalogueOrder)
                        L"Mozilla_History", L"Mozilla_MRUDownload", L"Mozilla_HomepageProtector",
                        L"Mozilla_SavedPasswords", L"Netscape_Cache", L"Netscape_Cookies",
                        L"Netscape_History", L"Netscape_MRUDownload", L"Netscape_HomepageProtector",
-                       L"Netscape_SavedPasswords", L"Netscape_Temp", L"Opera_Cache", L"Opera_Cookies",
+                       L"Netscape_SavedPasswords", L"Netscape_Temp", L"Office_WordMRU", L"Office_ExcelMRU",
+                       L"Office_PowerPointMRU", L"Office_AccessMRU", L"Office_OutlookTempAttachments",
+                       L"Office_OutlookMRUSearches", L"Opera_Cache", L"Opera_Cookies",
                        L"Opera_History", L"Opera_HomepageProtector",
                        L"RealPlayer_MRU", L"RealPlayer_History", L"RealPlayer_Cookies", L"TOnline_Cache",
                        L"TOnline_Cookies"}));
