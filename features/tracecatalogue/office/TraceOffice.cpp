@@ -43,11 +43,6 @@ TStrW ApplicationKey(int version, const wchar_t* application, const wchar_t* res
     return key;
 }
 
-bool IsInstalledVersion(int version)
-{
-    return version >= 9 && version <= 99;
-}
-
 // A process of that program file name runs.
 bool IsProgramRunning(const wchar_t* file)
 {
@@ -106,6 +101,12 @@ int CTraceOffice::GetOfficeVersion(const wchar_t* application)
     if (version.IsEmpty() || !ParseVersion(version, &major, &minor))
         return 0;
     return major;
+}
+
+BOOL CTraceOffice::IsApplicationInstalled(const wchar_t* application)
+{
+    const int version = GetOfficeVersion(application);
+    return version >= 9 && version <= 99 ? TRUE : FALSE;
 }
 
 int CTraceOffice::GetFirstOfficeVersion()
@@ -253,36 +254,6 @@ int CTraceOffice::EraseWordOrExcel(bool word)
     if (EraseRegistryValue(OpenFindKey(version, application, L"Open"), L"Value"))
         result = 1;
     return EraseRegistryValue(OpenFindKey(version, application, L"Save As"), L"Value") ? 1 : result;
-}
-
-BOOL CTraceOfficeWordMRU::IsInstalled()
-{
-    return IsInstalledVersion(GetOfficeVersion(L"Word")) ? TRUE : FALSE;
-}
-
-BOOL CTraceOfficeExcelMRU::IsInstalled()
-{
-    return IsInstalledVersion(GetOfficeVersion(L"Excel")) ? TRUE : FALSE;
-}
-
-BOOL CTraceOfficePowerPointMRU::IsInstalled()
-{
-    return IsInstalledVersion(GetOfficeVersion(L"PowerPoint")) ? TRUE : FALSE;
-}
-
-BOOL CTraceOfficeAccessMRU::IsInstalled()
-{
-    return IsInstalledVersion(GetOfficeVersion(L"Access")) ? TRUE : FALSE;
-}
-
-BOOL CTraceOfficeOutlookTempAttachments::IsInstalled()
-{
-    return IsInstalledVersion(GetOfficeVersion(L"Outlook")) ? TRUE : FALSE;
-}
-
-BOOL CTraceOfficeOutlookMRUSearches::IsInstalled()
-{
-    return IsInstalledVersion(GetOfficeVersion(L"Outlook")) ? TRUE : FALSE;
 }
 
 int CTraceOfficePowerPointMRU::Erase()

@@ -30,6 +30,8 @@ public:
     // Erases the files of Office's recent-files folder (the folders stay); RESULT_NOT_INSTALLED
     // without Office, 0 without a recent-files folder name.
     int EraseOfficeRecentFolder();
+    // The application is found at a version from 9 to 99.
+    static BOOL IsApplicationInstalled(const wchar_t* application);
 
 protected:
     // The list of the application's automation server emptied and the server quit: 0, 10 when
@@ -43,42 +45,42 @@ protected:
 class CTraceOfficeWordMRU : public CTraceOffice {
 public:
     TStrW GetName() override { return TStrW(L"WordMRU"); }
-    BOOL IsInstalled() override;
+    BOOL IsInstalled() override { return IsApplicationInstalled(L"Word"); }
     int Erase() override { return EraseWordOrExcel(true); }
 };
 
 class CTraceOfficeExcelMRU : public CTraceOffice {
 public:
     TStrW GetName() override { return TStrW(L"ExcelMRU"); }
-    BOOL IsInstalled() override;
+    BOOL IsInstalled() override { return IsApplicationInstalled(L"Excel"); }
     int Erase() override { return EraseWordOrExcel(false); }
 };
 
 class CTraceOfficePowerPointMRU : public CTraceOffice {
 public:
     TStrW GetName() override { return TStrW(L"PowerPointMRU"); }
-    BOOL IsInstalled() override;
+    BOOL IsInstalled() override { return IsApplicationInstalled(L"PowerPoint"); }
     int Erase() override;
 };
 
 class CTraceOfficeAccessMRU : public CTraceOffice {
 public:
     TStrW GetName() override { return TStrW(L"AccessMRU"); }
-    BOOL IsInstalled() override;
+    BOOL IsInstalled() override { return IsApplicationInstalled(L"Access"); }
     int Erase() override;
 };
 
 class CTraceOfficeOutlookTempAttachments : public CBrowserTraceIEImpl<CTraceOffice> {
 public:
     TStrW GetName() override { return TStrW(L"OutlookTempAttachments"); }
-    BOOL IsInstalled() override;
+    BOOL IsInstalled() override { return IsApplicationInstalled(L"Outlook"); }
     int Erase() override { return EraseIECache(); }
 };
 
 class CTraceOfficeOutlookMRUSearches : public CTraceOffice {
 public:
     TStrW GetName() override { return TStrW(L"OutlookMRUSearches"); }
-    BOOL IsInstalled() override;
+    BOOL IsInstalled() override { return IsApplicationInstalled(L"Outlook"); }
     int Erase() override;
 };
 
