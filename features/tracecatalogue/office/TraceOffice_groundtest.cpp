@@ -206,7 +206,7 @@ TEST(GroundOffice, VersionsFromProgramFilesOrCurVer)
         EXPECT_EQ(CTraceOffice::GetOfficeVersion(row.application), row.version) << row.application;
     EXPECT_EQ(CTraceOffice::GetFirstOfficeVersion(), 11);
 
-    // no winword.exe: the ProgID's CurVer, else not installed
+    // no winword.exe: not installed
     const std::wstring word = std::wstring(kAppPaths) + L"winword.exe";
     RegDeleteKeyW(HKEY_LOCAL_MACHINE, word.c_str());
     ASSERT_TRUE(DeleteFileW(Ground::Backslash(kProgram + L"winword.exe").c_str()));
@@ -216,6 +216,10 @@ TEST(GroundOffice, VersionsFromProgramFilesOrCurVer)
     EXPECT_EQ(CTraceOffice::GetOfficeVersion(L"Word"), 0);
     EXPECT_FALSE(trace->IsInstalled());
     EXPECT_EQ(RealRun(trace), RESULT_NOT_INSTALLED);
+    // a program file without a version resource: the ProgID's CurVer, its number after the last '.'
+    ASSERT_TRUE(Ground::WriteFile(kProgram + L"winword.exe", ""));
+    ASSERT_TRUE(Ground::PutString(HKEY_LOCAL_MACHINE, word, nullptr, Ground::Backslash(kProgram + L"winword.exe").c_str()));
+    EXPECT_EQ(CTraceOffice::GetOfficeVersion(L"Word"), 0);
     ASSERT_TRUE(Ground::PutString(HKEY_LOCAL_MACHINE, L"Software\\Classes\\Word.Application\\CurVer", nullptr,
                                   L"Word.Application.11"));
     EXPECT_EQ(CTraceOffice::GetOfficeVersion(L"Word"), 11);
@@ -268,36 +272,60 @@ TEST(GroundOffice, ExcelThroughItsOwnIdsAndAMissingSaveListGivesOne)
                            Value(L"11.0\\Common\\Open Find\\Microsoft Excel\\Settings\\Open\\File Name MRU", L"Value")));
 }
 
+// A stand-in program that plays the user's open application until the test ends it.
+class CRunningApplication {
+public:
+    explicit CRunningApplication(const std::wstring& program)
+        : m_ready(CreateEventW(nullptr, TRUE, FALSE, OfficeStandin::kReadyEvent)),
+          m_stop(CreateEventW(nullptr, TRUE, FALSE, OfficeStandin::kStopEvent))
+    {
+        ResetEvent(m_ready);
+        ResetEvent(m_stop);
+        std::wstring command = L"\"" + Ground::Backslash(program) + L"\" -running \"" + Ground::Backslash(kMarker) +
+                               L"\"";
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof(startup);
+        if (CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &m_process)) {
+            HANDLE either[] = {m_ready, m_process.hProcess};
+            m_started = WaitForMultipleObjects(2, either, FALSE, 60000) == WAIT_OBJECT_0;
+        }
+    }
+    ~CRunningApplication()
+    {
+        SetEvent(m_stop);
+        if (m_process.hProcess) {
+            WaitForSingleObject(m_process.hProcess, 60000);
+            CloseHandle(m_process.hProcess);
+            CloseHandle(m_process.hThread);
+        }
+        CloseHandle(m_ready);
+        CloseHandle(m_stop);
+    }
+    bool Started() const { return m_started; }
+
+private:
+    HANDLE m_ready, m_stop;
+    PROCESS_INFORMATION m_process = {};
+    bool m_started = false;
+};
+
 TEST(GroundOffice, RunningWordIsNeitherQuitNorTouched)
 {
     GROUND_REQUIRE_PRIVATE_PREFIX();
-    HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, OfficeStandin::kReadyEvent);
-    HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, OfficeStandin::kStopEvent);
-    std::wstring command = L"\"" + Ground::Backslash(kProgram + L"winword.exe") + L"\" -running \"" +
-                           Ground::Backslash(kMarker) + L"\"";
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process = {};
-    ASSERT_TRUE(CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
-    ASSERT_EQ(WaitForSingleObject(ready, 60000), WAIT_OBJECT_0);
-
-    WriteList(kWordList, 2);
-    const std::string listBefore = Ground::ReadFile(kWordList);
-    const std::string callsBefore = Ground::ReadFile(kCallLog);
-    Put(L"11.0\\Word\\Recent File List", L"File1");
-    COffice office;
-    EXPECT_EQ(RealRun(office.Find(L"Office_WordMRU")), 1); // its save list went in the first run
-    EXPECT_EQ(Ground::ReadFile(kCallLog), callsBefore) << "no server was created";
-    EXPECT_EQ(Ground::ReadFile(kWordList), listBefore);
-    EXPECT_EQ(Ground::ReadFile(kMarker), "unsaved");
-    EXPECT_FALSE(Ground::KeyExists(HKEY_CURRENT_USER, kOffice + L"11.0\\Word\\Recent File List"));
-
-    SetEvent(stop);
-    EXPECT_EQ(WaitForSingleObject(process.hProcess, 60000), WAIT_OBJECT_0);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
-    CloseHandle(ready);
-    CloseHandle(stop);
+    {
+        CRunningApplication word(kProgram + L"winword.exe");
+        ASSERT_TRUE(word.Started());
+        WriteList(kWordList, 2);
+        const std::string listBefore = Ground::ReadFile(kWordList);
+        const std::string callsBefore = Ground::ReadFile(kCallLog);
+        Put(L"11.0\\Word\\Recent File List", L"File1");
+        COffice office;
+        EXPECT_EQ(RealRun(office.Find(L"Office_WordMRU")), 1); // its save list went in the first run
+        EXPECT_EQ(Ground::ReadFile(kCallLog), callsBefore) << "no server was created";
+        EXPECT_EQ(Ground::ReadFile(kWordList), listBefore);
+        EXPECT_EQ(Ground::ReadFile(kMarker), "unsaved");
+        EXPECT_FALSE(Ground::KeyExists(HKEY_CURRENT_USER, kOffice + L"11.0\\Word\\Recent File List"));
+    }
 }
 
 TEST(GroundOffice, WordDataSettingsOnlyFromOffice11)
