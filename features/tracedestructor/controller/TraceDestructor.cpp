@@ -3,8 +3,10 @@
 #include "core/base/Result.h"
 #include "core/resources/StringTable.h"
 #include "features/tracecatalogue/groups/CatalogueGroups.h"
+#include "features/tracedestructor/controller/BrowserWatch.h"
 #include "features/tracedestructor/erase/DialogStation.h"
 #include "features/tracedestructor/erase/EraseTracesDlg.h"
+#include "features/tracedestructor/porndetection/PornDetection.h"
 #include "features/tracedestructor/servants/TraceServantEraseInfo.h"
 #include "product/feature/Feature.h"
 #include "product/framework/Product.h"
@@ -16,6 +18,7 @@ namespace Velmorak {
 CTraceDestructor::CTraceDestructor() : m_panel(m_config)
 {
     (void)m_cancelFlag.Create(kCancelTraceDestructionMapping, sizeof(uint32_t)); // the run reads it; none: never raised
+    m_browserSeen = IsBrowserRunning();
 }
 
 CTraceDestructor::~CTraceDestructor() = default;
@@ -135,6 +138,47 @@ int CTraceDestructor::DestroyTraces(HWND owner, BOOL automatic, const TArray<ITr
     default:
         return RESULT_ERROR;
     }
+}
+
+void CTraceDestructor::SetCancelFlag(LONG value)
+{
+    if (m_cancelFlag.Data())
+        InterlockedExchange(static_cast<volatile LONG*>(m_cancelFlag.Data()), value);
+}
+
+void CTraceDestructor::AutoDestroyOnBrowserExit()
+{
+    const BOOL running = IsBrowserRunning();
+    if (running == m_browserSeen)
+        return;
+    m_browserSeen = running;
+    if (running) {
+        if (m_config.GetAutoDestroyOnBrowserExit())
+            SetCancelFlag(1);
+        return;
+    }
+    DestroyOnBrowserExit();
+}
+
+void CTraceDestructor::DestroyOnBrowserExit()
+{
+    SetCancelFlag(0);
+    if (!m_config.GetAutoDestroyOnBrowserExit())
+        return;
+    if (m_config.GetAutoDestroyOnBrowserExitIfPornDetected() && !PornDetection::HasAdultSites())
+        return;
+    CProduct* product = GetProductObject();
+    const TStrW guardName = (product ? product->GetID() : TStrW()) + L"ITD_IsActive";
+    CBrowserExitGuard guard;
+    if (!guard.Take(guardName))
+        return; // another instance offers or runs it
+    if (ShowCountdown(LoadStringTableText(L"IDS_ASK_AUTODESTROY_BROWSER_EXIT"), 10, TRUE,
+                      L"ITD_AutoDestroyOnBrowserExit", 0) != TRUE)
+        return;
+    // these browsers keep their files open while any of their processes lives
+    (void)EndProgramInThisSession(L"mozilla.exe");
+    (void)EndProgramInThisSession(L"netscp.exe");
+    (void)DestroySelected(nullptr, TRUE); // the run shows its own outcome
 }
 
 int CTraceDestructor::RegisterConfigPanel(TArray<CConfigPanelTraceDestructor*, CConfigPanelTraceDestructor*>& panels)

@@ -54,9 +54,9 @@ public:
     void LoadTraces() override;
     void GetTracesToErase(TArray<ITrace*, ITrace*>& traces) override;
     int EraseTraces(ITraceServant* servant, const TArray<ITrace*, ITrace*>& traces) override;
-    // The browser watch comes with the feature; until then an automatic run is never stopped
-    // by a browser.
-    void AutoDestroyOnBrowserExit() override {}
+    // The browser watch, called again and again: a browser appearing stops a running automatic
+    // erase; the last one closing offers the erase on browser exit.
+    void AutoDestroyOnBrowserExit() override;
 
     // The executor's per-trace progress, turned into the run's, between the begin and the end
     // of a trace.
@@ -72,6 +72,8 @@ protected:
 
 private:
     int TotalPercent(double tracePercent) const;
+    void DestroyOnBrowserExit();
+    void SetCancelFlag(LONG value);
 
     // before the page, which keeps a reference to it
     CTraceDestructorConfig m_config;
@@ -88,6 +90,8 @@ private:
     // The traces of the erase command while it runs over chosen ones.
     const TArray<ITrace*, ITrace*>* m_only = nullptr;
     int m_initialised = 0;
+    // The browser state of the last watch; a browser open at program start is no news.
+    BOOL m_browserSeen = FALSE;
     CAllTraceApplicationGroups m_groups;
 };
 

@@ -16,7 +16,9 @@
 #include "product/testing/LanguageScope.h"
 #include "tests/ground/Ground.h"
 #include "ui/testing/TestWindows.h"
+#include <shlobj.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -169,6 +171,15 @@ TEST(GroundSetup, Build)
     GROUND_REQUIRE_PRIVATE_PREFIX();
     ASSERT_TRUE(Ground::MakeFolder(Ground::Root()));
     Ground::CDeclaration declaration;
+    declaration.Path(L"ground/"); // the browser helpers' program copies
+    // the erase on browser exit may look into the URL cache, which makes its folders
+    for (int csidl : {CSIDL_INTERNET_CACHE, CSIDL_COOKIES, CSIDL_HISTORY}) {
+        wchar_t folder[MAX_PATH] = {};
+        ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, folder, csidl, TRUE));
+        std::wstring path = folder;
+        std::replace(path.begin(), path.end(), L'\\', L'/');
+        declaration.Path(path.substr(3) + L"/");
+    }
     declaration.Key(L"HKCU\\Software\\GroundTraceController");
     ASSERT_TRUE(declaration.Write());
 }
