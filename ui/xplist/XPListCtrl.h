@@ -1,0 +1,85 @@
+// Zuli::CXPListCtrl: a report list view that draws every row itself, so that one list mixes
+// check-box rows, icon rows, clickable links, headings underlined by a gradient, lines and
+// spacers. It tells its parent about toggled boxes and clicked links with two posted messages,
+// and the keyboard never lands on a row that cannot be selected.
+#pragma once
+#include "ui/controls/CtrlImpl.h"
+#include "ui/controls/ListCtrls.h"
+#include "ui/xplist/HeaderCtrl.h"
+#include <map>
+
+namespace Velmorak::Zuli {
+
+class CXPListCtrl : public CCtrlImpl<CXPListCtrl, CListViewCtrlT<CWnd>> {
+public:
+    enum Kind : int {
+        KIND_CHECK = 0,
+        KIND_CHECKED = 1,
+        KIND_ICON = 2,
+        KIND_LINK = 3,
+        KIND_HEADING = 10,
+        KIND_HEADING_BOTTOM = 12,
+        KIND_LINE = 13,
+        KIND_SPACER = 14,
+    };
+    // Posted to the parent, wParam the list: lParam = new kind << 16 | row.
+    static constexpr UINT WM_XPLIST_TOGGLED = WM_USER + 201;
+    // Posted to the parent, wParam the list: lParam = sub-item << 16 | row.
+    static constexpr UINT WM_XPLIST_LINK = WM_USER + 202;
+
+    CXPListCtrl();
+    ~CXPListCtrl() override;
+    static const wchar_t* ControlClassName() { return WC_LISTVIEWW; }
+
+    // Appends a row and returns its index; a kind 12 heading also gets its line, whose index is
+    // returned. With the spacer flag a heading after other rows gets a spacer row first.
+    int AddItem(int kind, const wchar_t* text, int image = -1, HICON icon = nullptr, bool copyIcon = false,
+                bool disabled = false, bool spacer = false);
+    int GetKind(int row) const;
+    bool IsDisabled(int row) const;
+    bool IsSelectable(int row) const;
+    int GetFocusedRow() const;
+    CHeaderCtrl GetHeader() const;
+    // The cell from LVM_GETSUBITEMRECT, its right edge where the next column begins.
+    RECT GetCellRect(int row, int subItem) const;
+    int GetRowHeight() const { return m_rowHeight; }
+
+    bool ReflectsNotification(int code) override;
+    LRESULT OnPrePaint(int id, NMCUSTOMDRAW* cd) override;
+    LRESULT OnItemPrePaint(int id, NMCUSTOMDRAW* cd) override;
+    LRESULT OnSubItemPrePaint(int id, NMCUSTOMDRAW* cd) override;
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    LPARAM GetData(int row) const;
+    void SetData(int row, LPARAM data);
+    void BuildFonts(HFONT base);
+    void FreeFonts();
+    void DrawRow(HDC dc, int row, int subItem, UINT state, LPARAM data, RECT cell);
+    void DrawLine(HDC dc, int left, int y);
+    RECT GetTextRect(int row, int subItem) const;
+    RECT GetCheckRect(int row) const;
+    int TextLeft(int row, int subItem, int kind) const;
+    bool OnPress(POINT point);
+    void Toggle(int row);
+    void MoveTo(int row, int step);
+    bool OnKey(UINT key);
+
+    HFONT m_normal = nullptr;
+    HFONT m_bold = nullptr;
+    HFONT m_underlined = nullptr;
+    int m_textHeight = 0;
+    int m_rowHeight = 16;
+    int m_iconWidth = 16;
+    int m_indent = 0;
+    int m_gradientPercent = 80;
+    HIMAGELIST m_rowImages = nullptr;
+    HMODULE m_msimg = nullptr;
+    void* m_gradientFill = nullptr;
+    HCURSOR m_hand = nullptr;
+    bool m_hover = false;
+    std::map<int, std::pair<HICON, bool>> m_icons;
+    WORD m_nextId = 0;
+};
+
+} // namespace Velmorak::Zuli

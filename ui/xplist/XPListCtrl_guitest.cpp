@@ -1,0 +1,170 @@
+// The self-drawn list in a real window: keyboard moves that skip rows which cannot be
+// selected, the rows a heading brings, the disabled box, and the messages to the parent, all
+// through the messages the list gets from the system.
+#include "ui/xplist/XPListCtrl.h"
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace Velmorak;
+using namespace Velmorak::Zuli;
+
+namespace {
+
+// The parent records what the list posts to it.
+class CParentWnd : public CWnd {
+public:
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == CXPListCtrl::WM_XPLIST_TOGGLED || message == CXPListCtrl::WM_XPLIST_LINK)
+            m_posted.push_back({message, lParam});
+        return CWnd::OnMessage(message, wParam, lParam);
+    }
+    struct CPosted {
+        UINT message;
+        LPARAM lParam;
+    };
+    std::vector<CPosted> m_posted;
+};
+
+class XPListCtrlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RECT frame = {0, 0, 400, 300};
+        ASSERT_NE(m_parent.Create(nullptr, &frame, L"list", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN),
+                  nullptr);
+        RECT rect = {10, 10, 390, 290};
+        ASSERT_NE(m_list.Create(m_parent.GetHandle(), &rect, nullptr,
+                                WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_NOCOLUMNHEADER | LVS_REPORT),
+                  nullptr);
+        LVCOLUMNW column = {};
+        column.mask = LVCF_WIDTH | LVCF_TEXT;
+        column.cx = 360;
+        column.pszText = const_cast<wchar_t*>(L"");
+        SendMessageW(m_list.GetHandle(), LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+        SendMessageW(m_list.GetHandle(), WM_SETFONT, WPARAM(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+    }
+    void TearDown() override
+    {
+        if (m_parent.GetHandle())
+            DestroyWindow(m_parent.GetHandle());
+    }
+    void Key(UINT key)
+    {
+        SendMessageW(m_list.GetHandle(), WM_KEYDOWN, key, 0);
+        Pump();
+    }
+    void Click(POINT point)
+    {
+        SendMessageW(m_list.GetHandle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
+        SendMessageW(m_list.GetHandle(), WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+        Pump();
+    }
+    // Delivers what the list posted to its parent.
+    void Pump()
+    {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+    }
+    void Focus(int row)
+    {
+        LVITEMW item = {};
+        item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageW(m_list.GetHandle(), LVM_SETITEMSTATE, WPARAM(row), reinterpret_cast<LPARAM>(&item));
+    }
+    POINT CheckBoxCentre(int row)
+    {
+        RECT cell = m_list.GetCellRect(row, 0);
+        // the box starts one row height in and is about a text height wide
+        return POINT{cell.left + m_list.GetRowHeight() + 4, (cell.top + cell.bottom) / 2};
+    }
+
+    CParentWnd m_parent;
+    CXPListCtrl m_list;
+};
+
+} // namespace
+
+TEST_F(XPListCtrlTest, KeyboardSkipsRowsThatCannotBeSelected)
+{
+    // 0 heading(+line 1), 2 check, 3 link, 4 spacer, 5 icon, 6 line, 7 check, 8 link
+    EXPECT_EQ(m_list.AddItem(CXPListCtrl::KIND_HEADING_BOTTOM, L"Heading"), 1);
+    m_list.AddItem(CXPListCtrl::KIND_CHECK, L"first");
+    m_list.AddItem(CXPListCtrl::KIND_LINK, L"www.example.com");
+    m_list.AddItem(CXPListCtrl::KIND_SPACER, nullptr);
+    m_list.AddItem(CXPListCtrl::KIND_ICON, L"icon row");
+    m_list.AddItem(CXPListCtrl::KIND_LINE, nullptr);
+    m_list.AddItem(CXPListCtrl::KIND_CHECKED, L"last");
+    m_list.AddItem(CXPListCtrl::KIND_LINK, L"www.example.org");
+    const struct {
+        const char* name;
+        int from;
+        UINT key;
+        int to;
+    } rows[] = {
+        {"down over link and spacer", 2, VK_DOWN, 5},
+        {"down over line", 5, VK_DOWN, 7},
+        {"down on the last selectable row stays", 7, VK_DOWN, 7},
+        {"up over line", 7, VK_UP, 5},
+        {"up over spacer and link", 5, VK_UP, 2},
+        {"up on the first selectable row stays", 2, VK_UP, 2},
+        {"home is not a heading", 7, VK_HOME, 2},
+        {"end is not a link", 2, VK_END, 7},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Focus(row.from);
+        Key(row.key);
+        EXPECT_EQ(m_list.GetFocusedRow(), row.to);
+    }
+    for (int row : {0, 1, 3, 4, 6, 8})
+        EXPECT_FALSE(m_list.IsSelectable(row)) << row;
+    Focus(3);
+    EXPECT_NE(m_list.GetFocusedRow(), 3) << "the list refuses to focus a link";
+}
+
+TEST_F(XPListCtrlTest, HeadingWithSpacerBringsSpacerHeadingAndLine)
+{
+    EXPECT_EQ(m_list.AddItem(CXPListCtrl::KIND_HEADING_BOTTOM, L"first", -1, nullptr, false, false, true), 1)
+        << "an empty list gets no spacer";
+    m_list.AddItem(CXPListCtrl::KIND_CHECK, L"row");
+    EXPECT_EQ(m_list.AddItem(CXPListCtrl::KIND_HEADING_BOTTOM, L"second", -1, nullptr, false, false, true), 5);
+    EXPECT_EQ(m_list.GetKind(3), CXPListCtrl::KIND_SPACER);
+    EXPECT_EQ(m_list.GetKind(4), CXPListCtrl::KIND_HEADING_BOTTOM);
+    EXPECT_EQ(m_list.GetKind(5), CXPListCtrl::KIND_LINE);
+    EXPECT_EQ(m_list.AddItem(CXPListCtrl::KIND_HEADING, L"third", -1, nullptr, false, false, true), 7);
+    EXPECT_EQ(m_list.GetKind(6), CXPListCtrl::KIND_SPACER);
+}
+
+TEST_F(XPListCtrlTest, BoxesToggleByClickAndSpaceUnlessDisabled)
+{
+    m_list.AddItem(CXPListCtrl::KIND_CHECK, L"enabled");
+    m_list.AddItem(CXPListCtrl::KIND_CHECKED, L"disabled", -1, nullptr, false, true);
+    m_list.AddItem(CXPListCtrl::KIND_LINK, L"www.example.com");
+
+    Click(CheckBoxCentre(0));
+    EXPECT_EQ(m_list.GetKind(0), CXPListCtrl::KIND_CHECKED);
+    Focus(0);
+    Key(VK_SPACE);
+    EXPECT_EQ(m_list.GetKind(0), CXPListCtrl::KIND_CHECK);
+    ASSERT_EQ(m_parent.m_posted.size(), 2u);
+    EXPECT_EQ(m_parent.m_posted[0].message, CXPListCtrl::WM_XPLIST_TOGGLED);
+    EXPECT_EQ(m_parent.m_posted[0].lParam, MAKELPARAM(0, 1));
+    EXPECT_EQ(m_parent.m_posted[1].lParam, MAKELPARAM(0, 0));
+
+    m_parent.m_posted.clear();
+    Click(CheckBoxCentre(1));
+    Focus(1);
+    Key(VK_SPACE);
+    EXPECT_EQ(m_list.GetKind(1), CXPListCtrl::KIND_CHECKED);
+    EXPECT_TRUE(m_parent.m_posted.empty()) << "a disabled box never toggles";
+
+    // a link posts its row when its text is hit, nothing beside the text
+    RECT cell = m_list.GetCellRect(2, 0);
+    Click(POINT{cell.left + m_list.GetRowHeight() + 3, (cell.top + cell.bottom) / 2});
+    Click(POINT{cell.right - 5, (cell.top + cell.bottom) / 2});
+    ASSERT_EQ(m_parent.m_posted.size(), 1u);
+    EXPECT_EQ(m_parent.m_posted[0].message, CXPListCtrl::WM_XPLIST_LINK);
+    EXPECT_EQ(m_parent.m_posted[0].lParam, MAKELPARAM(2, 0));
+}
