@@ -166,6 +166,17 @@ int CXPListCtrl::AddItem(int kind, const wchar_t* text, int image, HICON icon, b
     return row;
 }
 
+std::wstring CXPListCtrl::GetCellText(int row, int subItem) const
+{
+    wchar_t text[256] = {};
+    LVITEMW item = {};
+    item.iSubItem = subItem;
+    item.pszText = text;
+    item.cchTextMax = 256;
+    SendMessageW(m_hWnd, LVM_GETITEMTEXTW, WPARAM(row), reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
 RECT CXPListCtrl::GetCellRect(int row, int subItem) const
 {
     RECT cell = {};
@@ -208,17 +219,12 @@ int CXPListCtrl::TextLeft(int row, int subItem, int kind) const
 RECT CXPListCtrl::GetTextRect(int row, int subItem) const
 {
     RECT cell = GetCellRect(row, subItem);
-    wchar_t text[256] = {};
-    LVITEMW item = {};
-    item.iSubItem = subItem;
-    item.pszText = text;
-    item.cchTextMax = 256;
-    SendMessageW(m_hWnd, LVM_GETITEMTEXTW, WPARAM(row), reinterpret_cast<LPARAM>(&item));
+    const std::wstring text = GetCellText(row, subItem);
     const int kind = GetKind(row);
     HDC dc = GetDC(m_hWnd);
     HGDIOBJ old = SelectObject(dc, kind == KIND_LINK ? m_underlined : kind >= KIND_HEADING ? m_bold : m_normal);
     SIZE size = {};
-    GetTextExtentPoint32W(dc, text, int(wcslen(text)), &size);
+    GetTextExtentPoint32W(dc, text.c_str(), int(text.size()), &size);
     SelectObject(dc, old);
     ReleaseDC(m_hWnd, dc);
     RECT rect = cell;
@@ -269,12 +275,8 @@ void CXPListCtrl::DrawRow(HDC dc, int row, int subItem, UINT state, LPARAM data,
     const bool focused = (state & CDIS_FOCUS) || (SendMessageW(m_hWnd, LVM_GETITEMSTATE, WPARAM(row), LVIS_FOCUSED) &
                                                    LVIS_FOCUSED);
     FillRect(dc, &cell, GetSysColorBrush(COLOR_WINDOW));
-    wchar_t text[256] = {};
-    LVITEMW item = {};
-    item.iSubItem = subItem;
-    item.pszText = text;
-    item.cchTextMax = 256;
-    SendMessageW(m_hWnd, LVM_GETITEMTEXTW, WPARAM(row), reinterpret_cast<LPARAM>(&item));
+    const std::wstring cellText = GetCellText(row, subItem);
+    const wchar_t* text = cellText.c_str();
     int underline = (cell.bottom + 2 * cell.top - 1) / 3;
     if (*text) {
         HGDIOBJ old = SelectObject(dc, kind == KIND_LINK                                     ? m_underlined

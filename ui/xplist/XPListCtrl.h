@@ -7,6 +7,7 @@
 #include "ui/controls/ListCtrls.h"
 #include "ui/xplist/HeaderCtrl.h"
 #include <map>
+#include <string>
 
 namespace Velmorak::Zuli {
 
@@ -52,6 +53,8 @@ public:
 
 private:
     LPARAM GetData(int row) const;
+    // Up to 255 characters of the cell.
+    std::wstring GetCellText(int row, int subItem) const;
     void SetData(int row, LPARAM data);
     void BuildFonts(HFONT base);
     void FreeFonts();
