@@ -69,6 +69,8 @@ TEST_F(DetectedSitesDialog, SitesJoinPerTickWhilePicturesCycle)
     CSitesDriver driver({
         [&](CDlgPornDetectionDisplay& dialog) {
             const std::pair<int, int> now(dialog.GetImageIndex(), Rows(dialog));
+            if (now.second == 0)
+                return false; // a look before the dialog's first fill (a loaded machine) tells nothing
             if (seen.empty()) {
                 render = dialog.GetRenderSize();
                 drawn = dialog.GetDrawnSize();
