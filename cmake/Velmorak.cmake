@@ -146,3 +146,13 @@ function(velmorak_test_string_table target table)
   enable_language(RC)
   target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
 endfunction()
+
+# Tests that move the screen's mouse pointer, or whose windows react to where it is, share one
+# display: they run one at a time so that one never hovers over the other's window.
+function(velmorak_pointer_tests)
+  foreach(_entry IN LISTS ARGN)
+    if(TEST ${_entry})
+      set_property(TEST ${_entry} APPEND PROPERTY RESOURCE_LOCK screen_pointer)
+    endif()
+  endforeach()
+endfunction()
