@@ -8,6 +8,13 @@
 #include "features/tracedestructor/erase/DialogStation.h"
 #include "features/tracedestructor/presets/TracePresets.h"
 #include "features/tracedestructor/servants/TraceServantDebugTrace.h"
+#include "features/tracedestructor/settings/TraceDestructorConfig.h"
+#include "features/tracedestructor/sitesdlg/DlgPornDetectionDisplay.h"
+#include "core/threads/MessagePump.h"
+#include "core/threads/Thread.h"
+#include "product/ui/UI.h"
+#include "product/ui/WaitDlg.h"
+#include <memory>
 #include "ui/units/DialogUnits.h"
 #include <string>
 #include <vector>
@@ -20,6 +27,34 @@ const wchar_t kTracePresetValue[] = L"TracePreset";
 namespace {
 
 const wchar_t kBrowserCacheTrace[] = L"IExplorer_Cache";
+const wchar_t kAskDetectionKey[] = L"ITD_AskPornDetection";
+
+CTraceDestructorMainDlg::DetectionScan g_detectionScan = &PornDetection::RunDetection;
+
+// A full scan walks the whole cache for up to its time budget; the dialog's thread keeps its
+// windows alive meanwhile.
+class CScanThread : public CThread<CScanThread> {
+public:
+    explicit CScanThread(PornDetection::CDetectionArgs& args) : m_args(args) {}
+    void ThreadMain() { g_detectionScan(m_args); }
+
+private:
+    PornDetection::CDetectionArgs& m_args;
+};
+
+void RunOnWorkerThread(PornDetection::CDetectionArgs& args)
+{
+    CScanThread thread(args);
+    if (!thread.Start(THREAD_PRIORITY_NORMAL)) {
+        g_detectionScan(args); // no thread to spare: the scan is bounded, run it here
+        return;
+    }
+    while (thread.IsRunning()) {
+        (void)MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        PumpMessages();
+    }
+    thread.Close();
+}
 
 struct CNamedControl {
     const wchar_t* name;
@@ -39,17 +74,17 @@ const CNamedControl kControls[] = {
     {L"CtrlRemoveTracePreset", CTraceDestructorMainDlg::ID_REMOVE_PRESET},
 };
 
-// Sets the flag for the time of a preset's ticks and clears it only when it set it.
-class CPresetApplication {
+// Sets a flag for a while (a preset's ticks, the detection) and clears it only when it set it.
+class CFlagScope {
 public:
-    explicit CPresetApplication(int& flag) : m_flag(flag), m_set(!flag) { m_flag = 1; }
-    ~CPresetApplication()
+    explicit CFlagScope(int& flag) : m_flag(flag), m_set(!flag) { m_flag = 1; }
+    ~CFlagScope()
     {
         if (m_set)
             m_flag = 0;
     }
-    CPresetApplication(const CPresetApplication&) = delete;
-    CPresetApplication& operator=(const CPresetApplication&) = delete;
+    CFlagScope(const CFlagScope&) = delete;
+    CFlagScope& operator=(const CFlagScope&) = delete;
 
 private:
     int& m_flag;
@@ -83,6 +118,7 @@ void CTraceDestructorMainDlg::RegisterStandardActions()
 {
     RegisterAction(L"DoEraseTracesDlg", &CTraceDestructorMainDlg::DoEraseTracesDlg);
     RegisterAction(L"DebugTraces", &CTraceDestructorMainDlg::DebugTraces);
+    RegisterAction(L"ShowPornDetectionDialog", &CTraceDestructorMainDlg::ShowPornDetectionDialog);
     RegisterAction(L"OnTracePresetChange", &CTraceDestructorMainDlg::OnTracePresetChange);
     RegisterAction(L"AddTracePreset", &CTraceDestructorMainDlg::AddTracePreset);
     RegisterAction(L"RemoveTracePreset", &CTraceDestructorMainDlg::RemoveTracePreset);
@@ -102,6 +138,7 @@ BOOL CTraceDestructorMainDlg::OnInitDialog()
 {
     m_tracePreset.Bind(&m_controller.GetConfig());
     CXMLDialogImpl::OnInitDialog();
+    ShowDetectionButton(FALSE);
     m_list.Fill();
     FillPresets();
     TArray<ITrace*, ITrace*>& traces = m_controller.GetAllTraces();
@@ -110,12 +147,83 @@ BOOL CTraceDestructorMainDlg::OnInitDialog()
     return TRUE;
 }
 
-// The adult-site scan of the detection flag comes with the detection itself; until then the
-// dialog opens on its list.
 void CTraceDestructorMainDlg::OnDialogReady()
 {
     m_list.ListenToAll();
+    if (m_detect && CheckForAdultSites())
+        ShowPornDetectionDialog();
     ::SetFocus(m_list.GetHandle());
+}
+
+CTraceDestructorMainDlg::DetectionScan CTraceDestructorMainDlg::SetDetectionScan(DetectionScan scan)
+{
+    DetectionScan previous = g_detectionScan;
+    g_detectionScan = scan ? scan : &PornDetection::RunDetection;
+    return previous;
+}
+
+BOOL CTraceDestructorMainDlg::CheckForAdultSites()
+{
+    if (m_controller.GetSettings().GetHidePornDetection())
+        return FALSE;
+    int result = RESULT_FILE_NOTFOUND;
+    PornDetection::CDetectionArgs quick;
+    quick.result = &result;
+    g_detectionScan(quick);
+    return result == 0 ? TRUE : FALSE;
+}
+
+void CTraceDestructorMainDlg::ShowDetectionButton(BOOL show)
+{
+    if (GetToolbar().IsCreated())
+        ShowToolBarButton(GetToolbar().GetToolBarId(), ID_PORN_DETECTION, show);
+}
+
+void CTraceDestructorMainDlg::UpdateDetectionButton()
+{
+    ShowDetectionButton(CheckForAdultSites());
+}
+
+BOOL CTraceDestructorMainDlg::AskAndShowAdultSites(const wchar_t* dontShowKey, int scan)
+{
+    if (m_controller.GetUI()->AskYesNo(LoadStringTableText(L"IDS_ASK_SHOW_PORN"), 0, dontShowKey, 0) != TRUE)
+        return FALSE;
+    if (scan) {
+        m_sites.RemoveAll();
+        m_pictures.RemoveAll();
+        m_addresses.RemoveAll();
+        std::unique_ptr<IWaitDlg> wait(m_controller.GetUI()->CreateWaitDlg(L"", 0, 1));
+        int result = RESULT_FILE_NOTFOUND;
+        PornDetection::CDetectionArgs full;
+        full.sites = &m_sites;
+        full.pictures = &m_pictures;
+        full.addresses = &m_addresses;
+        full.result = &result;
+        RunOnWorkerThread(full);
+    }
+    if (m_pictures.GetCount() == 0)
+        return FALSE;
+    CUIHost parent;
+    parent.CopyFrom(this);
+    parent.GetContext().m_owner = m_hWnd;
+    if (PornDetection::CDlgPornDetectionDisplay::ShowDetectedSites(m_sites, m_pictures, m_addresses, &parent) !=
+        RESULT_SUCCESS)
+        return FALSE;
+    m_detect = 0;
+    return TRUE;
+}
+
+void CTraceDestructorMainDlg::ShowPornDetectionDialog()
+{
+    // the dialog stays usable behind the question, the scan and the sites; a second click
+    // meanwhile would empty the lists under the running scan
+    if (m_detecting)
+        return;
+    CFlagScope detecting(m_detecting);
+    if (AskAndShowAdultSites(kAskDetectionKey, 1))
+        (void)SetNamedTimer(L"DestroyPorn", 100, 1);
+    else
+        UpdateDetectionButton();
 }
 
 void CTraceDestructorMainDlg::OnNamedTimer(const wchar_t* name, int)
@@ -218,7 +326,7 @@ void CTraceDestructorMainDlg::OnTracePresetChange()
         FillPresets(); // the list shows the hand-made ticks again
         return;
     }
-    CPresetApplication applying(m_applyingPreset);
+    CFlagScope applying(m_applyingPreset);
     TArray<TStrW> names;
     CTracePresets presets(m_controller.GetConfig());
     presets.GetNames(names);

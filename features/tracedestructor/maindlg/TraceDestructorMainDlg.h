@@ -4,6 +4,7 @@
 #pragma once
 #include "core/registry/ConfigItem.h"
 #include "features/tracedestructor/maindlg/TraceListCtrl.h"
+#include "features/tracedestructor/porndetection/PornDetection.h"
 #include "ui/xmldialog/XmlDialog.h"
 
 namespace Velmorak {
@@ -34,6 +35,10 @@ public:
     ~CTraceDestructorMainDlg() override;
 
     void SetDetection(int detect) { m_detect = detect; }
+    // The adult-site scan of every dialog (RunDetection unless a test plays the cache); returns
+    // the previous one.
+    using DetectionScan = void (*)(PornDetection::CDetectionArgs& args);
+    static DetectionScan SetDetectionScan(DetectionScan scan);
     CTraceListCtrl& GetList() { return m_list; }
     // The preset the current ticks came from; empty when they were made by hand.
     TStrW GetTracePreset() { return m_tracePreset.ReadEffective(); }
@@ -72,6 +77,13 @@ private:
     void OnTracePresetChange();
     void AddTracePreset();
     void RemoveTracePreset();
+    void ShowPornDetectionDialog();
+    // Adult-site detection: the quick check (nothing while the user hides the detection), the
+    // question and the detected-sites dialog, and the tool-bar button that offers them later.
+    BOOL CheckForAdultSites();
+    void UpdateDetectionButton();
+    BOOL AskAndShowAdultSites(const wchar_t* dontShowKey, int scan);
+    void ShowDetectionButton(BOOL show);
     // The automatic run after the user confirmed the detected sites: the browser cache alone.
     void DestroyPorn();
 
@@ -81,6 +93,10 @@ private:
     CConfigItem<TStrW, kTraceDestructorKey, kTracePresetValue, CONFIG_ITEM_ORDINARY> m_tracePreset;
     int m_applyingPreset = 0;
     int m_detect = 1;
+    int m_detecting = 0;
+    TArray<TStrW> m_sites;
+    TArray<TStrW> m_pictures;
+    TArray<TStrW> m_addresses;
 };
 
 // The modal main dialog over the controller (ShowMainDialog's dialog).

@@ -64,6 +64,12 @@ TEST(GroundMainDialog, DetectedSitesEraseTheBrowserCacheAlone)
         groups.AddGroup(new CTestGroup(L"IExplorer", {[] { return FileTrace(L"Cache", L"cache.dat"); }}));
     });
     ASSERT_EQ(controller.InitGroups(CConfig(kConfig)), RESULT_SUCCESS);
+    // the scan at opening would create the browser's cache files in the prefix; the detection
+    // has tests of its own
+    struct CNoSites {
+        static void Scan(PornDetection::CDetectionArgs& args) { *args.result = RESULT_FILE_NOTFOUND; }
+    };
+    const CTraceDestructorMainDlg::DetectionScan previous = CTraceDestructorMainDlg::SetDetectionScan(&CNoSites::Scan);
     // the user's own choice: the temp files, not the cache
     controller.GetAllTraces()[0]->SetChecked(TRUE);
     controller.GetAllTraces()[1]->SetChecked(FALSE);
@@ -87,4 +93,5 @@ TEST(GroundMainDialog, DetectedSitesEraseTheBrowserCacheAlone)
     EXPECT_EQ(Ground::ReadFile(Fixture(L"temp.tmp")), "temp");
     EXPECT_TRUE(controller.m_questions.empty());
     EXPECT_TRUE(controller.GetAllTraces()[0]->IsChecked());
+    (void)CTraceDestructorMainDlg::SetDetectionScan(previous);
 }

@@ -11,6 +11,7 @@
 #include "features/tracecatalogue/testing/CookiesDetailsDriver.h"
 #include "features/tracecatalogue/testing/TempFilesDetailsDriver.h"
 #include "features/tracecatalogue/windows/TraceWindows.h"
+#include "features/tracedestructor/sitesdlg/SitesDlgTesting.h"
 #include "features/tracedestructor/testing/ListRows.h"
 #include "features/tracedestructor/testing/StepDriver.h"
 #include "features/tracedestructor/testing/TestTraceDestructor.h"
@@ -63,6 +64,34 @@ public:
     TStrW GetBrowserHomepage() override { return TStrW(L"http://browser.example/"); }
 };
 
+// The browser cache the dialog's scans see: nothing, or one adult site with two pictures. The
+// quick check stops at the first hit; a full scan fills the lists.
+struct PlayedCache {
+    static bool& Hits()
+    {
+        static bool hits = false;
+        return hits;
+    }
+    static int& FullScans()
+    {
+        static int scans = 0;
+        return scans;
+    }
+    static void Scan(PornDetection::CDetectionArgs& args)
+    {
+        *args.result = Hits() ? 0 : RESULT_FILE_NOTFOUND;
+        if (!Hits() || !args.sites)
+            return;
+        ++FullScans();
+        (void)args.sites->Add(TStrW(L"adult.example"));
+        for (const wchar_t* name : {L"maindlg_one", L"maindlg_two"}) {
+            (void)args.pictures->Add(
+                TStrW(PornDetection::Testing::WritePicture(name, 40, 30, RGB(200, 80, 40)).c_str()));
+            (void)args.addresses->Add(TStrW((std::wstring(L"http://adult.example/") + name + L".jpg").c_str()));
+        }
+    }
+};
+
 // Groups "Windows" (the real temp-files trace, whose details are a dialog of their own),
 // "Explorer" (A, B; A's erase removes a file), "Mozilla" (the browser bases' details) and
 // "Opera" (X, not installed).
@@ -70,6 +99,8 @@ class MainDialog : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        PlayedCache::Hits() = false;
+        PlayedCache::FullScans() = 0;
         m_controller = std::make_unique<CDialogController>([](CAllTraceApplicationGroups& groups) {
             groups.AddGroup(new CTestGroup(L"Windows", {[] { return new CTraceWindowsTempFiles(); }}));
             groups.AddGroup(new CTestGroup(L"Explorer", {[] {
@@ -84,6 +115,7 @@ protected:
         });
         ASSERT_EQ(m_controller->InitGroups(CConfig(m_key.Path())), RESULT_SUCCESS);
     }
+    void TearDown() override { (void)Dialog::SetDetectionScan(m_previousScan); }
     ITrace* Trace(const wchar_t* id)
     {
         for (ITrace* trace : m_controller->GetAllTraces())
@@ -112,6 +144,7 @@ protected:
     TestWindows::CGdiplusSession m_gdiplus;
     CTestRegistryKey m_key;
     std::unique_ptr<CDialogController> m_controller;
+    Dialog::DetectionScan m_previousScan = Dialog::SetDetectionScan(&PlayedCache::Scan);
 };
 
 HWND List(Dialog& dialog)
@@ -545,4 +578,129 @@ TEST_F(MainDialog, SecondOpeningShowsTheOpenDialog)
         },
         Close(),
     }));
+}
+
+namespace {
+
+HWND ToolBar(Dialog& dialog)
+{
+    return dialog.GetToolbar().IsCreated() ? dialog.GetControlWindow(dialog.GetToolbar().GetToolBarId()) : nullptr;
+}
+
+int DetectionCommand(Dialog& dialog)
+{
+    return dialog.CommandFromControlId(Dialog::ID_PORN_DETECTION);
+}
+
+bool DetectionButtonShown(Dialog& dialog)
+{
+    HWND bar = ToolBar(dialog);
+    const int command = DetectionCommand(dialog);
+    return bar && SendMessageW(bar, TB_COMMANDTOINDEX, WPARAM(command), 0) >= 0 &&
+           SendMessageW(bar, TB_ISBUTTONHIDDEN, WPARAM(command), 0) == 0;
+}
+
+using SitesDriver = PornDetection::Testing::CSitesDriver;
+
+SitesDriver::Step EndSites(INT_PTR code)
+{
+    return [code](PornDetection::CDlgPornDetectionDisplay& sites) {
+        PostMessageW(sites.GetHandle(), WM_COMMAND, code, 0);
+        return true;
+    };
+}
+
+} // namespace
+
+// The scan at opening: without sites, or with the detection hidden, nothing is asked and the
+// button stays hidden; with sites the question comes once, and a No leaves the button that
+// offers the sites later.
+TEST_F(MainDialog, DetectionAtOpeningAsksOnceAndOffersTheButtonOnNo)
+{
+    const struct {
+        bool hits;
+        BOOL hidden;
+        size_t questions;
+        bool button;
+    } cases[] = {{false, FALSE, 0, false}, {true, TRUE, 0, false}, {true, FALSE, 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "hits " << c.hits << ", hidden " << c.hidden);
+        PlayedCache::Hits() = c.hits;
+        m_controller->GetSettings().SetHidePornDetection(c.hidden);
+        m_controller->m_questions.clear();
+        m_controller->m_answers = {FALSE};
+        EXPECT_TRUE(Run({
+            [&](Dialog& dialog) {
+                if (m_controller->m_questions.size() < c.questions)
+                    return false; // the scan at opening has not come yet
+                EXPECT_TRUE(ToolBar(dialog) != nullptr);
+                EXPECT_EQ(DetectionButtonShown(dialog), c.button);
+                return true;
+            },
+            Close(),
+        }));
+        EXPECT_EQ(m_controller->m_questions,
+                  std::vector<std::wstring>(c.questions, Text(L"IDS_ASK_SHOW_PORN")));
+        EXPECT_EQ(PlayedCache::FullScans(), 0) << "a No scans no further";
+    }
+}
+
+// Yes and OK in the detected-sites dialog: after the full scan the automatic erase takes the
+// browser cache alone, without a question, though another trace is ticked.
+TEST_F(MainDialog, ConfirmedSitesEraseTheBrowserCache)
+{
+    int cacheErased = 0;
+    int tempErased = 0;
+    m_controller = std::make_unique<CDialogController>([&](CAllTraceApplicationGroups& groups) {
+        groups.AddGroup(new CTestGroup(L"Windows", {[&] {
+                                           return new CTestTrace(L"Temp", TRUE, [&](CTestTrace&) {
+                                               ++tempErased;
+                                               return RESULT_SUCCESS;
+                                           });
+                                       }}));
+        groups.AddGroup(new CTestGroup(L"IExplorer", {[&] {
+                                           return new CTestTrace(L"Cache", TRUE, [&](CTestTrace&) {
+                                               ++cacheErased;
+                                               return RESULT_SUCCESS;
+                                           });
+                                       }}));
+    });
+    ASSERT_EQ(m_controller->InitGroups(CConfig(m_key.Path())), RESULT_SUCCESS);
+    m_controller->GetAllTraces()[0]->SetChecked(TRUE);
+    PlayedCache::Hits() = true;
+    m_controller->m_answers = {TRUE};
+    SitesDriver sites({EndSites(IDOK)});
+    EXPECT_TRUE(Run({
+        [&](Dialog&) { return cacheErased > 0 && !CEraseDialogDriver::FindDialog(); },
+        Close(),
+    }));
+    EXPECT_TRUE(sites.Done());
+    EXPECT_EQ(m_controller->m_questions, std::vector<std::wstring>{Text(L"IDS_ASK_SHOW_PORN")});
+    EXPECT_EQ(PlayedCache::FullScans(), 1);
+    EXPECT_GT(cacheErased, 0);
+    EXPECT_EQ(tempErased, 0) << "the user's own ticks wait for an erase the user starts";
+}
+
+// The tool-bar button asks again; closing the sites without OK erases nothing and leaves the
+// button while the cache still holds the sites.
+TEST_F(MainDialog, DetectionButtonAsksAgainAndCancelKeepsIt)
+{
+    PlayedCache::Hits() = true;
+    m_controller->m_answers = {FALSE};
+    SitesDriver sites({EndSites(IDCANCEL)});
+    EXPECT_TRUE(Run({
+        [&](Dialog& dialog) {
+            if (m_controller->m_questions.size() != 1 || !DetectionButtonShown(dialog))
+                return false;
+            m_controller->m_answers = {TRUE};
+            PostMessageW(dialog.GetHandle(), WM_COMMAND, MAKEWPARAM(DetectionCommand(dialog), BN_CLICKED),
+                         reinterpret_cast<LPARAM>(ToolBar(dialog)));
+            return true;
+        },
+        [&](Dialog& dialog) { return sites.Done() && DetectionButtonShown(dialog); },
+        Close(),
+    }));
+    EXPECT_EQ(m_controller->m_questions, std::vector<std::wstring>(2, Text(L"IDS_ASK_SHOW_PORN")));
+    EXPECT_EQ(PlayedCache::FullScans(), 1);
+    EXPECT_FALSE(CEraseDialogDriver::FindDialog());
 }
