@@ -18,6 +18,7 @@
 #include "features/tracedestructor/testing/TestTraces.h"
 #include "product/testing/LanguageScope.h"
 #include "ui/testing/TestWindows.h"
+#include <atomic>
 #include <commctrl.h>
 #include <gtest/gtest.h>
 #include <memory>
@@ -77,11 +78,25 @@ struct PlayedCache {
         static int scans = 0;
         return scans;
     }
+    // While set, a full scan waits for it to be signalled: the dialog is then behind the scan.
+    static HANDLE& Hold()
+    {
+        static HANDLE hold = nullptr;
+        return hold;
+    }
+    static std::atomic<int>& StartedScans()
+    {
+        static std::atomic<int> started{0};
+        return started;
+    }
     static void Scan(PornDetection::CDetectionArgs& args)
     {
         *args.result = Hits() ? 0 : RESULT_FILE_NOTFOUND;
         if (!Hits() || !args.sites)
             return;
+        ++StartedScans();
+        if (Hold())
+            (void)WaitForSingleObject(Hold(), 20000);
         ++FullScans();
         (void)args.sites->Add(TStrW(L"adult.example"));
         for (const wchar_t* name : {L"maindlg_one", L"maindlg_two"}) {
@@ -101,6 +116,7 @@ protected:
     {
         PlayedCache::Hits() = false;
         PlayedCache::FullScans() = 0;
+        PlayedCache::StartedScans() = 0;
         m_controller = std::make_unique<CDialogController>([](CAllTraceApplicationGroups& groups) {
             groups.AddGroup(new CTestGroup(L"Windows", {[] { return new CTraceWindowsTempFiles(); }}));
             groups.AddGroup(new CTestGroup(L"Explorer", {[] {
@@ -703,4 +719,34 @@ TEST_F(MainDialog, DetectionButtonAsksAgainAndCancelKeepsIt)
     EXPECT_EQ(m_controller->m_questions, std::vector<std::wstring>(2, Text(L"IDS_ASK_SHOW_PORN")));
     EXPECT_EQ(PlayedCache::FullScans(), 1);
     EXPECT_FALSE(CEraseDialogDriver::FindDialog());
+}
+
+// A click on the button while the scan runs behind the wait dialog neither asks again nor
+// starts a second scan over the same lists.
+TEST_F(MainDialog, DetectionButtonWaitsForTheRunningScan)
+{
+    PlayedCache::Hits() = true;
+    PlayedCache::Hold() = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    m_controller->m_answers = {TRUE, TRUE};
+    SitesDriver sites({EndSites(IDCANCEL)});
+    EXPECT_TRUE(Run({
+        [&](Dialog& dialog) {
+            if (PlayedCache::StartedScans() != 1)
+                return false;
+            PostMessageW(dialog.GetHandle(), WM_COMMAND, MAKEWPARAM(DetectionCommand(dialog), BN_CLICKED),
+                         reinterpret_cast<LPARAM>(ToolBar(dialog)));
+            return true;
+        },
+        [&](Dialog&) {
+            // the click above came before this tick
+            SetEvent(PlayedCache::Hold());
+            return true;
+        },
+        [&](Dialog&) { return sites.Done(); },
+        Close(),
+    }));
+    CloseHandle(PlayedCache::Hold());
+    PlayedCache::Hold() = nullptr;
+    EXPECT_EQ(m_controller->m_questions, std::vector<std::wstring>{Text(L"IDS_ASK_SHOW_PORN")});
+    EXPECT_EQ(PlayedCache::StartedScans(), 1);
 }
