@@ -143,6 +143,8 @@ protected:
     {
         ASSERT_EQ(SetCurrentLanguage(L"EN"), RESULT_SUCCESS);
         m_host.SetProduct(&m_product);
+        // the panels follow the real pointer: a test before may have left it over a button
+        SetCursorPos(0, 0);
     }
     CLayoutBaseUnitScope m_units{8};
     TestWindows::CGdiplusSession m_gdiplus;
