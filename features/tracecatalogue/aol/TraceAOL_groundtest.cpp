@@ -22,19 +22,6 @@ const wchar_t kVersionsKey[] = L"SOFTWARE\\TOnline\\T-Online_Software_5\\Version
 const wchar_t kBaseKey[] = L"SOFTWARE\\TOnline\\T-Online_Software_5\\Basis-Software";
 const wchar_t kCopasKey[] = L"SOFTWARE\\T-Online\\Copas";
 
-std::wstring Text(const TStrW& text)
-{
-    return text.GetBuffer() ? std::wstring(text.GetBuffer()) : std::wstring();
-}
-
-std::wstring ShellFolder(int csidl)
-{
-    wchar_t path[MAX_PATH] = {};
-    if (!SHGetSpecialFolderPathW(nullptr, path, csidl, TRUE))
-        return std::wstring();
-    return Text(MakeSlashDirectoryPath(path));
-}
-
 std::wstring CommonOrganize()
 {
     return ShellFolder(CSIDL_COMMON_APPDATA) + L"AOL/C_AOL 9.0/Organize/";

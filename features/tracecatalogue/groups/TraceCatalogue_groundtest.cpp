@@ -32,6 +32,7 @@
 #include <vector>
 
 using namespace Velmorak;
+using Velmorak::GroundRuns::Text;
 using Ground::Root;
 
 namespace {
@@ -43,11 +44,6 @@ const wchar_t kServices[] = L"System\\CurrentControlSet\\Services\\";
 std::wstring G(const wchar_t* relative)
 {
     return Root() + relative;
-}
-
-std::wstring Text(const TStrW& text)
-{
-    return text.GetBuffer() ? std::wstring(text.GetBuffer()) : std::wstring();
 }
 
 void Put(HKEY root, const std::wstring& key, const wchar_t* name, const wchar_t* text)

@@ -23,19 +23,6 @@ const wchar_t kProduct[] = L"Software/GroundIExplorer";
 const std::wstring kIE = L"Software\\Microsoft\\Internet Explorer\\";
 const wchar_t kFormId[] = L"e161255a-37c3-11d2-bcaa-00c04fd929db";
 
-std::wstring Text(const TStrW& text)
-{
-    return text.GetBuffer() ? std::wstring(text.GetBuffer()) : std::wstring();
-}
-
-std::wstring ShellFolder(int csidl)
-{
-    wchar_t path[MAX_PATH] = {};
-    if (!SHGetSpecialFolderPathW(nullptr, path, csidl, TRUE))
-        return std::wstring();
-    return Text(MakeSlashDirectoryPath(path));
-}
-
 std::wstring StoreKey()
 {
     std::vector<BYTE> info(512);

@@ -22,11 +22,6 @@ const wchar_t kLocalContent[] = L"SOFTWARE\\Kazaa\\LocalContent";
 const wchar_t kRealKey[] = L"SOFTWARE\\RealNetworks\\";
 const wchar_t kLists[] = L"Software\\RealNetworks\\RealPlayer\\6.0\\Preferences\\";
 
-std::wstring Text(const TStrW& text)
-{
-    return text.GetBuffer() ? std::wstring(text.GetBuffer()) : std::wstring();
-}
-
 std::wstring G(const wchar_t* relative)
 {
     return Ground::Root() + relative;

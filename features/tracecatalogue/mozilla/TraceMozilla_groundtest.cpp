@@ -18,11 +18,6 @@ namespace {
 const wchar_t kProduct[] = L"Software/GroundMozilla";
 const wchar_t kGre[] = L"Software\\mozilla.org\\GRE";
 
-std::wstring Text(const TStrW& text)
-{
-    return text.GetBuffer() ? std::wstring(text.GetBuffer()) : std::wstring();
-}
-
 std::wstring AppData()
 {
     return Text(MakeSlashDirectoryPath(GetUserApplicationDataDir()));

@@ -22,11 +22,6 @@ const wchar_t kNetscape6Key[] = L"Software\\Netscape\\Netscape 6";
 const wchar_t kMainKey[] = L"Software\\Netscape\\Netscape\\7.2 (en)\\Main";
 const std::wstring kProgram = L"C:/ground/Netscape/";
 
-std::wstring Text(const TStrW& text)
-{
-    return text.GetBuffer() ? std::wstring(text.GetBuffer()) : std::wstring();
-}
-
 std::wstring AppData()
 {
     return Text(MakeSlashDirectoryPath(GetUserApplicationDataDir()));

@@ -27,11 +27,6 @@ const std::wstring kMarker = L"C:/ground/unsaved-marker.txt";
 const std::wstring kOffice = L"Software\\Microsoft\\Office\\";
 const wchar_t kAppPaths[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\";
 
-std::wstring Text(const TStrW& text)
-{
-    return text.GetBuffer() ? std::wstring(text.GetBuffer()) : std::wstring();
-}
-
 std::wstring OfficeData()
 {
     return Text(MakeSlashDirectoryPath(GetUserApplicationDataDir())) + L"Microsoft/Office/";

@@ -18,11 +18,6 @@ namespace {
 
 const wchar_t kProduct[] = L"Software/GroundOpera";
 
-std::wstring Text(const TStrW& text)
-{
-    return text.GetBuffer() ? std::wstring(text.GetBuffer()) : std::wstring();
-}
-
 std::wstring P(const wchar_t* relative)
 {
     return Text(MakeSlashDirectoryPath(GetUserApplicationDataDir())) + L"Opera/Opera/profile/" + relative;

@@ -9,12 +9,28 @@
 #include "features/tracedestructor/testing/ListRows.h"
 #include "features/tracedestructor/testing/TestTraces.h"
 #include "ui/testing/TestForm.h"
+#include "core/files/Path.h"
 #include <commctrl.h>
+#include <shlobj.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 namespace Velmorak::GroundRuns {
+
+inline std::wstring Text(const TStrW& text)
+{
+    return text.GetBuffer() ? std::wstring(text.GetBuffer()) : std::wstring();
+}
+
+// A shell folder in '/' form with its final '/', or empty.
+inline std::wstring ShellFolder(int csidl)
+{
+    wchar_t path[MAX_PATH] = {};
+    if (!SHGetSpecialFolderPathW(nullptr, path, csidl, TRUE))
+        return std::wstring();
+    return Text(MakeSlashDirectoryPath(path));
+}
 
 inline std::vector<std::wstring> DryRun(ITrace* trace)
 {

@@ -21,11 +21,6 @@ namespace {
 const wchar_t kProduct[] = L"Software/GroundXmlProduct";
 const wchar_t kKey[] = L"Software\\GroundXml";
 
-std::wstring Text(const TStrW& text)
-{
-    return text.GetBuffer() ? std::wstring(text.GetBuffer()) : std::wstring();
-}
-
 std::wstring AppData(const wchar_t* relative = L"")
 {
     return Text(MakeSlashDirectoryPath(GetUserApplicationDataDir())) + relative;
