@@ -276,6 +276,8 @@ int EraseFolderEntries(ITraceServant* servant, const wchar_t* folderText, const 
                        const TArray<TStrW>& keepMasks)
 {
     const TStrW folder = MakeSlashDirectoryPath(folderText);
+    if (!IsAbsoluteDrivePath(folder))
+        return RESULT_SUCCESS;
     CFindFile find;
     WIN32_FIND_DATAW entry;
     if (!find.FindFirst(MakeBackslashPath(folder + Text(mask)), entry))
@@ -298,6 +300,12 @@ int EraseFolderEntries(ITraceServant* servant, const wchar_t* folderText, const 
             return step;
     } while (find.FindNext(entry));
     return result;
+}
+
+TStrW AbsoluteOrEmpty(const wchar_t* path)
+{
+    const TStrW slashed = MakeSlashPath(path);
+    return IsAbsoluteDrivePath(slashed) ? slashed : TStrW();
 }
 
 } // namespace Velmorak

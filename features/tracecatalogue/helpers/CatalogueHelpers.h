@@ -48,7 +48,13 @@ TStrW FindExePath(const wchar_t* fileName, const wchar_t* applicationName, const
 // Erases the entries of the folder that match the mask, except those whose name matches one of
 // the keep-masks: a folder whole through EraseFolder(path, 0), anything else through EraseFile.
 // Not recursive. 0, or the last nonzero executor result; RESULT_USER_CANCELED ends the walk.
+// A folder that is not absolute (an empty base, a relative value) is not walked: it would be
+// the current folder.
 int EraseFolderEntries(ITraceServant* servant, const wchar_t* folder, const wchar_t* mask,
                        const TArray<TStrW>& keepMasks);
+
+// The path in '/' form when it names a place on a local drive by itself, else empty: paths read
+// from the registry or built on an empty base must never resolve against the current folder.
+TStrW AbsoluteOrEmpty(const wchar_t* path);
 
 } // namespace Velmorak

@@ -1,0 +1,246 @@
+// The traces of the file-sharing and download-manager groups.
+#include "features/tracecatalogue/filesharing/TraceFileSharing.h"
+#include "core/files/IniFile.h"
+#include "core/files/Path.h"
+#include "core/registry/UserFolders.h"
+#include "features/tracecatalogue/helpers/CatalogueHelpers.h"
+
+namespace Velmorak {
+
+namespace {
+
+const wchar_t kAresTransfers[] = L"___ARESTRA___*";
+const wchar_t kSpeedBitMachine[] = L"HKEY_LOCAL_MACHINE/SOFTWARE/SpeedBit/Download Accelerator/";
+const wchar_t kGetRightUser[] = L"HKEY_CURRENT_USER/Software/Headlight/GetRight/";
+
+// The file below the program folder, or empty when there is no program folder.
+TStrW InFolder(const TStrW& folder, const wchar_t* name)
+{
+    return folder.IsEmpty() ? TStrW() : folder + name;
+}
+
+} // namespace
+
+void CTraceGroupAresGalaxy::CreateTraces()
+{
+    AddTrace(new CTraceAresGalaxySearchHistory);
+    AddTrace(new CTraceAresGalaxyDownloads);
+    AddTrace(new CTraceAresGalaxyTransfer);
+}
+
+void CTraceGroupAzureus::CreateTraces()
+{
+    AddTrace(new CTraceAzureusStatistics);
+}
+
+void CTraceGroupBitTorrentPlusPlus::CreateTraces()
+{
+    AddTrace(new CTraceBitTorrentPlusPlusHistory);
+    AddTrace(new CTraceBitTorrentPlusPlusUncompletedDownloads);
+    AddTrace(new CTraceBitTorrentPlusPlusDownloads);
+}
+
+void CTraceGroupDownLoadAcceleratorPlus::CreateTraces()
+{
+    AddTrace(new CTraceDownloadAcceleratorPlusLog);
+    AddTrace(new CTraceDownloadAcceleratorPlusDownloadMRU);
+    AddTrace(new CTraceDownloadAcceleratorPlusTemp);
+    AddTrace(new CTraceDownloadAcceleratorPlusListDownloadFolders);
+    AddTrace(new CTraceDownloadAcceleratorPlusLastUrl);
+}
+
+void CTraceGroupeMule::CreateTraces()
+{
+    AddTrace(new CTraceeMuleSearchHistory);
+    AddTrace(new CTraceeMuleStatistics);
+    AddTrace(new CTraceeMuleDownloads);
+    AddTrace(new CTraceeMuleUncompleteDownloads);
+}
+
+void CTraceGroupGetRight::CreateTraces()
+{
+    AddTrace(new CTraceGetRightHistory);
+    AddTrace(new CTraceGetRightCookies);
+}
+
+TStrW CTraceAresGalaxy::GetApplicationPath()
+{
+    return AbsoluteOrEmpty(FindExePath(L"ares.exe", L"ares"));
+}
+
+TStrW CTraceAresGalaxy::GetSharedFolder()
+{
+    return InFolder(GetApplicationFolder(), L"My Shared Folder/");
+}
+
+int CTraceAresGalaxySearchHistory::Erase()
+{
+    (void)EraseRegistryKey(L"HKEY_CURRENT_USER/Software/Ares/Search.History/");
+    return 0;
+}
+
+int CTraceAresGalaxyDownloads::Erase()
+{
+    // the entries of unfinished transfers belong to the Transfer trace
+    TArray<TStrW> transfers;
+    transfers.Add(TStrW(kAresTransfers));
+    (void)EraseFolderEntries(this, GetSharedFolder(), L"*.*", transfers);
+    return 0;
+}
+
+int CTraceAresGalaxyTransfer::Erase()
+{
+    return EraseMatchingEntries(GetSharedFolder(), kAresTransfers, 0);
+}
+
+TStrW CTraceAzureus::GetApplicationPath()
+{
+    return AbsoluteOrEmpty(FindExePath(L"azureus.exe", L"Azureus"));
+}
+
+int CTraceAzureusStatistics::Erase()
+{
+    const TStrW appData = AbsoluteOrEmpty(MakeSlashDirectoryPath(GetUserApplicationDataDir()));
+    if (!appData.IsEmpty())
+        (void)EraseFolder(appData + L"Azureus/azureus.statistics/", 0);
+    return 0;
+}
+
+TStrW CTraceBitTorrentPlusPlus::GetApplicationPath()
+{
+    // an empty answer is asked again: the program may be installed while the catalogue lives
+    if (m_applicationPath.IsEmpty())
+        m_applicationPath = AbsoluteOrEmpty(FindExePath(L"bt++.exe", L"BitTorrent++"));
+    return m_applicationPath;
+}
+
+int CTraceBitTorrentPlusPlus::WipeProgramSubfolder(const wchar_t* name)
+{
+    const TStrW folder = InFolder(GetApplicationFolder(), name);
+    if (!folder.IsEmpty())
+        (void)EraseFolder(folder, 1);
+    return 0;
+}
+
+TStrW CTraceDownloadAcceleratorPlus::GetApplicationPath()
+{
+    return AbsoluteOrEmpty(GetRegistryPathValue(L"HKEY_LOCAL_MACHINE/Software/SpeedBit/Download Accelerator/",
+                                                L"Exelocation"));
+}
+
+int CTraceDownloadAcceleratorPlusLog::Erase()
+{
+    return EraseMatchingEntries(GetApplicationFolder(), L"*.log", 0);
+}
+
+int CTraceDownloadAcceleratorPlusDownloadMRU::Erase()
+{
+    (void)EraseRegistryKey(L"HKEY_LOCAL_MACHINE/SOFTWARE/SpeedBit/Download Accelerator/FileList/");
+    (void)EraseRegistryKey(L"HKEY_CURRENT_USER/SOFTWARE/SpeedBit/Download Accelerator/HistoryCombo/");
+    (void)EraseRegistryValue(kSpeedBitMachine, L"HistoryCImported");
+    return 0;
+}
+
+int CTraceDownloadAcceleratorPlusTemp::Erase()
+{
+    // the executor refuses an empty, relative or protected folder (a drive root, the profile)
+    (void)EraseFolder(GetRegistryPathValue(kSpeedBitMachine, L"TempDirectory"), 0);
+    return 0;
+}
+
+int CTraceDownloadAcceleratorPlusListDownloadFolders::Erase()
+{
+    (void)EraseRegistryKey(L"HKEY_LOCAL_MACHINE/Software/SpeedBit/Download Accelerator/Category/");
+    return 0;
+}
+
+int CTraceDownloadAcceleratorPlusLastUrl::Erase()
+{
+    (void)EraseRegistryValue(L"HKEY_LOCAL_MACHINE/Software/SpeedBit/Download Accelerator/NoTrigger/", L"LastURL");
+    return 0;
+}
+
+TStrW CTraceeMule::GetApplicationPath()
+{
+    return AbsoluteOrEmpty(FindExePath(L"emule.exe", L"emule"));
+}
+
+TStrW CTraceeMule::GetSettingsFile()
+{
+    return InFolder(GetApplicationFolder(), L"config/preferences.ini");
+}
+
+TStrW CTraceeMule::GetSettingsFolder(const wchar_t* key)
+{
+    const TStrW file = GetSettingsFile();
+    if (file.IsEmpty())
+        return TStrW();
+    TStrW folder = CIniFile(file).GetString(L"eMule", key);
+    if (!folder.IsEmpty())
+        NormalizePath(folder, 0, 1);
+    return folder;
+}
+
+int CTraceeMuleSearchHistory::Erase()
+{
+    const TStrW folder = GetApplicationFolder();
+    if (!folder.IsEmpty())
+        (void)EraseFile(folder + L"config/AC_SearchStrings.dat");
+    return 0;
+}
+
+int CTraceeMuleStatistics::Erase()
+{
+    // written past the executor, so only a real run may change the file; without a program the
+    // profile function would fall back to a file in the Windows folder
+    const TStrW file = GetSettingsFile();
+    if (!file.IsEmpty() && !IsSimulation())
+        (void)WritePrivateProfileSectionW(L"Statistics", nullptr, MakeBackslashPath(file));
+    return 0;
+}
+
+int CTraceeMuleDownloads::Erase()
+{
+    (void)EraseFolder(GetSettingsFolder(L"IncomingDir"), 1);
+    return 0;
+}
+
+int CTraceeMuleUncompleteDownloads::Erase()
+{
+    (void)EraseFolder(GetSettingsFolder(L"TempDir"), 1);
+    const TStrW folder = GetApplicationFolder();
+    if (!folder.IsEmpty()) {
+        (void)EraseFile(folder + L"downloads.txt");
+        (void)EraseFile(folder + L"downloads.bak");
+    }
+    return 0;
+}
+
+TStrW CTraceGetRight::GetApplicationPath()
+{
+    const TStrW found = AbsoluteOrEmpty(FindExePath(L"getright.exe", nullptr));
+    if (IsExistingFile(found))
+        return found;
+    // the program file need not exist: the installed test then answers no
+    const TStrW folder = AbsoluteOrEmpty(GetRegistryFolder(L"HKEY_LOCAL_MACHINE/SOFTWARE/Headlight/GetRight/",
+                                                           L"Installdir"));
+    return InFolder(folder, L"getright.exe");
+}
+
+int CTraceGetRightHistory::Erase()
+{
+    (void)EraseRegistryKey((TStrW(kGetRightUser) + L"TypedURLs/"));
+    (void)EraseRegistryKey((TStrW(kGetRightUser) + L"MRU/"));
+    const TStrW folder = GetApplicationFolder();
+    if (!folder.IsEmpty())
+        (void)EraseFile(folder + L"GetRight.hst");
+    return 0;
+}
+
+int CTraceGetRightCookies::Erase()
+{
+    (void)EraseRegistryKey((TStrW(kGetRightUser) + L"CookieWebForm/"));
+    return 0;
+}
+
+} // namespace Velmorak

@@ -1,0 +1,88 @@
+// The run every application trace's erase test makes: the trace through the logging executor
+// (its lines compared with the expected table, nothing may change), through the counting one,
+// then for real; the answer is what the real run changed in the watched folders and keys.
+#pragma once
+#include "features/tracecatalogue/testing/GroundRuns.h"
+#include "tests/ground/Ground.h"
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace Velmorak::GroundRuns {
+
+// The folders ('/' form, final '/') and keys ("HKCU\..." or "HKLM\...") a test watches.
+struct CWatched {
+    std::vector<std::wstring> folders;
+    std::vector<std::wstring> keys;
+
+    Ground::CSnapshot Take() const
+    {
+        Ground::CSnapshot snapshot;
+        for (const std::wstring& folder : folders)
+            Ground::AddFolder(snapshot, folder);
+        for (const std::wstring& key : keys) {
+            const bool user = key.compare(0, 5, L"HKCU\\") == 0;
+            Ground::AddKey(snapshot, user ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE, key.substr(5), key.substr(0, 5));
+        }
+        return snapshot;
+    }
+};
+
+// The dry-run lines of the logging executor.
+inline std::wstring FileLine(const std::wstring& path)
+{
+    return L"EraseFile(\"" + path + L"\")";
+}
+
+inline std::wstring FolderLine(const std::wstring& path, int keepFolders)
+{
+    return L"EraseFolder(\"" + path + L"\"," + std::to_wstring(keepFolders) + L")";
+}
+
+inline std::wstring KeyLine(const std::wstring& key)
+{
+    return L"EraseRegistryKey(\"" + key + L"\")";
+}
+
+inline std::wstring ValueLine(const std::wstring& key, const std::wstring& name)
+{
+    return L"EraseRegistryValue(\"" + key + L"\",\"" + name + L"\")";
+}
+
+// Fixture entries below a base: a name ending in '/' is a folder, any other a small file.
+inline void MakeEntries(const std::wstring& base, std::initializer_list<const wchar_t*> relatives)
+{
+    for (const wchar_t* relative : relatives) {
+        const std::wstring path = base + relative;
+        if (path.back() == L'/')
+            ASSERT_TRUE(Ground::MakeFolder(path)) << testing::PrintToString(path);
+        else
+            ASSERT_TRUE(Ground::WriteFile(path, "F")) << testing::PrintToString(path);
+    }
+}
+
+inline std::vector<std::wstring> SortedLines(std::vector<std::wstring> lines)
+{
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// linesInAnyOrder: for traces that walk a folder, whose entries come in the file system's order.
+inline std::vector<std::wstring> ErasedFor(const CWatched& watched, ITrace* trace,
+                                           const std::vector<std::wstring>& expectedLines,
+                                           bool linesInAnyOrder = false)
+{
+    const Ground::CSnapshot before = watched.Take();
+    const std::vector<std::wstring> lines = DryRun(trace);
+    if (linesInAnyOrder)
+        EXPECT_EQ(SortedLines(lines), SortedLines(expectedLines)) << Text(trace->GetId());
+    else
+        EXPECT_EQ(lines, expectedLines) << Text(trace->GetId());
+    (void)CountSteps(trace);
+    EXPECT_EQ(Ground::Differences(before, watched.Take()), std::vector<std::wstring>())
+        << Text(trace->GetId()) << ": the dry runs change nothing";
+    EXPECT_EQ(RealRun(trace), 0) << Text(trace->GetId());
+    return SortedLines(Ground::Differences(before, watched.Take()));
+}
+
+} // namespace Velmorak::GroundRuns
