@@ -34,11 +34,6 @@ void Register(const wchar_t* exe, const std::wstring& path)
     ASSERT_TRUE(Ground::PutString(HKEY_LOCAL_MACHINE, kAppPaths + exe, nullptr, Ground::Backslash(path).c_str()));
 }
 
-void Put(HKEY root, const std::wstring& key, const wchar_t* name, const std::wstring& value = L"x")
-{
-    ASSERT_TRUE(Ground::PutString(root, key, name, value.c_str())) << testing::PrintToString(key);
-}
-
 const char kPreferences[] = "[eMule]\r\nNick=ground\r\nIncomingDir=C:\\ground\\eMule\\Incoming\r\n"
                             "TempDir=C:\\ground\\eMule\\Temp\r\n[Statistics]\r\nTotalDownloadedBytes=5\r\n"
                             "[Other]\r\nKeep=1\r\n";
@@ -66,8 +61,8 @@ TEST(GroundSetup, Build)
                   L"My Shared Folder/___ARESTRA___movie.avi", L"My Shared Folder/___ARESTRA___part/",
                   L"My Shared Folder/___ARESTRA___part/chunk"});
     Register(L"ares.exe", kAres + L"ares.exe");
-    Put(HKEY_CURRENT_USER, L"Software\\Ares\\Search.History\\audio", L"1");
-    Put(HKEY_CURRENT_USER, L"Software\\Ares", L"Keep");
+    PutText(HKEY_CURRENT_USER, L"Software\\Ares\\Search.History\\audio", L"1");
+    PutText(HKEY_CURRENT_USER, L"Software\\Ares", L"Keep");
 
     MakeEntries(L"C:/ground/Azureus/", {L"", L"azureus.exe"});
     Register(L"azureus.exe", L"C:/ground/Azureus/azureus.exe");
@@ -80,17 +75,17 @@ TEST(GroundSetup, Build)
 
     MakeEntries(kDap, {L"", L"dap.exe", L"dap.log", L"error.log", L"dap.ini", L"logs/", L"logs/old.log"});
     MakeEntries(kDapTemp, {L"", L"x.tmp", L"sub/", L"sub/y.tmp"});
-    Put(HKEY_LOCAL_MACHINE, kSpeedBit, L"Exelocation", L"\"C:\\ground\\DAP\\dap.exe\"");
-    Put(HKEY_LOCAL_MACHINE, kSpeedBit, L"TempDirectory", L"C:\\ground\\DAPTemp");
-    Put(HKEY_LOCAL_MACHINE, kSpeedBit, L"HistoryCImported");
-    Put(HKEY_LOCAL_MACHINE, kSpeedBit, L"Keep");
-    Put(HKEY_LOCAL_MACHINE, kSpeedBit + L"\\FileList", L"1");
-    Put(HKEY_LOCAL_MACHINE, kSpeedBit + L"\\Category\\Music", L"Folder");
-    Put(HKEY_LOCAL_MACHINE, kSpeedBit + L"\\NoTrigger", L"LastURL", L"http://example.com/a.zip");
-    Put(HKEY_LOCAL_MACHINE, kSpeedBit + L"\\NoTrigger", L"Keep");
-    Put(HKEY_LOCAL_MACHINE, kSpeedBit + L"\\Keep", L"Keep");
-    Put(HKEY_CURRENT_USER, kSpeedBit + L"\\HistoryCombo", L"1");
-    Put(HKEY_CURRENT_USER, kSpeedBit, L"Keep");
+    PutText(HKEY_LOCAL_MACHINE, kSpeedBit, L"Exelocation", L"\"C:\\ground\\DAP\\dap.exe\"");
+    PutText(HKEY_LOCAL_MACHINE, kSpeedBit, L"TempDirectory", L"C:\\ground\\DAPTemp");
+    PutText(HKEY_LOCAL_MACHINE, kSpeedBit, L"HistoryCImported");
+    PutText(HKEY_LOCAL_MACHINE, kSpeedBit, L"Keep");
+    PutText(HKEY_LOCAL_MACHINE, kSpeedBit + L"\\FileList", L"1");
+    PutText(HKEY_LOCAL_MACHINE, kSpeedBit + L"\\Category\\Music", L"Folder");
+    PutText(HKEY_LOCAL_MACHINE, kSpeedBit + L"\\NoTrigger", L"LastURL", L"http://example.com/a.zip");
+    PutText(HKEY_LOCAL_MACHINE, kSpeedBit + L"\\NoTrigger", L"Keep");
+    PutText(HKEY_LOCAL_MACHINE, kSpeedBit + L"\\Keep", L"Keep");
+    PutText(HKEY_CURRENT_USER, kSpeedBit + L"\\HistoryCombo", L"1");
+    PutText(HKEY_CURRENT_USER, kSpeedBit, L"Keep");
 
     MakeEntries(kEMule, {L"", L"emule.exe", L"downloads.txt", L"downloads.bak", L"downloads.keep", L"config/",
                    L"config/AC_SearchStrings.dat", L"config/AC_ServerMetURLs.dat", L"Incoming/",
@@ -100,11 +95,11 @@ TEST(GroundSetup, Build)
     Register(L"emule.exe", kEMule + L"emule.exe");
 
     MakeEntries(kGetRight, {L"", L"GetRight.hst", L"GetRight.ini"});
-    Put(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Headlight\\GetRight", L"Installdir", L"C:\\ground\\GetRight");
-    Put(HKEY_CURRENT_USER, L"Software\\Headlight\\GetRight\\TypedURLs", L"url1");
-    Put(HKEY_CURRENT_USER, L"Software\\Headlight\\GetRight\\MRU", L"1");
-    Put(HKEY_CURRENT_USER, L"Software\\Headlight\\GetRight\\CookieWebForm", L"c");
-    Put(HKEY_CURRENT_USER, L"Software\\Headlight\\GetRight\\Settings", L"Keep");
+    PutText(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Headlight\\GetRight", L"Installdir", L"C:\\ground\\GetRight");
+    PutText(HKEY_CURRENT_USER, L"Software\\Headlight\\GetRight\\TypedURLs", L"url1");
+    PutText(HKEY_CURRENT_USER, L"Software\\Headlight\\GetRight\\MRU", L"1");
+    PutText(HKEY_CURRENT_USER, L"Software\\Headlight\\GetRight\\CookieWebForm", L"c");
+    PutText(HKEY_CURRENT_USER, L"Software\\Headlight\\GetRight\\Settings", L"Keep");
 
     Ground::CDeclaration declared;
     declared.Path(L"ground/");
@@ -158,9 +153,9 @@ TEST(GroundFileSharing, GetRightThroughInstalldirNeedsItsProgramFile)
     EXPECT_EQ(Text(trace->GetApplicationPath()), kGetRight + L"getright.exe");
     EXPECT_FALSE(trace->IsInstalled());
     // a relative folder is no folder at all
-    Put(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Headlight\\GetRight", L"Installdir", L"GetRight");
+    PutText(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Headlight\\GetRight", L"Installdir", L"GetRight");
     EXPECT_EQ(Text(trace->GetApplicationPath()), L"");
-    Put(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Headlight\\GetRight", L"Installdir", L"C:\\ground\\GetRight");
+    PutText(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Headlight\\GetRight", L"Installdir", L"C:\\ground\\GetRight");
 
     ASSERT_TRUE(Ground::WriteFile(kGetRight + L"getright.exe", ""));
     CGroup<CTraceGroupGetRight> present;
@@ -251,7 +246,7 @@ TEST(GroundFileSharing, ATemporaryFolderValueNamingAProtectedFolderErasesNothing
     CTrace* trace = dap.Find(L"DownLoadAcceleratorPlus_Temp");
     const std::wstring profile = Text(MakeSlashDirectoryPath(_wgetenv(L"USERPROFILE")));
     for (const std::wstring& value : {std::wstring(L"C:\\"), profile, std::wstring(L"ground"), std::wstring()}) {
-        Put(HKEY_LOCAL_MACHINE, kSpeedBit, L"TempDirectory", value);
+        PutText(HKEY_LOCAL_MACHINE, kSpeedBit, L"TempDirectory", value);
         const CWatched watched{{L"C:/ground/"}, {}};
         const Ground::CSnapshot before = watched.Take();
         ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\ground"));
@@ -301,6 +296,7 @@ TEST(GroundFileSharing, eMuleFolderValuesAtTheDriveRootOrTheProfileEraseNothing)
     GROUND_REQUIRE_PRIVATE_PREFIX();
     CGroup<CTraceGroupeMule> emule;
     ASSERT_TRUE(Ground::WriteFile(kEMule + L"Incoming/again.avi", "F"));
+    ASSERT_TRUE(Ground::WriteFile(kEMule + L"Temp/again.part", "F"));
     const std::wstring profile = Ground::Backslash(Text(MakeSlashDirectoryPath(_wgetenv(L"USERPROFILE"))));
     for (const std::wstring& value : {std::wstring(L"C:\\"), profile, std::wstring(L"Incoming")}) {
         const std::string narrow(value.begin(), value.end());
@@ -308,8 +304,10 @@ TEST(GroundFileSharing, eMuleFolderValuesAtTheDriveRootOrTheProfileEraseNothing)
                                       "[eMule]\r\nIncomingDir=" + narrow + "\r\nTempDir=" + narrow + "\r\n"));
         ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\ground\\eMule"));
         EXPECT_EQ(RealRun(emule.Find(L"eMule_Downloads")), 0);
+        EXPECT_EQ(RealRun(emule.Find(L"eMule_UncompleteDownloads")), 0);
         ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
         EXPECT_TRUE(Ground::Exists(kEMule + L"Incoming/again.avi")) << narrow;
+        EXPECT_TRUE(Ground::Exists(kEMule + L"Temp/again.part")) << narrow;
         EXPECT_TRUE(Ground::Exists(L"C:/ground/sentinel.txt")) << narrow;
     }
 }

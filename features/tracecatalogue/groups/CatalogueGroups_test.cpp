@@ -19,7 +19,7 @@ TEST(CatalogueGroups, ControllerCreatesTheGroupsInCatalogueOrder)
         groups.push_back(group->GetName().GetBuffer());
     for (ITrace* trace : controller.GetAllTraces())
         ids.push_back(trace->GetId().GetBuffer());
-    EXPECT_EQ(groups, (std::vector<std::wstring>{L"Windows", L"WindowsXP", L"Explorer", L"IExplorer", L"WordPad", L"MSPaint", L"AOL", L"Kazaa", L"KazaaLite", L"Mozilla", L"Netscape", L"Office", L"Opera", L"RealPlayer", L"TOnline"}));
+    EXPECT_EQ(groups, (std::vector<std::wstring>{L"Windows", L"WindowsXP", L"Explorer", L"IExplorer", L"WordPad", L"MSPaint", L"ACDSee", L"AOL", L"AresGalaxy", L"Azureus", L"Babylon", L"BitTorrentPlusPlus", L"DivXPlayer", L"DownLoadAcceleratorPlus", L"eBayToolBar", L"eMule", L"GetRight", L"GmxToolbar", L"Google", L"ICQLite", L"ICQPro", L"IrfanView", L"Kazaa", L"KazaaLite", L"Mozilla", L"Netscape", L"Office", L"Opera", L"RealPlayer", L"TOnline"}));
     EXPECT_EQ(ids, (std::vector<std::wstring>{
                        L"Windows_TempFiles", L"Windows_Recycler", L"Windows_SwapFile", L"Windows_MessengerService",
                        L"Windows_UselessFiles", L"Windows_Prefetch", L"Windows_AdCache",
@@ -29,7 +29,20 @@ TEST(CatalogueGroups, ControllerCreatesTheGroupsInCatalogueOrder)
                        L"Explorer_RecentlyRunAppsStartMenu", L"Explorer_OpenSaveMRU", L"Explorer_NetworkMapMRU", L"IExplorer_Cookies", L"IExplorer_History", L"IExplorer_Cache",
                        L"IExplorer_OfflineWebPages", L"IExplorer_Forms", L"IExplorer_Passwords",
                        L"IExplorer_DontStoreEncryptedPages", L"IExplorer_RestoreHomepage",
-                       L"WordPad_MRU", L"MSPaint_MRU", L"AOL_History", L"AOL_Cache", L"AOL_Cookies",
+                       L"WordPad_MRU", L"MSPaint_MRU", L"ACDSee_DB", L"ACDSee_MRU", L"ACDSee_SearchHistory",
+                       L"AOL_History", L"AOL_Cache", L"AOL_Cookies", L"AresGalaxy_SearchHistory",
+                       L"AresGalaxy_Downloads", L"AresGalaxy_Transfer", L"Azureus_Statistics", L"Babylon_History",
+                       L"Babylon_Temp", L"Babylon_Log", L"BitTorrentPlusPlus_History",
+                       L"BitTorrentPlusPlus_UncompletedDownloads", L"BitTorrentPlusPlus_Downloads",
+                       L"DivXPlayer_MRU", L"DownLoadAcceleratorPlus_Log", L"DownLoadAcceleratorPlus_DownloadMRU",
+                       L"DownLoadAcceleratorPlus_Temp", L"DownLoadAcceleratorPlus_ListDownloadFolders",
+                       L"DownLoadAcceleratorPlus_LastUrl", L"eBayToolBar_History", L"eBayToolBar_Log",
+                       L"eMule_SearchHistory", L"eMule_Statistics", L"eMule_Downloads", L"eMule_UncompleteDownloads",
+                       L"GetRight_History", L"GetRight_Cookies", L"GmxToolbar_SearchHistory", L"GmxToolbar_UserData",
+                       L"Google_History", L"ICQLite_History", L"ICQLite_BartCache", L"ICQPro_Chats",
+                       L"ICQPro_MessageHistory", L"ICQPro_ContactList", L"ICQPro_Cache", L"ICQPro_Cookies",
+                       L"ICQPro_ReceivedFiles", L"ICQPro_Downloads", L"ICQPro_SharedFiles", L"ICQPro_Temp",
+                       L"IrfanView_MRUDir", L"IrfanView_Temp", L"IrfanView_PathSettings",
                        L"Kazaa_SearchField", L"Kazaa_DownloadedFiles", L"Kazaa_PlayLists", L"Kazaa_UselessFiles",
                        L"Kazaa_Cache", L"Kazaa_Cookies", L"Kazaa_History", L"KazaaLite_SearchField",
                        L"KazaaLite_DownloadedFiles", L"KazaaLite_PlayLists", L"KazaaLite_Cache", L"KazaaLite_Cookies",

@@ -1,6 +1,8 @@
 // Tests of the catalogue's name and text helpers, which decide which registry keys and files the
 // traces touch.
 #include "features/tracecatalogue/helpers/CatalogueHelpers.h"
+#include "features/tracedestructor/servants/TraceServantEraseInfo.h"
+#include <string>
 #include <gtest/gtest.h>
 
 using namespace Velmorak;
@@ -52,4 +54,31 @@ TEST(CatalogueHelpers, FindNoCaseAndRegistryRoots)
     root = HKEY(1);
     EXPECT_EQ(ParseRegistryRoot(L"HKEY_CURRENT_USER", &root, &subKey), 0);
     EXPECT_EQ(root, HKEY(1));
+}
+
+TEST(CatalogueHelpers, FolderEntriesOfARelativeFolderAreNotWalked)
+{
+    // a folder built on an empty base ("" or "2003a") would be the current folder
+    wchar_t temp[MAX_PATH] = {};
+    ASSERT_NE(GetTempPathW(MAX_PATH, temp), 0u);
+    const std::wstring folder = std::wstring(temp) + L"catalogue-helpers-entries";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    const std::wstring file = folder + L"\\a.mtx";
+    HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    CloseHandle(handle);
+    wchar_t previous[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, previous);
+    ASSERT_TRUE(SetCurrentDirectoryW(folder.c_str()));
+    for (const wchar_t* relative : {L"", L".", L"sub"}) {
+        CTraceServantEraseInfo counter;
+        EXPECT_EQ(EraseFolderEntries(&counter, relative, L"*.mtx", TArray<TStrW>()), 0);
+        EXPECT_EQ(counter.GetStepCount(), 0) << testing::PrintToString(std::wstring(relative));
+    }
+    CTraceServantEraseInfo counter;
+    EXPECT_EQ(EraseFolderEntries(&counter, folder.c_str(), L"*.mtx", TArray<TStrW>()), 0);
+    EXPECT_EQ(counter.GetStepCount(), 1) << "the same folder named absolutely is walked";
+    SetCurrentDirectoryW(previous);
+    DeleteFileW(file.c_str());
+    RemoveDirectoryW(folder.c_str());
 }

@@ -27,11 +27,6 @@ std::wstring AppData()
     return Text(MakeSlashDirectoryPath(GetUserApplicationDataDir()));
 }
 
-void Put(HKEY root, const std::wstring& key, const wchar_t* name, const std::wstring& value = L"x")
-{
-    ASSERT_TRUE(Ground::PutString(root, key, name, value.c_str())) << testing::PrintToString(key);
-}
-
 void DeleteKey(HKEY root, const std::wstring& key)
 {
     (void)RegDeleteKeyW(root, key.c_str()); // the owner keys hold values only
@@ -80,9 +75,9 @@ TEST(GroundSetup, Build)
                                    L"1111/Other.dbf", L"2222/", L"2222/Messages1.dbf"});
     ASSERT_TRUE(Ground::PutString(HKEY_LOCAL_MACHINE, kAppPaths + L"ICQ.exe", nullptr, L"C:\\ground\\ICQ\\ICQ.exe"));
     MakeEntries(kReceived, {L"", L"r.jpg", L"Chats/", L"Chats/rc.txt", L"friend/", L"friend/f.doc"});
-    Put(HKEY_CURRENT_USER, kOwners + L"1111", L"Name");
-    Put(HKEY_LOCAL_MACHINE, kOwners + L"2222", L"Name");
-    Put(HKEY_LOCAL_MACHINE, kProPrefs, L"Receive Path", L"C:\\ground\\Received");
+    PutText(HKEY_CURRENT_USER, kOwners + L"1111", L"Name");
+    PutText(HKEY_LOCAL_MACHINE, kOwners + L"2222", L"Name");
+    PutText(HKEY_LOCAL_MACHINE, kProPrefs, L"Receive Path", L"C:\\ground\\Received");
 
     Ground::CDeclaration declared;
     declared.Path(L"ground/");
@@ -107,18 +102,18 @@ TEST(GroundICQ, TheUserListOfTheCurrentUserHidesTheMachineOne)
     DeleteKey(HKEY_CURRENT_USER, kOwners + L"1111");
     EXPECT_EQ(Ids(trace), std::vector<std::wstring>{L"2222"});
     // an id that is no plain name is dropped, and still hides the machine's list
-    Put(HKEY_CURRENT_USER, kOwners + L"..", L"Name");
+    PutText(HKEY_CURRENT_USER, kOwners + L"..", L"Name");
     EXPECT_EQ(Ids(trace), std::vector<std::wstring>());
     DeleteKey(HKEY_CURRENT_USER, kOwners + L"..");
-    Put(HKEY_CURRENT_USER, kOwners + L"1111", L"Name");
+    PutText(HKEY_CURRENT_USER, kOwners + L"1111", L"Name");
 
     // the receive folder of the general preferences serves when ICQ Pro's own names none
     auto* base = static_cast<CICQBase*>(trace);
     EXPECT_EQ(Text(base->GetReceiveFolder()), kReceived);
-    Put(HKEY_LOCAL_MACHINE, kProPrefs, L"Receive Path", L"");
-    Put(HKEY_LOCAL_MACHINE, kPrefs, L"Receive Path", L"C:\\ground\\Received\\");
+    PutText(HKEY_LOCAL_MACHINE, kProPrefs, L"Receive Path", L"");
+    PutText(HKEY_LOCAL_MACHINE, kPrefs, L"Receive Path", L"C:\\ground\\Received\\");
     EXPECT_EQ(Text(base->GetReceiveFolder()), kReceived);
-    Put(HKEY_LOCAL_MACHINE, kProPrefs, L"Receive Path", L"C:\\ground\\Received");
+    PutText(HKEY_LOCAL_MACHINE, kProPrefs, L"Receive Path", L"C:\\ground\\Received");
 
     CGroup<CTraceGroupICQLite> lite;
     EXPECT_TRUE(lite.Find(L"ICQLite_History")->IsInstalled());
@@ -222,8 +217,8 @@ TEST(GroundICQ, AMissingOrProtectedReceiveFolderErasesNothingElsewhere)
     const std::wstring profile = Ground::Backslash(Text(MakeSlashDirectoryPath(_wgetenv(L"USERPROFILE"))));
     for (const std::wstring& value : {std::wstring(), std::wstring(L"C:\\"), profile, std::wstring(L"cwd")}) {
         // the second key is read only while the first names nothing
-        Put(HKEY_LOCAL_MACHINE, kProPrefs, L"Receive Path", value);
-        Put(HKEY_LOCAL_MACHINE, kPrefs, L"Receive Path", value);
+        PutText(HKEY_LOCAL_MACHINE, kProPrefs, L"Receive Path", value);
+        PutText(HKEY_LOCAL_MACHINE, kPrefs, L"Receive Path", value);
         const Ground::CSnapshot before = watched.Take();
         ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\ground\\cwd"));
         EXPECT_EQ(RealRun(pro.Find(L"ICQPro_ReceivedFiles")), 0);
@@ -235,8 +230,8 @@ TEST(GroundICQ, AMissingOrProtectedReceiveFolderErasesNothingElsewhere)
     }
     EXPECT_TRUE(Ground::Exists(L"C:/ground/cwd/Chats/here.txt"));
     EXPECT_TRUE(Ground::Exists(kReceived + L"again.jpg"));
-    Put(HKEY_LOCAL_MACHINE, kProPrefs, L"Receive Path", L"C:\\ground\\Received");
-    Put(HKEY_LOCAL_MACHINE, kPrefs, L"Receive Path", L"");
+    PutText(HKEY_LOCAL_MACHINE, kProPrefs, L"Receive Path", L"C:\\ground\\Received");
+    PutText(HKEY_LOCAL_MACHINE, kPrefs, L"Receive Path", L"");
 }
 
 TEST(GroundICQ, AUserIdOfDotDotTouchesNothing)
@@ -245,7 +240,7 @@ TEST(GroundICQ, AUserIdOfDotDotTouchesNothing)
     CGroup<CTraceGroupICQPro> pro;
     MakeEntries(kICQ, {L"cookies.dat", L"cache/", L"cache/x.htm", L"AteBrowser/cookies.dat", L"2003b/x.dbf"});
     DeleteKey(HKEY_CURRENT_USER, kOwners + L"1111");
-    Put(HKEY_CURRENT_USER, kOwners + L"..", L"Name");
+    PutText(HKEY_CURRENT_USER, kOwners + L"..", L"Name");
     const CWatched watched{{L"C:/ground/"}, {}};
     for (const wchar_t* id : {L"ICQPro_Cache", L"ICQPro_Cookies", L"ICQPro_MessageHistory"}) {
         const Ground::CSnapshot before = watched.Take();
@@ -254,5 +249,5 @@ TEST(GroundICQ, AUserIdOfDotDotTouchesNothing)
         EXPECT_EQ(Ground::Differences(before, watched.Take()), std::vector<std::wstring>());
     }
     DeleteKey(HKEY_CURRENT_USER, kOwners + L"..");
-    Put(HKEY_CURRENT_USER, kOwners + L"1111", L"Name");
+    PutText(HKEY_CURRENT_USER, kOwners + L"1111", L"Name");
 }

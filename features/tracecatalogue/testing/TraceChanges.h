@@ -49,6 +49,12 @@ inline std::wstring ValueLine(const std::wstring& key, const std::wstring& name)
     return L"EraseRegistryValue(\"" + key + L"\",\"" + name + L"\")";
 }
 
+// A REG_SZ fixture value, its key created when missing.
+inline void PutText(HKEY root, const std::wstring& key, const wchar_t* name, const std::wstring& value = L"x")
+{
+    ASSERT_TRUE(Ground::PutString(root, key, name, value.c_str())) << testing::PrintToString(key);
+}
+
 // Fixture entries below a base: a name ending in '/' is a folder, any other a small file.
 inline void MakeEntries(const std::wstring& base, std::initializer_list<const wchar_t*> relatives)
 {

@@ -49,11 +49,6 @@ std::wstring Temp()
     return Text(GetWindowsTempDir());
 }
 
-void Put(HKEY root, const std::wstring& key, const wchar_t* name, const std::wstring& value = L"x")
-{
-    ASSERT_TRUE(Ground::PutString(root, key, name, value.c_str())) << testing::PrintToString(key);
-}
-
 template <class GROUP>
 struct CGroup : TGroupFixture<GROUP> {
     CGroup() : TGroupFixture<GROUP>(kProduct) {}
@@ -74,45 +69,45 @@ TEST(GroundSetup, Build)
     ASSERT_FALSE(Local().empty());
     ASSERT_FALSE(Temp().empty());
     MakeEntries(L"C:/ground/", {L"", L"sentinel.txt", L"cwd/", L"cwd/ACDSee5.exe", L"ACDSee/", L"ACDSee/ACDSee5.exe"});
-    Put(HKEY_LOCAL_MACHINE, kAppPaths + L"ACDSee5.exe", nullptr, L"C:\\ground\\ACDSee\\ACDSee5.exe");
+    PutText(HKEY_LOCAL_MACHINE, kAppPaths + L"ACDSee5.exe", nullptr, L"C:\\ground\\ACDSee\\ACDSee5.exe");
     MakeEntries(AppData(), {L"ACD Systems/", L"ACD Systems/ImageDB.ddf", L"ACD Systems/CATFILE.DB3",
                             L"ACD Systems/settings.ini", L"ACD Systems/50/", L"ACD Systems/50/TIMELINE.dbt",
                             L"ACD Systems/50/TIMELINE.bak"});
     for (const wchar_t* name : {L"HistPaths", L"OpenFolder", L"HistSearchText", L"HistFileFilters", L"ViewMode"})
-        Put(HKEY_CURRENT_USER, kACDSeeKey, name);
+        PutText(HKEY_CURRENT_USER, kACDSeeKey, name);
 
     MakeEntries(kIrfan, {L"", L"i_view32.exe"});
     ASSERT_TRUE(Ground::WriteFile(kIrfan + L"i_view32.ini", kIrfanSettings));
-    Put(HKEY_LOCAL_MACHINE, kAppPaths + L"i_view32.exe", nullptr, L"C:\\ground\\IrfanView\\i_view32.exe");
+    PutText(HKEY_LOCAL_MACHINE, kAppPaths + L"i_view32.exe", nullptr, L"C:\\ground\\IrfanView\\i_view32.exe");
     MakeEntries(Temp(), {L"ground1.mtx", L"ground2.MTX", L"ground.txt", L"Babylon/", L"Babylon/t.tmp", L"cnv11.tmp"});
 
     MakeEntries(kDivX, {L"", L"Movies/", L"DivX Player/", L"DivX Player/DivX Player.exe",
                         L"DivX Player/DivXPlayer2.dbf", L"DivX Player/DivXPlayer.ini"});
-    Put(HKEY_CURRENT_USER, L"Software\\DivXNetworks\\DivX", L"MoviesDirectory", L"C:\\ground\\DivX\\Movies");
+    PutText(HKEY_CURRENT_USER, L"Software\\DivXNetworks\\DivX", L"MoviesDirectory", L"C:\\ground\\DivX\\Movies");
 
     MakeEntries(L"C:/ground/Babylon/", {L"", L"babylon.exe"});
-    Put(HKEY_LOCAL_MACHINE, kAppPaths + L"babylon.exe", nullptr, L"C:\\ground\\Babylon\\babylon.exe");
+    PutText(HKEY_LOCAL_MACHINE, kAppPaths + L"babylon.exe", nullptr, L"C:\\ground\\Babylon\\babylon.exe");
     MakeEntries(Local(), {L"Babylon/", L"Babylon/history/", L"Babylon/history/h.txt", L"Babylon/log_file.txt",
                           L"Babylon/glossary.bgl"});
-    Put(HKEY_CURRENT_USER, L"Software\\Babylon\\Babylon Client", L"Info");
-    Put(HKEY_CURRENT_USER, L"Software\\Babylon\\Babylon Client", L"Language");
+    PutText(HKEY_CURRENT_USER, L"Software\\Babylon\\Babylon Client", L"Info");
+    PutText(HKEY_CURRENT_USER, L"Software\\Babylon\\Babylon Client", L"Language");
 
     const std::wstring user = Text(GetCurrentUserName());
     ASSERT_FALSE(user.empty());
     MakeEntries(kEBay, {L"", L"eBayHistory.fmp"});
     MakeEntries(kEBay + user, {L"/", L"/eBayHistory.fmp", L"/settings.fmp"});
-    Put(HKEY_LOCAL_MACHINE, kUninstall + L"eBay", L"DisplayName", L"eBay Toolbar");
-    Put(HKEY_LOCAL_MACHINE, L"SOFTWARE\\eBayToolbar", L"InstallPath", L"C:\\ground\\eBay");
+    PutText(HKEY_LOCAL_MACHINE, kUninstall + L"eBay", L"DisplayName", L"eBay Toolbar");
+    PutText(HKEY_LOCAL_MACHINE, L"SOFTWARE\\eBayToolbar", L"InstallPath", L"C:\\ground\\eBay");
     ASSERT_TRUE(Ground::WriteFile(L"C:/eBay.log", "log"));
 
-    Put(HKEY_LOCAL_MACHINE, kUninstall + L"GMX Toolbar", L"DisplayName", L"GMX Toolbar");
+    PutText(HKEY_LOCAL_MACHINE, kUninstall + L"GMX Toolbar", L"DisplayName", L"GMX Toolbar");
     for (const wchar_t* key : {L"Historycombo1", L"Login", L"UserParams", L"Settings"})
-        Put(HKEY_CURRENT_USER, kGmx + key, L"v");
+        PutText(HKEY_CURRENT_USER, kGmx + key, L"v");
 
     MakeEntries(L"C:/ground/Google/", {L"", L"googletoolbar1.dll"});
-    Put(HKEY_LOCAL_MACHINE, kAppPaths + L"googletoolbar1.dll", nullptr, L"C:\\ground\\Google\\googletoolbar1.dll");
+    PutText(HKEY_LOCAL_MACHINE, kAppPaths + L"googletoolbar1.dll", nullptr, L"C:\\ground\\Google\\googletoolbar1.dll");
     for (const wchar_t* key : {L"1.1\\History", L"1.1\\Options", L"2.0\\History"})
-        Put(HKEY_CURRENT_USER, kNavClient + key, L"v");
+        PutText(HKEY_CURRENT_USER, kNavClient + key, L"v");
 
     Ground::CDeclaration declared;
     declared.Path(L"ground/");
@@ -150,11 +145,11 @@ TEST(GroundViewers, InstalledTests)
     // ACDSee's path as stored; a relative one is not looked for in the current folder
     CTrace* db = acdsee.Find(L"ACDSee_DB");
     EXPECT_EQ(Text(db->GetApplicationPath()), L"C:\\ground\\ACDSee\\ACDSee5.exe");
-    Put(HKEY_LOCAL_MACHINE, kAppPaths + L"ACDSee5.exe", nullptr, L"ACDSee5.exe");
+    PutText(HKEY_LOCAL_MACHINE, kAppPaths + L"ACDSee5.exe", nullptr, L"ACDSee5.exe");
     ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\ground\\cwd"));
     EXPECT_FALSE(db->IsInstalled());
     ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
-    Put(HKEY_LOCAL_MACHINE, kAppPaths + L"ACDSee5.exe", nullptr, L"C:\\ground\\ACDSee\\ACDSee5.exe");
+    PutText(HKEY_LOCAL_MACHINE, kAppPaths + L"ACDSee5.exe", nullptr, L"C:\\ground\\ACDSee\\ACDSee5.exe");
 }
 
 TEST(GroundViewers, ACDSeeDatabaseAndHistories)
@@ -216,7 +211,7 @@ TEST(GroundViewers, IrfanViewWithoutAProgramWritesNoSettingsFileAnywhere)
     ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
     EXPECT_FALSE(Ground::Exists(Text(GetWindowsDir()) + L"i_view32.ini"));
     EXPECT_FALSE(Ground::Exists(L"C:/ground/cwd/i_view32.ini"));
-    Put(HKEY_LOCAL_MACHINE, kAppPaths + L"i_view32.exe", nullptr, L"C:\\ground\\IrfanView\\i_view32.exe");
+    PutText(HKEY_LOCAL_MACHINE, kAppPaths + L"i_view32.exe", nullptr, L"C:\\ground\\IrfanView\\i_view32.exe");
 }
 
 TEST(GroundViewers, IniKeysBeginningWithMRUDInAnyCase)
@@ -289,7 +284,7 @@ TEST(GroundViewers, eBayHistoryWithoutAnInstallFolderIsSkipped)
     GROUND_REQUIRE_PRIVATE_PREFIX();
     CGroup<CTraceGroupeBayToolBar> ebay;
     for (const wchar_t* value : {L"", L"eBay"}) {
-        Put(HKEY_LOCAL_MACHINE, L"SOFTWARE\\eBayToolbar", L"InstallPath", value);
+        PutText(HKEY_LOCAL_MACHINE, L"SOFTWARE\\eBayToolbar", L"InstallPath", value);
         EXPECT_EQ(DryRun(ebay.Find(L"eBayToolBar_History")), std::vector<std::wstring>());
     }
 }
