@@ -220,6 +220,9 @@ TEST(GroundICQ, AMissingOrProtectedReceiveFolderErasesNothingElsewhere)
         PutText(HKEY_LOCAL_MACHINE, kProPrefs, L"Receive Path", value);
         PutText(HKEY_LOCAL_MACHINE, kPrefs, L"Receive Path", value);
         const Ground::CSnapshot before = watched.Take();
+        // no receive folder, or a relative one: the step on its "Chats/" is not even offered
+        if (value.empty() || value == L"cwd")
+            EXPECT_EQ(DryRun(pro.Find(L"ICQPro_Chats")), std::vector<std::wstring>{FolderLine(kICQ + L"Chats/", 1)});
         ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\ground\\cwd"));
         EXPECT_EQ(RealRun(pro.Find(L"ICQPro_ReceivedFiles")), 0);
         EXPECT_EQ(RealRun(pro.Find(L"ICQPro_Chats")), 0);
