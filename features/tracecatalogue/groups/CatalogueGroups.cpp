@@ -1,9 +1,11 @@
 // The built-in groups of the trace catalogue.
 #include "features/tracecatalogue/groups/CatalogueGroups.h"
 #include "features/tracecatalogue/aol/TraceAOL.h"
+#include "features/tracecatalogue/archivers/TraceArchivers.h"
 #include "features/tracecatalogue/explorer/TraceExplorer.h"
 #include "features/tracecatalogue/iexplorer/TraceIExplorer.h"
 #include "features/tracecatalogue/kazaa/TraceKazaa.h"
+#include "features/tracecatalogue/mediaplayers/TraceMediaPlayers.h"
 #include "features/tracecatalogue/mozilla/TraceMozilla.h"
 #include "features/tracecatalogue/netscape/TraceNetscape.h"
 #include "features/tracecatalogue/office/TraceOffice.h"
@@ -29,8 +31,14 @@ void CreateCatalogueGroups(CAllTraceApplicationGroups& groups)
     groups.AddGroup(new CTraceGroupNetscape);
     groups.AddGroup(new CTraceGroupOffice);
     groups.AddGroup(new CTraceGroupOpera);
+    groups.AddGroup(new CTraceGroupPowerArchiver);
+    groups.AddGroup(new CTraceGroupPutty);
+    groups.AddGroup(new CTraceGroupQuickTimePlayer);
     groups.AddGroup(new CTraceGroupRealPlayer);
     groups.AddGroup(new CTraceGroupTOnline);
+    groups.AddGroup(new CTraceGroupWinamp);
+    groups.AddGroup(new CTraceGroupWinrar);
+    groups.AddGroup(new CTraceGroupWinzip);
     // the described groups follow the built-in ones
     (void)LoadXMLGroups(groups);
 }
