@@ -296,10 +296,7 @@ TEST(GroundWinzip, TracesEraseTheListsAndTheLog)
     EXPECT_EQ(log.result, 0);
     EXPECT_EQ(log.changed, (std::vector<std::wstring>{kWinzipLog}));
     // both answer their single call's result
-    struct CRefusing : CTraceServantEraseInfo {
-        int EraseFile(const wchar_t*) override { return RESULT_FILE_ACCESSDENIED; }
-        int EraseRegistryKey(const wchar_t*) override { return RESULT_ACCESSDENIED; }
-    } refusing;
+    CRefusingServant refusing;
     EXPECT_EQ(group.Find(L"Winzip_LogFile")->EraseTrace(&refusing), RESULT_FILE_ACCESSDENIED);
     EXPECT_EQ(group.Find(L"Winzip_ArchivesMRU")->EraseTrace(&refusing), RESULT_ACCESSDENIED);
     EXPECT_EQ(group.Find(L"Winzip_ExtractDirsMRU")->EraseTrace(&refusing), 0);

@@ -19,7 +19,7 @@ TEST(CatalogueGroups, ControllerCreatesTheGroupsInCatalogueOrder)
         groups.push_back(group->GetName().GetBuffer());
     for (ITrace* trace : controller.GetAllTraces())
         ids.push_back(trace->GetId().GetBuffer());
-    EXPECT_EQ(groups, (std::vector<std::wstring>{L"Windows", L"WindowsXP", L"Explorer", L"IExplorer", L"WordPad", L"MSPaint", L"AOL", L"Kazaa", L"KazaaLite", L"Mozilla", L"Netscape", L"Office", L"Opera", L"RealPlayer", L"TOnline"}));
+    EXPECT_EQ(groups, (std::vector<std::wstring>{L"Windows", L"WindowsXP", L"Explorer", L"IExplorer", L"WordPad", L"MSPaint", L"AOL", L"Kazaa", L"KazaaLite", L"Mozilla", L"Netscape", L"Office", L"Opera", L"OverNet", L"PowerArchiver", L"Putty", L"QuickTimePlayer", L"RealPlayer", L"TOnline", L"Trillian", L"WarezP2P", L"Winamp", L"WinMX", L"Winrar", L"Winzip", L"YahooMessenger"}));
     EXPECT_EQ(ids, (std::vector<std::wstring>{
                        L"Windows_TempFiles", L"Windows_Recycler", L"Windows_SwapFile", L"Windows_MessengerService",
                        L"Windows_UselessFiles", L"Windows_Prefetch", L"Windows_AdCache",
@@ -40,9 +40,18 @@ TEST(CatalogueGroups, ControllerCreatesTheGroupsInCatalogueOrder)
                        L"Netscape_SavedPasswords", L"Netscape_Temp", L"Office_WordMRU", L"Office_ExcelMRU",
                        L"Office_PowerPointMRU", L"Office_AccessMRU", L"Office_OutlookTempAttachments",
                        L"Office_OutlookMRUSearches", L"Opera_Cache", L"Opera_Cookies",
-                       L"Opera_History", L"Opera_HomepageProtector",
+                       L"Opera_History", L"Opera_HomepageProtector", L"OverNet_Log", L"PowerArchiver_MRU",
+                       L"PowerArchiver_MRUFolders", L"PowerArchiver_TempFiles", L"Putty_Log", L"QuickTimePlayer_MRU",
                        L"RealPlayer_MRU", L"RealPlayer_History", L"RealPlayer_Cookies", L"TOnline_Cache",
-                       L"TOnline_Cookies"}));
+                       L"TOnline_Cookies", L"Trillian_Log", L"Trillian_Cache", L"Trillian_Temp", L"Trillian_Downloads",
+                       L"Trillian_AimIcqContactCache", L"Trillian_MsnContactCache", L"Trillian_YahooContactCache",
+                       L"Trillian_BuddyList", L"Trillian_BuddyIcons", L"Trillian_ProfilesInfo", L"WarezP2P_Log",
+                       L"WarezP2P_Temp", L"WarezP2P_SearchHistory", L"WarezP2P_History", L"Winamp_Playlist",
+                       L"Winamp_LastVisited", L"Winamp_History", L"Winamp_LastScannedFolder", L"WinMX_Log",
+                       L"Winrar_MRU", L"Winrar_MRUExtractDir", L"Winzip_ArchivesMRU", L"Winzip_ExtractDirsMRU",
+                       L"Winzip_LogFile", L"YahooMessenger_Log", L"YahooMessenger_Archive",
+                       L"YahooMessenger_SentReceived", L"YahooMessenger_Temp", L"YahooMessenger_LastChat",
+                       L"YahooMessenger_ProfileData"}));
     // every trace and group has its texts in the shipped table
     for (ITrace* trace : controller.GetAllTraces())
         EXPECT_FALSE(trace->GetDisplayName().IsEmpty()) << trace->GetId().GetBuffer();

@@ -2,6 +2,7 @@
 // the counting executor first (nothing may change), then for real, with what changed between
 // two snapshots of the places the test watches.
 #pragma once
+#include "core/base/Result.h"
 #include "features/tracecatalogue/testing/GroundRuns.h"
 #include "tests/ground/Ground.h"
 #include <algorithm>
@@ -29,6 +30,15 @@ inline void AddFile(Ground::CSnapshot& snapshot, const std::wstring& path)
     if (Ground::Exists(path))
         snapshot[path] = "F0" + Ground::ReadFile(path);
 }
+
+// An executor that refuses every erase (and changes nothing): shows which traces answer their
+// executor calls' result and which answer 0.
+struct CRefusingServant : CTraceServantEraseInfo {
+    int EraseFile(const wchar_t*) override { return RESULT_FILE_ACCESSDENIED; }
+    int EraseFolder(const wchar_t*, int32_t) override { return RESULT_DIRECTORY_ACCESSDENIED; }
+    int EraseRegistryKey(const wchar_t*) override { return RESULT_ACCESSDENIED; }
+    int EraseRegistryValue(const wchar_t*, const wchar_t*) override { return RESULT_ACCESSDENIED; }
+};
 
 // Dry-run lines as the logging executor writes them.
 inline std::wstring FileLine(const std::wstring& path)
