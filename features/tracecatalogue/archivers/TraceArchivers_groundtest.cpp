@@ -195,10 +195,8 @@ TEST(GroundPowerArchiver, ARelativeOrEmptyTempFolderIsNotErased)
     ASSERT_TRUE(Ground::WriteFile(G(L"patemp1/again.tmp"), "T"));
     PutUser(kPowerArchiver + L"Files", L"Temp", L"patemp1");
     PutUser(kPowerArchiverG + L"Files", L"Temp", L"");
-    ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\ground"));
     CGroup<CTraceGroupPowerArchiver> group;
-    CErased temp = DryThenReal(group.Find(L"PowerArchiver_TempFiles"), Take);
-    ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
+    CErased temp = DryThenReal(group.Find(L"PowerArchiver_TempFiles"), Take, L"C:\\ground");
     EXPECT_EQ(temp.lines, std::vector<std::wstring>());
     EXPECT_EQ(temp.changed, std::vector<std::wstring>());
 }
@@ -311,9 +309,7 @@ TEST(GroundPutty, LogErasesTheFolderLogsAndEachSessionsLogFile)
     EXPECT_EQ(Text(trace->GetApplicationPath()), L"C:/ground/PuTTY/putty.exe");
     EXPECT_TRUE(trace->IsInstalled());
     // a relative log name is never resolved against the current folder
-    ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\ground"));
-    CErased log = DryThenReal(trace, Take);
-    ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
+    CErased log = DryThenReal(trace, Take, L"C:\\ground");
     // sessions in the order the registry lists them; "full2" names "full"'s log once more
     EXPECT_EQ(log.lines, (std::vector<std::wstring>{FileLine(G(L"PuTTY/putty.log")),
                                                      FileLine(G(L"PuTTY/bare.txt")),

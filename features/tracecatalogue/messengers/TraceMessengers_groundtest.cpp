@@ -140,11 +140,7 @@ TEST(GroundTrillian, EveryTraceDryThenReal)
     GROUND_REQUIRE_PRIVATE_PREFIX();
     CGroup<CTraceGroupTrillian> group;
     const std::wstring appData = AppData(), users = T(L"users/default/");
-    const struct {
-        const wchar_t* id;
-        std::vector<std::wstring> lines;
-        std::vector<std::wstring> changed;
-    } rows[] = {
+    const std::vector<CEraseRow> rows = {
         {L"Trillian_Log",
          {FolderLine(appData + L"Trillian/logs/", 0), FolderLine(users + L"logs/", 0)},
          {appData + L"Trillian/logs/", appData + L"Trillian/logs/l.log", users + L"logs/", users + L"logs/a.log",
@@ -176,16 +172,7 @@ TEST(GroundTrillian, EveryTraceDryThenReal)
          {users + L"buddyicons/sub/y.bmp", users + L"buddyicons/x.bmp", users + L"talk.ini"}},
         {L"Trillian_ProfilesInfo", {FileLine(T(L"users/global/profiles.ini"))}, {T(L"users/global/profiles.ini")}},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(testing::PrintToString(std::wstring(row.id)));
-        CTrace* trace = group.Find(row.id);
-        ASSERT_NE(trace, nullptr);
-        EXPECT_TRUE(trace->IsInstalled());
-        CErased run = DryThenReal(trace, Take);
-        EXPECT_EQ(run.lines, row.lines);
-        EXPECT_EQ(run.result, 0);
-        EXPECT_EQ(run.changed, Sorted(row.changed));
-    }
+    CheckEraseRows(group, rows, Take);
     const std::wstring talk = T(L"users/default/talk.ini");
     EXPECT_EQ(Text(GetIniString(talk.c_str(), L"BuddyIconFilename", L"alice", L"-")), L"-");
     EXPECT_EQ(Text(GetIniString(talk.c_str(), L"Other", L"key", L"-")), L"kept");
@@ -201,9 +188,7 @@ TEST(GroundTrillian, NotFoundNothingIsErased)
     CTrace* trace = group.Find(L"Trillian_BuddyIcons");
     EXPECT_FALSE(trace->IsInstalled());
     // the current folder holds a program folder's layout: a relative path would reach it
-    ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\ground\\Trillian"));
-    CErased run = DryThenReal(trace, Take);
-    ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
+    CErased run = DryThenReal(trace, Take, L"C:\\ground\\Trillian");
     EXPECT_EQ(run.lines, std::vector<std::wstring>());
     EXPECT_EQ(run.changed, std::vector<std::wstring>());
     ASSERT_TRUE(Ground::PutString(HKEY_LOCAL_MACHINE, kAppPaths + L"Trillian.exe", nullptr,
@@ -216,11 +201,7 @@ TEST(GroundYahooMessenger, EveryTraceDryThenRealForTheUserId)
     CGroup<CTraceGroupYahooMessenger> group;
     const std::wstring alice = YahooData(L"alice/");
     const std::wstring key = L"Software\\Yahoo\\Pager\\profiles\\alice\\";
-    const struct {
-        const wchar_t* id;
-        std::vector<std::wstring> lines;
-        std::vector<std::wstring> changed;
-    } rows[] = {
+    const std::vector<CEraseRow> rows = {
         {L"YahooMessenger_Log", {FileLine(kYahoo + L"ymsgr.log")}, {kYahoo + L"ymsgr.log"}},
         {L"YahooMessenger_Archive",
          {FolderLine(kYahoo + L"Profiles/alice/Archive/", 0)},
@@ -235,16 +216,7 @@ TEST(GroundYahooMessenger, EveryTraceDryThenRealForTheUserId)
          {KeyLine(kProfiles + L"alice")},
          {key, key + L"IMVironments\\", key + L"Settings\\", key + L"Settings|x"}},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(testing::PrintToString(std::wstring(row.id)));
-        CTrace* trace = group.Find(row.id);
-        ASSERT_NE(trace, nullptr);
-        EXPECT_TRUE(trace->IsInstalled());
-        CErased run = DryThenReal(trace, Take);
-        EXPECT_EQ(run.lines, row.lines);
-        EXPECT_EQ(run.result, 0);
-        EXPECT_EQ(run.changed, Sorted(row.changed));
-    }
+    CheckEraseRows(group, rows, Take);
     for (const std::wstring& kept : {kYahoo + L"sub/c.log", kYahoo + L"readme.txt", kYahoo + L"Profiles/alice/keep.txt",
                                      kYahoo + L"Profiles/bob/Archive/n.dat", alice + L"keep.txt",
                                      YahooData(L"bob/shared/t.jpg")})

@@ -94,11 +94,10 @@ TEST(GroundWarezP2P, EveryTraceDryThenReal)
 {
     GROUND_REQUIRE_PRIVATE_PREFIX();
     CGroup<CTraceGroupWarezP2P> group;
-    const struct {
-        const wchar_t* id;
-        std::vector<std::wstring> lines; // in the order the folder lists them
-        std::vector<std::wstring> changed;
-    } rows[] = {
+    // the program file below the folder of the uninstall value
+    EXPECT_EQ(Text(group.Find(L"WarezP2P_Log")->GetApplicationPath()), L"C:/ground/Warez/warez.exe");
+    // entries in the order the folder lists them
+    const std::vector<CEraseRow> rows = {
         {L"WarezP2P_Log", {FileLine(kWarez + L"Data/Except Log.dat")}, {kWarez + L"Data/Except Log.dat"}},
         {L"WarezP2P_Temp",
          {FolderLine(kWarez + L"temp", 0)},
@@ -110,17 +109,7 @@ TEST(GroundWarezP2P, EveryTraceDryThenReal)
          {FileLine(kWarez + L"Data/Share1.dat"), FileLine(kWarez + L"Data/Shares.dat")},
          {kWarez + L"Data/Share1.dat", kWarez + L"Data/Shares.dat"}},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(testing::PrintToString(std::wstring(row.id)));
-        CTrace* trace = group.Find(row.id);
-        ASSERT_NE(trace, nullptr);
-        EXPECT_EQ(Text(trace->GetApplicationPath()), L"C:/ground/Warez/warez.exe");
-        EXPECT_TRUE(trace->IsInstalled());
-        CErased run = DryThenReal(trace, Take);
-        EXPECT_EQ(Sorted(run.lines), Sorted(row.lines));
-        EXPECT_EQ(run.result, 0);
-        EXPECT_EQ(run.changed, Sorted(row.changed));
-    }
+    CheckEraseRows(group, rows, Take, true);
     for (const wchar_t* kept : {L"Warez/Data/Other.dat", L"Warez/Data/sub/Share2.dat", L"Warez/warez.exe"})
         EXPECT_TRUE(Ground::Exists(G(kept))) << testing::PrintToString(std::wstring(kept));
     EXPECT_TRUE(Ground::KeyExists(HKEY_CURRENT_USER, L"Software\\Warez\\Settings"));

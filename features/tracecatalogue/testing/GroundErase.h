@@ -62,16 +62,49 @@ inline std::wstring IniLine(const std::wstring& path, const wchar_t* section, co
     return L"SetIniStringValue(\"" + path + L"\",\"" + section + L"\",\"" + key + L"\",\"\")";
 }
 
-inline CErased DryThenReal(ITrace* trace, const std::function<Ground::CSnapshot()>& take)
+// currentFolder: the runs take place with it as the current folder, where a relative path
+// would land; the current folder is "C:\\" again afterwards.
+inline CErased DryThenReal(ITrace* trace, const std::function<Ground::CSnapshot()>& take,
+                           const wchar_t* currentFolder = nullptr)
 {
     CErased erased;
     const Ground::CSnapshot before = take();
+    if (currentFolder)
+        EXPECT_TRUE(SetCurrentDirectoryW(currentFolder));
     erased.lines = DryRun(trace);
     (void)CountSteps(trace);
     EXPECT_EQ(Ground::Differences(before, take()), std::vector<std::wstring>()) << "dry runs change nothing";
     erased.result = RealRun(trace);
+    if (currentFolder)
+        EXPECT_TRUE(SetCurrentDirectoryW(L"C:\\"));
     erased.changed = Sorted(Ground::Differences(before, take()));
     return erased;
+}
+
+// One trace of a group's table: the lines of its dry run and what its real run changes.
+struct CEraseRow {
+    const wchar_t* id;
+    std::vector<std::wstring> lines;
+    std::vector<std::wstring> changed;
+};
+
+// Every row's trace installed, its dry-run lines as the row says (in any order with
+// anyLineOrder, for entries that come in the order a folder lists them), its real run 0 with
+// the changes of the row.
+template <class FIXTURE>
+void CheckEraseRows(FIXTURE& group, const std::vector<CEraseRow>& rows,
+                    const std::function<Ground::CSnapshot()>& take, bool anyLineOrder = false)
+{
+    for (const CEraseRow& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(row.id)));
+        ITrace* trace = group.Find(row.id);
+        ASSERT_NE(trace, nullptr);
+        EXPECT_TRUE(trace->IsInstalled());
+        CErased run = DryThenReal(trace, take);
+        EXPECT_EQ(anyLineOrder ? Sorted(run.lines) : run.lines, anyLineOrder ? Sorted(row.lines) : row.lines);
+        EXPECT_EQ(run.result, 0);
+        EXPECT_EQ(run.changed, Sorted(row.changed));
+    }
 }
 
 } // namespace Velmorak::GroundRuns
