@@ -9,6 +9,7 @@
 #include "features/tracecatalogue/messengers/TraceMessengers.h"
 #include "features/tracecatalogue/opera/TraceOpera.h"
 #include "features/tracecatalogue/testing/GroundErase.h"
+#include "product/ui/LocalizedText.h"
 #include "tests/ground/Ground.h"
 #include <gtest/gtest.h>
 
@@ -71,14 +72,10 @@ struct CGroup : TGroupFixture<GROUP> {
     CGroup() : TGroupFixture<GROUP>(kProduct) {}
 };
 
-// What a trace erased below a folder: the folder's entries in the snapshot that are gone.
-std::vector<std::wstring> Below(const std::vector<std::wstring>& changed, const std::wstring& folder)
+std::vector<std::wstring> g_debugLines;
+void RecordDebugLine(const wchar_t* line)
 {
-    std::vector<std::wstring> below;
-    for (const std::wstring& path : changed)
-        if (path.rfind(folder, 0) == 0)
-            below.push_back(path);
-    return below;
+    g_debugLines.push_back(line);
 }
 
 } // namespace
@@ -280,7 +277,13 @@ TEST(GroundYahooMessenger, AMissingApplicationDataFolderStillNamesBothFolders)
     PutUserId(L"carol");
     CGroup<CTraceGroupYahooMessenger> group;
     const std::wstring carol = YahooData(L"carol/");
+    g_debugLines.clear();
+    const DebugTraceSink previous = SetDebugTraceSink(&RecordDebugLine);
     CErased run = DryThenReal(group.Find(L"YahooMessenger_SentReceived"), Take);
+    SetDebugTraceSink(previous);
+    // one line per pass: the dry run, the count, and the real executor's own count and its run
+    EXPECT_EQ(g_debugLines,
+              std::vector<std::wstring>(4, L"CTraceYahooMessengerSentReceived: Cannot find appdata dir: " + carol + L"\n"));
     EXPECT_EQ(run.lines, (std::vector<std::wstring>{FolderLine(carol + L"shared", 0), FolderLine(carol + L"received", 0)}));
     EXPECT_EQ(run.result, 0);
     EXPECT_EQ(run.changed, std::vector<std::wstring>());
