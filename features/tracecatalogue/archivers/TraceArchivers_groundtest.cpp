@@ -189,16 +189,29 @@ TEST(GroundPowerArchiver, TracesEraseTheirListsInKeyOrder)
     EXPECT_EQ(temp.changed, Sorted({G(L"patemp1/a.tmp"), G(L"patemp1/sub/b.tmp"), G(L"patemp2/c.tmp")}));
 }
 
-TEST(GroundPowerArchiver, ARelativeOrEmptyTempFolderIsNotErased)
+TEST(GroundPowerArchiver, ATempFolderThatIsRelativeEmptyOrProtectedErasesNothing)
 {
     GROUND_REQUIRE_PRIVATE_PREFIX();
     ASSERT_TRUE(Ground::WriteFile(G(L"patemp1/again.tmp"), "T"));
-    PutUser(kPowerArchiver + L"Files", L"Temp", L"patemp1");
-    PutUser(kPowerArchiverG + L"Files", L"Temp", L"");
+    const struct {
+        const wchar_t* first;
+        const wchar_t* second;
+        std::vector<std::wstring> lines; // what reaches the executor, which refuses the protected ones
+    } rows[] = {
+        {L"patemp1", L"", {}},                       // relative: it would name the current folder's
+        // the root's separator doubled, as any final one: the executor folds it before its test
+        {L"C:\\", L"C:\\windows", {FolderLine(L"C://", 1), FolderLine(L"C:/windows/", 1)}},
+    };
     CGroup<CTraceGroupPowerArchiver> group;
-    CErased temp = DryThenReal(group.Find(L"PowerArchiver_TempFiles"), Take, L"C:\\ground");
-    EXPECT_EQ(temp.lines, std::vector<std::wstring>());
-    EXPECT_EQ(temp.changed, std::vector<std::wstring>());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(row.first)));
+        PutUser(kPowerArchiver + L"Files", L"Temp", row.first);
+        PutUser(kPowerArchiverG + L"Files", L"Temp", row.second);
+        CErased temp = DryThenReal(group.Find(L"PowerArchiver_TempFiles"), Take, L"C:\\ground");
+        EXPECT_EQ(temp.lines, row.lines);
+        EXPECT_EQ(temp.changed, std::vector<std::wstring>());
+    }
+    EXPECT_TRUE(Ground::Exists(L"C:/windows/system32/"));
 }
 
 TEST(GroundWinrar, InstalledByItsOpenCommand)
