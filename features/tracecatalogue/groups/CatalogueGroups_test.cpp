@@ -4,58 +4,100 @@
 #include "core/testing/TestRegistryKey.h"
 #include "features/tracedestructor/controller/TraceDestructor.h"
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 #include <vector>
 
 using namespace Velmorak;
+
+namespace {
+
+// The complete catalogue: every group with its traces in creation order.
+struct CatalogueRow {
+    const wchar_t* group;
+    std::vector<std::wstring> traces;
+};
+
+const std::vector<CatalogueRow>& CatalogueTable()
+{
+    static const std::vector<CatalogueRow> table = {
+        {L"Windows", {L"TempFiles", L"Recycler", L"SwapFile", L"MessengerService", L"UselessFiles",
+                 L"Prefetch", L"AdCache"}},
+        {L"WindowsXP", {L"SendErrorProtocols", L"TimeSync", L"Authentification", L"WMPSendData",
+                 L"FirewallLogs"}},
+        {L"Explorer", {L"RecentlyUsedDocuments", L"RecentlySearchedFiles", L"RecentlyRunFiles",
+                 L"RecentlyRunAppsStartMenu", L"OpenSaveMRU", L"NetworkMapMRU"}},
+        {L"IExplorer", {L"Cookies", L"History", L"Cache", L"OfflineWebPages", L"Forms", L"Passwords",
+                 L"DontStoreEncryptedPages", L"RestoreHomepage"}},
+        {L"WordPad", {L"MRU"}},
+        {L"MSPaint", {L"MRU"}},
+        {L"ACDSee", {L"DB", L"MRU", L"SearchHistory"}},
+        {L"AOL", {L"History", L"Cache", L"Cookies"}},
+        {L"AresGalaxy", {L"SearchHistory", L"Downloads", L"Transfer"}},
+        {L"Azureus", {L"Statistics"}},
+        {L"Babylon", {L"History", L"Temp", L"Log"}},
+        {L"BitTorrentPlusPlus", {L"History", L"UncompletedDownloads", L"Downloads"}},
+        {L"DivXPlayer", {L"MRU"}},
+        {L"DownLoadAcceleratorPlus", {L"Log", L"DownloadMRU", L"Temp", L"ListDownloadFolders", L"LastUrl"}},
+        {L"eBayToolBar", {L"History", L"Log"}},
+        {L"eMule", {L"SearchHistory", L"Statistics", L"Downloads", L"UncompleteDownloads"}},
+        {L"GetRight", {L"History", L"Cookies"}},
+        {L"GmxToolbar", {L"SearchHistory", L"UserData"}},
+        {L"Google", {L"History"}},
+        {L"ICQLite", {L"History", L"BartCache"}},
+        {L"ICQPro", {L"Chats", L"MessageHistory", L"ContactList", L"Cache", L"Cookies", L"ReceivedFiles",
+                 L"Downloads", L"SharedFiles", L"Temp"}},
+        {L"IrfanView", {L"MRUDir", L"Temp", L"PathSettings"}},
+        {L"Kazaa", {L"SearchField", L"DownloadedFiles", L"PlayLists", L"UselessFiles", L"Cache", L"Cookies",
+                 L"History"}},
+        {L"KazaaLite", {L"SearchField", L"DownloadedFiles", L"PlayLists", L"Cache", L"Cookies", L"History"}},
+        {L"Mozilla", {L"Cache", L"Cookies", L"History", L"MRUDownload", L"HomepageProtector",
+                 L"SavedPasswords"}},
+        {L"Netscape", {L"Cache", L"Cookies", L"History", L"MRUDownload", L"HomepageProtector",
+                 L"SavedPasswords", L"Temp"}},
+        {L"Office", {L"WordMRU", L"ExcelMRU", L"PowerPointMRU", L"AccessMRU", L"OutlookTempAttachments",
+                 L"OutlookMRUSearches"}},
+        {L"Opera", {L"Cache", L"Cookies", L"History", L"HomepageProtector"}},
+        {L"OverNet", {L"Log"}},
+        {L"PowerArchiver", {L"MRU", L"MRUFolders", L"TempFiles"}},
+        {L"Putty", {L"Log"}},
+        {L"QuickTimePlayer", {L"MRU"}},
+        {L"RealPlayer", {L"MRU", L"History", L"Cookies"}},
+        {L"TOnline", {L"Cache", L"Cookies"}},
+        {L"Trillian", {L"Log", L"Cache", L"Temp", L"Downloads", L"AimIcqContactCache", L"MsnContactCache",
+                 L"YahooContactCache", L"BuddyList", L"BuddyIcons", L"ProfilesInfo"}},
+        {L"WarezP2P", {L"Log", L"Temp", L"SearchHistory", L"History"}},
+        {L"Winamp", {L"Playlist", L"LastVisited", L"History", L"LastScannedFolder"}},
+        {L"WinMX", {L"Log"}},
+        {L"Winrar", {L"MRU", L"MRUExtractDir"}},
+        {L"Winzip", {L"ArchivesMRU", L"ExtractDirsMRU", L"LogFile"}},
+        {L"YahooMessenger", {L"Log", L"Archive", L"SentReceived", L"Temp", L"LastChat", L"ProfileData"}},
+    };
+    return table;
+}
+
+} // namespace
 
 TEST(CatalogueGroups, ControllerCreatesTheGroupsInCatalogueOrder)
 {
     CTestRegistryKey key;
     CTraceDestructor controller;
     ASSERT_EQ(controller.InitGroups(CConfig(key.Path())), 0);
-    std::vector<std::wstring> groups, ids;
+    std::vector<std::wstring> groups, ids, expectedGroups, expectedIds;
     for (ITraceGroup* group : controller.GetGroups())
         groups.push_back(group->GetName().GetBuffer());
     for (ITrace* trace : controller.GetAllTraces())
         ids.push_back(trace->GetId().GetBuffer());
-    EXPECT_EQ(groups, (std::vector<std::wstring>{L"Windows", L"WindowsXP", L"Explorer", L"IExplorer", L"WordPad", L"MSPaint", L"ACDSee", L"AOL", L"AresGalaxy", L"Azureus", L"Babylon", L"BitTorrentPlusPlus", L"DivXPlayer", L"DownLoadAcceleratorPlus", L"eBayToolBar", L"eMule", L"GetRight", L"GmxToolbar", L"Google", L"ICQLite", L"ICQPro", L"IrfanView", L"Kazaa", L"KazaaLite", L"Mozilla", L"Netscape", L"Office", L"Opera", L"RealPlayer", L"TOnline"}));
-    EXPECT_EQ(ids, (std::vector<std::wstring>{
-                       L"Windows_TempFiles", L"Windows_Recycler", L"Windows_SwapFile", L"Windows_MessengerService",
-                       L"Windows_UselessFiles", L"Windows_Prefetch", L"Windows_AdCache",
-                       L"WindowsXP_SendErrorProtocols", L"WindowsXP_TimeSync", L"WindowsXP_Authentification",
-                       L"WindowsXP_WMPSendData", L"WindowsXP_FirewallLogs", L"Explorer_RecentlyUsedDocuments",
-                       L"Explorer_RecentlySearchedFiles", L"Explorer_RecentlyRunFiles",
-                       L"Explorer_RecentlyRunAppsStartMenu", L"Explorer_OpenSaveMRU", L"Explorer_NetworkMapMRU", L"IExplorer_Cookies", L"IExplorer_History", L"IExplorer_Cache",
-                       L"IExplorer_OfflineWebPages", L"IExplorer_Forms", L"IExplorer_Passwords",
-                       L"IExplorer_DontStoreEncryptedPages", L"IExplorer_RestoreHomepage",
-                       L"WordPad_MRU", L"MSPaint_MRU", L"ACDSee_DB", L"ACDSee_MRU", L"ACDSee_SearchHistory",
-                       L"AOL_History", L"AOL_Cache", L"AOL_Cookies", L"AresGalaxy_SearchHistory",
-                       L"AresGalaxy_Downloads", L"AresGalaxy_Transfer", L"Azureus_Statistics", L"Babylon_History",
-                       L"Babylon_Temp", L"Babylon_Log", L"BitTorrentPlusPlus_History",
-                       L"BitTorrentPlusPlus_UncompletedDownloads", L"BitTorrentPlusPlus_Downloads",
-                       L"DivXPlayer_MRU", L"DownLoadAcceleratorPlus_Log", L"DownLoadAcceleratorPlus_DownloadMRU",
-                       L"DownLoadAcceleratorPlus_Temp", L"DownLoadAcceleratorPlus_ListDownloadFolders",
-                       L"DownLoadAcceleratorPlus_LastUrl", L"eBayToolBar_History", L"eBayToolBar_Log",
-                       L"eMule_SearchHistory", L"eMule_Statistics", L"eMule_Downloads", L"eMule_UncompleteDownloads",
-                       L"GetRight_History", L"GetRight_Cookies", L"GmxToolbar_SearchHistory", L"GmxToolbar_UserData",
-                       L"Google_History", L"ICQLite_History", L"ICQLite_BartCache", L"ICQPro_Chats",
-                       L"ICQPro_MessageHistory", L"ICQPro_ContactList", L"ICQPro_Cache", L"ICQPro_Cookies",
-                       L"ICQPro_ReceivedFiles", L"ICQPro_Downloads", L"ICQPro_SharedFiles", L"ICQPro_Temp",
-                       L"IrfanView_MRUDir", L"IrfanView_Temp", L"IrfanView_PathSettings",
-                       L"Kazaa_SearchField", L"Kazaa_DownloadedFiles", L"Kazaa_PlayLists", L"Kazaa_UselessFiles",
-                       L"Kazaa_Cache", L"Kazaa_Cookies", L"Kazaa_History", L"KazaaLite_SearchField",
-                       L"KazaaLite_DownloadedFiles", L"KazaaLite_PlayLists", L"KazaaLite_Cache", L"KazaaLite_Cookies",
-                       L"KazaaLite_History", L"Mozilla_Cache", L"Mozilla_Cookies",
-                       L"Mozilla_History", L"Mozilla_MRUDownload", L"Mozilla_HomepageProtector",
-                       L"Mozilla_SavedPasswords", L"Netscape_Cache", L"Netscape_Cookies",
-                       L"Netscape_History", L"Netscape_MRUDownload", L"Netscape_HomepageProtector",
-                       L"Netscape_SavedPasswords", L"Netscape_Temp", L"Office_WordMRU", L"Office_ExcelMRU",
-                       L"Office_PowerPointMRU", L"Office_AccessMRU", L"Office_OutlookTempAttachments",
-                       L"Office_OutlookMRUSearches", L"Opera_Cache", L"Opera_Cookies",
-                       L"Opera_History", L"Opera_HomepageProtector",
-                       L"RealPlayer_MRU", L"RealPlayer_History", L"RealPlayer_Cookies", L"TOnline_Cache",
-                       L"TOnline_Cookies"}));
+    for (const CatalogueRow& row : CatalogueTable()) {
+        expectedGroups.push_back(row.group);
+        for (const std::wstring& trace : row.traces)
+            expectedIds.push_back(std::wstring(row.group) + L"_" + trace);
+    }
+    EXPECT_EQ(groups, expectedGroups);
+    EXPECT_EQ(ids, expectedIds);
+    EXPECT_EQ(groups.size(), 41u);
+    EXPECT_EQ(ids.size(), 152u);
+    EXPECT_EQ(std::set<std::wstring>(ids.begin(), ids.end()).size(), ids.size());
     // every trace and group has its texts in the shipped table
     for (ITrace* trace : controller.GetAllTraces())
         EXPECT_FALSE(trace->GetDisplayName().IsEmpty()) << trace->GetId().GetBuffer();

@@ -1,0 +1,110 @@
+// One trace of an application group run as the erase tests check it: through the logging and
+// the counting executor first (nothing may change), then for real, with what changed between
+// two snapshots of the places the test watches.
+#pragma once
+#include "core/base/Result.h"
+#include "features/tracecatalogue/testing/GroundRuns.h"
+#include "tests/ground/Ground.h"
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Velmorak::GroundRuns {
+
+struct CErased {
+    std::vector<std::wstring> lines; // of the dry run
+    int result = -1;                 // of the real run
+    std::vector<std::wstring> changed; // sorted
+};
+
+inline std::vector<std::wstring> Sorted(std::vector<std::wstring> list)
+{
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+// A single file into a snapshot, as Ground::AddFolder records one.
+inline void AddFile(Ground::CSnapshot& snapshot, const std::wstring& path)
+{
+    if (Ground::Exists(path))
+        snapshot[path] = "F0" + Ground::ReadFile(path);
+}
+
+// An executor that refuses every erase (and changes nothing): shows which traces answer their
+// executor calls' result and which answer 0.
+struct CRefusingServant : CTraceServantEraseInfo {
+    int EraseFile(const wchar_t*) override { return RESULT_FILE_ACCESSDENIED; }
+    int EraseFolder(const wchar_t*, int32_t) override { return RESULT_DIRECTORY_ACCESSDENIED; }
+    int EraseRegistryKey(const wchar_t*) override { return RESULT_ACCESSDENIED; }
+    int EraseRegistryValue(const wchar_t*, const wchar_t*) override { return RESULT_ACCESSDENIED; }
+};
+
+// Dry-run lines as the logging executor writes them.
+inline std::wstring FileLine(const std::wstring& path)
+{
+    return L"EraseFile(\"" + path + L"\")";
+}
+inline std::wstring FolderLine(const std::wstring& path, int keepFolders)
+{
+    return L"EraseFolder(\"" + path + L"\"," + std::to_wstring(keepFolders) + L")";
+}
+inline std::wstring KeyLine(const std::wstring& key)
+{
+    return L"EraseRegistryKey(\"" + key + L"\")";
+}
+inline std::wstring ValueLine(const std::wstring& key, const std::wstring& name)
+{
+    return L"EraseRegistryValue(\"" + key + L"\",\"" + name + L"\")";
+}
+inline std::wstring IniLine(const std::wstring& path, const wchar_t* section, const std::wstring& key)
+{
+    return L"SetIniStringValue(\"" + path + L"\",\"" + section + L"\",\"" + key + L"\",\"\")";
+}
+
+// currentFolder: the runs take place with it as the current folder, where a relative path
+// would land; the current folder is "C:\\" again afterwards.
+inline CErased DryThenReal(ITrace* trace, const std::function<Ground::CSnapshot()>& take,
+                           const wchar_t* currentFolder = nullptr)
+{
+    CErased erased;
+    const Ground::CSnapshot before = take();
+    if (currentFolder)
+        EXPECT_TRUE(SetCurrentDirectoryW(currentFolder));
+    erased.lines = DryRun(trace);
+    (void)CountSteps(trace);
+    EXPECT_EQ(Ground::Differences(before, take()), std::vector<std::wstring>()) << "dry runs change nothing";
+    erased.result = RealRun(trace);
+    if (currentFolder)
+        EXPECT_TRUE(SetCurrentDirectoryW(L"C:\\"));
+    erased.changed = Sorted(Ground::Differences(before, take()));
+    return erased;
+}
+
+// One trace of a group's table: the lines of its dry run and what its real run changes.
+struct CEraseRow {
+    const wchar_t* id;
+    std::vector<std::wstring> lines;
+    std::vector<std::wstring> changed;
+};
+
+// Every row's trace installed, its dry-run lines as the row says (in any order with
+// anyLineOrder, for entries that come in the order a folder lists them), its real run 0 with
+// the changes of the row.
+template <class FIXTURE>
+void CheckEraseRows(FIXTURE& group, const std::vector<CEraseRow>& rows,
+                    const std::function<Ground::CSnapshot()>& take, bool anyLineOrder = false)
+{
+    for (const CEraseRow& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(row.id)));
+        ITrace* trace = group.Find(row.id);
+        ASSERT_NE(trace, nullptr);
+        EXPECT_TRUE(trace->IsInstalled());
+        CErased run = DryThenReal(trace, take);
+        EXPECT_EQ(anyLineOrder ? Sorted(run.lines) : run.lines, anyLineOrder ? Sorted(row.lines) : row.lines);
+        EXPECT_EQ(run.result, 0);
+        EXPECT_EQ(run.changed, Sorted(row.changed));
+    }
+}
+
+} // namespace Velmorak::GroundRuns
