@@ -133,7 +133,7 @@ TEST(GroundICQ, MessageHistoryErasesTheUsersDatabasesInTheThreeVersionFolders)
         lines.push_back(FileLine(kICQ + L"2003b/1111/" + name));
         gone.push_back(kICQ + L"2003b/1111/" + name);
     }
-    EXPECT_EQ(ErasedFor(Watched(), pro.Find(L"ICQPro_MessageHistory"), lines, true), SortedLines(gone));
+    EXPECT_EQ(ErasedFor(Watched(), pro.Find(L"ICQPro_MessageHistory"), lines, true), Sorted(gone));
     for (const wchar_t* kept : {L"2003a/2222.dat", L"2003a/11111.dat", L"2003/Owner.dat", L"2003b/1111/Other.dbf",
                                 L"2003b/2222/Messages1.dbf", L"Messages2.dbf"})
         EXPECT_TRUE(Ground::Exists(kICQ + kept)) << testing::PrintToString(std::wstring(kept));
@@ -221,8 +221,9 @@ TEST(GroundICQ, AMissingOrProtectedReceiveFolderErasesNothingElsewhere)
         PutText(HKEY_LOCAL_MACHINE, kPrefs, L"Receive Path", value);
         const Ground::CSnapshot before = watched.Take();
         // no receive folder, or a relative one: the step on its "Chats/" is not even offered
-        if (value.empty() || value == L"cwd")
+        if (value.empty() || value == L"cwd") {
             EXPECT_EQ(DryRun(pro.Find(L"ICQPro_Chats")), std::vector<std::wstring>{FolderLine(kICQ + L"Chats/", 1)});
+        }
         ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\ground\\cwd"));
         EXPECT_EQ(RealRun(pro.Find(L"ICQPro_ReceivedFiles")), 0);
         EXPECT_EQ(RealRun(pro.Find(L"ICQPro_Chats")), 0);

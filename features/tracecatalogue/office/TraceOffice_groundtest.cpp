@@ -113,12 +113,6 @@ Ground::CSnapshot Take()
     return snapshot;
 }
 
-std::vector<std::wstring> Sorted(std::vector<std::wstring> list)
-{
-    std::sort(list.begin(), list.end());
-    return list;
-}
-
 // The trace through the logging and the counting executor (nothing may change, no server may
 // start), then for real: its result and what changed.
 int Erased(CTrace* trace, std::vector<std::wstring>* changed)

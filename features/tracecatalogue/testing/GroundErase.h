@@ -5,7 +5,6 @@
 #include "core/base/Result.h"
 #include "features/tracecatalogue/testing/GroundRuns.h"
 #include "tests/ground/Ground.h"
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,12 +16,6 @@ struct CErased {
     int result = -1;                 // of the real run
     std::vector<std::wstring> changed; // sorted
 };
-
-inline std::vector<std::wstring> Sorted(std::vector<std::wstring> list)
-{
-    std::sort(list.begin(), list.end());
-    return list;
-}
 
 // A single file into a snapshot, as Ground::AddFolder records one.
 inline void AddFile(Ground::CSnapshot& snapshot, const std::wstring& path)
@@ -40,28 +33,6 @@ struct CRefusingServant : CTraceServantEraseInfo {
     int EraseRegistryValue(const wchar_t*, const wchar_t*) override { return RESULT_ACCESSDENIED; }
 };
 
-// Dry-run lines as the logging executor writes them.
-inline std::wstring FileLine(const std::wstring& path)
-{
-    return L"EraseFile(\"" + path + L"\")";
-}
-inline std::wstring FolderLine(const std::wstring& path, int keepFolders)
-{
-    return L"EraseFolder(\"" + path + L"\"," + std::to_wstring(keepFolders) + L")";
-}
-inline std::wstring KeyLine(const std::wstring& key)
-{
-    return L"EraseRegistryKey(\"" + key + L"\")";
-}
-inline std::wstring ValueLine(const std::wstring& key, const std::wstring& name)
-{
-    return L"EraseRegistryValue(\"" + key + L"\",\"" + name + L"\")";
-}
-inline std::wstring IniLine(const std::wstring& path, const wchar_t* section, const std::wstring& key)
-{
-    return L"SetIniStringValue(\"" + path + L"\",\"" + section + L"\",\"" + key + L"\",\"\")";
-}
-
 // currentFolder: the runs take place with it as the current folder, where a relative path
 // would land; the current folder is "C:\\" again afterwards.
 inline CErased DryThenReal(ITrace* trace, const std::function<Ground::CSnapshot()>& take,
@@ -69,14 +40,16 @@ inline CErased DryThenReal(ITrace* trace, const std::function<Ground::CSnapshot(
 {
     CErased erased;
     const Ground::CSnapshot before = take();
-    if (currentFolder)
+    if (currentFolder) {
         EXPECT_TRUE(SetCurrentDirectoryW(currentFolder));
+    }
     erased.lines = DryRun(trace);
     (void)CountSteps(trace);
     EXPECT_EQ(Ground::Differences(before, take()), std::vector<std::wstring>()) << "dry runs change nothing";
     erased.result = RealRun(trace);
-    if (currentFolder)
+    if (currentFolder) {
         EXPECT_TRUE(SetCurrentDirectoryW(L"C:\\"));
+    }
     erased.changed = Sorted(Ground::Differences(before, take()));
     return erased;
 }

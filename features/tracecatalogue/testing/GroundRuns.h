@@ -13,6 +13,7 @@
 #include <commctrl.h>
 #include <shlobj.h>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,35 @@ inline int RealRun(ITrace* trace)
     const int result = trace->EraseTrace(&servant);
     (void)servant.EndTrace(trace, result);
     return result;
+}
+
+// Dry-run lines as the logging executor writes them.
+inline std::wstring FileLine(const std::wstring& path)
+{
+    return L"EraseFile(\"" + path + L"\")";
+}
+inline std::wstring FolderLine(const std::wstring& path, int keepFolders)
+{
+    return L"EraseFolder(\"" + path + L"\"," + std::to_wstring(keepFolders) + L")";
+}
+inline std::wstring KeyLine(const std::wstring& key)
+{
+    return L"EraseRegistryKey(\"" + key + L"\")";
+}
+inline std::wstring ValueLine(const std::wstring& key, const std::wstring& name)
+{
+    return L"EraseRegistryValue(\"" + key + L"\",\"" + name + L"\")";
+}
+inline std::wstring IniLine(const std::wstring& path, const wchar_t* section, const std::wstring& key)
+{
+    return L"SetIniStringValue(\"" + path + L"\",\"" + section + L"\",\"" + key + L"\",\"\")";
+}
+
+// A list in sorted order, for lines and changes that come in the order a folder lists them.
+inline std::vector<std::wstring> Sorted(std::vector<std::wstring> list)
+{
+    std::sort(list.begin(), list.end());
+    return list;
 }
 
 inline int CountSteps(ITrace* trace)

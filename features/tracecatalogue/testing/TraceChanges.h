@@ -2,9 +2,8 @@
 // (its lines compared with the expected table, nothing may change), through the counting one,
 // then for real; the answer is what the real run changed in the watched folders and keys.
 #pragma once
-#include "features/tracecatalogue/testing/GroundRuns.h"
+#include "features/tracecatalogue/testing/GroundErase.h"
 #include "tests/ground/Ground.h"
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,27 +27,6 @@ struct CWatched {
     }
 };
 
-// The dry-run lines of the logging executor.
-inline std::wstring FileLine(const std::wstring& path)
-{
-    return L"EraseFile(\"" + path + L"\")";
-}
-
-inline std::wstring FolderLine(const std::wstring& path, int keepFolders)
-{
-    return L"EraseFolder(\"" + path + L"\"," + std::to_wstring(keepFolders) + L")";
-}
-
-inline std::wstring KeyLine(const std::wstring& key)
-{
-    return L"EraseRegistryKey(\"" + key + L"\")";
-}
-
-inline std::wstring ValueLine(const std::wstring& key, const std::wstring& name)
-{
-    return L"EraseRegistryValue(\"" + key + L"\",\"" + name + L"\")";
-}
-
 // A REG_SZ fixture value, its key created when missing.
 inline void PutText(HKEY root, const std::wstring& key, const wchar_t* name, const std::wstring& value = L"x")
 {
@@ -67,28 +45,18 @@ inline void MakeEntries(const std::wstring& base, std::initializer_list<const wc
     }
 }
 
-inline std::vector<std::wstring> SortedLines(std::vector<std::wstring> lines)
-{
-    std::sort(lines.begin(), lines.end());
-    return lines;
-}
-
 // linesInAnyOrder: for traces that walk a folder, whose entries come in the file system's order.
 inline std::vector<std::wstring> ErasedFor(const CWatched& watched, ITrace* trace,
                                            const std::vector<std::wstring>& expectedLines,
                                            bool linesInAnyOrder = false)
 {
-    const Ground::CSnapshot before = watched.Take();
-    const std::vector<std::wstring> lines = DryRun(trace);
+    const CErased run = DryThenReal(trace, [&watched] { return watched.Take(); });
     if (linesInAnyOrder)
-        EXPECT_EQ(SortedLines(lines), SortedLines(expectedLines)) << Text(trace->GetId());
+        EXPECT_EQ(Sorted(run.lines), Sorted(expectedLines)) << Text(trace->GetId());
     else
-        EXPECT_EQ(lines, expectedLines) << Text(trace->GetId());
-    (void)CountSteps(trace);
-    EXPECT_EQ(Ground::Differences(before, watched.Take()), std::vector<std::wstring>())
-        << Text(trace->GetId()) << ": the dry runs change nothing";
-    EXPECT_EQ(RealRun(trace), 0) << Text(trace->GetId());
-    return SortedLines(Ground::Differences(before, watched.Take()));
+        EXPECT_EQ(run.lines, expectedLines) << Text(trace->GetId());
+    EXPECT_EQ(run.result, 0) << Text(trace->GetId());
+    return run.changed;
 }
 
 } // namespace Velmorak::GroundRuns

@@ -264,7 +264,7 @@ TEST(GroundViewers, DivXBabylonAndTheToolbars)
     };
     for (const auto& row : rows) {
         ASSERT_NE(row.trace, nullptr);
-        EXPECT_EQ(ErasedFor(Watched(), row.trace, row.lines), SortedLines(row.gone));
+        EXPECT_EQ(ErasedFor(Watched(), row.trace, row.lines), Sorted(row.gone));
     }
     for (const std::wstring& kept : {kDivX + L"DivX Player/DivXPlayer.ini", local + L"glossary.bgl",
                                      kEBay + L"eBayHistory.fmp", kEBay + user + L"/settings.fmp"})
