@@ -59,6 +59,14 @@ bool IsDirectory(const wchar_t* path)
     return QueryEntry(RemoveTrailingSlash(s), data) && (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+TStrW FormatByteSize(uint64_t bytes)
+{
+    wchar_t text[64] = {};
+    if (!StrFormatByteSizeW(LONGLONG(bytes), text, 64))
+        return TStrW();
+    return TStrW(text);
+}
+
 uint64_t GetFileSizeByPath(const wchar_t* path)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;

@@ -14,5 +14,7 @@ uint64_t GetFileSizeByPath(const wchar_t* path);
 // Attributes, times and size of the file or folder a path (without final '/') names, in one
 // question to the system; false when it names nothing.
 bool GetEntryData(const wchar_t* path, WIN32_FILE_ATTRIBUTE_DATA& data);
+// The shell's short size text ("1.20 KB", StrFormatByteSizeW); empty when it gives none.
+TStrW FormatByteSize(uint64_t bytes);
 
 } // namespace Velmorak

@@ -3,6 +3,7 @@
 #include "features/shredder/wizards/ShredderPages.h"
 #include "core/base/Result.h"
 #include "core/files/Drive.h"
+#include "core/files/FileQuery.h"
 #include "core/placeholders/TagMap.h"
 #include "core/resources/StringTable.h"
 #include "features/shredder/feature/Shredder.h"

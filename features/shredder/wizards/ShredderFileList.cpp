@@ -75,14 +75,6 @@ TStrW GetFileTypeText(const wchar_t* path)
     return TStrW(info.szTypeName);
 }
 
-TStrW FormatByteSize(uint64_t bytes)
-{
-    wchar_t text[64] = {};
-    if (!StrFormatByteSizeW(LONGLONG(bytes), text, 64))
-        return TStrW();
-    return TStrW(text);
-}
-
 TStrW GetFileSizeText(const wchar_t* path)
 {
     if (!path || !IsFile(path))

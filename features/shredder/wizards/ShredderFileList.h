@@ -31,7 +31,6 @@ TStrW DisplayPath(const TStrW& path);
 TStrW GetFileTypeText(const wchar_t* path);
 // The byte-size text of an existing file (StrFormatByteSizeW); empty for a folder or nothing.
 TStrW GetFileSizeText(const wchar_t* path);
-TStrW FormatByteSize(uint64_t bytes);
 
 // Inserts the path's entry at the top of the list, with its data; its index (0), or -1 when the
 // path has no name to show.

@@ -1,0 +1,192 @@
+// The simple folder list: columns, rows from the folder walk, the 2000 ms refresh.
+#include "features/filemanager/views/FolderView.h"
+#include "core/files/FileQuery.h"
+#include "core/files/Path.h"
+#include "core/resources/StringTable.h"
+#include "core/system/WindowsVersion.h"
+#include <commctrl.h>
+#include <shellapi.h>
+
+namespace Velmorak {
+namespace FileManager {
+
+namespace {
+
+const wchar_t* const kFolderColumns[] = {L"IDS_COLHEADER_NAME", L"IDS_COLHEADER_SIZE", L"IDS_COLHEADER_TYPE",
+                                         L"IDS_COLHEADER_MODIFIED"};
+
+HIMAGELIST SystemImageList(UINT flags)
+{
+    SHFILEINFOW info = {};
+    return reinterpret_cast<HIMAGELIST>(SHGetFileInfoW(L"C:\\", 0, &info, sizeof(info), SHGFI_SYSICONINDEX | flags));
+}
+
+} // namespace
+
+TStrW FormatFileTime(const FILETIME& utc)
+{
+    SYSTEMTIME universal = {};
+    SYSTEMTIME local = {};
+    if (!FileTimeToSystemTime(&utc, &universal))
+        return TStrW();
+    if (!SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local)) {
+        // the 9x line has no time-zone conversion of its own
+        FILETIME localTime = {};
+        if (!FileTimeToLocalFileTime(&utc, &localTime) || !FileTimeToSystemTime(&localTime, &local))
+            return TStrW();
+    }
+    wchar_t date[100] = {};
+    wchar_t time[100] = {};
+    GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &local, nullptr, date, 100);
+    GetTimeFormatW(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &local, nullptr, time, 100);
+    TStrW text;
+    text.Format(L"%s %s", date, time);
+    return text;
+}
+
+HWND CFileListView::CreateList(HWND parent, const RECT& rect, UINT id, DWORD style)
+{
+    m_rect = rect;
+    RECT r = rect;
+    if (!Zuli::CListViewCtrl::Create(parent, &r, L"", WS_CHILD | WS_VISIBLE | LVS_SHAREIMAGELISTS | style,
+                                     WS_EX_CLIENTEDGE | WS_EX_ACCEPTFILES, reinterpret_cast<HMENU>(UINT_PTR(id))))
+        return nullptr;
+    m_largeImages = SystemImageList(0);
+    m_smallImages = SystemImageList(SHGFI_SMALLICON);
+    SetImageList(m_largeImages, LVSIL_NORMAL);
+    SetImageList(m_smallImages, LVSIL_SMALL);
+    return m_hWnd;
+}
+
+void CFileListView::AppendColumn(const wchar_t* text, int width)
+{
+    const HWND header = reinterpret_cast<HWND>(SendMessageW(m_hWnd, LVM_GETHEADER, 0, 0));
+    const int index = header ? int(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    LVCOLUMNW column = {};
+    column.mask = LVCF_TEXT | LVCF_FMT;
+    column.fmt = LVCFMT_LEFT;
+    column.pszText = const_cast<wchar_t*>(text);
+    if (width) {
+        column.mask |= LVCF_WIDTH;
+        column.cx = width;
+    }
+    InsertColumn(index, column);
+}
+
+void CFileListView::InsertFileColumns()
+{
+    const int width = m_rect.right - m_rect.left;
+    AppendColumn(LoadStringTableText(L"IDS_FILENAME"), width / 3);
+    AppendColumn(LoadStringTableText(L"IDS_IN_FOLDER"), width - width / 3);
+}
+
+HWND CFolderView::Create(HWND parent, HWND notify, const wchar_t* folder, const CFolderSettings& settings)
+{
+    Destroy();
+    m_folder = MakeSlashDirectoryPath(folder);
+    m_notify = notify;
+    RECT client = {};
+    GetClientRect(parent, &client);
+    if (!CreateList(parent, client, kFolderListId, ListStyleForViewMode(settings.m_viewMode)))
+        return nullptr;
+    InsertFolderColumns();
+    Refresh();
+    SetTimer(m_hWnd, kRefreshTimer, kRefreshMs, nullptr);
+    return m_hWnd;
+}
+
+void CFolderView::Destroy()
+{
+    if (m_hWnd && IsWindow(m_hWnd)) {
+        KillTimer(m_hWnd, kRefreshTimer);
+        DestroyWindow(m_hWnd);
+    }
+    m_hWnd = nullptr;
+    m_refreshPending = 0;
+}
+
+void CFolderView::InsertFolderColumns()
+{
+    // the stored widths are applied by the window once the list is in place
+    const TArray<int, int> least = ParseColumnWidths(kDefaultColumnWidths);
+    for (int i = 0; i < 4; ++i) {
+        const TStrW text = LoadStringTableText(kFolderColumns[i]);
+        const int measured = int(SendMessageW(m_hWnd, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(static_cast<const wchar_t*>(text)))) + 20;
+        AppendColumn(text, measured > least[i] ? measured : least[i]);
+    }
+}
+
+void CFolderView::Refresh()
+{
+    TArray<int, int> selected;
+    for (int i = GetNextItem(-1, LVNI_SELECTED); i != -1; i = GetNextItem(i, LVNI_SELECTED))
+        selected.Add(i);
+    DeleteAllItems();
+    SetRunning(1);
+    (void)Search(m_folder, L"*.*", 0);   // a missing folder lists nothing
+    for (int i = 0; i < selected.GetCount(); ++i)
+        SendMessageW(m_hWnd, LVM_SETSELECTIONMARK, 0, LPARAM(selected[i]));
+}
+
+void CFolderView::AddRow(const WIN32_FIND_DATAW& found, const wchar_t* path)
+{
+    SHFILEINFOW info = {};
+    SHGetFileInfoW(path, 0, &info, sizeof(info),
+                   SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_DISPLAYNAME | SHGFI_TYPENAME | SHGFI_LINKOVERLAY);
+    const int row = SetItemTextOrInsert(GetItemCount(), 0, found.cFileName, info.iIcon);
+    if (row < 0)
+        return;
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        SetItemTextOrInsert(row, 1, FormatByteSize((uint64_t(found.nFileSizeHigh) << 32) | found.nFileSizeLow));
+    SetItemTextOrInsert(row, 2, info.szTypeName);
+    SetItemTextOrInsert(row, 3, FormatFileTime(found.ftLastWriteTime));
+}
+
+TArray<TStrW> CFolderView::GetSelectedNames() const
+{
+    TArray<TStrW> names;
+    for (int i = GetNextItem(-1, LVNI_SELECTED); i != -1; i = GetNextItem(i, LVNI_SELECTED)) {
+        wchar_t name[MAX_PATH] = {};
+        LVITEMW item = {};
+        item.iSubItem = 0;
+        item.pszText = name;
+        item.cchTextMax = MAX_PATH;
+        SendMessageW(m_hWnd, LVM_GETITEMTEXTW, WPARAM(i), reinterpret_cast<LPARAM>(&item));
+        // a row without a name must never stand for the folder itself
+        if (name[0] && wcscmp(name, L".") && wcscmp(name, L".."))
+            names.Add(TStrW(name));
+    }
+    return names;
+}
+
+LRESULT CFolderView::OnTimer(UINT, WPARAM wParam, LPARAM, BOOL& handled)
+{
+    if (wParam != kRefreshTimer) {
+        handled = FALSE;
+        return 0;
+    }
+    if (m_refreshPending) {
+        m_refreshPending = 0;
+        Refresh();
+    }
+    return 0;
+}
+
+LRESULT CFolderView::OnContextMenu(UINT message, WPARAM wParam, LPARAM lParam, BOOL&)
+{
+    // the window's menu is shown, never the list's own
+    if (m_notify)
+        SendMessageW(m_notify, message, wParam, lParam);
+    return 0;
+}
+
+LRESULT CFolderView::OnForward(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled)
+{
+    if (m_notify)
+        SendMessageW(m_notify, message, wParam, lParam);
+    handled = FALSE;   // the list handles it as well
+    return 0;
+}
+
+} // namespace FileManager
+} // namespace Velmorak

@@ -1,0 +1,491 @@
+// The file manager window: creation, layout, panes, menus and tool bar state, closing.
+#include "features/filemanager/window/FileManCtrl.h"
+#include "core/base/Result.h"
+#include "core/files/FileQuery.h"
+#include "core/files/Path.h"
+#include "core/resources/StringTable.h"
+#include "core/system/WindowsVersion.h"
+#include <commctrl.h>
+#include <ole2.h>
+#include <shellapi.h>
+#include <shlobj.h>
+#include <shlwapi.h>
+#include <windowsx.h>
+
+namespace Velmorak {
+namespace FileManager {
+
+namespace {
+
+// The commands that need an open container, and those that need a selection as well.
+const UINT kContainerCommands[] = {FM_CMD_FILE_CLOSE,       FM_CMD_FILE_CHANGE_PASSWORD, FM_CMD_ACTIONS_ADD,
+                                   FM_CMD_ACTIONS_ADD_FOLDER, FM_CMD_ACTIONS_EXTRACT,    FM_CMD_VIEW_LARGE_ICONS,
+                                   FM_CMD_VIEW_SMALL_ICONS,   FM_CMD_VIEW_LIST,          FM_CMD_VIEW_DETAILS};
+const UINT kSelectionCommands[] = {FM_CMD_ACTIONS_REMOVE, FM_CMD_ACTIONS_EXECUTE};
+const UINT kAlwaysCommands[] = {FM_CMD_FILE_NEW, FM_CMD_FILE_OPEN, FM_CMD_FILE_EXIT, FM_CMD_HELP_CONTENTS,
+                                FM_CMD_HELP_ABOUT};
+
+// Shell versions before XP SP2 have no AssocIsDangerous: asked by name, it is absent there.
+bool ShellCallsDangerous(const wchar_t* extension)
+{
+    using AssocIsDangerousFn = BOOL(WINAPI*)(LPCWSTR);
+    HMODULE shlwapi = GetModuleHandleW(L"shlwapi.dll");
+    const auto isDangerous =
+        shlwapi ? reinterpret_cast<AssocIsDangerousFn>(GetProcAddress(shlwapi, "AssocIsDangerous")) : nullptr;
+    return isDangerous && isDangerous(extension);
+}
+
+} // namespace
+
+bool IsDangerousFile(const wchar_t* path)
+{
+    if (!path || !*path)
+        return false;
+    const TStrW shown = MakeBackslashPath(path);
+    if (PathIsExe(shown))
+        return true;
+    const wchar_t* extension = PathFindExtensionW(shown);
+    if (!extension || !*extension)
+        return false;
+    if (ShellCallsDangerous(extension))
+        return true;
+    // what the shell's own list holds and an older shell may not know
+    static const wchar_t* const kKnown[] = {L".lnk", L".pif", L".scr", L".url", L".vbs", L".vbe", L".js",
+                                            L".jse", L".wsf", L".wsh", L".hta", L".cpl", L".msi", L".reg",
+                                            L".inf", L".jar", L".ps1"};
+    for (const wchar_t* known : kKnown)
+        if (!lstrcmpiW(extension, known))
+            return true;
+    return false;
+}
+
+CFileManCtrl::CFileManCtrl(HKEY root, const wchar_t* keyPath) : m_settings(root, keyPath), m_copy(*this) {}
+
+CFileManCtrl::~CFileManCtrl()
+{
+    m_copy.StopFolderMonitor();
+    if (m_hWnd && IsWindow(m_hWnd))
+        DestroyWindow(m_hWnd);
+}
+
+HWND CFileManCtrl::CreateWindowFrame(HWND parent)
+{
+    return Create(parent);
+}
+
+int CFileManCtrl::RunMessageLoop()
+{
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (m_hWnd && IsWindow(m_hWnd) && IsDialogMessageW(m_hWnd, &msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return int(msg.wParam);
+}
+
+BOOL CFileManCtrl::OnInitDialog()
+{
+    SetPropW(m_hWnd, L"Zuli.CWnd", this);
+    m_oleInitialised = SUCCEEDED(OleInitialize(nullptr));
+    // simple mode stands in for the shell's folder view, which this window does not host yet
+    m_simpleMode = true;
+    (void)m_settings.ReadSimpleMode();
+    RestorePosition();
+    CreateChildren();
+    if (!m_pendingPath.IsEmpty())
+        PostMessageW(m_hWnd, WM_FM_OPENPENDING, FM_CMD_FILE_OPEN, 0);
+    return TRUE;
+}
+
+void CFileManCtrl::RestorePosition()
+{
+    RECT rect = {};
+    if (!m_settings.ReadPosition(rect))
+        rect = DefaultWindowRect(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    SetWindowPos(m_hWnd, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CFileManCtrl::CreateChildren()
+{
+    (void)m_menu.Create(m_hWnd, kMenuBarId);   // without a menu bar the window still works
+    (void)m_toolBar.Create(m_hWnd, kToolBarId);
+    m_statusBar = CreateWindowExW(0, STATUSCLASSNAMEW, L"",
+                                  WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | SBARS_SIZEGRIP, 0, 0,
+                                  0, 0, m_hWnd, reinterpret_cast<HMENU>(UINT_PTR(kStatusBarId)),
+                                  GetModuleHandleW(nullptr), nullptr);
+    RECT client = {};
+    GetClientRect(m_hWnd, &client);
+    RECT toolBar = {};
+    RECT status = {};
+    GetWindowRect(m_toolBar.GetHandle(), &toolBar);
+    GetWindowRect(m_statusBar, &status);
+    client.top += toolBar.bottom - toolBar.top;
+    client.bottom -= status.bottom - status.top;
+    m_splitter.CreateSplitter(m_hWnd, client);
+    ShowIntroView();
+    m_splitter.SetSinglePaneMode(1);
+    UpdateUI();
+}
+
+void CFileManCtrl::ShowIntroView()
+{
+    if (!m_intro.GetHandle())
+        m_intro.CreateView(m_splitter.GetHandle(), L"IDS_FILEMANAGER_NAME", L"IDS_FILEMAN_INTRO");
+    m_splitter.SetPane(1, m_intro.GetHandle());
+}
+
+void CFileManCtrl::Layout()
+{
+    if (!m_splitter.GetHandle() || IsIconic(m_hWnd) || !IsWindowVisible(m_splitter.GetHandle()))
+        return;
+    RECT client = {};
+    GetClientRect(m_hWnd, &client);
+    RECT toolBar = {};
+    RECT status = {};
+    GetWindowRect(m_toolBar.GetHandle(), &toolBar);
+    GetWindowRect(m_statusBar, &status);
+    const int top = toolBar.bottom - toolBar.top;
+    const int bottom = client.bottom - (status.bottom - status.top);
+    SetWindowPos(m_splitter.GetHandle(), nullptr, 0, top, client.right, bottom > top ? bottom - top : 0,
+                 SWP_NOZORDER | SWP_NOOWNERZORDER);
+    SendMessageW(m_toolBar.GetHandle(), WM_SIZE, 0, 0);
+    SendMessageW(m_statusBar, WM_SIZE, 0, 0);
+    if (m_list.GetHandle())
+        InvalidateRect(m_list.GetHandle(), nullptr, TRUE);
+}
+
+TStrW CFileManCtrl::GetTitle() const
+{
+    TStrW title = LoadStringTableText(L"IDS_FILEMANAGER_NAME");
+    CFileManWin& copy = const_cast<CFileManWin&>(m_copy);
+    if (!copy.IsClosed() || copy.GetState() != FM_STATE_CLOSED) {
+        title += L" - ";
+        title += copy.HasContainerPath() ? GetFileNameComponent(copy.GetContainerPath())
+                                         : LoadStringTableText(L"IDS_GEN_UNTITLED_FILE");
+    }
+    return title;
+}
+
+void CFileManCtrl::EnableCommand(UINT id, bool enable)
+{
+    if (HMENU bar = m_menu.GetMenuBar())
+        EnableMenuItem(bar, id, MF_BYCOMMAND | (enable ? MF_ENABLED : MF_GRAYED));
+    if (m_toolBar.GetHandle())
+        SendMessageW(m_toolBar.GetHandle(), TB_ENABLEBUTTON, id, MAKELPARAM(enable ? TRUE : FALSE, 0));
+}
+
+void CFileManCtrl::UpdateUI(bool selectionChange)
+{
+    if (!m_hWnd)
+        return;
+    const bool open = !m_copy.IsClosed();
+    const bool selected = open && m_copy.GetSelectedCount() > 0;
+    for (UINT id : kAlwaysCommands)
+        EnableCommand(id, true);
+    for (UINT id : kContainerCommands)
+        EnableCommand(id, open);
+    for (UINT id : kSelectionCommands)
+        EnableCommand(id, selected);
+    const TStrW current = m_copy.GetCurrentFolder(false);
+    EnableCommand(FM_CMD_VIEW_PARENT_FOLDER, open && !current.IsEmpty() && current.Compare(L"/") != 0);
+    if (HMENU view = m_menu.GetDropDown(2)) {
+        const UINT checked = FM_CMD_VIEW_LARGE_ICONS + (m_folderSettings.m_viewMode >= 1 && m_folderSettings.m_viewMode <= 4
+                                                            ? m_folderSettings.m_viewMode - 1
+                                                            : 3);
+        CheckMenuRadioItem(view, FM_CMD_VIEW_LARGE_ICONS, FM_CMD_VIEW_DETAILS, checked, MF_BYCOMMAND);
+    }
+    DrawMenuBar(m_hWnd);
+    SetWindowTextW(m_hWnd, GetTitle());
+    if (!selectionChange && m_list.GetHandle() && IsWindowVisible(m_list.GetHandle()))
+        m_list.SetRefreshPending();
+}
+
+void CFileManCtrl::LoadViewSettings()
+{
+    m_cols = m_settings.ReadColumnWidths();
+    m_folderSettings = m_settings.ReadFolderSettings();
+}
+
+void CFileManCtrl::SaveViewSettings()
+{
+    if (m_list.GetHandle() && IsDetailsMode(m_folderSettings.m_viewMode))
+        m_cols = ReadColumnWidths(m_list.GetHandle());
+    m_settings.WriteColumnWidths(m_cols);
+    m_settings.WriteFolderSettings(m_folderSettings);
+}
+
+void CFileManCtrl::NavigateTo(const wchar_t* folder)
+{
+    if (!folder || !*folder)
+        return;
+    if (m_list.GetHandle() && IsDetailsMode(m_folderSettings.m_viewMode))
+        m_cols = ReadColumnWidths(m_list.GetHandle());
+    m_list.Create(m_splitter.GetHandle(), m_hWnd, folder, m_folderSettings);
+    m_copy.SetCurrentFolder(folder);
+    if (IsDetailsMode(m_folderSettings.m_viewMode))
+        ApplyColumnWidths(m_list.GetHandle(), m_cols);
+    m_splitter.SetPane(1, m_list.GetHandle());
+    UpdateUI();
+}
+
+void CFileManCtrl::ShowFolderTree()
+{
+    if (m_copy.IsClosed())
+        return;
+    RECT left = {};
+    m_splitter.SetSinglePaneMode(CFileManSplitter::kNoPane);
+    m_splitter.GetPaneRect(0, left);
+    const TStrW name = m_copy.HasContainerPath() ? GetFileNameComponent(m_copy.GetContainerPath())
+                                                 : LoadStringTableText(L"IDS_GEN_UNTITLED_FILE");
+    m_tree.CreateTree(m_splitter.GetHandle(), left, m_copy.GetWorkFolder(), name,
+                      m_copy.HasContainerPath() ? static_cast<const wchar_t*>(m_copy.GetContainerPath()) : nullptr);
+    m_splitter.SetPane(0, m_tree.GetHandle());
+}
+
+void CFileManCtrl::OnContainerOpened()
+{
+    const TStrW work = m_copy.GetWorkFolder();
+    if (work.IsEmpty() || !IsDirectory(work))
+        return;
+    m_intro.DestroyView();
+    LoadViewSettings();
+    NavigateTo(work);
+    m_splitter.SetSinglePaneMode(1);
+    UpdateUI();
+}
+
+void CFileManCtrl::OnContainerClosed()
+{
+    SaveViewSettings();
+    m_splitter.SetPane(0, nullptr);
+    m_tree.Destroy();
+    m_splitter.SetPane(1, nullptr);
+    m_list.Destroy();
+    ShowIntroView();
+    m_splitter.SetSinglePaneMode(1);
+    UpdateWindow(m_splitter.GetHandle());
+    UpdateUI();
+}
+
+TArray<TStrW> CFileManCtrl::GetSelectedNames() const
+{
+    return m_list.GetHandle() ? m_list.GetSelectedNames() : TArray<TStrW>();
+}
+
+int CFileManCtrl::AskSaveChanges(int& answer)
+{
+    answer = RESULT_USER_CANCELED;
+    return RESULT_USER_CANCELED;
+}
+
+bool CFileManCtrl::ConfirmStartDangerous(const wchar_t*)
+{
+    return false;
+}
+
+int CFileManCtrl::OpenSelectedItem()
+{
+    if (m_simpleMode)
+        return S_OK;
+    TArray<TStrW> items;
+    if (m_copy.GetSelection(items) == 0)
+        return S_OK;
+    const TStrW path = items[0];
+    if (IsDirectory(MakeSlashDirectoryPath(path))) {
+        NavigateTo(MakeSlashDirectoryPath(path));
+        return S_OK;
+    }
+    if (!IsFile(path))
+        return S_OK;
+    // a received container may carry programs; nothing of it starts without the user's word
+    if (IsDangerousFile(path) && !ConfirmStartDangerous(path))
+        return S_OK;
+    wchar_t documents[MAX_PATH] = {};
+    SHGetFolderPathW(nullptr, CSIDL_PERSONAL | CSIDL_FLAG_CREATE, nullptr, 0, documents);
+    const TStrW shown = MakeBackslashPath(path);
+    SHELLEXECUTEINFOW info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = SEE_MASK_UNICODE | SEE_MASK_FLAG_NO_UI;
+    info.hwnd = m_hWnd;
+    info.lpVerb = L"open";
+    info.lpFile = shown;
+    info.lpDirectory = documents;
+    info.nShow = SW_SHOWNORMAL;
+    ShellExecuteExW(&info);
+    return S_OK;
+}
+
+void CFileManCtrl::SetViewMode(uint32_t mode)
+{
+    if (m_folderSettings.m_viewMode == mode)
+        return;
+    if (m_list.GetHandle() && IsDetailsMode(m_folderSettings.m_viewMode))
+        m_cols = ReadColumnWidths(m_list.GetHandle());
+    m_folderSettings.m_viewMode = mode;
+    if (!m_copy.IsClosed())
+        NavigateTo(m_copy.GetCurrentFolder(true));
+    UpdateUI();
+}
+
+void CFileManCtrl::ExecuteCommand(UINT id)
+{
+    switch (id) {
+    case FM_CMD_FILE_EXIT:
+        RequestClose();
+        return;
+    case FM_CMD_VIEW_LARGE_ICONS:
+    case FM_CMD_VIEW_SMALL_ICONS:
+    case FM_CMD_VIEW_LIST:
+    case FM_CMD_VIEW_DETAILS:
+        SetViewMode(id - FM_CMD_VIEW_LARGE_ICONS + 1);
+        return;
+    case FM_CMD_VIEW_PARENT_FOLDER: {
+        const TStrW current = m_copy.GetCurrentFolder(false);
+        if (m_copy.IsClosed() || current.IsEmpty() || current.Compare(L"/") == 0)
+            return;
+        TStrW parentItem = GetParentFolder(RemoveTrailingSlash(current));
+        TStrW parent;
+        if (m_copy.ContainerToAbsolutePath(parentItem.IsEmpty() ? L"/" : static_cast<const wchar_t*>(parentItem), parent) ==
+            RESULT_SUCCESS)
+            NavigateTo(MakeSlashDirectoryPath(parent));
+        return;
+    }
+    case FM_CMD_VIEW_FOLDERS:
+        ShowFolderTree();
+        return;
+    default:
+        return;   // the container commands come with the window's prompts
+    }
+}
+
+void CFileManCtrl::RequestClose()
+{
+    const int result = m_copy.CloseContainer();
+    if (result != RESULT_SUCCESS && result != RESULT_WRONG_MODE)
+        return;   // cancelled, or the save failed: the window and the changes stay
+    if (!IsIconic(m_hWnd)) {
+        RECT rect = {};
+        GetWindowRect(m_hWnd, &rect);
+        m_settings.WritePosition(rect);
+    }
+    DestroyWindow(m_hWnd);
+    PostQuitMessage(0);
+}
+
+LRESULT CFileManCtrl::OnGetMinMaxInfo(UINT, WPARAM, LPARAM lParam, BOOL&)
+{
+    auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+    info->ptMinTrackSize.x = kMinTrackWidth;
+    info->ptMinTrackSize.y = kMinTrackHeight;
+    return 0;
+}
+
+LRESULT CFileManCtrl::OnSize(UINT, WPARAM, LPARAM, BOOL&)
+{
+    Layout();
+    return 0;
+}
+
+LRESULT CFileManCtrl::OnContextMenu(UINT, WPARAM, LPARAM lParam, BOOL&)
+{
+    const HWND pane = m_splitter.GetPane(1);
+    if (!pane)
+        return 0;
+    POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    RECT area = {};
+    GetWindowRect(pane, &area);
+    if (!PtInRect(&area, point))
+        return 0;
+    const bool list = pane == m_list.GetHandle();
+    if (HMENU menu = m_menu.GetDropDown(list ? 1 : 0))
+        TrackPopupMenu(menu, TPM_RIGHTBUTTON, point.x, point.y, 0, m_hWnd, nullptr);
+    return 0;
+}
+
+LRESULT CFileManCtrl::OnNotify(UINT, WPARAM, LPARAM lParam, BOOL& handled)
+{
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header->hwndFrom == m_tree.GetHandle() && m_tree.GetHandle()) {
+        if (header->code == TVN_ITEMEXPANDINGW) {
+            m_tree.OnItemExpanding(*reinterpret_cast<const NMTREEVIEWW*>(lParam));
+            return FALSE;
+        }
+        if (header->code == TVN_SELCHANGEDW) {
+            // in simple mode the list shows the chosen folder
+            const TStrW folder = m_tree.GetSelectedFolder();
+            if (!folder.IsEmpty() && !m_copy.IsClosed())
+                NavigateTo(folder);
+            return 0;
+        }
+    }
+    if (header->hwndFrom == m_list.GetHandle() && m_list.GetHandle()) {
+        if (header->code == LVN_ITEMCHANGED)
+            UpdateUI(true);
+        else if (header->code == NM_DBLCLK)
+            OpenSelectedItem();
+        return 0;
+    }
+    handled = FALSE;
+    return 0;
+}
+
+LRESULT CFileManCtrl::OnKeyDown(UINT, WPARAM wParam, LPARAM, BOOL& handled)
+{
+    if (wParam == VK_DELETE) {
+        PostMessageW(m_hWnd, WM_COMMAND, MAKEWPARAM(FM_CMD_ACTIONS_REMOVE, 0), 0);
+        return 0;
+    }
+    handled = FALSE;
+    return 0;
+}
+
+LRESULT CFileManCtrl::OnClose(UINT, WPARAM, LPARAM, BOOL&)
+{
+    RequestClose();
+    return 0;
+}
+
+LRESULT CFileManCtrl::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled)
+{
+    m_copy.StopFolderMonitor();
+    m_list.Destroy();
+    if (m_oleInitialised)
+        OleUninitialize();
+    m_oleInitialised = false;
+    handled = FALSE;
+    return 0;
+}
+
+LRESULT CFileManCtrl::OnOpenPending(UINT, WPARAM wParam, LPARAM, BOOL&)
+{
+    if (wParam == FM_CMD_FILE_OPEN && !m_pendingPath.IsEmpty())
+        ExecuteCommand(FM_CMD_FILE_OPEN);
+    return 0;
+}
+
+LRESULT CFileManCtrl::OnFolderChangedMessage(UINT, WPARAM, LPARAM, BOOL&)
+{
+    UpdateUI();
+    return 0;
+}
+
+LRESULT CFileManCtrl::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled)
+{
+    const UINT id = LOWORD(wParam);
+    if (id == IDOK || id == IDCANCEL) {
+        RequestClose();
+        return 0;
+    }
+    if (id >= FM_CMD_FILE_NEW && id <= FM_CMD_HELP_ABOUT) {
+        ExecuteCommand(id);
+        return 0;
+    }
+    handled = FALSE;
+    return 0;
+}
+
+} // namespace FileManager
+} // namespace Velmorak

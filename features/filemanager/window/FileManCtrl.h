@@ -1,0 +1,144 @@
+// CFileManCtrl: the file manager window: menu bar, tool bar, status bar and the splitter with
+// the folder tree on the left and the intro view or the folder list on the right, around the
+// working copy of one container.
+#pragma once
+#include "core/text/Str.h"
+#include "features/filemanager/views/FolderTree.h"
+#include "features/filemanager/views/FolderView.h"
+#include "features/filemanager/views/IntroView.h"
+#include "features/filemanager/views/ViewSettings.h"
+#include "features/filemanager/window/FileManSettings.h"
+#include "features/filemanager/window/FileManSplitter.h"
+#include "features/filemanager/window/FileManToolBar.h"
+#include "features/filemanager/window/FileManWin.h"
+#include "features/filemanager/window/PopupMenu.h"
+#include "ui/dialog/Dialog.h"
+
+namespace Velmorak {
+namespace FileManager {
+
+const UINT kMenuBarId = 1000;
+const UINT kStatusBarId = 0xE801;
+// wParam 258: open the pending path.
+const UINT WM_FM_OPENPENDING = WM_USER + 100;
+const UINT WM_FM_ITEMSDROPPED = WM_USER + 101;
+// Posted by the folder monitor's thread: the UI thread updates menus and tool bar.
+const UINT WM_FM_FOLDERCHANGED = WM_APP + 0x104;
+const int kMinTrackWidth = 480;
+const int kMinTrackHeight = 220;
+
+class CFileManCtrl : public Zuli::MFC::CDialog {
+public:
+    // root and keyPath name the feature key of the window's values ("Pos", "Cols"...).
+    CFileManCtrl(HKEY root, const wchar_t* keyPath);
+    ~CFileManCtrl() override;
+
+    // The window, modeless; null when it cannot be created.
+    HWND CreateWindowFrame(HWND parent = nullptr);
+    // Pumps this thread's messages through the window's dialog keys until WM_QUIT; its code.
+    int RunMessageLoop();
+    // A container to open as soon as the window exists.
+    void SetPendingPath(const wchar_t* path) { m_pendingPath = path ? path : L""; }
+
+    CFileManWin& GetWorkingCopy() { return m_copy; }
+    const CFileManSettings& GetSettings() const { return m_settings; }
+    bool IsSimpleMode() const { return m_simpleMode; }
+    HWND GetListWindow() const { return m_list.GetHandle(); }
+    HWND GetTreeWindow() const { return m_tree.GetHandle(); }
+    HWND GetIntroWindow() const { return m_intro.GetHandle(); }
+    HWND GetToolBarWindow() const { return m_toolBar.GetHandle(); }
+    HWND GetStatusBarWindow() const { return m_statusBar; }
+    CFileManSplitter& GetSplitter() { return m_splitter; }
+    CFileManMenu& GetMenuObject() { return m_menu; }
+    const CFolderSettings& GetFolderSettings() const { return m_folderSettings; }
+
+    // Enables menu items and tool-bar buttons by the working copy's state and sets the title;
+    // a change of the selection refreshes no list.
+    virtual void UpdateUI(bool selectionChange = false);
+    // Shows a folder of the working folder in the right pane.
+    void NavigateTo(const wchar_t* folder);
+    // The folder tree in the left pane (command 775).
+    void ShowFolderTree();
+    // A command of the menu bar, the right-click menus, the tool bar or a key.
+    virtual void ExecuteCommand(UINT id);
+    // Asked while closing: answer 0 save, 7 discard, 40 stay. The window itself asks nothing yet:
+    // a container with changes keeps the window open (40); one without is closed.
+    virtual int AskSaveChanges(int& answer);
+    // Opens the first selected item of the shell view: a folder is shown, a file started, after
+    // a question when it is a program or another dangerous type. Nothing in simple mode.
+    virtual int OpenSelectedItem();
+    // Whether to start a file that can harm the computer; the window's default declines.
+    virtual bool ConfirmStartDangerous(const wchar_t* path);
+
+    void LoadViewSettings();
+    void SaveViewSettings();
+    // The hooks of the working copy (CFileManWin) on the window's side.
+    void OnContainerOpened();
+    void OnContainerClosed();
+    TArray<TStrW> GetSelectedNames() const;
+
+    DWORD GetDialogStyle() override { return 0x10CF0844; }
+    DWORD GetDialogExStyle() override { return 0x00040010; }
+    void GetInitialRect(RECT& rect) override { rect = RECT{0, 0, 652, 297}; }
+    BOOL OnInitDialog() override;
+    void OnOK() override { RequestClose(); }
+    void OnCancel() override { RequestClose(); }
+
+    ZULI_BEGIN_MSG_MAP(Zuli::MFC::CDialog)
+    ZULI_MESSAGE_HANDLER(WM_GETMINMAXINFO, OnGetMinMaxInfo)
+    ZULI_MESSAGE_HANDLER(WM_SIZE, OnSize)
+    ZULI_MESSAGE_HANDLER(WM_CONTEXTMENU, OnContextMenu)
+    ZULI_MESSAGE_HANDLER(WM_NOTIFY, OnNotify)
+    ZULI_MESSAGE_HANDLER(WM_KEYDOWN, OnKeyDown)
+    ZULI_MESSAGE_HANDLER(WM_CLOSE, OnClose)
+    ZULI_MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
+    ZULI_MESSAGE_HANDLER(WM_FM_OPENPENDING, OnOpenPending)
+    ZULI_MESSAGE_HANDLER(WM_FM_FOLDERCHANGED, OnFolderChangedMessage)
+    ZULI_MESSAGE_HANDLER(WM_COMMAND, OnCommand)
+    ZULI_END_MSG_MAP()
+
+    LRESULT OnGetMinMaxInfo(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnSize(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnContextMenu(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnNotify(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnKeyDown(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnClose(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnDestroy(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnOpenPending(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnFolderChangedMessage(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnCommand(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
+
+protected:
+    // Closes the container (asking first) and, unless that was declined or failed, the window.
+    void RequestClose();
+
+private:
+    void RestorePosition();
+    void CreateChildren();
+    void Layout();
+    void ShowIntroView();
+    void SetViewMode(uint32_t mode);
+    void EnableCommand(UINT id, bool enable);
+    TStrW GetTitle() const;
+
+    CFileManSettings m_settings;
+    CFileManWin m_copy;
+    CFileManMenu m_menu;
+    CFileManToolBar m_toolBar;
+    CFolderTree m_tree;
+    CFolderView m_list;
+    HWND m_statusBar = nullptr;
+    CFileManSplitter m_splitter;
+    CFileManViewDefault m_intro;
+    CFolderSettings m_folderSettings;
+    TStrW m_cols;
+    TStrW m_pendingPath;
+    bool m_simpleMode = true;
+    bool m_oleInitialised = false;
+};
+
+// Programs, scripts, shortcuts and the other types the shell calls dangerous.
+bool IsDangerousFile(const wchar_t* path);
+
+} // namespace FileManager
+} // namespace Velmorak

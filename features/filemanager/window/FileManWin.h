@@ -1,0 +1,67 @@
+// CFileManWin: the working copy as the file manager window drives it: its hooks reach the
+// window, its questions go to the window's prompts, its busy state shows the progress dialog.
+#pragma once
+#include "core/containers/Array.h"
+#include "core/text/Str.h"
+#include "features/filemanager/core/FileManUse.h"
+#include <memory>
+#include <windows.h>
+
+namespace Velmorak {
+
+class CUI;
+class IProgressDlg;
+
+namespace FileManager {
+
+class CFileManCtrl;
+
+class CFileManWin : public CFileManUse {
+public:
+    explicit CFileManWin(CFileManCtrl& window) : m_window(window) {}
+    // The monitor calls OnFolderChanged until it is stopped; the window must outlive it.
+    ~CFileManWin() override;
+
+    // The UI service whose dialogs the prompts and the busy state show (null: none).
+    void SetUI(CUI* ui) { m_ui = ui; }
+    CUI* GetUI() const { return m_ui; }
+
+    // Runs on the monitor's thread: it only posts to the window, whose thread updates menus and
+    // tool bar. The window's thread may sit in Stop waiting for this thread meanwhile.
+    void OnFolderChanged() override;
+    void BeginBusy() override;
+    void EndBusy() override;
+    int OnProgress(int kind, int percentage, int reserved) override;
+    void OnOpened(int result) override;
+    void OnClosed(int result) override;
+    int AskOverwrite(int& overwrite, const TArray<TStrW>& names) override;
+    int ChooseFile(TStrW& path, int open, int kinds) override;
+    int GetPassword(CPassword& password, int operation) override;
+    int GetNewPassword(CPassword& password, int operation) override;
+    int AskSaveChanges(int& answer) override;
+    int AskRemove(int& answer, const TArray<TStrW>& items) override;
+    int ChooseItemsToAdd(TArray<TStrW>& items, int& overwrite, int folder) override;
+    int ChooseExtractFolder(TArray<TStrW>& items, TStrW& folder, int& overwrite, int& selectionOnly) override;
+
+    // The selected entries of the current list as working-folder paths (containerForm: as
+    // container paths); never an empty name, so a selection never stands for the folder itself.
+    int GetSelection(TArray<TStrW>& items, int containerForm = 0);
+    int GetSelectedCount();
+    HWND GetWindowHandle() const;
+    TStrW GetName(int longName) const;
+
+    // Closes an open container after asking whether to save changes. 40 when the user
+    // cancelled; the close's or save's failure; 0 when nothing is open any more.
+    int CloseContainer();
+
+    // Stops the monitor before the window goes: its thread calls into the window.
+    void StopFolderMonitor() { StopMonitor(); }
+
+private:
+    CFileManCtrl& m_window;
+    CUI* m_ui = nullptr;
+    IProgressDlg* m_progressDlg = nullptr;
+};
+
+} // namespace FileManager
+} // namespace Velmorak
