@@ -60,7 +60,7 @@ int CFileSearch::Search(const wchar_t* folder, const wchar_t* pattern, int recur
     if (!folder || !*folder)
         return 0;
     const TStrW start = FolderForm(folder);
-    if (!IsDirectory(start) || MatchesFolder(start))
+    if (!IsDirectory(MakeSlashDirectoryPath(folder)) || MatchesFolder(start))
         return 0;
     return SearchFolder(start, pattern && *pattern ? pattern : L"*.*", recursive);
 }

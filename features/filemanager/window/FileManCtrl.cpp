@@ -63,7 +63,7 @@ CFileManCtrl::CFileManCtrl(HKEY root, const wchar_t* keyPath) : m_settings(root,
 
 CFileManCtrl::~CFileManCtrl()
 {
-    m_copy.StopFolderMonitor();
+    (void)m_copy.StopFolderMonitor();   // a thread that outlives the wait only posts to a window that is gone
     if (m_hWnd && IsWindow(m_hWnd))
         DestroyWindow(m_hWnd);
 }
@@ -450,7 +450,7 @@ LRESULT CFileManCtrl::OnClose(UINT, WPARAM, LPARAM, BOOL&)
 
 LRESULT CFileManCtrl::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled)
 {
-    m_copy.StopFolderMonitor();
+    (void)m_copy.StopFolderMonitor();   // a thread that outlives the wait only posts to a window that is gone
     m_list.Destroy();
     if (m_oleInitialised)
         OleUninitialize();

@@ -63,12 +63,17 @@ TStrW TextFromBytes(const unsigned char* bytes, size_t count)
     return TStrW(buffer.Get());
 }
 
+bool IsExistingFolder(const wchar_t* path)
+{
+    return path && *path && IsDirectory(MakeSlashDirectoryPath(path));
+}
+
 TStrW DocumentsFolder()
 {
     TStrW folder = GetShellFolderDir(CSIDL_PERSONAL);
-    if (folder.IsEmpty() || !IsDirectory(folder))
+    if (!IsExistingFolder(folder))
         folder = GetUserShellFoldersValue(L"Personal");
-    return !folder.IsEmpty() && IsDirectory(folder) ? folder : TStrW();
+    return IsExistingFolder(folder) ? folder : TStrW();
 }
 
 } // namespace
@@ -171,7 +176,7 @@ TStrW CFileManSettings::ReadRecentFolder(int) const
             folder = Detail::OpenLegacyRecentFolder(data.Get(), data.Size());
         }
     }
-    if (!folder.IsEmpty() && IsDirectory(folder))
+    if (IsExistingFolder(folder))
         return folder;
     return DocumentsFolder();
 }
@@ -180,10 +185,10 @@ void CFileManSettings::WriteRecentFolder(const wchar_t* path, int) const
 {
     if (!path || !*path)
         return;
-    TStrW folder = IsDirectory(path) ? TStrW(path) : GetParentFolder(path);
-    if (folder.IsEmpty() || !IsDirectory(folder))
+    TStrW folder = IsExistingFolder(path) ? TStrW(path) : GetParentFolder(path);
+    if (!IsExistingFolder(folder))
         return;
-    folder = MakeBackslashPath(folder);
+    folder = MakeBackslashPath(RemoveTrailingSlash(MakeSlashPath(folder)));
     const size_t length = size_t(folder.GetLength());
     CWipedBuffer<unsigned char> plain(2 * (length + 1));
     if (!plain.Get())

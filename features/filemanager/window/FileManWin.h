@@ -54,8 +54,9 @@ public:
     // cancelled; the close's or save's failure; 0 when nothing is open any more.
     int CloseContainer();
 
-    // Stops the monitor before the window goes: its thread calls into the window.
-    void StopFolderMonitor() { StopMonitor(); }
+    // Stops the monitor before the window goes: its thread posts to the window.
+    // True when its thread ended within 3000 ms (or none ran).
+    bool StopFolderMonitor() { return CFolderMon::Stop(); }
 
 private:
     CFileManCtrl& m_window;
