@@ -320,7 +320,7 @@ int CFileManCtrl::OpenSelectedItem()
 
 void CFileManCtrl::SetViewMode(uint32_t mode)
 {
-    if (m_folderSettings.m_viewMode == mode)
+    if (m_folderSettings.m_viewMode == mode || m_copy.IsClosed())
         return;
     if (m_list.GetHandle() && IsDetailsMode(m_folderSettings.m_viewMode))
         m_cols = ReadColumnWidths(m_list.GetHandle());

@@ -73,6 +73,8 @@ bool CFileManToolBar::Create(HWND parent, UINT id)
         return false;
     SetWindowLongW(m_hWnd, GWL_ID, LONG(id));
     SetButtonStructSize();
+    // the default padding would make a button of a 38-pixel image wider than 42 pixels
+    SendMessageW(m_hWnd, TB_SETPADDING, 0, MAKELPARAM(m_buttonSize.cx - m_imageSize.cx, m_buttonSize.cy - m_imageSize.cy));
     SetButtonSize(m_buttonSize.cx, m_buttonSize.cy);
     SendMessageW(m_hWnd, TB_SETBITMAPSIZE, 0, MAKELONG(m_imageSize.cx, m_imageSize.cy));
     RECT client = {};

@@ -1,0 +1,104 @@
+// A file manager window over a private temporary folder (its working folders land there), a
+// registry key of its own and a container "x.zub" holding "one.txt" and "Folder/two.txt".
+#pragma once
+#include "core/base/Result.h"
+#include "core/files/Path.h"
+#include "core/registry/Registry.h"
+#include "core/testing/TestFolder.h"
+#include "core/testing/TestRegistryKey.h"
+#include "crypto/testing/TestPassword.h"
+#include "features/filemanager/window/FileManCtrl.h"
+#include "ui/testing/TestWindows.h"
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace Velmorak::FileManager::Testing {
+
+class CWindowFixture : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        GetEnvironmentVariableW(L"TMP", m_oldTmp, MAX_PATH);
+        GetEnvironmentVariableW(L"TEMP", m_oldTemp, MAX_PATH);
+        const TStrW temp = MakeBackslashPath(m_temp.Path());
+        SetEnvironmentVariableW(L"TMP", temp);
+        SetEnvironmentVariableW(L"TEMP", temp);
+        ASSERT_EQ(RESULT_SUCCESS, RegistryWriteDWORD(HKEY_CURRENT_USER, Key(), L"SimpleMode", 1));
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        SetEnvironmentVariableW(L"TMP", m_oldTmp);
+        SetEnvironmentVariableW(L"TEMP", m_oldTemp);
+    }
+    TStrW Key() const { return m_key.Sub(L"FileManager"); }
+
+    // The container made the way the window's commands make one: New, Add, name, password, Save.
+    TStrW MakeContainer()
+    {
+        const TStrW container = m_data / L"x.zub";
+        EXPECT_TRUE(m_data.MakeFolder(L"src"));
+        EXPECT_TRUE(m_data.MakeFolder(L"src/Folder"));
+        EXPECT_TRUE(m_data.WriteFile(L"src/one.txt", "first file", 10));
+        EXPECT_TRUE(m_data.WriteFile(L"src/Folder/two.txt", "second", 6));
+        CFileManCoreImpl core;
+        EXPECT_EQ(RESULT_SUCCESS, core.New());
+        TArray<TStrW> sources(m_data / L"src/one.txt", m_data / L"src/Folder");
+        EXPECT_EQ(RESULT_SUCCESS, core.Add(sources, 0, 1));
+        core.SetContainerPath(container);
+        EXPECT_EQ(RESULT_SUCCESS, core.SetContainerPassword(TestPassword(L"secret")));
+        EXPECT_EQ(RESULT_SUCCESS, core.Save(1));
+        EXPECT_EQ(RESULT_SUCCESS, core.Close(0, 0));
+        return container;
+    }
+
+    template <class TWindow = CFileManCtrl>
+    TWindow& OpenWindow()
+    {
+        auto* window = new TWindow(HKEY_CURRENT_USER, Key());
+        m_window.reset(window);
+        window->CreateWindowFrame();
+        TestWindows::PumpPending();
+        return *window;
+    }
+    CFileManCtrl& Window() { return *m_window; }
+    HWND Handle() { return m_window->GetHandle(); }
+
+    // Sends the close and runs the window's own loop until it ends; true when it did end.
+    bool CloseThroughLoop()
+    {
+        PostMessageW(Handle(), WM_CLOSE, 0, 0);
+        // a window that stays open ends the loop through this instead
+        const UINT_PTR timer = SetTimer(nullptr, 0, 3000, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(99); });
+        const int code = m_window->RunMessageLoop();
+        KillTimer(nullptr, timer);
+        return code == 0;
+    }
+
+    // Pumps this thread's messages until the condition holds or milliseconds pass.
+    template <class F>
+    bool PumpUntil(F condition, DWORD milliseconds)
+    {
+        const DWORD start = GetTickCount();
+        while (!condition()) {
+            if (GetTickCount() - start > milliseconds)
+                return false;
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+        }
+        return true;
+    }
+
+    CTestFolder m_temp;
+    CTestFolder m_data;
+    CTestRegistryKey m_key;
+    std::unique_ptr<CFileManCtrl> m_window;
+    wchar_t m_oldTmp[MAX_PATH] = {};
+    wchar_t m_oldTemp[MAX_PATH] = {};
+};
+
+} // namespace Velmorak::FileManager::Testing
