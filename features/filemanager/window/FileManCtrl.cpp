@@ -3,8 +3,10 @@
 #include "core/base/Result.h"
 #include "core/files/FileQuery.h"
 #include "core/files/Path.h"
+#include "core/placeholders/Placeholder.h"
 #include "core/resources/StringTable.h"
 #include "core/system/WindowsVersion.h"
+#include "product/ui/UI.h"
 #include <commctrl.h>
 #include <ole2.h>
 #include <shellapi.h>
@@ -281,9 +283,16 @@ int CFileManCtrl::AskSaveChanges(int& answer)
     return RESULT_USER_CANCELED;
 }
 
-bool CFileManCtrl::ConfirmStartDangerous(const wchar_t*)
+bool CFileManCtrl::ConfirmStartDangerous(const wchar_t* path)
 {
-    return false;
+    CUI* ui = m_copy.GetUI();
+    if (!ui)
+        return false;   // nobody to ask: nothing dangerous starts
+    ui->GetContext().m_owner = m_hWnd;
+    TArray<TStrW> names;
+    names.Add(GetFileNameComponent(path));
+    const TStrW question = FormatText(static_cast<const wchar_t*>(LoadStringTableText(L"IDS_FILEMAN_ASK_OPEN_DANGEROUS")), names);
+    return ui->AskYesNo(question, 0, nullptr, 0) == 1;   // "no" is the default answer
 }
 
 int CFileManCtrl::OpenSelectedItem()

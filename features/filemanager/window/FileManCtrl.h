@@ -67,7 +67,8 @@ public:
     // Opens the first selected item of the shell view: a folder is shown, a file started, after
     // a question when it is a program or another dangerous type. Nothing in simple mode.
     virtual int OpenSelectedItem();
-    // Whether to start a file that can harm the computer; the window's default declines.
+    // Whether to start a file that can harm the computer: asked through the UI service ("no" by
+    // default); without one, declined.
     virtual bool ConfirmStartDangerous(const wchar_t* path);
 
     void LoadViewSettings();
