@@ -64,12 +64,14 @@ protected:
     CFileManCtrl& Window() { return *m_window; }
     HWND Handle() { return m_window->GetHandle(); }
 
+    static void CALLBACK EndLoop(HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(99); }
+
     // Sends the close and runs the window's own loop until it ends; true when it did end.
     bool CloseThroughLoop()
     {
         PostMessageW(Handle(), WM_CLOSE, 0, 0);
         // a window that stays open ends the loop through this instead
-        const UINT_PTR timer = SetTimer(nullptr, 0, 3000, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(99); });
+        const UINT_PTR timer = SetTimer(nullptr, 0, 3000, EndLoop);
         const int code = m_window->RunMessageLoop();
         KillTimer(nullptr, timer);
         return code == 0;

@@ -91,9 +91,7 @@ BOOL CFileManCtrl::OnInitDialog()
 {
     SetPropW(m_hWnd, L"Zuli.CWnd", this);
     m_oleInitialised = SUCCEEDED(OleInitialize(nullptr));
-    // simple mode stands in for the shell's folder view, which this window does not host yet
-    m_simpleMode = true;
-    (void)m_settings.ReadSimpleMode();
+    m_simpleMode = m_settings.ReadSimpleMode() || !IsWindowsNT();
     RestorePosition();
     CreateChildren();
     if (!m_pendingPath.IsEmpty())
@@ -213,8 +211,8 @@ void CFileManCtrl::LoadViewSettings()
 
 void CFileManCtrl::SaveViewSettings()
 {
-    if (m_list.GetHandle() && IsDetailsMode(m_folderSettings.m_viewMode))
-        m_cols = ReadColumnWidths(m_list.GetHandle());
+    if (GetListWindow() && IsDetailsMode(m_folderSettings.m_viewMode))
+        m_cols = ReadColumnWidths(GetListWindow());
     m_settings.WriteColumnWidths(m_cols);
     m_settings.WriteFolderSettings(m_folderSettings);
 }
@@ -223,13 +221,21 @@ void CFileManCtrl::NavigateTo(const wchar_t* folder)
 {
     if (!folder || !*folder)
         return;
-    if (m_list.GetHandle() && IsDetailsMode(m_folderSettings.m_viewMode))
-        m_cols = ReadColumnWidths(m_list.GetHandle());
-    m_list.Create(m_splitter.GetHandle(), m_hWnd, folder, m_folderSettings);
+    if (GetListWindow() && IsDetailsMode(m_folderSettings.m_viewMode))
+        m_cols = ReadColumnWidths(GetListWindow());
+    HWND view = nullptr;
+    if (!m_simpleMode && ShowShellFolder(folder)) {
+        view = m_shellViewWindow;
+    } else if (m_simpleMode || !m_shellView) {
+        // a shell that cannot show the folder leaves the window with the simple list
+        m_simpleMode = true;
+        view = m_list.Create(m_splitter.GetHandle(), m_hWnd, folder, m_folderSettings);
+    }
     m_copy.SetCurrentFolder(folder);
-    if (IsDetailsMode(m_folderSettings.m_viewMode))
-        ApplyColumnWidths(m_list.GetHandle(), m_cols);
-    m_splitter.SetPane(1, m_list.GetHandle());
+    if (IsDetailsMode(m_folderSettings.m_viewMode) && GetListWindow())
+        ApplyColumnWidths(GetListWindow(), m_cols);
+    if (view)
+        m_splitter.SetPane(1, view);
     UpdateUI();
 }
 
@@ -266,6 +272,7 @@ void CFileManCtrl::OnContainerClosed()
     m_tree.Destroy();
     m_splitter.SetPane(1, nullptr);
     m_list.Destroy();
+    DestroyShellView();
     ShowIntroView();
     m_splitter.SetSinglePaneMode(1);
     UpdateWindow(m_splitter.GetHandle());
@@ -274,7 +281,111 @@ void CFileManCtrl::OnContainerClosed()
 
 TArray<TStrW> CFileManCtrl::GetSelectedNames() const
 {
-    return m_list.GetHandle() ? m_list.GetSelectedNames() : TArray<TStrW>();
+    if (m_simpleMode)
+        return m_list.GetHandle() ? m_list.GetSelectedNames() : TArray<TStrW>();
+    TArray<TStrW> names;
+    if (!m_shellList || !m_shellFolder)
+        return names;
+    for (int i = int(SendMessageW(m_shellList, LVM_GETNEXTITEM, WPARAM(-1), LVNI_SELECTED)); i != -1;
+         i = int(SendMessageW(m_shellList, LVM_GETNEXTITEM, WPARAM(i), LVNI_SELECTED))) {
+        LVITEMW item = {};
+        item.mask = LVIF_PARAM;
+        item.iItem = i;
+        if (!SendMessageW(m_shellList, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)) || !item.lParam)
+            continue;
+        STRRET name = {};
+        wchar_t text[MAX_PATH] = {};
+        if (SUCCEEDED(m_shellFolder->GetDisplayNameOf(reinterpret_cast<PCUITEMID_CHILD>(item.lParam),
+                                                      SHGDN_INFOLDER | SHGDN_FORPARSING, &name)) &&
+            SUCCEEDED(StrRetToBufW(&name, reinterpret_cast<PCUITEMID_CHILD>(item.lParam), text, MAX_PATH)) && text[0])
+            names.Add(TStrW(text));
+    }
+    return names;
+}
+
+bool CFileManCtrl::ShowShellFolder(const wchar_t* folder)
+{
+    IShellFolder* desktop = nullptr;
+    if (FAILED(SHGetDesktopFolder(&desktop)))
+        return false;
+    const TStrW shown = MakeBackslashPath(RemoveTrailingSlash(MakeSlashPath(folder)));
+    PIDLIST_RELATIVE list = nullptr;
+    IShellFolder* shellFolder = nullptr;
+    HRESULT result = desktop->ParseDisplayName(m_hWnd, nullptr, const_cast<wchar_t*>(static_cast<const wchar_t*>(shown)),
+                                               nullptr, &list, nullptr);
+    if (SUCCEEDED(result))
+        result = desktop->BindToObject(list, nullptr, IID_IShellFolder, reinterpret_cast<void**>(&shellFolder));
+    if (list)
+        CoTaskMemFree(list);
+    desktop->Release();
+    if (FAILED(result) || !shellFolder)
+        return false;
+    IShellView* view = nullptr;
+    if (FAILED(shellFolder->CreateViewObject(m_splitter.GetHandle(), IID_IShellView, reinterpret_cast<void**>(&view))) ||
+        !view) {
+        shellFolder->Release();
+        return false;
+    }
+    FOLDERSETTINGS settings = {UINT(m_folderSettings.m_viewMode), UINT(m_folderSettings.m_flags)};
+    RECT rect = {CW_USEDEFAULT, CW_USEDEFAULT, 0, 0};
+    HWND viewWindow = nullptr;
+    if (FAILED(view->CreateViewWindow(m_shellView, &settings, &m_browser, &rect, &viewWindow)) || !viewWindow) {
+        view->Release();
+        shellFolder->Release();
+        return false;
+    }
+    DestroyShellView();
+    m_shellView = view;
+    m_shellFolder = shellFolder;
+    m_shellViewWindow = viewWindow;
+    m_shellList = FindWindowExW(viewWindow, nullptr, WC_LISTVIEWW, nullptr);
+    if (m_shellList)
+        SetWindowSubclass(m_shellList, ForwardListMessage, 1, reinterpret_cast<DWORD_PTR>(this));
+    view->UIActivate(SVUIA_ACTIVATE_NOFOCUS);
+    // only the window's own drop target takes drops
+    RevokeDragDrop(m_hWnd);
+    RevokeDragDrop(viewWindow);
+    if (m_shellList)
+        RevokeDragDrop(m_shellList);
+    return true;
+}
+
+void CFileManCtrl::DestroyShellView()
+{
+    if (m_shellList && IsWindow(m_shellList))
+        RemoveWindowSubclass(m_shellList, ForwardListMessage, 1);
+    m_shellList = nullptr;
+    if (m_shellView) {
+        m_shellView->UIActivate(SVUIA_DEACTIVATE);
+        m_shellView->DestroyViewWindow();
+        m_shellView->Release();
+        m_shellView = nullptr;
+    }
+    m_shellViewWindow = nullptr;
+    if (m_shellFolder) {
+        m_shellFolder->Release();
+        m_shellFolder = nullptr;
+    }
+}
+
+LRESULT CALLBACK CFileManCtrl::ForwardListMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                                  DWORD_PTR owner)
+{
+    const HWND target = reinterpret_cast<CFileManCtrl*>(owner)->m_hWnd;
+    switch (message) {
+    case WM_CONTEXTMENU:
+        // the shell's own menu is never shown
+        SendMessageW(target, message, wParam, lParam);
+        return 0;
+    case WM_NOTIFY:
+    case WM_KEYDOWN:
+    case LVM_INSERTITEMW:
+        SendMessageW(target, message, wParam, lParam);
+        break;
+    default:
+        break;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
 }
 
 int CFileManCtrl::AskSaveChanges(int& answer)
@@ -408,7 +519,7 @@ LRESULT CFileManCtrl::OnContextMenu(UINT, WPARAM, LPARAM lParam, BOOL&)
     GetWindowRect(pane, &area);
     if (!PtInRect(&area, point))
         return 0;
-    const bool list = pane == m_list.GetHandle();
+    const bool list = pane == m_list.GetHandle() || (pane && pane == m_shellViewWindow);
     if (HMENU menu = m_menu.GetDropDown(list ? 1 : 0))
         TrackPopupMenu(menu, TPM_RIGHTBUTTON, point.x, point.y, 0, m_hWnd, nullptr);
     return 0;
@@ -430,7 +541,7 @@ LRESULT CFileManCtrl::OnNotify(UINT, WPARAM, LPARAM lParam, BOOL& handled)
             return 0;
         }
     }
-    if (header->hwndFrom == m_list.GetHandle() && m_list.GetHandle()) {
+    if (header->hwndFrom == GetListWindow() && GetListWindow()) {
         if (header->code == LVN_ITEMCHANGED)
             UpdateUI(true);
         else if (header->code == NM_DBLCLK)

@@ -7,6 +7,7 @@
 #include "features/filemanager/views/FolderView.h"
 #include "features/filemanager/views/IntroView.h"
 #include "features/filemanager/views/ViewSettings.h"
+#include "features/filemanager/window/FileManBrowser.h"
 #include "features/filemanager/window/FileManSettings.h"
 #include "features/filemanager/window/FileManSplitter.h"
 #include "features/filemanager/window/FileManToolBar.h"
@@ -43,7 +44,10 @@ public:
     CFileManWin& GetWorkingCopy() { return m_copy; }
     const CFileManSettings& GetSettings() const { return m_settings; }
     bool IsSimpleMode() const { return m_simpleMode; }
-    HWND GetListWindow() const { return m_list.GetHandle(); }
+    // The folder list of the right pane: the simple list or the shell view's list.
+    HWND GetListWindow() const { return m_simpleMode ? m_list.GetHandle() : m_shellList; }
+    IShellView* GetShellView() const { return m_shellView; }
+    HWND GetShellViewWindow() const { return m_shellViewWindow; }
     HWND GetTreeWindow() const { return m_tree.GetHandle(); }
     HWND GetIntroWindow() const { return m_intro.GetHandle(); }
     HWND GetToolBarWindow() const { return m_toolBar.GetHandle(); }
@@ -121,8 +125,14 @@ private:
     void SetViewMode(uint32_t mode);
     void EnableCommand(UINT id, bool enable);
     TStrW GetTitle() const;
+    // The folder through the shell's own view; false (nothing changed) when the shell cannot.
+    bool ShowShellFolder(const wchar_t* folder);
+    void DestroyShellView();
+    static LRESULT CALLBACK ForwardListMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                               UINT_PTR id, DWORD_PTR owner);
 
     CFileManSettings m_settings;
+    CFileManBrowser m_browser{*this};
     CFileManWin m_copy;
     CFileManMenu m_menu;
     CFileManToolBar m_toolBar;
@@ -135,6 +145,10 @@ private:
     TStrW m_cols;
     TStrW m_pendingPath;
     bool m_simpleMode = true;
+    IShellView* m_shellView = nullptr;
+    IShellFolder* m_shellFolder = nullptr;
+    HWND m_shellViewWindow = nullptr;
+    HWND m_shellList = nullptr;
     bool m_oleInitialised = false;
 };
 

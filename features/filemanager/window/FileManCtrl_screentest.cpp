@@ -55,3 +55,40 @@ TEST_F(FileManagerWindowPicture, IntroAndOpenContainer)
     ASSERT_EQ(RESULT_SUCCESS, window.GetWorkingCopy().Close(0, 0));
     ASSERT_TRUE(CloseThroughLoop());
 }
+
+// Without simple mode the shell's own folder view lists the working folder. Wine hosts it only
+// in part: when its view cannot be created the window keeps the simple list, and the picture is
+// skipped.
+TEST_F(FileManagerWindowPicture, ShellView)
+{
+    CGdiplusSession gdiplus;
+    ASSERT_EQ(SetCurrentLanguage(L"EN"), RESULT_SUCCESS);
+    const TStrW container = MakeContainer();
+    ASSERT_EQ(RESULT_SUCCESS, RegistryWriteDWORD(HKEY_CURRENT_USER, Key(), L"SimpleMode", 0));
+    ASSERT_EQ(RESULT_SUCCESS, RegistryWriteString(HKEY_CURRENT_USER, Key(), L"Pos", L"40 30 800 560"));
+    CFileManCtrl& window = OpenWindow();
+    ASSERT_EQ(RESULT_SUCCESS, window.GetWorkingCopy().Open(container, TestPassword(L"secret")));
+    PumpPending();
+    if (!window.GetShellView()) {
+        EXPECT_TRUE(window.IsSimpleMode());
+        ASSERT_EQ(RESULT_SUCCESS, window.GetWorkingCopy().Close(0, 0));
+        ASSERT_TRUE(CloseThroughLoop());
+        GTEST_SKIP() << "Wine's shell folder view (IShellFolder::CreateViewObject / CreateViewWindow) could not be "
+                        "hosted for the working folder";
+    }
+    EXPECT_EQ(window.GetShellViewWindow(), window.GetSplitter().GetPane(1));
+    HWND list = window.GetListWindow();
+    ASSERT_NE(nullptr, list);
+    EXPECT_TRUE(PumpUntil([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 2; }, 5000));
+    // the selection gives names in the working folder through the shell's own items
+    LVITEMW state = {};
+    state.stateMask = LVIS_SELECTED;
+    state.state = LVIS_SELECTED;
+    SendMessageW(list, LVM_SETITEMSTATE, WPARAM(-1), reinterpret_cast<LPARAM>(&state));
+    PumpPending();
+    TArray<TStrW> selection;
+    EXPECT_EQ(2, window.GetWorkingCopy().GetSelection(selection, 1));
+    Take(L"filemanager_container_shellview");
+    ASSERT_EQ(RESULT_SUCCESS, window.GetWorkingCopy().Close(0, 0));
+    ASSERT_TRUE(CloseThroughLoop());
+}
