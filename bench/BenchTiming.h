@@ -30,4 +30,18 @@ double SecondsPerRun(double seconds, F body)
     return elapsed / runs;
 }
 
+// The least time of the runs of body, in milliseconds.
+template <class F>
+double BestMilliseconds(int runs, F body)
+{
+    double best = 1e30;
+    for (int run = 0; run < runs; ++run) {
+        const double start = Now();
+        body();
+        const double elapsed = (Now() - start) * 1000.0;
+        best = elapsed < best ? elapsed : best;
+    }
+    return best;
+}
+
 } // namespace Velmorak::Bench

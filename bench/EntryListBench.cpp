@@ -13,6 +13,7 @@
 
 using namespace Velmorak;
 using namespace Velmorak::PasswordManager;
+using Velmorak::Bench::BestMilliseconds;
 using Velmorak::Bench::Now;
 
 namespace {
@@ -44,18 +45,6 @@ double BestOf(int runs, F body)
     double best = 1e30;
     for (int run = 0; run < runs; ++run)
         best = std::min(best, body());
-    return best;
-}
-
-template <class F>
-double BestMilliseconds(int runs, F body)
-{
-    double best = 1e30;
-    for (int run = 0; run < runs; ++run) {
-        const double start = Now();
-        body();
-        best = std::min(best, (Now() - start) * 1000.0);
-    }
     return best;
 }
 

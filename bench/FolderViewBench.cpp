@@ -14,23 +14,12 @@
 
 using namespace Velmorak;
 using namespace Velmorak::FileManager;
+using Velmorak::Bench::BestMilliseconds;
 using Velmorak::Bench::Now;
 
 namespace {
 
 const int kFiles = 10000;
-
-template <class F>
-double BestMilliseconds(int runs, F body)
-{
-    double best = 1e30;
-    for (int run = 0; run < runs; ++run) {
-        const double start = Now();
-        body();
-        best = std::min(best, (Now() - start) * 1000.0);
-    }
-    return best;
-}
 
 // Empty files: the listing, not the disk, is what is timed.
 std::wstring MakeFolder()

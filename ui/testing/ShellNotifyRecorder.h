@@ -1,6 +1,7 @@
 // Test helper: records every notification-area call of the tray instead of handing it to the
 // shell, and refuses as many adds as a test asks (a shell without notification area).
 #pragma once
+#include "ui/testing/TestWindows.h"
 #include "ui/tray/SystemTray.h"
 #include <vector>
 
@@ -58,23 +59,5 @@ private:
 
     Zuli::ShellNotifyIconFunc m_previous;
 };
-
-// Pumps the thread's messages until done() holds or the time runs out; whether it held.
-template <class DONE>
-bool PumpUntil(DONE done, DWORD limitMilliseconds = 20000)
-{
-    DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > limitMilliseconds)
-            return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-    }
-    return true;
-}
 
 } // namespace Velmorak::TestWindows

@@ -56,6 +56,24 @@ inline void PumpPending()
     }
 }
 
+// Pumps the thread's messages until done() holds or the time runs out; whether it held.
+template <class DONE>
+bool PumpUntil(DONE done, DWORD limitMilliseconds = 20000)
+{
+    DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > limitMilliseconds)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    return true;
+}
+
 // Pixels as 0x00RRGGBB, row by row from the top.
 struct CPixels {
     int m_width = 0;

@@ -77,24 +77,6 @@ protected:
         return code == 0;
     }
 
-    // Pumps this thread's messages until the condition holds or milliseconds pass.
-    template <class F>
-    bool PumpUntil(F condition, DWORD milliseconds)
-    {
-        const DWORD start = GetTickCount();
-        while (!condition()) {
-            if (GetTickCount() - start > milliseconds)
-                return false;
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-            MSG msg;
-            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                TranslateMessage(&msg);
-                DispatchMessageW(&msg);
-            }
-        }
-        return true;
-    }
-
     CTestFolder m_temp;
     CTestFolder m_data;
     CTestRegistryKey m_key;

@@ -116,18 +116,23 @@ void CFileManCtrl::CreateChildren()
                                   WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | SBARS_SIZEGRIP, 0, 0,
                                   0, 0, m_hWnd, reinterpret_cast<HMENU>(UINT_PTR(kStatusBarId)),
                                   GetModuleHandleW(nullptr), nullptr);
-    RECT client = {};
-    GetClientRect(m_hWnd, &client);
+    m_splitter.CreateSplitter(m_hWnd, GetLayoutRect());
+    ShowIntroView();
+    m_splitter.SetSinglePaneMode(1);
+    UpdateUI();
+}
+
+RECT CFileManCtrl::GetLayoutRect() const
+{
+    RECT area = {};
+    GetClientRect(m_hWnd, &area);
     RECT toolBar = {};
     RECT status = {};
     GetWindowRect(m_toolBar.GetHandle(), &toolBar);
     GetWindowRect(m_statusBar, &status);
-    client.top += toolBar.bottom - toolBar.top;
-    client.bottom -= status.bottom - status.top;
-    m_splitter.CreateSplitter(m_hWnd, client);
-    ShowIntroView();
-    m_splitter.SetSinglePaneMode(1);
-    UpdateUI();
+    area.top += toolBar.bottom - toolBar.top;
+    area.bottom -= status.bottom - status.top;
+    return area;
 }
 
 void CFileManCtrl::ShowIntroView()
@@ -141,16 +146,9 @@ void CFileManCtrl::Layout()
 {
     if (!m_splitter.GetHandle() || IsIconic(m_hWnd) || !IsWindowVisible(m_splitter.GetHandle()))
         return;
-    RECT client = {};
-    GetClientRect(m_hWnd, &client);
-    RECT toolBar = {};
-    RECT status = {};
-    GetWindowRect(m_toolBar.GetHandle(), &toolBar);
-    GetWindowRect(m_statusBar, &status);
-    const int top = toolBar.bottom - toolBar.top;
-    const int bottom = client.bottom - (status.bottom - status.top);
-    SetWindowPos(m_splitter.GetHandle(), nullptr, 0, top, client.right, bottom > top ? bottom - top : 0,
-                 SWP_NOZORDER | SWP_NOOWNERZORDER);
+    const RECT area = GetLayoutRect();
+    SetWindowPos(m_splitter.GetHandle(), nullptr, area.left, area.top, area.right - area.left,
+                 area.bottom > area.top ? area.bottom - area.top : 0, SWP_NOZORDER | SWP_NOOWNERZORDER);
     SendMessageW(m_toolBar.GetHandle(), WM_SIZE, 0, 0);
     SendMessageW(m_statusBar, WM_SIZE, 0, 0);
     if (m_list.GetHandle())

@@ -121,6 +121,8 @@ private:
     void RestorePosition();
     void CreateChildren();
     void Layout();
+    // The client area between tool bar and status bar.
+    RECT GetLayoutRect() const;
     void ShowIntroView();
     void SetViewMode(uint32_t mode);
     void EnableCommand(UINT id, bool enable);

@@ -12,6 +12,7 @@
 using namespace Velmorak;
 using namespace Velmorak::FileManager;
 using namespace Velmorak::FileManager::Testing;
+using Velmorak::TestWindows::PumpUntil;
 
 namespace {
 
