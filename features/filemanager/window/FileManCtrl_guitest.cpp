@@ -110,6 +110,23 @@ public:
     int m_asked = 0;
 };
 
+// Records the threads the window's state updates run on: the folder monitor's thread must only
+// post, while the window's thread may be waiting for it in Stop.
+class CThreadCheckingWindow : public CFileManCtrl {
+public:
+    using CFileManCtrl::CFileManCtrl;
+    void UpdateUI(bool selectionChange) override
+    {
+        if (GetCurrentThreadId() != m_uiThread)
+            ++m_foreignUpdates;
+        ++m_updates;
+        CFileManCtrl::UpdateUI(selectionChange);
+    }
+    DWORD m_uiThread = GetCurrentThreadId();
+    int m_foreignUpdates = 0;
+    int m_updates = 0;
+};
+
 } // namespace
 
 TEST_F(FileManagerWindow, FirstStartIsCentredAndClosingStoresThePosition)
@@ -357,11 +374,12 @@ TEST_F(FileManagerWindow, OpenContainerInSimpleMode)
 TEST_F(FileManagerWindow, FolderMonitorSeesOutsideChanges)
 {
     const TStrW container = MakeContainer();
-    CFileManCtrl& window = OpenWindow();
+    CThreadCheckingWindow& window = OpenWindow<CThreadCheckingWindow>();
     CFileManWin& copy = window.GetWorkingCopy();
     ASSERT_EQ(RESULT_SUCCESS, copy.Open(container, TestPassword(L"secret")));
     TestWindows::PumpPending();
     ASSERT_FALSE(copy.IsModified());
+    const int updatesBefore = window.m_updates;
     // the menus say nothing is selected once the update has run
     EnableMenuItem(GetMenu(Handle()), 259, MF_BYCOMMAND | MF_GRAYED);
 
@@ -379,6 +397,8 @@ TEST_F(FileManagerWindow, FolderMonitorSeesOutsideChanges)
 
     EXPECT_TRUE(PumpUntil([&] { return copy.IsModified() && IsMenuItemEnabled(GetMenu(Handle()), 259); }, 5000));
     EXPECT_TRUE(PumpUntil([&] { return FindRow(window.GetListWindow(), L"outside.txt") >= 0; }, 6000));
+    EXPECT_GT(window.m_updates, updatesBefore);
+    EXPECT_EQ(0, window.m_foreignUpdates);
 
     EXPECT_TRUE(copy.StopFolderMonitor());
     EXPECT_FALSE(copy.IsRunning());

@@ -115,6 +115,8 @@ TEST_F(FileManSettingsTest, RecentFolderIsSealedAndRoundTrips)
     ASSERT_EQ(RESULT_SUCCESS, RegistryReadBinary(HKEY_CURRENT_USER, Key(), L"MRUDir0", data));
     const wchar_t* marker = L"Chosen";
     EXPECT_FALSE(Contains(data, marker, wcslen(marker) * sizeof(wchar_t)));
+    // the old form's key is the value's name: new values are not in it
+    EXPECT_EQ(-1, Detail::OpenLegacyRecentFolder(data.Get(), data.Size()).Find(L"Chosen"));
     const TStrW read = Settings().ReadRecentFolder(0);
     EXPECT_NE(-1, read.Find(L"Chosen"));
     // every index reads and writes the one value
