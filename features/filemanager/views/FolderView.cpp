@@ -5,6 +5,8 @@
 #include "core/resources/StringTable.h"
 #include "core/system/WindowsVersion.h"
 #include <commctrl.h>
+#include <cwchar>
+#include <cwctype>
 #include <shellapi.h>
 
 namespace Velmorak {
@@ -122,23 +124,59 @@ void CFolderView::Refresh()
     for (int i = GetNextItem(-1, LVNI_SELECTED); i != -1; i = GetNextItem(i, LVNI_SELECTED))
         selected.Add(i);
     DeleteAllItems();
+    m_looks.clear();   // an association changed since the last refresh shows
     SetRunning(1);
     (void)Search(m_folder, L"*.*", 0);   // a missing folder lists nothing
     for (int i = 0; i < selected.GetCount(); ++i)
         SendMessageW(m_hWnd, LVM_SETSELECTIONMARK, 0, LPARAM(selected[i]));
 }
 
-void CFolderView::AddRow(const WIN32_FIND_DATAW& found, const wchar_t* path)
+const CFolderView::CShellLook& CFolderView::LookOf(const WIN32_FIND_DATAW& found, const wchar_t* path)
 {
+    // The shell's answer depends on the type alone, except for files that carry their own icon
+    // and folders that may be customised; asking once per type keeps a refresh of thousands of
+    // files from asking the shell thousands of times.
+    static const wchar_t* const kOwnIcons[] = {L".exe", L".ico", L".lnk", L".cur", L".ani", L".url", L".pif", L".scr",
+                                               L".cpl", L".dll", L".msc"};
+    const bool folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    std::wstring key;
+    if (folder) {
+        if (!(found.dwFileAttributes & (FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY)))
+            key = L"\\folder";
+    } else {
+        const wchar_t* dot = wcsrchr(found.cFileName, L'.');
+        key = dot ? dot : L".";
+        for (wchar_t& c : key)
+            c = wchar_t(towlower(c));
+        for (const wchar_t* own : kOwnIcons)
+            if (key == own)
+                key.clear();
+    }
+    if (!key.empty()) {
+        auto known = m_looks.find(key);
+        if (known != m_looks.end())
+            return known->second;
+    }
     SHFILEINFOW info = {};
     SHGetFileInfoW(path, 0, &info, sizeof(info),
                    SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_DISPLAYNAME | SHGFI_TYPENAME | SHGFI_LINKOVERLAY);
-    const int row = SetItemTextOrInsert(GetItemCount(), 0, found.cFileName, info.iIcon);
+    CShellLook look = {info.iIcon, info.szTypeName};
+    if (key.empty()) {
+        m_single = look;
+        return m_single;
+    }
+    return m_looks[key] = look;
+}
+
+void CFolderView::AddRow(const WIN32_FIND_DATAW& found, const wchar_t* path)
+{
+    const CShellLook& look = LookOf(found, path);
+    const int row = SetItemTextOrInsert(GetItemCount(), 0, found.cFileName, look.m_icon);
     if (row < 0)
         return;
     if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         SetItemTextOrInsert(row, 1, FormatByteSize((uint64_t(found.nFileSizeHigh) << 32) | found.nFileSizeLow));
-    SetItemTextOrInsert(row, 2, info.szTypeName);
+    SetItemTextOrInsert(row, 2, look.m_type.c_str());
     SetItemTextOrInsert(row, 3, FormatFileTime(found.ftLastWriteTime));
 }
 

@@ -5,6 +5,8 @@
 #include "features/filemanager/views/FileSearch.h"
 #include "features/filemanager/views/ViewSettings.h"
 #include "ui/controls/ListCtrls.h"
+#include <map>
+#include <string>
 #include <windows.h>
 
 namespace Velmorak {
@@ -69,11 +71,19 @@ protected:
     void OnFolder(const WIN32_FIND_DATAW& found, const wchar_t* path) override { AddRow(found, path); }
 
 private:
+    // A row's icon and type name, as the shell gives them for its file or folder.
+    struct CShellLook {
+        int m_icon = 0;
+        std::wstring m_type;
+    };
     void InsertFolderColumns();
     void AddRow(const WIN32_FIND_DATAW& found, const wchar_t* path);
+    const CShellLook& LookOf(const WIN32_FIND_DATAW& found, const wchar_t* path);
 
     HWND m_notify = nullptr;
     int m_refreshPending = 0;
+    std::map<std::wstring, CShellLook> m_looks;   // by lower-case extension, for one refresh
+    CShellLook m_single;
 };
 
 // "short date time" of a file time in the user's local time, without seconds.
