@@ -157,9 +157,15 @@ const CFolderView::CShellLook& CFolderView::LookOf(const WIN32_FIND_DATAW& found
         if (known != m_looks.end())
             return known->second;
     }
+    // the link overlay only shows on links; Wine answers it for other files with an index that
+    // its image lists do not hold
+    const wchar_t* extension = folder ? nullptr : wcsrchr(found.cFileName, L'.');
+    const bool link = extension && (!_wcsicmp(extension, L".lnk") || !_wcsicmp(extension, L".pif") ||
+                                    !_wcsicmp(extension, L".url"));
     SHFILEINFOW info = {};
     SHGetFileInfoW(path, 0, &info, sizeof(info),
-                   SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_DISPLAYNAME | SHGFI_TYPENAME | SHGFI_LINKOVERLAY);
+                   SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_DISPLAYNAME | SHGFI_TYPENAME |
+                       (link ? SHGFI_LINKOVERLAY : 0));
     CShellLook look = {info.iIcon, info.szTypeName};
     if (key.empty()) {
         m_single = look;
