@@ -3,7 +3,6 @@
 #include "core/files/FileQuery.h"
 #include "core/files/Path.h"
 #include "core/resources/StringTable.h"
-#include "core/system/WindowsVersion.h"
 #include <commctrl.h>
 #include <cwchar>
 #include <cwctype>

@@ -89,7 +89,6 @@ int CFileManCtrl::RunMessageLoop()
 
 BOOL CFileManCtrl::OnInitDialog()
 {
-    SetPropW(m_hWnd, L"Zuli.CWnd", this);
     m_oleInitialised = SUCCEEDED(OleInitialize(nullptr));
     m_simpleMode = m_settings.ReadSimpleMode() || !IsWindowsNT();
     RestorePosition();
