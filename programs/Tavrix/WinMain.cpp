@@ -2,6 +2,7 @@
 // description, registers the suite's features and runs it as the resident agent or as one
 // feature's process. The exit code is 1 when the run succeeded and 0 otherwise.
 #include "features/antispyware/FeatureAntiSpyware.h"
+#include "features/safe/feature/FeatureSafe.h"
 #include "features/shredder/EngineShredder.h"
 #include "features/shredder/feature/FeatureShredder.h"
 #include "features/suite/FeatureSuite.h"
@@ -24,6 +25,7 @@ public:
     {
         product.RegisterFeatureFactory(L"Suite", &CFeatureSuite::Create);
         product.RegisterFeatureFactory(L"AntiSpyware", &CFeatureAntiSpyware::Create);
+        product.RegisterFeatureFactory(L"Safe", &CFeatureSafe::Create);
         product.RegisterFeatureFactory(L"Shredder", &CFeatureShredder::Create);
         product.RegisterFeatureFactory(L"TraceDestructor", &CFeatureTraceDestructor::Create);
     }

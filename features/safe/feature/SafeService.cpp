@@ -1,0 +1,63 @@
+// The safe feature's service: the collection and the safe window.
+#include "features/safe/feature/SafeService.h"
+#include "core/base/Result.h"
+#include "features/safe/collection/SafeCollection.h"
+#include "features/safe/window/DlgSafe.h"
+#include "product/feature/Feature.h"
+
+namespace Velmorak {
+namespace Safe {
+
+CSafe::~CSafe()
+{
+    delete m_collection;
+    m_collection = nullptr;
+}
+
+int CSafe::Initialize(CFeature* feature, LiveEncryptionEngine::ILiveEncryptionEngine* engine,
+                      CSafeResources* resources)
+{
+    if (m_initialized)
+        return RESULT_SUCCESS;
+    if (!engine)
+        return RESULT_OBJECT_NOT_INIT;
+    m_feature = feature;
+    m_product = feature ? feature->GetProduct() : nullptr;
+    m_collection = new CMultidriveSafe(m_product, engine, resources);
+    m_initialized = 1;
+    return RESULT_SUCCESS;
+}
+
+IMultidriveSafe* CSafe::GetMultidriveSafe()
+{
+    return m_collection;
+}
+
+int CSafe::ShowSafeWindow(CUI* ui, int startHidden)
+{
+    CDlgSafe window;
+    window.CopyFrom(ui);
+    window.GetUI().CopyFrom(ui);
+    window.Init(ui, this);
+    window.SetStartHidden(startHidden != 0);
+    (void)window.DoModal(nullptr);   // the window's result says nothing the feature acts on
+    return RESULT_SUCCESS;
+}
+
+int CSafe::MaintainSafe(CUI* ui, TStrW id)
+{
+    if (!m_collection)
+        return 1;
+    ISecureDrive* drive = id.IsEmpty() ? m_collection->ChooseDrive(ui, nullptr) : m_collection->FindDrive(id);
+    return drive ? RESULT_NOT_IMPLEMENTED : 1;
+}
+
+int CSafe::GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>&)
+{
+    // the root panel is offered only where the product's panel switch asks for it, which it
+    // does not by default
+    return RESULT_SUCCESS;
+}
+
+} // namespace Safe
+} // namespace Velmorak

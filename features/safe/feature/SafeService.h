@@ -1,0 +1,39 @@
+// CSafe: the safe feature's service. It owns the collection of the user's safes, runs the safe
+// window over it and hands out the settings of one safe.
+#pragma once
+#include "features/safe/window/Safe.h"
+
+namespace Velmorak {
+
+class CProduct;
+
+namespace Safe {
+
+class CMultidriveSafe;
+
+class CSafe : public ISafe {
+public:
+    CSafe() = default;
+    ~CSafe() override;
+    CSafe(const CSafe&) = delete;
+    CSafe& operator=(const CSafe&) = delete;
+
+    int Initialize(CFeature* feature, LiveEncryptionEngine::ILiveEncryptionEngine* engine,
+                   CSafeResources* resources) override;
+    IMultidriveSafe* GetMultidriveSafe() override;
+    int ShowSafeWindow(CUI* ui, int startHidden) override;
+    // Until the settings panels of one safe exist: RESULT_NOT_IMPLEMENTED after the safe was
+    // found; 1 when there is none.
+    int MaintainSafe(CUI* ui, TStrW id) override;
+    int IsConfigPanelShown() override { return 0; }
+    int GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>& panels) override;
+
+private:
+    int m_initialized = 0;
+    CMultidriveSafe* m_collection = nullptr;
+    CProduct* m_product = nullptr;
+    CFeature* m_feature = nullptr;
+};
+
+} // namespace Safe
+} // namespace Velmorak
