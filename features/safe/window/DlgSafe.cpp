@@ -75,12 +75,14 @@ void CDlgSafe::PlaceControls()
     const RECT status = GetControlRect(ID_STATUS);
     const int bottom = status.bottom > status.top ? status.top : client.bottom;
     const int toolbarBottom = GetToolbar().GetTopOffset();
-    int listTop = LAYOUT_TOP + 10;
+    // the background starts below the tool bar, and so does its header
+    const int areaTop = toolbarBottom + LAYOUT_TOP;
+    int listTop = areaTop + 10;
     if (m_collection && m_collection->GetMaxDrivesSetting() > 1 && GetControlWindow(ID_CAPTION)) {
         SetLabelFont(ID_CAPTION, m_captionFont);
         RECT caption = GetControlRect(ID_CAPTION);
         const int height = caption.bottom - caption.top;
-        caption = {client.left + 16, LAYOUT_TOP, client.right - 16, LAYOUT_TOP + height};
+        caption = {client.left + 16, areaTop, client.right - 16, areaTop + height};
         SetControlRect(ID_CAPTION, caption);
         listTop = caption.bottom + 10;
     } else if (GetControlWindow(ID_CAPTION)) {

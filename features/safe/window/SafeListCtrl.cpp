@@ -258,7 +258,7 @@ void CSafeListCtrl::Refresh()
     CSlot* empty = nullptr;
     for (int i = 0; i < m_slots.GetCount();) {
         ISecureDrive* drive = m_slots[i]->GetDrive();
-        if (drive && drives.Find(drive) < 0) {
+        if (drive && IndexOfPointer(drives, drive) < 0) {
             RemoveSlotAt(i);
             i = 0;
             continue;
@@ -268,7 +268,7 @@ void CSafeListCtrl::Refresh()
         ++i;
     }
     if (added && empty) {
-        RemoveSlotAt(m_slots.Find(empty));
+        RemoveSlotAt(IndexOfPointer(m_slots, empty));
         AddSlot(nullptr);
     }
     for (CSlot* slot : m_slots)
@@ -404,7 +404,7 @@ void CSafeListCtrl::OnLeftButtonUp(POINT point)
     const int item = LOWORD(found);
     CSlot* slot = reinterpret_cast<CSlot*>(SendMessageW(m_hWnd, LB_GETITEMDATA, WPARAM(item), 0));
     RECT rect = {};
-    if (!slot || m_slots.Find(slot) < 0 ||
+    if (!slot || IndexOfPointer(m_slots, slot) < 0 ||
         SendMessageW(m_hWnd, LB_GETITEMRECT, WPARAM(item), reinterpret_cast<LPARAM>(&rect)) == LB_ERR)
         return;
     for (int b = 0; b < 3; ++b) {
@@ -452,7 +452,7 @@ void CSafeListCtrl::DrawItem(DRAWITEMSTRUCT* item)
     if (int(item->itemID) < 0)
         return;
     CSlot* slot = reinterpret_cast<CSlot*>(item->itemData);
-    if (!slot || m_slots.Find(slot) < 0)
+    if (!slot || IndexOfPointer(m_slots, slot) < 0)
         return;
     slot->Draw(item->hDC, item->rcItem);
 }
@@ -495,7 +495,7 @@ void CSafeListCtrl::EvaluateTokens()
     // a slot's action may refresh the list: work on a copy of the slots and skip the gone ones
     TArray<CSlot*, CSlot*> slots = m_slots;
     for (CSlot* slot : slots) {
-        if (m_slots.Find(slot) < 0)
+        if (IndexOfPointer(m_slots, slot) < 0)
             continue;
         CBusy inner(*this);
         if (slot->OnTokensChanged(devices))
@@ -526,7 +526,7 @@ int CSafeListCtrl::RemoteCloseAllDrives()
 {
     TArray<CSlot*, CSlot*> slots = m_slots;
     for (CSlot* slot : slots)
-        if (m_slots.Find(slot) >= 0 && slot->GetDrive() && slot->GetDrive()->IsOpen())
+        if (IndexOfPointer(m_slots, slot) >= 0 && slot->GetDrive() && slot->GetDrive()->IsOpen())
             slot->Toggle();
     return RESULT_SUCCESS;
 }

@@ -197,6 +197,25 @@ private:
     CBitmapResource m_pane;         // "BMP_SAFE_PANEBUTTON": behind the button under the mouse
 };
 
+// The position of a pointer in an array; -1 when it is not there. (The array's own Find needs a
+// comparison, which pointer arrays do not carry.)
+template <class T>
+int IndexOfPointer(const TArray<T*, T*>& array, const T* value)
+{
+    for (int i = 0; i < array.GetCount(); ++i)
+        if (array[i] == value)
+            return i;
+    return -1;
+}
+template <class T>
+int IndexOfPointer(const TArray<T*>& array, const T* value)
+{
+    for (int i = 0; i < array.GetCount(); ++i)
+        if (array[i] == value)
+            return i;
+    return -1;
+}
+
 // The item text of a safe: name, and " (letter)" after it shortened to 12 characters (9 and
 // "...") when it has one.
 TStrW MakeSlotItemText(const TStrW& name, const TStrW& device);

@@ -208,7 +208,7 @@ void CSafeListCtrl::CSlot::OnAction()
         (void)safe->MaintainSafe(&m_owner->GetUI(), name);   // the settings report their own failures
     // the settings may have deleted the safe, and this slot with it
     CSafeListCtrl* owner = m_owner;
-    if (collection->FindDrive(name) && owner->m_slots.Find(this) >= 0)
+    if (collection->FindDrive(name) && IndexOfPointer(owner->m_slots, this) >= 0)
         UpdateAppearance();
     owner->Refresh();
 }
