@@ -1,0 +1,101 @@
+// The safe feature without its window: names, entries, and the import of a predecessor's safes,
+// which leaves the predecessor's safes in place unless all of them arrived.
+#include "features/safe/feature/FeatureSafe.h"
+#include "core/registry/Registry.h"
+#include "core/testing/TestRegistryKey.h"
+#include "features/safe/feature/RegistryMove.h"
+#include "features/safe/testing/SafeDriveTest.h"
+#include <gtest/gtest.h>
+
+using namespace Velmorak;
+
+namespace {
+
+class CPredecessorProduct : public SafeTesting::CSafeTestProduct {
+public:
+    CPredecessorProduct(const TStrW& own, const TStrW& predecessor)
+        : CSafeTestProduct(own), m_own(own), m_predecessor(predecessor)
+    {
+    }
+    bool IsBeta() override { return false; }
+    TStrW GetConfigurationPath() override { return m_own; }
+    int GetPredecessorIDs(TArray<TStrW>& ids) override
+    {
+        ids.Add(TStrW(L"Tavrix7"));
+        return 1;
+    }
+    int GetPredecessorConfigPath(const wchar_t*, TStrW& path) override
+    {
+        path = m_predecessor;
+        return 0;
+    }
+
+private:
+    TStrW m_own;
+    TStrW m_predecessor;
+};
+
+void PutString(const TStrW& path, const wchar_t* name, const wchar_t* text)
+{
+    ASSERT_EQ(RegistryWriteString(HKEY_CURRENT_USER, path, name, text), RESULT_SUCCESS);
+}
+
+} // namespace
+
+TEST(FeatureSafeImport, ThePredecessorsSafesMoveAndItsEnumGoesOnlyWhenAllArrived)
+{
+    CTestRegistryKey key;
+    const TStrW predecessor = key.Sub(L"Old");
+    PutString(predecessor + L"/Safe/Enum/user-0001", L"ID", L"Travel");
+    PutString(predecessor + L"/Safe/Enum/user-0002", L"ID", L"Tax");
+    PutString(predecessor + L"/Safe", L"SortOrder", L"1");
+
+    {
+        // a target that cannot be written: nothing may be lost, the question comes again
+        CPredecessorProduct product(key.Sub(L"New/") + std::wstring(300, L'x').c_str(),
+                                    predecessor);
+        CFeatureSafe feature;
+        feature.SetProduct(&product);
+        int safes = 0;
+        EXPECT_FALSE(feature.FindPredecessorSafes(&safes).IsEmpty());
+        EXPECT_EQ(safes, 2);
+        EXPECT_NE(feature.ImportPredecessorConfig(), RESULT_SUCCESS);
+        TArray<TStrW> left;
+        Safe::RegistryEnumSubKeys(HKEY_CURRENT_USER, predecessor + L"/Safe/Enum", &left);
+        EXPECT_EQ(left.GetCount(), 2) << "the predecessor's safes were deleted after a failed copy";
+    }
+    {
+        CPredecessorProduct product(key.Sub(L"New"), predecessor);
+        CFeatureSafe feature;
+        feature.SetProduct(&product);
+        EXPECT_EQ(feature.ImportPredecessorConfig(), RESULT_SUCCESS);
+        TStrW name;
+        EXPECT_EQ(RegistryReadString(HKEY_CURRENT_USER, key.Sub(L"New/Safe/Enum/user-0002"), L"ID", name),
+                  RESULT_SUCCESS);
+        EXPECT_EQ(name, L"Tax");
+        int safes = -1;
+        EXPECT_FALSE(feature.FindPredecessorSafes(&safes).IsEmpty());
+        EXPECT_EQ(safes, 0) << "the question would come again";
+    }
+}
+
+TEST(FeatureSafe, NamesEntriesAndTheFactory)
+{
+    CFeature* first = CFeatureSafe::Create();
+    CFeature* second = CFeatureSafe::Create();
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first->GetFeatureNumber(), 4);
+    EXPECT_EQ(first->GetID(), L"Safe");
+    EXPECT_EQ(first->RunsInOwnProcess(), 1);
+    TArray<TStrW> entries;
+    EXPECT_EQ(first->GetEntries(entries), RESULT_SUCCESS);
+    ASSERT_EQ(entries.GetCount(), 1);
+    EXPECT_EQ(entries[0], L"hidden");
+    // another letter case is no entry: nothing runs
+    EXPECT_EQ(first->RunEntry(L"Hidden"), RESULT_SUCCESS);
+    second->Release();
+    first->Release();
+    CFeature* again = CFeatureSafe::Create();
+    EXPECT_NE(again, nullptr);
+    again->Release();
+}
