@@ -4,11 +4,16 @@
 // long as the window exists.
 #include "core/ipc/IPCStation.h"
 #include "core/registry/Registry.h"
+#include "features/safe/feature/FeatureSafe.h"
 #include "features/safe/feature/SafeRemote.h"
-#include "features/safe/testing/SafeEngineTest.h"
+#include "ui/menu/EZMenuItem.h"
+#include "features/safe/testing/SafeDriveTest.h"
 #include "product/testing/RunnerFolder.h"
 #include "product/testing/Screenshots.h"
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace Velmorak;
 using namespace Velmorak::SafeTesting;
@@ -18,6 +23,47 @@ namespace {
 // The program's configuration path, from its packed description.
 const wchar_t kSafeKey[] = L"Software/Velmorak/Tavrix/8/Safe";
 constexpr int kListId = 10;
+
+// The resident instance's side in this process: a product of the program's name whose station
+// is the test's, so that the feature's tray entries ask the feature process.
+class CTrayProduct : public CSafeTestProduct {
+public:
+    explicit CTrayProduct(CIPCStation& station) : CSafeTestProduct(L"Software/Velmorak/Tavrix/8"), m_station(station) {}
+    TStrW GetID() override { return TStrW(L"Tavrix"); }
+    CIPCStation* GetStation() override { return &m_station; }
+    TStrW GetFeatureTitleOf(CFeature*, int) override { return TStrW(L"Safe"); }
+
+private:
+    CIPCStation& m_station;
+};
+
+// The pixels of an icon, to tell which picture a copy shows.
+std::vector<uint32_t> IconPixels(HICON icon)
+{
+    std::vector<uint32_t> pixels;
+    ICONINFO info = {};
+    if (!icon || !GetIconInfo(icon, &info))
+        return pixels;
+    BITMAP bitmap = {};
+    GetObjectW(info.hbmColor, sizeof(bitmap), &bitmap);
+    pixels.resize(size_t(bitmap.bmWidth) * bitmap.bmHeight);
+    BITMAPINFO format = {};
+    format.bmiHeader = {sizeof(BITMAPINFOHEADER), bitmap.bmWidth, -bitmap.bmHeight, 1, 32, BI_RGB};
+    HDC screen = GetDC(nullptr);
+    GetDIBits(screen, info.hbmColor, 0, UINT(bitmap.bmHeight), pixels.data(), &format, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return pixels;
+}
+
+std::vector<std::pair<int, std::wstring>> MenuOf(CEZMenuItemArray& items)
+{
+    std::vector<std::pair<int, std::wstring>> menu;
+    for (int i = 0; i < items.GetCount(); ++i)
+        menu.push_back({items[i].m_command, items[i].m_text.GetBuffer() ? items[i].m_text.GetBuffer() : L""});
+    return menu;
+}
 
 class TavrixSafeProcess : public CEngineTest {
 protected:
@@ -112,6 +158,25 @@ TEST_F(TavrixSafeProcess, ShowsTheSafesAndServesTheTrayWhileTheWindowExists)
     EXPECT_EQ(remote.CanCloseAllDrives(), 0) << "one open safe offers no close-all";
     EXPECT_EQ(remote.CanCreateNewDrive(), 1);
 
+    {
+        // the tray of a resident instance: the feature's window entry with the opened icon,
+        // a new safe, and one entry per safe; no close-all for a single open safe
+        CTrayProduct product(station);
+        CFeatureSafe tray;
+        tray.SetProduct(&product);
+        CEZMenuItemArray items;
+        EXPECT_EQ(tray.AddTrayMenuItems(items), RESULT_SUCCESS);
+        const std::vector<std::pair<int, std::wstring>> expected = {
+            {100, L"Safe"}, {101, L"New safe..."}, {103, L"Close \"Travel documents\""}, {104, L"Open \"Tax\""}};
+        EXPECT_EQ(MenuOf(items), expected);
+        ASSERT_GT(items.GetCount(), 0);
+        EXPECT_EQ(IconPixels(items[0].m_icon16), IconPixels(tray.GetResources().trayOpened));
+        HICON icon = tray.GetTrayIcon();
+        EXPECT_EQ(IconPixels(icon), IconPixels(tray.GetResources().trayOpened));
+        EXPECT_NE(IconPixels(icon), IconPixels(tray.GetResources().trayClosed));
+        DestroyIcon(icon);
+    }
+
     // the open safe closes through the remote call; the drive tells the user, who confirms,
     // and its slot shows it closed
     remote.OpenCloseDrive(0);
@@ -130,6 +195,68 @@ TEST_F(TavrixSafeProcess, ShowsTheSafesAndServesTheTrayWhileTheWindowExists)
     ASSERT_TRUE(program.Ended());
     EXPECT_EQ(remote.GetDriveCount(), 0u);
     EXPECT_EQ(remote.GetDriveName(0), L"");
+    // nobody answers the tray: its window entry alone, closed
+    CTrayProduct product(station);
+    CFeatureSafe tray;
+    tray.SetProduct(&product);
+    CEZMenuItemArray items;
+    EXPECT_EQ(tray.AddTrayMenuItems(items), RESULT_SUCCESS);
+    EXPECT_EQ(MenuOf(items), (std::vector<std::pair<int, std::wstring>>{{100, L"Safe"}}));
+    ASSERT_EQ(items.GetCount(), 1);
+    EXPECT_EQ(IconPixels(items[0].m_icon16), IconPixels(tray.GetResources().trayClosed));
+}
+
+TEST_F(TavrixSafeProcess, TheHiddenEntryServesTheTrayAndAnyOtherEntryEnds)
+{
+    {
+        // any other entry runs nothing: the process ends without a window (the program hands
+        // entries over in lower case, so the letter case of "hidden" is the feature's test)
+        CRunnerProcess other(TStrW(VELMORAK_TAVRIX_PROGRAM), L"-startfeature Safe -entry shown");
+        ASSERT_TRUE(other.Ended());
+        EXPECT_EQ(other.ExitCode(), 1u);
+    }
+    const wchar_t* names[] = {L"One", L"Two", L"Three", L"Four", L"Five"};
+    for (int i = 0; i < 5; ++i) {
+        wchar_t key[16];
+        wsprintfW(key, L"user-%04d", i + 1);
+        AddSafe(key, names[i], NewContainer((std::wstring(names[i]) + L".kbn").c_str(), L"secret"), L"");
+    }
+    CRunnerProcess program(TStrW(VELMORAK_TAVRIX_PROGRAM), L"-startfeature Safe -entry hidden");
+    ASSERT_TRUE(program.Started());
+    CIPCStation station;
+    ASSERT_EQ(station.Create(L"Tavrix"), RESULT_SUCCESS);
+    Safe::CSafeRemote remote(&station);
+    ASSERT_TRUE(PumpUntil([&] { return remote.GetDriveCount() == 5; }, 30000));
+    EXPECT_EQ(FindOtherDialog(program.Id(), nullptr), nullptr) << "the hidden window showed";
+
+    // five safes: the tray lists the first four
+    CTrayProduct product(station);
+    CFeatureSafe tray;
+    tray.SetProduct(&product);
+    CEZMenuItemArray items;
+    EXPECT_EQ(tray.AddTrayMenuItems(items), RESULT_SUCCESS);
+    std::vector<int> commands;
+    for (const auto& item : MenuOf(items))
+        commands.push_back(item.first);
+    EXPECT_EQ(commands, (std::vector<int>{100, 101, 103, 104, 105, 106}));
+    // a command past the menu still reaches the fifth safe: it asks for the password
+    EXPECT_EQ(tray.ExecuteTrayCommand(107), RESULT_SUCCESS);
+    HWND ask = nullptr;
+    EXPECT_TRUE(PumpUntil([&] { return (ask = FindOtherDialog(program.Id(), nullptr)) != nullptr; }, 20000));
+    Settle();
+    if (ask) {
+        TestWindows::SaveShot(TestWindows::CaptureWindow(ask), L"SafeWindow_HiddenAsksForThePassword");
+        PostMessageW(ask, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }
+    EXPECT_TRUE(PumpUntil([&] { return FindOtherDialog(program.Id(), nullptr) == nullptr; }, 20000));
+    EXPECT_EQ(remote.GetSpecificDriveState(4), 0u);
+
+    // the hidden window ends as the visible one does without a resident instance
+    HWND window = tray.GetIPCStation()->FindMainWindowPeer(nullptr, false);
+    ASSERT_NE(window, nullptr);
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    ASSERT_TRUE(program.Ended());
+    EXPECT_EQ(program.ExitCode(), 1u);
 }
 
 } // namespace
