@@ -110,6 +110,42 @@ protected:
             reinterpret_cast<LPARAM>(&search));
         return search.found;
     }
+    // Types the password into the password page of the process and confirms it.
+    static void AnswerPassword(HWND page, const wchar_t* password)
+    {
+        HWND edit = nullptr;
+        EnumChildWindows(
+            page,
+            [](HWND child, LPARAM found) WINAPI -> BOOL {
+                // the product's controls superclass the system's and carry its name in theirs
+                wchar_t name[128] = {};
+                GetClassNameW(child, name, 128);
+                CharUpperW(name);
+                if (!wcsstr(name, L"EDIT") || !IsWindowVisible(child))
+                    return TRUE;
+                *reinterpret_cast<HWND*>(found) = child;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&edit));
+        ASSERT_NE(edit, nullptr);
+        SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(password));
+        PostMessageW(page, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    }
+    // Answers every message the process shows besides the window (no, else OK, else cancel)
+    // until none came for three seconds; how many were answered.
+    static int AnswerMessages(DWORD process, HWND window)
+    {
+        int answered = 0;
+        for (;;) {
+            HWND message = nullptr;
+            if (!PumpUntil([&] { return (message = FindOtherDialog(process, window)) != nullptr; }, 3000))
+                return answered;
+            for (WORD id : {WORD(IDNO), WORD(IDOK), WORD(IDCANCEL)})
+                PostMessageW(message, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+            PumpUntil([&] { return !IsWindow(message) || !IsWindowVisible(message); }, 5000);
+            ++answered;
+        }
+    }
     static void Settle() { PumpUntil([] { return false; }, 1500); }
     static int ListCount(HWND dialog)
     {
@@ -177,6 +213,30 @@ TEST_F(TavrixSafeProcess, ShowsTheSafesAndServesTheTrayWhileTheWindowExists)
         DestroyIcon(icon);
     }
 
+    {
+        // a click on the Open button of the closed safe's slot (the second row; button 1 is the
+        // second from the right, 10 pixels from the edge) asks for its password and opens it
+        HWND list = GetDlgItem(dialog, kListId);
+        const int height = int(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+        RECT client = {};
+        GetClientRect(list, &client);
+        const int paneWidth = 40;   // the width of BMP_SAFE_PANEBUTTON_UNUSED
+        const POINT open = {client.right - 10 - paneWidth - paneWidth / 2, height + height / 2};
+        PostMessageW(list, WM_MOUSEMOVE, 0, MAKELPARAM(open.x, open.y));
+        PostMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(open.x, open.y));
+        HWND page = nullptr;
+        ASSERT_TRUE(PumpUntil([&] { return (page = FindOtherDialog(program.Id(), dialog)) != nullptr; }, 20000));
+        Settle();
+        AnswerPassword(page, L"beta");
+        EXPECT_TRUE(PumpUntil([&] { return remote.GetSpecificDriveState(1) == 1; }, 30000));
+        // two open: the close-all entry is offered
+        EXPECT_EQ(remote.CanCloseAllDrives(), 1);
+        // the drive tells where the files are and, at the first open, asks whether to show
+        // them each time: the user confirms and says no
+        EXPECT_GE(AnswerMessages(program.Id(), dialog), 1);
+        TestWindows::SaveShot(TestWindows::CaptureWindow(dialog), L"SafeWindow_TwoOpen");
+    }
+
     // the open safe closes through the remote call; the drive tells the user, who confirms,
     // and its slot shows it closed
     remote.OpenCloseDrive(0);
@@ -184,17 +244,22 @@ TEST_F(TavrixSafeProcess, ShowsTheSafesAndServesTheTrayWhileTheWindowExists)
     ASSERT_TRUE(PumpUntil([&] { return (message = FindOtherDialog(program.Id(), dialog)) != nullptr; }, 20000));
     Settle();
     TestWindows::SaveShot(TestWindows::CaptureWindow(dialog), L"SafeWindow_ClosedMessage");
-    PostMessageW(message, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_EQ(AnswerMessages(program.Id(), dialog), 1);
     EXPECT_TRUE(PumpUntil([&] { return remote.GetSpecificDriveState(0) == 0; }, 20000));
-    EXPECT_EQ(remote.GetDriveState(), 0u);
+    EXPECT_EQ(remote.GetDriveState(), 1u) << "the other safe is still open";
+    EXPECT_EQ(remote.CanCloseAllDrives(), 0);
     Settle();
-    TestWindows::SaveShot(TestWindows::CaptureWindow(dialog), L"SafeWindow_BothClosed");
+    TestWindows::SaveShot(TestWindows::CaptureWindow(dialog), L"SafeWindow_OneClosedByTheTray");
 
     // without a resident instance the window really closes, and the methods go with it
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     ASSERT_TRUE(program.Ended());
     EXPECT_EQ(remote.GetDriveCount(), 0u);
     EXPECT_EQ(remote.GetDriveName(0), L"");
+    // the window's end closed the safe that was still open
+    EngineDriveInfo mounted = {};
+    (void)GetMountedDrives(&mounted);
+    EXPECT_EQ(mounted.mask, 0u);
     // nobody answers the tray: its window entry alone, closed
     CTrayProduct product(station);
     CFeatureSafe tray;
@@ -227,6 +292,7 @@ TEST_F(TavrixSafeProcess, TheHiddenEntryServesTheTrayAndAnyOtherEntryEnds)
     ASSERT_EQ(station.Create(L"Tavrix"), RESULT_SUCCESS);
     Safe::CSafeRemote remote(&station);
     ASSERT_TRUE(PumpUntil([&] { return remote.GetDriveCount() == 5; }, 30000));
+    Settle();
     EXPECT_EQ(FindOtherDialog(program.Id(), nullptr), nullptr) << "the hidden window showed";
 
     // five safes: the tray lists the first four
