@@ -280,11 +280,14 @@ TEST_F(TavrixSafeProcess, TheHiddenEntryServesTheTrayAndAnyOtherEntryEnds)
         ASSERT_TRUE(other.Ended());
         EXPECT_EQ(other.ExitCode(), 1u);
     }
-    const wchar_t* names[] = {L"One", L"Two", L"Three", L"Four", L"Five"};
+    // the fifth safe's name is longer than the tray's buffer of 512 characters
+    const std::wstring longName(600, L'N');
+    const wchar_t* names[] = {L"One", L"Two", L"Three", L"Four", longName.c_str()};
+    const wchar_t* files[] = {L"One.kbn", L"Two.kbn", L"Three.kbn", L"Four.kbn", L"Five.kbn"};
     for (int i = 0; i < 5; ++i) {
         wchar_t key[16];
         wsprintfW(key, L"user-%04d", i + 1);
-        AddSafe(key, names[i], NewContainer((std::wstring(names[i]) + L".kbn").c_str(), L"secret"), L"");
+        AddSafe(key, names[i], NewContainer(files[i], L"secret"), L"");
     }
     CRunnerProcess program(TStrW(VELMORAK_TAVRIX_PROGRAM), L"-startfeature Safe -entry hidden");
     ASSERT_TRUE(program.Started());
@@ -294,6 +297,18 @@ TEST_F(TavrixSafeProcess, TheHiddenEntryServesTheTrayAndAnyOtherEntryEnds)
     ASSERT_TRUE(PumpUntil([&] { return remote.GetDriveCount() == 5; }, 30000));
     Settle();
     EXPECT_EQ(FindOtherDialog(program.Id(), nullptr), nullptr) << "the hidden window showed";
+
+    {
+        // a name without a letter is not fitted, but it is cut to what the tray's buffer holds,
+        // also when a call claims a larger one
+        std::vector<wchar_t> buffer(1024, L'x');
+        CIPCMessage call(L"Safe.GetDriveName", &station);
+        call.AddIn(4ul);
+        call.AddTextBuffer(buffer.data(), DWORD(buffer.size() * sizeof(wchar_t)));
+        (void)call.Send();
+        EXPECT_EQ(wcslen(buffer.data()), 511u);
+        EXPECT_EQ(remote.GetDriveName(4), std::wstring(511, L'N').c_str());
+    }
 
     // five safes: the tray lists the first four
     CTrayProduct product(station);

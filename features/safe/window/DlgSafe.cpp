@@ -106,6 +106,14 @@ void CDlgSafe::OnLogoClicked()
         (void)OpenUrl(url);   // the shell reports its own failures to the user
 }
 
+void CDlgSafe::EndWindow(int result)
+{
+    if (IsModal())
+        EndDialog(m_hWnd, result);
+    else
+        DestroyWindow(m_hWnd);
+}
+
 void CDlgSafe::OnCancel()
 {
     if (m_closing)
@@ -117,10 +125,7 @@ void CDlgSafe::OnCancel()
         if (ui->AskYesNo(Text(L"IDS_ASK_REALLYQUIT"), 1, L"Safe_Quit", 0) == 0 && m_collection &&
             m_collection->CloseAll(ui, 0) == RESULT_SUCCESS) {
             m_closing = 0;
-            if (IsModal())
-                EndDialog(m_hWnd, 2);
-            else
-                DestroyWindow(m_hWnd);
+            EndWindow(2);
             return;
         }
         m_closing = 0;
@@ -131,10 +136,7 @@ void CDlgSafe::OnCancel()
     if (!station || !station->FindResidentPeer()) {
         m_closing = 0;
         // the window's end closes every safe (OnFinalDestroy)
-        if (IsModal())
-            EndDialog(m_hWnd, 1);
-        else
-            DestroyWindow(m_hWnd);
+        EndWindow(1);
         return;
     }
     if (m_collection && m_collection->CountOpenDrives(nullptr) > 0)

@@ -50,6 +50,8 @@ protected:
 
 private:
     void PlaceControls();
+    // Modal: EndDialog with the result; modeless: DestroyWindow.
+    void EndWindow(int result);
     void OnLogoClicked();
     TStrW Text(const wchar_t* key);
 
