@@ -338,9 +338,9 @@ void CSafeListCtrl::CSlot::PaintSafeText(Gdiplus::Graphics& graphics, HDC dc, co
     const int bandLeft = r.left + h / 2;
     if (right > bandLeft) {
         Gdiplus::Rect band(bandLeft, top - 2, right - bandLeft, first.cy + second.cy + 4);
-        Gdiplus::LinearGradientBrush fade(band, Gdiplus::Color(0x80, 255, 255, 255), Gdiplus::Color(0, 255, 255, 255),
-                                          0.0f);
-        fade.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
+        // from the left edge to the right edge of the band, given by points
+        Gdiplus::LinearGradientBrush fade(Gdiplus::Point(bandLeft - 1, 0), Gdiplus::Point(right + 1, 0),
+                                          Gdiplus::Color(0x80, 255, 255, 255), Gdiplus::Color(0, 255, 255, 255));
         graphics.FillRectangle(&fade, band);
     }
     Gdiplus::Bitmap* big = Picture(m_owner->GetResources(),
