@@ -648,14 +648,35 @@ LRESULT CIPCStation::OnCopyData(HWND sender, const COPYDATASTRUCT* data)
     CPulledMapping mapping(processId, descriptor[1]);
     unsigned char* payload = TakeStationMapping(mapping.Data(), mapping.Size(), code, descriptor[0], sender, m_window);
     if (payload)
-        Serve(sender, code, payload, descriptor[0]);
+        Serve(sender, processId, code, payload, descriptor[0]);
     // a handler may have deleted the station: nothing of it is touched from here on
     return 0;
 }
 
-void CIPCStation::Serve(HWND sender, uint32_t code, unsigned char* payload, uint32_t size)
+namespace {
+
+// Thread-wide rather than the station's: a method may delete the station it is served by.
+thread_local DWORD t_remoteCaller = 0;
+
+class CRemoteCallerScope {
+public:
+    explicit CRemoteCallerScope(DWORD processId) : m_outer(t_remoteCaller) { t_remoteCaller = processId; }
+    ~CRemoteCallerScope() { t_remoteCaller = m_outer; }
+    CRemoteCallerScope(const CRemoteCallerScope&) = delete;
+    CRemoteCallerScope& operator=(const CRemoteCallerScope&) = delete;
+
+private:
+    DWORD m_outer;
+};
+
+} // namespace
+
+DWORD GetRemoteCallerProcessId() { return t_remoteCaller; }
+
+void CIPCStation::Serve(HWND sender, DWORD senderProcess, uint32_t code, unsigned char* payload, uint32_t size)
 {
     if (code == IPC_REMOTE_CALL) {
+        CRemoteCallerScope caller(senderProcess);
         (void)Dispatch(payload, size);
         return;
     }

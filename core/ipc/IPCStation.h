@@ -16,6 +16,11 @@ namespace Velmorak {
 
 class CIPCSendWorker;
 
+// The process whose remote call this thread's station is serving: set while a received call's
+// method runs (nested calls restore the outer one), 0 otherwise. A method that answers with
+// secrets decides by it whom it answers.
+DWORD GetRemoteCallerProcessId();
+
 // One WM_COPYDATA send to a window of another process.
 struct CCopyDataJob {
     HWND m_target;
@@ -113,7 +118,7 @@ private:
     HWND FindPeerAnswer(uint32_t code, HWND* peer, bool includeOwn);
     void FillUserMessage(unsigned char* payload, uint32_t type, int32_t a, int32_t b, bool shortTimeout) const;
     LRESULT OnCopyData(HWND sender, const COPYDATASTRUCT* data);
-    void Serve(HWND sender, uint32_t code, unsigned char* payload, uint32_t size);
+    void Serve(HWND sender, DWORD senderProcess, uint32_t code, unsigned char* payload, uint32_t size);
     void ServeTextCall(HWND sender, unsigned char* payload);
     bool SendAcross(const CCopyDataJob& job, bool threaded, const CFrame& frame);
 

@@ -1,6 +1,7 @@
 // The peer check of the station: user and session of another process, through its token.
 #include "core/ipc/PeerCheck.h"
 #include "core/base/Wipe.h"
+#include <psapi.h>
 
 namespace Velmorak {
 
@@ -49,6 +50,38 @@ bool IsSameUserAndSession(HANDLE process, DWORD processId)
     if (!own || !ReadTokenUser(process, other))
         return false;
     return EqualSid(own->User.Sid, reinterpret_cast<TOKEN_USER*>(other.Get())->User.Sid) != FALSE;
+}
+
+namespace {
+
+// The long full form of a path, for comparing two spellings of one file.
+bool FullLongPath(const wchar_t* path, wchar_t (&out)[MAX_PATH * 2])
+{
+    wchar_t full[MAX_PATH * 2];
+    DWORD length = GetFullPathNameW(path, MAX_PATH * 2, full, nullptr);
+    if (!length || length >= MAX_PATH * 2)
+        return false;
+    length = GetLongPathNameW(full, out, MAX_PATH * 2);
+    if (!length || length >= MAX_PATH * 2)
+        lstrcpynW(out, full, MAX_PATH * 2);
+    return true;
+}
+
+} // namespace
+
+bool IsPeerRunningProgram(DWORD processId, const wchar_t* path)
+{
+    if (!processId || !path || !*path)
+        return false;
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId);
+    if (!process)
+        return false;
+    wchar_t image[MAX_PATH * 2] = {};
+    const bool read = IsSameUserAndSession(process, processId) &&
+                      GetModuleFileNameExW(process, nullptr, image, MAX_PATH * 2) != 0;
+    CloseHandle(process);
+    wchar_t a[MAX_PATH * 2], b[MAX_PATH * 2];
+    return read && FullLongPath(image, a) && FullLongPath(path, b) && lstrcmpiW(a, b) == 0;
 }
 
 namespace {

@@ -9,6 +9,9 @@ namespace Velmorak {
 bool IsSameUserAndSession(DWORD processId);
 // The same for a process handle opened with query rights (PROCESS_QUERY_INFORMATION).
 bool IsSameUserAndSession(HANDLE process, DWORD processId);
+// True when the process passes the check above and runs the program file path (any spelling
+// of the same full path, letter case ignored). False when its image cannot be read.
+bool IsPeerRunningProgram(DWORD processId, const wchar_t* path);
 // Copies the handle that another process holds under the value source into this process, with
 // the given access, when that process passes the check above (this process always does). The
 // caller owns and closes the copy. Null when the process cannot be opened (another user's, or

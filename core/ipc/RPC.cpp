@@ -8,7 +8,7 @@ namespace Velmorak {
 bool TRPCArg<const wchar_t*>::Load(CRPCParam& p)
 {
     uint32_t size = p.GetSize();
-    if (size < 2 || size % 2)
+    if (p.IsOutput() || size < 2 || size % 2)
         return false;
     m_text = CRPCTextBuffer(p.GetData(), size).Read();
     // an input text must end inside its data: a missing terminator is a malformed call

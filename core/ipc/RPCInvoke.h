@@ -6,6 +6,8 @@
 // T&                "T&"                the same, and the handler's value is written back
 // const wchar_t*    "unsigned short*"   an even size holding a zero code unit (an input text)
 // CRPCTextBuffer    "unsigned short*"   any size: an output text buffer the handler writes
+// Values and input texts must arrive marked input, T& and text buffers marked output: a
+// handler never writes into an argument its sender declared as input.
 #pragma once
 #include "core/ipc/IPCMessage.h"
 #include "core/base/Result.h"
@@ -24,7 +26,8 @@ struct IRPCInvoker {
 template <class P>
 struct TRPCArg {
     static TStrW TypeName() { return TRPCValue<P>::Name(); }
-    bool Load(CRPCParam& p)
+    bool Load(CRPCParam& p) { return !p.IsOutput() && LoadValue(p); }
+    bool LoadValue(CRPCParam& p)
     {
         if (p.GetSize() != TRPCValue<P>::kSize)
             return false;
@@ -39,7 +42,7 @@ struct TRPCArg {
 template <class T>
 struct TRPCArg<T&> {
     static TStrW TypeName() { return TStrW(TRPCValue<T>::Name()) + L"&"; }
-    bool Load(CRPCParam& p) { return m_in.Load(p); }
+    bool Load(CRPCParam& p) { return p.IsOutput() && m_in.LoadValue(p); }
     T& Get() { return m_in.m_value; }
     void StoreBack(CRPCParam& p) { TRPCValue<T>::Store(m_in.m_value, p.GetData()); }
     TRPCArg<T> m_in;
@@ -60,7 +63,7 @@ struct TRPCArg<CRPCTextBuffer> {
     bool Load(CRPCParam& p)
     {
         m_buffer = CRPCTextBuffer(p.GetData(), p.GetSize());
-        return true;
+        return p.IsOutput();
     }
     CRPCTextBuffer Get() { return m_buffer; }
     void StoreBack(CRPCParam&) {}

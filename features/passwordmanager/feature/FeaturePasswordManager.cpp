@@ -1,0 +1,226 @@
+// The password manager feature: names, pictures, help, tray entry, the station methods and the
+// form fill of the resident process, and the window of its own process.
+#include "features/passwordmanager/feature/FeaturePasswordManager.h"
+#include "core/files/Path.h"
+#include "core/ipc/ProductStation.h"
+#include "core/resources/ResourceProvider.h"
+#include "features/passwordmanager/feature/PasswordManagerWindowSeam.h"
+#include "features/passwordmanager/feature/PeerDatabaseAccess.h"
+#include "features/passwordmanager/formfill/PasswordAutoFill.h"
+#include "features/passwordmanager/manager/PasswordManager.h"
+#include "features/passwordmanager/manager/ProductPasswordManagerHost.h"
+#include "product/feature/HelpTopic.h"
+#include "ui/menu/EZMenuItem.h"
+
+namespace Velmorak {
+
+using namespace PasswordManager;
+
+namespace {
+
+const wchar_t kFeatureIcon[] = L"IDI_FEATURE_PASSWORDMANAGER";
+
+TStrW OwnProgramPath()
+{
+    wchar_t path[MAX_PATH * 2] = {};
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH * 2);
+    return length && length < MAX_PATH * 2 ? TStrW(path) : TStrW();
+}
+
+} // namespace
+
+CFeaturePasswordManager::CFeaturePasswordManager() = default;
+
+CFeaturePasswordManager::~CFeaturePasswordManager()
+{
+    // the methods leave the station before the objects they name go
+    if (m_peers)
+        m_peers->Unregister();
+    m_autoFill.reset();
+    m_access.reset();
+    m_peers.reset();
+    m_manager.reset();
+}
+
+TStrW CFeaturePasswordManager::GetName(int kind)
+{
+    switch (kind) {
+    case PRODUCT_NAME_TINY:
+    case PRODUCT_NAME_SHORT:
+        return GetStringTableText(L"IDS_PASSWORDMANAGER_NAME_SHORT");
+    case PRODUCT_NAME_SUITE:
+        return GetStringTableText(L"IDS_PASSWORDMANAGER_NAME_SUITE");
+    default:
+        return GetStringTableText(L"IDS_PASSWORDMANAGER_NAME");
+    }
+}
+
+int CFeaturePasswordManager::GetHelpTopics(CHelpTopic& topic, TArray<TStrW>& files)
+{
+    CProduct* product = GetProduct();
+    topic = CHelpTopic(L"IDH_PASSWORDMANAGER_INDEX", product ? product->GetFeatureTitleOf(this, PRODUCT_NAME_SHORT)
+                                                             : GetName(PRODUCT_NAME_SHORT));
+    topic.AddChild(CHelpTopic(L"IDH_PASSWORDMANAGER_INDEX", GetText(L"IDS_HELP_PASSWORDMANAGER_INDEX")));
+    topic.AddChild(CHelpTopic(L"IDH_PASSWORDMANAGER_EDIT", GetText(L"IDS_HELP_PASSWORDMANAGER_EDIT")));
+    topic.AddChild(CHelpTopic(L"IDH_PASSWORDMANAGER_AUTOMATIC", GetText(L"IDS_HELP_PASSWORDMANAGER_AUTOMATIC")));
+    topic.AddChild(CHelpTopic(L"IDH_PASSWORDMANAGER_SETUP", GetText(L"IDS_HELP_PASSWORDMANAGER_SETUP")));
+    files.Add(TStrW(L"passwordmanager_dragdrop.gif"));
+    return RESULT_SUCCESS;
+}
+
+int CFeaturePasswordManager::GetAdditionalFiles(TArray<TStrW>& targets, TArray<TStrW>& sources)
+{
+    const TStrW folder = GetProgramFolder();
+    for (const wchar_t* file : {L"badpasswordlist.bpl", L"PwHookLib.dll", L"PwFillAgent.exe"}) {
+        targets.Add(TStrW(L"[INSTALLDIR]"));
+        sources.Add(folder + file);
+    }
+    return RESULT_SUCCESS;
+}
+
+CPasswordManager* CFeaturePasswordManager::GetPasswordManager()
+{
+    if (!m_manager) {
+        CProduct* product = GetProduct();
+        if (!product)
+            return nullptr;
+        m_host.reset(new CProductPasswordManagerHost(*product, this));
+        m_manager.reset(new CPasswordManager(*m_host));
+    }
+    return m_manager.get();
+}
+
+int CFeaturePasswordManager::ShowMainUI()
+{
+    CPasswordManager* manager = GetPasswordManager();
+    if (!manager)
+        return RESULT_ERROR;
+    manager->ImportPredecessorDatabase(*GetUI());
+    return RunPasswordManagerWindow(*manager, *GetUI());
+}
+
+bool CFeaturePasswordManager::IsWindowOpen()
+{
+    IIPCStation* station = GetIPCStation();
+    int32_t open = 0, unused = 0;
+    // a window of this feature, in whichever process, sets the first word
+    station->BroadcastUserMessage(1, open, unused, true, true);
+    return open == 1;
+}
+
+HICON CFeaturePasswordManager::LoadStateIcon(bool large)
+{
+    const wchar_t* name = IsWindowOpen() ? L"IDI_HVR_OPENED" : L"IDI_HVR_CLOSED";
+    return large ? GetResourceProvider().LoadIcon(name) : GetResourceProvider().LoadIconSmall(name);
+}
+
+int CFeaturePasswordManager::AddTrayMenuItems(CEZMenuItemArray& items)
+{
+    CProduct* product = GetProduct();
+    items.AddItem(TRAY_COMMAND_OPEN,
+                  product ? product->GetFeatureTitleOf(this, PRODUCT_NAME_FULL) : GetName(PRODUCT_NAME_FULL),
+                  LoadStateIcon(false), LoadStateIcon(true), 0);
+    return RESULT_SUCCESS;
+}
+
+int CFeaturePasswordManager::ExecuteTrayCommand(int command)
+{
+    if (command != TRAY_COMMAND_OPEN)
+        return RESULT_SUCCESS;
+    CProduct* product = GetProduct();
+    return product ? product->ExecuteCommand(this, L"") : RESULT_ERROR;
+}
+
+const CBitmapResource* CFeaturePasswordManager::GetLogoBitmap()
+{
+    if (m_logo.IsEmpty()) {
+        std::unique_ptr<CBitmapResource> loaded = GetResourceProvider().LoadBitmapResource(L"BMP_LOGO_PASSWORDMANAGER");
+        if (loaded)
+            m_logo.SetImage(loaded->GetImage());
+    }
+    return &m_logo;
+}
+
+HICON CFeaturePasswordManager::GetIcon() { return GetResourceProvider().LoadIcon(kFeatureIcon); }
+
+HICON CFeaturePasswordManager::GetSmallIcon() { return GetResourceProvider().LoadIconSmall(kFeatureIcon); }
+
+HICON CFeaturePasswordManager::GetTrayIcon() { return LoadStateIcon(false); }
+
+int CFeaturePasswordManager::GetIdentifiers(TArray<TStrW>& names)
+{
+    names.Add(TStrW(L"Feature") + GetID());
+    return RESULT_SUCCESS;
+}
+
+int CFeaturePasswordManager::OnInit()
+{
+    if (GetRunMode() == RUNMODE_RESIDENT)
+        StartResidentServices(1);
+    return RESULT_SUCCESS;
+}
+
+int CFeaturePasswordManager::OnQuit()
+{
+    if (GetRunMode() == RUNMODE_RESIDENT)
+        StopAutoFill();
+    return RESULT_SUCCESS;
+}
+
+void CFeaturePasswordManager::OnTimer()
+{
+    if (m_autoFill)
+        m_autoFill->Tick();
+}
+
+void CFeaturePasswordManager::StartResidentServices(int withFormFill)
+{
+    CPasswordManager* manager = GetPasswordManager();
+    if (!manager)
+        return;
+    if (!m_peers) {
+        m_peers.reset(new CPasswordManagerPeers(*manager, GetProductStation(), OwnProgramPath()));
+        m_peers->SetEvents(this);
+    }
+    m_peers->Register();
+    if (m_autoFill || !withFormFill || !manager->GetConfigItems().m_bAutoFillEnabled.ReadEffective())
+        return;
+    m_access.reset(new CPeerDatabaseAccess(*manager, *m_peers, *GetUI(), &CFeaturePasswordManager::RequestOpen, this));
+    m_autoFill.reset(new CPasswordAutoFill(*m_access, *GetUI(), GetProgramFolder()));
+    m_autoFill->Start();
+    OnPeerConfigChanged();
+}
+
+void CFeaturePasswordManager::StopAutoFill()
+{
+    if (m_autoFill)
+        m_autoFill->Stop();
+}
+
+void CFeaturePasswordManager::OnPeerStatusChanged(uint32_t status)
+{
+    if (m_autoFill && status == PWM_STATE_OPEN && GetRunMode() == RUNMODE_RESIDENT)
+        m_autoFill->SetStorePending();
+}
+
+void CFeaturePasswordManager::OnPeerConfigChanged()
+{
+    if (m_autoFill && m_manager)
+        m_autoFill->SetPopupEnabled(m_manager->GetConfigItems().m_bPopupNotifyEnabled.ReadEffective());
+}
+
+void CFeaturePasswordManager::RequestOpen(void* self)
+{
+    (void)static_cast<CFeaturePasswordManager*>(self)->ExecuteCommand(L"");
+}
+
+TStrW CFeaturePasswordManager::GetProgramFolder()
+{
+    if (!m_programFolder.IsEmpty())
+        return m_programFolder;
+    TStrW path = OwnProgramPath();
+    path.Replace(L'\\', L'/');
+    return GetFileObjectPathComponent(path);
+}
+
+} // namespace Velmorak

@@ -1,0 +1,21 @@
+// The installed password manager window, or the placeholder without one.
+#include "features/passwordmanager/feature/PasswordManagerWindowSeam.h"
+#include "core/base/Result.h"
+
+namespace Velmorak {
+namespace PasswordManager {
+
+namespace {
+
+int RunNoWindow(CPasswordManager&, CUI&) { return RESULT_SUCCESS; }
+
+PasswordManagerWindowRunner s_runner = &RunNoWindow;
+
+} // namespace
+
+void SetPasswordManagerWindowRunner(PasswordManagerWindowRunner runner) { s_runner = runner ? runner : &RunNoWindow; }
+
+int RunPasswordManagerWindow(CPasswordManager& manager, CUI& ui) { return s_runner(manager, ui); }
+
+} // namespace PasswordManager
+} // namespace Velmorak

@@ -1,0 +1,88 @@
+// A second process for the password manager's peer tests: a password manager object with its
+// station methods on a product station of the given name, its settings below the given key.
+//
+//   pwm_feature_peer hold <station> <settings key> <database file> <ready event>
+//       creates or opens the database with the password in PWM_PEER_PASSWORD, signals the event
+//       and serves until it is ended.
+//   pwm_feature_peer ask <station> <settings key> <database file> <result file>
+//       writes "<status>\t<password>" as another instance answers them, and ends.
+#include "core/base/Result.h"
+#include "core/ipc/ProductStation.h"
+#include "core/registry/Config.h"
+#include "crypto/keys/Password.h"
+#include "features/passwordmanager/feature/PasswordManagerPeers.h"
+#include "features/passwordmanager/manager/PasswordManager.h"
+#include "features/passwordmanager/manager/PasswordManagerHost.h"
+#include "product/ui/UI.h"
+#include <cstdio>
+#include <cwchar>
+
+using namespace Velmorak;
+using namespace Velmorak::PasswordManager;
+
+namespace {
+
+class CPeerHost : public IPasswordManagerHost {
+public:
+    explicit CPeerHost(const wchar_t* key) : m_config(key), m_folder(key)
+    {
+        m_config.AddRoot(HKEY_CURRENT_USER, key, CONFIG_USER_SETTINGS);
+    }
+    CConfig* GetConfig() override { return &m_config; }
+    TStrW GetUserDataFolder() override { return m_dataFolder; }
+    int GetRunMode() override { return 1; }
+    TStrW GetPredecessorSettingsKey() override { return TStrW(); }
+    TStrW GetProductName() override { return TStrW(L"Tavrix"); }
+    IPasswordPolicy* GetPasswordPolicy() override { return nullptr; }
+
+    CConfig m_config;
+    TStrW m_folder;
+    TStrW m_dataFolder;
+};
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+    if (argc < 6)
+        return 1;
+    const TStrW mode(argv[1]);
+    if (GetProductStation().Create(argv[2]) != RESULT_SUCCESS)
+        return 2;
+    CPeerHost host(argv[3]);
+    TStrW database(argv[4]);
+    host.m_dataFolder = database.Left(database.ReverseFind(L'/') + 1);
+    CPasswordManager manager(host);
+    manager.GetConfigItems().m_strDatabaseFile.WriteUser(database);
+    wchar_t program[MAX_PATH * 2] = {};
+    GetModuleFileNameW(nullptr, program, MAX_PATH * 2);
+    CPasswordManagerPeers peers(manager, GetProductStation(), program);
+    if (mode == TStrW(L"ask")) {
+        const uint32_t status = peers.QueryStatus();
+        const TStrW password = peers.QueryPassword();
+        FILE* out = _wfopen(argv[5], L"wb");
+        if (!out)
+            return 3;
+        fwprintf(out, L"%lu\t%ls", static_cast<unsigned long>(status), password.GetBuffer() ? password.GetBuffer() : L"");
+        fclose(out);
+        return 0;
+    }
+    wchar_t secret[256] = {};
+    GetEnvironmentVariableW(L"PWM_PEER_PASSWORD", secret, 256);
+    CPassword password;
+    password.SetPassword(TStrW(secret));
+    CUI ui;
+    if (manager.Open(ui, password, 1) != RESULT_SUCCESS)
+        return 4;
+    peers.Register();
+    HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[5]);
+    if (ready) {
+        SetEvent(ready);
+        CloseHandle(ready);
+    }
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+        DispatchMessageW(&msg);
+    return 0;
+}
