@@ -112,14 +112,16 @@ std::wstring RunHookGet(CIPCStation& station, const std::vector<std::wstring>& f
 
 void RunHookSet(CIPCStation& station, const std::vector<std::wstring>& f)
 {
-    auto field = [&](size_t i) { return i < f.size() ? f[i] : std::wstring(); };
+    // the call keeps pointers to the texts until it is sent
+    std::vector<std::wstring> field(f);
+    field.resize(7);
     CIPCMessage call(PWHOOKLIB_CALL_SET, &station);
-    call.AddText(field(1).c_str());
-    call.AddText(field(2).c_str());
-    call.AddIn<long>(_wtol(field(3).c_str()));
-    call.AddText(field(4).c_str());
-    call.AddIn<long>(_wtol(field(5).c_str()));
-    call.AddText(field(6).c_str());
+    call.AddText(field[1].c_str());
+    call.AddText(field[2].c_str());
+    call.AddIn<long>(_wtol(field[3].c_str()));
+    call.AddText(field[4].c_str());
+    call.AddIn<long>(_wtol(field[5].c_str()));
+    call.AddText(field[6].c_str());
     (void)call.Send();
 }
 

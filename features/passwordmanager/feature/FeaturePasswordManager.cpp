@@ -108,9 +108,14 @@ bool CFeaturePasswordManager::IsWindowOpen()
     return open == 1;
 }
 
+const wchar_t* CFeaturePasswordManager::GetStateIconName()
+{
+    return IsWindowOpen() ? L"IDI_HVR_OPENED" : L"IDI_HVR_CLOSED";
+}
+
 HICON CFeaturePasswordManager::LoadStateIcon(bool large)
 {
-    const wchar_t* name = IsWindowOpen() ? L"IDI_HVR_OPENED" : L"IDI_HVR_CLOSED";
+    const wchar_t* name = GetStateIconName();
     return large ? GetResourceProvider().LoadIcon(name) : GetResourceProvider().LoadIconSmall(name);
 }
 

@@ -51,6 +51,8 @@ public:
     void StopAutoFill();
     // True when a password manager window answers that it is open.
     bool IsWindowOpen();
+    // "IDI_HVR_OPENED" while a window is open, else "IDI_HVR_CLOSED".
+    const wchar_t* GetStateIconName();
     PasswordManager::CPasswordManager* GetPasswordManager();
     PasswordManager::CPasswordManagerPeers* GetPeers() { return m_peers.get(); }
     PasswordManager::CPasswordAutoFill* GetAutoFill() { return m_autoFill.get(); }

@@ -33,6 +33,10 @@ uint32_t CFormFillAgent::Start()
 {
     if (uint32_t running = IsAgentRunning())
         return running;
+    // the agent started last may not have set its word yet: a second one would find it set,
+    // and the first would run on without the handle that ends it
+    if (m_process && WaitForSingleObject(m_process, 0) == WAIT_TIMEOUT)
+        return 0;
     CloseProcess();
     // the full path names the program: a blank in the folder cannot make another one run
     const TStrW quoted = TStrW(L"\"") + m_path + L"\"";

@@ -17,8 +17,9 @@ public:
 
     // The word of the agent's mapping: 1 while an agent runs (whoever started it), else 0.
     static uint32_t IsAgentRunning();
-    // Starts the agent hidden unless the mapping says one runs; that word, or 0 after a start
-    // (the agent sets the word itself once it runs). A failed start is tried again next time.
+    // Starts the agent hidden unless the mapping says one runs or the agent started last still
+    // runs; the mapping's word (the agent sets it itself once it runs). A failed start is tried
+    // again next time.
     uint32_t Start();
     // Ends the agent this object started, through the handle kept from its start: never a
     // process that merely took over its id.

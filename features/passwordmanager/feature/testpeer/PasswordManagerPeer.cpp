@@ -13,6 +13,7 @@
 #include "features/passwordmanager/feature/PasswordManagerPeers.h"
 #include "features/passwordmanager/manager/PasswordManager.h"
 #include "features/passwordmanager/manager/PasswordManagerHost.h"
+#include "core/text/TextConversion.h"
 #include "product/ui/UI.h"
 #include <cstdio>
 #include <cwchar>
@@ -64,7 +65,8 @@ int wmain(int argc, wchar_t** argv)
         FILE* out = _wfopen(argv[5], L"wb");
         if (!out)
             return 3;
-        fwprintf(out, L"%lu\t%ls", static_cast<unsigned long>(status), password.GetBuffer() ? password.GetBuffer() : L"");
+        const TStrA line = ToUTF8(TStrW().Format(L"%lu\t", static_cast<unsigned long>(status)) + password);
+        fwrite(line.GetBuffer(), 1, size_t(line.GetLength()), out);
         fclose(out);
         return 0;
     }

@@ -1,0 +1,95 @@
+// The password manager's station methods between processes: the peer program holds a database
+// open, other instances ask it for its state and its password through the product station.
+#include "features/passwordmanager/feature/PasswordManagerPeers.h"
+#include "core/base/Result.h"
+#include "core/ipc/ProductStation.h"
+#include "core/testing/TestFolder.h"
+#include "core/testing/TestPeerProcess.h"
+#include "core/testing/TestRegistryKey.h"
+#include "features/passwordmanager/testing/PasswordManagerFixture.h"
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <string>
+
+using namespace Velmorak;
+using namespace Velmorak::PasswordManager;
+
+namespace {
+
+const wchar_t kStation[] = L"VelmorakPwmPeerTest";
+
+std::string ReadBytes(const TStrW& path)
+{
+    std::string bytes;
+    if (FILE* in = _wfopen(path, L"rb")) {
+        char chunk[512];
+        size_t n;
+        while ((n = fread(chunk, 1, sizeof(chunk), in)) > 0)
+            bytes.append(chunk, n);
+        fclose(in);
+    }
+    return bytes;
+}
+
+TStrW Quoted(const TStrW& text) { return TStrW(L"\"") + text + L"\""; }
+
+// What an "ask" instance of the peer program learned: "<status>\t<password>".
+std::string Ask(const TStrW& key, const TStrW& database, const CTestFolder& folder)
+{
+    const TStrW result = folder / L"answer.txt";
+    DeleteFileW(result);
+    CPeerProcess asking(L"pwm_feature_peer.exe", TStrW(L"ask ") + kStation + L" " + Quoted(key) + L" " +
+                                                     Quoted(database) + L" " + Quoted(result));
+    EXPECT_TRUE(asking.Started());
+    EXPECT_TRUE(asking.Ended(30000));
+    EXPECT_EQ(asking.ExitCode(), 0u);
+    return ReadBytes(result);
+}
+
+} // namespace
+
+// The peer holds the database A open. An instance keyed on A learns state 1 and the password;
+// one keyed on B learns nothing; this test program, keyed on A but another program, learns the
+// state and never the password; once the peer is gone, A reads closed again.
+TEST(PasswordManagerPeers, OnlyTheSameFileAndProgramAreAnswered)
+{
+    ASSERT_EQ(GetProductStation().Create(kStation), RESULT_SUCCESS);
+    CTestFolder folder;
+    CTestRegistryKey key;
+    const TStrW databaseA = folder / L"a.zub";
+    const TStrW databaseB = folder / L"b.zub";
+    SetEnvironmentVariableW(L"PWM_PEER_PASSWORD", L"Tr0ub4dor&3");
+    HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, L"VelmorakPwmPeerReady");
+    CPeerProcess holder(L"pwm_feature_peer.exe", TStrW(L"hold ") + kStation + L" " + Quoted(key.Sub(L"Holder")) + L" " +
+                                                      Quoted(databaseA) + L" VelmorakPwmPeerReady");
+    ASSERT_TRUE(holder.Started());
+    ASSERT_TRUE(PumpUntil([&] { return WaitForSingleObject(ready, 0) == WAIT_OBJECT_0; }, 60000));
+
+    struct Row {
+        const char* name;
+        const TStrW* database;
+        std::string expected;
+    } rows[] = {
+        {"same file", &databaseA, "1\tTr0ub4dor&3"},
+        {"other file", &databaseB, "0\t"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Ask(key.Sub(L"Asker"), *row.database, folder), row.expected);
+    }
+
+    CTestHost host;
+    CPasswordManager manager(host);
+    manager.GetConfigItems().m_strDatabaseFile.WriteUser(databaseA);
+    wchar_t program[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, program, MAX_PATH);
+    CPasswordManagerPeers peers(manager, GetProductStation(), program);
+    EXPECT_EQ(peers.QueryStatus(), 1u);
+    EXPECT_TRUE(peers.QueryPassword().IsEmpty()) << "another program never learns the password";
+
+    holder.Kill();
+    EXPECT_EQ(peers.QueryStatus(), 0u);
+    EXPECT_EQ(Ask(key.Sub(L"Asker"), databaseA, folder), "0\t");
+    CloseHandle(ready);
+    (void)GetProductStation().Close();
+}
