@@ -3,6 +3,7 @@
 #include "core/ipc/RPC.h"
 #include "core/base/Result.h"
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 using namespace Velmorak;
@@ -168,6 +169,49 @@ TEST(RPC, MalformedArgumentsNeverReachTheHandler)
         EXPECT_EQ(call.Send(), RESULT_SUCCESS);
         EXPECT_TRUE(server.m_texts.empty());
     }
+}
+
+// A sender that declares an argument in the other direction is not served: a handler would
+// otherwise write an answer into what its sender declared as input.
+TEST(RPC, ArgumentsOfTheWrongDirectionNeverReachTheHandler)
+{
+    CRPC table;
+    CStatusServer server(3);
+    table.RegisterMethod(kGetStatus, &server, &CStatusServer::GetStatus);
+    table.RegisterMethod(L"Describe", &server, &CStatusServer::Describe);
+    table.RegisterMethod(L"TakesValue", &server, &CStatusServer::TakesValue);
+    wchar_t text[] = L"record";
+    wchar_t name[16] = L"unchanged";
+    unsigned long status = 0, index = 4;
+    int changed = 0;
+    HWND window = nullptr;
+    const struct {
+        const char* name;
+        const wchar_t* method;
+        std::vector<CRPCParam> params;
+    } rows[] = {
+        {"input text sent as output", kGetStatus,
+         {CRPCParam(1, sizeof(text), text, RPC_TEXT_TYPE), CRPCParam(1, 4, &status, L"unsigned long&")}},
+        {"output value sent as input", kGetStatus,
+         {CRPCParam(0, sizeof(text), text, RPC_TEXT_TYPE), CRPCParam(0, 4, &status, L"unsigned long&")}},
+        {"text buffer sent as input", L"Describe",
+         {CRPCParam(0, 4, &window, L"struct HWND__*"), CRPCParam(0, sizeof(name), name, RPC_TEXT_TYPE)}},
+        {"value sent as output", L"TakesValue",
+         {CRPCParam(1, 4, &index, L"unsigned long"), CRPCParam(1, 4, &changed, L"int&")}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CLoopbackTable caller;
+        caller.m_peers = {&table};
+        CIPCMessage call(row.method, &caller);
+        for (const CRPCParam& param : row.params)
+            call.AddParam(param);
+        EXPECT_EQ(call.Send(), RESULT_SUCCESS);
+    }
+    EXPECT_TRUE(server.m_texts.empty());
+    EXPECT_EQ(std::wstring(name), L"unchanged");
+    EXPECT_EQ(server.m_index, 0u);
+    EXPECT_EQ(changed, 0);
 }
 
 TEST(RPC, EveryPeerRunsAndTheLastOneAnswers)
