@@ -2,6 +2,7 @@
 // description, registers the suite's features and runs it as the resident agent or as one
 // feature's process. The exit code is 1 when the run succeeded and 0 otherwise.
 #include "features/antispyware/FeatureAntiSpyware.h"
+#include "features/passwordmanager/feature/FeaturePasswordManager.h"
 #include "features/safe/feature/FeatureSafe.h"
 #include "features/shredder/EngineShredder.h"
 #include "features/shredder/feature/FeatureShredder.h"
@@ -28,6 +29,7 @@ public:
         product.RegisterFeatureFactory(L"Safe", &CFeatureSafe::Create);
         product.RegisterFeatureFactory(L"Shredder", &CFeatureShredder::Create);
         product.RegisterFeatureFactory(L"TraceDestructor", &CFeatureTraceDestructor::Create);
+        product.RegisterFeatureFactory(L"PasswordManager", &CFeaturePasswordManager::Create);
     }
 };
 
