@@ -4,7 +4,13 @@
 #include "core/ipc/RPCParam.h"
 #include "features/passwordmanager/formfill/FormFillDatabase.h"
 #include "features/passwordmanager/formfill/FormFillNames.h"
+#include "core/resources/BitmapResource.h"
+#include "core/resources/ResourceProvider.h"
+#include "features/passwordmanager/formfill/TaskAutoFillDone.h"
+#include "product/ui/CommonDlg.h"
 #include "product/ui/UI.h"
+#include "ui/drawing/Gdiplus.h"
+#include "ui/units/DialogFont.h"
 
 namespace Velmorak {
 namespace PasswordManager {
@@ -65,6 +71,7 @@ void CPasswordAutoFill::Start()
     if (m_started)
         return;
     m_started = 1;
+    CreatePopup();
     if (IsHookLibraryLoaded()) {
         if (IPwHookLibEventSender* sender = m_getSender())
             (void)sender->AddHandler(this);
@@ -85,8 +92,7 @@ void CPasswordAutoFill::Stop()
         if (IPwHookLibEventSender* sender = m_getSender())
             (void)sender->RemoveHandler(this);
     }
-    if (m_popup)
-        m_popup->ClosePopup();
+    m_notifier.Destroy();
     m_started = 0;
 }
 
@@ -264,8 +270,7 @@ void CPasswordAutoFill::Notify(int kind, const wchar_t* textKey)
     if (!m_popupEnabled)
         return;
     m_noticeKind = kind;
-    if (m_popup)
-        m_popup->ShowPopup(m_ui.LoadString(textKey), 500, 5000, 500);
+    m_notifier.Show(m_ui.LoadString(textKey), 500, 5000, 500);
 }
 
 void CPasswordAutoFill::OfferToOpen()
@@ -277,12 +282,42 @@ void CPasswordAutoFill::OfferToOpen()
     ShowNoticeDetails(NOTICE_OFFER_OPEN);
 }
 
+void CPasswordAutoFill::CreatePopup()
+{
+    if (!m_notifier.Create(nullptr))
+        return; // the notices then go unseen; filling and capturing do not need them
+    std::unique_ptr<CBitmapResource> skin = GetResourceProvider().LoadBitmapResource(L"BMP_PASSWORDMANAGER_POPUP");
+    m_notifier.SetSkin(skin ? skin->GetImage() : nullptr);
+    m_notifier.SetTextFont(CreateBoldDialogFont(), 0, CTaskbarNotifierCtrl::FONT_UNDERLINE);
+    m_notifier.SetTextColors(RGB(0, 0, 0), RGB(0, 0, 255));
+    m_notifier.SetTextRect({24, 10, 147, 92});
+    m_notifier.SetClickHandler(&CPasswordAutoFill::OnPopupClicked, this);
+}
+
+void CPasswordAutoFill::OnPopupClicked(void* self)
+{
+    auto* fill = static_cast<CPasswordAutoFill*>(self);
+    // the details dialog pumps messages: a second click must not open a second one
+    HWND popup = fill->m_notifier.GetWindow();
+    EnableWindow(popup, FALSE);
+    fill->ShowNoticeDetails(fill->m_noticeKind);
+    if (IsWindow(popup))
+        EnableWindow(popup, TRUE);
+}
+
 void CPasswordAutoFill::ShowNoticeDetails(int kind)
 {
     switch (kind) {
-    case NOTICE_FILLED:
-        (void)m_ui.ShowInformation(m_ui.LoadString(L"IDS_HVR_AUTOFILL_DONE_MORE"), L"", 0);
+    case NOTICE_FILLED: {
+        CTaskAutoFillDone page(m_ui.LoadString(L"IDS_HVR_AUTOFILL_DONE_MORE"),
+                               m_ui.LoadString(L"IDS_HVR_AUTOFILL_DONE_CHECKBOX_DONT_FILL_AGAIN"));
+        (void)m_ui.RunCommonDlg(&page, COMMONDLG_BUTTONS_OK, COMMONDLG_ICON_INFORMATION, COMMONDLG_LAYOUT_ICON_LEFT, L"",
+                                0, 0);
+        // after a dialog was filled there is no page to leave alone
+        if (page.IsChecked() && !m_lastFilledURL.IsEmpty())
+            m_dontFill.Add(m_lastFilledURL);
         break;
+    }
     case NOTICE_SAVED:
         (void)m_ui.ShowInformation(m_ui.LoadString(L"IDS_HVR_AUTOFILL_SAVE_DONE_MORE"), L"", 0);
         break;

@@ -7,6 +7,7 @@
 #include "features/passwordmanager/formfill/FormFillAgent.h"
 #include "features/passwordmanager/formfill/FormFillRecords.h"
 #include "features/passwordmanager/formfill/PwHookLib.h"
+#include "features/passwordmanager/formfill/TaskbarNotifierCtrl.h"
 
 namespace Velmorak {
 
@@ -26,17 +27,6 @@ enum : int {
     NOTICE_NONE = 4,
 };
 
-// Where the notices show: the sliding popup in the program. Each popup runs 500 ms out, 5000 ms
-// shown, 500 ms back.
-class IFormFillPopup {
-public:
-    virtual void ShowPopup(const wchar_t* text, int appear, int show, int disappear) = 0;
-    virtual void ClosePopup() = 0;
-
-protected:
-    ~IFormFillPopup() {}
-};
-
 // Everything runs on the thread that created the object: station calls, hook events and ticks.
 class CPasswordAutoFill : public IPwHookLibEventHandler {
 public:
@@ -46,7 +36,8 @@ public:
     CPasswordAutoFill(const CPasswordAutoFill&) = delete;
     CPasswordAutoFill& operator=(const CPasswordAutoFill&) = delete;
 
-    // Hooks, station and agent. A hook library that cannot be loaded leaves the rest running.
+    // Popup, hooks, station and agent. A hook library that cannot be loaded leaves the rest
+    // running.
     void Start();
     // Station closed, the agent this object started ended, hooks removed, popup closed.
     void Stop();
@@ -56,7 +47,7 @@ public:
     // The database was reported open: the next tick stores what waits.
     void SetStorePending() { m_storePending = 1; }
     void SetPopupEnabled(int enabled) { m_popupEnabled = enabled; }
-    void SetPopup(IFormFillPopup* popup) { m_popup = popup; }
+    CTaskbarNotifierCtrl& GetNotifier() { return m_notifier; }
     int GetNoticeKind() const { return m_noticeKind; }
     const TStrW& GetLastFilledURL() const { return m_lastFilledURL; }
     void AddDontFillURL(const wchar_t* url) { m_dontFill.Add(TStrW(url)); }
@@ -78,8 +69,9 @@ public:
 
     // Stores the pending captures, the dialog's first; each only while the database is open.
     void StorePendingCaptures();
-    // The details of a notice, as a click on the popup shows them: a message; for the offer to
-    // open, then the password manager window when the database is still closed.
+    // The details of a notice, as a click on the popup shows them (the popup disabled
+    // meanwhile): a message; after a fill, with the check box that stops filling its page; for
+    // the offer to open, then the password manager window while the database is still closed.
     void ShowNoticeDetails(int kind);
 
 private:
@@ -91,10 +83,12 @@ private:
     void Notify(int kind, const wchar_t* textKey);
     void NotifyStored(int outcome);
     void OfferToOpen();
+    void CreatePopup();
+    static void OnPopupClicked(void* self);
 
     IFormFillDatabase& m_database;
     CUI& m_ui;
-    IFormFillPopup* m_popup = nullptr;
+    CTaskbarNotifierCtrl m_notifier;
     int m_popupEnabled = 1;
     CLibrary m_hookLibrary;
     PFN_PWHOOK_INSTALLHOOK m_installHook = nullptr;
