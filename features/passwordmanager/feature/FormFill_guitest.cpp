@@ -12,6 +12,7 @@
 #include "features/passwordmanager/formfill/PasswordAutoFill.h"
 #include "features/passwordmanager/testing/PasswordManagerFixture.h"
 #include "product/testing/LanguageScope.h"
+#include "ui/testing/ModalDriver.h"
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <memory>
@@ -20,6 +21,7 @@
 
 using namespace Velmorak;
 using namespace Velmorak::PasswordManager;
+using Velmorak::TestWindows::CModalDriver;
 
 namespace {
 
@@ -224,6 +226,54 @@ TEST_F(FormFill, AgentQuestionsAreAnsweredOnlyByAnEnabledRecordOfTheExactURL)
     EXPECT_EQ(m_fill->GetNoticeKind(), NOTICE_FILLED);
     EXPECT_EQ(ToUTF8(m_fill->GetLastFilledURL()).GetBuffer(), std::string("https://shop.example/login"))
         << "the short-buffer call filled too; the malformed one did not";
+}
+
+namespace {
+
+struct CTextSearch {
+    std::wstring text;
+    HWND found;
+};
+
+BOOL CALLBACK MatchText(HWND child, LPARAM data)
+{
+    auto* search = reinterpret_cast<CTextSearch*>(data);
+    wchar_t buffer[256] = {};
+    GetWindowTextW(child, buffer, 256);
+    if (search->text != buffer)
+        return TRUE;
+    search->found = child;
+    return FALSE;
+}
+
+// A control of a dialog, found by its text.
+HWND FindChildByText(HWND dialog, const std::wstring& text)
+{
+    CTextSearch search{text, nullptr};
+    EnumChildWindows(dialog, &MatchText, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+} // namespace
+
+// A click on the popup after a fill shows the message with its check box; ticked, the page is
+// not filled again while the server lives, and another page still is.
+TEST_F(FormFill, TheFilledNoticeStopsFillingThePageWhenTicked)
+{
+    EXPECT_EQ(Run("get\thttps://shop.example/login\n"), std::vector<std::string>{"get\tuser\talice\tpass\ts3cret"});
+    ASSERT_EQ(m_fill->GetNoticeKind(), NOTICE_FILLED);
+    const std::wstring box(m_ui.LoadString(L"IDS_HVR_AUTOFILL_DONE_CHECKBOX_DONT_FILL_AGAIN"));
+    CModalDriver driver({[&](HWND dialog) {
+        HWND check = FindChildByText(dialog, box);
+        ASSERT_NE(check, nullptr);
+        SendMessageW(check, BM_CLICK, 0, 0);
+        SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    }});
+    SendMessageW(m_fill->GetNotifier().GetWindow(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_TRUE(driver.RanAllSteps());
+    EXPECT_FALSE(driver.EndedByDriver());
+    const std::vector<std::string> expected = {"get\t\t\t\t", "get\tu\t" + kLong.substr(0, 1024) + "\tp\tpw"};
+    EXPECT_EQ(Run("get\thttps://shop.example/login\nget\thttps://long.example/\n"), expected);
 }
 
 // With the database closed in every process, the agent gets empty buffers.
