@@ -5,6 +5,7 @@
 #include "ui/drawing/Gdiplus.h"
 #include "ui/window/Wnd.h"
 #include <cstdint>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,31 @@ inline BOOL CALLBACK AppendControlText(HWND window, LPARAM texts)
     *reinterpret_cast<std::wstring*>(texts) += std::wstring(text) + L"\n";
     return TRUE;
 }
+
+struct CTextSearch {
+    const wchar_t* text;
+    HWND found;
+};
+
+inline BOOL CALLBACK MatchControlText(HWND window, LPARAM data)
+{
+    auto* search = reinterpret_cast<CTextSearch*>(data);
+    wchar_t text[1024] = {};
+    GetWindowTextW(window, text, 1024);
+    if (wcscmp(search->text, text) != 0)
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
 } // namespace Detail
+
+// The first control of a window (among all its descendants) with exactly this text; null.
+inline HWND FindChildByText(HWND window, const wchar_t* text)
+{
+    Detail::CTextSearch search{text, nullptr};
+    EnumChildWindows(window, Detail::MatchControlText, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
 
 // The texts of a window's controls (all its descendants), one a line.
 inline std::wstring ControlTexts(HWND window)

@@ -13,6 +13,8 @@
 #include "features/passwordmanager/testing/PasswordManagerFixture.h"
 #include "product/testing/LanguageScope.h"
 #include "ui/testing/ModalDriver.h"
+#include "ui/testing/TestWindows.h"
+#include "tests/FileContents.h"
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <memory>
@@ -27,19 +29,6 @@ namespace {
 
 const wchar_t kStation[] = L"VelmorakPwmFormFillTest";
 const std::string kLong(2000, 'x');
-
-std::string ReadBytes(const TStrW& path)
-{
-    std::string bytes;
-    if (FILE* in = _wfopen(path, L"rb")) {
-        char chunk[4096];
-        size_t n;
-        while ((n = fread(chunk, 1, sizeof(chunk), in)) > 0)
-            bytes.append(chunk, n);
-        fclose(in);
-    }
-    return bytes;
-}
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -170,7 +159,7 @@ protected:
                 EXPECT_TRUE(PumpUntil([&] { return WaitForSingleObject(agent, 0) == WAIT_OBJECT_0; }, 60000));
         }
         SetEnvironmentVariableW(L"PWFILLAGENT_SCRIPT", nullptr);
-        return Lines(ReadBytes(resultFile));
+        return Lines(FileBytes(resultFile));
     }
 
     int RecordCount()
@@ -191,7 +180,7 @@ protected:
         table->Release();
         return text.GetBuffer() ? text.GetBuffer() : "";
     }
-    std::string DatabaseBytes() { return ReadBytes(m_manager.GetDefaultDatabasePath()); }
+    std::string DatabaseBytes() { return FileBytes(m_manager.GetDefaultDatabasePath()); }
 
     CLanguageScope m_language{L"EN"};
     CTestHost m_host;
@@ -228,34 +217,6 @@ TEST_F(FormFill, AgentQuestionsAreAnsweredOnlyByAnEnabledRecordOfTheExactURL)
         << "the short-buffer call filled too; the malformed one did not";
 }
 
-namespace {
-
-struct CTextSearch {
-    std::wstring text;
-    HWND found;
-};
-
-BOOL CALLBACK MatchText(HWND child, LPARAM data)
-{
-    auto* search = reinterpret_cast<CTextSearch*>(data);
-    wchar_t buffer[256] = {};
-    GetWindowTextW(child, buffer, 256);
-    if (search->text != buffer)
-        return TRUE;
-    search->found = child;
-    return FALSE;
-}
-
-// A control of a dialog, found by its text.
-HWND FindChildByText(HWND dialog, const std::wstring& text)
-{
-    CTextSearch search{text, nullptr};
-    EnumChildWindows(dialog, &MatchText, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-} // namespace
-
 // A click on the popup after a fill shows the message with its check box; ticked, the page is
 // not filled again while the server lives, and another page still is.
 TEST_F(FormFill, TheFilledNoticeStopsFillingThePageWhenTicked)
@@ -264,7 +225,7 @@ TEST_F(FormFill, TheFilledNoticeStopsFillingThePageWhenTicked)
     ASSERT_EQ(m_fill->GetNoticeKind(), NOTICE_FILLED);
     const std::wstring box(m_ui.LoadString(L"IDS_HVR_AUTOFILL_DONE_CHECKBOX_DONT_FILL_AGAIN"));
     CModalDriver driver({[&](HWND dialog) {
-        HWND check = FindChildByText(dialog, box);
+        HWND check = Velmorak::TestWindows::FindChildByText(dialog, box.c_str());
         ASSERT_NE(check, nullptr);
         SendMessageW(check, BM_CLICK, 0, 0);
         SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);

@@ -7,6 +7,7 @@
 #include "core/testing/TestPeerProcess.h"
 #include "core/testing/TestRegistryKey.h"
 #include "features/passwordmanager/testing/PasswordManagerFixture.h"
+#include "tests/FileContents.h"
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <string>
@@ -17,19 +18,6 @@ using namespace Velmorak::PasswordManager;
 namespace {
 
 const wchar_t kStation[] = L"VelmorakPwmPeerTest";
-
-std::string ReadBytes(const TStrW& path)
-{
-    std::string bytes;
-    if (FILE* in = _wfopen(path, L"rb")) {
-        char chunk[512];
-        size_t n;
-        while ((n = fread(chunk, 1, sizeof(chunk), in)) > 0)
-            bytes.append(chunk, n);
-        fclose(in);
-    }
-    return bytes;
-}
 
 TStrW Quoted(const TStrW& text) { return TStrW(L"\"") + text + L"\""; }
 
@@ -43,7 +31,7 @@ std::string Ask(const TStrW& key, const TStrW& database, const CTestFolder& fold
     EXPECT_TRUE(asking.Started());
     EXPECT_TRUE(asking.Ended(30000));
     EXPECT_EQ(asking.ExitCode(), 0u);
-    return ReadBytes(result);
+    return FileBytes(result);
 }
 
 } // namespace

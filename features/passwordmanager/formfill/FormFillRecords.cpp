@@ -87,58 +87,75 @@ IDatabaseRecord* FindFirstRecord(IDatabaseTable& table, IDatabaseRecordMatcher& 
 void CWebCapture::Wipe() { *this = CWebCapture(); }
 void CDialogCapture::Wipe() { *this = CDialogCapture(); }
 
-int StoreWebCapture(IDatabaseTable& table, const CWebCapture& capture, const wchar_t* category)
+namespace {
+
+// The steps both captures share: the first record that matches, or a new one that init fills;
+// nothing more when same says the record holds the capture already; else write updates it.
+template <class INIT, class SAME, class WRITE>
+int StoreCapture(IDatabaseTable& table, IDatabaseRecordMatcher& matcher, const TStrW& title, const wchar_t* category,
+                 INIT init, SAME same, WRITE write)
 {
-    CDatabaseRecordURLMatcher matcher(capture.m_url);
     IDatabaseRecord* record = FindFirstRecord(table, matcher);
     int outcome = CAPTURE_UPDATED;
     if (!record) {
-        record = AddCaptureRecord(table, capture.m_title, category);
+        record = AddCaptureRecord(table, title, category);
         if (!record)
             return CAPTURE_UNCHANGED;
-        record->SetString(L"PWDATA_URL", capture.m_location);
-        record->SetList(L"PWDATA_AUTOFILL_URLS", OneElement(capture.m_url));
+        init(*record);
         outcome = CAPTURE_ADDED;
-    } else if (SameElements(ListOf(*record, L"PWDATA_AUTOFILL_NAME_IDS"), OneElement(capture.m_nameId)) &&
-               SameElements(ListOf(*record, L"PWDATA_AUTOFILL_PASSWORD_IDS"), OneElement(capture.m_passwordId)) &&
-               SameText(*record, L"PWDATA_PASSWORD", capture.m_password) &&
-               SameText(*record, L"PWDATA_USERNAME", capture.m_userName)) {
-        // the record lists the URL already: it matched by it
+    } else if (same(*record)) {
         record->Release();
         return CAPTURE_UNCHANGED;
     }
-    record->SetList(L"PWDATA_AUTOFILL_NAME_IDS", OneElement(capture.m_nameId));
-    record->SetList(L"PWDATA_AUTOFILL_PASSWORD_IDS", OneElement(capture.m_passwordId));
-    record->SetString(L"PWDATA_USERNAME", capture.m_userName);
-    record->SetString(L"PWDATA_PASSWORD", capture.m_password);
+    write(*record);
     record->Release();
     return outcome;
+}
+
+} // namespace
+
+int StoreWebCapture(IDatabaseTable& table, const CWebCapture& capture, const wchar_t* category)
+{
+    CDatabaseRecordURLMatcher matcher(capture.m_url);
+    return StoreCapture(
+        table, matcher, capture.m_title, category,
+        [&](IDatabaseRecord& record) {
+            record.SetString(L"PWDATA_URL", capture.m_location);
+            record.SetList(L"PWDATA_AUTOFILL_URLS", OneElement(capture.m_url));
+        },
+        // the record lists the URL already: it matched by it
+        [&](IDatabaseRecord& record) {
+            return SameElements(ListOf(record, L"PWDATA_AUTOFILL_NAME_IDS"), OneElement(capture.m_nameId)) &&
+                   SameElements(ListOf(record, L"PWDATA_AUTOFILL_PASSWORD_IDS"), OneElement(capture.m_passwordId)) &&
+                   SameText(record, L"PWDATA_PASSWORD", capture.m_password) &&
+                   SameText(record, L"PWDATA_USERNAME", capture.m_userName);
+        },
+        [&](IDatabaseRecord& record) {
+            record.SetList(L"PWDATA_AUTOFILL_NAME_IDS", OneElement(capture.m_nameId));
+            record.SetList(L"PWDATA_AUTOFILL_PASSWORD_IDS", OneElement(capture.m_passwordId));
+            record.SetString(L"PWDATA_USERNAME", capture.m_userName);
+            record.SetString(L"PWDATA_PASSWORD", capture.m_password);
+        });
 }
 
 int StoreDialogCapture(IDatabaseTable& table, const CDialogCapture& capture, const wchar_t* category)
 {
     CDatabaseRecordDlgHashMatcher matcher(capture.m_hash);
-    IDatabaseRecord* record = FindFirstRecord(table, matcher);
-    int outcome = CAPTURE_UPDATED;
-    if (!record) {
-        record = AddCaptureRecord(table, capture.m_title, category);
-        if (!record)
-            return CAPTURE_UNCHANGED;
-        record->SetString(L"PWDATA_AUTOFILL_DLGHASH", capture.m_hash);
-        outcome = CAPTURE_ADDED;
-    } else if (record->GetDWORD(L"PWDATA_AUTOFILL_NAME_DLGID", 0) == uint32_t(capture.m_nameId) &&
-               record->GetDWORD(L"PWDATA_AUTOFILL_PASSWORD_DLGID", 0) == uint32_t(capture.m_passwordId) &&
-               SameText(*record, L"PWDATA_PASSWORD", capture.m_password) &&
-               SameText(*record, L"PWDATA_USERNAME", capture.m_userName)) {
-        record->Release();
-        return CAPTURE_UNCHANGED;
-    }
-    record->SetDWORD(L"PWDATA_AUTOFILL_NAME_DLGID", uint32_t(capture.m_nameId));
-    record->SetDWORD(L"PWDATA_AUTOFILL_PASSWORD_DLGID", uint32_t(capture.m_passwordId));
-    record->SetString(L"PWDATA_USERNAME", capture.m_userName);
-    record->SetString(L"PWDATA_PASSWORD", capture.m_password);
-    record->Release();
-    return outcome;
+    return StoreCapture(
+        table, matcher, capture.m_title, category,
+        [&](IDatabaseRecord& record) { record.SetString(L"PWDATA_AUTOFILL_DLGHASH", capture.m_hash); },
+        [&](IDatabaseRecord& record) {
+            return record.GetDWORD(L"PWDATA_AUTOFILL_NAME_DLGID", 0) == uint32_t(capture.m_nameId) &&
+                   record.GetDWORD(L"PWDATA_AUTOFILL_PASSWORD_DLGID", 0) == uint32_t(capture.m_passwordId) &&
+                   SameText(record, L"PWDATA_PASSWORD", capture.m_password) &&
+                   SameText(record, L"PWDATA_USERNAME", capture.m_userName);
+        },
+        [&](IDatabaseRecord& record) {
+            record.SetDWORD(L"PWDATA_AUTOFILL_NAME_DLGID", uint32_t(capture.m_nameId));
+            record.SetDWORD(L"PWDATA_AUTOFILL_PASSWORD_DLGID", uint32_t(capture.m_passwordId));
+            record.SetString(L"PWDATA_USERNAME", capture.m_userName);
+            record.SetString(L"PWDATA_PASSWORD", capture.m_password);
+        });
 }
 
 } // namespace PasswordManager
