@@ -38,6 +38,7 @@ void CPasswordManagerPeers::Register()
     m_station.RegisterMethod(PWM_METHOD_DATABASECHANGED, this, &CPasswordManagerPeers::OnDatabaseChanged);
     m_station.RegisterMethod(PWM_METHOD_STATUSCHANGED, this, &CPasswordManagerPeers::OnStatusChanged);
     m_station.RegisterMethod(PWM_METHOD_CONFIGCHANGED, this, &CPasswordManagerPeers::OnConfigChanged);
+    m_manager.SetStateObserver(&CPasswordManagerPeers::OnStateChanged, this);
     m_registered = 1;
 }
 
@@ -46,6 +47,7 @@ void CPasswordManagerPeers::Unregister()
     if (!m_registered)
         return;
     m_station.UnregisterObject(this);
+    m_manager.SetStateObserver(nullptr, nullptr);
     m_registered = 0;
 }
 
@@ -76,6 +78,11 @@ TStrW CPasswordManagerPeers::QueryPassword()
     TStrW password(answer);
     SecureZeroMemory(answer, sizeof(answer));
     return password;
+}
+
+void CPasswordManagerPeers::OnStateChanged(void* self, int state)
+{
+    static_cast<CPasswordManagerPeers*>(self)->SendStatusChanged(static_cast<uint32_t>(state));
 }
 
 void CPasswordManagerPeers::SendStatusChanged(uint32_t status)

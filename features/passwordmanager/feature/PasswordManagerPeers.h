@@ -35,6 +35,7 @@ public:
     CPasswordManagerPeers(const CPasswordManagerPeers&) = delete;
     CPasswordManagerPeers& operator=(const CPasswordManagerPeers&) = delete;
 
+    // While registered, every state change of the manager goes to the peers as StatusChanged.
     void Register();
     void Unregister();
     bool IsRegistered() const { return m_registered != 0; }
@@ -57,6 +58,7 @@ public:
     int OnConfigChanged();
 
 private:
+    static void OnStateChanged(void* self, int state);
     bool IsOwnKey(const wchar_t* key);
 
     CPasswordManager& m_manager;

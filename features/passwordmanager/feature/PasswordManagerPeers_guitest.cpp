@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 using namespace Velmorak;
 using namespace Velmorak::PasswordManager;
@@ -18,6 +19,13 @@ using namespace Velmorak::PasswordManager;
 namespace {
 
 const wchar_t kStation[] = L"VelmorakPwmPeerTest";
+
+// The states another instance reported.
+class CStatusRecorder : public IPasswordManagerPeerEvents {
+public:
+    void OnPeerStatusChanged(uint32_t status) override { m_states.push_back(status); }
+    std::vector<uint32_t> m_states;
+};
 
 TStrW Quoted(const TStrW& text) { return TStrW(L"\"") + text + L"\""; }
 
@@ -36,7 +44,7 @@ std::string Ask(const TStrW& key, const TStrW& database, const CTestFolder& fold
 
 } // namespace
 
-// The peer holds the database A open. An instance keyed on A learns state 1 and the password;
+// The peer holds the database A open and told this program so. An instance keyed on A learns state 1 and the password;
 // one keyed on B learns nothing; this test program, keyed on A but another program, learns the
 // state and never the password; once the peer is gone, A reads closed again.
 TEST(PasswordManagerPeers, OnlyTheSameFileAndProgramAreAnswered)
@@ -47,11 +55,23 @@ TEST(PasswordManagerPeers, OnlyTheSameFileAndProgramAreAnswered)
     const TStrW databaseA = folder / L"a.zub";
     const TStrW databaseB = folder / L"b.zub";
     SetEnvironmentVariableW(L"PWM_PEER_PASSWORD", L"Tr0ub4dor&3");
+    // this program listens on A from the start: the holder's open is reported to it
+    CTestHost host;
+    CPasswordManager manager(host);
+    manager.GetConfigItems().m_strDatabaseFile.WriteUser(databaseA);
+    wchar_t program[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, program, MAX_PATH);
+    CPasswordManagerPeers peers(manager, GetProductStation(), program);
+    CStatusRecorder recorder;
+    peers.SetEvents(&recorder);
+    peers.Register();
     HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, L"VelmorakPwmPeerReady");
     CPeerProcess holder(L"pwm_feature_peer.exe", TStrW(L"hold ") + kStation + L" " + Quoted(key.Sub(L"Holder")) + L" " +
                                                       Quoted(databaseA) + L" VelmorakPwmPeerReady");
     ASSERT_TRUE(holder.Started());
     ASSERT_TRUE(PumpUntil([&] { return WaitForSingleObject(ready, 0) == WAIT_OBJECT_0; }, 60000));
+    EXPECT_TRUE(PumpUntil([&] { return !recorder.m_states.empty() && recorder.m_states.back() == 1; }))
+        << "the holder reports busy, then open";
 
     struct Row {
         const char* name;
@@ -66,12 +86,6 @@ TEST(PasswordManagerPeers, OnlyTheSameFileAndProgramAreAnswered)
         EXPECT_EQ(Ask(key.Sub(L"Asker"), *row.database, folder), row.expected);
     }
 
-    CTestHost host;
-    CPasswordManager manager(host);
-    manager.GetConfigItems().m_strDatabaseFile.WriteUser(databaseA);
-    wchar_t program[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, program, MAX_PATH);
-    CPasswordManagerPeers peers(manager, GetProductStation(), program);
     EXPECT_EQ(peers.QueryStatus(), 1u);
     EXPECT_TRUE(peers.QueryPassword().IsEmpty()) << "another program never learns the password";
 

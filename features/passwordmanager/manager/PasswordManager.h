@@ -87,6 +87,14 @@ public:
     // 1 when a database is open and its file's header names a key-device password.
     int IsDatabaseOnKeyDevice() override;
 
+    // Told every change of the state, after it; one observer, null for none.
+    using StateObserver = void (*)(void* context, int state);
+    void SetStateObserver(StateObserver observer, void* context)
+    {
+        m_stateObserver = observer;
+        m_stateContext = context;
+    }
+
     IDatabase* GetDatabase() override { return this; }
     CPasswordDatabase& GetDatabaseTree() { return m_database; }
     CPasswordManagerConfigItems& GetConfigItems() { return m_configItems; }
@@ -112,7 +120,13 @@ private:
     int OpenNew(CUI& ui, CPassword& password);
     int WriteFile(CUI& ui);
     void CloseFile();
-    void SetState(int state) { m_state = state; }
+    void SetState(int state)
+    {
+        const bool changed = state != m_state;
+        m_state = state;
+        if (changed && m_stateObserver)
+            m_stateObserver(m_stateContext, state);
+    }
     bool IsOpenElsewhere(const wchar_t* path);
 
     IPasswordManagerHost& m_host;
@@ -123,6 +137,8 @@ private:
     TStrW m_path;
     TStrW m_lastChangedTitle;
     HANDLE m_openMark; // named after the open file, so other managers see it is in use
+    StateObserver m_stateObserver = nullptr;
+    void* m_stateContext = nullptr;
 };
 
 } // namespace PasswordManager

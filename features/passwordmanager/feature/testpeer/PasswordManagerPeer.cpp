@@ -2,8 +2,9 @@
 // station methods on a product station of the given name, its settings below the given key.
 //
 //   pwm_feature_peer hold <station> <settings key> <database file> <ready event>
-//       creates or opens the database with the password in PWM_PEER_PASSWORD, signals the event
-//       and serves until it is ended.
+//       publishes its methods, creates or opens the database with the password in
+//       PWM_PEER_PASSWORD (telling the peers its state), signals the event and serves until it
+//       is ended.
 //   pwm_feature_peer ask <station> <settings key> <database file> <result file>
 //       writes "<status>\t<password>" as another instance answers them, and ends.
 #include "core/base/Result.h"
@@ -75,9 +76,9 @@ int wmain(int argc, wchar_t** argv)
     CPassword password;
     password.SetPassword(TStrW(secret));
     CUI ui;
+    peers.Register();
     if (manager.Open(ui, password, 1) != RESULT_SUCCESS)
         return 4;
-    peers.Register();
     HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[5]);
     if (ready) {
         SetEvent(ready);
