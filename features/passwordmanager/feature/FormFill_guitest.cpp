@@ -155,8 +155,9 @@ protected:
                 m_fill->Start();
             HANDLE agent = m_fill->GetAgent().GetProcess();
             EXPECT_NE(agent, nullptr) << "the server starts the agent";
-            if (agent)
+            if (agent) {
                 EXPECT_TRUE(PumpUntil([&] { return WaitForSingleObject(agent, 0) == WAIT_OBJECT_0; }, 60000));
+            }
         }
         SetEnvironmentVariableW(L"PWFILLAGENT_SCRIPT", nullptr);
         return Lines(FileBytes(resultFile));
