@@ -96,7 +96,7 @@ int CFeaturePasswordManager::ShowMainUI()
     if (!manager)
         return RESULT_ERROR;
     manager->ImportPredecessorDatabase(*GetUI());
-    return RunPasswordManagerWindow(*manager, *GetUI());
+    return RunPasswordManagerWindow(*this, *GetUI());
 }
 
 bool CFeaturePasswordManager::IsWindowOpen()

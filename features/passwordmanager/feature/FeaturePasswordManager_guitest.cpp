@@ -49,10 +49,10 @@ public:
     }
 };
 
-CPasswordManager* s_windowManager = nullptr;
-int RecordWindow(CPasswordManager& manager, CUI&)
+CFeaturePasswordManager* s_windowFeature = nullptr;
+int RecordWindow(CFeaturePasswordManager& feature, CUI&)
 {
-    s_windowManager = &manager;
+    s_windowFeature = &feature;
     return RESULT_SUCCESS;
 }
 
@@ -120,13 +120,13 @@ TEST_F(FeaturePasswordManager, TrayEntryShowsTheWindowStateAndOpensTheFeature)
     EXPECT_EQ(m_product.m_executed, std::vector<std::wstring>{L"PasswordManager|"});
 }
 
-// The feature process shows the window that is installed, with the feature's manager.
+// The feature process shows the window that is installed, for this feature.
 TEST_F(FeaturePasswordManager, MainUIRunsTheInstalledWindow)
 {
     SetPasswordManagerWindowRunner(&RecordWindow);
-    s_windowManager = nullptr;
+    s_windowFeature = nullptr;
     EXPECT_EQ(m_feature->ShowMainUI(), RESULT_SUCCESS);
-    EXPECT_EQ(s_windowManager, m_feature->GetPasswordManager());
+    EXPECT_EQ(s_windowFeature, m_feature);
     SetPasswordManagerWindowRunner(nullptr);
 }
 

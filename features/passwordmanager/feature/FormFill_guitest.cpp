@@ -9,6 +9,8 @@
 #include "features/passwordmanager/feature/PasswordManagerPeers.h"
 #include "features/passwordmanager/feature/PeerDatabaseAccess.h"
 #include "features/passwordmanager/formfill/FormFillAgent.h"
+#include "features/passwordmanager/formfill/FormFillNames.h"
+#include "features/passwordmanager/formfill/PwHookLib.h"
 #include "features/passwordmanager/formfill/PasswordAutoFill.h"
 #include "features/passwordmanager/testing/PasswordManagerFixture.h"
 #include "product/testing/LanguageScope.h"
@@ -350,6 +352,22 @@ TEST_F(FormFill, TicksBeforeTheAgentRunsStartNoSecondOne)
     m_fill->Stop();
     EXPECT_TRUE(PumpUntil([] { return CFormFillAgent::IsAgentRunning() == 0; }))
         << "an agent the server lost the handle of runs on";
+}
+
+// A server that goes while it runs takes its hook library's station and its agent along: the
+// library is freed with it, and a window of a freed library would crash the next message.
+TEST_F(FormFill, ARunningServerThatGoesLeavesNothingBehind)
+{
+    m_fill->Start();
+    ASSERT_TRUE(m_fill->IsHookLibraryLoaded());
+    EXPECT_TRUE(PumpUntil([] { return CFormFillAgent::IsAgentRunning() == 1; }));
+    m_fill.reset();
+    CIPCStation probe;
+    ASSERT_EQ(probe.Create(PWHOOKLIB_STATION, true), RESULT_SUCCESS);
+    TArray<HWND, HWND> windows;
+    probe.EnumerateStations(windows, false);
+    EXPECT_EQ(windows.GetCount(), 0);
+    EXPECT_TRUE(PumpUntil([] { return CFormFillAgent::IsAgentRunning() == 0; }));
 }
 
 // The hook library's questions and reports, as a hooked process sends them: a matching hash

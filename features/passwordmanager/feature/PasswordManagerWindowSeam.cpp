@@ -7,7 +7,7 @@ namespace PasswordManager {
 
 namespace {
 
-int RunNoWindow(CPasswordManager&, CUI&) { return RESULT_SUCCESS; }
+int RunNoWindow(CFeaturePasswordManager&, CUI&) { return RESULT_SUCCESS; }
 
 PasswordManagerWindowRunner s_runner = &RunNoWindow;
 
@@ -15,7 +15,7 @@ PasswordManagerWindowRunner s_runner = &RunNoWindow;
 
 void SetPasswordManagerWindowRunner(PasswordManagerWindowRunner runner) { s_runner = runner ? runner : &RunNoWindow; }
 
-int RunPasswordManagerWindow(CPasswordManager& manager, CUI& ui) { return s_runner(manager, ui); }
+int RunPasswordManagerWindow(CFeaturePasswordManager& feature, CUI& ui) { return s_runner(feature, ui); }
 
 } // namespace PasswordManager
 } // namespace Velmorak

@@ -4,19 +4,20 @@
 
 namespace Velmorak {
 
+class CFeaturePasswordManager;
 class CUI;
 
 namespace PasswordManager {
 
-class CPasswordManager;
-
 // Runs the password manager window modally in the feature process and returns when it closed.
-// manager: the feature's object, for the window's own start of the station methods.
-using PasswordManagerWindowRunner = int (*)(CPasswordManager& manager, CUI& ui);
+// feature: its password manager object, the station methods (StartResidentServices(0), or a
+// CPasswordManagerPeers of the window's own manager), its station and IsWindowOpen; ui: the
+// feature's UI service.
+using PasswordManagerWindowRunner = int (*)(CFeaturePasswordManager& feature, CUI& ui);
 
 // Installs the window; null restores the placeholder, which shows no window and answers 0.
 void SetPasswordManagerWindowRunner(PasswordManagerWindowRunner runner);
-int RunPasswordManagerWindow(CPasswordManager& manager, CUI& ui);
+int RunPasswordManagerWindow(CFeaturePasswordManager& feature, CUI& ui);
 
 } // namespace PasswordManager
 } // namespace Velmorak

@@ -59,11 +59,9 @@ CPasswordAutoFill::CPasswordAutoFill(IFormFillDatabase& database, CUI& ui, const
 
 CPasswordAutoFill::~CPasswordAutoFill()
 {
-    CloseStation();
-    if (m_started && IsHookLibraryLoaded()) {
-        if (IPwHookLibEventSender* sender = m_getSender())
-            (void)sender->RemoveHandler(this);
-    }
+    // the library is freed with this object: its hooks and station must not outlive it, nor
+    // its sender keep a handler that is gone
+    Stop();
 }
 
 void CPasswordAutoFill::Start()

@@ -39,7 +39,8 @@ public:
     // Popup, hooks, station and agent. A hook library that cannot be loaded leaves the rest
     // running.
     void Start();
-    // Station closed, the agent this object started ended, hooks removed, popup closed.
+    // Station closed, the agent this object started ended, hooks removed, popup closed. The
+    // destructor stops too.
     void Stop();
     // The periodic tick: pending captures (when the database was reported open), then the
     // agent started again when none runs.
