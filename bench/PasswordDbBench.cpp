@@ -7,15 +7,12 @@
 // keepassxc-cli: title "Entry %05d", user name "user%05d", password "pw-%05d-secret", URL
 // "https://site%05d.example/login".
 #include "bench/BenchTiming.h"
+#include "bench/PasswordManagerBench.h"
 #include "core/base/Result.h"
 #include "core/files/FileQuery.h"
 #include "core/files/Path.h"
-#include "core/registry/Config.h"
 #include "features/passwordmanager/manager/PasswordManager.h"
-#include "features/passwordmanager/manager/PasswordManagerHost.h"
-#include "product/ui/UI.h"
 #include <windows.h>
-#include <shlwapi.h>
 #include <cstdio>
 #include <cwchar>
 
@@ -24,44 +21,6 @@ using namespace Velmorak::PasswordManager;
 using Velmorak::Bench::Now;
 
 namespace {
-
-// Settings below a key of the bench's own, deleted at the end; the data folder is the scratch
-// folder. The UI shows nothing.
-class CBenchHost : public IPasswordManagerHost {
-public:
-    CBenchHost(const TStrW& folder, int runMode)
-        : m_config(L"Software/VelmorakBench/PasswordDb"), m_folder(folder), m_runMode(runMode)
-    {
-    }
-    ~CBenchHost() { SHDeleteKeyW(HKEY_CURRENT_USER, L"Software\\VelmorakBench\\PasswordDb"); }
-    CConfig* GetConfig() override { return &m_config; }
-    TStrW GetUserDataFolder() override { return m_folder; }
-    int GetRunMode() override { return m_runMode; }
-    TStrW GetPredecessorSettingsKey() override { return TStrW(); }
-    TStrW GetProductName() override { return TStrW(L"Tavrix"); }
-    IPasswordPolicy* GetPasswordPolicy() override { return nullptr; }
-
-private:
-    CConfig m_config;
-    TStrW m_folder;
-    int m_runMode;
-};
-
-class CSilentUI : public CUI {
-public:
-    int ShowInformation(const wchar_t*, const wchar_t*, int) override { return RESULT_SUCCESS; }
-    void ErrorDlg(const wchar_t* message, int code) override
-    {
-        fwprintf(stderr, L"error %d: %ls\n", code, message ? message : L"");
-    }
-};
-
-CPassword Typed(const wchar_t* text)
-{
-    CPassword password;
-    password.SetPassword(TStrW(text));
-    return password;
-}
 
 int Fail(const char* step, int result)
 {
@@ -80,9 +39,9 @@ int wmain(int argc, wchar_t** argv)
     const int records = _wtoi(argv[1]);
     const TStrW folder = MakeSlashDirectoryPath(argv[2]);
     const wchar_t* secret = argv[3];
-    CBenchHost host(folder, 1);
+    CBenchHost host(folder, 1, L"PasswordDb");
     // the resident process's manager: its Close writes nothing, so an open is timed alone
-    CBenchHost resident(folder, 5);
+    CBenchHost resident(folder, 5, L"PasswordDb");
     CSilentUI ui;
     CPasswordManager manager(host), reader(resident);
     manager.GetConfigItems().m_strDatabaseFile.WriteUser(folder + L"bench.zub");

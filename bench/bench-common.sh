@@ -18,3 +18,23 @@ best_of_three() {
   done
   echo "$best"
 }
+# keepass_xml <file> <records>: the records of the password benchmarks as KeePass XML, for
+# keepassxc-cli import: title "Entry %05d", user name "user%05d", password "pw-%05d-secret",
+# URL "https://site%05d.example/login".
+keepass_xml() {
+  python3 - "$1" "$2" <<'PY'
+import base64, sys
+path, count = sys.argv[1], int(sys.argv[2])
+def uuid(n): return base64.b64encode(n.to_bytes(16, "little")).decode()
+with open(path, "w", encoding="utf-8") as out:
+    out.write('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<KeePassFile><Meta><DatabaseName>bench'
+              '</DatabaseName></Meta><Root><Group><UUID>%s</UUID><Name>Root</Name>\n' % uuid(1 << 100))
+    for i in range(count):
+        out.write('<Entry><UUID>%s</UUID><String><Key>Title</Key><Value>Entry %05d</Value></String>'
+                  '<String><Key>UserName</Key><Value>user%05d</Value></String>'
+                  '<String><Key>Password</Key><Value>pw-%05d-secret</Value></String>'
+                  '<String><Key>URL</Key><Value>https://site%05d.example/login</Value></String></Entry>\n'
+                  % (uuid(i + 1), i, i, i, i))
+    out.write('</Group></Root></KeePassFile>\n')
+PY
+}

@@ -27,21 +27,7 @@ if ! command -v keepassxc-cli >/dev/null; then
   printf "open  ours %7.3f s\nedit  ours %7.3f s\n" "$(field "$ours" pwdb-open)" "$(field "$ours" pwdb-edit)"
   exit 0
 fi
-python3 - "$work/records.xml" "$RECORDS" <<'PY'
-import base64, sys
-path, count = sys.argv[1], int(sys.argv[2])
-def uuid(n): return base64.b64encode(n.to_bytes(16, "little")).decode()
-with open(path, "w", encoding="utf-8") as out:
-    out.write('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<KeePassFile><Meta><DatabaseName>bench'
-              '</DatabaseName></Meta><Root><Group><UUID>%s</UUID><Name>Root</Name>\n' % uuid(1 << 100))
-    for i in range(count):
-        out.write('<Entry><UUID>%s</UUID><String><Key>Title</Key><Value>Entry %05d</Value></String>'
-                  '<String><Key>UserName</Key><Value>user%05d</Value></String>'
-                  '<String><Key>Password</Key><Value>pw-%05d-secret</Value></String>'
-                  '<String><Key>URL</Key><Value>https://site%05d.example/login</Value></String></Entry>\n'
-                  % (uuid(i + 1), i, i, i, i))
-    out.write('</Group></Root></KeePassFile>\n')
-PY
+keepass_xml "$work/records.xml" "$RECORDS"
 printf '%s\n%s\n' "$password" "$password" | keepassxc-cli import -q -p "$work/records.xml" "$work/bench.kdbx" >/dev/null 2>&1
 kpx_ls() { echo "$password" | keepassxc-cli ls -q "$work/bench.kdbx"; }
 kpx_edit() { echo "$password" | keepassxc-cli edit -q -u changed "$work/bench.kdbx" "Entry $(printf %05d $((RECORDS / 2)))"; }
