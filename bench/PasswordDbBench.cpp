@@ -51,20 +51,8 @@ int wmain(int argc, wchar_t** argv)
         int result = manager.Open(ui, password, 1);
         if (result != RESULT_SUCCESS)
             return Fail("create", result);
-        for (int i = 0; i < records; ++i) {
-            wchar_t text[64];
-            CPasswordEntry entry;
-            swprintf(text, 64, L"pw-%05d-secret", i);
-            entry.InitNewRecord(L"", text);
-            swprintf(text, 64, L"Entry %05d", i);
-            entry.SetString(L"PWDATA_ID", text);
-            swprintf(text, 64, L"user%05d", i);
-            entry.SetString(L"PWDATA_USERNAME", text);
-            swprintf(text, 64, L"https://site%05d.example/login", i);
-            entry.SetString(L"PWDATA_URL", text);
-            if (manager.GetDatabaseTree().AddRecord(entry) < 0)
-                return Fail("add", RESULT_ERROR);
-        }
+        if (AddBenchRecords(manager, records, false) != RESULT_SUCCESS)
+            return Fail("add", RESULT_ERROR);
         if ((result = manager.Close(ui, 1)) != RESULT_SUCCESS)
             return Fail("first save", result);
     }

@@ -5,11 +5,13 @@
 #include "core/base/Result.h"
 #include "core/registry/Config.h"
 #include "crypto/keys/Password.h"
+#include "features/passwordmanager/manager/PasswordManager.h"
 #include "features/passwordmanager/manager/PasswordManagerHost.h"
 #include "product/ui/UI.h"
 #include <windows.h>
 #include <shlwapi.h>
 #include <cstdio>
+#include <cwchar>
 
 namespace Velmorak::PasswordManager {
 
@@ -50,6 +52,34 @@ inline CPassword Typed(const wchar_t* text)
     CPassword password;
     password.SetPassword(TStrW(text));
     return password;
+}
+
+// Appends the records the benchmarks share: title "Entry %05d", user name "user%05d", password
+// "pw-%05d-secret", URL "https://site%05d.example/login"; with autoFill, the URL also enabled
+// for the form fill. RESULT_ERROR when a record cannot be added.
+inline int AddBenchRecords(CPasswordManager& manager, int records, bool autoFill)
+{
+    for (int i = 0; i < records; ++i) {
+        wchar_t text[64];
+        CPasswordEntry entry;
+        swprintf(text, 64, L"pw-%05d-secret", i);
+        entry.InitNewRecord(L"", text);
+        swprintf(text, 64, L"Entry %05d", i);
+        entry.SetString(L"PWDATA_ID", text);
+        swprintf(text, 64, L"user%05d", i);
+        entry.SetString(L"PWDATA_USERNAME", text);
+        swprintf(text, 64, L"https://site%05d.example/login", i);
+        entry.SetString(L"PWDATA_URL", text);
+        if (autoFill) {
+            TArray<TStrW> urls;
+            urls.Add(TStrW(text));
+            entry.SetList(L"PWDATA_AUTOFILL_URLS", urls);
+            entry.SetDWORD(L"PWDATA_AUTOFILL_ENABLE", 1);
+        }
+        if (manager.GetDatabaseTree().AddRecord(entry) < 0)
+            return RESULT_ERROR;
+    }
+    return RESULT_SUCCESS;
 }
 
 } // namespace Velmorak::PasswordManager

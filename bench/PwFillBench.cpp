@@ -62,29 +62,6 @@ int Fail(const char* step, int result)
     return 1;
 }
 
-int AddRecords(CPasswordManager& manager, int records)
-{
-    for (int i = 0; i < records; ++i) {
-        wchar_t text[64];
-        CPasswordEntry entry;
-        swprintf(text, 64, L"pw-%05d-secret", i);
-        entry.InitNewRecord(L"", text);
-        swprintf(text, 64, L"Entry %05d", i);
-        entry.SetString(L"PWDATA_ID", text);
-        swprintf(text, 64, L"user%05d", i);
-        entry.SetString(L"PWDATA_USERNAME", text);
-        swprintf(text, 64, L"https://site%05d.example/login", i);
-        entry.SetString(L"PWDATA_URL", text);
-        TArray<TStrW> urls;
-        urls.Add(TStrW(text));
-        entry.SetList(L"PWDATA_AUTOFILL_URLS", urls);
-        entry.SetDWORD(L"PWDATA_AUTOFILL_ENABLE", 1);
-        if (manager.GetDatabaseTree().AddRecord(entry) < 0)
-            return RESULT_ERROR;
-    }
-    return RESULT_SUCCESS;
-}
-
 int Hold(const TStrW& database, int records, const wchar_t* secret, const wchar_t* readyFile)
 {
     const TStrW folder = GetFileObjectPathComponent(database);
@@ -96,7 +73,7 @@ int Hold(const TStrW& database, int records, const wchar_t* secret, const wchar_
     CPassword password = Typed(secret);
     int result = manager.Open(ui, password, 1);
     if (result == RESULT_SUCCESS && manager.GetDatabaseTree().GetRecordCount() == 0) {
-        result = AddRecords(manager, records);
+        result = AddBenchRecords(manager, records, true);
         if (result == RESULT_SUCCESS)
             result = manager.Write(ui);
     }

@@ -44,7 +44,7 @@ fi
 keepass_xml "$work/records.xml" "$RECORDS"
 printf '%s\n%s\n' "$password" "$password" | keepassxc-cli import -q -p "$work/records.xml" "$work/bench.kdbx" >/dev/null 2>&1
 kpx_show() { echo "$password" | keepassxc-cli show -q "$work/bench.kdbx" "Entry $entry"; }
-kpx_show | grep -q "user$entry" || { echo "keepassxc-cli did not show the entry"; exit 1; }
+[[ "$(kpx_show)" == *"user$entry"* ]] || { echo "keepassxc-cli did not show the entry"; exit 1; }
 theirs="$(best_of_three kpx_show)"
 awk -v a="$(field "$ours" pwfill-get)" -v b="$theirs" \
   'BEGIN { printf "get   ours %7.3f s  keepassxc-cli show %7.3f s  ratio %6.2f\n", a, b, b / a }'
