@@ -25,9 +25,13 @@ TEST(FormFillPopupScreen, SavedNotice)
     popup.SetTextRect({24, 10, 147, 92});
     popup.Show(L"Your new log-in was saved.", 500, 5000, 500);
     ASSERT_TRUE(PumpUntil([&] { return popup.GetState() == CTaskbarNotifierCtrl::STATE_SHOWN; }));
-    PumpPending();
-    CPixels pixels = CaptureClientArea(popup.GetWindow());
+    // Wine hands a window that never took the focus to the X server a while after it drew
+    // it: until then the screen shows black where it stands
+    CPixels pixels;
+    const auto textDrawn = [&] { return pixels.m_width == 171 && pixels.CountOther(24, 10, 123, 82, pixels.At(30, 15)) > 50; };
+    EXPECT_TRUE(PumpUntil([&] {
+        pixels = CaptureClientArea(popup.GetWindow());
+        return textDrawn();
+    }, 5000)) << "the text is drawn";
     EXPECT_TRUE(SaveShot(pixels, L"passwordmanager_formfill_popup"));
-    ASSERT_EQ(pixels.m_width, 171);
-    EXPECT_GT(pixels.CountOther(24, 10, 123, 82, pixels.At(30, 15)), 50) << "the text is drawn";
 }
