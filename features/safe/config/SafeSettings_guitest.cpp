@@ -326,8 +326,9 @@ TEST_F(SafeSettingsPages, RefusedNamesKeepTheOldNameAndTellWhy)
         EXPECT_EQ(HasValue(1, L"", L"Device"), !row.message) << "the letter follows the name";
         EXPECT_EQ(HasValue(1, L"Token", L"OpenOnTokenPlugin"), !row.message);
         EXPECT_TRUE(HasValue(1, L"", L"DisplayOnOpen")) << "the OnOpen page applies all the same";
-        if (row.message)
+        if (row.message) {
             EXPECT_NE(shown.find(row.message), std::wstring::npos) << N(shown);
+        }
         Safe::CSecureDriveConfig config;
         config.SetPath(KeyPath(1));
         config.DeleteValue(HKEY_CURRENT_USER, L"", L"Device");
