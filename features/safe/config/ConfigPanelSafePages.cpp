@@ -79,6 +79,7 @@ void CConfigPanelSafeOnOpen::CreatePanelControls()
     AddHandler(BUTTON_BROWSE, &CConfigPanelSafeOnOpen::OnBrowse, BN_CLICKED);
     AdvanceLayout(5);
     AddCheckBox(BOX_DISPLAY, LoadStringTableText(L"IDS_SAFE_CONFIG_CHECK_DISPLAYONOPEN"), config.GetDisplayOnOpen());
+    AdvanceLayout(0); // the last control of a page takes its place only when the row is closed
 }
 
 void CConfigPanelSafeOnOpen::OnBrowse()
