@@ -3,10 +3,7 @@
 #include "features/safe/collection/SafeCollection.h"
 #include "features/safe/config/SafeSettings.h"
 #include "features/safe/testing/SafeDriveTest.h"
-#include "product/config/ConfigDlg.h"
-#include "product/testing/Screenshots.h"
-#include "ui/testing/ModalDriver.h"
-#include <commctrl.h>
+#include "product/testing/ConfigDlgShots.h"
 
 namespace Velmorak {
 namespace {
@@ -29,25 +26,8 @@ TEST_F(SafeSettingsScreens, EveryPage)
     Safe::CMultidriveSafe safes(&m_product, &m_engine2, nullptr);
     CUI ui;
     ui.SetProduct(&m_product);
-    const wchar_t* names[] = {L"SafeSettings_Maintain", L"SafeSettings_Location", L"SafeSettings_OnOpen",
-                              L"SafeSettings_Resize"};
-    const CModalDriver::Step settle = [](HWND) {};
-    std::vector<CModalDriver::Step> steps = {settle, settle};
-    for (int page = 0; page < 4; ++page) {
-        steps.push_back([page](HWND dialog) {
-            HWND tree = GetDlgItem(dialog, CConfigDlg::TREE_ID);
-            HTREEITEM item = TreeView_GetRoot(tree);
-            for (int i = 0; i < page; ++i)
-                item = TreeView_GetNextSibling(tree, item);
-            TreeView_SelectItem(tree, item);
-        });
-        steps.push_back(settle);
-        steps.push_back([&, page](HWND dialog) {
-            EXPECT_TRUE(TestWindows::SaveShot(TestWindows::CaptureClientArea(dialog), names[page]));
-        });
-    }
-    steps.push_back([](HWND dialog) { PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); });
-    CModalDriver driver(steps);
+    CModalDriver driver(TestWindows::ConfigPageShotSteps(
+        {L"SafeSettings_Maintain", L"SafeSettings_Location", L"SafeSettings_OnOpen", L"SafeSettings_Resize"}));
     EXPECT_EQ(Safe::ShowSafeSettings(&ui, &safes, safes.FindDrive(L"Alpha")), RESULT_USER_CANCELED);
     EXPECT_TRUE(driver.RanAllSteps());
 }
