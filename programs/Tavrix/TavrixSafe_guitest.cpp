@@ -341,3 +341,68 @@ TEST_F(TavrixSafeProcess, TheHiddenEntryServesTheTrayAndAnyOtherEntryEnds)
 }
 
 } // namespace
+
+// The Maintain button of a safe's slot opens the safe's settings in the configuration dialog of
+// the safe process; a new name confirmed with OK is the safe's name, in the registry and in the
+// window's list that the tray reads.
+TEST_F(TavrixSafeProcess, TheMaintainButtonOpensTheSafesSettings)
+{
+    TestWindows::CGdiplusSession gdiplus;
+    AddSafe(L"user-0001", L"Travel", NewContainer(L"travel.kbn", L"alpha"), L"X:");
+    CRunnerProcess program(TStrW(VELMORAK_TAVRIX_PROGRAM), L"-startfeature Safe");
+    ASSERT_TRUE(program.Started());
+    HWND dialog = program.WaitForDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return ListCount(dialog) == 2; }, 20000));
+    Settle();
+
+    // button 0, the rightmost of the first row
+    HWND list = GetDlgItem(dialog, kListId);
+    const int height = int(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+    RECT client = {};
+    GetClientRect(list, &client);
+    const int paneWidth = 40;   // the width of BMP_SAFE_PANEBUTTON_UNUSED
+    const POINT maintain = {client.right - 10 - paneWidth / 2, height / 2};
+    PostMessageW(list, WM_MOUSEMOVE, 0, MAKELPARAM(maintain.x, maintain.y));
+    PostMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(maintain.x, maintain.y));
+    HWND settings = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (settings = FindOtherDialog(program.Id(), dialog)) != nullptr; }, 20000));
+    Settle();
+    wchar_t caption[256] = {};
+    GetWindowTextW(settings, caption, 256);
+    EXPECT_NE(std::wstring(caption).find(L"Travel"), std::wstring::npos);
+    TestWindows::SaveShot(TestWindows::CaptureWindow(settings), L"SafeWindow_Settings");
+
+    // the name's box is the edit that holds the name
+    HWND name = nullptr;
+    EnumChildWindows(
+        settings,
+        [](HWND child, LPARAM found) WINAPI -> BOOL {
+            // another process's edit tells its text only when asked with the message
+            wchar_t text[64] = {};
+            SendMessageW(child, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(text));
+            wchar_t kind[128] = {};
+            GetClassNameW(child, kind, 128);
+            CharUpperW(kind);
+            if (!wcsstr(kind, L"EDIT") || lstrcmpW(text, L"Travel") != 0)
+                return TRUE;
+            *reinterpret_cast<HWND*>(found) = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&name));
+    ASSERT_NE(name, nullptr);
+    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Journeys"));
+    PostMessageW(settings, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(settings); }, 20000));
+
+    TStrW stored;
+    EXPECT_EQ(RegistryReadString(HKEY_CURRENT_USER, TStrW(kSafeKey) + L"/Enum/user-0001", L"ID", stored), RESULT_SUCCESS);
+    EXPECT_EQ(std::wstring(stored.GetBuffer() ? stored.GetBuffer() : L""), L"Journeys");
+    CIPCStation station;
+    ASSERT_EQ(station.Create(L"Tavrix"), RESULT_SUCCESS);
+    Safe::CSafeRemote remote(&station);
+    EXPECT_TRUE(PumpUntil([&] { return remote.GetDriveName(0) == L"Journeys"; }, 10000));
+
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    EXPECT_TRUE(program.Ended());
+}

@@ -2,6 +2,7 @@
 #include "features/safe/feature/SafeService.h"
 #include "core/base/Result.h"
 #include "features/safe/collection/SafeCollection.h"
+#include "features/safe/config/SafeSettings.h"
 #include "features/safe/window/DlgSafe.h"
 #include "product/feature/Feature.h"
 
@@ -46,10 +47,7 @@ int CSafe::ShowSafeWindow(CUI* ui, int startHidden)
 
 int CSafe::MaintainSafe(CUI* ui, TStrW id)
 {
-    if (!m_collection)
-        return 1;
-    ISecureDrive* drive = id.IsEmpty() ? m_collection->ChooseDrive(ui, nullptr) : m_collection->FindDrive(id);
-    return drive ? RESULT_NOT_IMPLEMENTED : 1;
+    return Safe::MaintainSafe(ui, m_collection, id);
 }
 
 int CSafe::GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>&)
