@@ -156,3 +156,32 @@ function(velmorak_pointer_tests)
     endif()
   endforeach()
 endfunction()
+
+# Resource folders copied as loose files beside the test programs of the current folder, where a
+# program looks first:
+#   velmorak_loose_resources(<targets...> FOLDERS <resource folders...>)
+# The test programs of one folder share their output folder, so one copy step serves them all:
+# a copy of each program's own would write the same files at the same time in a parallel build.
+function(velmorak_loose_resources)
+  cmake_parse_arguments(ARG "" "" "FOLDERS" ${ARGN})
+  set(_targets)
+  foreach(_target IN LISTS ARG_UNPARSED_ARGUMENTS)
+    if(TARGET ${_target})
+      list(APPEND _targets ${_target})
+    endif()
+  endforeach()
+  if(NOT _targets)
+    return()
+  endif()
+  list(GET _targets 0 _first)
+  set(_commands)
+  foreach(_folder IN LISTS ARG_FOLDERS)
+    get_filename_component(_type ${_folder} NAME)
+    list(APPEND _commands COMMAND ${CMAKE_COMMAND} -E copy_directory ${_folder}
+                                  $<TARGET_FILE_DIR:${_first}>/res/${_type})
+  endforeach()
+  add_custom_target(${_first}_loose_resources ${_commands} VERBATIM)
+  foreach(_target IN LISTS _targets)
+    add_dependencies(${_target} ${_first}_loose_resources)
+  endforeach()
+endfunction()
