@@ -227,6 +227,15 @@ TEST_F(TavrixSafeProcess, ShowsTheSafesAndServesTheTrayWhileTheWindowExists)
         HWND page = nullptr;
         ASSERT_TRUE(PumpUntil([&] { return (page = FindOtherDialog(program.Id(), dialog)) != nullptr; }, 20000));
         Settle();
+        {
+            // while the safe window shows a modal dialog the tray offers its window entry alone
+            CTrayProduct product(station);
+            CFeatureSafe tray;
+            tray.SetProduct(&product);
+            CEZMenuItemArray items;
+            EXPECT_EQ(tray.AddTrayMenuItems(items), RESULT_SUCCESS);
+            EXPECT_EQ(MenuOf(items), (std::vector<std::pair<int, std::wstring>>{{100, L"Safe"}}));
+        }
         AnswerPassword(page, L"beta");
         EXPECT_TRUE(PumpUntil([&] { return remote.GetSpecificDriveState(1) == 1; }, 30000));
         // two open: the close-all entry is offered

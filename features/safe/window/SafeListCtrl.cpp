@@ -128,6 +128,9 @@ HWND CSafeListCtrl::Create(CUI* ui, HWND parent, IForm* form, int statusId)
     // WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOSEL | LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWFIXED
     if (!CreateAndTag(parent, &start, L"", 0x50204110, WS_EX_CLIENTEDGE, nullptr))
         return nullptr;
+    // the slots' dialogues (passwords, messages, wizards) are modal to the safe window: while
+    // one is open the window takes no clicks and the tray offers no safe commands
+    m_ui.GetContext().m_owner = GetAncestor(parent, GA_ROOT);
     CProduct* product = m_ui.GetProductObject();
     if (product && product->GetConfig())
         m_settings.SetPath(product->GetConfig()->GetPath());
