@@ -93,6 +93,8 @@ public:
     // On the selection page: the chosen device and the password go to the store page.
     int OnNext() override;
 
+    // The password to store, for an owner that learns it only after building the chain.
+    void SetPassword(const CPassword& password) { m_password = password; }
     CTaskSelectKeyDevice& SelectionPage() { return m_select; }
     CTaskStorePasswordOnKeyDevice& StorePage() { return m_store; }
 

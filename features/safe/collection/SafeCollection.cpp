@@ -4,6 +4,10 @@
 #include "core/base/Result.h"
 #include "core/files/FileQuery.h"
 #include "core/files/Path.h"
+#include "core/system/CurrentUser.h"
+#include "core/system/Guid.h"
+#include "features/safe/drive/SafeSetup.h"
+#include "features/safe/wizard/SafeSetupWizard.h"
 #include "core/registry/Registry.h"
 #include "core/text/FormatChecked.h"
 #include "features/safe/collection/ChooseSafePage.h"
@@ -11,6 +15,7 @@
 #include "features/safe/interface/ILiveEncryptionEngine.h"
 #include "product/framework/Product.h"
 #include "product/ui/UI.h"
+#include <ctime>
 #include <vector>
 
 namespace Velmorak {
@@ -20,6 +25,13 @@ namespace {
 
 const uint32_t kLargestMaxDrives = 1000;
 const DWORD kExpandBufferLength = 65536;
+
+TStrW Decimal(long number)
+{
+    wchar_t digits[24] = {};
+    _snwprintf(digits, 23, L"%ld", number);
+    return TStrW(digits);
+}
 
 } // namespace
 
@@ -69,6 +81,8 @@ void CMultidriveSafeConfig::GetAllFiles(TArray<TStrW>* out)
 CMultidriveSafe::CMultidriveSafe(CProduct* product, ILiveEncryptionEngine* engine, CSafeResources* resources)
     : m_resources(resources), m_product(product), m_engine(engine)
 {
+    // every safe of the product belongs to a collection: its creation finds the wizard
+    InstallSafeSetupWizard();
     CConfig* productConfig = m_product ? m_product->GetConfig() : nullptr;
     m_config.SetPath(productConfig ? productConfig->GetPath() : TStrW());
     const uint32_t limit = m_engine->GetMaximumVolumeSize();
@@ -206,10 +220,69 @@ int CMultidriveSafe::CanCreateNewDrive()
     return !m_overLimit && uint32_t(m_drives.GetCount()) < m_maxDrives ? 1 : 0;
 }
 
-int CMultidriveSafe::CreateNewDrive(CUI*, PredefinedSafeSettings*)
+TStrW CMultidriveSafe::NewSafeKeyName()
 {
-    // the creation wizard comes with the safe's wizards
-    return RESULT_NOT_IMPLEMENTED;
+    TStrW name = GetCurrentUserName() + Decimal(long(time(nullptr)));
+    // Two creations within one second would share a key, and the one that failed would
+    // delete the other's safe: a taken name gets a suffix.
+    TArray<TStrW> taken;
+    m_config.EnumSafeIDs(&taken);
+    TStrW candidate = name;
+    for (int n = 2;; ++n) {
+        bool free = true;
+        for (const TStrW& key : taken) {
+            if (key.ToLower() == candidate.ToLower()) {
+                free = false;
+                break;
+            }
+        }
+        if (free)
+            return candidate;
+        candidate = name + L"_" + Decimal(n);
+    }
+}
+
+int CMultidriveSafe::CreateNewDrive(CUI* ui, PredefinedSafeSettings* settings)
+{
+    CPredefinedSafe predefined;
+    if (settings) {
+        predefined.path = GetPredefinedSafePath(settings, m_product);
+        if (!predefined.path.IsEmpty() && GetFileNameComponent(predefined.path).IsEmpty()) {
+            ui->ErrorDlg(ui->LoadString(L"IDS_EDK_MSG_CREATE_PREDEFINED_SAFE_PATH_INVALID"), 0);
+            return RESULT_FILE_NOTFOUND;
+        }
+        predefined.name = settings->m_name.ReadEffective();
+        predefined.sizeMiB = uint32_t(settings->m_size.ReadEffective());
+        if (settings->m_drive.IsSet())
+            predefined.device = settings->m_drive.ReadEffective();
+        if (settings->m_executeOnOpen.IsSet())
+            predefined.executeOnOpen = settings->m_executeOnOpen.ReadEffective();
+    }
+    if (uint32_t(m_drives.GetCount()) >= m_maxDrives) {
+        (void)ui->ShowInformation(FormatChecked(ui->LoadString(L"IDS_SAFE_SETUP_MSG_X_SAFES_ALLOWED"), {m_maxDrives}),
+                                  L"", 0);
+        return RESULT_ERROR;
+    }
+    auto* drive = new CSecureDrive(this, m_product, m_engine, m_resources, NewSafeKeyName(), m_maxSizeMiB);
+    TArray<TStrW> devices, files, names;
+    m_config.GetAllDevices(&devices);
+    m_config.GetAllFiles(&files);
+    (void)CountDrives(&names);
+    CPassword password;
+    password.SetID(NewGuidString(false));
+    password.SetType(TStrW(L"TEXT"));
+    TStrW name;
+    const int result = settings ? drive->CreatePredefined(ui, &predefined, &password)
+                                : drive->Create(ui, &devices, &files, 1, &names, &name, &password);
+    if (result != RESULT_SUCCESS) {
+        (void)drive->DeleteConfiguration();   // whatever exists of the new key; nothing when none
+        delete drive;
+        return result;
+    }
+    m_drives.Add(drive);
+    if (settings)
+        return RESULT_SUCCESS;
+    return OpenDrive(ui, name, password);
 }
 
 ISecureDrive* CMultidriveSafe::FindOrReport(CUI* ui, const TStrW& name)

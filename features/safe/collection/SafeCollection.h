@@ -42,7 +42,9 @@ public:
     // 0 also when the keys were more than the limit: the safes past it are not shown, and a
     // further one would only add to them.
     int CanCreateNewDrive() override;
-    // The creation wizard; until it exists, RESULT_NOT_IMPLEMENTED.
+    // A new key (logon name and seconds, with a suffix when taken), the setup wizard, and for
+    // an ordinary safe the open: 201 for a predefined location without a file name, 1 (after
+    // the message) when the safes are at their maximum, the creation's or the open's result.
     int CreateNewDrive(CUI* ui, PredefinedSafeSettings* settings) override;
     int DeleteDrive(CUI* ui, TStrW* name) override;
     int OpenCloseDriveByIndex(CUI* ui, int position) override;
@@ -67,6 +69,7 @@ public:
     uint32_t GetMaxSizeMiB() const { return m_maxSizeMiB; }
 
 private:
+    TStrW NewSafeKeyName();
     int CountDrivesWhere(TArray<TStrW>* names, int (ISecureDrive::*test)());
     ISecureDrive* ChooseFrom(CUI* ui, TStrW* headline, TArray<TStrW>& names, int total, const wchar_t* none);
     // The safe of that name, or null after telling the user there is none.

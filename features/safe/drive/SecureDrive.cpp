@@ -88,12 +88,6 @@ int CSecureDrive::SetID(TStrW name)
     return RESULT_SUCCESS;
 }
 
-int CSecureDrive::Create(CUI*, TArray<TStrW>*, TArray<TStrW>*, int, TArray<TStrW>*, TStrW*, CPassword*)
-{
-    // the setup wizard that makes containers comes with the safe's wizards
-    return RESULT_NOT_IMPLEMENTED;
-}
-
 int CSecureDrive::DeleteConfiguration()
 {
     return DeleteConfigKeyTree(HKEY_CURRENT_USER, m_config.GetPath());

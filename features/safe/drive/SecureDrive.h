@@ -22,6 +22,7 @@ using LiveEncryptionEngine::ILiveEncryptionEngine;
 class ISecureDrive;
 class IMultidriveSafe;
 struct CSafeResources;
+struct CPredefinedSafe;
 
 class ISecureDriveEventHandler : public TIEventHandler<ISecureDrive> {
 public:
@@ -151,6 +152,14 @@ public:
     int AskNewPassword(CUI* ui, CPassword* out);
     // Stores the container path ('/' form) as "File".
     void SetContainerFile(TStrW path);
+    // The short setup wizard of the administrator's safe, then "File", "ID", "FirstOpen" and the
+    // safe's "Device" and "ExecuteOnOpen": 0 when the safe needs no creation or was created;
+    // RESULT_FILE_EXISTS (nothing made) when a safe of that name exists; RESULT_ITEM_INVALIDID
+    // or RESULT_PARAMETER_TOOLONG for a name no safe may have, after the message; else the
+    // wizard's result. password is read on entry and replaced on success.
+    int CreatePredefined(CUI* ui, const CPredefinedSafe* settings, CPassword* password);
+    // The product's per-user data folder + "<SAFEID/>.kbn".
+    TStrW GetDefaultContainerTemplate();
     // Asks twice and for the password, then deletes the container plainly (it is encrypted) and
     // the safe's key: 0, 40 refused or cancelled, the engine's or the deletion's code. A safe
     // whose container is gone already is asked about once and loses only its key.
