@@ -43,6 +43,7 @@ const size_t kBodyPrefix = 16 + 8;
 const uint32_t kMaxIterations = 10000000;   // a damaged header must not keep us busy for hours
 const size_t kMaxProperty = KRYVOL_PROPERTY_VALUE_MAX;
 const DWORD kChunk = 1 << 20;
+const DWORD kMinimumPiece = 16 << 10;
 
 bool Random(void* out, size_t n) { return RandomPool::Module().Fill(out, n, nullptr, 0); }
 
@@ -415,8 +416,10 @@ int WriteContainer(const wchar_t* path, CContainerHeader& header, const VolumeKe
         if (!WriteAll(file, head.data(), head.size()) || !WriteAll(file, prefix, sizeof(prefix)) ||
             !WriteAll(file, cipher.data(), cipher.size()))
             return KRYVOL_ERROR;
-        // zeros up to the nominal size, written out so the space is really taken
+        // zeros up to the nominal size, written out so the space is really taken; in pieces of
+        // about a percent, so a small container still reports (and can be cancelled) often
         std::vector<uint8_t> zeros(kChunk);
+        const uint64_t piece = total / 100 < kMinimumPiece ? kMinimumPiece : total / 100 > kChunk ? kChunk : total / 100;
         int shown = -1;
         for (uint64_t done = used;;) {
             const int percent = int(done * 100 / total);
@@ -427,7 +430,7 @@ int WriteContainer(const wchar_t* path, CContainerHeader& header, const VolumeKe
             }
             if (done == total)
                 return KRYVOL_OK;
-            const size_t n = total - done > kChunk ? kChunk : size_t(total - done);
+            const size_t n = total - done > piece ? size_t(piece) : size_t(total - done);
             if (!WriteAll(file, zeros.data(), n))
                 return KRYVOL_ERROR;
             done += n;

@@ -220,10 +220,10 @@ TEST_F(SecureDrive, OpenFailures)
     EXPECT_EQ(Open(*drive, kPassword), RESULT_EXECUTE_FAILED);
     EXPECT_EQ(m_ui.Entries(L"error:"), std::vector<std::wstring>{L"error:IDS_SAFE_ERR_OPEN|150"});
     drive->m_workersStart = true;
-    // no container: the setup wizard is not there yet
+    // no container, and no setup wizard installed in this program to make one
     m_ui.m_log.clear();
     auto missing = NewSafe(L"Missing", L"", 0, 0, false);
-    EXPECT_EQ(Open(*missing, kPassword), RESULT_NOT_IMPLEMENTED);
+    EXPECT_EQ(Open(*missing, kPassword), RESULT_NOT_INSTALLED);
     EXPECT_TRUE(m_ui.m_log.empty());
     // each failure left the safe closed and free for the next call
     EXPECT_EQ(drive->IsOpen(), 0);
