@@ -20,6 +20,10 @@ namespace Safe {
 
 namespace {
 
+// Layout units: the form puts the status icons this far left of the indent; the gap after them.
+const int STATUS_ICON_ROOM = 24;
+const int STATUS_ICON_GAP = 6;
+
 const wchar_t* Text(const TStrW& text)
 {
     return text.IsEmpty() ? L"" : text.GetBuffer();
@@ -120,7 +124,18 @@ int CTaskSafeSetupReuse::OnNext()
 template <class T>
 void CTaskSafeSetupChecked<T>::AddStatusArea()
 {
+    // the icons go left of the indent; the page's own indent is the edge of its area
+    const int indent = this->GetLeftIndent();
+    this->SetLeftIndent(indent + STATUS_ICON_ROOM);
     this->ArrangeMessageIcons(SAFE_SETUP_WARNING_ICON, SAFE_SETUP_ERROR_ICON, SAFE_SETUP_STATUS, L"");
+    this->SetLeftIndent(indent);
+    // the pictures are wider than the room the form leaves them: the text starts after them
+    RECT icon = this->GetControlRect(SAFE_SETUP_ERROR_ICON);
+    RECT text = this->GetControlRect(SAFE_SETUP_STATUS);
+    if (text.left < icon.right + STATUS_ICON_GAP) {
+        text.left = icon.right + STATUS_ICON_GAP;
+        this->SetControlRect(SAFE_SETUP_STATUS, text);
+    }
     this->ShowControl(SAFE_SETUP_WARNING_ICON, FALSE);
     this->ShowControl(SAFE_SETUP_ERROR_ICON, FALSE);
     this->ShowControl(SAFE_SETUP_STATUS, FALSE);
@@ -462,7 +477,23 @@ void CTaskSafeSetupFormatting::OnWorkerPercent(int percent)
     CTagMap tags;
     tags.SetTag(L"TOTAL", FormatSizeMiB(total));
     tags.SetTag(L"CURRENT", FormatSizeMiB(total * uint64_t(percent) / 100));
+    // the line was made for a blank: as wide as the bar first, then grown up from the bar to
+    // the height its text takes at that width
+    const RECT bar = GetControlRect(GetBarId());
+    PlaceStatusAbove(bar);
     SetControlText(GetStatusId(), Text(tags.Expand(GetText(L"STATUS"))));
+    PlaceStatusAbove(bar);
+}
+
+void CTaskSafeSetupFormatting::PlaceStatusAbove(const RECT& bar)
+{
+    RECT status = GetControlRect(GetStatusId());
+    const int height = status.bottom - status.top;
+    status.left = bar.left;
+    status.right = bar.right;
+    status.bottom = bar.top - STATUS_GAP;
+    status.top = status.bottom - height;
+    SetControlRect(GetStatusId(), status);
 }
 
 void CTaskSafeSetupFormatting::OnWorkerDone(int result)

@@ -170,6 +170,7 @@ private:
     void OnWorkerDone(int result) override;
     void Stop();
     void Conclude(int result);
+    void PlaceStatusAbove(const RECT& bar);
 
     CPostedProgressWorker m_worker;
     int m_result = RESULT_USER_CANCELED_CODE;

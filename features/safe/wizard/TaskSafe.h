@@ -29,9 +29,12 @@ public:
     virtual TStrW GetKey() { return TStrW(L"SAFE_") + GetWizardKind() + L"_" + GetPageName(); }
     virtual TStrW GetWizardKind() = 0;
     virtual TStrW GetPageName() = 0;
+    // Empty for a part the string table does not have.
     virtual TStrW GetText(const wchar_t* part)
     {
-        return LoadStringTableText(TStrW(L"IDS_") + GetKey().ToUpper() + L"_" + part);
+        const TStrW key = TStrW(L"IDS_") + GetKey().ToUpper() + L"_" + part;
+        const TStrW text = LoadStringTableText(key);
+        return text == key ? TStrW() : text;
     }
     virtual TStrW GetContent() { return GetText(L"CONTENT"); }
     virtual TStrW GetTitle() { return GetText(L"TITLE"); }
