@@ -6,11 +6,13 @@
 #include "features/safe/collection/SafeCollection.h"
 #include "features/safe/testing/SafeDriveTest.h"
 #include "features/safe/wizard/SafeSetupPages.h"
+#include "passwords/policy/PasswordPolicy.h"
 #include "product/testing/LanguageScope.h"
 #include "product/ui/Wizard.h"
 #include "ui/testing/TestWindows.h"
 #include <commctrl.h>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,30 @@ inline void MoveSlider(HWND dialog, int positionOf16384)
     HWND bar = Control(dialog, Safe::SAFE_SETUP_SLIDER);
     SendMessageW(bar, TBM_SETPOS, TRUE, positionOf16384);
     SendMessageW(GetParent(bar), WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), LPARAM(bar));
+}
+
+// A product whose password policy for the safes allows key devices.
+class CKeyDeviceProduct : public CSafeTestProduct {
+public:
+    using CSafeTestProduct::CSafeTestProduct;
+    IPasswordPolicy* GetPasswordPolicyForFeature(CFeature*) override
+    {
+        if (!m_policy) {
+            m_policy = std::make_unique<CPasswordPolicy>(&m_config);
+            m_policy->AddSupportedType(PASSWORD_TYPE_TEXT);
+            m_policy->AddSupportedType(PASSWORD_TYPE_KEY_DEVICE);
+        }
+        return m_policy.get();
+    }
+    std::unique_ptr<CPasswordPolicy> m_policy;
+};
+
+// Ticks or clears the password page's key-device box.
+inline void SetKeyDeviceBox(HWND dialog, bool ticked)
+{
+    HWND box = Control(dialog, CTaskGetNewPassword::KEY_DEVICE_BOX);
+    if ((SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED) != ticked)
+        SendMessageW(box, BM_CLICK, 0, 0);
 }
 
 // One step per tick of a thread timer, each with the wizard's window; a step that answers false

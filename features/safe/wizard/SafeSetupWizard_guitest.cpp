@@ -7,6 +7,8 @@
 #include "core/registry/Registry.h"
 #include "core/system/CurrentUser.h"
 #include "features/safe/collection/PredefinedSafeSettings.h"
+#include "passwords/keydevices/KeyDeviceList.h"
+#include "passwords/testing/KeyDevicePageDriver.h"
 #include "product/ui/OpenFileDialog.h"
 #include <atomic>
 #include <ctime>
@@ -561,6 +563,117 @@ TEST_F(SafeSetupWizard, PredefinedSafe)
         EXPECT_EQ(m_ui.m_log, std::vector<std::wstring>{L"info:at most 1|"});
         EXPECT_EQ(SafeKeys(), keys);
     }
+}
+
+void EnterPassword(HWND dialog, bool keyDevice)
+{
+    Type(dialog, CTaskGetNewPassword::PASSWORD_BOX, kNewPassword);
+    Type(dialog, CTaskGetNewPassword::CONFIRM_BOX, kNewPassword);
+    SetKeyDeviceBox(dialog, keyDevice);
+}
+
+// A password kept on a key device: key device, back, a text password, back, key device again
+// still leads through the key-device pages, and the finish page names the device that got it.
+TEST_F(SafeSetupWizard, KeyDevicePasswordPassesTheKeyDevicePages)
+{
+    CKeyDeviceProduct product(m_key.Path());
+    product.m_productUI = &m_ui;
+    m_ui.SetProduct(&product);
+    TestWindows::CFakeKeyDevice stick(L"Stick A", L"K:");
+    TestWindows::CFakeSource source;
+    source.m_devices = {&stick};
+    RegisterKeyDeviceSource(&source);
+    Safe::CMultidriveSafe safes(&product, &m_engine2, nullptr);
+    std::vector<CWizardScript::Step> steps = NewSafeSteps(L"Keyed", SystemPath(Container(L"keyed.kbn")));
+    steps.pop_back();   // the password page is this test's
+    const std::wstring finish = Key(L"IDS_SAFE_SETUP_FINISH_WITH_KEYDEVICE_CONTENT");
+    std::wstring expectedFinish = finish;
+    expectedFinish.replace(expectedFinish.find(L"<KEYDEVICE/>"), 12, L"Stick A");
+    bool named = false;
+    auto onSelection = [](std::function<void(HWND)> action) -> CWizardScript::Step {
+        return [action](HWND d) {
+            HWND tree = TestWindows::FindTree(d);
+            if (!tree || TreeView_GetCount(tree) == 0)
+                return false;
+            action(d);
+            return true;
+        };
+    };
+    const std::vector<CWizardScript::Step> more = {
+        OnPage(L"IDS_SAFE_SETUP_GETNEWPASSWORD_TITLE",
+               [](HWND d) {
+                   EnterPassword(d, true);
+                   Press(d, WIZARD_NEXT);
+               }),
+        onSelection([](HWND d) { Press(d, WIZARD_BACK); }),
+        OnPage(L"IDS_SAFE_SETUP_GETNEWPASSWORD_TITLE",
+               [](HWND d) {
+                   EnterPassword(d, false);
+                   Press(d, WIZARD_BACK);
+               }),
+        OnPage(L"IDS_SAFE_SETUP_SIZE_TITLE", [](HWND d) { Press(d, WIZARD_NEXT); }),
+        OnPage(L"IDS_SAFE_SETUP_GETNEWPASSWORD_TITLE",
+               [](HWND d) {
+                   EnterPassword(d, true);
+                   Press(d, WIZARD_NEXT);
+               }),
+        onSelection([&](HWND d) {
+            HWND tree = TestWindows::FindTree(d);
+            TreeView_SelectItem(tree, TreeView_GetRoot(tree));
+            Press(d, WIZARD_NEXT);
+        }),
+        [&](HWND d) {
+            if (TestWindows::ControlTexts(d).find(expectedFinish) == std::wstring::npos)
+                return false;
+            named = true;
+            Press(d, IDOK);
+            return true;
+        },
+    };
+    steps.insert(steps.end(), more.begin(), more.end());
+    CWizardScript script(steps);
+    EXPECT_EQ(safes.CreateNewDrive(&m_ui, nullptr), RESULT_SUCCESS);
+    UnregisterKeyDeviceSource(&source);
+    EXPECT_TRUE(script.RanAllSteps()) << script.StepsRun();
+    EXPECT_TRUE(named);
+    EXPECT_EQ(stick.m_stored.size(), 1u);
+    ISecureDrive* drive = safes.FindDrive(L"Keyed");
+    ASSERT_NE(drive, nullptr);
+    EXPECT_EQ(Wide(drive->GetPasswordInfo().GetType()), std::wstring(PASSWORD_TYPE_KEY_DEVICE));
+    EXPECT_EQ(drive->IsOpen(), 1);
+}
+
+// A text password never shows the key-device pages and ends on the plain finish page.
+TEST_F(SafeSetupWizard, TextPasswordEndsOnTheFinishPage)
+{
+    CKeyDeviceProduct product(m_key.Path());
+    product.m_productUI = &m_ui;
+    m_ui.SetProduct(&product);
+    TestWindows::CFakeKeyDevice stick(L"Stick A", L"K:");
+    TestWindows::CFakeSource source;
+    source.m_devices = {&stick};
+    RegisterKeyDeviceSource(&source);
+    Safe::CMultidriveSafe safes(&product, &m_engine2, nullptr);
+    std::vector<CWizardScript::Step> steps = NewSafeSteps(L"Typed", SystemPath(Container(L"typed.kbn")));
+    steps.pop_back();
+    bool sawTree = false;
+    steps.push_back(OnPage(L"IDS_SAFE_SETUP_GETNEWPASSWORD_TITLE", [](HWND d) {
+        EnterPassword(d, false);
+        Press(d, WIZARD_NEXT);
+    }));
+    steps.push_back([&](HWND d) {
+        sawTree = sawTree || TestWindows::FindTree(d) != nullptr;
+        if (!ShowsPage(d, L"IDS_SAFE_SETUP_FINISH_CONTENT"))
+            return false;
+        Press(d, IDOK);
+        return true;
+    });
+    CWizardScript script(steps);
+    EXPECT_EQ(safes.CreateNewDrive(&m_ui, nullptr), RESULT_SUCCESS);
+    UnregisterKeyDeviceSource(&source);
+    EXPECT_TRUE(script.RanAllSteps()) << script.StepsRun();
+    EXPECT_FALSE(sawTree);
+    EXPECT_TRUE(stick.m_stored.empty());
 }
 
 } // namespace

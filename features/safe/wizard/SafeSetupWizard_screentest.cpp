@@ -2,6 +2,8 @@
 // new safe is set up (its formatting slowed by the stand-in engine) and while an existing
 // container is taken over; saved under build/screenshots/safe_setup_*.png.
 #include "features/safe/testing/SafeWizardTest.h"
+#include "passwords/keydevices/KeyDeviceList.h"
+#include "passwords/testing/KeyDevicePageDriver.h"
 #include "product/testing/Screenshots.h"
 
 namespace Velmorak {
@@ -93,6 +95,62 @@ TEST_F(SafeSetupPictures, ReusedContainer)
     EXPECT_EQ(safes->CreateNewDrive(&m_ui, nullptr), RESULT_SUCCESS);
     EXPECT_TRUE(script.RanAllSteps()) << script.StepsRun();
     EXPECT_EQ(m_shots.size(), 3u);
+}
+
+// The finish page that names the key device which received the password.
+TEST_F(SafeSetupPictures, KeyDeviceFinish)
+{
+    CKeyDeviceProduct product(m_key.Path());
+    product.m_productUI = &m_ui;
+    m_ui.SetProduct(&product);
+    TestWindows::CFakeKeyDevice stick(L"Stick A", L"K:");
+    TestWindows::CFakeSource source;
+    source.m_devices = {&stick};
+    RegisterKeyDeviceSource(&source);
+    Safe::CMultidriveSafe safes(&product, &m_engine2, nullptr);
+    const std::wstring keyed = SystemPath(Container(L"keyed.kbn"));
+    CWizardScript script({
+        OnPage(L"IDS_SAFE_SETUP_WELCOME_TITLE", [](HWND d) { Press(d, WIZARD_NEXT); }),
+        OnPage(L"IDS_SAFE_SETUP_REUSE_TITLE", [](HWND d) { Press(d, WIZARD_NEXT); }),
+        OnPage(L"IDS_SAFE_SETUP_ID_TITLE",
+               [](HWND d) {
+                   Type(d, SAFE_SETUP_EDIT, L"Keyed");
+                   Press(d, WIZARD_NEXT);
+               }),
+        OnPage(L"IDS_SAFE_SETUP_LOCATION_TITLE",
+               [keyed](HWND d) {
+                   Type(d, SAFE_SETUP_EDIT, keyed);
+                   Press(d, WIZARD_NEXT);
+               }),
+        OnPage(L"IDS_SAFE_SETUP_SIZE_TITLE",
+               [](HWND d) {
+                   MoveSlider(d, 0);
+                   Press(d, WIZARD_NEXT);
+               }),
+        OnPage(L"IDS_SAFE_SETUP_GETNEWPASSWORD_TITLE",
+               [](HWND d) {
+                   Type(d, CTaskGetNewPassword::PASSWORD_BOX, kNewPassword);
+                   Type(d, CTaskGetNewPassword::CONFIRM_BOX, kNewPassword);
+                   SetKeyDeviceBox(d, true);
+                   Press(d, WIZARD_NEXT);
+               }),
+        [](HWND d) {
+            HWND tree = TestWindows::FindTree(d);
+            if (!tree || TreeView_GetCount(tree) == 0)
+                return false;
+            TreeView_SelectItem(tree, TreeView_GetRoot(tree));
+            Press(d, WIZARD_NEXT);
+            return true;
+        },
+        [](HWND d) { return TestWindows::ControlTexts(d).find(L"Stick A") != std::wstring::npos &&
+                            ShowsPage(d, L"IDS_SAFE_SETUP_FINISH_WITH_KEYDEVICE_TITLE") && !TestWindows::FindTree(d) &&
+                            IsWindowVisible(GetDlgItem(d, IDOK)); },
+        Shot(L"IDS_SAFE_SETUP_FINISH_WITH_KEYDEVICE_TITLE", L"safe_setup_finish_with_keydevice",
+             [](HWND d) { Press(d, IDOK); }),
+    });
+    EXPECT_EQ(safes.CreateNewDrive(&m_ui, nullptr), RESULT_SUCCESS);
+    UnregisterKeyDeviceSource(&source);
+    EXPECT_TRUE(script.RanAllSteps()) << script.StepsRun();
 }
 
 } // namespace
