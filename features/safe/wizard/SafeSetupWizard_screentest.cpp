@@ -142,9 +142,13 @@ TEST_F(SafeSetupPictures, KeyDeviceFinish)
             Press(d, WIZARD_NEXT);
             return true;
         },
-        [](HWND d) { return TestWindows::ControlTexts(d).find(L"Stick A") != std::wstring::npos &&
-                            ShowsPage(d, L"IDS_SAFE_SETUP_FINISH_WITH_KEYDEVICE_TITLE") && !TestWindows::FindTree(d) &&
-                            IsWindowVisible(GetDlgItem(d, IDOK)); },
+        [](HWND d) {
+            std::wstring content = Key(L"IDS_SAFE_SETUP_FINISH_WITH_KEYDEVICE_CONTENT");
+            content.replace(content.find(L"<KEYDEVICE/>"), 12, L"Stick A");
+            if (TestWindows::ControlTexts(d).find(content) == std::wstring::npos)
+                return false;
+            return true;
+        },
         Shot(L"IDS_SAFE_SETUP_FINISH_WITH_KEYDEVICE_TITLE", L"safe_setup_finish_with_keydevice",
              [](HWND d) { Press(d, IDOK); }),
     });
