@@ -539,7 +539,12 @@ TEST_F(SafeSetupWizard, PredefinedSafe)
     m_ui.m_log.clear();
     {
         auto safes = Load();
+        CWizardScript noWizard({[](HWND d) {
+            WizardOf(d)->CancelTask();   // a wizard here is the fault: end it
+            return true;
+        }});
         EXPECT_EQ(safes->CreateNewDrive(&m_ui, &settings), RESULT_FILE_EXISTS);
+        EXPECT_EQ(noWizard.StepsRun(), 0u) << "no wizard";
         EXPECT_TRUE(m_ui.m_log.empty());
         EXPECT_EQ(SafeKeys(), keys);
         EXPECT_FALSE(IsFile(company));
@@ -548,7 +553,12 @@ TEST_F(SafeSetupWizard, PredefinedSafe)
     policy.WriteString(HKEY_CURRENT_USER, L"Safe", L"Predefined_Safe0_Name", L"a:b");
     {
         auto safes = Load();
+        CWizardScript noWizard({[](HWND d) {
+            WizardOf(d)->CancelTask();   // a wizard here is the fault: end it
+            return true;
+        }});
         EXPECT_EQ(safes->CreateNewDrive(&m_ui, &settings), RESULT_ITEM_INVALIDID);
+        EXPECT_EQ(noWizard.StepsRun(), 0u) << "no wizard";
         EXPECT_EQ(m_ui.m_log, std::vector<std::wstring>{L"error:IDS_EDK_MSG_CREATESAFE_FAILED_EDK|91"});
         EXPECT_EQ(SafeKeys(), keys);
         EXPECT_FALSE(IsFile(company));
@@ -559,7 +569,12 @@ TEST_F(SafeSetupWizard, PredefinedSafe)
     m_ui.m_log.clear();
     {
         auto safes = Load();
+        CWizardScript noWizard({[](HWND d) {
+            WizardOf(d)->CancelTask();   // a wizard here is the fault: end it
+            return true;
+        }});
         EXPECT_EQ(safes->CreateNewDrive(&m_ui, nullptr), RESULT_ERROR);
+        EXPECT_EQ(noWizard.StepsRun(), 0u) << "no wizard";
         EXPECT_EQ(m_ui.m_log, std::vector<std::wstring>{L"info:at most 1|"});
         EXPECT_EQ(SafeKeys(), keys);
     }
