@@ -171,6 +171,10 @@ protected:
     virtual bool CanStartWorker() { return true; }
 
 private:
+    // The setup wizard for this drive, then "File", "ID" and "FirstOpen"; *password replaced on
+    // success. RESULT_NOT_INSTALLED when no wizard is installed.
+    int RunSetup(CUI* ui, TArray<TStrW>* files, TArray<TStrW>* names, int askID, const CPredefinedSafe* predefined,
+                 CPassword* password);
     void ReportOpenFailure(CUI* ui, int result);
     void StartProgram(CUI* ui, const TStrW& command);
     void PumpFor(DWORD milliseconds);

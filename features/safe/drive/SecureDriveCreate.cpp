@@ -35,11 +35,9 @@ TStrW CSecureDrive::GetDefaultContainerTemplate()
     return (m_product ? m_product->GetUserApplicationDataDirectory() : TStrW()) + L"<SAFEID/>.kbn";
 }
 
-int CSecureDrive::Create(CUI* ui, TArray<TStrW>*, TArray<TStrW>* files, int askID, TArray<TStrW>* ids,
-                         TStrW* outID, CPassword* password)
+int CSecureDrive::RunSetup(CUI* ui, TArray<TStrW>* files, TArray<TStrW>* names, int askID,
+                           const CPredefinedSafe* predefined, CPassword* password)
 {
-    if (IsAvailable())
-        return RESULT_SUCCESS;
     ISafeSetupWizard* wizard = GetSafeSetupWizard();
     if (!wizard)
         return RESULT_NOT_INSTALLED;
@@ -48,24 +46,34 @@ int CSecureDrive::Create(CUI* ui, TArray<TStrW>*, TArray<TStrW>* files, int askI
     request.product = m_product;
     request.maxSizeMiB = m_maxSizeMiB;
     request.files = files;
-    request.names = ids;
+    request.names = names;
     request.containerTemplate = GetDefaultContainerTemplate();
     request.askSafeID = askID;
     if (!askID)
         request.safeID = GetID();   // the safe keeps its name
     request.password = *password;
+    request.predefined = predefined;
     CSafeSetupOutcome outcome;
     const int result = wizard->RunSetup(ui, request, outcome);
     if (result != RESULT_SUCCESS)
         return result;
     SetContainerFile(outcome.containerPath);
-    (void)SetID(outcome.safeID);   // an invalid name was refused on the name page already
+    (void)SetID(outcome.safeID);   // a name no safe may have was refused before
     m_config.SetFirstOpen(1);
     (void)GetPasswordInfo();       // reads the new or reused container's type into the cache
     *password = outcome.password;
-    if (outID)
-        *outID = GetID();
     return RESULT_SUCCESS;
+}
+
+int CSecureDrive::Create(CUI* ui, TArray<TStrW>*, TArray<TStrW>* files, int askID, TArray<TStrW>* ids,
+                         TStrW* outID, CPassword* password)
+{
+    if (IsAvailable())
+        return RESULT_SUCCESS;
+    const int result = RunSetup(ui, files, ids, askID, nullptr, password);
+    if (result == RESULT_SUCCESS && outID)
+        *outID = GetID();
+    return result;
 }
 
 int CSecureDrive::CreatePredefined(CUI* ui, const CPredefinedSafe* settings, CPassword* password)
@@ -87,32 +95,13 @@ int CSecureDrive::CreatePredefined(CUI* ui, const CPredefinedSafe* settings, CPa
         ui->ErrorDlg(ui->LoadString(L"IDS_EDK_MSG_CREATESAFE_FAILED_EDK"), named);
         return named;
     }
-    ISafeSetupWizard* wizard = GetSafeSetupWizard();
-    if (!wizard)
-        return RESULT_NOT_INSTALLED;
-    CSafeSetupRequest request;
-    request.engine = m_engine;
-    request.product = m_product;
-    request.maxSizeMiB = m_maxSizeMiB;
-    request.files = &files;
-    request.names = &names;
-    request.containerTemplate = GetDefaultContainerTemplate();
-    request.askSafeID = 1;
-    request.password = *password;
-    request.predefined = settings;
-    CSafeSetupOutcome outcome;
-    const int result = wizard->RunSetup(ui, request, outcome);
+    const int result = RunSetup(ui, &files, &names, 1, settings, password);
     if (result != RESULT_SUCCESS)
         return result;
-    SetContainerFile(outcome.containerPath);
-    (void)SetID(outcome.safeID);   // checked above
-    m_config.SetFirstOpen(1);
-    (void)GetPasswordInfo();
     if (!settings->device.IsEmpty())
         m_config.SetDevice(settings->device);
     if (!settings->executeOnOpen.IsEmpty())
         m_config.SetExecuteOnOpen(MakeSlashPath(settings->executeOnOpen));
-    *password = outcome.password;
     return RESULT_SUCCESS;
 }
 

@@ -6,7 +6,9 @@
 #include "features/safe/collection/SafeCollection.h"
 #include "features/safe/testing/SafeDriveTest.h"
 #include "features/safe/wizard/SafeSetupPages.h"
+#include "passwords/keydevices/KeyDeviceList.h"
 #include "passwords/policy/PasswordPolicy.h"
+#include "passwords/testing/KeyDevicePageDriver.h"
 #include "product/testing/LanguageScope.h"
 #include "product/ui/Wizard.h"
 #include "ui/testing/TestWindows.h"
@@ -190,6 +192,106 @@ inline CWizardScript::Step OnPage(const wchar_t* titleKey, std::function<void(HW
         return true;
     };
 }
+
+// The password the tests give new safes.
+constexpr wchar_t kNewSafePassword[] = L"Correct-Horse-Battery-73";
+
+inline void EnterNewPassword(HWND dialog, bool keyDevice)
+{
+    Type(dialog, CTaskGetNewPassword::PASSWORD_BOX, kNewSafePassword);
+    Type(dialog, CTaskGetNewPassword::CONFIRM_BOX, kNewSafePassword);
+    SetKeyDeviceBox(dialog, keyDevice);
+}
+
+// The steps of a new safe from the welcome page to the password page left with Next: the name
+// and container given, the smallest size.
+inline std::vector<CWizardScript::Step> NewSafeSteps(const std::wstring& name, const std::wstring& container,
+                                                     bool keyDevice = false)
+{
+    return {
+        OnPage(L"IDS_SAFE_SETUP_WELCOME_TITLE", [](HWND d) { Press(d, WIZARD_NEXT); }),
+        OnPage(L"IDS_SAFE_SETUP_REUSE_TITLE", [](HWND d) { Press(d, WIZARD_NEXT); }),
+        OnPage(L"IDS_SAFE_SETUP_ID_TITLE",
+               [name](HWND d) {
+                   Type(d, Safe::SAFE_SETUP_EDIT, name);
+                   Press(d, WIZARD_NEXT);
+               }),
+        OnPage(L"IDS_SAFE_SETUP_LOCATION_TITLE",
+               [container](HWND d) {
+                   Type(d, Safe::SAFE_SETUP_EDIT, container);
+                   Press(d, WIZARD_NEXT);
+               }),
+        OnPage(L"IDS_SAFE_SETUP_SIZE_TITLE",
+               [](HWND d) {
+                   MoveSlider(d, 0);   // the smallest container
+                   Press(d, WIZARD_NEXT);
+               }),
+        OnPage(L"IDS_SAFE_SETUP_GETNEWPASSWORD_TITLE",
+               [keyDevice](HWND d) {
+                   EnterNewPassword(d, keyDevice);
+                   Press(d, WIZARD_NEXT);
+               }),
+    };
+}
+
+// The steps of taking over a container, up to its location page.
+inline std::vector<CWizardScript::Step> ReuseSteps(const std::wstring& name)
+{
+    return {
+        OnPage(L"IDS_SAFE_SETUP_WELCOME_TITLE", [](HWND d) { Press(d, WIZARD_NEXT); }),
+        OnPage(L"IDS_SAFE_SETUP_REUSE_TITLE",
+               [](HWND d) {
+                   SendMessageW(Control(d, 1), BM_CLICK, 0, 0);
+                   Press(d, WIZARD_NEXT);
+               }),
+        OnPage(L"IDS_SAFE_SETUP_ID_TITLE",
+               [name](HWND d) {
+                   Type(d, Safe::SAFE_SETUP_EDIT, name);
+                   Press(d, WIZARD_NEXT);
+               }),
+    };
+}
+
+// Waits for the key-device selection page, then acts on it.
+inline CWizardScript::Step OnKeyDeviceSelection(std::function<void(HWND)> action)
+{
+    return [action](HWND d) {
+        HWND tree = TestWindows::FindTree(d);
+        if (!tree || TreeView_GetCount(tree) == 0)
+            return false;
+        action(d);
+        return true;
+    };
+}
+
+// Chooses the first device offered and goes on.
+inline void ChooseFirstKeyDevice(HWND dialog)
+{
+    HWND tree = TestWindows::FindTree(dialog);
+    TreeView_SelectItem(tree, TreeView_GetRoot(tree));
+    Press(dialog, WIZARD_NEXT);
+}
+
+// A product that allows key-device passwords for the safes, and one key device in memory
+// ("Stick A" on K:) offered by a source of its own while the scope lives.
+class CKeyDeviceScope {
+public:
+    CKeyDeviceScope(const TStrW& configPath, CSafeScriptedUI& ui) : m_product(configPath), m_ui(ui)
+    {
+        m_product.m_productUI = &ui;
+        ui.SetProduct(&m_product);
+        m_source.m_devices = {&m_stick};
+        RegisterKeyDeviceSource(&m_source);
+    }
+    ~CKeyDeviceScope() { UnregisterKeyDeviceSource(&m_source); }
+    CKeyDeviceScope(const CKeyDeviceScope&) = delete;
+    CKeyDeviceScope& operator=(const CKeyDeviceScope&) = delete;
+
+    CKeyDeviceProduct m_product;
+    CSafeScriptedUI& m_ui;
+    TestWindows::CFakeKeyDevice m_stick{L"Stick A", L"K:"};
+    TestWindows::CFakeSource m_source;
+};
 
 // The stand-in engine, the safes' keys, the shipped texts in English, and the real wizard behind
 // the collection's creation entry.

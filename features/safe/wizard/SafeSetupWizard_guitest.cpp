@@ -7,8 +7,6 @@
 #include "core/registry/Registry.h"
 #include "core/system/CurrentUser.h"
 #include "features/safe/collection/PredefinedSafeSettings.h"
-#include "passwords/keydevices/KeyDeviceList.h"
-#include "passwords/testing/KeyDevicePageDriver.h"
 #include "product/ui/OpenFileDialog.h"
 #include <atomic>
 #include <ctime>
@@ -21,7 +19,6 @@ using namespace SafeTesting;
 using namespace Safe;
 
 const wchar_t kPassword[] = L"open sesame 7";
-const wchar_t kNewPassword[] = L"Correct-Horse-Battery-73";
 
 // The values of a safe key, each as text ("File=...", "FirstOpen=1").
 std::map<std::wstring, std::wstring> KeyValues(const TStrW& path)
@@ -42,36 +39,6 @@ std::map<std::wstring, std::wstring> KeyValues(const TStrW& path)
     }
     RegCloseKey(key);
     return values;
-}
-
-// The steps from the name to the formatting of a new safe, with the name and container given.
-std::vector<CWizardScript::Step> NewSafeSteps(const std::wstring& name, const std::wstring& container)
-{
-    return {
-        OnPage(L"IDS_SAFE_SETUP_WELCOME_TITLE", [](HWND d) { Press(d, WIZARD_NEXT); }),
-        OnPage(L"IDS_SAFE_SETUP_REUSE_TITLE", [](HWND d) { Press(d, WIZARD_NEXT); }),
-        OnPage(L"IDS_SAFE_SETUP_ID_TITLE",
-               [name](HWND d) {
-                   Type(d, SAFE_SETUP_EDIT, name);
-                   Press(d, WIZARD_NEXT);
-               }),
-        OnPage(L"IDS_SAFE_SETUP_LOCATION_TITLE",
-               [container](HWND d) {
-                   Type(d, SAFE_SETUP_EDIT, container);
-                   Press(d, WIZARD_NEXT);
-               }),
-        OnPage(L"IDS_SAFE_SETUP_SIZE_TITLE",
-               [](HWND d) {
-                   MoveSlider(d, 0);   // the smallest container
-                   Press(d, WIZARD_NEXT);
-               }),
-        OnPage(L"IDS_SAFE_SETUP_GETNEWPASSWORD_TITLE",
-               [](HWND d) {
-                   Type(d, CTaskGetNewPassword::PASSWORD_BOX, kNewPassword);
-                   Type(d, CTaskGetNewPassword::CONFIRM_BOX, kNewPassword);
-                   Press(d, WIZARD_NEXT);
-               }),
-    };
 }
 
 BOOL CALLBACK TakeOfClass(HWND window, LPARAM search)
@@ -204,8 +171,8 @@ TEST_F(SafeSetupWizard, NewSafeFromWelcomeToOpen)
                }),
         OnPage(L"IDS_SAFE_SETUP_GETNEWPASSWORD_TITLE",
                [](HWND d) {
-                   Type(d, CTaskGetNewPassword::PASSWORD_BOX, kNewPassword);
-                   Type(d, CTaskGetNewPassword::CONFIRM_BOX, kNewPassword);
+                   Type(d, CTaskGetNewPassword::PASSWORD_BOX, kNewSafePassword);
+                   Type(d, CTaskGetNewPassword::CONFIRM_BOX, kNewSafePassword);
                    Press(d, WIZARD_NEXT);
                }),
         OnPage(L"IDS_SAFE_SETUP_FINISH_TITLE",
@@ -394,18 +361,8 @@ TEST_F(SafeSetupWizard, ReusedContainerStays)
     browse.m_answer = otherUpper;
     IOpenFileDialog* previous = SetOpenFileDialog(&browse);
     std::vector<std::wstring> seen;
-    CWizardScript script({
-        OnPage(L"IDS_SAFE_SETUP_WELCOME_TITLE", [](HWND d) { Press(d, WIZARD_NEXT); }),
-        OnPage(L"IDS_SAFE_SETUP_REUSE_TITLE",
-               [](HWND d) {
-                   SendMessageW(Control(d, 1), BM_CLICK, 0, 0);
-                   Press(d, WIZARD_NEXT);
-               }),
-        OnPage(L"IDS_SAFE_SETUP_ID_TITLE",
-               [](HWND d) {
-                   Type(d, SAFE_SETUP_EDIT, L"Old");
-                   Press(d, WIZARD_NEXT);
-               }),
+    std::vector<CWizardScript::Step> steps = ReuseSteps(L"Old");
+    const std::vector<CWizardScript::Step> more = {
         OnPage(L"IDS_SAFE_SETUP_REUSELOCATION_TITLE",
                [&](HWND d) {
                    seen.push_back(ControlText(d, SAFE_SETUP_STATUS));
@@ -440,7 +397,9 @@ TEST_F(SafeSetupWizard, ReusedContainerStays)
                    m_ui.m_yesNo = {1};
                    Press(d, IDCANCEL);
                }),
-    });
+    };
+    steps.insert(steps.end(), more.begin(), more.end());
+    CWizardScript script(steps);
     EXPECT_EQ(safes->CreateNewDrive(&m_ui, nullptr), RESULT_USER_CANCELED);
     SetOpenFileDialog(previous);
     EXPECT_TRUE(script.RanAllSteps()) << script.StepsRun();
@@ -463,25 +422,13 @@ TEST_F(SafeSetupWizard, ReusedContainerOpensWithItsPassword)
     const TStrW old = NewContainer(L"old.kbn", kPassword);
     auto safes = Load();
     m_ui.m_passwords = {kPassword};
-    CWizardScript script({
-        OnPage(L"IDS_SAFE_SETUP_WELCOME_TITLE", [](HWND d) { Press(d, WIZARD_NEXT); }),
-        OnPage(L"IDS_SAFE_SETUP_REUSE_TITLE",
-               [](HWND d) {
-                   SendMessageW(Control(d, 1), BM_CLICK, 0, 0);
-                   Press(d, WIZARD_NEXT);
-               }),
-        OnPage(L"IDS_SAFE_SETUP_ID_TITLE",
-               [](HWND d) {
-                   Type(d, SAFE_SETUP_EDIT, L"Old");
-                   Press(d, WIZARD_NEXT);
-               }),
-        OnPage(L"IDS_SAFE_SETUP_REUSELOCATION_TITLE",
-               [&](HWND d) {
-                   Type(d, SAFE_SETUP_EDIT, SystemPath(old));
-                   Press(d, WIZARD_NEXT);
-               }),
-        OnPage(L"IDS_SAFE_SETUP_REUSEFINISH_TITLE", [](HWND d) { Press(d, IDOK); }),
-    });
+    std::vector<CWizardScript::Step> steps = ReuseSteps(L"Old");
+    steps.push_back(OnPage(L"IDS_SAFE_SETUP_REUSELOCATION_TITLE", [&](HWND d) {
+        Type(d, SAFE_SETUP_EDIT, SystemPath(old));
+        Press(d, WIZARD_NEXT);
+    }));
+    steps.push_back(OnPage(L"IDS_SAFE_SETUP_REUSEFINISH_TITLE", [](HWND d) { Press(d, IDOK); }));
+    CWizardScript script(steps);
     EXPECT_EQ(safes->CreateNewDrive(&m_ui, nullptr), RESULT_SUCCESS);
     EXPECT_TRUE(script.RanAllSteps()) << script.StepsRun();
     EXPECT_EQ(m_ui.Entries(L"getpw:").size(), 1u);
@@ -513,8 +460,8 @@ TEST_F(SafeSetupWizard, PredefinedSafe)
         CWizardScript script({
             OnPage(L"IDS_SAFE_SETUP_GETNEWPASSWORD_TITLE",
                    [](HWND d) {
-                       Type(d, CTaskGetNewPassword::PASSWORD_BOX, kNewPassword);
-                       Type(d, CTaskGetNewPassword::CONFIRM_BOX, kNewPassword);
+                       Type(d, CTaskGetNewPassword::PASSWORD_BOX, kNewSafePassword);
+                       Type(d, CTaskGetNewPassword::CONFIRM_BOX, kNewSafePassword);
                        Press(d, WIZARD_NEXT);
                    }),
         });
@@ -580,65 +527,32 @@ TEST_F(SafeSetupWizard, PredefinedSafe)
     }
 }
 
-void EnterPassword(HWND dialog, bool keyDevice)
-{
-    Type(dialog, CTaskGetNewPassword::PASSWORD_BOX, kNewPassword);
-    Type(dialog, CTaskGetNewPassword::CONFIRM_BOX, kNewPassword);
-    SetKeyDeviceBox(dialog, keyDevice);
-}
-
 // A password kept on a key device: key device, back, a text password, back, key device again
 // still leads through the key-device pages, and the finish page names the device that got it.
 TEST_F(SafeSetupWizard, KeyDevicePasswordPassesTheKeyDevicePages)
 {
-    CKeyDeviceProduct product(m_key.Path());
-    product.m_productUI = &m_ui;
-    m_ui.SetProduct(&product);
-    TestWindows::CFakeKeyDevice stick(L"Stick A", L"K:");
-    TestWindows::CFakeSource source;
-    source.m_devices = {&stick};
-    RegisterKeyDeviceSource(&source);
-    Safe::CMultidriveSafe safes(&product, &m_engine2, nullptr);
-    std::vector<CWizardScript::Step> steps = NewSafeSteps(L"Keyed", SystemPath(Container(L"keyed.kbn")));
-    steps.pop_back();   // the password page is this test's
-    const std::wstring finish = Key(L"IDS_SAFE_SETUP_FINISH_WITH_KEYDEVICE_CONTENT");
-    std::wstring expectedFinish = finish;
-    expectedFinish.replace(expectedFinish.find(L"<KEYDEVICE/>"), 12, L"Stick A");
+    CKeyDeviceScope keyDevices(m_key.Path(), m_ui);
+    Safe::CMultidriveSafe safes(&keyDevices.m_product, &m_engine2, nullptr);
+    std::vector<CWizardScript::Step> steps = NewSafeSteps(L"Keyed", SystemPath(Container(L"keyed.kbn")), true);
+    std::wstring finish = Key(L"IDS_SAFE_SETUP_FINISH_WITH_KEYDEVICE_CONTENT");
+    finish.replace(finish.find(L"<KEYDEVICE/>"), 12, L"Stick A");
     bool named = false;
-    auto onSelection = [](std::function<void(HWND)> action) -> CWizardScript::Step {
-        return [action](HWND d) {
-            HWND tree = TestWindows::FindTree(d);
-            if (!tree || TreeView_GetCount(tree) == 0)
-                return false;
-            action(d);
-            return true;
-        };
-    };
     const std::vector<CWizardScript::Step> more = {
+        OnKeyDeviceSelection([](HWND d) { Press(d, WIZARD_BACK); }),
         OnPage(L"IDS_SAFE_SETUP_GETNEWPASSWORD_TITLE",
                [](HWND d) {
-                   EnterPassword(d, true);
-                   Press(d, WIZARD_NEXT);
-               }),
-        onSelection([](HWND d) { Press(d, WIZARD_BACK); }),
-        OnPage(L"IDS_SAFE_SETUP_GETNEWPASSWORD_TITLE",
-               [](HWND d) {
-                   EnterPassword(d, false);
+                   EnterNewPassword(d, false);
                    Press(d, WIZARD_BACK);
                }),
         OnPage(L"IDS_SAFE_SETUP_SIZE_TITLE", [](HWND d) { Press(d, WIZARD_NEXT); }),
         OnPage(L"IDS_SAFE_SETUP_GETNEWPASSWORD_TITLE",
                [](HWND d) {
-                   EnterPassword(d, true);
+                   EnterNewPassword(d, true);
                    Press(d, WIZARD_NEXT);
                }),
-        onSelection([&](HWND d) {
-            HWND tree = TestWindows::FindTree(d);
-            TreeView_SelectItem(tree, TreeView_GetRoot(tree));
-            Press(d, WIZARD_NEXT);
-        }),
+        OnKeyDeviceSelection(ChooseFirstKeyDevice),
         [&](HWND d) {
-            if (TestWindows::ControlTexts(d).find(expectedFinish) == std::wstring::npos)
+            if (TestWindows::ControlTexts(d).find(finish) == std::wstring::npos)
                 return false;
             named = true;
             Press(d, IDOK);
@@ -648,10 +562,9 @@ TEST_F(SafeSetupWizard, KeyDevicePasswordPassesTheKeyDevicePages)
     steps.insert(steps.end(), more.begin(), more.end());
     CWizardScript script(steps);
     EXPECT_EQ(safes.CreateNewDrive(&m_ui, nullptr), RESULT_SUCCESS);
-    UnregisterKeyDeviceSource(&source);
     EXPECT_TRUE(script.RanAllSteps()) << script.StepsRun();
     EXPECT_TRUE(named);
-    EXPECT_EQ(stick.m_stored.size(), 1u);
+    EXPECT_EQ(keyDevices.m_stick.m_stored.size(), 1u);
     ISecureDrive* drive = safes.FindDrive(L"Keyed");
     ASSERT_NE(drive, nullptr);
     EXPECT_EQ(Wide(drive->GetPasswordInfo().GetType()), std::wstring(PASSWORD_TYPE_KEY_DEVICE));
@@ -661,21 +574,10 @@ TEST_F(SafeSetupWizard, KeyDevicePasswordPassesTheKeyDevicePages)
 // A text password never shows the key-device pages and ends on the plain finish page.
 TEST_F(SafeSetupWizard, TextPasswordEndsOnTheFinishPage)
 {
-    CKeyDeviceProduct product(m_key.Path());
-    product.m_productUI = &m_ui;
-    m_ui.SetProduct(&product);
-    TestWindows::CFakeKeyDevice stick(L"Stick A", L"K:");
-    TestWindows::CFakeSource source;
-    source.m_devices = {&stick};
-    RegisterKeyDeviceSource(&source);
-    Safe::CMultidriveSafe safes(&product, &m_engine2, nullptr);
+    CKeyDeviceScope keyDevices(m_key.Path(), m_ui);
+    Safe::CMultidriveSafe safes(&keyDevices.m_product, &m_engine2, nullptr);
     std::vector<CWizardScript::Step> steps = NewSafeSteps(L"Typed", SystemPath(Container(L"typed.kbn")));
-    steps.pop_back();
     bool sawTree = false;
-    steps.push_back(OnPage(L"IDS_SAFE_SETUP_GETNEWPASSWORD_TITLE", [](HWND d) {
-        EnterPassword(d, false);
-        Press(d, WIZARD_NEXT);
-    }));
     steps.push_back([&](HWND d) {
         sawTree = sawTree || TestWindows::FindTree(d) != nullptr;
         if (!ShowsPage(d, L"IDS_SAFE_SETUP_FINISH_CONTENT"))
@@ -685,10 +587,9 @@ TEST_F(SafeSetupWizard, TextPasswordEndsOnTheFinishPage)
     });
     CWizardScript script(steps);
     EXPECT_EQ(safes.CreateNewDrive(&m_ui, nullptr), RESULT_SUCCESS);
-    UnregisterKeyDeviceSource(&source);
     EXPECT_TRUE(script.RanAllSteps()) << script.StepsRun();
     EXPECT_FALSE(sawTree);
-    EXPECT_TRUE(stick.m_stored.empty());
+    EXPECT_TRUE(keyDevices.m_stick.m_stored.empty());
 }
 
 } // namespace

@@ -2,8 +2,6 @@
 // new safe is set up (its formatting slowed by the stand-in engine) and while an existing
 // container is taken over; saved under build/screenshots/safe_setup_*.png.
 #include "features/safe/testing/SafeWizardTest.h"
-#include "passwords/keydevices/KeyDeviceList.h"
-#include "passwords/testing/KeyDevicePageDriver.h"
 #include "product/testing/Screenshots.h"
 
 namespace Velmorak {
@@ -13,7 +11,6 @@ using namespace SafeTesting;
 using namespace Safe;
 
 const wchar_t kPassword[] = L"open sesame 7";
-const wchar_t kNewPassword[] = L"Correct-Horse-Battery-73";
 
 class SafeSetupPictures : public CSafeWizardTest {
 protected:
@@ -47,10 +44,7 @@ TEST_F(SafeSetupPictures, NewSafe)
         OnPage(L"IDS_SAFE_SETUP_SIZE_TITLE", [](HWND d) { MoveSlider(d, 0); }),
         Shot(L"IDS_SAFE_SETUP_SIZE_TITLE", L"safe_setup_size", [](HWND d) { Press(d, WIZARD_NEXT); }),
         OnPage(L"IDS_SAFE_SETUP_GETNEWPASSWORD_TITLE",
-               [](HWND d) {
-                   Type(d, CTaskGetNewPassword::PASSWORD_BOX, kNewPassword);
-                   Type(d, CTaskGetNewPassword::CONFIRM_BOX, kNewPassword);
-               }),
+               [](HWND d) { EnterNewPassword(d, false); }),
         Shot(L"IDS_SAFE_SETUP_GETNEWPASSWORD_TITLE", L"safe_setup_getnewpassword",
              [](HWND d) { Press(d, WIZARD_NEXT); }),
         [](HWND d) {
@@ -72,18 +66,8 @@ TEST_F(SafeSetupPictures, ReusedContainer)
     const TStrW old = NewContainer(L"old.kbn", kPassword);
     auto safes = Load();
     m_ui.m_passwords = {kPassword};
-    CWizardScript script({
-        OnPage(L"IDS_SAFE_SETUP_WELCOME_TITLE", [](HWND d) { Press(d, WIZARD_NEXT); }),
-        OnPage(L"IDS_SAFE_SETUP_REUSE_TITLE",
-               [](HWND d) {
-                   SendMessageW(Control(d, 1), BM_CLICK, 0, 0);
-                   Press(d, WIZARD_NEXT);
-               }),
-        OnPage(L"IDS_SAFE_SETUP_ID_TITLE",
-               [](HWND d) {
-                   Type(d, SAFE_SETUP_EDIT, L"Old");
-                   Press(d, WIZARD_NEXT);
-               }),
+    std::vector<CWizardScript::Step> steps = ReuseSteps(L"Old");
+    const std::vector<CWizardScript::Step> more = {
         OnPage(L"IDS_SAFE_SETUP_REUSELOCATION_TITLE",
                [this, taken](HWND d) { Type(d, SAFE_SETUP_EDIT, SystemPath(taken)); }),
         Shot(L"IDS_SAFE_SETUP_REUSELOCATION_TITLE", L"safe_setup_reuselocation_inuse",
@@ -91,7 +75,9 @@ TEST_F(SafeSetupPictures, ReusedContainer)
         Shot(L"IDS_SAFE_SETUP_REUSELOCATION_TITLE", L"safe_setup_reuselocation",
              [](HWND d) { Press(d, WIZARD_NEXT); }),
         Shot(L"IDS_SAFE_SETUP_REUSEFINISH_TITLE", L"safe_setup_reusefinish", [](HWND d) { Press(d, IDOK); }),
-    });
+    };
+    steps.insert(steps.end(), more.begin(), more.end());
+    CWizardScript script(steps);
     EXPECT_EQ(safes->CreateNewDrive(&m_ui, nullptr), RESULT_SUCCESS);
     EXPECT_TRUE(script.RanAllSteps()) << script.StepsRun();
     EXPECT_EQ(m_shots.size(), 3u);
@@ -100,60 +86,19 @@ TEST_F(SafeSetupPictures, ReusedContainer)
 // The finish page that names the key device which received the password.
 TEST_F(SafeSetupPictures, KeyDeviceFinish)
 {
-    CKeyDeviceProduct product(m_key.Path());
-    product.m_productUI = &m_ui;
-    m_ui.SetProduct(&product);
-    TestWindows::CFakeKeyDevice stick(L"Stick A", L"K:");
-    TestWindows::CFakeSource source;
-    source.m_devices = {&stick};
-    RegisterKeyDeviceSource(&source);
-    Safe::CMultidriveSafe safes(&product, &m_engine2, nullptr);
-    const std::wstring keyed = SystemPath(Container(L"keyed.kbn"));
-    CWizardScript script({
-        OnPage(L"IDS_SAFE_SETUP_WELCOME_TITLE", [](HWND d) { Press(d, WIZARD_NEXT); }),
-        OnPage(L"IDS_SAFE_SETUP_REUSE_TITLE", [](HWND d) { Press(d, WIZARD_NEXT); }),
-        OnPage(L"IDS_SAFE_SETUP_ID_TITLE",
-               [](HWND d) {
-                   Type(d, SAFE_SETUP_EDIT, L"Keyed");
-                   Press(d, WIZARD_NEXT);
-               }),
-        OnPage(L"IDS_SAFE_SETUP_LOCATION_TITLE",
-               [keyed](HWND d) {
-                   Type(d, SAFE_SETUP_EDIT, keyed);
-                   Press(d, WIZARD_NEXT);
-               }),
-        OnPage(L"IDS_SAFE_SETUP_SIZE_TITLE",
-               [](HWND d) {
-                   MoveSlider(d, 0);
-                   Press(d, WIZARD_NEXT);
-               }),
-        OnPage(L"IDS_SAFE_SETUP_GETNEWPASSWORD_TITLE",
-               [](HWND d) {
-                   Type(d, CTaskGetNewPassword::PASSWORD_BOX, kNewPassword);
-                   Type(d, CTaskGetNewPassword::CONFIRM_BOX, kNewPassword);
-                   SetKeyDeviceBox(d, true);
-                   Press(d, WIZARD_NEXT);
-               }),
-        [](HWND d) {
-            HWND tree = TestWindows::FindTree(d);
-            if (!tree || TreeView_GetCount(tree) == 0)
-                return false;
-            TreeView_SelectItem(tree, TreeView_GetRoot(tree));
-            Press(d, WIZARD_NEXT);
-            return true;
-        },
-        [](HWND d) {
-            std::wstring content = Key(L"IDS_SAFE_SETUP_FINISH_WITH_KEYDEVICE_CONTENT");
-            content.replace(content.find(L"<KEYDEVICE/>"), 12, L"Stick A");
-            if (TestWindows::ControlTexts(d).find(content) == std::wstring::npos)
-                return false;
-            return true;
-        },
-        Shot(L"IDS_SAFE_SETUP_FINISH_WITH_KEYDEVICE_TITLE", L"safe_setup_finish_with_keydevice",
-             [](HWND d) { Press(d, IDOK); }),
+    CKeyDeviceScope keyDevices(m_key.Path(), m_ui);
+    Safe::CMultidriveSafe safes(&keyDevices.m_product, &m_engine2, nullptr);
+    std::vector<CWizardScript::Step> steps = NewSafeSteps(L"Keyed", SystemPath(Container(L"keyed.kbn")), true);
+    steps.push_back(OnKeyDeviceSelection(ChooseFirstKeyDevice));
+    steps.push_back([](HWND d) {
+        std::wstring content = Key(L"IDS_SAFE_SETUP_FINISH_WITH_KEYDEVICE_CONTENT");
+        content.replace(content.find(L"<KEYDEVICE/>"), 12, L"Stick A");
+        return TestWindows::ControlTexts(d).find(content) != std::wstring::npos;
     });
+    steps.push_back(Shot(L"IDS_SAFE_SETUP_FINISH_WITH_KEYDEVICE_TITLE", L"safe_setup_finish_with_keydevice",
+                         [](HWND d) { Press(d, IDOK); }));
+    CWizardScript script(steps);
     EXPECT_EQ(safes.CreateNewDrive(&m_ui, nullptr), RESULT_SUCCESS);
-    UnregisterKeyDeviceSource(&source);
     EXPECT_TRUE(script.RanAllSteps()) << script.StepsRun();
 }
 
