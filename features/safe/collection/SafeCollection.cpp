@@ -4,15 +4,15 @@
 #include "core/base/Result.h"
 #include "core/files/FileQuery.h"
 #include "core/files/Path.h"
+#include "core/registry/Registry.h"
 #include "core/system/CurrentUser.h"
 #include "core/system/Guid.h"
-#include "features/safe/drive/SafeSetup.h"
-#include "features/safe/wizard/SafeSetupWizard.h"
-#include "core/registry/Registry.h"
 #include "core/text/FormatChecked.h"
 #include "features/safe/collection/ChooseSafePage.h"
 #include "features/safe/collection/PredefinedSafeSettings.h"
+#include "features/safe/drive/SafeSetup.h"
 #include "features/safe/interface/ILiveEncryptionEngine.h"
+#include "features/safe/wizard/SafeSetupWizard.h"
 #include "product/framework/Product.h"
 #include "product/ui/UI.h"
 #include <ctime>
@@ -275,7 +275,10 @@ int CMultidriveSafe::CreateNewDrive(CUI* ui, PredefinedSafeSettings* settings)
     const int result = settings ? drive->CreatePredefined(ui, &predefined, &password)
                                 : drive->Create(ui, &devices, &files, 1, &names, &name, &password);
     if (result != RESULT_SUCCESS) {
-        (void)drive->DeleteConfiguration();   // whatever exists of the new key; nothing when none
+        // A failed creation writes nothing; a key that holds a container now is another
+        // creation's, made meanwhile under the same name, and stays.
+        if (drive->GetConfig().GetFile().IsEmpty())
+            (void)drive->DeleteConfiguration();   // whatever exists of the new key; nothing when none
         delete drive;
         return result;
     }
