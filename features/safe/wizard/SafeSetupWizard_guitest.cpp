@@ -592,5 +592,33 @@ TEST_F(SafeSetupWizard, TextPasswordEndsOnTheFinishPage)
     EXPECT_TRUE(keyDevices.m_stick.m_stored.empty());
 }
 
+// Opening a safe whose container is gone runs the wizard without the name page; cancelled, the
+// safe stays in the list with its name and its old container path.
+TEST_F(SafeSetupWizard, MissingContainerIsMadeAgainWithoutTheNamePage)
+{
+    const TStrW file = AddSafe(L"Lost", kPassword);
+    ASSERT_TRUE(DeleteFileW(SystemPath(file).c_str()));
+    auto safes = Load();
+    bool askedName = false;
+    CWizardScript script({
+        OnPage(L"IDS_SAFE_SETUP_WELCOME_TITLE", [](HWND d) { Press(d, WIZARD_NEXT); }),
+        OnPage(L"IDS_SAFE_SETUP_REUSE_TITLE", [](HWND d) { Press(d, WIZARD_NEXT); }),
+        [&](HWND d) {
+            askedName = askedName || ShowsPage(d, L"IDS_SAFE_SETUP_ID_TITLE");
+            if (!ShowsPage(d, L"IDS_SAFE_SETUP_LOCATION_TITLE"))
+                return false;
+            m_ui.m_yesNo = {1};
+            Press(d, IDCANCEL);
+            return true;
+        },
+    });
+    EXPECT_EQ(safes->OpenCloseDrive(&m_ui, L"Lost"), RESULT_USER_CANCELED);
+    EXPECT_TRUE(script.RanAllSteps()) << script.StepsRun();
+    EXPECT_FALSE(askedName);
+    ASSERT_NE(safes->FindDrive(L"Lost"), nullptr);
+    const std::map<std::wstring, std::wstring> values = {{L"File", Wide(file)}, {L"ID", L"Lost"}};
+    EXPECT_EQ(KeyValues(m_key.Sub(L"Safe/Enum/key-Lost")), values);
+}
+
 } // namespace
 } // namespace Velmorak
