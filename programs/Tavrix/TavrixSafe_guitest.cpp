@@ -349,6 +349,60 @@ TEST_F(TavrixSafeProcess, TheHiddenEntryServesTheTrayAndAnyOtherEntryEnds)
     EXPECT_EQ(program.ExitCode(), 1u);
 }
 
+// The New button of the window's empty slot runs the setup wizard in the window's process; a
+// cancel, confirmed, leaves no safe behind.
+TEST_F(TavrixSafeProcess, NewButtonRunsTheSetupWizard)
+{
+    TestWindows::CGdiplusSession gdiplus;
+    CRunnerProcess program(TStrW(VELMORAK_TAVRIX_PROGRAM), L"-startfeature Safe");
+    ASSERT_TRUE(program.Started());
+    HWND dialog = program.WaitForDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return ListCount(dialog) == 1; }, 20000)) << ListCount(dialog);
+    Settle();
+    // the empty slot's New button: the rightmost, 10 pixels from the edge
+    HWND list = GetDlgItem(dialog, kListId);
+    const int height = int(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+    RECT client = {};
+    GetClientRect(list, &client);
+    const int paneWidth = 40;   // the width of BMP_SAFE_PANEBUTTON_UNUSED
+    const POINT create = {client.right - 10 - paneWidth / 2, height / 2};
+    PostMessageW(list, WM_MOUSEMOVE, 0, MAKELPARAM(create.x, create.y));
+    PostMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(create.x, create.y));
+    HWND wizard = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (wizard = FindOtherDialog(program.Id(), dialog)) != nullptr; }, 20000));
+    Settle();
+    EXPECT_NE(TestWindows::ControlTexts(wizard).find(L"Welcome to the safe setup"), std::wstring::npos)
+        << std::string(TestWindows::ControlTexts(wizard).begin(), TestWindows::ControlTexts(wizard).end());
+    TestWindows::SaveShot(TestWindows::CaptureWindow(wizard), L"SafeWindow_NewRunsTheSetupWizard");
+    // Cancel asks; Yes ends the wizard, and the user hears the safe was not set up
+    PostMessageW(wizard, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    HWND question = nullptr;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            question = FindOtherDialog(program.Id(), dialog);
+            return question && question != wizard;
+        },
+        20000));
+    Settle();
+    PostMessageW(question, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(wizard); }, 20000));
+    EXPECT_EQ(AnswerMessages(program.Id(), dialog), 1);
+    HKEY key = nullptr;
+    const LONG opened =
+        RegOpenKeyExW(HKEY_CURRENT_USER, ToRegistryKeyPath(TStrW(kSafeKey) + L"/Enum"), 0, KEY_READ, &key);
+    DWORD subkeys = 0;
+    if (opened == ERROR_SUCCESS) {
+        RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         nullptr, nullptr);
+        RegCloseKey(key);
+    }
+    EXPECT_EQ(subkeys, 0u) << "no safe key";
+    EXPECT_EQ(ListCount(dialog), 1);
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    ASSERT_TRUE(program.Ended());
+}
+
 } // namespace
 
 // The Maintain button of a safe's slot opens the safe's settings in the configuration dialog of
