@@ -85,14 +85,16 @@ protected:
         ASSERT_EQ(RegistryWriteString(HKEY_CURRENT_USER, path, L"Device", device), RESULT_SUCCESS);
         ASSERT_EQ(RegistryWriteDWORD(HKEY_CURRENT_USER, path, L"FirstOpen", 0), RESULT_SUCCESS);
     }
-    // A visible dialogue of the process other than the window: a message the safes show.
-    static HWND FindOtherDialog(DWORD process, HWND window)
+    // A visible dialogue of the process other than the window (and than a dialogue already
+    // open above it): a message the safes show.
+    static HWND FindOtherDialog(DWORD process, HWND window, HWND known = nullptr)
     {
         struct CSearch {
             DWORD process;
             HWND window;
+            HWND known;
             HWND found;
-        } search = {process, window, nullptr};
+        } search = {process, window, known, nullptr};
         EnumWindows(
             [](HWND candidate, LPARAM data) WINAPI -> BOOL {
                 auto* s = reinterpret_cast<CSearch*>(data);
@@ -100,7 +102,8 @@ protected:
                 GetClassNameW(candidate, name, 16);
                 DWORD owner = 0;
                 GetWindowThreadProcessId(candidate, &owner);
-                if (owner == s->process && candidate != s->window && lstrcmpW(name, L"#32770") == 0 &&
+                if (owner == s->process && candidate != s->window && candidate != s->known &&
+                    lstrcmpW(name, L"#32770") == 0 &&
                     IsWindowVisible(candidate)) {
                     s->found = candidate;
                     return FALSE;
@@ -378,12 +381,7 @@ TEST_F(TavrixSafeProcess, NewButtonRunsTheSetupWizard)
     // Cancel asks; Yes ends the wizard, and the user hears the safe was not set up
     PostMessageW(wizard, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     HWND question = nullptr;
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-            question = FindOtherDialog(program.Id(), dialog);
-            return question && question != wizard;
-        },
-        20000));
+    ASSERT_TRUE(PumpUntil([&] { return (question = FindOtherDialog(program.Id(), dialog, wizard)) != nullptr; }, 20000));
     Settle();
     PostMessageW(question, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
     ASSERT_TRUE(PumpUntil([&] { return !IsWindow(wizard); }, 20000));
