@@ -1,0 +1,30 @@
+// The password manager's clipboard: a user name or password put there as CF_UNICODETEXT and
+// CF_TEXT, a text read back for a new entry, and the clearing of what we put there.
+#pragma once
+#include "core/text/Str.h"
+#include <windows.h>
+
+namespace Velmorak {
+namespace PasswordManager {
+
+// Remembers the clipboard's sequence number after each copy, so that only our own text is
+// ever cleared: whatever the user copied since stays.
+class CSecretClipboard {
+public:
+    // Empties the clipboard and puts the text as CF_TEXT (ANSI code page) and CF_UNICODETEXT.
+    // RESULT_ACCESSDENIED when the clipboard could not be opened, RESULT_MEMORY_ERROR when a
+    // block could not be had; the temporary narrow copy is wiped either way.
+    [[nodiscard]] int Put(const wchar_t* text);
+    // Empties the clipboard when it still holds the text of the last Put; true when it did.
+    bool ClearIfOurs();
+    bool HoldsOurs() const;
+
+private:
+    DWORD m_sequence = 0;
+};
+
+// CF_UNICODETEXT, else CF_TEXT decoded; empty when neither is there or the clipboard is busy.
+TStrW GetClipboardText();
+
+} // namespace PasswordManager
+} // namespace Velmorak

@@ -1,0 +1,471 @@
+// The password manager window's entry commands, its keyboard and popup menu, and the reloading
+// of a database file that another instance changed.
+#include "features/passwordmanager/window/PasswordManagerDlg.h"
+#include "core/base/Result.h"
+#include "core/placeholders/Placeholder.h"
+#include "core/placeholders/TagMap.h"
+#include "features/passwordmanager/records/EntryUrl.h"
+#include "product/ui/UI.h"
+#include "ui/window/Menu.h"
+#include <ctime>
+#include <vector>
+
+namespace Velmorak {
+namespace PasswordManager {
+
+namespace {
+
+// Menu items are shown with this offset and handed back as commands of their own ids, so that
+// each showing does not bind the items' actions once more.
+constexpr int MENU_ID_OFFSET = 0x4000;
+
+bool IsWrongPassword(int result) { return result == 300 || result == 711; }
+
+bool KeyDown(int key) { return GetKeyState(key) < 0; }
+
+// The dialogs of the window's UI service belong to another owner for a while.
+class COwnerScope {
+public:
+    COwnerScope(CUI& ui, HWND owner) : m_ui(ui), m_previous(ui.GetContext().m_owner)
+    {
+        ui.GetContext().m_owner = owner;
+    }
+    ~COwnerScope() { m_ui.GetContext().m_owner = m_previous; }
+    COwnerScope(const COwnerScope&) = delete;
+    COwnerScope& operator=(const COwnerScope&) = delete;
+
+private:
+    CUI& m_ui;
+    HWND m_previous;
+};
+
+} // namespace
+
+void CPasswordManagerDlg::LowerBusy()
+{
+    if (m_busy > 0)
+        --m_busy;
+    if (m_busy == 0 && m_reloadPending && m_hWnd) {
+        m_reloadPending = 0;
+        const TStrW name = m_pendingReloadName;
+        OnDatabaseChanged(name);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The file on disk
+
+void CPasswordManagerDlg::RememberFileStamp()
+{
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (m_databasePath.IsEmpty() || !GetFileAttributesExW(m_databasePath, GetFileExInfoStandard, &data)) {
+        m_fileTime = {};
+        m_fileSize = 0;
+        return;
+    }
+    m_fileTime = data.ftLastWriteTime;
+    m_fileSize = (ULONGLONG(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+void CPasswordManagerDlg::ReloadIfChangedOnDisk()
+{
+    if (GetState() != PWM_STATE_OPEN || m_databasePath.IsEmpty())
+        return;
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!GetFileAttributesExW(m_databasePath, GetFileExInfoStandard, &data))
+        return;  // gone: the next save writes it again
+    const ULONGLONG size = (ULONGLONG(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    if (CompareFileTime(&data.ftLastWriteTime, &m_fileTime) == 0 && size == m_fileSize)
+        return;
+    // Someone else (the resident process storing a captured form) wrote the file since we last
+    // read or wrote it: our next save would overwrite that record.
+    CVariant focused;
+    const bool hadFocus = TakeFocusedRecord(focused);
+    const TStrW name = hadFocus ? CPasswordEntry(focused).GetTitle() : TStrW();
+    if (ReloadDatabase() != RESULT_SUCCESS)
+        return;
+    FillEntryList();
+    if (hadFocus)
+        m_list.SelectByName(name);
+}
+
+int CPasswordManagerDlg::ReloadDatabase()
+{
+    if (GetState() != PWM_STATE_OPEN)
+        return 1;
+    CPassword password(GetFile().GetPassword());
+    int result = GetFile().ReadContent(m_databasePath, password, nullptr);
+    if (result == RESULT_SUCCESS)
+        result = LoadRecords();
+    if (result == RESULT_SUCCESS) {
+        RememberFileStamp();
+        return RESULT_SUCCESS;
+    }
+    if (IsWrongPassword(result)) {
+        (void)m_ui.ShowInformation(m_ui.LoadString(L"IDS_HVR_ERR_WRONGPASSWORD"), L"", 0);
+    } else {
+        const TStrW text = m_ui.LoadString(L"IDS_HVR_ERR_READFAILED");
+        if (!m_ui.ShowEncryptedFileError(text, 2, result))
+            m_ui.ErrorDlg(text, result);
+    }
+    // The records in memory no longer match the file: the window closes with the database,
+    // without writing them over it.
+    m_reloadPending = 0;
+    (void)Close(m_ui, 1);
+    SaveWindowPosition();
+    EndWindow();
+    return result;
+}
+
+void CPasswordManagerDlg::OnDatabaseChanged(const wchar_t* name)
+{
+    if (m_busy) {
+        // A command or the editor works on the records as they are; it reloads when done.
+        m_reloadPending = 1;
+        m_pendingReloadName = name ? name : L"";
+        return;
+    }
+    if (ReloadDatabase() != RESULT_SUCCESS)
+        return;
+    FillEntryList();
+    StartMinimizeTimer();
+    SelectEntry(name);
+    FillCategoryFilter(L"");
+}
+
+void CPasswordManagerDlg::Save()
+{
+    (void)Write(m_ui);  // the manager shows its own write errors
+    RememberFileStamp();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entry commands
+
+void CPasswordManagerDlg::AddEntry(CPasswordEntry* templateEntry)
+{
+    if (m_busy || GetState() != PWM_STATE_OPEN)
+        return;
+    CBusyScope busy(*this);
+    ReloadIfChangedOnDisk();
+    (void)m_list.AddEntry(templateEntry);  // a cancelled editor adds nothing
+    ::SetFocus(m_list.GetHandle());
+    RefreshLayout();
+    Save();
+}
+
+void CPasswordManagerDlg::AddEntryWithPassword(const wchar_t* password)
+{
+    CPasswordEntry entry;
+    entry.InitNewRecord(L"", password);
+    AddEntry(&entry);
+}
+
+void CPasswordManagerDlg::OnButtonEditentry()
+{
+    if (m_busy || GetState() != PWM_STATE_OPEN)
+        return;
+    CBusyScope busy(*this);
+    ReloadIfChangedOnDisk();
+    const int row = m_list.GetFocusedRow();
+    if (row < 0)
+        return;
+    (void)m_list.EditRow(row);
+    RefreshLayout();
+    ::SetFocus(m_list.GetHandle());
+    TouchFocusedEntry();
+    Save();
+}
+
+void CPasswordManagerDlg::OnHvrDuplicateentry()
+{
+    if (m_busy || GetState() != PWM_STATE_OPEN)
+        return;
+    CBusyScope busy(*this);
+    ReloadIfChangedOnDisk();
+    TouchFocusedEntry();
+    CVariant record;
+    if (!TakeFocusedRecord(record))
+        return;
+    (void)m_list.DuplicateRow(RowOfRecord(record));
+    ::SetFocus(m_list.GetHandle());
+    Save();
+}
+
+void CPasswordManagerDlg::CopyField(uint16_t field, const wchar_t* messageKey, const wchar_t* dontShowKey)
+{
+    if (m_busy || GetState() != PWM_STATE_OPEN)
+        return;
+    CBusyScope busy(*this);
+    // The record is read before the touch re-sorts the list under the focus.
+    CVariant record;
+    const bool found = TakeFocusedRecord(record);
+    TouchFocusedEntry();
+    if (!found) {
+        (void)m_ui.ShowInformation(m_ui.LoadString(L"IDS_HVR_ERR_NOENTRYSELECTED"), L"", 0);
+    } else {
+        TStrW text = CPasswordEntry(record).GetString(field, L"");
+        if (m_clipboard.Put(text) != RESULT_SUCCESS) {
+            (void)m_ui.ShowWarning(m_ui.LoadString(L"IDS_HVR_ERR_CLIPBOARD"), L"", 0);
+        } else {
+            SetTimer(m_hWnd, TIMER_CLIPBOARD, CLIPBOARD_CLEAR_ELAPSE, nullptr);
+            (void)m_ui.ShowInformation(m_ui.LoadString(messageKey), dontShowKey, 0);
+        }
+    }
+    ::SetFocus(m_list.GetHandle());
+}
+
+void CPasswordManagerDlg::OnHvrCopyclipboardPassword()
+{
+    CopyField(PWFIELD_PASSWORD, L"IDS_HVR_MSG_PASSWORDINTOCLIPBOARD", L"PasswordManager_PasswordIntoClipboard");
+}
+
+void CPasswordManagerDlg::OnHvrCopyclipboardUsername()
+{
+    CopyField(PWFIELD_USERNAME, L"IDS_HVR_MSG_USERNAMEINTOCLIPBOARD", L"PasswordManager_UsernameIntoClipboard");
+}
+
+void CPasswordManagerDlg::OnButtonGoonline()
+{
+    if (m_busy || GetState() != PWM_STATE_OPEN)
+        return;
+    CBusyScope busy(*this);
+    CVariant record;
+    const bool found = TakeFocusedRecord(record);
+    TouchFocusedEntry();
+    if (found) {
+        CPasswordEntry entry(record);
+        if (OpenEntryUrl(entry) == RESULT_PARAMETER_INVALID)
+            (void)m_ui.ShowWarning(m_ui.LoadString(L"IDS_HVR_ERR_URLREFUSED"), L"", 0);
+    }
+    ::SetFocus(m_list.GetHandle());
+}
+
+void CPasswordManagerDlg::TogglePassword()
+{
+    TouchFocusedEntry();
+    ::SetFocus(m_list.GetHandle());
+    SetPasswordVisible(ID_PASSWORD, IsPasswordVisible(ID_PASSWORD) ? FALSE : TRUE);
+}
+
+void CPasswordManagerDlg::OnHvrGenerate()
+{
+    if (m_busy || GetState() != PWM_STATE_OPEN)
+        return;
+    TStrW generated;
+    {
+        CBusyScope busy(*this);
+        (void)m_ui.GeneratePasswordDlg(generated);  // cancelled: an empty text
+    }
+    if (!generated.IsEmpty())
+        AddEntryWithPassword(generated);
+}
+
+void CPasswordManagerDlg::ChangeDatabasePassword(HWND owner)
+{
+    if (m_busy || GetState() != PWM_STATE_OPEN)
+        return;
+    CBusyScope busy(*this);
+    ReloadIfChangedOnDisk();
+    TouchFocusedEntry();
+    {
+        COwnerScope scope(m_ui, owner && IsWindow(owner) ? owner : m_hWnd);
+        (void)ChangePassword(m_ui);  // the manager reports its own failures
+    }
+    RememberFileStamp();
+    if (m_list.GetHandle())
+        ::SetFocus(m_list.GetHandle());
+}
+
+void CPasswordManagerDlg::DeleteEntries()
+{
+    if (m_busy || GetState() != PWM_STATE_OPEN)
+        return;
+    CBusyScope busy(*this);
+    ReloadIfChangedOnDisk();
+    std::vector<CVariant> targets;
+    const int selected = int(SendMessageW(m_list.GetHandle(), LVM_GETSELECTEDCOUNT, 0, 0));
+    if (selected > 1) {
+        m_list.CollectSelectedRecords(targets);
+    } else {
+        CVariant record;
+        if (!TakeFocusedRecord(record))
+            return;
+        targets.push_back(record);
+    }
+    CPasswordDatabase& database = GetDatabaseTree();
+    CVariantList* records = database.Records();
+    const int count = database.GetRecordCount();
+    std::vector<int> marked;
+    for (int i = 0; i < count; ++i)
+        for (const CVariant& target : targets)
+            if (CompareVariants((*records)[i], target) == 0) {
+                marked.push_back(i);
+                break;
+            }
+    CPasswordEntry view;
+    for (int i = 0; i < count; ++i)
+        if (database.AttachRecord(i, view))
+            view.SetLong(PWFIELD_GUISTATE, 0, true);
+    for (int i : marked)
+        if (database.AttachRecord(i, view))
+            view.SetLong(PWFIELD_GUISTATE, 1, true);
+    view.Attach(nullptr);
+    Save();
+    TArray<TStrW> args;
+    TStrW question;
+    if (targets.size() == 1) {
+        args.Add(CPasswordEntry(targets[0]).GetTitle());
+        question = FormatText(m_ui.LoadString(L"IDS_HVR_ASK_DELETEENTRY"), args);
+    } else {
+        wchar_t number[16];
+        wsprintfW(number, L"%d", int(targets.size()));
+        args.Add(TStrW(number));
+        question = FormatText(m_ui.LoadString(L"IDS_HVR_ASK_DELETEENTRIES"), args);
+    }
+    if (m_ui.AskYesNo(question, 0, L"", 0)) {
+        // Read again: what another instance saved meanwhile survives the delete.
+        if (ReloadDatabase() != RESULT_SUCCESS)
+            return;
+        FillEntryList();
+        for (int row = 0; row < m_list.GetItemCount();) {
+            if (m_list.RecordOfRow(row, view) && view.GetLong(PWFIELD_GUISTATE, 0) == 1) {
+                view.Attach(nullptr);
+                (void)m_list.RemoveRow(row);
+                row = 0;
+            } else {
+                ++row;
+            }
+        }
+        view.Attach(nullptr);
+    }
+    RefreshLayout();
+    ::SetFocus(m_list.GetHandle());
+    Save();
+}
+
+void CPasswordManagerDlg::ShowConfiguration()
+{
+    if (m_busy) {
+        BringPopupToFront();
+        return;
+    }
+    CBusyScope busy(*this);
+    if (IProductHost* product = GetProduct())
+        (void)product->ShowConfiguration(m_hWnd);  // OK or Cancel: both leave the window as it is
+    if (!GetConfigItems().m_bMinimizeTimeoutEnabled.ReadEffective())
+        KillTimer(m_hWnd, TIMER_MINIMIZE);
+}
+
+void CPasswordManagerDlg::SetSortType(int type)
+{
+    if (m_list.GetSortType() != type) {
+        m_list.SetSortType(type);
+        m_list.Resort(true);
+    }
+    GetConfigItems().m_dwSortType.WriteUser(DWORD(m_list.GetSortType()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keyboard and menu
+
+void CPasswordManagerDlg::OnKeydownList()
+{
+    const NMLVKEYDOWN* key = reinterpret_cast<const NMLVKEYDOWN*>(GetCurrentEventRecord());
+    if (!key || GetCurrentNotifyCode() != int(LVN_KEYDOWN))
+        return;
+    const bool control = KeyDown(VK_CONTROL);
+    const bool shift = KeyDown(VK_SHIFT);
+    switch (key->wVKey) {
+    case VK_ESCAPE:
+        (void)CloseDatabase();
+        break;
+    case VK_SPACE:
+        TogglePassword();
+        break;
+    case VK_UP:
+    case VK_DOWN:
+        PostUpdateControlsFocusedEntryAndDetails();
+        break;
+    case VK_INSERT:
+        if (control)
+            OnHvrCopyclipboardPassword();
+        else if (shift)
+            OnPaste();
+        else
+            AddEntry(nullptr);
+        break;
+    case VK_DELETE:
+        DeleteEntries();
+        break;
+    case 'C':
+        if (control)
+            OnHvrCopyclipboardPassword();
+        break;
+    case 'U':
+        if (control)
+            OnHvrCopyclipboardUsername();
+        break;
+    case 'V':
+        if (control)
+            OnPaste();
+        break;
+    case 'X':
+        if (control)
+            DeleteEntries();
+        break;
+    case VK_F2:
+        if (!m_busy && m_list.GetFocusedRow() >= 0) {
+            CBusyScope busy(*this);
+            (void)m_list.EditRow(m_list.GetFocusedRow());
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CPasswordManagerDlg::OnPaste()
+{
+    if (m_busy || GetState() != PWM_STATE_OPEN)
+        return;
+    (void)m_ui.ShowInformation(m_ui.LoadString(L"IDS_HVR_MSG_PASSWORDFROMCLIPBOARD"),
+                               L"PasswordManager_PasswordFromClipboard", 0);
+    AddEntryWithPassword(GetClipboardText());
+}
+
+void CPasswordManagerDlg::ShowListMenu()
+{
+    PostUpdateControlsFocusedEntryAndDetails();
+    CXmlIdList checked, disabled;
+    checked.Add((m_list.GetSortType() == 1 ? ITEM_SORTLASTUSED : ITEM_SORTNAMES) + MENU_ID_OFFSET);
+    const int row = m_list.GetFocusedRow();
+    CPasswordEntry view;
+    if (row < 0 || !m_list.IsRowSelected(row) || !m_list.RecordOfRow(row, view)) {
+        for (int id : {ITEM_EDITENTRY, ITEM_DELETEENTRY, ITEM_DUPLICATEENTRY, ITEM_COPYPASSWORD, ITEM_COPYUSERNAME,
+                       ITEM_GOONLINE})
+            disabled.Add(id + MENU_ID_OFFSET);
+    } else {
+        if (view.GetString(PWFIELD_URL, L"").IsEmpty())
+            disabled.Add(ITEM_GOONLINE + MENU_ID_OFFSET);
+        if (view.GetString(PWFIELD_USERNAME, L"").IsEmpty())
+            disabled.Add(ITEM_COPYUSERNAME + MENU_ID_OFFSET);
+        if (view.GetString(PWFIELD_PASSWORD, L"").IsEmpty())
+            disabled.Add(ITEM_COPYPASSWORD + MENU_ID_OFFSET);
+    }
+    view.Attach(nullptr);
+    CTagMap tags;
+    FillTagMap(tags);
+    Zuli::CMenuT<1> menu;
+    if (!BuildMenuByName(L"MenuList", menu, MENU_ID_OFFSET, &tags, &checked, &disabled))
+        return;
+    POINT cursor = {};
+    GetCursorPos(&cursor);
+    const int command = int(TrackPopupMenu(menu.GetHandle(), TPM_RETURNCMD | TPM_RIGHTBUTTON, cursor.x, cursor.y, 0,
+                                           m_hWnd, nullptr));
+    if (command >= MENU_ID_OFFSET)
+        SendMessageW(m_hWnd, WM_COMMAND, MAKEWPARAM(command - MENU_ID_OFFSET, 0), 0);
+}
+
+} // namespace PasswordManager
+} // namespace Velmorak
