@@ -15,10 +15,6 @@ namespace PasswordManager {
 
 namespace {
 
-// Menu items are shown with this offset and handed back as commands of their own ids, so that
-// each showing does not bind the items' actions once more.
-constexpr int MENU_ID_OFFSET = 0x4000;
-
 bool IsWrongPassword(int result) { return result == 300 || result == 711; }
 
 bool KeyDown(int key) { return GetKeyState(key) < 0; }

@@ -53,6 +53,9 @@ public:
         ITEM_CONFIG = 27,
         ITEM_CLOSE = 28,
     };
+    // The popup menu's items come back as these commands plus this offset, so that each
+    // showing does not bind the items' actions once more.
+    static constexpr int MENU_ID_OFFSET = 0x4000;
     // The minimise timer: elapse MinimizeTimeout.
     static constexpr UINT_PTR TIMER_MINIMIZE = 666;
     // Clears our copy from the clipboard a while after a copy (ms).

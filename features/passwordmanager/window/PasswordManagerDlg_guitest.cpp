@@ -1,0 +1,524 @@
+// The password manager window over its shipped description, run as the feature's main step runs
+// it, on a database file written beforehand. Every user action is a real message to the open
+// window or its list, sent from a timer of the test's thread; the password prompt and the
+// messages come from a scripted UI service.
+#include "features/passwordmanager/window/PasswordManagerDlg.h"
+#include "core/system/MemoryMapping.h"
+#include "features/passwordmanager/editor/DlgHVREditEntry.h"
+#include "features/passwordmanager/testing/WindowTestEnv.h"
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace Velmorak;
+using namespace Velmorak::PasswordManager;
+using namespace Velmorak::TestWindows;
+
+namespace {
+
+using Dialog = CPasswordManagerDlg;
+using Step = CModalDriver::Step;
+
+const std::vector<CTestRecord> kRecords = {
+    {L"Bank", L"anna", L"b4nk-secret", L"https://bank.example/", L"Money"},
+    {L"Forum", L"", L"f0rum-pw", L"", L""},
+    {L"Shop", L"bert", L"sh0p-pw", L"", L"Home"},
+};
+
+std::wstring Text(HWND window)
+{
+    wchar_t text[512] = {};
+    GetWindowTextW(window, text, 512);
+    return text;
+}
+
+std::vector<std::wstring> ListTitles(HWND dialog)
+{
+    CPasswordManagerListCtrl& list = Window(dialog).GetList();
+    std::vector<std::wstring> titles;
+    for (int row = 0; row < list.GetItemCount(); ++row) {
+        wchar_t text[128] = {};
+        LVITEMW item = {};
+        item.iSubItem = 0;
+        item.pszText = text;
+        item.cchTextMax = 128;
+        SendMessageW(list.GetHandle(), LVM_GETITEMTEXTW, WPARAM(row), LPARAM(&item));
+        titles.push_back(text);
+    }
+    return titles;
+}
+
+void Focus(HWND dialog, const wchar_t* title)
+{
+    Window(dialog).GetList().SelectByName(title);
+}
+
+// A key pressed on the list, with Ctrl and Shift as given: the list tells its window.
+void PressKey(HWND dialog, WORD key, bool control, bool shift)
+{
+    BYTE state[256] = {};
+    GetKeyboardState(state);
+    state[VK_CONTROL] = control ? 0x80 : 0;
+    state[VK_SHIFT] = shift ? 0x80 : 0;
+    SetKeyboardState(state);
+    SendMessageW(Window(dialog).GetList().GetHandle(), WM_KEYDOWN, key, 1);
+    state[VK_CONTROL] = 0;
+    state[VK_SHIFT] = 0;
+    SetKeyboardState(state);
+}
+
+LRESULT Command(HWND dialog, int type, int kind)
+{
+    const UINT message = RegisterWindowMessageW(
+        (L"CDialogEx_WindowMessage_VelmorakDialogEx.T.PasswordManager.HVR"));
+    return SendMessageW(dialog, message, WPARAM(type), LPARAM(kind));
+}
+
+void Cancel(HWND dialog) { PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); }
+
+std::wstring ClipboardText(UINT format)
+{
+    std::wstring text;
+    if (!OpenClipboard(nullptr))
+        return L"<busy>";
+    if (HANDLE data = GetClipboardData(format)) {
+        if (format == CF_UNICODETEXT) {
+            text = static_cast<const wchar_t*>(GlobalLock(data));
+        } else {
+            const char* narrow = static_cast<const char*>(GlobalLock(data));
+            for (const char* p = narrow; *p; ++p)
+                text += wchar_t(*p);
+        }
+        GlobalUnlock(data);
+    } else {
+        text = L"<none>";
+    }
+    CloseClipboard();
+    return text;
+}
+
+void PutClipboard(const wchar_t* text)
+{
+    CSecretClipboard other;  // what another program put there
+    ASSERT_EQ(other.Put(text), RESULT_SUCCESS);
+}
+
+class PasswordManagerWindow : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_env.WriteDatabase(kRecords)); }
+    std::wstring Message(const wchar_t* kind, const wchar_t* key)
+    {
+        return std::wstring(kind) + m_env.m_ui.LoadString(key).GetBuffer();
+    }
+    bool Logged(const std::wstring& line) { return m_env.m_ui.Asked(line); }
+
+    CWindowTestEnv m_env;
+};
+
+} // namespace
+
+// The window published under its name answers the command message and shows the records; hide
+// and show come back through the same message; Cancel closes the database and ends the run.
+TEST_F(PasswordManagerWindow, OpensPublishesItselfAndAnswersTheCommandMessage)
+{
+    DWORD style = 0;
+    HWND published = nullptr, window = nullptr;
+    LRESULT state = -1, visible = -1, hiddenVisible = -1, shownVisible = -1, hiddenState = -1;
+    std::vector<std::wstring> titles;
+    std::wstring caption;
+    m_env.Run({[&](HWND dialog) {
+        window = dialog;
+        style = DWORD(GetWindowLongW(dialog, GWL_STYLE)) & ~DWORD(WS_VISIBLE | DS_3DLOOK);
+        CMemoryMapping mapping;
+        if (mapping.Create(L"VelmorakDialogEx.T.PasswordManager.HVR", sizeof(uint32_t)) == RESULT_SUCCESS)
+            published = WindowFromWire(*static_cast<const uint32_t*>(mapping.Data()));
+        titles = ListTitles(dialog);
+        caption = Text(Window(dialog).GetControlWindow(Dialog::ID_SHOWHIDE));
+        state = Command(dialog, 2, 0);
+        visible = Command(dialog, 3, 0);
+        Command(dialog, 1, 3);  // hide
+        hiddenVisible = Command(dialog, 3, 0);
+        hiddenState = Command(dialog, 2, 0);
+        Command(dialog, 1, 2);  // show and raise
+        shownVisible = Command(dialog, 3, 0);
+        Cancel(dialog);
+    }});
+    EXPECT_TRUE(m_env.m_ranAllSteps);
+    EXPECT_FALSE(m_env.m_endedByDriver);
+    EXPECT_EQ(style, 0x86CE08C0u);
+    EXPECT_EQ(published, window);
+    EXPECT_EQ(titles, (std::vector<std::wstring>{L"Bank", L"Forum", L"Shop"}));
+    EXPECT_TRUE(caption == L"*" || caption == L"\u25CF");
+    EXPECT_EQ(state, 1);
+    EXPECT_NE(visible, 0);
+    EXPECT_EQ(hiddenVisible, 0);
+    EXPECT_EQ(hiddenState, 1);  // hidden, the database stays open
+    EXPECT_NE(shownVisible, 0);
+    EXPECT_TRUE(Logged(Message(L"info:", L"IDS_HVR_MSG_WINDOWHIDDENWHILEOPEN")));
+    EXPECT_TRUE(Logged(Message(L"info:", L"IDS_HVR_MSG_CLOSE")));
+}
+
+// Copy keys put the focused entry's field on the clipboard in both formats; keys without Ctrl
+// do nothing. When the database closes, our copy leaves the clipboard.
+TEST_F(PasswordManagerWindow, CopyKeysPutTheFieldOnTheClipboardAndTheCloseTakesItAway)
+{
+    const struct {
+        const char* name;
+        WORD key;
+        bool control;
+        const wchar_t* expected;  // on the clipboard afterwards
+        const wchar_t* message;
+    } rows[] = {
+        {"Ctrl+C copies the password", 'C', true, L"b4nk-secret", L"IDS_HVR_MSG_PASSWORDINTOCLIPBOARD"},
+        {"Ctrl+Insert copies the password", VK_INSERT, true, L"b4nk-secret", L"IDS_HVR_MSG_PASSWORDINTOCLIPBOARD"},
+        {"Ctrl+U copies the user name", 'U', true, L"anna", L"IDS_HVR_MSG_USERNAMEINTOCLIPBOARD"},
+        {"C alone does nothing", 'C', false, L"before", nullptr},
+        {"U alone does nothing", 'U', false, L"before", nullptr},
+        {"V alone does nothing", 'V', false, L"before", nullptr},
+        {"X alone does nothing", 'X', false, L"before", nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_env.m_ui.m_log.clear();
+        PutClipboard(L"before");
+        std::wstring wide, narrow;
+        std::vector<std::wstring> titles;
+        m_env.Run({[&](HWND dialog) {
+                       Focus(dialog, L"Bank");
+                       m_env.m_ui.m_log.clear();
+                       PressKey(dialog, row.key, row.control, false);
+                       wide = ClipboardText(CF_UNICODETEXT);
+                       narrow = ClipboardText(CF_TEXT);
+                       titles = ListTitles(dialog);
+                       Cancel(dialog);
+                   }});
+        EXPECT_TRUE(m_env.m_ranAllSteps);
+        EXPECT_EQ(wide, row.expected);
+        EXPECT_EQ(narrow, row.expected);
+        EXPECT_EQ(titles.size(), 3u);
+        if (row.message)
+            EXPECT_TRUE(Logged(Message(L"info:", row.message)));
+        else
+            EXPECT_FALSE(Logged(Message(L"info:", L"IDS_HVR_MSG_PASSWORDINTOCLIPBOARD")));
+        // ours is gone with the database; another program's text stays
+        EXPECT_EQ(ClipboardText(CF_UNICODETEXT), row.message ? L"<none>" : L"before");
+    }
+}
+
+// What the user copied after us is not ours to clear.
+TEST_F(PasswordManagerWindow, TheCloseLeavesTextCopiedAfterUs)
+{
+    m_env.Run({[&](HWND dialog) {
+        Focus(dialog, L"Bank");
+        PressKey(dialog, 'C', true, false);
+        PutClipboard(L"copied later");
+        Cancel(dialog);
+    }});
+    EXPECT_EQ(ClipboardText(CF_UNICODETEXT), L"copied later");
+}
+
+// Ctrl+V and Shift+Insert open the editor on a new entry whose password is the clipboard's
+// text; confirming it adds the entry and saves the file.
+TEST_F(PasswordManagerWindow, PasteKeysAddAnEntryWithTheClipboardText)
+{
+    const struct {
+        const char* name;
+        WORD key;
+        bool control, shift;
+    } rows[] = {{"Ctrl+V", 'V', true, false}, {"Shift+Insert", VK_INSERT, false, true}};
+    int round = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::wstring title = L"Pasted " + std::to_wstring(++round);
+        PutClipboard(L"from-clipboard");
+        std::wstring editorPassword;
+        m_env.Run({[&](HWND dialog) {
+                       Focus(dialog, L"Bank");
+                       // the editor's modal loop runs inside this handler: post, not send
+                       BYTE state[256] = {};
+                       GetKeyboardState(state);
+                       state[VK_CONTROL] = row.control ? 0x80 : 0;
+                       state[VK_SHIFT] = row.shift ? 0x80 : 0;
+                       SetKeyboardState(state);
+                       PostMessageW(Window(dialog).GetList().GetHandle(), WM_KEYDOWN, row.key, 1);
+                   },
+                   [&](HWND editor) {
+                       BYTE state[256] = {};
+                       GetKeyboardState(state);
+                       state[VK_CONTROL] = state[VK_SHIFT] = 0;
+                       SetKeyboardState(state);
+                       auto* dialog = dynamic_cast<CDlgHVREditEntry*>(Zuli::CWnd::FromHandle(editor));
+                       if (!dialog)
+                           return;
+                       HWND titleBox = dialog->GetControlWindow(CDlgHVREditEntry::ID_EDITID);
+                       HWND passwordBox = dialog->GetControlWindow(CDlgHVREditEntry::ID_PASSWORD);
+                       editorPassword = Text(passwordBox);
+                       SendMessageW(titleBox, WM_SETTEXT, 0, LPARAM(title.c_str()));
+                       PostMessageW(editor, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                   },
+                   [&](HWND dialog) { Cancel(dialog); }});
+        EXPECT_TRUE(m_env.m_ranAllSteps);
+        EXPECT_EQ(editorPassword, L"from-clipboard");
+        EXPECT_TRUE(Logged(Message(L"info:", L"IDS_HVR_MSG_PASSWORDFROMCLIPBOARD")));
+        std::vector<std::vector<std::wstring>> stored;
+        ASSERT_TRUE(m_env.ReadDatabase(stored));
+        bool found = false;
+        for (const auto& record : stored)
+            found = found || (record[0] == title && record[1] == L"from-clipboard");
+        EXPECT_TRUE(found);
+    }
+}
+
+// Delete asks; No saves the mark and removes nothing, Yes removes the entry.
+TEST_F(PasswordManagerWindow, DeleteMarksOnNoAndRemovesOnYes)
+{
+    const struct {
+        const char* name;
+        int yes;
+        size_t left;
+        const wchar_t* guiState;  // of "Forum" in the saved file
+    } rows[] = {{"No", 0, 3, L"1"}, {"Yes", 1, 2, nullptr}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(m_env.WriteDatabase({}));  // a fresh file with the three records of SetUp
+        m_env.m_ui.m_yes = row.yes;
+        m_env.m_ui.m_log.clear();
+        m_env.Run({[&](HWND dialog) {
+                       Focus(dialog, L"Forum");
+                       PressKey(dialog, VK_DELETE, false, false);
+                   },
+                   [&](HWND dialog) { Cancel(dialog); }});
+        EXPECT_TRUE(m_env.m_ranAllSteps);
+        EXPECT_TRUE(Logged(L"ask:Delete the entry \"Forum\"? It cannot be restored."));
+        std::vector<std::vector<std::wstring>> stored;
+        ASSERT_TRUE(m_env.ReadDatabase(stored));
+        EXPECT_EQ(stored.size(), row.left);
+        bool forum = false;
+        for (const auto& record : stored)
+            if (record[0] == L"Forum") {
+                forum = true;
+                EXPECT_EQ(record[2], row.guiState);
+            }
+        EXPECT_EQ(forum, row.guiState != nullptr);
+    }
+}
+
+// Minimising hides the window; with the timeout on, the message shows and timer 666 closes the
+// database and ends the run by itself; with it off, no message and the window stays open.
+TEST_F(PasswordManagerWindow, MinimisingHidesAndTheTimeoutClosesOnlyWhenEnabled)
+{
+    const struct {
+        const char* name;
+        DWORD enabled;
+        bool message;
+    } rows[] = {{"timeout on", 1, true}, {"timeout off", 0, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_env.SetSetting(L"MinimizeTimeoutEnabled", row.enabled);
+        m_env.SetSetting(L"MinimizeTimeout", 1000);
+        m_env.m_ui.m_log.clear();
+        LRESULT visible = -1, state = -1;
+        std::vector<Step> steps = {[&](HWND dialog) {
+            SendMessageW(dialog, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+            visible = Command(dialog, 3, 0);
+            state = Command(dialog, 2, 0);
+            if (!row.enabled) {
+                Command(dialog, 1, 2);
+            }
+        }};
+        if (!row.enabled)
+            steps.push_back([](HWND dialog) { Cancel(dialog); });
+        m_env.Run(steps);
+        EXPECT_TRUE(m_env.m_ranAllSteps);
+        EXPECT_FALSE(m_env.m_endedByDriver);
+        EXPECT_EQ(visible, 0);
+        EXPECT_EQ(state, 1);
+        EXPECT_EQ(Logged(Message(L"info:", L"IDS_HVR_MSG_WINDOWHIDDENWHILEOPEN")), row.message);
+        EXPECT_TRUE(Logged(Message(L"info:", L"IDS_HVR_MSG_CLOSE")));
+    }
+}
+
+// The system's suspend notice closes the database like Cancel.
+TEST_F(PasswordManagerWindow, SuspendClosesTheDatabase)
+{
+    m_env.Run({[&](HWND dialog) { SendMessageW(dialog, WM_POWERBROADCAST, PBT_APMSUSPEND, 0); }});
+    EXPECT_TRUE(m_env.m_ranAllSteps);
+    EXPECT_FALSE(m_env.m_endedByDriver);
+    EXPECT_TRUE(Logged(Message(L"info:", L"IDS_HVR_MSG_CLOSE")));
+}
+
+// DialogX and DialogY are written on close and restored at start, unless 0 or beyond the screen
+// less 50 pixels.
+TEST_F(PasswordManagerWindow, ThePositionIsSavedAndRestoredWithinTheScreen)
+{
+    const int screenX = GetSystemMetrics(SM_CXFULLSCREEN), screenY = GetSystemMetrics(SM_CYFULLSCREEN);
+    const struct {
+        const char* name;
+        DWORD x, y;
+        bool restored;
+    } rows[] = {
+        {"inside", 40, 30, true},
+        {"x is 0", 0, 30, false},
+        {"beyond the width", DWORD(screenX - 49), 30, false},
+        {"beyond the height", 40, DWORD(screenY - 49), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_env.SetSetting(L"DialogX", row.x);
+        m_env.SetSetting(L"DialogY", row.y);
+        RECT placed = {};
+        m_env.Run({[&](HWND dialog) {
+            GetWindowRect(dialog, &placed);
+            SetWindowPos(dialog, nullptr, 33, 44, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+            Cancel(dialog);
+        }});
+        EXPECT_EQ(placed.left == LONG(row.x) && placed.top == LONG(row.y), row.restored);
+        EXPECT_EQ(m_env.GetSetting(L"DialogX"), 33u);
+        EXPECT_EQ(m_env.GetSetting(L"DialogY"), 44u);
+    }
+}
+
+// The filter's first item lists all entries, its last one only those without category.
+TEST_F(PasswordManagerWindow, TheCategoryFilterListsAllOrThoseWithoutCategory)
+{
+    std::vector<std::wstring> items, none, all;
+    m_env.Run({[&](HWND dialog) {
+        HWND combo = Window(dialog).GetControlWindow(Dialog::ID_CATEGORY);
+        const int count = int(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            wchar_t item[64] = {};
+            SendMessageW(combo, CB_GETLBTEXT, WPARAM(i), LPARAM(item));
+            items.push_back(item);
+        }
+        SendMessageW(combo, CB_SETCURSEL, WPARAM(count - 1), 0);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE), LPARAM(combo));
+        none = ListTitles(dialog);
+        SendMessageW(combo, CB_SETCURSEL, 0, 0);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE), LPARAM(combo));
+        all = ListTitles(dialog);
+        Cancel(dialog);
+    }});
+    EXPECT_EQ(items, (std::vector<std::wstring>{L"(all categories)", L"Home", L"Money", L"(no category)"}));
+    EXPECT_EQ(none, (std::vector<std::wstring>{L"Forum"}));
+    EXPECT_EQ(all, (std::vector<std::wstring>{L"Bank", L"Forum", L"Shop"}));
+}
+
+// The popup menu disables the copy and go-online items whose field the focused entry lacks.
+TEST_F(PasswordManagerWindow, TheContextMenuDisablesItemsOfEmptyFields)
+{
+    const struct {
+        const char* name;
+        const wchar_t* title;
+        bool password, user, online;  // enabled
+    } rows[] = {{"all fields", L"Bank", true, true, true}, {"no user name, no address", L"Forum", true, false, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<UINT> states;
+        m_env.Run({[&](HWND dialog) {
+                       Focus(dialog, row.title);
+                       HWND list = Window(dialog).GetList().GetHandle();
+                       PostMessageW(dialog, WM_CONTEXTMENU, WPARAM(list), MAKELPARAM(10, 10));
+                   },
+                   [&](HWND) {
+                       // the menu's own loop runs this step
+                       HWND popup = FindWindowW(L"#32768", nullptr);
+                       HMENU menu = popup ? HMENU(SendMessageW(popup, MN_GETHMENU, 0, 0)) : nullptr;
+                       for (int item : {Dialog::ITEM_COPYPASSWORD, Dialog::ITEM_COPYUSERNAME, Dialog::ITEM_GOONLINE,
+                                        Dialog::ITEM_SORTNAMES})
+                           states.push_back(menu ? GetMenuState(menu, UINT(item + Dialog::MENU_ID_OFFSET), MF_BYCOMMAND)
+                                                 : UINT(-1));
+                       EndMenu();
+                   },
+                   [&](HWND dialog) { Cancel(dialog); }});
+        EXPECT_TRUE(m_env.m_ranAllSteps);
+        ASSERT_EQ(states.size(), 4u);
+        EXPECT_EQ((states[0] & MF_GRAYED) == 0, row.password);
+        EXPECT_EQ((states[1] & MF_GRAYED) == 0, row.user);
+        EXPECT_EQ((states[2] & MF_GRAYED) == 0, row.online);
+        EXPECT_NE(states[3] & MF_CHECKED, 0u);  // sorted by names
+    }
+}
+
+// While another program holds the clipboard, a copy says that nothing was copied instead of
+// claiming success.
+TEST_F(PasswordManagerWindow, ACopyThatFindsTheClipboardBusySaysSo)
+{
+    HANDLE opened = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    struct CHolder {
+        HANDLE opened, release;
+    } holder = {opened, release};
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](void* data) -> DWORD {
+            auto* h = static_cast<CHolder*>(data);
+            // a window of its own owns the clipboard, as another program's would
+            HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+            const BOOL open = OpenClipboard(owner);
+            SetEvent(h->opened);
+            WaitForSingleObject(h->release, 20000);
+            if (open)
+                CloseClipboard();
+            DestroyWindow(owner);
+            return 0;
+        },
+        &holder, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    WaitForSingleObject(opened, 5000);
+    m_env.Run({[&](HWND dialog) {
+        Focus(dialog, L"Bank");
+        PressKey(dialog, 'C', true, false);
+        SetEvent(release);
+        Cancel(dialog);
+    }});
+    WaitForSingleObject(thread, 20000);
+    CloseHandle(thread);
+    CloseHandle(opened);
+    CloseHandle(release);
+    EXPECT_TRUE(Logged(Message(L"warning:", L"IDS_HVR_ERR_CLIPBOARD")));
+    EXPECT_FALSE(Logged(Message(L"info:", L"IDS_HVR_MSG_PASSWORDINTOCLIPBOARD")));
+}
+
+// The resident process stores a captured form while the window is open; the next command reads
+// the file first, so its save keeps the captured record.
+TEST_F(PasswordManagerWindow, ACommandAfterAnotherWriterReadsTheFileFirst)
+{
+    PutClipboard(L"pasted-pw");
+    m_env.Run({[&](HWND dialog) {
+                   CScriptedUI quiet;
+                   CTestManager resident(m_env.m_host);
+                   CPassword password = Typed(CWindowTestEnv::PASSWORD);
+                   if (resident.Open(quiet, password, 1) == RESULT_SUCCESS) {
+                       CWindowTestEnv::AddRecord(resident.GetDatabaseTree(),
+                                                 {L"Captured", L"carl", L"c4ptured", L"", L""});
+                       (void)resident.Close(quiet, 1);
+                   }
+                   Focus(dialog, L"Bank");
+                   BYTE state[256] = {};
+                   GetKeyboardState(state);
+                   state[VK_CONTROL] = 0x80;
+                   SetKeyboardState(state);
+                   PostMessageW(Window(dialog).GetList().GetHandle(), WM_KEYDOWN, 'V', 1);
+               },
+               [&](HWND editor) {
+                   BYTE state[256] = {};
+                   GetKeyboardState(state);
+                   state[VK_CONTROL] = 0;
+                   SetKeyboardState(state);
+                   auto* dialog = dynamic_cast<CDlgHVREditEntry*>(Zuli::CWnd::FromHandle(editor));
+                   if (!dialog)
+                       return;
+                   SendMessageW(dialog->GetControlWindow(CDlgHVREditEntry::ID_EDITID), WM_SETTEXT, 0, LPARAM(L"Typed"));
+                   PostMessageW(editor, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+               },
+               [&](HWND dialog) { Cancel(dialog); }});
+    EXPECT_TRUE(m_env.m_ranAllSteps);
+    std::vector<std::vector<std::wstring>> stored;
+    ASSERT_TRUE(m_env.ReadDatabase(stored));
+    std::vector<std::wstring> titles;
+    for (const auto& record : stored)
+        titles.push_back(record[0]);
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, (std::vector<std::wstring>{L"Bank", L"Captured", L"Forum", L"Shop", L"Typed"}));
+}
