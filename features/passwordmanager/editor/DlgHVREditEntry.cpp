@@ -6,6 +6,7 @@
 #include "core/system/WindowsVersion.h"
 #include "crypto/keys/Password.h"
 #include "features/passwordmanager/editor/FitText.h"
+#include "features/passwordmanager/editor/OwnerScope.h"
 #include "features/passwordmanager/records/EntryUrl.h"
 #include "features/passwordmanager/records/PasswordDatabase.h"
 #include "product/ui/UI.h"
@@ -37,23 +38,6 @@ const NamedControl kControls[] = {
     {L"CtrlEditURL", CDlgHVREditEntry::ID_URL},
     {L"CtrlEditUsername", CDlgHVREditEntry::ID_USERNAME},
     {L"CtrlCheckAutofillPassword", CDlgHVREditEntry::ID_AUTOFILL},
-};
-
-// The owner's UI service parents its dialogs on the editor while one of them is asked, so that
-// the editor is disabled under it; the owner's window comes back afterwards.
-class COwnerScope {
-public:
-    COwnerScope(CUI& ui, HWND window) : m_ui(ui), m_previous(ui.GetContext().m_owner)
-    {
-        ui.GetContext().m_owner = window;
-    }
-    ~COwnerScope() { m_ui.GetContext().m_owner = m_previous; }
-    COwnerScope(const COwnerScope&) = delete;
-    COwnerScope& operator=(const COwnerScope&) = delete;
-
-private:
-    CUI& m_ui;
-    HWND m_previous;
 };
 
 // The record cells the text fields show, in the order they are stored.

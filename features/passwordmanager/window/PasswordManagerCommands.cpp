@@ -4,6 +4,7 @@
 #include "core/base/Result.h"
 #include "core/placeholders/Placeholder.h"
 #include "core/placeholders/TagMap.h"
+#include "features/passwordmanager/editor/OwnerScope.h"
 #include "features/passwordmanager/records/EntryUrl.h"
 #include "product/ui/UI.h"
 #include "ui/window/Menu.h"
@@ -18,22 +19,6 @@ namespace {
 bool IsWrongPassword(int result) { return result == 300 || result == 711; }
 
 bool KeyDown(int key) { return GetKeyState(key) < 0; }
-
-// The dialogs of the window's UI service belong to another owner for a while.
-class COwnerScope {
-public:
-    COwnerScope(CUI& ui, HWND owner) : m_ui(ui), m_previous(ui.GetContext().m_owner)
-    {
-        ui.GetContext().m_owner = owner;
-    }
-    ~COwnerScope() { m_ui.GetContext().m_owner = m_previous; }
-    COwnerScope(const COwnerScope&) = delete;
-    COwnerScope& operator=(const COwnerScope&) = delete;
-
-private:
-    CUI& m_ui;
-    HWND m_previous;
-};
 
 } // namespace
 
@@ -193,11 +178,8 @@ void CPasswordManagerDlg::CopyField(uint16_t field, const wchar_t* messageKey, c
     if (m_busy || GetState() != PWM_STATE_OPEN)
         return;
     CBusyScope busy(*this);
-    // The record is read before the touch re-sorts the list under the focus.
     CVariant record;
-    const bool found = TakeFocusedRecord(record);
-    TouchFocusedEntry();
-    if (!found) {
+    if (!TakeAndTouchFocusedRecord(record)) {
         (void)m_ui.ShowInformation(m_ui.LoadString(L"IDS_HVR_ERR_NOENTRYSELECTED"), L"", 0);
     } else {
         TStrW text = CPasswordEntry(record).GetString(field, L"");
@@ -209,6 +191,14 @@ void CPasswordManagerDlg::CopyField(uint16_t field, const wchar_t* messageKey, c
         }
     }
     ::SetFocus(m_list.GetHandle());
+}
+
+bool CPasswordManagerDlg::TakeAndTouchFocusedRecord(CVariant& record)
+{
+    // Read before the touch re-sorts the list under the focus.
+    const bool found = TakeFocusedRecord(record);
+    TouchFocusedEntry();
+    return found;
 }
 
 void CPasswordManagerDlg::OnHvrCopyclipboardPassword()
@@ -227,9 +217,7 @@ void CPasswordManagerDlg::OnButtonGoonline()
         return;
     CBusyScope busy(*this);
     CVariant record;
-    const bool found = TakeFocusedRecord(record);
-    TouchFocusedEntry();
-    if (found) {
+    if (TakeAndTouchFocusedRecord(record)) {
         CPasswordEntry entry(record);
         if (OpenEntryUrl(entry) == RESULT_PARAMETER_INVALID)
             (void)m_ui.ShowWarning(m_ui.LoadString(L"IDS_HVR_ERR_URLREFUSED"), L"", 0);

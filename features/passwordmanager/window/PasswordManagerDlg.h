@@ -151,6 +151,8 @@ private:
     // The focused entry's record, copied before anything re-sorts the list: the commands act
     // on it whatever row it moves to. False when no row has the focus.
     bool TakeFocusedRecord(CVariant& record);
+    // TakeFocusedRecord, then TouchFocusedEntry.
+    bool TakeAndTouchFocusedRecord(CVariant& record);
     // The row that shows exactly this record, or -1.
     int RowOfRecord(const CVariant& record);
     int ReloadDatabase();

@@ -54,18 +54,22 @@ void Focus(HWND dialog, const wchar_t* title)
     Window(dialog).GetList().SelectByName(title);
 }
 
-// A key pressed on the list, with Ctrl and Shift as given: the list tells its window.
-void PressKey(HWND dialog, WORD key, bool control, bool shift)
+// Ctrl and Shift held or not, as the thread's key state tells the window.
+void SetModifiers(bool control, bool shift)
 {
     BYTE state[256] = {};
     GetKeyboardState(state);
     state[VK_CONTROL] = control ? 0x80 : 0;
     state[VK_SHIFT] = shift ? 0x80 : 0;
     SetKeyboardState(state);
+}
+
+// A key pressed on the list, with Ctrl and Shift as given: the list tells its window.
+void PressKey(HWND dialog, WORD key, bool control, bool shift)
+{
+    SetModifiers(control, shift);
     SendMessageW(Window(dialog).GetList().GetHandle(), WM_KEYDOWN, key, 1);
-    state[VK_CONTROL] = 0;
-    state[VK_SHIFT] = 0;
-    SetKeyboardState(state);
+    SetModifiers(false, false);
 }
 
 LRESULT Command(HWND dialog, int type, int kind)
@@ -102,6 +106,25 @@ void PutClipboard(const wchar_t* text)
 {
     CSecretClipboard other;  // what another program put there
     ASSERT_EQ(other.Put(text), RESULT_SUCCESS);
+}
+
+struct CClipboardHolder {
+    HANDLE opened, release;
+};
+
+// Another program's thread that holds the clipboard open until it is released.
+DWORD WINAPI HoldClipboard(void* data)
+{
+    auto* holder = static_cast<CClipboardHolder*>(data);
+    // a window of its own owns the clipboard, as another program's would
+    HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    const BOOL open = OpenClipboard(owner);
+    SetEvent(holder->opened);
+    WaitForSingleObject(holder->release, 20000);
+    if (open)
+        CloseClipboard();
+    DestroyWindow(owner);
+    return 0;
 }
 
 class PasswordManagerWindow : public ::testing::Test {
@@ -236,18 +259,11 @@ TEST_F(PasswordManagerWindow, PasteKeysAddAnEntryWithTheClipboardText)
         m_env.Run({[&](HWND dialog) {
                        Focus(dialog, L"Bank");
                        // the editor's modal loop runs inside this handler: post, not send
-                       BYTE state[256] = {};
-                       GetKeyboardState(state);
-                       state[VK_CONTROL] = row.control ? 0x80 : 0;
-                       state[VK_SHIFT] = row.shift ? 0x80 : 0;
-                       SetKeyboardState(state);
+                       SetModifiers(row.control, row.shift);
                        PostMessageW(Window(dialog).GetList().GetHandle(), WM_KEYDOWN, row.key, 1);
                    },
                    [&](HWND editor) {
-                       BYTE state[256] = {};
-                       GetKeyboardState(state);
-                       state[VK_CONTROL] = state[VK_SHIFT] = 0;
-                       SetKeyboardState(state);
+                       SetModifiers(false, false);
                        auto* dialog = dynamic_cast<CDlgHVREditEntry*>(Zuli::CWnd::FromHandle(editor));
                        if (!dialog)
                            return;
@@ -446,24 +462,8 @@ TEST_F(PasswordManagerWindow, ACopyThatFindsTheClipboardBusySaysSo)
 {
     HANDLE opened = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    struct CHolder {
-        HANDLE opened, release;
-    } holder = {opened, release};
-    HANDLE thread = CreateThread(
-        nullptr, 0,
-        [](void* data) -> DWORD {
-            auto* h = static_cast<CHolder*>(data);
-            // a window of its own owns the clipboard, as another program's would
-            HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-            const BOOL open = OpenClipboard(owner);
-            SetEvent(h->opened);
-            WaitForSingleObject(h->release, 20000);
-            if (open)
-                CloseClipboard();
-            DestroyWindow(owner);
-            return 0;
-        },
-        &holder, 0, nullptr);
+    CClipboardHolder holder = {opened, release};
+    HANDLE thread = CreateThread(nullptr, 0, HoldClipboard, &holder, 0, nullptr);
     ASSERT_NE(thread, nullptr);
     WaitForSingleObject(opened, 5000);
     m_env.Run({[&](HWND dialog) {
@@ -495,17 +495,11 @@ TEST_F(PasswordManagerWindow, ACommandAfterAnotherWriterReadsTheFileFirst)
                        (void)resident.Close(quiet, 1);
                    }
                    Focus(dialog, L"Bank");
-                   BYTE state[256] = {};
-                   GetKeyboardState(state);
-                   state[VK_CONTROL] = 0x80;
-                   SetKeyboardState(state);
+                   SetModifiers(true, false);
                    PostMessageW(Window(dialog).GetList().GetHandle(), WM_KEYDOWN, 'V', 1);
                },
                [&](HWND editor) {
-                   BYTE state[256] = {};
-                   GetKeyboardState(state);
-                   state[VK_CONTROL] = 0;
-                   SetKeyboardState(state);
+                   SetModifiers(false, false);
                    auto* dialog = dynamic_cast<CDlgHVREditEntry*>(Zuli::CWnd::FromHandle(editor));
                    if (!dialog)
                        return;
