@@ -263,6 +263,15 @@ int CPasswordManager::Close(CUI& ui, int quiet)
     return RESULT_SUCCESS;
 }
 
+void CPasswordManager::Discard()
+{
+    if (m_state != PWM_STATE_OPEN)
+        return;
+    CloseFile();
+    m_database.Reset();
+    SetState(PWM_STATE_CLOSED);
+}
+
 int CPasswordManager::ChangePassword(CUI& ui)
 {
     if (m_state != PWM_STATE_OPEN)

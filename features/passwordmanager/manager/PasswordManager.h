@@ -81,6 +81,9 @@ public:
     // When DatabaseFile is empty and the predecessor's settings name an existing database,
     // copies it into the user's data folder and points DatabaseFile at the copy.
     void ImportPredecessorDatabase(CUI& ui);
+    // Closes without writing: the records in memory no longer match the file (reading it again
+    // failed), and writing them would overwrite what another instance saved. Nothing while busy.
+    void Discard();
 
     void SetLastChangedTitle(const wchar_t* title) override { m_lastChangedTitle = title; }
     TStrW GetLastChangedTitle() const override { return m_lastChangedTitle; }

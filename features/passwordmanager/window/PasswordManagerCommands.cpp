@@ -16,7 +16,7 @@ namespace PasswordManager {
 
 namespace {
 
-bool IsWrongPassword(int result) { return result == 300 || result == 711; }
+bool IsWrongPassword(int result) { return result == RESULT_CHECKSUM_ERROR || result == RESULT_ENCRYPTION_PASSWORD; }
 
 bool KeyDown(int key) { return GetKeyState(key) < 0; }
 
@@ -92,7 +92,7 @@ int CPasswordManagerDlg::ReloadDatabase()
     // The records in memory no longer match the file: the window closes with the database,
     // without writing them over it.
     m_reloadPending = 0;
-    (void)Close(m_ui, 1);
+    Discard();
     SaveWindowPosition();
     EndWindow();
     return result;
