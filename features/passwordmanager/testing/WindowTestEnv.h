@@ -23,6 +23,13 @@ public:
         return RESULT_SUCCESS;
     }
     int AskUseBadPassword(const CPassword&) override { return 0; }
+    int GetNewPasswordDlg(const wchar_t* text, CPassword& password, IPasswordPolicy* policy,
+                          const CNewPasswordOptions& options) override
+    {
+        m_newPasswordOwners.push_back(GetContext().m_owner);
+        return CScriptedUI::GetNewPasswordDlg(text, password, policy, options);
+    }
+    std::vector<HWND> m_newPasswordOwners;  // the owner window of each new-password dialog
 };
 
 struct CTestRecord {

@@ -3,6 +3,7 @@
 // window or its list, sent from a timer of the test's thread; the password prompt and the
 // messages come from a scripted UI service.
 #include "features/passwordmanager/window/PasswordManagerDlg.h"
+#include "core/ipc/IPCStation.h"
 #include "core/system/MemoryMapping.h"
 #include "features/passwordmanager/editor/DlgHVREditEntry.h"
 #include "features/passwordmanager/testing/WindowTestEnv.h"
@@ -543,5 +544,65 @@ TEST_F(PasswordManagerWindow, AFileThatNoLongerReadsIsLeftAsItIs)
     CPassword password = Typed(fresh);
     ASSERT_EQ(reader.Open(quiet, password, 1), RESULT_SUCCESS);
     EXPECT_EQ(reader.GetDatabaseTree().GetRecordCount(), 3);
+    EXPECT_EQ(reader.Close(quiet, 1), RESULT_SUCCESS);
+}
+
+namespace {
+
+// The feature as the window sees it: its station, on which a panel of another process asks.
+class CStationFeature : public IFeatureHost {
+public:
+    IIPCStation* GetIPCStation() override { return &m_station; }
+    int ShowHelpTopic(CUIHost*, const wchar_t*) override { return 0; }
+    CIPCStation m_station;
+};
+
+} // namespace
+
+// A peer on the feature's station asks whether a window is open (user message 1) and asks it to
+// change the password (user message 2, once): the window takes the request, runs the change on
+// its named timer and gives the dialogs the asker's window as owner.
+TEST_F(PasswordManagerWindow, TheFeatureStationsUserMessagesAskAndChangeThePassword)
+{
+    CStationFeature feature;
+    ASSERT_EQ(feature.m_station.Create(L"T.PasswordManager"), RESULT_SUCCESS);
+    m_env.m_ui.SetFeature(&feature);
+    CIPCStation panel;
+    ASSERT_EQ(panel.Create(L"T.PasswordManager"), RESULT_SUCCESS);
+    HWND asker = CreateWindowExW(0, L"STATIC", L"asker", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    int32_t openA = 0, openB = 0, changeA = 0, changeB = int32_t(WindowToWire(asker)), againA = 0, againB = 0;
+    HWND owner = nullptr;
+    m_env.m_ui.m_passwords = {CWindowTestEnv::PASSWORD};
+    m_env.m_ui.m_newPasswords = {L"N3w-pa55word!"};
+    std::vector<Step> steps = {
+        [&](HWND) {
+            // the window's password prompt took the first scripted password; the change asks again
+            m_env.m_ui.m_passwords = {CWindowTestEnv::PASSWORD};
+            panel.BroadcastUserMessage(Dialog::USERMSG_ISWINDOWOPEN, openA, openB, false, false);
+            panel.BroadcastUserMessage(Dialog::USERMSG_CHANGEPASSWORD, changeA, changeB, false, false);
+            // taken over already: a second asker finds A set and nothing more happens
+            againA = 1;
+            panel.BroadcastUserMessage(Dialog::USERMSG_CHANGEPASSWORD, againA, againB, false, false);
+        },
+        // the change runs on the window's own timer, which a tick of the driver may precede
+        [](HWND) {}, [](HWND) {},
+        [&](HWND dialog) {
+            owner = Window(dialog).GetChangePasswordOwner();
+            Cancel(dialog);
+        }};
+    TestWindows::CModalDriver driver(std::move(steps));
+    (void)CPasswordManagerDlg::Run(m_env.m_ui, m_env.m_host);
+    EXPECT_TRUE(driver.RanAllSteps());
+    EXPECT_EQ(openA, 1);
+    EXPECT_EQ(changeA, 1);
+    EXPECT_EQ(owner, asker);
+    ASSERT_EQ(m_env.m_ui.m_newPasswordOwners.size(), 1u);
+    EXPECT_EQ(m_env.m_ui.m_newPasswordOwners[0], asker);
+    DestroyWindow(asker);
+    m_env.m_ui.SetFeature(static_cast<IFeatureHost*>(nullptr));
+    CScriptedUI quiet;
+    CTestManager reader(m_env.m_host);
+    CPassword password = Typed(L"N3w-pa55word!");
+    EXPECT_EQ(reader.Open(quiet, password, 1), RESULT_SUCCESS);
     EXPECT_EQ(reader.Close(quiet, 1), RESULT_SUCCESS);
 }
