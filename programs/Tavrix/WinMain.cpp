@@ -3,6 +3,7 @@
 // feature's process. The exit code is 1 when the run succeeded and 0 otherwise.
 #include "features/antispyware/FeatureAntiSpyware.h"
 #include "features/passwordmanager/feature/FeaturePasswordManager.h"
+#include "features/passwordmanager/window/PasswordManagerWindowRunner.h"
 #include "features/safe/feature/FeatureSafe.h"
 #include "features/shredder/EngineShredder.h"
 #include "features/shredder/feature/FeatureShredder.h"
@@ -44,5 +45,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     // the UI service's password pages and dialogs live in the password library
     InstallPasswordService();
     InstallKeyDeviceService();
+    // the password manager's process shows its window, which lives above the feature
+    PasswordManager::InstallPasswordManagerWindow();
     return RunProductEntry(instance, s_application);
 }

@@ -3,7 +3,9 @@
 #include "features/passwordmanager/feature/FeaturePasswordManager.h"
 #include "core/files/Path.h"
 #include "core/ipc/ProductStation.h"
+#include "core/ipc/IPCStationEvents.h"
 #include "core/resources/ResourceProvider.h"
+#include "features/passwordmanager/config/ConfigPanelPasswordManager.h"
 #include "features/passwordmanager/feature/PasswordManagerWindowSeam.h"
 #include "features/passwordmanager/feature/PeerDatabaseAccess.h"
 #include "features/passwordmanager/formfill/PasswordAutoFill.h"
@@ -29,6 +31,17 @@ TStrW OwnProgramPath()
 
 } // namespace
 
+// The page's calls to the running password manager, answered by the feature.
+class CFeaturePasswordManager::CPanelRemote : public CConfigPanelPasswordManager::IRemote {
+public:
+    explicit CPanelRemote(CFeaturePasswordManager& feature) : m_feature(feature) {}
+    void RequestChangePassword(CUI& ui) override { m_feature.RequestChangePassword(ui); }
+    void NotifyConfigChanged() override { m_feature.NotifyConfigChanged(); }
+
+private:
+    CFeaturePasswordManager& m_feature;
+};
+
 CFeaturePasswordManager::CFeaturePasswordManager() = default;
 
 CFeaturePasswordManager::~CFeaturePasswordManager()
@@ -36,6 +49,8 @@ CFeaturePasswordManager::~CFeaturePasswordManager()
     // the methods leave the station before the objects they name go
     if (m_peers)
         m_peers->Unregister();
+    m_panel.reset();
+    m_panelRemote.reset();
     m_autoFill.reset();
     m_access.reset();
     m_peers.reset();
@@ -76,6 +91,51 @@ int CFeaturePasswordManager::GetAdditionalFiles(TArray<TStrW>& targets, TArray<T
         sources.Add(folder + file);
     }
     return RESULT_SUCCESS;
+}
+
+int CFeaturePasswordManager::GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>& panels)
+{
+    CPasswordManager* manager = GetPasswordManager();
+    if (!manager)
+        return RESULT_ERROR;
+    if (!m_panel) {
+        m_panelRemote.reset(new CPanelRemote(*this));
+        m_panel.reset(new CConfigPanelPasswordManager());
+        m_panel->SetRemote(m_panelRemote.get());
+    }
+    m_panel->Bind(GetProduct()->GetConfig());
+    m_panel->SetPasswordManager(manager);
+    panels.Add(m_panel.get());
+    return RESULT_SUCCESS;
+}
+
+void CFeaturePasswordManager::RequestChangePassword(CUI& ui)
+{
+    if (!IsWindowOpen()) {
+        ui.ErrorDlg(ui.LoadString(L"IDS_HVR_CONFIGPANEL_CHANGEPASSWORD_LABEL"), 0);
+        return;
+    }
+    int32_t taken = 0;
+    int32_t owner = int32_t(WindowToWire(ui.GetContext().m_owner));
+    // the first window to take it sets the first word; the others leave it be
+    GetIPCStation()->BroadcastUserMessage(2, taken, owner, true, false);
+}
+
+void CFeaturePasswordManager::NotifyConfigChanged()
+{
+    OnPeerConfigChanged();
+    if (CPasswordManagerPeers* peers = MakePeers())
+        peers->SendConfigChanged();
+}
+
+CPasswordManagerPeers* CFeaturePasswordManager::MakePeers()
+{
+    CPasswordManager* manager = GetPasswordManager();
+    if (!m_peers && manager) {
+        m_peers.reset(new CPasswordManagerPeers(*manager, GetProductStation(), OwnProgramPath()));
+        m_peers->SetEvents(this);
+    }
+    return m_peers.get();
 }
 
 CPasswordManager* CFeaturePasswordManager::GetPasswordManager()
@@ -181,12 +241,8 @@ void CFeaturePasswordManager::OnTimer()
 void CFeaturePasswordManager::StartResidentServices(int withFormFill)
 {
     CPasswordManager* manager = GetPasswordManager();
-    if (!manager)
+    if (!manager || !MakePeers())
         return;
-    if (!m_peers) {
-        m_peers.reset(new CPasswordManagerPeers(*manager, GetProductStation(), OwnProgramPath()));
-        m_peers->SetEvents(this);
-    }
     m_peers->Register();
     if (m_autoFill || !withFormFill || !manager->GetConfigItems().m_bAutoFillEnabled.ReadEffective())
         return;

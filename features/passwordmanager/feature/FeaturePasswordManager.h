@@ -10,6 +10,7 @@
 namespace Velmorak {
 
 namespace PasswordManager {
+class CConfigPanelPasswordManager;
 class CPasswordAutoFill;
 class CPasswordManager;
 class CPeerDatabaseAccess;
@@ -28,6 +29,8 @@ public:
     TStrW GetName(int kind) override;
     int GetHelpTopics(CHelpTopic& topic, TArray<TStrW>& files) override;
     int GetAdditionalFiles(TArray<TStrW>& targets, TArray<TStrW>& sources) override;
+    // The password manager's page, bound to the product's configuration.
+    int GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>& panels) override;
     // The predecessor's database taken over, then the window.
     int ShowMainUI() override;
     int AddTrayMenuItems(CEZMenuItemArray& items) override;
@@ -51,6 +54,11 @@ public:
     void StopAutoFill();
     // True when a password manager window answers that it is open.
     bool IsWindowOpen();
+    // The open window of any process changes the database password, its dialogs owned by the
+    // caller's window; without one the caller's UI says so.
+    void RequestChangePassword(CUI& ui);
+    // The settings apply to this process's form fill and go to the other instances.
+    void NotifyConfigChanged();
     // "IDI_HVR_OPENED" while a window is open, else "IDI_HVR_CLOSED".
     const wchar_t* GetStateIconName();
     PasswordManager::CPasswordManager* GetPasswordManager();
@@ -64,7 +72,10 @@ public:
     void OnPeerConfigChanged() override;
 
 private:
+    class CPanelRemote;
     static void RequestOpen(void* self);
+    // The methods' object, made (not registered) on first use.
+    PasswordManager::CPasswordManagerPeers* MakePeers();
     TStrW GetProgramFolder();
     HICON LoadStateIcon(bool large);
 
@@ -74,6 +85,8 @@ private:
     std::unique_ptr<PasswordManager::CPasswordManagerPeers> m_peers;
     std::unique_ptr<PasswordManager::CPeerDatabaseAccess> m_access;
     std::unique_ptr<PasswordManager::CPasswordAutoFill> m_autoFill;
+    std::unique_ptr<CPanelRemote> m_panelRemote;
+    std::unique_ptr<PasswordManager::CConfigPanelPasswordManager> m_panel;
     TStrW m_programFolder;
 };
 

@@ -130,6 +130,60 @@ TEST_F(FeaturePasswordManager, MainUIRunsTheInstalledWindow)
     SetPasswordManagerWindowRunner(nullptr);
 }
 
+namespace {
+
+// An open window that takes the change of password and remembers whose it is.
+class CChangingWindow : public COpenWindow {
+public:
+    int OnUserMessage(IIPCStation* station, HWND peer, uint32_t type, int32_t* a, int32_t* b) override
+    {
+        if (type == 2 && *a == 0) {
+            m_owners.push_back(WindowFromWire(uint32_t(*b)));
+            *a = 1;
+        }
+        return COpenWindow::OnUserMessage(station, peer, type, a, b);
+    }
+    std::vector<HWND> m_owners;
+};
+
+class CErrorRecordingUI : public CUI {
+public:
+    void ErrorDlg(const wchar_t* message, int code) override
+    {
+        m_errors.push_back(std::wstring(message ? message : L"") + L":" + std::to_wstring(code));
+    }
+    std::vector<std::wstring> m_errors;
+};
+
+} // namespace
+
+// The configuration dialog gets the password manager's page, one object however often it asks;
+// the page's change of password goes to an open window with the page's window as owner, and
+// without a window the page's UI says so.
+TEST_F(FeaturePasswordManager, ConfigurationPageAndItsChangeOfPassword)
+{
+    TArray<IConfigPanel*, IConfigPanel*> panels, again;
+    ASSERT_EQ(m_feature->GetConfigPanels(panels), RESULT_SUCCESS);
+    ASSERT_EQ(m_feature->GetConfigPanels(again), RESULT_SUCCESS);
+    ASSERT_EQ(panels.GetCount(), 1);
+    ASSERT_EQ(again.GetCount(), 1);
+    EXPECT_EQ(panels[0], again[0]);
+
+    CErrorRecordingUI ui;
+    HWND asker = CreateWindowExW(0, L"STATIC", L"asker", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ui.GetContext().m_owner = asker;
+    m_feature->RequestChangePassword(ui);
+    EXPECT_EQ(ui.m_errors, std::vector<std::wstring>{std::wstring(ui.LoadString(L"IDS_HVR_CONFIGPANEL_CHANGEPASSWORD_LABEL")) + L":0"});
+
+    CChangingWindow window;
+    m_feature->GetIPCStation()->AddHandler(&window);
+    m_feature->RequestChangePassword(ui);
+    m_feature->GetIPCStation()->RemoveHandler(&window);
+    EXPECT_EQ(window.m_owners, std::vector<HWND>{asker});
+    EXPECT_EQ(ui.m_errors.size(), 1u);
+    DestroyWindow(asker);
+}
+
 // In the resident run mode the start publishes the station methods and runs the form fill,
 // which starts its agent; the quit ends that agent. Other run modes do neither.
 TEST_F(FeaturePasswordManager, ResidentStartRunsTheFormFillAndQuitEndsIt)

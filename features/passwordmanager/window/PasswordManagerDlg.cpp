@@ -95,9 +95,14 @@ CPasswordManagerDlg::~CPasswordManagerDlg()
 
 int CPasswordManagerDlg::Run(CUI& ui, IPasswordManagerHost& host)
 {
-    const HWND previousOwner = ui.GetContext().m_owner;
     CPasswordManagerDlg dialog(ui, host);
-    (void)dialog.DoModal(nullptr);  // the window reports its own failures; the run ends either way
+    return Run(ui, dialog);
+}
+
+int CPasswordManagerDlg::Run(CUI& ui, CPasswordManagerDlg& window)
+{
+    const HWND previousOwner = ui.GetContext().m_owner;
+    (void)window.DoModal(nullptr);  // the window reports its own failures; the run ends either way
     ui.GetContext().m_owner = previousOwner;
     return RESULT_SUCCESS;
 }

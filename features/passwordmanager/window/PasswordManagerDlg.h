@@ -117,6 +117,8 @@ public:
 
     // The window's run as the feature's main step: modal until the database closes.
     static int Run(CUI& ui, IPasswordManagerHost& host);
+    // The same run of a window made by the caller (one that adds to this window).
+    static int Run(CUI& ui, CPasswordManagerDlg& window);
 
 protected:
     void OnBeforeBuild() override;
