@@ -236,8 +236,9 @@ TEST_F(TavrixPasswordManagerProcess, ShowsTheWindowAndTakesAChangeOfPasswordFrom
     feature->RequestChangePassword(ui);
     HWND prompt = nullptr;
     EXPECT_TRUE(PumpUntil([&] { return (prompt = FindOtherDialog(program.Id(), window)) != nullptr; }, 30000));
-    if (prompt)
+    if (prompt) {
         EXPECT_EQ(GetWindow(prompt, GW_OWNER), asker) << "the asker's window owns the window's dialogs";
+    }
     EXPECT_GE(AnswerMessages(program.Id(), window), 1);
 
     PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
