@@ -9,10 +9,12 @@
 #include "features/passwordmanager/testing/PasswordManagerFixture.h"
 #include "product/framework/XMLProduct.h"
 #include "product/testing/RunnerFolder.h"
+#include "programs/Tavrix/ProcessDialogs.h"
 #include <gtest/gtest.h>
 
 using namespace Velmorak;
 using namespace Velmorak::PasswordManager;
+using namespace Velmorak::TavrixTests;
 
 namespace {
 
@@ -34,70 +36,6 @@ public:
 private:
     CConfig& m_config;
 };
-
-// The visible dialogue of the process that is not the window (or any, for null).
-HWND FindOtherDialog(DWORD process, HWND window)
-{
-    struct CSearch {
-        DWORD process;
-        HWND window;
-        HWND found;
-    } search = {process, window, nullptr};
-    EnumWindows(
-        [](HWND candidate, LPARAM data) WINAPI -> BOOL {
-            auto* s = reinterpret_cast<CSearch*>(data);
-            wchar_t name[16] = {};
-            GetClassNameW(candidate, name, 16);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(candidate, &owner);
-            if (owner == s->process && candidate != s->window && lstrcmpW(name, L"#32770") == 0 &&
-                IsWindowVisible(candidate)) {
-                s->found = candidate;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-// Types the password into the first visible edit box of the page and confirms it.
-void AnswerPassword(HWND page, const wchar_t* password)
-{
-    HWND edit = nullptr;
-    EnumChildWindows(
-        page,
-        [](HWND child, LPARAM found) WINAPI -> BOOL {
-            // the product's controls superclass the system's and carry its name in theirs
-            wchar_t name[128] = {};
-            GetClassNameW(child, name, 128);
-            CharUpperW(name);
-            if (!wcsstr(name, L"EDIT") || !IsWindowVisible(child))
-                return TRUE;
-            *reinterpret_cast<HWND*>(found) = child;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&edit));
-    ASSERT_NE(edit, nullptr);
-    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(password));
-    PostMessageW(page, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-}
-
-// Answers every message of the process besides the window (no, else OK, else cancel) until
-// none came for three seconds; how many were answered.
-int AnswerMessages(DWORD process, HWND window)
-{
-    int answered = 0;
-    for (;;) {
-        HWND message = nullptr;
-        if (!PumpUntil([&] { return (message = FindOtherDialog(process, window)) != nullptr; }, 3000))
-            return answered;
-        for (WORD id : {WORD(IDNO), WORD(IDOK), WORD(IDCANCEL)})
-            PostMessageW(message, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
-        PumpUntil([&] { return !IsWindow(message) || !IsWindowVisible(message); }, 5000);
-        ++answered;
-    }
-}
 
 // What the visible windows of the process say, to tell what came up instead.
 std::wstring DescribeWindows(DWORD process)

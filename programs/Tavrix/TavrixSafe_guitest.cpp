@@ -10,6 +10,7 @@
 #include "features/safe/testing/SafeDriveTest.h"
 #include "product/testing/RunnerFolder.h"
 #include "product/testing/Screenshots.h"
+#include "programs/Tavrix/ProcessDialogs.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@
 
 using namespace Velmorak;
 using namespace Velmorak::SafeTesting;
+using namespace Velmorak::TavrixTests;
 
 namespace {
 
@@ -84,70 +86,6 @@ protected:
         ASSERT_EQ(RegistryWriteString(HKEY_CURRENT_USER, path, L"File", file), RESULT_SUCCESS);
         ASSERT_EQ(RegistryWriteString(HKEY_CURRENT_USER, path, L"Device", device), RESULT_SUCCESS);
         ASSERT_EQ(RegistryWriteDWORD(HKEY_CURRENT_USER, path, L"FirstOpen", 0), RESULT_SUCCESS);
-    }
-    // A visible dialogue of the process other than the window (and than a dialogue already
-    // open above it): a message the safes show.
-    static HWND FindOtherDialog(DWORD process, HWND window, HWND known = nullptr)
-    {
-        struct CSearch {
-            DWORD process;
-            HWND window;
-            HWND known;
-            HWND found;
-        } search = {process, window, known, nullptr};
-        EnumWindows(
-            [](HWND candidate, LPARAM data) WINAPI -> BOOL {
-                auto* s = reinterpret_cast<CSearch*>(data);
-                wchar_t name[16] = {};
-                GetClassNameW(candidate, name, 16);
-                DWORD owner = 0;
-                GetWindowThreadProcessId(candidate, &owner);
-                if (owner == s->process && candidate != s->window && candidate != s->known &&
-                    lstrcmpW(name, L"#32770") == 0 &&
-                    IsWindowVisible(candidate)) {
-                    s->found = candidate;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        return search.found;
-    }
-    // Types the password into the password page of the process and confirms it.
-    static void AnswerPassword(HWND page, const wchar_t* password)
-    {
-        HWND edit = nullptr;
-        EnumChildWindows(
-            page,
-            [](HWND child, LPARAM found) WINAPI -> BOOL {
-                // the product's controls superclass the system's and carry its name in theirs
-                wchar_t name[128] = {};
-                GetClassNameW(child, name, 128);
-                CharUpperW(name);
-                if (!wcsstr(name, L"EDIT") || !IsWindowVisible(child))
-                    return TRUE;
-                *reinterpret_cast<HWND*>(found) = child;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&edit));
-        ASSERT_NE(edit, nullptr);
-        SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(password));
-        PostMessageW(page, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    }
-    // Answers every message the process shows besides the window (no, else OK, else cancel)
-    // until none came for three seconds; how many were answered.
-    static int AnswerMessages(DWORD process, HWND window)
-    {
-        int answered = 0;
-        for (;;) {
-            HWND message = nullptr;
-            if (!PumpUntil([&] { return (message = FindOtherDialog(process, window)) != nullptr; }, 3000))
-                return answered;
-            for (WORD id : {WORD(IDNO), WORD(IDOK), WORD(IDCANCEL)})
-                PostMessageW(message, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
-            PumpUntil([&] { return !IsWindow(message) || !IsWindowVisible(message); }, 5000);
-            ++answered;
-        }
     }
     static void Settle() { PumpUntil([] { return false; }, 1500); }
     static int ListCount(HWND dialog)
