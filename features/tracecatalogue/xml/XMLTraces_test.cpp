@@ -114,7 +114,7 @@ TEST(XMLTraceDescription, ComesFromBesideTheProgramAfterTheBuiltInGroups)
         groups.push_back(Text(group->GetName()));
     ASSERT_GE(groups.size(), 3u);
     EXPECT_EQ(std::vector<std::wstring>(groups.end() - 3, groups.end()),
-              (std::vector<std::wstring>{L"TOnline", L"Firefox", L"GroundXml"}));
+              (std::vector<std::wstring>{L"YahooMessenger", L"Firefox", L"GroundXml"}));
 
     // the id the browser preset ticks
     ITrace* cache = controller.GetAllTraces()[controller.GetAllTraces().GetCount() - 2];
