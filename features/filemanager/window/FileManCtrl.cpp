@@ -19,13 +19,20 @@ namespace FileManager {
 
 namespace {
 
-// The commands that need an open container, and those that need a selection as well.
-const UINT kContainerCommands[] = {FM_CMD_FILE_CLOSE,       FM_CMD_FILE_CHANGE_PASSWORD, FM_CMD_ACTIONS_ADD,
-                                   FM_CMD_ACTIONS_ADD_FOLDER, FM_CMD_ACTIONS_EXTRACT,    FM_CMD_VIEW_LARGE_ICONS,
-                                   FM_CMD_VIEW_SMALL_ICONS,   FM_CMD_VIEW_LIST,          FM_CMD_VIEW_DETAILS};
-const UINT kSelectionCommands[] = {FM_CMD_ACTIONS_REMOVE, FM_CMD_ACTIONS_EXECUTE};
+// The commands that need an open container (or a running operation).
+const UINT kContainerCommands[] = {FM_CMD_FILE_CLOSE,       FM_CMD_ACTIONS_ADD, FM_CMD_ACTIONS_ADD_FOLDER,
+                                   FM_CMD_VIEW_LARGE_ICONS, FM_CMD_VIEW_SMALL_ICONS, FM_CMD_VIEW_LIST,
+                                   FM_CMD_VIEW_DETAILS};
 const UINT kAlwaysCommands[] = {FM_CMD_FILE_NEW, FM_CMD_FILE_OPEN, FM_CMD_FILE_EXIT, FM_CMD_HELP_CONTENTS,
                                 FM_CMD_HELP_ABOUT};
+
+// Remove, parent folder, the folder tree and help change nothing the menus show (remove and
+// navigation update through the list's own notifications).
+bool UpdatesAfterCommand(UINT id)
+{
+    return id != FM_CMD_ACTIONS_REMOVE && !(id >= FM_CMD_VIEW_PARENT_FOLDER && id <= FM_CMD_VIEW_FOLDERS) &&
+           id != FM_CMD_HELP_CONTENTS && id != FM_CMD_HELP_ABOUT;
+}
 
 // Shell versions before XP SP2 have no AssocIsDangerous: asked by name, it is absent there.
 bool ShellCallsDangerous(const wchar_t* extension)
@@ -178,14 +185,19 @@ void CFileManCtrl::UpdateUI(bool selectionChange)
 {
     if (!m_hWnd)
         return;
-    const bool open = !m_copy.IsClosed();
-    const bool selected = open && m_copy.GetSelectedCount() > 0;
+    // an operation under way (opening, saving) counts as open: its commands stay reachable
+    const bool open = !m_copy.IsClosed() || m_copy.GetState() != FM_STATE_CLOSED;
+    const int selected = open ? m_copy.GetSelectedCount() : 0;
     for (UINT id : kAlwaysCommands)
         EnableCommand(id, true);
     for (UINT id : kContainerCommands)
         EnableCommand(id, open);
-    for (UINT id : kSelectionCommands)
-        EnableCommand(id, selected);
+    EnableCommand(FM_CMD_FILE_CHANGE_PASSWORD, open && !m_copy.GetContainerPassword().GetPassword().IsEmpty());
+    // extracting reads the container's file, which a new container does not have yet
+    EnableCommand(FM_CMD_ACTIONS_EXTRACT, open && m_copy.HasContainerPath() && IsFile(m_copy.GetContainerPath()));
+    EnableCommand(FM_CMD_ACTIONS_REMOVE, selected > 0);
+    // the simple list starts nothing
+    EnableCommand(FM_CMD_ACTIONS_EXECUTE, selected == 1 && !m_simpleMode);
     const TStrW current = m_copy.GetCurrentFolder(false);
     EnableCommand(FM_CMD_VIEW_PARENT_FOLDER, open && !current.IsEmpty() && current.Compare(L"/") != 0);
     if (HMENU view = m_menu.GetDropDown(2)) {
@@ -598,6 +610,8 @@ LRESULT CFileManCtrl::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled)
     }
     if (id >= FM_CMD_FILE_NEW && id <= FM_CMD_HELP_ABOUT) {
         ExecuteCommand(id);
+        if (IsWindow(m_hWnd) && UpdatesAfterCommand(id))
+            UpdateUI();
         return 0;
     }
     handled = FALSE;
