@@ -76,6 +76,7 @@ public:
 
     bool IsClosed() const;
     bool IsModified();
+    bool WorkFolderHasFiles() const;
     uint32_t GetState() const { return m_state; }
     // With longForm, every component in its long form (a TEMP below C:\DOCUME~1\ is short).
     TStrW GetWorkFolder(bool longForm = false) const;
@@ -108,7 +109,6 @@ protected:
 
 private:
     void Reset(bool newFileObject);
-    bool WorkFolderHasFiles() const;
     [[nodiscard]] int CopyItem(const wchar_t* source, const TStrW& targetFolder, int overwrite, bool contentsOnly);
     [[nodiscard]] int ShredItems(const TArray<TStrW>& items, bool stopAtError);
     void ForgetAddedItems(const TArray<TStrW>& containerItems);

@@ -9,10 +9,73 @@
 #include "crypto/testing/TestPassword.h"
 #include "features/filemanager/window/FileManCtrl.h"
 #include "ui/testing/TestWindows.h"
+#include <deque>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace Velmorak::FileManager::Testing {
+
+// A working copy whose questions are recorded and answered in turn from m_answers (0 yes,
+// 7 no, 40 cancel; none left: cancel). The password dialog offers m_passwords to the
+// validator in turn, as a user retyping in a prompt that stays until one is accepted; none
+// accepted: cancelled.
+class CAnsweringCopy : public CFileManWin {
+public:
+    using CFileManWin::CFileManWin;
+    bool AskYes(const wchar_t* text, bool) override { return Next(text) == 0; }
+    int AskThreeWay(const wchar_t* text, int) override { return Next(text); }
+    int PasswordDialog(const wchar_t* text, CPassword& password, IPasswordValidator& validator) override
+    {
+        m_questions.push_back(text);
+        while (!m_passwords.empty()) {
+            CPassword typed;
+            typed.SetPassword(m_passwords.front().c_str());
+            m_passwords.pop_front();
+            ++m_passwordTries;
+            if (validator.Validate(typed) == 0) {
+                password = typed;
+                return 0;
+            }
+        }
+        return 40;
+    }
+    int RunSaveNewWizard() override
+    {
+        ++m_saveNewWizards;
+        return 40;
+    }
+    std::vector<std::wstring> m_questions;
+    std::deque<int> m_answers;
+    std::deque<std::wstring> m_passwords;
+    int m_passwordTries = 0;
+    int m_saveNewWizards = 0;
+
+private:
+    int Next(const wchar_t* text)
+    {
+        m_questions.push_back(text);
+        if (m_answers.empty())
+            return 40;
+        const int answer = m_answers.front();
+        m_answers.pop_front();
+        return answer;
+    }
+};
+
+// A window driving such a working copy.
+template <class TCopy = CAnsweringCopy>
+class CAnsweredWindow : public CFileManCtrl {
+public:
+    CAnsweredWindow(HKEY root, const wchar_t* key)
+        : CFileManCtrl(root, key, [](CFileManCtrl& window) -> std::unique_ptr<CFileManWin> {
+              return std::make_unique<TCopy>(window);
+          })
+    {
+    }
+    TCopy& Copy() { return static_cast<TCopy&>(GetWorkingCopy()); }
+};
 
 class CWindowFixture : public testing::Test {
 protected:

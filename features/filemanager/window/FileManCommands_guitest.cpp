@@ -1,6 +1,10 @@
 // The file manager window's commands through its own window procedure: which commands the
-// state of the working copy allows.
+// state of the working copy allows; opening, creating and closing containers with their
+// questions answered by the working copy.
+#include "core/files/FileQuery.h"
+#include "core/placeholders/Placeholder.h"
 #include "core/resources/Language.h"
+#include "core/resources/StringTable.h"
 #include "features/filemanager/testing/WindowFixture.h"
 #include <commctrl.h>
 #include <vector>
@@ -117,5 +121,141 @@ TEST_F(FileManagerCommands, RadioMarkFollowsTheViewMode)
         EXPECT_EQ(command, CheckedViewCommand()) << command;
     }
     ASSERT_EQ(RESULT_SUCCESS, window.GetWorkingCopy().Close(0, 0));
+    ASSERT_TRUE(CloseThroughLoop());
+}
+
+namespace {
+
+using Answered = CAnsweredWindow<>;
+
+std::wstring Text(const wchar_t* key, const wchar_t* name = L"x.zub")
+{
+    TArray<TStrW> names;
+    names.Add(TStrW(name));
+    return static_cast<const wchar_t*>(FormatText(static_cast<const wchar_t*>(LoadStringTableText(key)), names));
+}
+
+// The container's files as a fresh open shows them.
+bool ContainerHolds(const TStrW& container, const wchar_t* item)
+{
+    CFileManCoreImpl core;
+    if (core.Open(container, TestPassword(L"secret")) != RESULT_SUCCESS)
+        return false;
+    const bool found = IsFile(core.GetWorkFolder() + item);
+    (void)core.Close(0, 0);
+    return found;
+}
+
+} // namespace
+
+TEST_F(FileManagerCommands, PendingPathOpensAfterThePasswordPrompt)
+{
+    const TStrW container = MakeContainer();
+    struct Case {
+        const char* name;
+        std::deque<std::wstring> passwords;
+        bool opens;
+        int tries;
+    };
+    const Case cases[] = {
+        {"right password", {L"secret"}, true, 1},
+        {"a wrong one keeps the prompt", {L"wrong", L"", L"secret"}, true, 3},
+        {"cancelled", {L"wrong"}, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& window = OpenWindow<Answered>();
+        window.Copy().m_passwords = c.passwords;
+        window.SetPendingPath(container);
+        PostMessageW(Handle(), WM_USER + 100, 258, 0);
+        TestWindows::PumpPending();
+        EXPECT_EQ(std::vector<std::wstring>({Text(L"IDS_PROMPT_ENTER_PASSWORD_FOR_X")}), window.Copy().m_questions);
+        EXPECT_EQ(c.tries, window.Copy().m_passwordTries);
+        EXPECT_EQ(c.opens, !window.Copy().IsClosed());
+        EXPECT_EQ(c.opens, window.Copy().HasContainerPath());
+        EXPECT_EQ(c.opens, window.GetListWindow() != nullptr);
+        // the pending path is used once
+        PostMessageW(Handle(), WM_USER + 100, 258, 0);
+        TestWindows::PumpPending();
+        EXPECT_EQ(1u, window.Copy().m_questions.size());
+        if (c.opens)
+            ASSERT_EQ(RESULT_SUCCESS, window.Copy().Close(0, 0));
+        ASSERT_TRUE(CloseThroughLoop());
+    }
+}
+
+TEST_F(FileManagerCommands, MenuCloseSavesWithoutAsking)
+{
+    const TStrW container = MakeContainer();
+    auto& window = OpenWindow<Answered>();
+    CAnsweringCopy& copy = window.Copy();
+    ASSERT_EQ(RESULT_SUCCESS, copy.Open(container, TestPassword(L"secret")));
+    ASSERT_TRUE(m_data.WriteFile(L"added.txt", "x", 1));
+    ASSERT_TRUE(CopyFileW(MakeBackslashPath(m_data / L"added.txt"), MakeBackslashPath(copy.GetWorkFolder() + L"added.txt"),
+                          TRUE));
+    ASSERT_TRUE(TestWindows::PumpUntil([&] { return copy.IsModified(); }, 5000));
+    SendMessageW(Handle(), WM_COMMAND, 259, 0);
+    EXPECT_TRUE(copy.m_questions.empty());
+    EXPECT_TRUE(copy.IsClosed());
+    EXPECT_EQ(nullptr, window.GetListWindow());
+    EXPECT_TRUE(ContainerHolds(container, L"added.txt"));
+    ASSERT_TRUE(CloseThroughLoop());
+}
+
+// Exit asks about changes: cancel keeps the window and writes no position, no closes it
+// without saving.
+TEST_F(FileManagerCommands, ExitAsksToSaveChanges)
+{
+    const TStrW container = MakeContainer();
+    auto& window = OpenWindow<Answered>();
+    CAnsweringCopy& copy = window.Copy();
+    ASSERT_EQ(RESULT_SUCCESS, copy.Open(container, TestPassword(L"secret")));
+    ASSERT_TRUE(DeleteFileW(MakeBackslashPath(copy.GetWorkFolder() + L"one.txt")));
+    ASSERT_TRUE(TestWindows::PumpUntil([&] { return copy.IsModified(); }, 5000));
+    copy.m_answers = {40};
+    EXPECT_FALSE(CloseThroughLoop());
+    EXPECT_EQ(std::vector<std::wstring>({Text(L"IDS_PROMPT_SAVE_CHANGES_TO_X")}), copy.m_questions);
+    EXPECT_TRUE(IsWindow(Handle()));
+    EXPECT_FALSE(copy.IsClosed());
+    EXPECT_FALSE(RegistryValueExists(HKEY_CURRENT_USER, Key(), L"Pos"));
+    copy.m_answers = {7};
+    EXPECT_TRUE(CloseThroughLoop());
+    EXPECT_EQ(2u, copy.m_questions.size());
+    EXPECT_TRUE(RegistryValueExists(HKEY_CURRENT_USER, Key(), L"Pos"));
+    EXPECT_TRUE(ContainerHolds(container, L"one.txt"));
+}
+
+// An existing container emptied by the user is saved empty only on a yes; an untitled one with
+// content goes to the save wizard. Either way a no keeps it open.
+TEST_F(FileManagerCommands, CloseOfEmptiedAndUntitledContainers)
+{
+    const TStrW container = MakeContainer();
+    auto& window = OpenWindow<Answered>();
+    CAnsweringCopy& copy = window.Copy();
+    ASSERT_EQ(RESULT_SUCCESS, copy.Open(container, TestPassword(L"secret")));
+    ASSERT_TRUE(DeleteFileW(MakeBackslashPath(copy.GetWorkFolder() + L"one.txt")));
+    ASSERT_TRUE(DeleteFileW(MakeBackslashPath(copy.GetWorkFolder() + L"Folder/two.txt")));
+    ASSERT_TRUE(RemoveDirectoryW(MakeBackslashPath(copy.GetWorkFolder() + L"Folder")));
+    ASSERT_TRUE(TestWindows::PumpUntil([&] { return copy.IsModified(); }, 5000));
+    copy.m_answers = {7};
+    SendMessageW(Handle(), WM_COMMAND, 259, 0);
+    EXPECT_EQ(std::vector<std::wstring>({Text(L"IDS_PROMPT_SAVE_EMPTY_FILE_X")}), copy.m_questions);
+    EXPECT_FALSE(copy.IsClosed());
+    EXPECT_TRUE(ContainerHolds(container, L"one.txt"));
+    ASSERT_EQ(RESULT_SUCCESS, copy.Close(0, 0));
+
+    // the new untitled container: File > New, then content
+    copy.m_questions.clear();
+    SendMessageW(Handle(), WM_COMMAND, 257, 0);
+    ASSERT_FALSE(copy.IsClosed());
+    EXPECT_FALSE(copy.HasContainerPath());
+    EXPECT_TRUE(copy.IsInteractive());
+    ASSERT_TRUE(CopyFileW(MakeBackslashPath(container), MakeBackslashPath(copy.GetWorkFolder() + L"copy.bin"), TRUE));
+    ASSERT_TRUE(TestWindows::PumpUntil([&] { return copy.IsModified(); }, 5000));
+    SendMessageW(Handle(), WM_COMMAND, 259, 0);
+    EXPECT_EQ(1, copy.m_saveNewWizards);
+    EXPECT_TRUE(copy.m_questions.empty());
+    EXPECT_FALSE(copy.IsClosed());
+    ASSERT_EQ(RESULT_SUCCESS, copy.Close(0, 0));
     ASSERT_TRUE(CloseThroughLoop());
 }

@@ -6,6 +6,7 @@
 #include "core/placeholders/Placeholder.h"
 #include "core/resources/StringTable.h"
 #include "core/system/WindowsVersion.h"
+#include "features/filemanager/messages/OperationError.h"
 #include "product/ui/UI.h"
 #include <commctrl.h>
 #include <ole2.h>
@@ -68,7 +69,14 @@ bool IsDangerousFile(const wchar_t* path)
     return false;
 }
 
-CFileManCtrl::CFileManCtrl(HKEY root, const wchar_t* keyPath) : m_settings(root, keyPath), m_copy(*this) {}
+CFileManCtrl::CFileManCtrl(HKEY root, const wchar_t* keyPath) : CFileManCtrl(root, keyPath, nullptr) {}
+
+CFileManCtrl::CFileManCtrl(HKEY root, const wchar_t* keyPath, CopyFactory makeCopy)
+    : m_settings(root, keyPath),
+      m_ownedCopy(makeCopy ? makeCopy(*this) : std::make_unique<CFileManWin>(*this)),
+      m_copy(*m_ownedCopy)
+{
+}
 
 CFileManCtrl::~CFileManCtrl()
 {
@@ -397,12 +405,6 @@ LRESULT CALLBACK CFileManCtrl::ForwardListMessage(HWND window, UINT message, WPA
     return DefSubclassProc(window, message, wParam, lParam);
 }
 
-int CFileManCtrl::AskSaveChanges(int& answer)
-{
-    answer = RESULT_USER_CANCELED;
-    return RESULT_USER_CANCELED;
-}
-
 bool CFileManCtrl::ConfirmStartDangerous(const wchar_t* path)
 {
     CUI* ui = m_copy.GetUI();
@@ -462,6 +464,19 @@ void CFileManCtrl::SetViewMode(uint32_t mode)
 void CFileManCtrl::ExecuteCommand(UINT id)
 {
     switch (id) {
+    case FM_CMD_FILE_NEW:
+        m_copy.ReportError(FM_OP_CREATE, m_copy.NewContainer());
+        return;
+    case FM_CMD_FILE_OPEN: {
+        const TStrW path = m_pendingPath;
+        m_pendingPath.Empty();
+        m_copy.ReportError(FM_OP_OPEN, m_copy.OpenContainer(path));
+        return;
+    }
+    case FM_CMD_FILE_CLOSE:
+        // the menu's close saves changes without asking
+        m_copy.ReportError(FM_OP_CLOSE, m_copy.CloseContainer(false));
+        return;
     case FM_CMD_FILE_EXIT:
         RequestClose();
         return;
@@ -492,9 +507,12 @@ void CFileManCtrl::ExecuteCommand(UINT id)
 
 void CFileManCtrl::RequestClose()
 {
-    const int result = m_copy.CloseContainer();
-    if (result != RESULT_SUCCESS && result != RESULT_WRONG_MODE)
-        return;   // cancelled, or the save failed: the window and the changes stay
+    const int result = m_copy.CloseContainer(true);
+    if (result == RESULT_USER_CANCELED)
+        return;
+    m_copy.ReportError(FM_OP_CLOSE, result);
+    if (result != RESULT_SUCCESS)
+        return;   // the save failed: the window and the changes stay
     if (!IsIconic(m_hWnd)) {
         RECT rect = {};
         GetWindowRect(m_hWnd, &rect);

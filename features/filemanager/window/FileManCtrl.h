@@ -14,6 +14,7 @@
 #include "features/filemanager/window/FileManWin.h"
 #include "features/filemanager/window/PopupMenu.h"
 #include "ui/dialog/Dialog.h"
+#include <memory>
 
 namespace Velmorak {
 namespace FileManager {
@@ -32,6 +33,9 @@ class CFileManCtrl : public Zuli::MFC::CDialog {
 public:
     // root and keyPath name the feature key of the window's values ("Pos", "Cols"...).
     CFileManCtrl(HKEY root, const wchar_t* keyPath);
+    // makeCopy: the working copy the window drives (one whose prompts answer themselves).
+    using CopyFactory = std::unique_ptr<CFileManWin> (*)(CFileManCtrl& window);
+    CFileManCtrl(HKEY root, const wchar_t* keyPath, CopyFactory makeCopy);
     ~CFileManCtrl() override;
 
     // The window, modeless; null when it cannot be created.
@@ -65,9 +69,6 @@ public:
     void ShowFolderTree();
     // A command of the menu bar, the right-click menus, the tool bar or a key.
     virtual void ExecuteCommand(UINT id);
-    // Asked while closing: answer 0 save, 7 discard, 40 stay. The window itself asks nothing yet:
-    // a container with changes keeps the window open (40); one without is closed.
-    virtual int AskSaveChanges(int& answer);
     // Opens the first selected item of the shell view: a folder is shown, a file started, after
     // a question when it is a program or another dangerous type. Nothing in simple mode.
     virtual int OpenSelectedItem();
@@ -135,7 +136,8 @@ private:
 
     CFileManSettings m_settings;
     CFileManBrowser m_browser{*this};
-    CFileManWin m_copy;
+    std::unique_ptr<CFileManWin> m_ownedCopy;
+    CFileManWin& m_copy;
     CFileManMenu m_menu;
     CFileManToolBar m_toolBar;
     CFolderTree m_tree;

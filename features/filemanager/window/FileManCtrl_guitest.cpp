@@ -97,19 +97,6 @@ protected:
     }
 };
 
-// A window whose save question is answered: closing with changes keeps it open (cancel).
-class CCancellingWindow : public CFileManCtrl {
-public:
-    using CFileManCtrl::CFileManCtrl;
-    int AskSaveChanges(int& answer) override
-    {
-        ++m_asked;
-        answer = RESULT_USER_CANCELED;
-        return RESULT_USER_CANCELED;
-    }
-    int m_asked = 0;
-};
-
 // Records the threads the window's state updates run on: the folder monitor's thread must only
 // post, while the window's thread may be waiting for it in Stop.
 class CThreadCheckingWindow : public CFileManCtrl {
@@ -410,7 +397,7 @@ TEST_F(FileManagerWindow, FolderMonitorSeesOutsideChanges)
 TEST_F(FileManagerWindow, CancelledSaveQuestionKeepsTheWindow)
 {
     const TStrW container = MakeContainer();
-    CCancellingWindow& window = OpenWindow<CCancellingWindow>();
+    auto& window = OpenWindow<CAnsweredWindow<>>();
     ASSERT_EQ(RESULT_SUCCESS, window.GetWorkingCopy().Open(container, TestPassword(L"secret")));
     TestWindows::PumpPending();
     const TStrW added = window.GetWorkingCopy().GetWorkFolder() + L"added.txt";
@@ -419,7 +406,7 @@ TEST_F(FileManagerWindow, CancelledSaveQuestionKeepsTheWindow)
     CloseHandle(file);
     ASSERT_TRUE(PumpUntil([&] { return window.GetWorkingCopy().IsModified(); }, 5000));
     EXPECT_FALSE(CloseThroughLoop());
-    EXPECT_EQ(1, window.m_asked);
+    EXPECT_EQ(1u, window.Copy().m_questions.size());
     EXPECT_TRUE(IsWindow(Handle()));
     EXPECT_FALSE(RegistryValueExists(HKEY_CURRENT_USER, Key(), L"Pos"));
     ASSERT_EQ(RESULT_SUCCESS, window.GetWorkingCopy().Close(0, 0));

@@ -1,8 +1,12 @@
 // The working copy's hooks on the window's side.
 #include "features/filemanager/window/FileManWin.h"
 #include "core/base/Result.h"
+#include "core/files/FileQuery.h"
 #include "core/files/Path.h"
+#include "core/placeholders/Placeholder.h"
 #include "core/resources/StringTable.h"
+#include "features/filemanager/messages/OperationError.h"
+#include "product/ui/KeyDeviceService.h"
 #include "features/filemanager/window/FileManCtrl.h"
 #include "product/ui/ProgressDlg.h"
 #include "product/ui/UI.h"
@@ -83,9 +87,32 @@ int CFileManWin::ChooseFile(TStrW&, int, int)
     return RESULT_USER_CANCELED;
 }
 
-int CFileManWin::GetPassword(CPassword&, int)
+namespace {
+
+// The prompt's validator: the password must open the container (its file while nothing is
+// open), so a wrong one is refused in the prompt and the prompt stays.
+class CContainerPasswordValidator : public IPasswordValidator {
+public:
+    explicit CContainerPasswordValidator(CFileManCore& copy) : m_copy(copy) {}
+    int Validate(const CPassword& candidate) override { return m_copy.CheckPassword(candidate); }
+
+private:
+    CFileManCore& m_copy;
+};
+
+} // namespace
+
+int CFileManWin::GetPassword(CPassword& password, int operation)
 {
-    return RESULT_USER_CANCELED;
+    TStrW text;
+    if (operation == FM_OP_OPEN && HasContainerPath())
+        text = FormatForContainer(L"IDS_PROMPT_ENTER_PASSWORD_FOR_X");
+    else if (operation == FM_OP_CHANGE_PASSWORD)
+        text = LoadStringTableText(L"IDS_PROMPT_ENTER_PASSWORD_CURRENT");
+    else
+        text = LoadStringTableText(L"IDS_PROMPT_ENTER_PASSWORD");
+    CContainerPasswordValidator validator(*this);
+    return PasswordDialog(text, password, validator);
 }
 
 int CFileManWin::GetNewPassword(CPassword&, int)
@@ -95,7 +122,57 @@ int CFileManWin::GetNewPassword(CPassword&, int)
 
 int CFileManWin::AskSaveChanges(int& answer)
 {
-    return m_window.AskSaveChanges(answer);
+    const TStrW text = HasContainerPath() ? FormatForContainer(L"IDS_PROMPT_SAVE_CHANGES_TO_X")
+                                          : LoadStringTableText(L"IDS_PROMPT_SAVE_CHANGES");
+    answer = AskThreeWay(text, 0);
+    return answer == RESULT_USER_CANCELED ? RESULT_USER_CANCELED : RESULT_SUCCESS;
+}
+
+int CFileManWin::AskSaveEmptyFile(int& answer)
+{
+    answer = AskYes(FormatForContainer(L"IDS_PROMPT_SAVE_EMPTY_FILE_X"), true) ? 0 : 7;
+    return RESULT_SUCCESS;
+}
+
+TStrW CFileManWin::FormatForContainer(const wchar_t* key) const
+{
+    TArray<TStrW> names;
+    names.Add(GetFileNameComponent(GetContainerPath()));
+    return FormatText(static_cast<const wchar_t*>(LoadStringTableText(key)), names);
+}
+
+bool CFileManWin::AskYes(const wchar_t* text, bool yesIsDefault)
+{
+    if (!m_ui)
+        return false;
+    m_ui->GetContext().m_owner = GetWindowHandle();
+    return m_ui->AskYesNo(text, yesIsDefault ? 1 : 0, nullptr, 0) == 1;
+}
+
+int CFileManWin::AskThreeWay(const wchar_t* text, int defaultResult)
+{
+    if (!m_ui)
+        return RESULT_USER_CANCELED;
+    m_ui->GetContext().m_owner = GetWindowHandle();
+    return m_ui->AskQuestion(text, defaultResult, nullptr, 0);
+}
+
+int CFileManWin::PasswordDialog(const wchar_t* text, CPassword& password, IPasswordValidator& validator)
+{
+    if (!m_ui)
+        return RESULT_USER_CANCELED;
+    m_ui->GetContext().m_owner = GetWindowHandle();
+    return m_ui->GetPasswordDlg(text, password, &validator, CGetPasswordOptions());
+}
+
+void CFileManWin::ReportError(int operation, int result)
+{
+    if (!m_ui)
+        return;
+    m_ui->GetContext().m_owner = GetWindowHandle();
+    (void)ShowOperationError(*m_ui, GetState(), operation, result,
+                             HasContainerPath() ? static_cast<const wchar_t*>(GetFileNameComponent(GetContainerPath()))
+                                                : L"");
 }
 
 int CFileManWin::AskRemove(int& answer, const TArray<TStrW>&)
@@ -148,17 +225,81 @@ TStrW CFileManWin::GetName(int longName) const
     return LoadStringTableText(longName ? L"IDS_FILEMANAGER_NAME" : L"IDS_FILEMANAGER_NAME_SHORT");
 }
 
-int CFileManWin::CloseContainer()
+int CFileManWin::CloseContainer(bool ask, bool* saved)
 {
-    if (IsClosed())
+    if (saved)
+        *saved = false;
+    if (!IsOpenOrBusy())
         return RESULT_SUCCESS;
-    int answer = 7;
-    if (IsModified()) {
-        const int asked = AskSaveChanges(answer);
-        if (asked == RESULT_USER_CANCELED || answer == RESULT_USER_CANCELED)
+    const bool changed = IsModified();
+    const bool empty = !WorkFolderHasFiles();
+    bool wanted = changed;
+    if (ask && changed) {
+        int answer = 7;
+        if (AskSaveChanges(answer) == RESULT_USER_CANCELED || answer == RESULT_USER_CANCELED)
             return RESULT_USER_CANCELED;
+        wanted = answer == RESULT_SUCCESS;
     }
-    return Close(answer == RESULT_SUCCESS ? 1 : 0, 0);
+    bool save = wanted && !empty;
+    // an emptied container would overwrite its file with nothing: only on the user's word
+    if (wanted && empty && HasContainerPath() && IsFile(GetContainerPath())) {
+        int answer = 7;
+        (void)AskSaveEmptyFile(answer);
+        if (answer != RESULT_SUCCESS)
+            return RESULT_USER_CANCELED;
+        save = true;
+    }
+    if (saved)
+        *saved = save;
+    if (!HasContainerPath() && !empty && save)
+        return RunSaveNewWizard();
+    // a failed save keeps the container open, its working folder the only copy of the changes
+    return Close(save ? 1 : 0, 1);
+}
+
+int CFileManWin::OpenContainer(const wchar_t* path)
+{
+    if (IsOpenOrBusy()) {
+        const int closed = CloseContainer(true);
+        if (IsOpenOrBusy())
+            return closed != RESULT_SUCCESS ? closed : RESULT_USER_CANCELED;
+    }
+    if (path && *path && IsFile(path))
+        SetContainerPath(path);
+    int result = RESULT_SUCCESS;
+    if (!HasContainerPath()) {
+        TStrW chosen;
+        result = ChooseFile(chosen, 1, 0);
+        if (result == RESULT_SUCCESS)
+            SetContainerPath(chosen);
+    }
+    CPassword password;
+    if (result == RESULT_SUCCESS)
+        result = GetPassword(password, FM_OP_OPEN);
+    if (result == RESULT_SUCCESS)
+        result = Open(GetContainerPath(), password);
+    if (result != RESULT_SUCCESS) {
+        if (IsOpenOrBusy())
+            (void)Close(0, 0);
+        SetContainerPath(L"");
+    }
+    return result;
+}
+
+int CFileManWin::NewContainer()
+{
+    if (IsOpenOrBusy() && !HasContainerPath() && !WorkFolderHasFiles())
+        return RESULT_SUCCESS;
+    if (IsOpenOrBusy()) {
+        const int closed = CloseContainer(true);
+        if (IsOpenOrBusy())
+            return closed != RESULT_SUCCESS ? closed : RESULT_USER_CANCELED;
+    }
+    SetContainerPath(L"");
+    const int result = New();
+    if (result == RESULT_SUCCESS)
+        SetInteractive(1);
+    return result;
 }
 
 } // namespace FileManager

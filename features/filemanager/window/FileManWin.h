@@ -11,6 +11,7 @@ namespace Velmorak {
 
 class CUI;
 class IProgressDlg;
+class IPasswordValidator;
 
 namespace FileManager {
 
@@ -50,15 +51,40 @@ public:
     HWND GetWindowHandle() const;
     TStrW GetName(int longName) const;
 
-    // Closes an open container after asking whether to save changes. 40 when the user
-    // cancelled; the close's or save's failure; 0 when nothing is open any more.
-    int CloseContainer();
+    // Closes an open container: asks (ask set) whether to save changes, and whether an
+    // existing file whose working folder became empty is to be saved empty. 40 when the user
+    // cancelled; the close's or save's failure (the container stays open); 0 when nothing is
+    // open any more. saved receives whether the changes were to be saved.
+    int CloseContainer(bool ask, bool* saved = nullptr);
+    // Closes what is open (asking), then opens path, or a file the user chooses, after the
+    // password prompt. A failed or cancelled open leaves nothing open and no file name.
+    int OpenContainer(const wchar_t* path);
+    // Closes what is open (asking), then starts an empty, untitled container; nothing when the
+    // open one is untitled and empty.
+    int NewContainer();
+    // answer 0 (save the empty container) or 7.
+    int AskSaveEmptyFile(int& answer);
+    bool IsOpenOrBusy() const { return !IsClosed() || GetState() != FM_STATE_CLOSED; }
+
+    // Where every question and the password dialog end: through the UI service; without one,
+    // declined. Tests answer them. AskYes: true on yes. AskThreeWay: 0, 7 or 40.
+    virtual bool AskYes(const wchar_t* text, bool yesIsDefault);
+    virtual int AskThreeWay(const wchar_t* text, int defaultResult);
+    virtual int PasswordDialog(const wchar_t* text, CPassword& password, IPasswordValidator& validator);
+    // Shows a failed operation's message (silent for 0, 3 and 40).
+    virtual void ReportError(int operation, int result);
+    // Saving an untitled container needs the target chosen first (encrypt or hide); until a
+    // wizard does that, the changes stay in the open container (40).
+    virtual int RunSaveNewWizard() { return 40; }
 
     // Stops the monitor before the window goes: its thread posts to the window.
     // True when its thread ended within 3000 ms (or none ran).
     bool StopFolderMonitor() { return CFolderMon::Stop(); }
 
 private:
+    // The container's file name as the _X texts take it.
+    TStrW FormatForContainer(const wchar_t* key) const;
+
     CFileManCtrl& m_window;
     CUI* m_ui = nullptr;
     IProgressDlg* m_progressDlg = nullptr;
