@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Velmorak::FileManager::Testing {
@@ -26,6 +27,7 @@ public:
     using CFileManWin::CFileManWin;
     bool AskYes(const wchar_t* text, bool) override { return Next(text) == 0; }
     int AskThreeWay(const wchar_t* text, int) override { return Next(text); }
+    // m_unchecked: a dialog that hands out what was typed without asking the validator.
     int PasswordDialog(const wchar_t* text, CPassword& password, IPasswordValidator& validator) override
     {
         m_questions.push_back(text);
@@ -34,13 +36,23 @@ public:
             typed.SetPassword(m_passwords.front().c_str());
             m_passwords.pop_front();
             ++m_passwordTries;
-            if (validator.Validate(typed) == 0) {
+            if (m_unchecked || validator.Validate(typed) == 0) {
                 password = typed;
                 return 0;
             }
         }
         return 40;
     }
+    int NewPasswordDialog(const wchar_t* text, CPassword& password) override
+    {
+        m_questions.push_back(text);
+        if (m_newPassword.empty())
+            return 40;
+        password.SetPassword(m_newPassword.c_str());
+        return 0;
+    }
+    void ShowInformation(const wchar_t* text) override { m_messages.push_back({text, 0}); }
+    void ShowError(const wchar_t* text, int code) override { m_messages.push_back({text, code}); }
     int RunSaveNewWizard() override
     {
         ++m_saveNewWizards;
@@ -49,6 +61,9 @@ public:
     std::vector<std::wstring> m_questions;
     std::deque<int> m_answers;
     std::deque<std::wstring> m_passwords;
+    bool m_unchecked = false;
+    std::wstring m_newPassword;
+    std::vector<std::pair<std::wstring, int>> m_messages;
     int m_passwordTries = 0;
     int m_saveNewWizards = 0;
 

@@ -34,8 +34,9 @@ protected:
         HWND toolBar = Window().GetToolBarWindow();
         for (UINT id : kStateCommands) {
             const bool inMenu = !(GetMenuState(bar, id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
-            if (SendMessageW(toolBar, TB_COMMANDTOINDEX, id, 0) >= 0)
+            if (SendMessageW(toolBar, TB_COMMANDTOINDEX, id, 0) >= 0) {
                 EXPECT_EQ(inMenu, SendMessageW(toolBar, TB_ISBUTTONENABLED, id, 0) != 0) << id;
+            }
             if (inMenu)
                 enabled.push_back(id);
         }
@@ -178,8 +179,9 @@ TEST_F(FileManagerCommands, PendingPathOpensAfterThePasswordPrompt)
         PostMessageW(Handle(), WM_USER + 100, 258, 0);
         TestWindows::PumpPending();
         EXPECT_EQ(1u, window.Copy().m_questions.size());
-        if (c.opens)
+        if (c.opens) {
             ASSERT_EQ(RESULT_SUCCESS, window.Copy().Close(0, 0));
+        }
         ASSERT_TRUE(CloseThroughLoop());
     }
 }
@@ -258,4 +260,127 @@ TEST_F(FileManagerCommands, CloseOfEmptiedAndUntitledContainers)
     EXPECT_FALSE(copy.IsClosed());
     ASSERT_EQ(RESULT_SUCCESS, copy.Close(0, 0));
     ASSERT_TRUE(CloseThroughLoop());
+}
+
+// Adding what is already there asks once, naming up to four of the clashes in name order.
+TEST_F(FileManagerCommands, OverwriteQuestionListsTheClashingNames)
+{
+    auto& window = OpenWindow<Answered>();
+    CAnsweringCopy& copy = window.Copy();
+    ASSERT_EQ(RESULT_SUCCESS, copy.New());
+    ASSERT_TRUE(m_data.MakeFolder(L"many"));
+    const wchar_t* names[] = {L"f.txt", L"e.txt", L"d.txt", L"c.txt", L"b.txt", L"a.txt"};
+    for (const wchar_t* name : names)
+        ASSERT_TRUE(m_data.WriteFile(TStrW(L"many/") + name, "x", 1));
+    struct Case {
+        int count;
+        const wchar_t* key;
+        const wchar_t* list;
+        const wchar_t* others;
+    };
+    // the names arrive last first: the question sorts them
+    const Case cases[] = {
+        {1, L"IDS_PROMPT_OVERWRITE_X", L"f.txt", nullptr},
+        {4, L"IDS_PROMPT_OVERWRITE_OBJECTS_X", L"c.txt\nd.txt\ne.txt\nf.txt", nullptr},
+        {5, L"IDS_PROMPT_OVERWRITE_X_AND_N_OTHER_OBJECTS", L"b.txt\nc.txt\nd.txt", L"2"},
+        {6, L"IDS_PROMPT_OVERWRITE_X_AND_N_OTHER_OBJECTS", L"a.txt\nb.txt\nc.txt\nd.txt", L"2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        TArray<TStrW> sources;
+        for (int i = 0; i < c.count; ++i)
+            sources.Add(m_data / (TStrW(L"many/") + names[i]));
+        TArray<TStrW> first = sources;
+        copy.m_answers = {0};   // what earlier rounds added is overwritten
+        ASSERT_EQ(RESULT_SUCCESS, copy.Add(first, 0, 1));
+        copy.m_questions.clear();
+        copy.m_answers = {7};
+        TArray<TStrW> again = sources;
+        EXPECT_EQ(RESULT_USER_CANCELED, copy.Add(again, 0, 1));
+        TArray<TStrW> args;
+        args.Add(TStrW(c.list));
+        if (c.others)
+            args.Add(TStrW(c.others));
+        const std::wstring expected =
+            static_cast<const wchar_t*>(FormatText(static_cast<const wchar_t*>(LoadStringTableText(c.key)), args));
+        EXPECT_EQ(std::vector<std::wstring>({expected}), copy.m_questions);
+        // yes overwrites
+        copy.m_answers = {0};
+        TArray<TStrW> yes = sources;
+        EXPECT_EQ(RESULT_SUCCESS, copy.Add(yes, 0, 1));
+    }
+    ASSERT_EQ(RESULT_SUCCESS, copy.Close(0, 0));
+    ASSERT_TRUE(CloseThroughLoop());
+}
+
+TEST_F(FileManagerCommands, RemoveAsksForTheSelection)
+{
+    const TStrW container = MakeContainer();
+    auto& window = OpenWindow<Answered>();
+    CAnsweringCopy& copy = window.Copy();
+    ASSERT_EQ(RESULT_SUCCESS, copy.Open(container, TestPassword(L"secret")));
+    copy.SetInteractive(1);
+    TestWindows::PumpPending();
+    // nothing selected: nothing asked; an empty list is no question either
+    SendMessageW(Handle(), WM_COMMAND, 515, 0);
+    int answer = 1;
+    EXPECT_EQ(RESULT_ITEM_NOT_SPECIFIED, copy.AskRemove(answer, TArray<TStrW>()));
+    EXPECT_EQ(0, answer);
+    EXPECT_TRUE(copy.m_questions.empty());
+
+    SelectRow(L"Folder");
+    copy.m_answers = {7};
+    SendMessageW(Handle(), WM_COMMAND, 515, 0);
+    EXPECT_EQ(std::vector<std::wstring>({Text(L"IDS_PROMPT_REMOVE_X", L"Folder")}), copy.m_questions);
+    EXPECT_TRUE(IsDirectory(copy.GetWorkFolder() + L"Folder/"));
+    SelectRow(L"one.txt");
+    copy.m_answers = {0};
+    SendMessageW(Handle(), WM_COMMAND, 515, 0);
+    ASSERT_EQ(2u, copy.m_questions.size());
+    EXPECT_EQ(Text(L"IDS_PROMPT_REMOVE_N_ITEMS", L"2"), copy.m_questions[1]);
+    EXPECT_FALSE(IsDirectory(copy.GetWorkFolder() + L"Folder/"));
+    EXPECT_FALSE(IsFile(copy.GetWorkFolder() + L"one.txt"));
+    ASSERT_EQ(RESULT_SUCCESS, copy.Close(0, 0));
+    ASSERT_TRUE(CloseThroughLoop());
+}
+
+TEST_F(FileManagerCommands, ChangePasswordTellsTheOutcome)
+{
+    const TStrW container = MakeContainer();
+    struct Case {
+        const char* name;
+        bool unchecked;
+        const wchar_t* current;
+        const wchar_t* fresh;
+        const wchar_t* message;
+        int code;
+        const wchar_t* password;
+    };
+    const Case cases[] = {
+        {"changed", false, L"secret", L"other", L"IDS_MSG_SUCCESS_CHANGE_PASSWORD", 0, L"other"},
+        {"wrong current", true, L"wrong", L"other", L"IDS_ERR_CHANGE_PASSWORD_WRONG", 352, L"secret"},
+        {"cancelled", false, L"secret", L"", nullptr, 0, L"secret"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& window = OpenWindow<Answered>();
+        CAnsweringCopy& copy = window.Copy();
+        ASSERT_EQ(RESULT_SUCCESS, copy.Open(container, TestPassword(L"secret")));
+        copy.m_unchecked = c.unchecked;
+        copy.m_passwords = {c.current};
+        copy.m_newPassword = c.fresh;
+        SendMessageW(Handle(), WM_COMMAND, 260, 0);
+        EXPECT_EQ(Text(L"IDS_PROMPT_ENTER_PASSWORD_CURRENT"), copy.m_questions.at(0));
+        if (!c.unchecked) {
+            EXPECT_EQ(Text(L"IDS_PROMPT_ENTER_PASSWORD_NEW"), copy.m_questions.at(1));
+        }
+        if (c.message) {
+            EXPECT_EQ((std::vector<std::pair<std::wstring, int>>{{Text(c.message), c.code}}), copy.m_messages);
+        } else {
+            EXPECT_TRUE(copy.m_messages.empty());
+        }
+        EXPECT_STREQ(c.password, copy.GetContainerPassword().GetPassword());
+        ASSERT_EQ(RESULT_SUCCESS, copy.Close(0, 0));
+        ASSERT_TRUE(CloseThroughLoop());
+    }
 }

@@ -477,9 +477,20 @@ void CFileManCtrl::ExecuteCommand(UINT id)
         // the menu's close saves changes without asking
         m_copy.ReportError(FM_OP_CLOSE, m_copy.CloseContainer(false));
         return;
+    case FM_CMD_FILE_CHANGE_PASSWORD:
+        (void)m_copy.ChangePasswordFromUser();   // it tells the outcome itself
+        return;
     case FM_CMD_FILE_EXIT:
         RequestClose();
         return;
+    case FM_CMD_ACTIONS_REMOVE: {
+        TArray<TStrW> items;
+        TArray<TStrW> containerItems;
+        if (m_copy.GetSelection(items) == 0 || m_copy.GetSelection(containerItems, 1) != items.GetCount())
+            return;
+        m_copy.ReportError(FM_OP_REMOVE, m_copy.Remove(items, containerItems));
+        return;
+    }
     case FM_CMD_VIEW_LARGE_ICONS:
     case FM_CMD_VIEW_SMALL_ICONS:
     case FM_CMD_VIEW_LIST:

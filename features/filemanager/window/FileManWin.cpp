@@ -6,7 +6,9 @@
 #include "core/placeholders/Placeholder.h"
 #include "core/resources/StringTable.h"
 #include "features/filemanager/messages/OperationError.h"
+#include "features/filemanager/items/FileManItem.h"
 #include "product/ui/KeyDeviceService.h"
+#include "product/ui/PasswordService.h"
 #include "features/filemanager/window/FileManCtrl.h"
 #include "product/ui/ProgressDlg.h"
 #include "product/ui/UI.h"
@@ -56,12 +58,21 @@ void CFileManWin::EndBusy()
 
 int CFileManWin::OnProgress(int, int percentage, int)
 {
+    if (IsCancelRequested())
+        return RESULT_USER_CANCELED;
     if (!m_progressDlg)
         return RESULT_SUCCESS;
-    m_progressDlg->SetProgress(percentage);
-    if (!m_progressDlg->CanContinue())
+    if (m_progressDlg->CanContinue()) {
+        m_progressDlg->SetProgress(percentage);
+        return RESULT_SUCCESS;
+    }
+    // destroying the temporary files cannot stop half-way: the plaintext would stay behind
+    if (GetState() != FM_STATE_CLOSING && AskYes(LoadStringTableText(L"IDS_PROMPT_CANCEL_OPERATION"), true)) {
         SetCancel();
-    return IsCancelRequested() ? RESULT_USER_CANCELED : RESULT_SUCCESS;
+        return RESULT_USER_CANCELED;
+    }
+    m_progressDlg->ResetCancel();
+    return RESULT_SUCCESS;
 }
 
 void CFileManWin::OnOpened(int)
@@ -74,12 +85,41 @@ void CFileManWin::OnClosed(int)
     m_window.OnContainerClosed();
 }
 
-// Until the window asks for them, the operations that need an answer are declined (40), so that
-// nothing is overwritten, removed or written to a place nobody chose.
-int CFileManWin::AskOverwrite(int& overwrite, const TArray<TStrW>&)
+int CFileManWin::AskOverwrite(int& overwrite, const TArray<TStrW>& names)
 {
     overwrite = 0;
-    return RESULT_USER_CANCELED;
+    TArray<TStrW> sorted = names;
+    const int count = sorted.GetCount();
+    if (count == 0) {
+        overwrite = 1;   // nothing would be overwritten
+        return RESULT_SUCCESS;
+    }
+    for (int i = 1; i < count; ++i)   // few names: insertion sort keeps it simple
+        for (int j = i; j > 0 && sorted[j - 1].Compare(sorted[j]) > 0; --j) {
+            const TStrW swap = sorted[j];
+            sorted[j] = sorted[j - 1];
+            sorted[j - 1] = swap;
+        }
+    const int listed = count <= 4 ? count : count == 5 ? 3 : 4;
+    TStrW list;
+    for (int i = 0; i < listed; ++i) {
+        if (i)
+            list += L"\n";
+        list += sorted[i];
+    }
+    TArray<TStrW> args;
+    args.Add(list);
+    const wchar_t* key = L"IDS_PROMPT_OVERWRITE_OBJECTS_X";
+    if (count == 1) {
+        key = L"IDS_PROMPT_OVERWRITE_X";
+    } else if (count > 4) {
+        key = L"IDS_PROMPT_OVERWRITE_X_AND_N_OTHER_OBJECTS";
+        TStrW others;
+        others.Format(L"%d", count - listed);
+        args.Add(others);
+    }
+    overwrite = AskYes(FormatText(static_cast<const wchar_t*>(LoadStringTableText(key)), args), true) ? 1 : 0;
+    return overwrite ? RESULT_SUCCESS : 7;
 }
 
 int CFileManWin::ChooseFile(TStrW&, int, int)
@@ -115,9 +155,33 @@ int CFileManWin::GetPassword(CPassword& password, int operation)
     return PasswordDialog(text, password, validator);
 }
 
-int CFileManWin::GetNewPassword(CPassword&, int)
+int CFileManWin::GetNewPassword(CPassword& password, int operation)
 {
-    return RESULT_USER_CANCELED;
+    TStrW text;
+    CFileManItem item;
+    item.SetPath(GetContainerPath());
+    const int kind = HasContainerPath() ? item.kind : ITEM_NONE;
+    if ((operation == FM_OP_CLOSE || (operation >= FM_OP_ENCRYPT && operation <= FM_OP_ENCRYPT + 3)) &&
+        (kind == ITEM_ENCRYPTED_FILE || kind == ITEM_PICTURE_CARRIER || kind == ITEM_SOUND_CARRIER))
+        text = FormatForContainer(kind == ITEM_ENCRYPTED_FILE ? L"IDS_PROMPT_ENTER_PASSWORD_ENCRYPT_X"
+                                                              : L"IDS_PROMPT_ENTER_PASSWORD_HIDE_IN_X");
+    else if (operation == FM_OP_CHANGE_PASSWORD && HasContainerPath())
+        text = LoadStringTableText(L"IDS_PROMPT_ENTER_PASSWORD_NEW");
+    else
+        text = LoadStringTableText(L"IDS_PROMPT_ENTER_PASSWORD");
+    return NewPasswordDialog(text, password);
+}
+
+int CFileManWin::ChangePasswordFromUser()
+{
+    const int result = ChangePassword();
+    if (result == RESULT_SUCCESS)
+        ShowInformation(LoadStringTableText(L"IDS_MSG_SUCCESS_CHANGE_PASSWORD"));
+    else if (result == RESULT_PASSWORD_WRONG)
+        ShowError(LoadStringTableText(L"IDS_ERR_CHANGE_PASSWORD_WRONG"), result);
+    else if (result != RESULT_USER_CANCELED)
+        ShowError(LoadStringTableText(L"IDS_ERR_CHANGEPASSWORD"), result);
+    return result;
 }
 
 int CFileManWin::AskSaveChanges(int& answer)
@@ -165,6 +229,30 @@ int CFileManWin::PasswordDialog(const wchar_t* text, CPassword& password, IPassw
     return m_ui->GetPasswordDlg(text, password, &validator, CGetPasswordOptions());
 }
 
+int CFileManWin::NewPasswordDialog(const wchar_t* text, CPassword& password)
+{
+    if (!m_ui)
+        return RESULT_USER_CANCELED;
+    m_ui->GetContext().m_owner = GetWindowHandle();
+    return m_ui->GetNewPasswordDlg(text, password, nullptr, CNewPasswordOptions());
+}
+
+void CFileManWin::ShowInformation(const wchar_t* text)
+{
+    if (!m_ui)
+        return;
+    m_ui->GetContext().m_owner = GetWindowHandle();
+    (void)m_ui->ShowInformation(text, nullptr, 0);
+}
+
+void CFileManWin::ShowError(const wchar_t* text, int code)
+{
+    if (!m_ui)
+        return;
+    m_ui->GetContext().m_owner = GetWindowHandle();
+    m_ui->ErrorDlg(text, code);
+}
+
 void CFileManWin::ReportError(int operation, int result)
 {
     if (!m_ui)
@@ -175,10 +263,23 @@ void CFileManWin::ReportError(int operation, int result)
                                                 : L"");
 }
 
-int CFileManWin::AskRemove(int& answer, const TArray<TStrW>&)
+int CFileManWin::AskRemove(int& answer, const TArray<TStrW>& items)
 {
     answer = 0;
-    return RESULT_USER_CANCELED;
+    if (items.GetCount() == 0)
+        return RESULT_ITEM_NOT_SPECIFIED;
+    TArray<TStrW> args;
+    const wchar_t* key = L"IDS_PROMPT_REMOVE_N_ITEMS";
+    if (items.GetCount() == 1) {
+        key = L"IDS_PROMPT_REMOVE_X";
+        args.Add(GetFileNameComponent(RemoveTrailingSlash(items[0])));
+    } else {
+        TStrW count;
+        count.Format(L"%d", items.GetCount());
+        args.Add(count);
+    }
+    answer = AskYes(FormatText(static_cast<const wchar_t*>(LoadStringTableText(key)), args), false) ? 1 : 0;
+    return answer ? RESULT_SUCCESS : 7;
 }
 
 int CFileManWin::ChooseItemsToAdd(TArray<TStrW>&, int& overwrite, int)

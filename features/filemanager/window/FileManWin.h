@@ -71,8 +71,13 @@ public:
     virtual bool AskYes(const wchar_t* text, bool yesIsDefault);
     virtual int AskThreeWay(const wchar_t* text, int defaultResult);
     virtual int PasswordDialog(const wchar_t* text, CPassword& password, IPasswordValidator& validator);
+    virtual int NewPasswordDialog(const wchar_t* text, CPassword& password);
+    virtual void ShowInformation(const wchar_t* text);
+    virtual void ShowError(const wchar_t* text, int code);
     // Shows a failed operation's message (silent for 0, 3 and 40).
     virtual void ReportError(int operation, int result);
+    // Asks the current and the new password and tells how the change went.
+    int ChangePasswordFromUser();
     // Saving an untitled container needs the target chosen first (encrypt or hide); until a
     // wizard does that, the changes stay in the open container (40).
     virtual int RunSaveNewWizard() { return 40; }
