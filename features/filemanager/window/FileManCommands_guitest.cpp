@@ -5,6 +5,8 @@
 #include "core/placeholders/Placeholder.h"
 #include "core/resources/Language.h"
 #include "core/resources/StringTable.h"
+#include "product/ui/ProgressDlg.h"
+#include "product/ui/UI.h"
 #include "features/filemanager/testing/WindowFixture.h"
 #include <commctrl.h>
 #include <vector>
@@ -383,4 +385,74 @@ TEST_F(FileManagerCommands, ChangePasswordTellsTheOutcome)
         ASSERT_EQ(RESULT_SUCCESS, copy.Close(0, 0));
         ASSERT_TRUE(CloseThroughLoop());
     }
+}
+
+namespace {
+
+// A progress dialog whose cancel button was pressed until the operation resets it.
+struct CProgressState {
+    bool cancelPressed = false;
+    int resets = 0;
+    int shown = 0;
+};
+
+class CFakeProgressDlg : public IProgressDlg {
+public:
+    explicit CFakeProgressDlg(CProgressState& state) : m_state(state) {}
+    void Show() override { ++m_state.shown; }
+    void Hide() override {}
+    int CanContinue() override { return m_state.cancelPressed ? 0 : 1; }
+    void ResetCancel() override
+    {
+        m_state.cancelPressed = false;
+        ++m_state.resets;
+    }
+    void SetProgress(int) override {}
+    void SetText(const wchar_t*) override {}
+    CCBFXProcessDispatcher* GetDispatcher() override { return nullptr; }
+
+private:
+    CProgressState& m_state;
+};
+
+class CFakeProgressUI : public CUI {
+public:
+    IProgressDlg* CreateProgressDlgDefault() override { return new CFakeProgressDlg(m_state); }
+    CProgressState m_state;
+};
+
+} // namespace
+
+// A pressed cancel button asks first; while the temporary files are destroyed it neither asks
+// nor cancels.
+TEST_F(FileManagerCommands, ProgressCancelAsksExceptWhileDestroying)
+{
+    const TStrW container = MakeContainer();
+    auto& window = OpenWindow<Answered>();
+    CAnsweringCopy& copy = window.Copy();
+    CFakeProgressUI ui;
+    copy.SetUI(&ui);
+    const std::wstring question = static_cast<const wchar_t*>(LoadStringTableText(L"IDS_PROMPT_CANCEL_OPERATION"));
+
+    ui.m_state.cancelPressed = true;
+    copy.m_answers = {7};
+    ASSERT_EQ(RESULT_SUCCESS, copy.Open(container, TestPassword(L"secret")));
+    EXPECT_LT(0, ui.m_state.shown);
+    EXPECT_EQ(std::vector<std::wstring>({question}), copy.m_questions);
+    EXPECT_EQ(1, ui.m_state.resets);
+
+    copy.m_questions.clear();
+    ui.m_state.cancelPressed = true;
+    ASSERT_EQ(RESULT_SUCCESS, copy.Close(0, 0));
+    EXPECT_TRUE(copy.IsClosed());
+    EXPECT_TRUE(copy.m_questions.empty());
+    EXPECT_EQ(2, ui.m_state.resets);   // the press was seen, and let go
+
+    ui.m_state.cancelPressed = true;
+    copy.m_answers = {0};
+    EXPECT_EQ(RESULT_USER_CANCELED, copy.Open(container, TestPassword(L"secret")));
+    EXPECT_EQ(std::vector<std::wstring>({question}), copy.m_questions);
+    EXPECT_TRUE(copy.IsClosed());
+    copy.SetUI(nullptr);
+    ASSERT_TRUE(CloseThroughLoop());
 }
