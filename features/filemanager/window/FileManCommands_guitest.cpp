@@ -456,3 +456,56 @@ TEST_F(FileManagerCommands, ProgressCancelAsksExceptWhileDestroying)
     copy.SetUI(nullptr);
     ASSERT_TRUE(CloseThroughLoop());
 }
+
+TEST_F(FileManagerCommands, CheckTargetCodesAndTheirMessages)
+{
+    const TStrW container = MakeContainer();
+    ASSERT_TRUE(m_data.WriteFile(L"note.txt", "x", 1));
+    auto& window = OpenWindow<Answered>();
+    CAnsweringCopy& copy = window.Copy();
+    const TArray<TStrW> sources(m_data / L"note.txt", container);
+    struct Case {
+        const char* name;
+        int mode;
+        TStrW target;
+        bool mustExist;
+        int expected;
+        const wchar_t* message;
+        std::deque<int> answers;
+    };
+    const Case cases[] = {
+        {"invalid path", 0, L"C:/a|b.zub", false, 251, L"IDS_ERR_PATH_INVALID", {}},
+        {"not a .zub", 0, m_data / L"note.txt", false, 252, L"IDS_ERR_CARRIER_WRONG_FILENAME_ZUB", {}},
+        {"not a carrier", 1, m_data / L"note.txt", false, 252, L"IDS_ERR_CARRIER_WRONG_FILENAME_MEDIA", {}},
+        {"missing", 0, m_data / L"none.zub", true, 201, L"IDS_ERR_FILE_NOTFOUND", {}},
+        {"a source", 0, container, false, 253, L"IDS_ERR_TARGETFILE_CANNOT_BE_SOURCE", {}},
+        {"new file", 0, m_data / L"new.zub", false, 0, nullptr, {}},
+        {"other mode", 2, m_data / L"new.zub", false, 1, nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        copy.m_messages.clear();
+        copy.m_questions.clear();
+        EXPECT_EQ(c.expected, copy.CheckTarget(c.mode, c.target, sources, c.mustExist, true));
+        if (c.message) {
+            EXPECT_EQ((std::vector<std::pair<std::wstring, int>>{{Text(c.message), c.expected}}), copy.m_messages);
+        } else {
+            EXPECT_TRUE(copy.m_messages.empty());
+        }
+        EXPECT_TRUE(copy.m_questions.empty());
+        // without report the code alone
+        copy.m_messages.clear();
+        EXPECT_EQ(c.expected, copy.CheckTarget(c.mode, c.target, sources, c.mustExist, false));
+        EXPECT_TRUE(copy.m_messages.empty());
+    }
+    // an existing encrypted file: overwritten only on a yes, whatever the report flag
+    TArray<TStrW> others;
+    others.Add(m_data / L"note.txt");
+    for (const auto& [answer, expected] : {std::pair<int, int>{0, 0}, {7, 40}, {40, 40}}) {
+        copy.m_questions.clear();
+        copy.m_answers = {answer};
+        EXPECT_EQ(expected, copy.CheckTarget(0, container, others, true, false)) << answer;
+        EXPECT_EQ(std::vector<std::wstring>({Text(L"IDS_PROMPT_OVERWRITE_X")}), copy.m_questions);
+    }
+    ASSERT_TRUE(CloseThroughLoop());
+}

@@ -3,6 +3,7 @@
 #include "core/base/Result.h"
 #include "core/files/FileQuery.h"
 #include "core/files/Path.h"
+#include "core/text/TextConversion.h"
 #include "core/placeholders/Placeholder.h"
 #include "core/resources/StringTable.h"
 #include "features/filemanager/messages/OperationError.h"
@@ -170,6 +171,77 @@ int CFileManWin::GetNewPassword(CPassword& password, int operation)
     else
         text = LoadStringTableText(L"IDS_PROMPT_ENTER_PASSWORD");
     return NewPasswordDialog(text, password);
+}
+
+namespace {
+
+const wchar_t* TargetErrorKey(int mode, int result)
+{
+    switch (result) {
+    case RESULT_CARRIER_CAPACITY_LOW:
+        return L"IDS_ERR_CARRIER_MEDIA_CAPACITY_INSUFFICIENT";
+    case RESULT_CARRIER_FORMAT_NOT_SUPPORTED:
+        return L"IDS_ERR_CARRIER_MEDIA_FORMAT_NOT_SUPPORTED";
+    case RESULT_FILESYS_TARGETFILE_IS_SOURCEFILE:
+        return L"IDS_ERR_TARGETFILE_CANNOT_BE_SOURCE";
+    case RESULT_FILE_NOTFOUND:
+        return L"IDS_ERR_FILE_NOTFOUND";
+    case RESULT_FILESYS_PATH_INVALID:
+        return L"IDS_ERR_PATH_INVALID";
+    case RESULT_FILESYS_FILENAME_INVALID:
+        return mode == 0 ? L"IDS_ERR_CARRIER_WRONG_FILENAME_ZUB" : L"IDS_ERR_CARRIER_WRONG_FILENAME_MEDIA";
+    default:
+        return L"IDS_ERR_FILE_TYPE_NOT_SUPPORTED";
+    }
+}
+
+uint64_t TotalFileSize(const TArray<TStrW>& sources)
+{
+    uint64_t total = 0;
+    for (const TStrW& source : sources) {
+        WIN32_FILE_ATTRIBUTE_DATA data = {};
+        if (GetFileAttributesExW(MakeBackslashPath(source), GetFileExInfoStandard, &data))
+            total += (uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    }
+    return total;
+}
+
+} // namespace
+
+int CFileManWin::CheckTarget(int mode, const wchar_t* target, const TArray<TStrW>& sources, bool mustExist,
+                             bool report)
+{
+    if (mode != 0 && mode != 1)
+        return RESULT_ERROR;
+    CFileManCarrierItem item;
+    item.SetPath(target);
+    int result = RESULT_SUCCESS;
+    if (mode == 0) {
+        result = item.ValidateEncryptedTarget(mustExist);
+    } else if (!item.IsValidFilePath()) {
+        result = RESULT_FILESYS_PATH_INVALID;
+    } else if (!item.IsCarrier()) {
+        result = RESULT_FILESYS_FILENAME_INVALID;
+    } else if (mustExist) {
+        item.dataSize = TotalFileSize(sources);
+        result = item.ValidateHidingTarget();
+    }
+    const TStrW path = MakeSlashPath(target ? target : L"");
+    for (int i = 0; result == RESULT_SUCCESS && i < sources.GetCount(); ++i)
+        if (CompareNoCase(MakeSlashPath(sources[i]), path) == 0)
+            result = RESULT_FILESYS_TARGETFILE_IS_SOURCEFILE;
+    if (result != RESULT_SUCCESS) {
+        if (report)
+            ShowError(LoadStringTableText(TargetErrorKey(mode, result)), result);
+        return result;
+    }
+    if (item.kind == ITEM_ENCRYPTED_FILE && IsFile(path)) {
+        TArray<TStrW> names;
+        names.Add(GetFileNameComponent(path));
+        const TStrW question = FormatText(static_cast<const wchar_t*>(LoadStringTableText(L"IDS_PROMPT_OVERWRITE_X")), names);
+        return AskThreeWay(question, 0) == RESULT_SUCCESS ? RESULT_SUCCESS : RESULT_USER_CANCELED;
+    }
+    return RESULT_SUCCESS;
 }
 
 int CFileManWin::ChangePasswordFromUser()

@@ -76,6 +76,11 @@ public:
     virtual void ShowError(const wchar_t* text, int code);
     // Shows a failed operation's message (silent for 0, 3 and 40).
     virtual void ReportError(int operation, int result);
+    // Whether target can take the sources' data: mode 0 an encrypted file, mode 1 a picture or
+    // sound carrier (any other mode: 1). 251, 252, 201, 782, 780 or 253 (the target is a
+    // source), shown when report is set; an existing encrypted file is overwritten only after
+    // a yes (else 40).
+    int CheckTarget(int mode, const wchar_t* target, const TArray<TStrW>& sources, bool mustExist, bool report);
     // Asks the current and the new password and tells how the change went.
     int ChangePasswordFromUser();
     // Saving an untitled container needs the target chosen first (encrypt or hide); until a
