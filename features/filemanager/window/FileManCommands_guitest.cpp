@@ -51,6 +51,13 @@ protected:
                 return id;
         return 0;
     }
+    // A window whose working copy answers its questions, with container open.
+    CAnsweringCopy& OpenWithContainer(const TStrW& container)
+    {
+        auto& copy = OpenWindow<CAnsweredWindow<>>().Copy();
+        EXPECT_EQ(RESULT_SUCCESS, copy.Open(container, TestPassword(L"secret")));
+        return copy;
+    }
     void SelectRow(const wchar_t* name)
     {
         HWND list = Window().GetListWindow();
@@ -191,9 +198,7 @@ TEST_F(FileManagerCommands, PendingPathOpensAfterThePasswordPrompt)
 TEST_F(FileManagerCommands, MenuCloseSavesWithoutAsking)
 {
     const TStrW container = MakeContainer();
-    auto& window = OpenWindow<Answered>();
-    CAnsweringCopy& copy = window.Copy();
-    ASSERT_EQ(RESULT_SUCCESS, copy.Open(container, TestPassword(L"secret")));
+    CAnsweringCopy& copy = OpenWithContainer(container);
     ASSERT_TRUE(m_data.WriteFile(L"added.txt", "x", 1));
     ASSERT_TRUE(CopyFileW(MakeBackslashPath(m_data / L"added.txt"), MakeBackslashPath(copy.GetWorkFolder() + L"added.txt"),
                           TRUE));
@@ -201,7 +206,7 @@ TEST_F(FileManagerCommands, MenuCloseSavesWithoutAsking)
     SendMessageW(Handle(), WM_COMMAND, 259, 0);
     EXPECT_TRUE(copy.m_questions.empty());
     EXPECT_TRUE(copy.IsClosed());
-    EXPECT_EQ(nullptr, window.GetListWindow());
+    EXPECT_EQ(nullptr, Window().GetListWindow());
     EXPECT_TRUE(ContainerHolds(container, L"added.txt"));
     ASSERT_TRUE(CloseThroughLoop());
 }
@@ -211,9 +216,7 @@ TEST_F(FileManagerCommands, MenuCloseSavesWithoutAsking)
 TEST_F(FileManagerCommands, ExitAsksToSaveChanges)
 {
     const TStrW container = MakeContainer();
-    auto& window = OpenWindow<Answered>();
-    CAnsweringCopy& copy = window.Copy();
-    ASSERT_EQ(RESULT_SUCCESS, copy.Open(container, TestPassword(L"secret")));
+    CAnsweringCopy& copy = OpenWithContainer(container);
     ASSERT_TRUE(DeleteFileW(MakeBackslashPath(copy.GetWorkFolder() + L"one.txt")));
     ASSERT_TRUE(TestWindows::PumpUntil([&] { return copy.IsModified(); }, 5000));
     copy.m_answers = {40};
@@ -234,9 +237,7 @@ TEST_F(FileManagerCommands, ExitAsksToSaveChanges)
 TEST_F(FileManagerCommands, CloseOfEmptiedAndUntitledContainers)
 {
     const TStrW container = MakeContainer();
-    auto& window = OpenWindow<Answered>();
-    CAnsweringCopy& copy = window.Copy();
-    ASSERT_EQ(RESULT_SUCCESS, copy.Open(container, TestPassword(L"secret")));
+    CAnsweringCopy& copy = OpenWithContainer(container);
     ASSERT_TRUE(DeleteFileW(MakeBackslashPath(copy.GetWorkFolder() + L"one.txt")));
     ASSERT_TRUE(DeleteFileW(MakeBackslashPath(copy.GetWorkFolder() + L"Folder/two.txt")));
     ASSERT_TRUE(RemoveDirectoryW(MakeBackslashPath(copy.GetWorkFolder() + L"Folder")));
@@ -318,9 +319,7 @@ TEST_F(FileManagerCommands, OverwriteQuestionListsTheClashingNames)
 TEST_F(FileManagerCommands, RemoveAsksForTheSelection)
 {
     const TStrW container = MakeContainer();
-    auto& window = OpenWindow<Answered>();
-    CAnsweringCopy& copy = window.Copy();
-    ASSERT_EQ(RESULT_SUCCESS, copy.Open(container, TestPassword(L"secret")));
+    CAnsweringCopy& copy = OpenWithContainer(container);
     copy.SetInteractive(1);
     TestWindows::PumpPending();
     // nothing selected: nothing asked; an empty list is no question either
@@ -365,9 +364,8 @@ TEST_F(FileManagerCommands, ChangePasswordTellsTheOutcome)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto& window = OpenWindow<Answered>();
-        CAnsweringCopy& copy = window.Copy();
-        ASSERT_EQ(RESULT_SUCCESS, copy.Open(container, TestPassword(L"secret")));
+        CAnsweringCopy& copy = OpenWithContainer(container);
+        ASSERT_FALSE(copy.IsClosed());
         copy.m_unchecked = c.unchecked;
         copy.m_passwords = {c.current};
         copy.m_newPassword = c.fresh;
