@@ -507,3 +507,37 @@ TEST_F(FileManagerCommands, CheckTargetCodesAndTheirMessages)
     }
     ASSERT_TRUE(CloseThroughLoop());
 }
+
+// Dropped items: a container opens, other items start a new container; items from the working
+// folder itself, or a folder holding it, are not added.
+TEST_F(FileManagerCommands, DroppedItemsOpenCreateOrAdd)
+{
+    const TStrW container = MakeContainer();
+    auto& window = OpenWindow<Answered>();
+    CAnsweringCopy& copy = window.Copy();
+    const auto drop = [&](std::initializer_list<TStrW> paths) {
+        TArray<TStrW> list;
+        for (const TStrW& path : paths)
+            list.Add(path);
+        SendMessageW(Handle(), WM_USER + 101, 0, reinterpret_cast<LPARAM>(&list));
+    };
+    copy.m_passwords = {L"secret"};
+    drop({container});
+    EXPECT_FALSE(copy.IsClosed());
+    EXPECT_STREQ(container, copy.GetContainerPath());
+    ASSERT_EQ(RESULT_SUCCESS, copy.Close(0, 0));
+
+    drop({m_data / L"src/one.txt", m_data / L"src/Folder/"});
+    ASSERT_FALSE(copy.IsClosed());
+    EXPECT_FALSE(copy.HasContainerPath());
+    const TStrW work = copy.GetWorkFolder();
+    EXPECT_TRUE(IsFile(work + L"one.txt"));
+    EXPECT_TRUE(IsFile(work + L"Folder/two.txt"));
+    copy.m_questions.clear();
+    const TStrW holder = RemoveTrailingSlash(GetParentFolder(RemoveTrailingSlash(work)));
+    drop({work + L"one.txt", holder});
+    EXPECT_TRUE(copy.m_questions.empty());   // nothing clashed: nothing was added
+    EXPECT_FALSE(IsDirectory(work + GetFileNameComponent(holder) + L"/"));
+    ASSERT_EQ(RESULT_SUCCESS, copy.Close(0, 0));
+    ASSERT_TRUE(CloseThroughLoop());
+}

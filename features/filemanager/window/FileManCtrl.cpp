@@ -6,6 +6,8 @@
 #include "core/placeholders/Placeholder.h"
 #include "core/resources/StringTable.h"
 #include "core/system/WindowsVersion.h"
+#include "features/filemanager/items/FileManItem.h"
+#include "features/filemanager/items/ShellPaths.h"
 #include "features/filemanager/messages/OperationError.h"
 #include "product/ui/UI.h"
 #include <commctrl.h>
@@ -621,6 +623,45 @@ LRESULT CFileManCtrl::OnOpenPending(UINT, WPARAM wParam, LPARAM, BOOL&)
 {
     if (wParam == FM_CMD_FILE_OPEN && !m_pendingPath.IsEmpty())
         ExecuteCommand(FM_CMD_FILE_OPEN);
+    return 0;
+}
+
+LRESULT CFileManCtrl::OnItemsDropped(UINT, WPARAM, LPARAM lParam, BOOL&)
+{
+    const auto* dropped = reinterpret_cast<const TArray<TStrW>*>(lParam);
+    if (!dropped || dropped->GetCount() == 0)
+        return 0;
+    if (!m_copy.IsOpenOrBusy()) {
+        CFileManItem item;
+        item.SetPaths(*dropped);
+        if (item.kind == ITEM_ENCRYPTED_FILE || item.IsCarrier()) {
+            m_pendingPath = (*dropped)[0];
+            ExecuteCommand(FM_CMD_FILE_OPEN);
+            UpdateUI();
+            return 0;
+        }
+        const int created = m_copy.NewContainer();
+        m_copy.ReportError(0, created);
+        if (created != RESULT_SUCCESS)
+            return 0;
+    }
+    // items dragged out of the view and back are already in it; a folder holding the working
+    // folder would copy the container into itself
+    const auto folderOf = [](const TStrW& path) {
+        return MakeSlashDirectoryPath(RemoveTrailingSlash(MakeSlashPath(GetLongPath(path))));
+    };
+    const TStrW work = folderOf(m_copy.GetWorkFolder());
+    TArray<TStrW> sources;
+    for (int i = 0; i < dropped->GetCount(); ++i) {
+        const TStrW folder = folderOf((*dropped)[i]);
+        const int length = folder.GetLength() < work.GetLength() ? folder.GetLength() : work.GetLength();
+        if (!work.IsEmpty() && _wcsnicmp(folder, work, size_t(length)) == 0)
+            continue;
+        sources.Add((*dropped)[i]);
+    }
+    if (sources.GetCount() > 0)
+        m_copy.ReportError(FM_OP_ADD_FILES, m_copy.Add(sources, 0, 1));
+    UpdateUI();
     return 0;
 }
 

@@ -99,6 +99,7 @@ public:
     ZULI_MESSAGE_HANDLER(WM_CLOSE, OnClose)
     ZULI_MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
     ZULI_MESSAGE_HANDLER(WM_FM_OPENPENDING, OnOpenPending)
+    ZULI_MESSAGE_HANDLER(WM_FM_ITEMSDROPPED, OnItemsDropped)
     ZULI_MESSAGE_HANDLER(WM_FM_FOLDERCHANGED, OnFolderChangedMessage)
     ZULI_MESSAGE_HANDLER(WM_COMMAND, OnCommand)
     ZULI_END_MSG_MAP()
@@ -111,6 +112,8 @@ public:
     LRESULT OnClose(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnDestroy(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnOpenPending(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    // lParam: the dropped paths (TArray<TStrW>*), valid during the call.
+    LRESULT OnItemsDropped(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnFolderChangedMessage(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnCommand(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
 
