@@ -535,9 +535,11 @@ TEST_F(FileManagerCommands, DroppedItemsOpenCreateOrAdd)
     EXPECT_TRUE(IsFile(work + L"Folder/two.txt"));
     copy.m_questions.clear();
     const TStrW holder = RemoveTrailingSlash(GetParentFolder(RemoveTrailingSlash(work)));
-    drop({work + L"one.txt", holder});
-    EXPECT_TRUE(copy.m_questions.empty());   // nothing clashed: nothing was added
+    ASSERT_TRUE(m_data.WriteFile(L"extra.txt", "x", 1));
+    drop({work + L"one.txt", holder, m_data / L"extra.txt"});
+    EXPECT_TRUE(copy.m_questions.empty());   // one.txt was not added again
     EXPECT_FALSE(IsDirectory(work + GetFileNameComponent(holder) + L"/"));
+    EXPECT_TRUE(IsFile(work + L"extra.txt"));   // the holder is left out, not the whole drop
     ASSERT_EQ(RESULT_SUCCESS, copy.Close(0, 0));
     ASSERT_TRUE(CloseThroughLoop());
 }
