@@ -405,3 +405,202 @@ TEST_F(TavrixSafeProcess, TheMaintainButtonOpensTheSafesSettings)
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     EXPECT_TRUE(program.Ended());
 }
+
+namespace {
+
+// A station that answers as the resident instance does, so that the safe window hides on close
+// instead of ending.
+class CResidentAnswer : public CIPCStationEventHandler {
+public:
+    int OnQueryRunMode(IIPCStation*, HWND, uint32_t* runMode) override
+    {
+        *runMode = IPC_RUN_MODE_RESIDENT;
+        return 0;
+    }
+};
+
+// Holds or releases Shift for the window's thread: the test shares its input state.
+void HoldShift(HWND window, bool down)
+{
+    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    (void)AttachThreadInput(GetCurrentThreadId(), thread, TRUE);
+    BYTE keys[256] = {};
+    (void)GetKeyboardState(keys);
+    keys[VK_SHIFT] = down ? 0x80 : 0;
+    keys[VK_LSHIFT] = keys[VK_SHIFT];
+    (void)SetKeyboardState(keys);
+    (void)AttachThreadInput(GetCurrentThreadId(), thread, FALSE);
+}
+
+} // namespace
+
+// With a resident instance the window's close keeps the open safe open: the user hears so and
+// the window hides; Shift held at the close asks whether to quit, and No keeps everything.
+TEST_F(TavrixSafeProcess, ClosingBesideAResidentInstanceKeepsTheOpenSafe)
+{
+    TestWindows::CGdiplusSession gdiplus;
+    const TStrW travel = NewContainer(L"travel.kbn", L"alpha");
+    AddSafe(L"user-0001", L"Travel documents", travel, L"Y:");
+    ASSERT_EQ(m_engine.Mount(L"Y:", travel, TextPassword(L"alpha"), 0), RESULT_SUCCESS);
+    CRunnerProcess program(TStrW(VELMORAK_TAVRIX_PROGRAM), L"-startfeature Safe");
+    ASSERT_TRUE(program.Started());
+    HWND dialog = program.WaitForDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return ListCount(dialog) == 2; }, 20000));
+    Settle();
+
+    // the resident instance comes after the start, which would otherwise hand the window over
+    CIPCStation station;
+    ASSERT_EQ(station.Create(L"Tavrix"), RESULT_SUCCESS);
+    CResidentAnswer resident;
+    station.AddHandler(&resident);
+    Safe::CSafeRemote remote(&station);
+    ASSERT_EQ(remote.GetSpecificDriveState(0), 1u);
+
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    HWND message = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (message = FindOtherDialog(program.Id(), dialog)) != nullptr; }, 20000));
+    Settle();
+    const std::wstring told = TestWindows::ControlTexts(message);
+    EXPECT_NE(told.find(L"your open safes stay open"), std::wstring::npos) << std::string(told.begin(), told.end());
+    TestWindows::SaveShot(TestWindows::CaptureWindow(message), L"SafeWindow_ClosedBesideTheResident");
+    EXPECT_EQ(AnswerMessages(program.Id(), dialog), 1);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(dialog); }, 20000)) << "the window hides";
+    EXPECT_TRUE(IsWindow(dialog));
+    EXPECT_EQ(remote.GetSpecificDriveState(0), 1u) << "the safe stays open";
+    EXPECT_EQ(remote.GetDriveCount(), 1u) << "the hidden window still serves the tray";
+
+    // Shift held: the quit question; No keeps the window's process and the open safe
+    ShowWindow(dialog, SW_SHOW);
+    const auto closeWithShift = [&] {
+        HoldShift(dialog, true);
+        PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        HWND question = nullptr;
+        (void)PumpUntil([&] { return (question = FindOtherDialog(program.Id(), dialog)) != nullptr; }, 20000);
+        HoldShift(dialog, false);
+        Settle();
+        return question;
+    };
+    message = closeWithShift();
+    ASSERT_NE(message, nullptr);
+    const std::wstring question = TestWindows::ControlTexts(message);
+    EXPECT_NE(question.find(L"Do you really want to quit"), std::wstring::npos)
+        << std::string(question.begin(), question.end());
+    PostMessageW(message, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(message) || !IsWindowVisible(message); }, 20000));
+    Settle();
+    EXPECT_TRUE(IsWindow(dialog));
+    EXPECT_EQ(remote.GetSpecificDriveState(0), 1u) << "No keeps the safe open";
+
+    // Shift held and Yes: the window ends and closes its safes, with the resident instance
+    message = closeWithShift();
+    ASSERT_NE(message, nullptr);
+    PostMessageW(message, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
+    (void)AnswerMessages(program.Id(), dialog);   // what the drive tells about its close
+    ASSERT_TRUE(program.Ended());
+    EngineDriveInfo mounted = {};
+    (void)GetMountedDrives(&mounted);
+    EXPECT_EQ(mounted.mask, 0u);
+}
+
+namespace {
+
+// The slot colour a row of the list shows: 'r' or 'g' when most of its pixels are of that own
+// colour, '-' otherwise.
+char RowColour(HWND list, int row)
+{
+    const int height = int(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+    RECT area = {};
+    GetClientRect(list, &area);
+    MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&area), 2);
+    area.top += row * height;
+    area.bottom = area.top + height;
+    const TestWindows::CPixels pixels = TestWindows::CaptureScreen(area);
+    int red = 0, green = 0;
+    for (uint32_t pixel : pixels.m_data) {
+        const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+        red += r > 150 && g < 80 && b < 80;
+        green += g > 150 && r < 80 && b < 80;
+    }
+    const int half = int(pixels.m_data.size()) / 2;
+    return red > half ? 'r' : (green > half ? 'g' : '-');
+}
+
+// Picks an entry of the list's sort menu with the keyboard, as the user would: the menu's one
+// entry, its submenu, and the entry's place in it.
+void PickSortEntry(DWORD process, HWND list, int entry)
+{
+    PostMessageW(list, WM_RBUTTONUP, 0, MAKELPARAM(30, 10));
+    HWND menu = nullptr;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            for (HWND w = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); w;
+                 w = FindWindowExW(nullptr, w, L"#32768", nullptr)) {
+                DWORD owner = 0;
+                GetWindowThreadProcessId(w, &owner);
+                if (owner == process && IsWindowVisible(w))
+                    return (menu = w) != nullptr;
+            }
+            return false;
+        },
+        20000));
+    std::vector<WPARAM> keys = {VK_DOWN, VK_RIGHT};
+    for (int i = 0; i < entry; ++i)
+        keys.push_back(VK_DOWN);
+    keys.push_back(VK_RETURN);
+    for (WPARAM key : keys) {
+        PostMessageW(menu, WM_KEYDOWN, key, 1);
+        PostMessageW(menu, WM_KEYUP, key, 0xC0000001);
+    }
+}
+
+} // namespace
+
+// The list's sort menu: by name stores its order and puts the names in order; by colour puts
+// the safes of their own colour first, in the order of their hues.
+TEST_F(TavrixSafeProcess, TheSortMenuOrdersTheSlots)
+{
+    TestWindows::CGdiplusSession gdiplus;
+    // created as plain, green, red: by name green, plain, red; by colour red, green, plain
+    AddSafe(L"user-0001", L"Plain", NewContainer(L"plain.kbn", L"a"), L"");
+    AddSafe(L"user-0002", L"Green", NewContainer(L"green.kbn", L"b"), L"");
+    AddSafe(L"user-0003", L"Red", NewContainer(L"red.kbn", L"c"), L"");
+    const std::pair<const wchar_t*, COLORREF> colours[] = {{L"user-0002", RGB(0, 255, 0)}, {L"user-0003", RGB(255, 0, 0)}};
+    for (const auto& colour : colours) {
+        const TStrW path = TStrW(kSafeKey) + L"/Enum/" + colour.first;
+        ASSERT_EQ(RegistryWriteDWORD(HKEY_CURRENT_USER, path, L"UseCustomColor", 1), RESULT_SUCCESS);
+        ASSERT_EQ(RegistryWriteDWORD(HKEY_CURRENT_USER, path, L"Color", colour.second), RESULT_SUCCESS);
+    }
+    CRunnerProcess program(TStrW(VELMORAK_TAVRIX_PROGRAM), L"-startfeature Safe");
+    ASSERT_TRUE(program.Started());
+    HWND dialog = program.WaitForDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return ListCount(dialog) == 4; }, 20000));
+    Settle();
+    HWND list = GetDlgItem(dialog, kListId);
+    const auto rows = [&] {
+        std::string shown;
+        for (int row = 0; row < 3; ++row)
+            shown += RowColour(list, row);
+        return shown;
+    };
+    EXPECT_EQ(rows(), "-gr") << "the order of creation";
+    const auto sortOrder = [] {
+        DWORD order = 99;
+        (void)RegistryReadDWORD(HKEY_CURRENT_USER, kSafeKey, L"SortOrder", order);
+        return order;
+    };
+
+    const struct { int entry; DWORD order; const char* rows; } picks[] = {{1, 1, "g-r"}, {2, 2, "rg-"}};
+    for (const auto& pick : picks) {
+        SCOPED_TRACE(pick.rows);
+        PickSortEntry(program.Id(), list, pick.entry);
+        EXPECT_TRUE(PumpUntil([&] { return sortOrder() == pick.order; }, 20000)) << sortOrder();
+        Settle();
+        EXPECT_EQ(rows(), pick.rows);
+    }
+    TestWindows::SaveShot(TestWindows::CaptureWindow(dialog), L"SafeWindow_SortedByColour");
+
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    EXPECT_TRUE(program.Ended());
+}
