@@ -52,12 +52,12 @@ public:
         m_host.m_runMode = 1;
     }
 
-    // Writes the database file with the records (quietly, through a manager of its own).
-    bool WriteDatabase(const std::vector<CTestRecord>& records)
+    // Writes the database file with the records (quietly, through a manager of its own), under
+    // the typed password or one with the kind and identifier given.
+    bool WriteDatabase(const std::vector<CTestRecord>& records, CPassword password = Typed(PASSWORD))
     {
         CScriptedUI quiet;
         CTestManager manager(m_host);
-        CPassword password = Typed(PASSWORD);
         if (manager.Open(quiet, password, 1) != RESULT_SUCCESS)
             return false;
         for (const CTestRecord& record : records)

@@ -31,6 +31,10 @@ void CPasswordManagerDlg::LowerBusy()
         const TStrW name = m_pendingReloadName;
         OnDatabaseChanged(name);
     }
+    if (m_busy == 0 && m_keyDeviceCheckPending && m_hWnd) {
+        m_keyDeviceCheckPending = 0;
+        CheckKeyDevice();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

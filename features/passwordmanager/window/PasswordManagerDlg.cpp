@@ -8,6 +8,9 @@
 #include "core/system/WindowsVersion.h"
 #include "crypto/keys/Password.h"
 #include "features/passwordmanager/editor/DlgHVREditEntry.h"
+#include "passwords/keydevices/KeyDevice.h"
+#include "passwords/keydevices/KeyDeviceList.h"
+#include "passwords/keydevices/XMLKeyDevice.h"
 #include "product/feature/Feature.h"
 #include "product/framework/Product.h"
 #include "product/ui/UI.h"
@@ -72,6 +75,12 @@ UINT GetUpdateLastUsedDateMessage()
     return message;
 }
 
+UINT GetKeyDevicesChangedMessage()
+{
+    static const UINT message = RegisterWindowMessageW(L"Velmorak.PasswordManager.UWM_KEYDEVICESCHANGED");
+    return message;
+}
+
 UINT GetUpdateControlsMessage()
 {
     static const UINT message =
@@ -86,10 +95,12 @@ CPasswordManagerDlg::CPasswordManagerDlg(CUI& ui, IPasswordManagerHost& host) : 
     m_list.SetSortType(0);
     (void)GetUpdateLastUsedDateMessage();
     (void)GetUpdateControlsMessage();
+    (void)GetKeyDevicesChangedMessage();
 }
 
 CPasswordManagerDlg::~CPasswordManagerDlg()
 {
+    StopWatchingKeyDevice();
     m_clipboard.ClearIfOurs();
 }
 
@@ -250,6 +261,7 @@ int CPasswordManagerDlg::OpenDatabase()
         return result;
     m_databasePath = GetDefaultDatabasePath();
     m_keyDevicePassword = password.GetType() == TStrW(L"KEY_DEVICE") ? 1 : 0;
+    WatchKeyDevice(password);
     InitEntryList();
     FillEntryList();
     RememberFileStamp();
@@ -270,6 +282,7 @@ int CPasswordManagerDlg::CloseDatabase()
     KillTimer(m_hWnd, TIMER_CLIPBOARD);
     m_clipboard.ClearIfOurs();
     m_keyDevicePassword = 0;
+    StopWatchingKeyDevice();
     SaveWindowPosition();
     EndWindow();
     return RESULT_SUCCESS;
@@ -287,6 +300,70 @@ void CPasswordManagerDlg::OnKeyDeviceAbsent()
 {
     if (GetConfigItems().m_bCloseOnTokenRemove.ReadEffective())
         (void)CloseDatabase();  // a failed close shows the window again, which is all we can do
+}
+
+void CPasswordManagerDlg::CKeyDeviceWatch::Post()
+{
+    if (HWND window = m_window.load())
+        PostMessageW(window, GetKeyDevicesChangedMessage(), 0, 0);
+}
+
+void CPasswordManagerDlg::WatchKeyDevice(const CPassword& password)
+{
+    if (!m_keyDevicePassword)
+        return;
+    CProduct* product = m_ui.GetProductObject();
+    CFeature* feature = m_ui.GetFeatureObject();
+    m_keyDevicePasswordId = MakeKeyDevicePasswordID(product ? product->GetID() : TStrW(),
+                                                    feature ? feature->GetID() : TStrW(), password.GetID());
+    // what is there now is the start: only a device that goes afterwards closes the window
+    m_keyDevicePresent = IsKeyDevicePresent() ? 1 : 0;
+    m_keyDeviceWatch.m_window = m_hWnd;
+    (void)AddTokenHandler(product, &m_keyDeviceWatch);   // always 0
+}
+
+void CPasswordManagerDlg::StopWatchingKeyDevice()
+{
+    if (!m_keyDeviceWatch.m_window.exchange(nullptr))
+        return;
+    (void)RemoveTokenHandler(m_ui.GetProductObject(), &m_keyDeviceWatch);   // always 0
+    m_keyDeviceCheckPending = 0;
+}
+
+bool CPasswordManagerDlg::IsKeyDevicePresent()
+{
+    TArray<IKeyDevice*, IKeyDevice*> devices;
+    (void)EnumerateKeyDevices(m_ui.GetProductObject(), devices);   // always 0
+    for (int i = 0; i < devices.GetCount(); ++i) {
+        // devices of class 2 are not asked
+        auto* classed = dynamic_cast<IKeyDevice2*>(devices[i]);
+        if (classed && (classed->GetDeviceClass() & 0x02))
+            continue;
+        CPassword probe;
+        probe.SetID(m_keyDevicePasswordId);
+        // the destructor wipes the text read
+        if (devices[i]->ReadPassword(probe) == RESULT_SUCCESS)
+            return true;
+    }
+    return false;
+}
+
+void CPasswordManagerDlg::CheckKeyDevice()
+{
+    if (!m_keyDevicePassword || !m_keyDeviceWatch.m_window.load())
+        return;
+    if (m_busy) {
+        // closing under a running command or the editor would lose its edit
+        m_keyDeviceCheckPending = 1;
+        return;
+    }
+    CBusyScope busy(*this);
+    const int present = IsKeyDevicePresent() ? 1 : 0;
+    if (present == m_keyDevicePresent)
+        return;
+    m_keyDevicePresent = present;
+    if (!present)
+        OnKeyDeviceAbsent();
 }
 
 void CPasswordManagerDlg::HideWhileOpen()
@@ -642,6 +719,11 @@ LRESULT CPasswordManagerDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lPara
         }
         if (message == GetUpdateControlsMessage()) {
             SelectEntry(L"");
+            SetHandled(true);
+            return 0;
+        }
+        if (message == GetKeyDevicesChangedMessage()) {
+            CheckKeyDevice();
             SetHandled(true);
             return 0;
         }

@@ -8,7 +8,9 @@
 #include "features/passwordmanager/entrylist/PasswordManagerListCtrl.h"
 #include "features/passwordmanager/manager/PasswordManager.h"
 #include "features/passwordmanager/window/Clipboard.h"
+#include "ui/devicechange/TokenEvents.h"
 #include "ui/xmldialog/XmlDialog.h"
+#include <atomic>
 #include <memory>
 
 namespace Velmorak {
@@ -99,6 +101,9 @@ public:
     // The key device that holds the database password is gone: the window closes unless
     // CloseOnTokenRemove is 0.
     virtual void OnKeyDeviceAbsent();
+    // Looks whether the key device that holds the password is there; a change from the last
+    // look reports it. Nothing while a command runs: that one's end looks again.
+    void CheckKeyDevice();
 
     // 0, 401 while busy, or Open's result (the window then ends).
     int OpenDatabase();
@@ -140,6 +145,20 @@ private:
         CPasswordManagerDlg& m_window;
     };
     void LowerBusy();
+    // Hears the product's key devices come and go, on whatever thread their source fires, and
+    // has the window look on its own thread.
+    class CKeyDeviceWatch : public CTokenEventHandler {
+    public:
+        void OnTokenInserted(ITokenEventSender*) override { Post(); }
+        void OnTokenRemoved(ITokenEventSender*) override { Post(); }
+        std::atomic<HWND> m_window{nullptr};
+
+    private:
+        void Post();
+    };
+    void WatchKeyDevice(const CPassword& password);
+    void StopWatchingKeyDevice();
+    bool IsKeyDevicePresent();
     using DragImage = TDDStatic<Zuli::TGdiplusImageButtonCtrl<void>>;
 
     // List and details.
@@ -217,6 +236,12 @@ private:
     int m_reloadPending = 0;
     TStrW m_pendingReloadName;
     int m_keyDevicePassword = 0;
+    // The identifier the key devices keep the password under, and whether it was there at the
+    // last look.
+    TStrW m_keyDevicePasswordId;
+    int m_keyDevicePresent = 0;
+    int m_keyDeviceCheckPending = 0;
+    CKeyDeviceWatch m_keyDeviceWatch;
     CSecretClipboard m_clipboard;
     // The database file as this window last read or wrote it.
     FILETIME m_fileTime = {};
@@ -226,6 +251,8 @@ private:
 // The two window messages the window registers at start.
 UINT GetUpdateLastUsedDateMessage();
 UINT GetUpdateControlsMessage();
+// Posted to the window when a key device came or went.
+UINT GetKeyDevicesChangedMessage();
 
 } // namespace PasswordManager
 } // namespace Velmorak

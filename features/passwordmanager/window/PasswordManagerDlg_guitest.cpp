@@ -7,9 +7,13 @@
 #include "core/system/MemoryMapping.h"
 #include "features/passwordmanager/editor/DlgHVREditEntry.h"
 #include "features/passwordmanager/testing/WindowTestEnv.h"
+#include "passwords/keydevices/XMLKeyDevice.h"
+#include "passwords/testing/KeyDevicePageDriver.h"
+#include "product/feature/Feature.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Velmorak;
@@ -605,4 +609,92 @@ TEST_F(PasswordManagerWindow, TheFeatureStationsUserMessagesAskAndChangeThePassw
     CPassword password = Typed(L"N3w-pa55word!");
     EXPECT_EQ(reader.Open(quiet, password, 1), RESULT_SUCCESS);
     EXPECT_EQ(reader.Close(quiet, 1), RESULT_SUCCESS);
+}
+
+namespace {
+
+// A key device in memory that hands out what it holds.
+class CHoldingKeyDevice : public CFakeKeyDevice {
+public:
+    using CFakeKeyDevice::CFakeKeyDevice;
+    int ReadPassword(CPassword& password) override
+    {
+        auto found = m_stored.find(password.GetID().GetBuffer());
+        if (found == m_stored.end())
+            return RESULT_FILE_NOTFOUND;
+        password.SetPassword(TStrW(found->second.c_str()));
+        return RESULT_SUCCESS;
+    }
+};
+
+// A database whose password is kept on a key device, and the product's key devices: the stick
+// that holds the password and another one.
+class PasswordManagerKeyDevice : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CPassword password = Typed(CWindowTestEnv::PASSWORD);
+        password.SetType(TStrW(L"KEY_DEVICE"));
+        password.SetID(TStrW(L"pm-key"));
+        ASSERT_TRUE(m_env.WriteDatabase(kRecords, password));
+        CProduct* product = m_env.m_ui.GetProductObject();
+        CFeature* feature = m_env.m_ui.GetFeatureObject();
+        const TStrW id = MakeKeyDevicePasswordID(product ? product->GetID() : TStrW(),
+                                                 feature ? feature->GetID() : TStrW(), L"pm-key");
+        m_holder.m_stored[id.GetBuffer()] = CWindowTestEnv::PASSWORD;
+        m_source.m_devices = {&m_other, &m_holder};
+        RegisterKeyDeviceSource(&m_source);
+    }
+    void TearDown() override { UnregisterKeyDeviceSource(&m_source); }
+    bool LoggedClose()
+    {
+        return m_env.m_ui.Asked(L"info:" + std::wstring(m_env.m_ui.LoadString(L"IDS_HVR_MSG_CLOSE").GetBuffer()));
+    }
+
+    CWindowTestEnv m_env;
+    CHoldingKeyDevice m_holder{L"Stick A", L"K:"};
+    CHoldingKeyDevice m_other{L"Stick B", L"L:"};
+    CFakeSource m_source;
+};
+
+} // namespace
+
+// The stick's runtime reports from a thread of its own. Taking away the stick that holds the
+// password closes the database and ends the window, unless CloseOnTokenRemove is 0; taking
+// away another one, or plugging one in, changes nothing.
+TEST_F(PasswordManagerKeyDevice, RemovingTheStickWithThePasswordClosesTheWindow)
+{
+    const struct {
+        const char* name;
+        DWORD closeOnRemove;
+        bool removeHolder;
+        bool closes;
+    } rows[] = {{"holder removed", 1, true, true},
+                {"holder removed, setting 0", 0, true, false},
+                {"other removed", 1, false, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_env.SetSetting(L"CloseOnTokenRemove", row.closeOnRemove);
+        m_env.m_ui.m_log.clear();
+        m_source.m_devices = {&m_other, &m_holder};
+        LRESULT stateAfterInsert = -1, stateAfterRemove = -1;
+        std::vector<Step> steps = {
+            [&](HWND) { std::thread([&] { m_source.m_sender.FireTokenInserted(); }).join(); },
+            [&](HWND dialog) {
+                stateAfterInsert = Command(dialog, 2, 0);
+                m_source.m_devices = {row.removeHolder ? &m_other : &m_holder};
+                std::thread([&] { m_source.m_sender.FireTokenRemoved(); }).join();
+            }};
+        if (!row.closes) {
+            steps.push_back([&](HWND dialog) { stateAfterRemove = Command(dialog, 2, 0); });
+            steps.push_back([](HWND dialog) { Cancel(dialog); });
+        }
+        m_env.Run(steps);
+        EXPECT_TRUE(m_env.m_ranAllSteps);
+        EXPECT_FALSE(m_env.m_endedByDriver);
+        EXPECT_EQ(stateAfterInsert, 1);
+        if (!row.closes)
+            EXPECT_EQ(stateAfterRemove, 1);
+        EXPECT_TRUE(LoggedClose());
+    }
 }
