@@ -627,31 +627,33 @@ public:
     }
 };
 
-// A database whose password is kept on a key device, and the product's key devices: the stick
-// that holds the password and another one.
-class PasswordManagerKeyDevice : public ::testing::Test {
-protected:
-    void SetUp() override
+// The product's key devices, the stick that holds the password and another one, over a
+// database written again under a password kept on a key device. The window publishes itself
+// under the product's name, so this runs in the window's own suite, never beside it.
+class CKeyDeviceScope {
+public:
+    explicit CKeyDeviceScope(CWindowTestEnv& env) : m_env(env)
     {
+        CTestManager manager(env.m_host);
+        DeleteFileW(manager.GetDefaultDatabasePath());
         CPassword password = Typed(CWindowTestEnv::PASSWORD);
         password.SetType(TStrW(L"KEY_DEVICE"));
         password.SetID(TStrW(L"pm-key"));
-        ASSERT_TRUE(m_env.WriteDatabase(kRecords, password));
-        CProduct* product = m_env.m_ui.GetProductObject();
-        CFeature* feature = m_env.m_ui.GetFeatureObject();
+        m_written = env.WriteDatabase(kRecords, password);
+        CProduct* product = env.m_ui.GetProductObject();
+        CFeature* feature = env.m_ui.GetFeatureObject();
         const TStrW id = MakeKeyDevicePasswordID(product ? product->GetID() : TStrW(),
                                                  feature ? feature->GetID() : TStrW(), L"pm-key");
         m_holder.m_stored[id.GetBuffer()] = CWindowTestEnv::PASSWORD;
         m_source.m_devices = {&m_other, &m_holder};
         RegisterKeyDeviceSource(&m_source);
     }
-    void TearDown() override { UnregisterKeyDeviceSource(&m_source); }
-    bool LoggedClose()
-    {
-        return m_env.m_ui.Asked(L"info:" + std::wstring(m_env.m_ui.LoadString(L"IDS_HVR_MSG_CLOSE").GetBuffer()));
-    }
+    ~CKeyDeviceScope() { UnregisterKeyDeviceSource(&m_source); }
+    CKeyDeviceScope(const CKeyDeviceScope&) = delete;
+    CKeyDeviceScope& operator=(const CKeyDeviceScope&) = delete;
 
-    CWindowTestEnv m_env;
+    CWindowTestEnv& m_env;
+    bool m_written = false;
     CHoldingKeyDevice m_holder{L"Stick A", L"K:"};
     CHoldingKeyDevice m_other{L"Stick B", L"L:"};
     CFakeSource m_source;
@@ -662,8 +664,10 @@ protected:
 // The stick's runtime reports from a thread of its own. Taking away the stick that holds the
 // password closes the database and ends the window, unless CloseOnTokenRemove is 0; taking
 // away another one, or plugging one in, changes nothing.
-TEST_F(PasswordManagerKeyDevice, RemovingTheStickWithThePasswordClosesTheWindow)
+TEST_F(PasswordManagerWindow, RemovingTheStickWithThePasswordClosesTheWindow)
 {
+    CKeyDeviceScope keys(m_env);
+    ASSERT_TRUE(keys.m_written);
     const struct {
         const char* name;
         DWORD closeOnRemove;
@@ -676,14 +680,14 @@ TEST_F(PasswordManagerKeyDevice, RemovingTheStickWithThePasswordClosesTheWindow)
         SCOPED_TRACE(row.name);
         m_env.SetSetting(L"CloseOnTokenRemove", row.closeOnRemove);
         m_env.m_ui.m_log.clear();
-        m_source.m_devices = {&m_other, &m_holder};
+        keys.m_source.m_devices = {&keys.m_other, &keys.m_holder};
         LRESULT stateAfterInsert = -1, stateAfterRemove = -1;
         std::vector<Step> steps = {
-            [&](HWND) { std::thread([&] { m_source.m_sender.FireTokenInserted(); }).join(); },
+            [&](HWND) { std::thread([&] { keys.m_source.m_sender.FireTokenInserted(); }).join(); },
             [&](HWND dialog) {
                 stateAfterInsert = Command(dialog, 2, 0);
-                m_source.m_devices = {row.removeHolder ? &m_other : &m_holder};
-                std::thread([&] { m_source.m_sender.FireTokenRemoved(); }).join();
+                keys.m_source.m_devices = {row.removeHolder ? &keys.m_other : &keys.m_holder};
+                std::thread([&] { keys.m_source.m_sender.FireTokenRemoved(); }).join();
             }};
         if (!row.closes) {
             steps.push_back([&](HWND dialog) { stateAfterRemove = Command(dialog, 2, 0); });
@@ -695,6 +699,6 @@ TEST_F(PasswordManagerKeyDevice, RemovingTheStickWithThePasswordClosesTheWindow)
         EXPECT_EQ(stateAfterInsert, 1);
         if (!row.closes)
             EXPECT_EQ(stateAfterRemove, 1);
-        EXPECT_TRUE(LoggedClose());
+        EXPECT_TRUE(Logged(Message(L"info:", L"IDS_HVR_MSG_CLOSE")));
     }
 }
