@@ -53,9 +53,9 @@ public:
     }
     void ShowInformation(const wchar_t* text) override { m_messages.push_back({text, 0}); }
     void ShowError(const wchar_t* text, int code) override { m_messages.push_back({text, code}); }
-    int RunSaveNewWizard() override
+    int RunWizard(uint32_t command, const TArray<TStrW>&) override
     {
-        ++m_saveNewWizards;
+        m_wizards.push_back(command);
         return 40;
     }
     std::vector<std::wstring> m_questions;
@@ -65,7 +65,7 @@ public:
     std::wstring m_newPassword;
     std::vector<std::pair<std::wstring, int>> m_messages;
     int m_passwordTries = 0;
-    int m_saveNewWizards = 0;
+    std::vector<uint32_t> m_wizards;
 
 private:
     int Next(const wchar_t* text)

@@ -258,7 +258,7 @@ TEST_F(FileManagerCommands, CloseOfEmptiedAndUntitledContainers)
     ASSERT_TRUE(CopyFileW(MakeBackslashPath(container), MakeBackslashPath(copy.GetWorkFolder() + L"copy.bin"), TRUE));
     ASSERT_TRUE(TestWindows::PumpUntil([&] { return copy.IsModified(); }, 5000));
     SendMessageW(Handle(), WM_COMMAND, 259, 0);
-    EXPECT_EQ(1, copy.m_saveNewWizards);
+    EXPECT_EQ(std::vector<uint32_t>{259}, copy.m_wizards);
     EXPECT_TRUE(copy.m_questions.empty());
     EXPECT_FALSE(copy.IsClosed());
     ASSERT_EQ(RESULT_SUCCESS, copy.Close(0, 0));

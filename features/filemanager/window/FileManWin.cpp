@@ -425,9 +425,23 @@ int CFileManWin::CloseContainer(bool ask, bool* saved)
     if (saved)
         *saved = save;
     if (!HasContainerPath() && !empty && save)
-        return RunSaveNewWizard();
+        return RunWizard(259, TArray<TStrW>());
     // a failed save keeps the container open, its working folder the only copy of the changes
     return Close(save ? 1 : 0, 1);
+}
+
+namespace {
+CFileManWin::WizardRunner g_wizardRunner = nullptr;
+}
+
+void CFileManWin::SetWizardRunner(WizardRunner runner)
+{
+    g_wizardRunner = runner;
+}
+
+int CFileManWin::RunWizard(uint32_t command, const TArray<TStrW>& files)
+{
+    return g_wizardRunner ? g_wizardRunner(*this, command, files) : RESULT_USER_CANCELED;
 }
 
 int CFileManWin::OpenContainer(const wchar_t* path)

@@ -83,9 +83,13 @@ public:
     int CheckTarget(int mode, const wchar_t* target, const TArray<TStrW>& sources, bool mustExist, bool report);
     // Asks the current and the new password and tells how the change went.
     int ChangePasswordFromUser();
-    // Saving an untitled container needs the target chosen first (encrypt or hide); until a
-    // wizard does that, the changes stay in the open container (40).
-    virtual int RunSaveNewWizard() { return 40; }
+    // Runs the file manager wizard for command (259 new container, 262..269 encrypt, hide,
+    // decrypt and unhide, 272 shred, 516 extract) on files: 0 finished, 40 cancelled, else 1.
+    // The wizards live above the window; they install their runner once per process, and
+    // without one nothing runs (40): an untitled container's changes then stay open.
+    virtual int RunWizard(uint32_t command, const TArray<TStrW>& files);
+    using WizardRunner = int (*)(CFileManWin& window, uint32_t command, const TArray<TStrW>& files);
+    static void SetWizardRunner(WizardRunner runner);
 
     // Stops the monitor before the window goes: its thread posts to the window.
     // True when its thread ended within 3000 ms (or none ran).
