@@ -8,6 +8,7 @@
 #include "crypto/testing/TestPassword.h"
 #include "features/filemanager/core/FileManCore.h"
 #include "features/filemanager/core/FileManUse.h"
+#include "features/filemanager/testing/TempRedirect.h"
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -26,20 +27,10 @@ class FileManCoreTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        GetEnvironmentVariableW(L"TMP", m_oldTmp, MAX_PATH);
-        GetEnvironmentVariableW(L"TEMP", m_oldTemp, MAX_PATH);
-        const TStrW temp = MakeBackslashPath(m_temp.Path());
-        SetEnvironmentVariableW(L"TMP", temp);
-        SetEnvironmentVariableW(L"TEMP", temp);
         ASSERT_TRUE(m_data.MakeFolder(L"src"));
         ASSERT_TRUE(m_data.MakeFolder(L"src/Folder"));
         ASSERT_TRUE(m_data.WriteFile(L"src/one.txt", "first file", 10));
         ASSERT_TRUE(m_data.WriteFile(L"src/Folder/two.txt", "second", 6));
-    }
-    void TearDown() override
-    {
-        SetEnvironmentVariableW(L"TMP", m_oldTmp);
-        SetEnvironmentVariableW(L"TEMP", m_oldTemp);
     }
     int Count(const wchar_t* pattern) { return Files::CountFiles(m_temp / pattern); }
     TArray<TStrW> Sources() { return TArray<TStrW>(m_data / L"src/one.txt", m_data / L"src/Folder"); }
@@ -66,9 +57,8 @@ protected:
     }
 
     CTestFolder m_temp;
+    Testing::CTempRedirect m_redirect{m_temp.Path()};
     CTestFolder m_data;
-    wchar_t m_oldTmp[MAX_PATH] = {};
-    wchar_t m_oldTemp[MAX_PATH] = {};
 };
 
 // An owner that declines every overwrite and counts the questions.

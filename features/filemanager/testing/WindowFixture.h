@@ -7,9 +7,11 @@
 #include "core/testing/TestFolder.h"
 #include "core/testing/TestRegistryKey.h"
 #include "crypto/testing/TestPassword.h"
+#include "features/filemanager/testing/TempRedirect.h"
 #include "features/filemanager/window/FileManCtrl.h"
 #include "ui/testing/TestWindows.h"
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -21,11 +23,16 @@ namespace Velmorak::FileManager::Testing {
 // A working copy whose questions are recorded and answered in turn from m_answers (0 yes,
 // 7 no, 40 cancel; none left: cancel). The password dialog offers m_passwords to the
 // validator in turn, as a user retyping in a prompt that stays until one is accepted; none
-// accepted: cancelled.
+// accepted: cancelled. Wizards are recorded and run m_wizard (none: cancelled).
 class CAnsweringCopy : public CFileManWin {
 public:
     using CFileManWin::CFileManWin;
     bool AskYes(const wchar_t* text, bool) override { return Next(text) == 0; }
+    bool AskYesRemembered(const wchar_t* text, bool, const wchar_t* key) override
+    {
+        m_keys.push_back(key ? key : L"");
+        return Next(text) == 0;
+    }
     int AskThreeWay(const wchar_t* text, int) override { return Next(text); }
     // m_unchecked: a dialog that hands out what was typed without asking the validator.
     int PasswordDialog(const wchar_t* text, CPassword& password, IPasswordValidator& validator) override
@@ -53,10 +60,14 @@ public:
     }
     void ShowInformation(const wchar_t* text) override { m_messages.push_back({text, 0}); }
     void ShowError(const wchar_t* text, int code) override { m_messages.push_back({text, code}); }
-    int RunWizard(uint32_t command, const TArray<TStrW>&) override
+    int RunWizard(uint32_t command, const TArray<TStrW>& files) override
     {
         m_wizards.push_back(command);
-        return 40;
+        std::vector<std::wstring> names;
+        for (const TStrW& file : files)
+            names.push_back(static_cast<const wchar_t*>(file));
+        m_wizardFiles.push_back(names);
+        return m_wizard ? m_wizard(*this, command) : 40;
     }
     std::vector<std::wstring> m_questions;
     std::deque<int> m_answers;
@@ -66,6 +77,10 @@ public:
     std::vector<std::pair<std::wstring, int>> m_messages;
     int m_passwordTries = 0;
     std::vector<uint32_t> m_wizards;
+    std::vector<std::vector<std::wstring>> m_wizardFiles;
+    std::function<int(CAnsweringCopy&, uint32_t)> m_wizard;
+    // the don't-ask keys of the questions that have one, in order
+    std::vector<std::wstring> m_keys;
 
 private:
     int Next(const wchar_t* text)
@@ -96,19 +111,10 @@ class CWindowFixture : public testing::Test {
 protected:
     void SetUp() override
     {
-        GetEnvironmentVariableW(L"TMP", m_oldTmp, MAX_PATH);
-        GetEnvironmentVariableW(L"TEMP", m_oldTemp, MAX_PATH);
-        const TStrW temp = MakeBackslashPath(m_temp.Path());
-        SetEnvironmentVariableW(L"TMP", temp);
-        SetEnvironmentVariableW(L"TEMP", temp);
         ASSERT_EQ(RESULT_SUCCESS, RegistryWriteDWORD(HKEY_CURRENT_USER, Key(), L"SimpleMode", 1));
     }
-    void TearDown() override
-    {
-        m_window.reset();
-        SetEnvironmentVariableW(L"TMP", m_oldTmp);
-        SetEnvironmentVariableW(L"TEMP", m_oldTemp);
-    }
+    // the window goes before the temporary folder is given back
+    void TearDown() override { m_window.reset(); }
     TStrW Key() const { return m_key.Sub(L"FileManager"); }
 
     // The container made the way the window's commands make one: New, Add, name, password, Save.
@@ -156,11 +162,10 @@ protected:
     }
 
     CTestFolder m_temp;
+    CTempRedirect m_redirect{m_temp.Path()};
     CTestFolder m_data;
     CTestRegistryKey m_key;
     std::unique_ptr<CFileManCtrl> m_window;
-    wchar_t m_oldTmp[MAX_PATH] = {};
-    wchar_t m_oldTemp[MAX_PATH] = {};
 };
 
 } // namespace Velmorak::FileManager::Testing

@@ -7,13 +7,16 @@
 #include "core/resources/StringTable.h"
 #include "product/ui/ProgressDlg.h"
 #include "product/ui/UI.h"
+#include "crypto/testing/CarrierTestFiles.h"
 #include "features/filemanager/testing/WindowFixture.h"
 #include <commctrl.h>
+#include <functional>
 #include <vector>
 
 using namespace Velmorak;
 using namespace Velmorak::FileManager;
 using namespace Velmorak::FileManager::Testing;
+namespace Files = Velmorak::CarrierTestFiles;
 
 namespace {
 
@@ -83,6 +86,7 @@ TEST_F(FileManagerCommands, StateUpdateEnablesWhatTheWorkingCopyAllows)
     CFileManCtrl& window = OpenWindow();
     CFileManWin& copy = window.GetWorkingCopy();
     EXPECT_EQ(Ids({257, 258}), EnabledCommands()) << "nothing open";
+    EXPECT_EQ(nullptr, window.GetDropTarget()) << "simple mode takes no drops";
 
     // a new container has neither a password nor a file to extract from
     ASSERT_EQ(RESULT_SUCCESS, copy.New());
@@ -98,11 +102,10 @@ TEST_F(FileManagerCommands, StateUpdateEnablesWhatTheWorkingCopyAllows)
     Ids removable = opened;
     removable.insert(removable.begin() + 6, 515);
     EXPECT_EQ(removable, EnabledCommands()) << "selected";
-    // below the root the parent folder is reachable
+    // below the root the simple list still offers no way up: its folder tree leads there
     const TStrW folder = copy.GetWorkFolder() + L"Folder/";
     window.NavigateTo(folder);
     Ids below = opened;
-    below.push_back(773);
     EXPECT_EQ(below, EnabledCommands()) << "below the root";
 
     // the container's file gone: nothing to extract from
@@ -257,10 +260,16 @@ TEST_F(FileManagerCommands, CloseOfEmptiedAndUntitledContainers)
     EXPECT_TRUE(copy.IsInteractive());
     ASSERT_TRUE(CopyFileW(MakeBackslashPath(container), MakeBackslashPath(copy.GetWorkFolder() + L"copy.bin"), TRUE));
     ASSERT_TRUE(TestWindows::PumpUntil([&] { return copy.IsModified(); }, 5000));
+    // the wizard chose a target, then was cancelled: the container is untitled as before
+    copy.m_wizard = [&](CAnsweringCopy& self, uint32_t) {
+        self.SetContainerPath(m_data / L"chosen.zub");
+        return 40;
+    };
     SendMessageW(Handle(), WM_COMMAND, 259, 0);
     EXPECT_EQ(std::vector<uint32_t>{259}, copy.m_wizards);
     EXPECT_TRUE(copy.m_questions.empty());
     EXPECT_FALSE(copy.IsClosed());
+    EXPECT_FALSE(copy.HasContainerPath());
     ASSERT_EQ(RESULT_SUCCESS, copy.Close(0, 0));
     ASSERT_TRUE(CloseThroughLoop());
 }
@@ -361,6 +370,8 @@ TEST_F(FileManagerCommands, ChangePasswordTellsTheOutcome)
         {"changed", false, L"secret", L"other", L"IDS_MSG_SUCCESS_CHANGE_PASSWORD", 0, L"other"},
         {"wrong current", true, L"wrong", L"other", L"IDS_ERR_CHANGE_PASSWORD_WRONG", 352, L"secret"},
         {"cancelled", false, L"secret", L"", nullptr, 0, L"secret"},
+        // any other failure: the general message with its code
+        {"empty current", true, L"", L"other", L"IDS_ERR_CHANGEPASSWORD", 351, L"secret"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -392,6 +403,8 @@ struct CProgressState {
     bool cancelPressed = false;
     int resets = 0;
     int shown = 0;
+    // each text once, in the order first shown
+    std::vector<std::wstring> texts;
 };
 
 class CFakeProgressDlg : public IProgressDlg {
@@ -406,7 +419,11 @@ public:
         ++m_state.resets;
     }
     void SetProgress(int) override {}
-    void SetText(const wchar_t*) override {}
+    void SetText(const wchar_t* text) override
+    {
+        if (m_state.texts.empty() || m_state.texts.back() != text)
+            m_state.texts.push_back(text);
+    }
     CCBFXProcessDispatcher* GetDispatcher() override { return nullptr; }
 
 private:
@@ -416,7 +433,18 @@ private:
 class CFakeProgressUI : public CUI {
 public:
     IProgressDlg* CreateProgressDlgDefault() override { return new CFakeProgressDlg(m_state); }
+    int ShowHelp(const wchar_t* topic) override
+    {
+        m_calls.push_back(std::wstring(L"help ") + topic);
+        return 0;
+    }
+    int ShowAbout() override
+    {
+        m_calls.push_back(L"about");
+        return 0;
+    }
     CProgressState m_state;
+    std::vector<std::wstring> m_calls;
 };
 
 } // namespace
@@ -459,9 +487,15 @@ TEST_F(FileManagerCommands, CheckTargetCodesAndTheirMessages)
 {
     const TStrW container = MakeContainer();
     ASSERT_TRUE(m_data.WriteFile(L"note.txt", "x", 1));
+    // 16-bit pixels hold nothing; 24-bit ones hold an eighth of their bytes, here far less
+    // than the sources' 20 kB need (half the capacity plus 1000 bytes)
+    ASSERT_TRUE(Files::WriteBytes(m_data / L"flat.bmp", Files::Bmp(6000, 16)));
+    ASSERT_TRUE(Files::WriteBytes(m_data / L"small.bmp", Files::Bmp(6000, 24)));
+    ASSERT_TRUE(Files::WriteBytes(m_data / L"big.bin", Files::Noise(20000, 7)));
     auto& window = OpenWindow<Answered>();
     CAnsweringCopy& copy = window.Copy();
-    const TArray<TStrW> sources(m_data / L"note.txt", container);
+    TArray<TStrW> sources(m_data / L"note.txt", container);
+    sources.Add(m_data / L"big.bin");
     struct Case {
         const char* name;
         int mode;
@@ -476,6 +510,10 @@ TEST_F(FileManagerCommands, CheckTargetCodesAndTheirMessages)
         {"not a .zub", 0, m_data / L"note.txt", false, 252, L"IDS_ERR_CARRIER_WRONG_FILENAME_ZUB", {}},
         {"not a carrier", 1, m_data / L"note.txt", false, 252, L"IDS_ERR_CARRIER_WRONG_FILENAME_MEDIA", {}},
         {"missing", 0, m_data / L"none.zub", true, 201, L"IDS_ERR_FILE_NOTFOUND", {}},
+        {"carrier missing", 1, m_data / L"none.bmp", true, 201, L"IDS_ERR_FILE_NOTFOUND", {}},
+        {"carrier format", 1, m_data / L"flat.bmp", true, 782, L"IDS_ERR_CARRIER_MEDIA_FORMAT_NOT_SUPPORTED", {}},
+        {"carrier too small", 1, m_data / L"small.bmp", true, 780, L"IDS_ERR_CARRIER_MEDIA_CAPACITY_INSUFFICIENT", {}},
+        {"carrier not yet made", 1, m_data / L"small.bmp", false, 0, nullptr, {}},
         {"a source", 0, container, false, 253, L"IDS_ERR_TARGETFILE_CANNOT_BE_SOURCE", {}},
         {"new file", 0, m_data / L"new.zub", false, 0, nullptr, {}},
         {"other mode", 2, m_data / L"new.zub", false, 1, nullptr, {}},
@@ -542,4 +580,259 @@ TEST_F(FileManagerCommands, DroppedItemsOpenCreateOrAdd)
     EXPECT_TRUE(IsFile(work + L"extra.txt"));   // the holder is left out, not the whole drop
     ASSERT_EQ(RESULT_SUCCESS, copy.Close(0, 0));
     ASSERT_TRUE(CloseThroughLoop());
+}
+
+// Each operation names what it does in the progress dialog, with the container's name where the
+// text takes one.
+TEST_F(FileManagerCommands, ProgressTextFollowsTheOperation)
+{
+    const TStrW container = MakeContainer();
+    ASSERT_TRUE(m_data.WriteFile(L"outside.txt", "x", 1));
+    ASSERT_TRUE(m_data.MakeFolder(L"out"));
+    auto& window = OpenWindow<Answered>();
+    CAnsweringCopy& copy = window.Copy();
+    CFakeProgressUI ui;
+    copy.SetUI(&ui);
+    using Texts = std::vector<std::wstring>;
+    const auto plain = [](const wchar_t* key) { return std::wstring(LoadStringTableText(key)); };
+    struct Step {
+        const char* name;
+        std::function<int()> run;
+        Texts expected;
+    };
+    const Step steps[] = {
+        {"open", [&] { return copy.Open(container, TestPassword(L"secret")); },
+         {Text(L"IDS_PROGRESS_DECRYPTING_X")}},
+        {"add",
+         [&] {
+             TArray<TStrW> sources;
+             sources.Add(m_data / L"outside.txt");
+             return copy.Add(sources, 0, 1);
+         },
+         {plain(L"IDS_PROGRESS_ADDING_FILES")}},
+        {"extract", [&] { return copy.Extract(nullptr, m_data / L"out/", 1); },
+         {plain(L"IDS_PROGRESS_EXTRACTING_FILES")}},
+        {"remove",
+         [&] {
+             TArray<TStrW> items;
+             items.Add(copy.GetWorkFolder() + L"one.txt");
+             TArray<TStrW> inside;
+             inside.Add(TStrW(L"/one.txt"));
+             return copy.Remove(items, inside);
+         },
+         {plain(L"IDS_PROGRESS_REMOVING_FILES")}},
+        {"save and close", [&] { return copy.Close(1, 1); },
+         {Text(L"IDS_PROGRESS_ENCRYPTING_X"), plain(L"IDS_PROGRESS_DESTROYING_TEMPFILES")}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ui.m_state.texts.clear();
+        ASSERT_EQ(RESULT_SUCCESS, step.run());
+        EXPECT_EQ(step.expected, ui.m_state.texts);
+    }
+    copy.SetUI(nullptr);
+    ASSERT_TRUE(CloseThroughLoop());
+}
+
+namespace {
+
+// A working copy whose add dialog answers with m_chosen, recording whether a folder was asked for.
+class CChoosingCopy : public CAnsweringCopy {
+public:
+    using CAnsweringCopy::CAnsweringCopy;
+    int ChooseItemsToAdd(TArray<TStrW>& items, int& overwrite, int folder) override
+    {
+        m_folderAsked.push_back(folder);
+        overwrite = 0;
+        items = m_chosen;
+        return items.GetCount() > 0 ? RESULT_SUCCESS : RESULT_USER_CANCELED;
+    }
+    TArray<TStrW> m_chosen;
+    std::vector<int> m_folderAsked;
+};
+
+} // namespace
+
+// Add, add folder, extract, help and about, each from its menu command.
+TEST_F(FileManagerCommands, ActionAndHelpCommandsReachTheirDialogs)
+{
+    const TStrW container = MakeContainer();
+    ASSERT_TRUE(m_data.WriteFile(L"added.txt", "x", 1));
+    ASSERT_TRUE(m_data.MakeFolder(L"More"));
+    ASSERT_TRUE(m_data.WriteFile(L"More/inner.txt", "y", 1));
+    auto& window = OpenWindow<CAnsweredWindow<CChoosingCopy>>();
+    CChoosingCopy& copy = window.Copy();
+    CFakeProgressUI ui;
+    copy.SetUI(&ui);
+    ASSERT_EQ(RESULT_SUCCESS, copy.Open(container, TestPassword(L"secret")));
+    const TStrW work = copy.GetWorkFolder();
+
+    copy.m_chosen.Add(m_data / L"added.txt");
+    SendMessageW(Handle(), WM_COMMAND, 513, 0);
+    copy.m_chosen.RemoveAll();
+    copy.m_chosen.Add(m_data / L"More/");
+    SendMessageW(Handle(), WM_COMMAND, 514, 0);
+    EXPECT_EQ(std::vector<int>({0, 1}), copy.m_folderAsked);
+    EXPECT_TRUE(IsFile(work + L"added.txt"));
+    EXPECT_TRUE(IsFile(work + L"More/inner.txt"));
+
+    // the extract wizard asks what it needs; the working copy asks nothing meanwhile
+    copy.SetInteractive(1);
+    SendMessageW(Handle(), WM_COMMAND, 516, 0);
+    EXPECT_EQ(std::vector<uint32_t>{516}, copy.m_wizards);
+    EXPECT_FALSE(copy.IsInteractive());
+
+    SendMessageW(Handle(), WM_COMMAND, 1025, 0);
+    SendMessageW(Handle(), WM_COMMAND, 1026, 0);
+    EXPECT_EQ(std::vector<std::wstring>({L"help IDH_INDEX", L"about"}), ui.m_calls);
+    EXPECT_TRUE(copy.m_questions.empty());
+    copy.SetUI(nullptr);
+    ASSERT_EQ(RESULT_SUCCESS, copy.Close(0, 0));
+    ASSERT_TRUE(CloseThroughLoop());
+}
+
+namespace {
+
+// Records the flags every close passes to the working copy.
+class CCloseRecordingCopy : public CAnsweringCopy {
+public:
+    using CAnsweringCopy::CAnsweringCopy;
+    int Close(int save, int safe) override
+    {
+        m_closes.push_back({save, safe});
+        return CAnsweringCopy::Close(save, safe);
+    }
+    std::vector<std::pair<int, int>> m_closes;
+};
+
+} // namespace
+
+// A save that fails (another program holds the container's file) keeps the window, the
+// container and its working folder with the changes; the save ran in its safe form, which
+// tries a carrier on a copy first.
+TEST_F(FileManagerCommands, FailedSaveKeepsTheContainerOpen)
+{
+    const TStrW container = MakeContainer();
+    auto& window = OpenWindow<CAnsweredWindow<CCloseRecordingCopy>>();
+    CCloseRecordingCopy& copy = window.Copy();
+    ASSERT_EQ(RESULT_SUCCESS, copy.Open(container, TestPassword(L"secret")));
+    ASSERT_TRUE(m_data.WriteFile(L"added.txt", "x", 1));
+    ASSERT_TRUE(CopyFileW(MakeBackslashPath(m_data / L"added.txt"), MakeBackslashPath(copy.GetWorkFolder() + L"added.txt"),
+                          TRUE));
+    ASSERT_TRUE(TestWindows::PumpUntil([&] { return copy.IsModified(); }, 5000));
+    HANDLE held = CreateFileW(MakeBackslashPath(container), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    copy.m_closes.clear();
+
+    copy.m_answers = {0};   // save the changes
+    SendMessageW(Handle(), WM_CLOSE, 0, 0);
+    SendMessageW(Handle(), WM_COMMAND, 259, 0);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{1, 1}, {1, 1}}), copy.m_closes);
+    EXPECT_TRUE(IsWindow(Handle()));
+    EXPECT_FALSE(copy.IsClosed());
+    EXPECT_TRUE(IsFile(copy.GetWorkFolder() + L"added.txt"));
+    EXPECT_FALSE(RegistryValueExists(HKEY_CURRENT_USER, Key(), L"Pos"));
+    CloseHandle(held);
+    EXPECT_FALSE(ContainerHolds(container, L"added.txt"));
+
+    ASSERT_EQ(RESULT_SUCCESS, copy.Close(0, 0));
+    ASSERT_TRUE(CloseThroughLoop());
+}
+
+// After a save of files taken from outside the user is asked whether to shred those originals
+// (an answer that can be remembered); yes hands them to the shred wizard.
+TEST_F(FileManagerCommands, SavedOutsideFilesCanBeShredded)
+{
+    const TStrW container = MakeContainer();
+    ASSERT_TRUE(m_data.WriteFile(L"outside.txt", "x", 1));
+    struct Case {
+        const char* name;
+        int answer;
+        bool shredded;
+    };
+    const Case cases[] = {{"yes", 0, true}, {"no", 7, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAnsweringCopy& copy = OpenWithContainer(container);
+        TArray<TStrW> sources;
+        sources.Add(m_data / L"outside.txt");
+        copy.m_answers = {0};   // a second round overwrites what the first saved
+        ASSERT_EQ(RESULT_SUCCESS, copy.Add(sources, 0, 1));
+        ASSERT_TRUE(TestWindows::PumpUntil([&] { return copy.IsModified(); }, 5000));
+        copy.m_questions.clear();
+        copy.m_answers = {c.answer};
+        SendMessageW(Handle(), WM_COMMAND, 259, 0);
+        EXPECT_TRUE(copy.IsClosed());
+        EXPECT_TRUE(ContainerHolds(container, L"outside.txt"));
+        EXPECT_EQ(std::vector<std::wstring>({Text(L"IDS_PROMPT_SHRED_ORIGINAL_FILES")}), copy.m_questions);
+        EXPECT_EQ(std::vector<std::wstring>({L"ShredOriginals"}), copy.m_keys);
+        if (c.shredded) {
+            EXPECT_EQ(std::vector<uint32_t>{272}, copy.m_wizards);
+            ASSERT_EQ(1u, copy.m_wizardFiles.size());
+            EXPECT_EQ(std::vector<std::wstring>({static_cast<const wchar_t*>(m_data / L"outside.txt")}),
+                      copy.m_wizardFiles[0]);
+        } else {
+            EXPECT_TRUE(copy.m_wizards.empty());
+        }
+        ASSERT_TRUE(CloseThroughLoop());
+    }
+}
+
+// A picture container whose content outgrew the picture is not saved into it: the capacity
+// message is shown, the container stays open; once the content fits, the save hides it there.
+TEST_F(FileManagerCommands, CarrierThatCannotTakeTheContentStaysOpen)
+{
+    const TStrW carrier = m_data / L"holder.bmp";
+    ASSERT_TRUE(Files::WriteBytes(carrier, Files::Bmp(60000, 24)));
+    ASSERT_TRUE(m_data.WriteFile(L"small.txt", "small", 5));
+    {
+        CFileManCoreImpl core;
+        ASSERT_EQ(RESULT_SUCCESS, core.New());
+        TArray<TStrW> sources;
+        sources.Add(m_data / L"small.txt");
+        ASSERT_EQ(RESULT_SUCCESS, core.Add(sources, 0, 1));
+        core.SetContainerPath(carrier);
+        ASSERT_EQ(RESULT_SUCCESS, core.SetContainerPassword(TestPassword(L"secret")));
+        ASSERT_EQ(RESULT_SUCCESS, core.Save(1));
+        ASSERT_EQ(RESULT_SUCCESS, core.Close(0, 0));
+    }
+    CAnsweringCopy& copy = OpenWithContainer(carrier);
+    ASSERT_FALSE(copy.IsClosed());
+    CFakeProgressUI ui;
+    copy.SetUI(&ui);
+    ASSERT_TRUE(Files::WriteBytes(copy.GetWorkFolder() + L"big.bin", Files::Noise(20000, 3)));
+    ASSERT_TRUE(TestWindows::PumpUntil([&] { return copy.IsModified(); }, 5000));
+    SendMessageW(Handle(), WM_COMMAND, 259, 0);
+    EXPECT_EQ((std::vector<std::pair<std::wstring, int>>{{Text(L"IDS_ERR_CARRIER_MEDIA_CAPACITY_INSUFFICIENT"), 780}}),
+              copy.m_messages);
+    EXPECT_FALSE(copy.IsClosed());
+    EXPECT_TRUE(IsFile(copy.GetWorkFolder() + L"big.bin"));
+
+    ASSERT_TRUE(DeleteFileW(MakeBackslashPath(copy.GetWorkFolder() + L"big.bin")));
+    ASSERT_TRUE(m_data.WriteFile(L"note.txt", "note", 4));
+    ASSERT_TRUE(CopyFileW(MakeBackslashPath(m_data / L"note.txt"), MakeBackslashPath(copy.GetWorkFolder() + L"note.txt"),
+                          TRUE));
+    ui.m_state.texts.clear();
+    SendMessageW(Handle(), WM_COMMAND, 259, 0);
+    EXPECT_TRUE(copy.IsClosed());
+    EXPECT_EQ(std::vector<std::wstring>({Text(L"IDS_PROGRESS_HIDING_IN_X", L"holder.bmp"),
+                                         std::wstring(LoadStringTableText(L"IDS_PROGRESS_DESTROYING_TEMPFILES"))}),
+              ui.m_state.texts);
+    EXPECT_TRUE(ContainerHolds(carrier, L"note.txt"));
+    copy.SetUI(nullptr);
+    ASSERT_TRUE(CloseThroughLoop());
+}
+
+// Outside simple mode the splitter takes drops from other programs; the registration holds the
+// target, and the window's end revokes it, so that the target ends with its last Release.
+TEST_F(FileManagerCommands, DropTargetLivesAsLongAsItsRegistration)
+{
+    ASSERT_EQ(RESULT_SUCCESS, RegistryWriteDWORD(HKEY_CURRENT_USER, Key(), L"SimpleMode", 0));
+    CFileManCtrl& window = OpenWindow();
+    IDropTarget* target = window.GetDropTarget();
+    ASSERT_NE(nullptr, target);
+    EXPECT_EQ(DRAGDROP_E_ALREADYREGISTERED, RegisterDragDrop(window.GetSplitter().GetHandle(), target));
+    target->AddRef();
+    ASSERT_TRUE(CloseThroughLoop());
+    EXPECT_EQ(0u, target->Release());
 }

@@ -9,6 +9,7 @@
 #include "features/filemanager/items/FileManItem.h"
 #include "features/filemanager/items/ShellPaths.h"
 #include "features/filemanager/messages/OperationError.h"
+#include "features/filemanager/window/DropTarget.h"
 #include "product/ui/UI.h"
 #include <commctrl.h>
 #include <ole2.h>
@@ -135,7 +136,26 @@ void CFileManCtrl::CreateChildren()
     m_splitter.CreateSplitter(m_hWnd, GetLayoutRect());
     ShowIntroView();
     m_splitter.SetSinglePaneMode(1);
+    // simple mode (also forced on the 9x line) takes no drops
+    if (!m_simpleMode)
+        (void)CreateDropTarget();   // without it a drop shows the no-drop cursor
     UpdateUI();
+}
+
+bool CFileManCtrl::CreateDropTarget()
+{
+    const HWND splitter = m_splitter.GetHandle();
+    auto* target = new CDropTargetFileBrowser(splitter, m_hWnd);
+    target->AddRef();
+    if (FAILED(RegisterDragDrop(splitter, target))) {
+        target->Release();   // the only reference: the target ends here
+        return false;
+    }
+    m_dropTarget = target;
+    target->Release();   // the registration holds its own
+    const FORMATETC files = {CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    (void)target->AddSupportedFormat(files);   // a target without formats allows no drop
+    return true;
 }
 
 RECT CFileManCtrl::GetLayoutRect() const
@@ -209,7 +229,9 @@ void CFileManCtrl::UpdateUI(bool selectionChange)
     // the simple list starts nothing
     EnableCommand(FM_CMD_ACTIONS_EXECUTE, selected == 1 && !m_simpleMode);
     const TStrW current = m_copy.GetCurrentFolder(false);
-    EnableCommand(FM_CMD_VIEW_PARENT_FOLDER, open && !current.IsEmpty() && current.Compare(L"/") != 0);
+    // the simple list has no way up: the folder tree leads there
+    EnableCommand(FM_CMD_VIEW_PARENT_FOLDER,
+                  open && !m_simpleMode && !current.IsEmpty() && current.Compare(L"/") != 0);
     if (HMENU view = m_menu.GetDropDown(2)) {
         const UINT checked = FM_CMD_VIEW_LARGE_ICONS + (m_folderSettings.m_viewMode >= 1 && m_folderSettings.m_viewMode <= 4
                                                             ? m_folderSettings.m_viewMode - 1
@@ -485,6 +507,18 @@ void CFileManCtrl::ExecuteCommand(UINT id)
     case FM_CMD_FILE_EXIT:
         RequestClose();
         return;
+    case FM_CMD_ACTIONS_ADD:
+        m_copy.ReportError(FM_OP_ADD_FILES, m_copy.AddFromUser(0));
+        return;
+    case FM_CMD_ACTIONS_ADD_FOLDER:
+        m_copy.ReportError(FM_OP_ADD_FOLDER, m_copy.AddFromUser(1));
+        return;
+    case FM_CMD_ACTIONS_EXTRACT:
+        m_copy.ReportError(FM_OP_EXTRACT, m_copy.ExtractWithWizard());
+        return;
+    case FM_CMD_ACTIONS_EXECUTE:
+        (void)OpenSelectedItem();   // it asks and tells what it must itself
+        return;
     case FM_CMD_ACTIONS_REMOVE: {
         TArray<TStrW> items;
         TArray<TStrW> containerItems;
@@ -513,8 +547,14 @@ void CFileManCtrl::ExecuteCommand(UINT id)
     case FM_CMD_VIEW_FOLDERS:
         ShowFolderTree();
         return;
+    case FM_CMD_HELP_CONTENTS:
+        m_copy.ShowHelpIndex();
+        return;
+    case FM_CMD_HELP_ABOUT:
+        m_copy.ShowAboutBox();
+        return;
     default:
-        return;   // the container commands come with the window's prompts
+        return;   // ids without an action of their own: only the state update
     }
 }
 
@@ -612,6 +652,11 @@ LRESULT CFileManCtrl::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled)
 {
     (void)m_copy.StopFolderMonitor();   // a thread that outlives the wait only posts to a window that is gone
     m_list.Destroy();
+    if (m_dropTarget) {
+        // the registration's reference is the target's last: revoking ends it, nothing else may
+        RevokeDragDrop(m_splitter.GetHandle());
+        m_dropTarget = nullptr;
+    }
     if (m_oleInitialised)
         OleUninitialize();
     m_oleInitialised = false;

@@ -51,6 +51,9 @@ public:
     // The folder list of the right pane: the simple list or the shell view's list.
     HWND GetListWindow() const { return m_simpleMode ? m_list.GetHandle() : m_shellList; }
     IShellView* GetShellView() const { return m_shellView; }
+    // The target registered on the splitter for drops from other programs; null in simple mode.
+    // The registration holds it: it ends with its last Release once the window revoked it.
+    IDropTarget* GetDropTarget() const { return m_dropTarget; }
     HWND GetShellViewWindow() const { return m_shellViewWindow; }
     HWND GetTreeWindow() const { return m_tree.GetHandle(); }
     HWND GetIntroWindow() const { return m_intro.GetHandle(); }
@@ -134,6 +137,7 @@ private:
     // The folder through the shell's own view; false (nothing changed) when the shell cannot.
     bool ShowShellFolder(const wchar_t* folder);
     void DestroyShellView();
+    bool CreateDropTarget();
     static LRESULT CALLBACK ForwardListMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                                UINT_PTR id, DWORD_PTR owner);
 
@@ -156,6 +160,7 @@ private:
     IShellFolder* m_shellFolder = nullptr;
     HWND m_shellViewWindow = nullptr;
     HWND m_shellList = nullptr;
+    IDropTarget* m_dropTarget = nullptr;
     bool m_oleInitialised = false;
 };
 

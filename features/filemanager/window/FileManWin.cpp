@@ -10,7 +10,11 @@
 #include "features/filemanager/items/FileManItem.h"
 #include "product/ui/KeyDeviceService.h"
 #include "product/ui/PasswordService.h"
+#include "features/filemanager/items/FileFilters.h"
+#include "features/filemanager/window/FileDialogs.h"
 #include "features/filemanager/window/FileManCtrl.h"
+#include "core/files/DirectoryWalk.h"
+#include "product/framework/Product.h"
 #include "product/ui/ProgressDlg.h"
 #include "product/ui/UI.h"
 
@@ -65,6 +69,9 @@ int CFileManWin::OnProgress(int, int percentage, int)
         return RESULT_SUCCESS;
     if (m_progressDlg->CanContinue()) {
         m_progressDlg->SetProgress(percentage);
+        const TStrW text = GetProgressText();
+        if (!text.IsEmpty())
+            m_progressDlg->SetText(text);
         return RESULT_SUCCESS;
     }
     // destroying the temporary files cannot stop half-way: the plaintext would stay behind
@@ -123,9 +130,78 @@ int CFileManWin::AskOverwrite(int& overwrite, const TArray<TStrW>& names)
     return overwrite ? RESULT_SUCCESS : 7;
 }
 
-int CFileManWin::ChooseFile(TStrW&, int, int)
+namespace {
+
+// The states of a container being read (a new one, or one started from dropped items) and of a
+// save whose target kind is not known yet.
+const uint32_t kStateOpeningNew = 257;
+const uint32_t kStateOpeningDropped = 513;
+const uint32_t kStateSaving = 0x1002;
+
+// Adding takes every file; the container kinds would hide the files people add.
+const uint8_t kAllFilesFilter = 0x01;
+const uint8_t kEncryptedFilesKind = 0x02;
+const uint8_t kMediaFilesKind = 0x04;
+
+// The wizard that shreds the files a saved container took from outside.
+const uint32_t kShredCommand = 272;
+
+} // namespace
+
+TStrW CFileManWin::GetProgressText() const
 {
-    return RESULT_USER_CANCELED;
+    CFileManItem item;
+    item.SetPath(GetContainerPath());
+    const bool encrypted = HasContainerPath() && item.kind == ITEM_ENCRYPTED_FILE;
+    const bool carrier = HasContainerPath() && item.IsCarrier();
+    switch (GetState()) {
+    case FM_STATE_OPENING:
+    case kStateOpeningNew:
+    case kStateOpeningDropped:
+        return FormatForContainer(encrypted || carrier ? L"IDS_PROGRESS_DECRYPTING_X" : L"IDS_PROGRESS_OPENING_X");
+    case kStateSaving:
+    case FM_STATE_SAVING_OTHER:
+    case FM_STATE_SAVING_FILE:
+    case FM_STATE_SAVING_CARRIER:
+        return FormatForContainer(encrypted ? L"IDS_PROGRESS_ENCRYPTING_X"
+                                            : carrier ? L"IDS_PROGRESS_HIDING_IN_X" : L"IDS_PROGRESS_CLOSING_X");
+    case FM_STATE_ADDING:
+        return LoadStringTableText(L"IDS_PROGRESS_ADDING_FILES");
+    case FM_STATE_REMOVING:
+        return LoadStringTableText(L"IDS_PROGRESS_REMOVING_FILES");
+    case FM_STATE_EXTRACTING:
+        return LoadStringTableText(L"IDS_PROGRESS_EXTRACTING_FILES");
+    case FM_STATE_CLOSING:
+        return LoadStringTableText(L"IDS_PROGRESS_DESTROYING_TEMPFILES");
+    default:
+        return TStrW();
+    }
+}
+
+int CFileManWin::ChooseFile(TStrW& path, int open, int kinds)
+{
+    CFileDialogRequest request;
+    request.owner = GetWindowHandle();
+    request.open = open != 0;
+    request.mustExist = open != 0;
+    if (!open && (kinds & kEncryptedFilesKind)) {
+        request.title = LoadStringTableText(L"IDS_COMDLG_TITLE_SAVEAS_ZUB");
+        request.defaultExtension = L"zub";
+        request.overwritePrompt = true;
+    } else if (!open && (kinds & kMediaFilesKind)) {
+        request.title = LoadStringTableText(L"IDS_COMDLG_TITLE_SAVEAS_CARRIER");
+    }
+    AddFileFilters(request.filters, uint8_t(kinds), true);
+    request.initialPath = path;
+    request.initialFolder = m_window.GetSettings().ReadRecentFolder();
+    TArray<TStrW> chosen;
+    TStrW folder;
+    const int result = ShowFileDialog(request, chosen, folder);
+    if (result != RESULT_SUCCESS || chosen.GetCount() == 0)
+        return RESULT_USER_CANCELED;
+    path = chosen[0];
+    m_window.GetSettings().WriteRecentFolder(folder);
+    return RESULT_SUCCESS;
 }
 
 namespace {
@@ -195,13 +271,33 @@ const wchar_t* TargetErrorKey(int mode, int result)
     }
 }
 
+uint64_t FileSize(const wchar_t* path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!GetFileAttributesExW(MakeBackslashPath(path), GetFileExInfoStandard, &data))
+        return 0;
+    return (uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+int AddFileSize(const wchar_t* root, const wchar_t* relative, const wchar_t* name, int isFolder, uintptr_t,
+                uintptr_t, uintptr_t user)
+{
+    if (!isFolder)
+        *reinterpret_cast<uint64_t*>(user) += FileSize(TStrW(root) + relative + name);
+    return RESULT_SUCCESS;
+}
+
+// A folder among the sources counts with everything in it.
 uint64_t TotalFileSize(const TArray<TStrW>& sources)
 {
     uint64_t total = 0;
     for (const TStrW& source : sources) {
-        WIN32_FILE_ATTRIBUTE_DATA data = {};
-        if (GetFileAttributesExW(MakeBackslashPath(source), GetFileExInfoStandard, &data))
-            total += (uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        const TStrW folder = MakeSlashDirectoryPath(source);
+        if (IsDirectory(folder))
+            (void)EnumerateFilesRecursive(folder, L"", AddFileSize, 0, 0,
+                                          WALK_NO_FOLDERS | WALK_CONTINUE_ON_ERROR, reinterpret_cast<uintptr_t>(&total));
+        else
+            total += FileSize(source);
     }
     return total;
 }
@@ -223,6 +319,7 @@ int CFileManWin::CheckTarget(int mode, const wchar_t* target, const TArray<TStrW
     } else if (!item.IsCarrier()) {
         result = RESULT_FILESYS_FILENAME_INVALID;
     } else if (mustExist) {
+        item.ResetData();   // the carrier the checks read is the target itself
         item.dataSize = TotalFileSize(sources);
         result = item.ValidateHidingTarget();
     }
@@ -270,6 +367,36 @@ int CFileManWin::AskSaveEmptyFile(int& answer)
     return RESULT_SUCCESS;
 }
 
+int CFileManWin::AskShredOriginals()
+{
+    return AskYesRemembered(LoadStringTableText(L"IDS_PROMPT_SHRED_ORIGINAL_FILES"), true, L"ShredOriginals")
+               ? RESULT_SUCCESS
+               : 7;
+}
+
+int CFileManWin::ExtractWithWizard()
+{
+    // the wizard asks what it needs; nothing of it is a question of the working copy
+    SetInteractive(0);
+    return RunWizard(FM_OP_EXTRACT, TArray<TStrW>());
+}
+
+void CFileManWin::ShowHelpIndex()
+{
+    if (!m_ui)
+        return;
+    m_ui->GetContext().m_owner = GetWindowHandle();
+    (void)m_ui->ShowHelp(L"IDH_INDEX");   // the help service tells the user what went wrong
+}
+
+void CFileManWin::ShowAboutBox()
+{
+    if (!m_ui)
+        return;
+    m_ui->GetContext().m_owner = GetWindowHandle();
+    (void)m_ui->ShowAbout();   // an information box: its answer says nothing
+}
+
 TStrW CFileManWin::FormatForContainer(const wchar_t* key) const
 {
     TArray<TStrW> names;
@@ -279,10 +406,15 @@ TStrW CFileManWin::FormatForContainer(const wchar_t* key) const
 
 bool CFileManWin::AskYes(const wchar_t* text, bool yesIsDefault)
 {
+    return AskYesRemembered(text, yesIsDefault, nullptr);
+}
+
+bool CFileManWin::AskYesRemembered(const wchar_t* text, bool yesIsDefault, const wchar_t* dontAskKey)
+{
     if (!m_ui)
         return false;
     m_ui->GetContext().m_owner = GetWindowHandle();
-    return m_ui->AskYesNo(text, yesIsDefault ? 1 : 0, nullptr, 0) == 1;
+    return m_ui->AskYesNo(text, yesIsDefault ? 1 : 0, dontAskKey, 0) == 1;
 }
 
 int CFileManWin::AskThreeWay(const wchar_t* text, int defaultResult)
@@ -306,7 +438,10 @@ int CFileManWin::NewPasswordDialog(const wchar_t* text, CPassword& password)
     if (!m_ui)
         return RESULT_USER_CANCELED;
     m_ui->GetContext().m_owner = GetWindowHandle();
-    return m_ui->GetNewPasswordDlg(text, password, nullptr, CNewPasswordOptions());
+    // the administrators' rules for new passwords, where the product has any
+    CProduct* product = m_ui->GetProductObject();
+    IPasswordPolicy* policy = product ? product->GetPasswordPolicyForFeature(m_ui->GetFeatureObject()) : nullptr;
+    return m_ui->GetNewPasswordDlg(text, password, policy, CNewPasswordOptions());
 }
 
 void CFileManWin::ShowInformation(const wchar_t* text)
@@ -354,17 +489,52 @@ int CFileManWin::AskRemove(int& answer, const TArray<TStrW>& items)
     return answer ? RESULT_SUCCESS : 7;
 }
 
-int CFileManWin::ChooseItemsToAdd(TArray<TStrW>&, int& overwrite, int)
+int CFileManWin::ChooseItemsToAdd(TArray<TStrW>& items, int& overwrite, int folder)
 {
     overwrite = 0;
-    return RESULT_USER_CANCELED;
+    items.RemoveAll();
+    const CFileManSettings& settings = m_window.GetSettings();
+    if (folder) {
+        TStrW chosen;
+        const int result = BrowseForFolder(GetWindowHandle(), MenuTextAsTitle(LoadStringTableText(L"IDS_CMD_ACTIONS_ADD_FOLDER")),
+                                           LoadStringTableText(L"IDS_PROMPT_SELECT_FOLDER_TO_ADD"),
+                                           settings.ReadRecentFolder(), false, chosen);
+        if (result != RESULT_SUCCESS)
+            return result;
+        items.Add(chosen);
+        settings.WriteRecentFolder(chosen);
+        return RESULT_SUCCESS;
+    }
+    CFileDialogRequest request;
+    request.owner = GetWindowHandle();
+    request.title = MenuTextAsTitle(LoadStringTableText(L"IDS_CMD_ACTIONS_ADD"));
+    request.mustExist = true;
+    request.multiSelect = true;
+    AddFileFilters(request.filters, kAllFilesFilter, true);
+    request.initialFolder = settings.ReadRecentFolder();
+    TStrW chosenFolder;
+    const int result = ShowFileDialog(request, items, chosenFolder);
+    if (result != RESULT_SUCCESS)
+        return result;
+    settings.WriteRecentFolder(chosenFolder);
+    return items.GetCount() > 0 ? RESULT_SUCCESS : RESULT_USER_CANCELED;
 }
 
-int CFileManWin::ChooseExtractFolder(TArray<TStrW>&, TStrW&, int& overwrite, int& selectionOnly)
+int CFileManWin::ChooseExtractFolder(TArray<TStrW>&, TStrW& folder, int& overwrite, int& selectionOnly)
 {
     overwrite = 0;
     selectionOnly = 0;
-    return RESULT_USER_CANCELED;
+    const CFileManSettings& settings = m_window.GetSettings();
+    TStrW chosen;
+    const int result = BrowseForFolder(GetWindowHandle(), MenuTextAsTitle(LoadStringTableText(L"IDS_CMD_ACTIONS_EXTRACT")),
+                                       LoadStringTableText(L"IDS_PROMPT_SELECT_EXTRACT_FOLDER"),
+                                       settings.ReadRecentFolder(), true, chosen);
+    if (result != RESULT_SUCCESS)
+        return result;
+    settings.WriteRecentFolder(chosen);
+    // the content goes into a folder named after the container, not loose among other files
+    folder = chosen + GetFileNameWithoutExtension(GetContainerPath()) + L"/";
+    return RESULT_SUCCESS;
 }
 
 int CFileManWin::GetSelection(TArray<TStrW>& items, int containerForm)
@@ -424,10 +594,27 @@ int CFileManWin::CloseContainer(bool ask, bool* saved)
     }
     if (saved)
         *saved = save;
-    if (!HasContainerPath() && !empty && save)
-        return RunWizard(259, TArray<TStrW>());
+    if (!HasContainerPath() && !empty && save) {
+        const int result = RunWizard(FM_OP_CLOSE, TArray<TStrW>());
+        // a target the wizard chose but did not write stays no name of this container
+        SetContainerPath(L"");
+        return result;
+    }
+    CFileManItem target;
+    target.SetPath(GetContainerPath());
+    if (save && HasContainerPath() && target.IsCarrier()) {
+        TArray<TStrW> content;
+        content.Add(GetWorkFolder());
+        if (CheckTarget(1, GetContainerPath(), content, true, true) != RESULT_SUCCESS)
+            return RESULT_EXPECTED_ERROR;   // shown by the check
+    }
+    TArray<TStrW> originals;
+    (void)GetAddedSources(originals);
     // a failed save keeps the container open, its working folder the only copy of the changes
-    return Close(save ? 1 : 0, 1);
+    const int result = Close(save ? 1 : 0, 1);
+    if (result == RESULT_SUCCESS && save && originals.GetCount() > 0 && AskShredOriginals() == RESULT_SUCCESS)
+        (void)RunWizard(kShredCommand, originals);   // the shredder reports its own failures
+    return result;
 }
 
 namespace {

@@ -64,11 +64,22 @@ public:
     int NewContainer();
     // answer 0 (save the empty container) or 7.
     int AskSaveEmptyFile(int& answer);
+    // 0 when the files added from outside are to be shredded after a save, else 7; the user
+    // can have the answer remembered.
+    int AskShredOriginals();
+    // Extracting goes through the extract wizard, which asks for the folder itself.
+    int ExtractWithWizard();
+    void ShowHelpIndex();
+    void ShowAboutBox();
+    // The progress dialog's text for the operation under way; empty when there is none.
+    TStrW GetProgressText() const;
     bool IsOpenOrBusy() const { return !IsClosed() || GetState() != FM_STATE_CLOSED; }
 
     // Where every question and the password dialog end: through the UI service; without one,
     // declined. Tests answer them. AskYes: true on yes. AskThreeWay: 0, 7 or 40.
     virtual bool AskYes(const wchar_t* text, bool yesIsDefault);
+    // A yes/no question whose answer the user can have remembered under dontAskKey.
+    virtual bool AskYesRemembered(const wchar_t* text, bool yesIsDefault, const wchar_t* dontAskKey);
     virtual int AskThreeWay(const wchar_t* text, int defaultResult);
     virtual int PasswordDialog(const wchar_t* text, CPassword& password, IPasswordValidator& validator);
     virtual int NewPasswordDialog(const wchar_t* text, CPassword& password);
@@ -86,7 +97,8 @@ public:
     // Runs the file manager wizard for command (259 new container, 262..269 encrypt, hide,
     // decrypt and unhide, 272 shred, 516 extract) on files: 0 finished, 40 cancelled, else 1.
     // The wizards live above the window; they install their runner once per process, and
-    // without one nothing runs (40): an untitled container's changes then stay open.
+    // without one nothing runs (40): an untitled container's changes then stay open. After
+    // 259 the container is untitled again, whether the wizard finished or not.
     virtual int RunWizard(uint32_t command, const TArray<TStrW>& files);
     using WizardRunner = int (*)(CFileManWin& window, uint32_t command, const TArray<TStrW>& files);
     static void SetWizardRunner(WizardRunner runner);

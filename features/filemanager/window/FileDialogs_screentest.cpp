@@ -1,0 +1,119 @@
+// Pictures of the file manager's file dialog and folder browser, each answered through its own
+// OK button: the window's title, the starting folder and what the answer becomes.
+#include "core/files/FileQuery.h"
+#include "core/resources/Language.h"
+#include "core/resources/StringTable.h"
+#include "core/text/TextConversion.h"
+#include "features/filemanager/testing/WindowFixture.h"
+#include "features/filemanager/window/FileDialogs.h"
+#include "ui/testing/ModalDriver.h"
+#include <string>
+
+using namespace Velmorak;
+using namespace Velmorak::FileManager;
+using namespace Velmorak::FileManager::Testing;
+using namespace Velmorak::TestWindows;
+
+namespace {
+
+class FileManagerDialogPicture : public CWindowFixture {
+protected:
+    void SetUp() override
+    {
+        CWindowFixture::SetUp();
+        ASSERT_EQ(SetCurrentLanguage(L"EN"), RESULT_SUCCESS);
+        wchar_t current[MAX_PATH] = {};
+        GetCurrentDirectoryW(MAX_PATH, current);
+        m_shots = std::wstring(current) + L"\\screenshots";
+        CreateDirectoryW(m_shots.c_str(), nullptr);
+    }
+    // The dialog as it stands, its title and texts, then its OK button.
+    std::vector<CModalDriver::Step> ShootThenOk(const wchar_t* name)
+    {
+        return {[](HWND dialog) {
+                    // above the window it belongs to, frame and all drawn before the picture
+                    SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+                    RedrawWindow(dialog, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+                },
+                [this, name](HWND dialog) {
+                    wchar_t title[256] = {};
+                    GetWindowTextW(dialog, title, 256);
+                    m_title = title;
+                    m_texts = ControlTexts(dialog);
+                    RedrawWindow(dialog, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+                    // the client area: without a window manager nobody draws the caption
+                    RECT area = {};
+                    GetClientRect(dialog, &area);
+                    MapWindowPoints(dialog, nullptr, reinterpret_cast<POINT*>(&area), 2);
+                    // the file dialog moves the current folder while it is open
+                    const std::wstring file = m_shots + L"\\" + name + L".png";
+                    EXPECT_TRUE(SavePngFile(CaptureScreen(area), file.c_str()));
+                },
+                [](HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDOK, 0); }};
+    }
+
+    CGdiplusSession m_gdiplus;
+    std::wstring m_shots;
+    std::wstring m_title;
+    std::wstring m_texts;
+};
+
+std::wstring Loaded(const wchar_t* key)
+{
+    return static_cast<const wchar_t*>(LoadStringTableText(key));
+}
+
+} // namespace
+
+// Saving a new encrypted file: the dialog starts in the recent folder with the proposed name,
+// and the chosen folder becomes the recent one.
+TEST_F(FileManagerDialogPicture, FileDialog)
+{
+    ASSERT_TRUE(m_data.MakeFolder(L"Recent"));
+    const TStrW recent = m_data / L"Recent/";
+    CFileManCtrl& window = OpenWindow();
+    window.GetSettings().WriteRecentFolder(recent);
+    TStrW path = L"new.zub";
+    int result = -1;
+    {
+        CModalDriver driver(ShootThenOk(L"filemanager_file_dialog"));
+        result = window.GetWorkingCopy().ChooseFile(path, 0, 2);
+        EXPECT_TRUE(driver.RanAllSteps());
+        EXPECT_FALSE(driver.EndedByDriver());
+    }
+    EXPECT_EQ(Loaded(L"IDS_COMDLG_TITLE_SAVEAS_ZUB"), m_title);
+    EXPECT_EQ(RESULT_SUCCESS, result);
+    EXPECT_EQ(0, CompareNoCase(recent + L"new.zub", path)) << static_cast<const wchar_t*>(path);
+    EXPECT_EQ(0, CompareNoCase(recent, MakeSlashDirectoryPath(MakeSlashPath(window.GetSettings().ReadRecentFolder()))));
+    ASSERT_TRUE(CloseThroughLoop());
+}
+
+// Extracting: the browser starts in the recent folder, and its answer is a folder named after
+// the container inside the chosen one.
+TEST_F(FileManagerDialogPicture, FolderBrowser)
+{
+    ASSERT_TRUE(m_data.MakeFolder(L"Target"));
+    const TStrW target = m_data / L"Target/";
+    CFileManCtrl& window = OpenWindow();
+    window.GetSettings().WriteRecentFolder(target);
+    CFileManWin& copy = window.GetWorkingCopy();
+    copy.SetContainerPath(m_data / L"box.zub");
+    TArray<TStrW> items;
+    TStrW folder;
+    int overwrite = 1;
+    int selectionOnly = 1;
+    int result = -1;
+    {
+        CModalDriver driver(ShootThenOk(L"filemanager_folder_browser"));
+        result = copy.ChooseExtractFolder(items, folder, overwrite, selectionOnly);
+        EXPECT_TRUE(driver.RanAllSteps());
+        EXPECT_FALSE(driver.EndedByDriver());
+    }
+    EXPECT_EQ(static_cast<const wchar_t*>(MenuTextAsTitle(LoadStringTableText(L"IDS_CMD_ACTIONS_EXTRACT"))), m_title);
+    EXPECT_NE(std::wstring::npos, m_texts.find(Loaded(L"IDS_PROMPT_SELECT_EXTRACT_FOLDER"))) << m_texts;
+    EXPECT_EQ(RESULT_SUCCESS, result);
+    EXPECT_EQ(0, CompareNoCase(target + L"box/", folder)) << static_cast<const wchar_t*>(folder);
+    EXPECT_EQ(0, selectionOnly);
+    copy.SetContainerPath(L"");
+    ASSERT_TRUE(CloseThroughLoop());
+}
