@@ -5,6 +5,9 @@
 #include "core/placeholders/Placeholder.h"
 #include "core/resources/Language.h"
 #include "core/resources/StringTable.h"
+#include "passwords/policy/PasswordPolicy.h"
+#include "product/framework/XMLProduct.h"
+#include "product/ui/PasswordService.h"
 #include "product/ui/ProgressDlg.h"
 #include "product/ui/UI.h"
 #include "crypto/testing/CarrierTestFiles.h"
@@ -835,4 +838,52 @@ TEST_F(FileManagerCommands, DropTargetLivesAsLongAsItsRegistration)
     target->AddRef();
     ASSERT_TRUE(CloseThroughLoop());
     EXPECT_EQ(0u, target->Release());
+}
+
+namespace {
+
+class CAnyPasswordPolicy : public IPasswordPolicy {
+public:
+    int IsEnforced() override { return 0; }
+    int CheckPassword(const CPassword&) override { return 0; }
+    int GetQualityPercent(const CPassword&) override { return 100; }
+    void GetSupportedTypes(TArray<TStrW>&) override {}
+    void GetReportLines(TArray<TStrW>&) override {}
+};
+
+class CPolicyProduct : public CXMLProduct {
+public:
+    IPasswordPolicy* GetPasswordPolicyForFeature(CFeature*) override { return &m_policy; }
+    CAnyPasswordPolicy m_policy;
+};
+
+// Records the policy each new-password prompt checks against, and cancels it.
+class CPolicyRecordingUI : public CUI {
+public:
+    int GetNewPasswordDlg(const wchar_t*, CPassword&, IPasswordPolicy* policy, const CNewPasswordOptions&) override
+    {
+        m_policies.push_back(policy);
+        return RESULT_USER_CANCELED;
+    }
+    std::vector<IPasswordPolicy*> m_policies;
+};
+
+} // namespace
+
+// A new password is held to the administrators' rules of the product; without a product there
+// are none. The prompt needs no window on screen.
+TEST_F(FileManagerCommands, NewPasswordPromptUsesTheProductsPolicy)
+{
+    CFileManCtrl window(HKEY_CURRENT_USER, Key());
+    CFileManWin& copy = window.GetWorkingCopy();
+    CPolicyRecordingUI ui;
+    copy.SetUI(&ui);
+    CPassword password;
+    EXPECT_EQ(RESULT_USER_CANCELED, copy.GetNewPassword(password, 260));
+    CPolicyProduct product;
+    ui.SetProduct(&product);
+    EXPECT_EQ(RESULT_USER_CANCELED, copy.GetNewPassword(password, 260));
+    EXPECT_EQ((std::vector<IPasswordPolicy*>{nullptr, &product.m_policy}), ui.m_policies);
+    ui.SetProduct(static_cast<CProduct*>(nullptr));
+    copy.SetUI(nullptr);
 }

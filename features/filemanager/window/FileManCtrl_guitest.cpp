@@ -446,8 +446,10 @@ TEST_F(FileManagerWindow, FolderTreeShowsTheContainersFolders)
     TestWindows::PumpPending();
     EXPECT_EQ(std::vector<std::wstring>({L"two.txt"}), Rows(window.GetListWindow()));
     EXPECT_STREQ(L"/Folder/", window.GetWorkingCopy().GetCurrentFolder(false));
+    // the simple list offers no way up of its own (the tree is the way), though the command
+    // still goes up when it comes
     HWND toolBar = window.GetToolBarWindow();
-    EXPECT_TRUE(SendMessageW(toolBar, TB_ISBUTTONENABLED, 773, 0));
+    EXPECT_FALSE(SendMessageW(toolBar, TB_ISBUTTONENABLED, 773, 0));
     SendMessageW(Handle(), WM_COMMAND, 773, 0);
     EXPECT_EQ(std::vector<std::wstring>({L"Folder", L"one.txt"}), Rows(window.GetListWindow()));
     ASSERT_EQ(RESULT_SUCCESS, window.GetWorkingCopy().Close(0, 0));
