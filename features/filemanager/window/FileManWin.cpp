@@ -489,22 +489,30 @@ int CFileManWin::AskRemove(int& answer, const TArray<TStrW>& items)
     return answer ? RESULT_SUCCESS : 7;
 }
 
+int CFileManWin::BrowseFromRecentFolder(const wchar_t* titleKey, const wchar_t* promptKey, bool newFolderButton,
+                                        TStrW& chosen)
+{
+    const CFileManSettings& settings = m_window.GetSettings();
+    const int result = BrowseForFolder(GetWindowHandle(), MenuTextAsTitle(LoadStringTableText(titleKey)),
+                                       LoadStringTableText(promptKey), settings.ReadRecentFolder(), newFolderButton, chosen);
+    if (result == RESULT_SUCCESS)
+        settings.WriteRecentFolder(chosen);
+    return result;
+}
+
 int CFileManWin::ChooseItemsToAdd(TArray<TStrW>& items, int& overwrite, int folder)
 {
     overwrite = 0;
     items.RemoveAll();
-    const CFileManSettings& settings = m_window.GetSettings();
     if (folder) {
         TStrW chosen;
-        const int result = BrowseForFolder(GetWindowHandle(), MenuTextAsTitle(LoadStringTableText(L"IDS_CMD_ACTIONS_ADD_FOLDER")),
-                                           LoadStringTableText(L"IDS_PROMPT_SELECT_FOLDER_TO_ADD"),
-                                           settings.ReadRecentFolder(), false, chosen);
-        if (result != RESULT_SUCCESS)
-            return result;
-        items.Add(chosen);
-        settings.WriteRecentFolder(chosen);
-        return RESULT_SUCCESS;
+        const int result =
+            BrowseFromRecentFolder(L"IDS_CMD_ACTIONS_ADD_FOLDER", L"IDS_PROMPT_SELECT_FOLDER_TO_ADD", false, chosen);
+        if (result == RESULT_SUCCESS)
+            items.Add(chosen);
+        return result;
     }
+    const CFileManSettings& settings = m_window.GetSettings();
     CFileDialogRequest request;
     request.owner = GetWindowHandle();
     request.title = MenuTextAsTitle(LoadStringTableText(L"IDS_CMD_ACTIONS_ADD"));
@@ -524,14 +532,10 @@ int CFileManWin::ChooseExtractFolder(TArray<TStrW>&, TStrW& folder, int& overwri
 {
     overwrite = 0;
     selectionOnly = 0;
-    const CFileManSettings& settings = m_window.GetSettings();
     TStrW chosen;
-    const int result = BrowseForFolder(GetWindowHandle(), MenuTextAsTitle(LoadStringTableText(L"IDS_CMD_ACTIONS_EXTRACT")),
-                                       LoadStringTableText(L"IDS_PROMPT_SELECT_EXTRACT_FOLDER"),
-                                       settings.ReadRecentFolder(), true, chosen);
+    const int result = BrowseFromRecentFolder(L"IDS_CMD_ACTIONS_EXTRACT", L"IDS_PROMPT_SELECT_EXTRACT_FOLDER", true, chosen);
     if (result != RESULT_SUCCESS)
         return result;
-    settings.WriteRecentFolder(chosen);
     // the content goes into a folder named after the container, not loose among other files
     folder = chosen + GetFileNameWithoutExtension(GetContainerPath()) + L"/";
     return RESULT_SUCCESS;

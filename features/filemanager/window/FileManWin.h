@@ -110,6 +110,8 @@ public:
 private:
     // The container's file name as the _X texts take it.
     TStrW FormatForContainer(const wchar_t* key) const;
+    // The folder browser started in the recent folder, which then holds the chosen one.
+    int BrowseFromRecentFolder(const wchar_t* titleKey, const wchar_t* promptKey, bool newFolderButton, TStrW& chosen);
 
     CFileManCtrl& m_window;
     CUI* m_ui = nullptr;
