@@ -2,6 +2,7 @@
 // registry key of its own and a container "x.zub" holding "one.txt" and "Folder/two.txt".
 #pragma once
 #include "core/base/Result.h"
+#include "core/files/FileQuery.h"
 #include "core/files/Path.h"
 #include "core/registry/Registry.h"
 #include "core/testing/TestFolder.h"
@@ -118,13 +119,17 @@ protected:
     TStrW Key() const { return m_key.Sub(L"FileManager"); }
 
     // The container made the way the window's commands make one: New, Add, name, password, Save.
-    TStrW MakeContainer()
+    // container: "x.zub" in the data folder unless given (a carrier given must exist).
+    TStrW MakeContainer(TStrW container = TStrW())
     {
-        const TStrW container = m_data / L"x.zub";
-        EXPECT_TRUE(m_data.MakeFolder(L"src"));
-        EXPECT_TRUE(m_data.MakeFolder(L"src/Folder"));
-        EXPECT_TRUE(m_data.WriteFile(L"src/one.txt", "first file", 10));
-        EXPECT_TRUE(m_data.WriteFile(L"src/Folder/two.txt", "second", 6));
+        if (container.IsEmpty())
+            container = m_data / L"x.zub";
+        if (!IsDirectory(m_data / L"src/")) {
+            EXPECT_TRUE(m_data.MakeFolder(L"src"));
+            EXPECT_TRUE(m_data.MakeFolder(L"src/Folder"));
+            EXPECT_TRUE(m_data.WriteFile(L"src/one.txt", "first file", 10));
+            EXPECT_TRUE(m_data.WriteFile(L"src/Folder/two.txt", "second", 6));
+        }
         CFileManCoreImpl core;
         EXPECT_EQ(RESULT_SUCCESS, core.New());
         TArray<TStrW> sources(m_data / L"src/one.txt", m_data / L"src/Folder");

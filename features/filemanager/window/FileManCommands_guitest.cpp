@@ -562,11 +562,21 @@ TEST_F(FileManagerCommands, DroppedItemsOpenCreateOrAdd)
             list.Add(path);
         SendMessageW(Handle(), WM_USER + 101, 0, reinterpret_cast<LPARAM>(&list));
     };
-    copy.m_passwords = {L"secret"};
-    drop({container});
-    EXPECT_FALSE(copy.IsClosed());
-    EXPECT_STREQ(container, copy.GetContainerPath());
-    ASSERT_EQ(RESULT_SUCCESS, copy.Close(0, 0));
+    // a carrier's password shows only in its hidden data: the prompt tries it there
+    const TStrW carrier = m_data / L"holder.bmp";
+    ASSERT_TRUE(Files::WriteBytes(carrier, Files::Bmp(60000, 24)));
+    MakeContainer(carrier);
+    for (const TStrW& dropped : {container, carrier}) {
+        SCOPED_TRACE(static_cast<const wchar_t*>(dropped));
+        copy.m_passwords = {L"wrong", L"secret"};
+        copy.m_passwordTries = 0;
+        drop({dropped});
+        EXPECT_EQ(2, copy.m_passwordTries);
+        EXPECT_FALSE(copy.IsClosed());
+        EXPECT_STREQ(dropped, copy.GetContainerPath());
+        ASSERT_EQ(RESULT_SUCCESS, copy.Close(0, 0));
+        copy.SetContainerPath(L"");
+    }
 
     drop({m_data / L"src/one.txt", m_data / L"src/Folder/"});
     ASSERT_FALSE(copy.IsClosed());
@@ -787,18 +797,7 @@ TEST_F(FileManagerCommands, CarrierThatCannotTakeTheContentStaysOpen)
 {
     const TStrW carrier = m_data / L"holder.bmp";
     ASSERT_TRUE(Files::WriteBytes(carrier, Files::Bmp(60000, 24)));
-    ASSERT_TRUE(m_data.WriteFile(L"small.txt", "small", 5));
-    {
-        CFileManCoreImpl core;
-        ASSERT_EQ(RESULT_SUCCESS, core.New());
-        TArray<TStrW> sources;
-        sources.Add(m_data / L"small.txt");
-        ASSERT_EQ(RESULT_SUCCESS, core.Add(sources, 0, 1));
-        core.SetContainerPath(carrier);
-        ASSERT_EQ(RESULT_SUCCESS, core.SetContainerPassword(TestPassword(L"secret")));
-        ASSERT_EQ(RESULT_SUCCESS, core.Save(1));
-        ASSERT_EQ(RESULT_SUCCESS, core.Close(0, 0));
-    }
+    MakeContainer(carrier);
     CAnsweringCopy& copy = OpenWithContainer(carrier);
     ASSERT_FALSE(copy.IsClosed());
     CFakeProgressUI ui;

@@ -211,7 +211,16 @@ namespace {
 class CContainerPasswordValidator : public IPasswordValidator {
 public:
     explicit CContainerPasswordValidator(CFileManCore& copy) : m_copy(copy) {}
-    int Validate(const CPassword& candidate) override { return m_copy.CheckPassword(candidate); }
+    int Validate(const CPassword& candidate) override
+    {
+        // a carrier has no header to try a password on, so the working copy refuses every one;
+        // only reading its hidden data tells
+        CFileManItem item;
+        item.SetPath(m_copy.GetContainerPath());
+        if (m_copy.IsClosed() && m_copy.HasContainerPath() && item.IsCarrier())
+            return CFileManCore::TryOpen(m_copy.GetContainerPath(), candidate);
+        return m_copy.CheckPassword(candidate);
+    }
 
 private:
     CFileManCore& m_copy;
