@@ -36,6 +36,8 @@ void CFileManWin::OnFolderChanged()
 
 void CFileManWin::BeginBusy()
 {
+    if (m_wizardRunning)
+        return;   // the wizard's own pages show the progress
     ClearCancel();
     const HWND window = GetWindowHandle();
     if (window)
@@ -54,6 +56,8 @@ void CFileManWin::BeginBusy()
 
 void CFileManWin::EndBusy()
 {
+    if (m_wizardRunning)
+        return;
     const HWND window = GetWindowHandle();
     if (window)
         EnableWindow(window, TRUE);
@@ -641,7 +645,13 @@ void CFileManWin::SetWizardRunner(WizardRunner runner)
 
 int CFileManWin::RunWizard(uint32_t command, const TArray<TStrW>& files)
 {
-    return g_wizardRunner ? g_wizardRunner(*this, command, files) : RESULT_USER_CANCELED;
+    if (!g_wizardRunner)
+        return RESULT_USER_CANCELED;
+    const bool outer = m_wizardRunning;
+    m_wizardRunning = true;
+    const int result = g_wizardRunner(*this, command, files);
+    m_wizardRunning = outer;
+    return result;
 }
 
 int CFileManWin::OpenContainer(const wchar_t* path)
