@@ -886,26 +886,3 @@ TEST_F(FileManagerCommands, NewPasswordPromptUsesTheProductsPolicy)
     ui.SetProduct(static_cast<CProduct*>(nullptr));
     copy.SetUI(nullptr);
 }
-
-// The operations a wizard runs on the working copy show no progress dialog of the window's:
-// the wizard's own pages show it. The same open outside a wizard shows one.
-TEST_F(FileManagerCommands, WizardOperationsShowNoProgressDialogOfTheWindow)
-{
-    const TStrW container = MakeContainer();
-    CFileManCtrl window(HKEY_CURRENT_USER, Key());
-    CFileManWin& copy = window.GetWorkingCopy();
-    CFakeProgressUI ui;
-    copy.SetUI(&ui);
-    copy.SetContainerPath(container);
-    CFileManWin::SetWizardRunner([](CFileManWin& self, uint32_t, const TArray<TStrW>&) {
-        const int opened = self.Open(self.GetContainerPath(), TestPassword(L"secret"));
-        return opened != RESULT_SUCCESS ? opened : self.Close(0, 0);
-    });
-    EXPECT_EQ(RESULT_SUCCESS, copy.RunWizard(516, TArray<TStrW>()));
-    CFileManWin::SetWizardRunner(nullptr);
-    EXPECT_EQ(0, ui.m_state.shown);
-    ASSERT_EQ(RESULT_SUCCESS, copy.Open(container, TestPassword(L"secret")));
-    EXPECT_LT(0, ui.m_state.shown);
-    ASSERT_EQ(RESULT_SUCCESS, copy.Close(0, 0));
-    copy.SetUI(nullptr);
-}

@@ -36,8 +36,6 @@ void CFileManWin::OnFolderChanged()
 
 void CFileManWin::BeginBusy()
 {
-    if (m_wizardRunning)
-        return;   // the wizard's own pages show the progress
     ClearCancel();
     const HWND window = GetWindowHandle();
     if (window)
@@ -56,8 +54,6 @@ void CFileManWin::BeginBusy()
 
 void CFileManWin::EndBusy()
 {
-    if (m_wizardRunning)
-        return;
     const HWND window = GetWindowHandle();
     if (window)
         EnableWindow(window, TRUE);
@@ -332,7 +328,7 @@ int CFileManWin::CheckTarget(int mode, const wchar_t* target, const TArray<TStrW
     } else if (!item.IsCarrier()) {
         result = RESULT_FILESYS_FILENAME_INVALID;
     } else if (mustExist) {
-        item.ResetData();   // the carrier the checks read is the target itself
+        item.ResetData();   // the carrier to measure is the target itself
         item.dataSize = TotalFileSize(sources);
         result = item.ValidateHidingTarget();
     }
@@ -645,13 +641,7 @@ void CFileManWin::SetWizardRunner(WizardRunner runner)
 
 int CFileManWin::RunWizard(uint32_t command, const TArray<TStrW>& files)
 {
-    if (!g_wizardRunner)
-        return RESULT_USER_CANCELED;
-    const bool outer = m_wizardRunning;
-    m_wizardRunning = true;
-    const int result = g_wizardRunner(*this, command, files);
-    m_wizardRunning = outer;
-    return result;
+    return g_wizardRunner ? g_wizardRunner(*this, command, files) : RESULT_USER_CANCELED;
 }
 
 int CFileManWin::OpenContainer(const wchar_t* path)

@@ -98,8 +98,7 @@ public:
     // decrypt and unhide, 272 shred, 516 extract) on files: 0 finished, 40 cancelled, else 1.
     // The wizards live above the window; they install their runner once per process, and
     // without one nothing runs (40): an untitled container's changes then stay open. After
-    // 259 the container is untitled again, whether the wizard finished or not. While it runs
-    // the window's busy state shows nothing: the wizard's pages show the progress.
+    // 259 the container is untitled again, whether the wizard finished or not.
     virtual int RunWizard(uint32_t command, const TArray<TStrW>& files);
     using WizardRunner = int (*)(CFileManWin& window, uint32_t command, const TArray<TStrW>& files);
     static void SetWizardRunner(WizardRunner runner);
@@ -117,7 +116,6 @@ private:
     CFileManCtrl& m_window;
     CUI* m_ui = nullptr;
     IProgressDlg* m_progressDlg = nullptr;
-    bool m_wizardRunning = false;
 };
 
 } // namespace FileManager
