@@ -57,8 +57,9 @@ protected:
     }
 
     CTestFolder m_temp;
-    Testing::CTempRedirect m_redirect{m_temp.Path()};
     CTestFolder m_data;
+    // after the data folder, which stays outside the temporary folder the copies work in
+    Testing::CTempRedirect m_redirect{m_temp.Path()};
 };
 
 // An owner that declines every overwrite and counts the questions.

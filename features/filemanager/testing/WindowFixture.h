@@ -167,8 +167,9 @@ protected:
     }
 
     CTestFolder m_temp;
-    CTempRedirect m_redirect{m_temp.Path()};
     CTestFolder m_data;
+    // after the data folder, which stays outside the temporary folder the copies work in
+    CTempRedirect m_redirect{m_temp.Path()};
     CTestRegistryKey m_key;
     std::unique_ptr<CFileManCtrl> m_window;
 };
