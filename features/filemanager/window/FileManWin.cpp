@@ -387,6 +387,11 @@ int CFileManWin::GetSelectedCount()
     return list && IsWindow(list) ? int(SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0)) : 0;
 }
 
+TStrW CFileManWin::ReadCarrierSearchExclude() const
+{
+    return m_window.GetSettings().ReadCarrierSearchExclude();
+}
+
 HWND CFileManWin::GetWindowHandle() const
 {
     const HWND window = m_window.GetHandle();

@@ -50,6 +50,8 @@ public:
     int GetSelectedCount();
     HWND GetWindowHandle() const;
     TStrW GetName(int longName) const;
+    // The window's "CarrierSearchExclude" setting.
+    TStrW ReadCarrierSearchExclude() const;
 
     // Closes an open container: asks (ask set) whether to save changes, and whether an
     // existing file whose working folder became empty is to be saved empty. 40 when the user
