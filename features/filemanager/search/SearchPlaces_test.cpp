@@ -2,16 +2,16 @@
 // test folders (a fixed one whose volume label holds a ':', a removable one and a CD-ROM),
 // removed again afterwards. Nothing is searched here.
 #include "features/filemanager/search/SearchPlaces.h"
-#include "core/files/Path.h"
 #include "core/testing/TestDrive.h"
+#include "features/filemanager/testing/LabelledDrive.h"
 #include "product/testing/LanguageScope.h"
 #include <gtest/gtest.h>
-#include <cstring>
 #include <string>
 #include <vector>
 
 using namespace Velmorak;
 using namespace Velmorak::FileManager;
+using Velmorak::FileManager::Testing::CLabelledDrive;
 
 namespace {
 
@@ -30,38 +30,6 @@ const CSearchPlace* FindDrivePlace(const std::vector<CSearchPlace>& places, cons
             return &place;
     return nullptr;
 }
-
-// A fixed letter on a test folder whose volume label is given: Wine reads the label from a
-// file in the folder when the letter is made.
-class CLabelledDrive {
-public:
-    explicit CLabelledDrive(const char* label)
-    {
-        if (!m_folder.WriteFile(L".windows-label", label, DWORD(strlen(label))))
-            return;
-        const std::string target = TestDriveDetail::UnixPathOf(MakeBackslashPath(m_folder.Path()));
-        for (const wchar_t* l = L"ONMLKJIHG"; *l && !m_letter && !target.empty(); ++l)
-            if (TestDriveDetail::IsLetterFree(*l) && TestDriveDetail::SendToMountManager(*l, DRIVE_FIXED, target))
-                m_letter = *l;
-    }
-    ~CLabelledDrive()
-    {
-        if (m_letter)
-            (void)TestDriveDetail::SendToMountManager(m_letter, DRIVE_NO_ROOT_DIR, std::string());
-    }
-    bool IsMapped() const { return m_letter != 0; }
-    TStrW Device() const
-    {
-        const wchar_t name[] = {m_letter, L':', 0};
-        return TStrW(name);
-    }
-    TStrW Root() const { return Device() + L"/"; }
-
-private:
-    TestDriveDetail::CDriveLock m_lock;
-    CTestFolder m_folder;
-    wchar_t m_letter = 0;
-};
 
 } // namespace
 

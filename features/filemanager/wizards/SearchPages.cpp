@@ -171,8 +171,10 @@ int CTaskSearchProcess::CreateControls()
 
 int CTaskSearchProcess::OnPageShown()
 {
-    // back from the next page with a carrier chosen: the list stands, no new search
-    if (m_list.GetHandle() && ListView_GetSelectedCount(m_list.GetHandle()) == 1) {
+    // back from the next page with a carrier chosen: the list stands, no new search; other
+    // choices made on the options page meanwhile are searched for anew
+    if (m_list.GetHandle() && ListView_GetSelectedCount(m_list.GetHandle()) == 1 &&
+        m_searchedFor.Compare(Text(DescribeChoices())) == 0) {
         EnableNext(TRUE);
         return 0;
     }
@@ -192,6 +194,7 @@ void CTaskSearchProcess::RunSearch()
     CFileManWizData* data = GetData();
     if (!data)
         return;
+    m_searchedFor = DescribeChoices();
     TArray<TStrW> files;
     CFileManWin* window = GetWindow();
     if (window && !window->IsClosed())
@@ -215,6 +218,21 @@ void CTaskSearchProcess::RunSearch()
     case MOVE_CANCEL: CancelTask(); break;
     case MOVE_NONE: break;
     }
+}
+
+TStrW CTaskSearchProcess::DescribeChoices()
+{
+    const CFileManWizData* data = GetData();
+    if (!data)
+        return TStrW();
+    TStrW text;
+    text.Format(L"%u|%d", unsigned(data->searchKinds), int(data->searchSubfolders));
+    for (const TArray<TStrW>* list : {&data->searchRoots, &data->searchExclusions, &data->files}) {
+        text += L"|";
+        for (const TStrW& item : *list)
+            text += item + L";";
+    }
+    return text;
 }
 
 bool CTaskSearchProcess::DeferMove(EMove move)

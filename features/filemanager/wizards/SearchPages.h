@@ -56,6 +56,7 @@ public:
     int OnWizardCancel() override;
 
     bool IsSearching() const { return m_search.IsRunning(); }
+    int GetExaminedCount() const { return m_search.GetExaminedCount(); }
     HWND GetListWindow() const { return m_list.GetHandle(); }
     HWND GetStatusWindow() { return GetControlWindow(STATUS); }
 
@@ -79,6 +80,8 @@ private:
     enum EMove { MOVE_NONE, MOVE_NEXT, MOVE_BACK, MOVE_CANCEL };
 
     void RunSearch();
+    // What the last search was run for: the list is kept only for the same choices.
+    TStrW DescribeChoices();
     // Stops a running walk and remembers the move; true when one was running.
     bool DeferMove(EMove move);
     void AddResult(const wchar_t* path);
@@ -92,6 +95,7 @@ private:
     // The rows of the last search, which outlive the list's window while the wizard lives.
     std::vector<CResult> m_results;
     int m_selectedRow = -1;
+    TStrW m_searchedFor;
     HWND m_status = nullptr;
     EMove m_pendingMove = MOVE_NONE;
 };
