@@ -7,6 +7,7 @@
 #include "features/filemanager/items/FileManItem.h"
 #include "features/filemanager/items/FileManNames.h"
 #include "features/filemanager/window/FileManCtrl.h"
+#include "features/filemanager/wizards/FileManWiz.h"
 #include "product/feature/HelpTopic.h"
 #include "ui/menu/EZMenuItem.h"
 #include <algorithm>
@@ -48,6 +49,8 @@ TArray<TStrW> GetSelectionPaths(const CShellSelection& selection)
 
 CFeatureFileManager::CFeatureFileManager()
 {
+    // the commands other than the window's open run the wizards, in this process as in Explorer's
+    InstallFileManWizards();
     Zuli::CResourceProviderWin32& resources = GetResourceProvider();
     m_encryptBitmap = resources.LoadBitmap(L"IDB_SHELL_ENCRYPT");
     m_decryptBitmap = resources.LoadBitmap(L"IDB_SHELL_DECRYPT");
