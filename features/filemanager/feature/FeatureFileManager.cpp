@@ -213,10 +213,31 @@ int CFeatureFileManager::RunModal(const wchar_t*)
     if (!window->CreateWindowFrame())
         return RESULT_ERROR;
     m_current = window.get();
-    // the window's close ends this loop with the quit message it posts, not the caller's
-    (void)window->RunMessageLoop();
+    RunUntilClosed(window->GetHandle());
     m_current = nullptr;
     return RESULT_SUCCESS;
+}
+
+void CFeatureFileManager::RunUntilClosed(HWND window)
+{
+    MSG message = {};
+    while (IsWindow(window)) {
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got <= 0) {
+            // the caller's program is ending: its loop still has to see the quit
+            if (got == 0)
+                PostQuitMessage(int(message.wParam));
+            return;
+        }
+        if (IsDialogMessageW(window, &message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    // The quit the window posts as it closes ends its own run, never the caller's loop (Explorer's
+    // thread, in the shell extension).
+    MSG quit;
+    (void)PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
 }
 
 int CFeatureFileManager::ShowWindow()

@@ -84,6 +84,8 @@ protected:
 private:
     // Attaches the window to the feature and hands it the path to open.
     void PrepareWindow(FileManager::CFileManCtrl& window);
+    // Pumps this thread's messages until the modal window is gone.
+    static void RunUntilClosed(HWND window);
     // The wizard of the command on the paths, without a window.
     void RunWizardCommand(int command, const TArray<TStrW>& paths);
 

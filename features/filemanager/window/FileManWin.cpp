@@ -52,6 +52,10 @@ void CFileManWin::BeginBusy()
 
 void CFileManWin::EndBusy()
 {
+    // an open asked for while the operation ran
+    const HWND handle = GetWindowHandle();
+    if (handle && m_window.HasPendingPath())
+        PostMessageW(handle, WM_FM_OPENPENDING, FM_CMD_FILE_OPEN, 0);
     if (m_progressView && !m_progressDlg)
         return;
     const HWND window = GetWindowHandle();

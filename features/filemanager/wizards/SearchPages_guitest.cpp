@@ -13,6 +13,7 @@
 #include "core/testing/TestRegistryKey.h"
 #include "crypto/testing/CarrierTestFiles.h"
 #include "features/filemanager/testing/LabelledDrive.h"
+#include "features/filemanager/testing/StepDriver.h"
 #include "features/filemanager/window/FileManCtrl.h"
 #include "product/task/TaskChain.h"
 #include "product/testing/LanguageScope.h"
@@ -31,56 +32,10 @@ using namespace Velmorak;
 using namespace Velmorak::FileManager;
 using namespace Velmorak::TestWindows;
 using Velmorak::FileManager::Testing::CLabelledDrive;
+using Velmorak::FileManager::Testing::CStepDriver;
 namespace Files = Velmorak::CarrierTestFiles;
 
 namespace {
-
-// Steps on the wizard of this thread, one per timer tick; a step answers false to be asked
-// again at the next tick (the page is not there yet). Timer ticks come when the queue is empty,
-// and also while the search pumps messages. A wizard still open after the tick limit is
-// cancelled, so that a failing test ends.
-class CStepDriver {
-public:
-    using Step = std::function<bool(HWND wizard)>;
-
-    explicit CStepDriver(std::vector<Step> steps) : m_steps(std::move(steps))
-    {
-        s_current = this;
-        m_timer = SetTimer(nullptr, 0, 30, Tick);
-    }
-    ~CStepDriver()
-    {
-        KillTimer(nullptr, m_timer);
-        s_current = nullptr;
-    }
-    bool RanAllSteps() const { return m_next == m_steps.size(); }
-
-private:
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
-    {
-        CStepDriver* driver = s_current;
-        HWND wizard = driver ? FindThreadDialog() : nullptr;
-        if (!wizard || !GetDlgItem(wizard, WIZARD_NEXT) || driver->m_inStep)
-            return;
-        if (++driver->m_ticks > 1500) {
-            PostMessageW(wizard, WM_COMMAND, MAKEWPARAM(WIZARD_CANCEL, BN_CLICKED), 0);
-            return;
-        }
-        if (driver->m_next >= driver->m_steps.size())
-            return;
-        driver->m_inStep = true;
-        if (driver->m_steps[driver->m_next](wizard))
-            ++driver->m_next;
-        driver->m_inStep = false;
-    }
-
-    static inline CStepDriver* s_current = nullptr;
-    std::vector<Step> m_steps;
-    size_t m_next = 0;
-    int m_ticks = 0;
-    bool m_inStep = false;
-    UINT_PTR m_timer = 0;
-};
 
 void Click(HWND wizard, int id)
 {
@@ -223,9 +178,20 @@ protected:
         m_data.files.Add(m_hidden / L"secret.txt");
     }
 
-    int Run(std::vector<CStepDriver::Step> steps)
+    using WizardStep = std::function<bool(HWND wizard)>;
+    // Each step runs on the wizard of this thread, once it is open.
+    int Run(const std::vector<WizardStep>& steps)
     {
-        CStepDriver driver(std::move(steps));
+        std::vector<CStepDriver::Step> onWizard;
+        for (const WizardStep& step : steps)
+            onWizard.push_back([step] {
+                HWND wizard = FindThreadDialog();
+                return wizard && GetDlgItem(wizard, WIZARD_NEXT) && step(wizard);
+            });
+        CStepDriver driver(std::move(onWizard), [] {
+            if (HWND wizard = FindThreadDialog())
+                PostMessageW(wizard, WM_COMMAND, MAKEWPARAM(WIZARD_CANCEL, BN_CLICKED), 0);
+        });
         const int result = m_ui.RunWizard(&m_chain, L"");
         EXPECT_TRUE(driver.RanAllSteps());
         return result;
