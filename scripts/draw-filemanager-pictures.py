@@ -80,16 +80,7 @@ def feature_picture(s):
 
 
 def icon(sizes=(16, 32)):
-    images = [feature_picture(s) for s in sizes]
-    out = struct.pack("<HHH", 0, 1, len(images))
-    offset = 6 + 16 * len(images)
-    blobs = []
-    for r in images:
-        blob = r.dib()
-        out += struct.pack("<BBBBHHII", r.w, r.h, 0, 0, 1, 32, len(blob), offset)
-        offset += len(blob)
-        blobs.append(blob)
-    return out + b"".join(blobs)
+    return sp.ico_file([feature_picture(s) for s in sizes])
 
 
 def main():

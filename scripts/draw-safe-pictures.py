@@ -144,6 +144,11 @@ def icon(kind, sizes=(16, 32)):
         r = Raster(s, s)
         draw_safe(r, s, *kind)
         images.append(r)
+    return ico_file(images)
+
+
+def ico_file(images):
+    """An icon file of the rasters, each a 32-bit image."""
     out = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
     blobs = []
