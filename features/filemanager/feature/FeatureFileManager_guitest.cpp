@@ -41,6 +41,9 @@ public:
 class CTestFeature : public CFeatureFileManager {
 public:
     explicit CTestFeature(const TStrW& key) : m_key(key) {}
+    // No UI service: the copy answers the prompts, and the progress display is the copy's own
+    // pump below.
+    CUI* GetUI() override { return nullptr; }
     // Runs inside the first progress report of the next window.
     std::function<void()> m_duringProgress;
 
