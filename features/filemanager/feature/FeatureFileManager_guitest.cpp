@@ -1,13 +1,15 @@
 // The file manager window as the feature's decrypt command starts it: without a running window
 // the command runs one modally, which opens the selected container; with one running the
 // command posts the open message to it instead of opening a second. The modeless window ends
-// the program's loop when the feature closes it.
+// the program's loop when the feature closes it. The hide command reaches the carrier search.
 #include "features/filemanager/feature/FeatureFileManager.h"
 #include "core/base/Result.h"
 #include "core/files/Path.h"
 #include "features/filemanager/testing/StepDriver.h"
 #include "features/filemanager/testing/WindowFixture.h"
 #include "product/testing/LanguageScope.h"
+#include "product/ui/Wizard.h"
+#include "ui/testing/ModalDriver.h"
 #include <gtest/gtest.h>
 #include "core/threads/MessagePump.h"
 #include <functional>
@@ -147,4 +149,59 @@ TEST_F(FileManagerFeatureWindow, ModelessWindowTakesThePathAndEndsTheLoop)
     EXPECT_EQ(1u, quit.wParam);
     EXPECT_EQ(RESULT_SUCCESS, feature.DeleteWindow());
     EXPECT_EQ(nullptr, feature.GetModelessWindow());
+}
+
+namespace {
+
+BOOL CALLBACK FindPlacesList(HWND window, LPARAM found)
+{
+    wchar_t name[32] = {};
+    GetClassNameW(window, name, 32);
+    if (lstrcmpW(name, L"ComboBoxEx32") != 0)
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+} // namespace
+
+// Hide from Explorer runs the wizard through the runner the feature installed: searching for a
+// carrier, the first choice, leads to the search options with their places.
+TEST_F(FileManagerFeatureWindow, HideLeadsToTheCarrierSearch)
+{
+    ASSERT_TRUE(m_data.WriteFile(L"secret.txt", "secret", 6));
+    CTestFeature feature(Key());
+    int places = -1;
+    const auto wizard = [] {
+        HWND dialog = TestWindows::FindThreadDialog();
+        return dialog && GetDlgItem(dialog, WIZARD_NEXT) ? dialog : nullptr;
+    };
+    CStepDriver driver(
+        {
+            [&] {
+                HWND dialog = wizard();
+                if (!dialog)
+                    return false;
+                PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(WIZARD_NEXT, BN_CLICKED), 0);
+                return true;
+            },
+            [&] {
+                HWND dialog = wizard();
+                HWND list = nullptr;
+                if (dialog)
+                    EnumChildWindows(dialog, FindPlacesList, reinterpret_cast<LPARAM>(&list));
+                if (!list)
+                    return false;
+                places = int(SendMessageW(list, CB_GETCOUNT, 0, 0));
+                PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(WIZARD_CANCEL, BN_CLICKED), 0);
+                return true;
+            },
+        },
+        [&] {
+            if (HWND dialog = wizard())
+                PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(WIZARD_CANCEL, BN_CLICKED), 0);
+        });
+    EXPECT_EQ(RESULT_SUCCESS, feature.InvokeCommand(Select(m_data / L"secret.txt"), 264));
+    EXPECT_TRUE(driver.RanAllSteps());
+    EXPECT_GT(places, 0);
 }
