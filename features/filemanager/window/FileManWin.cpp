@@ -33,6 +33,8 @@ void CFileManWin::OnFolderChanged()
 void CFileManWin::BeginBusy()
 {
     ClearCancel();
+    if (m_progressView)
+        return;
     const HWND window = GetWindowHandle();
     if (window)
         EnableWindow(window, FALSE);
@@ -50,6 +52,8 @@ void CFileManWin::BeginBusy()
 
 void CFileManWin::EndBusy()
 {
+    if (m_progressView && !m_progressDlg)
+        return;
     const HWND window = GetWindowHandle();
     if (window)
         EnableWindow(window, TRUE);
@@ -61,6 +65,10 @@ int CFileManWin::OnProgress(int, int percentage, int)
 {
     if (IsCancelRequested())
         return RESULT_USER_CANCELED;
+    if (m_progressView) {
+        m_progressView->ShowProgress(percentage);
+        return RESULT_SUCCESS;
+    }
     if (!m_progressDlg)
         return RESULT_SUCCESS;
     if (m_progressDlg->CanContinue()) {
