@@ -231,6 +231,7 @@ int CFileManWin::CheckTarget(int mode, const wchar_t* target, const TArray<TStrW
     } else if (!item.IsCarrier()) {
         result = RESULT_FILESYS_FILENAME_INVALID;
     } else if (mustExist) {
+        item.ResetData();   // the carrier to measure is the target itself
         item.dataSize = TotalFileSize(sources);
         result = item.ValidateHidingTarget();
     }

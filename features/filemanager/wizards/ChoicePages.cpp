@@ -86,10 +86,11 @@ int CTaskSearchOrSelect::OnWizardNext()
 
 int CTaskShredOriginals::OnPageShown()
 {
-    EnableBack(FALSE);
     const int option = GetData()->shred && GetOptionCount() > 0 ? 0 : 1;
     CheckOption(option);
     (void)CTaskMySelect::OnWizardNext();
+    // after the link above: a new link refreshes the buttons
+    EnableBack(FALSE);
     return 0;
 }
 

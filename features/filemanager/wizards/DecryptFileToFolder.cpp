@@ -27,6 +27,24 @@ private:
     IProgressView* m_progress;
 };
 
+// The entries directly in folder, as container paths ("/name", "/name/" for a folder).
+void ListTopItems(const TStrW& folder, TArray<TStrW>& items)
+{
+    WIN32_FIND_DATAW found = {};
+    HANDLE find = FindFirstFileW(MakeBackslashPath(MakeSlashDirectoryPath(folder) + L"*"), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (lstrcmpW(found.cFileName, L".") == 0 || lstrcmpW(found.cFileName, L"..") == 0)
+            continue;
+        TStrW item = TStrW(L"/") + found.cFileName;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            item += L"/";
+        items.Add(item);
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+}
+
 } // namespace
 
 int DecryptFileToFolder(const wchar_t* path, const CPassword& password, const wchar_t* targetFolder,
@@ -51,7 +69,11 @@ int DecryptFileToFolder(const wchar_t* path, const CPassword& password, const wc
         (void)core.Close(0, 0);
         return RESULT_DIRECTORY_NOTFOUND;
     }
-    result = core.Extract(nullptr, target, 0);
+    // item by item, so that a folder that is there already takes the content beside what it
+    // holds, and a name taken there fails rather than being replaced
+    TArray<TStrW> items;
+    ListTopItems(core.GetWorkFolder(), items);
+    result = items.GetCount() ? core.Extract(&items, target, 0) : RESULT_SUCCESS;
     (void)core.Close(0, 0);   // nothing to save: the copy only read
     // only a folder this call made goes; one that was there holds the user's files too
     if (result != RESULT_SUCCESS && !existed)

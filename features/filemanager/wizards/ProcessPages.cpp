@@ -37,6 +37,12 @@ bool IsWrongPassword(int result)
     return result == RESULT_CHECKSUM_ERROR || result == RESULT_PASSWORD_WRONG || result == RESULT_ENCRYPTION_PASSWORD;
 }
 
+// A carrier read with another password finds no data of its own.
+bool MayBeWrongPassword(int result)
+{
+    return IsWrongPassword(result) || result == RESULT_CARRIER_NO_VALID_DATA;
+}
+
 } // namespace
 
 int CTaskProcessFM::CreateControls()
@@ -149,7 +155,7 @@ int CTaskDecryptProcess::OnPageShown()
     password.SetPassword(data.password);
     int result = DecryptFileToFolder(data.path, password, data.targetFolder, this);
     // new files are written with the password's hashed form, as the password prompts try it
-    if (IsWrongPassword(result)) {
+    if (MayBeWrongPassword(result)) {
         password.SetPassword(HashPasswordText(data.password));
         result = DecryptFileToFolder(data.path, password, data.targetFolder, this);
     }
