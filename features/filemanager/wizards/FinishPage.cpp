@@ -153,9 +153,6 @@ void CTaskFinish::AddActionRow(int id, int image, const TStrW& text)
     const int width = link.right - link.left, height = link.bottom - link.top;
     const int top = (place.top + place.bottom - height) / 2;
     SetControlRect(linkId, {place.right + LINK_GAP, top, place.right + LINK_GAP + width, top + height});
-    // the next row starts below the button, not below where the link was first put
-    const RECT moved = GetControlRect(linkId);
-    (void)moved;
     AddControlHandler(linkId, &CTaskFinish::OnAction, id, BN_CLICKED);
     AddControlHandler(id, &CTaskFinish::OnAction, id, BN_CLICKED);
 }
