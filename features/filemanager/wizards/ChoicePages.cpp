@@ -86,7 +86,7 @@ int CTaskSearchOrSelect::OnWizardNext()
 
 int CTaskShredOriginals::OnPageShown()
 {
-    const int option = GetData()->shred && GetOptionCount() > 0 ? 0 : 1;
+    const int option = GetData()->shred && GetOptionCount() > 0 && GetOptionTarget(0) ? 0 : 1;
     CheckOption(option);
     (void)CTaskMySelect::OnWizardNext();
     // after the link above: a new link refreshes the buttons

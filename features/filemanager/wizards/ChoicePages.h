@@ -12,6 +12,7 @@ public:
     void AddOption(ITask* target, const wchar_t* key);
     void RemoveOptions();
     int GetOptionCount() const { return m_targets.GetCount(); }
+    ITask* GetOptionTarget(int index) const { return m_targets[index]; }
 
     int CreateControls() override;
     // The checked option's target follows.
