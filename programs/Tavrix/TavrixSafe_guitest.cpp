@@ -346,18 +346,16 @@ TEST_F(TavrixSafeProcess, TheHiddenEntryServesTheTrayAndAnyOtherEntryEnds)
         EXPECT_EQ(tray.ExecuteTrayCommand(command), RESULT_SUCCESS);
         HWND ask = WaitForOtherDialog();
         ASSERT_NE(ask, nullptr);
-        if (shot)
-            TestWindows::SaveShot(TestWindows::CaptureWindow(ask), shot);
+        TestWindows::SaveShot(TestWindows::CaptureWindow(ask), shot);
         AnswerPassword(ask, L"secret");
         EXPECT_TRUE(WaitAnswering([&] { return remote.GetSpecificDriveState(index) == 1; }));
     };
     // a command past the menu still reaches the fifth safe; open, it leaves the tray's icon
-    // closed, since the icon tells about the first four only
+    // closed, since the icon tells about the first four only (one of them open shows it open,
+    // as the first test shows)
     openByTray(107, 4, L"SafeWindow_HiddenAsksForThePassword");
     EXPECT_FALSE(trayIconOpened()) << "the fifth safe counted for the tray's icon";
-    openByTray(103, 0, nullptr);
-    EXPECT_TRUE(trayIconOpened());
-    (void)AnswerMessages(m_program->Id(), nullptr);   // what the drives tell after their open
+    (void)AnswerMessages(m_program->Id(), nullptr);   // what the drive tells after its open
 
     // the hidden window ends as the visible one does without a resident instance, closing the
     // safes
