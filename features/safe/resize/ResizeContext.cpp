@@ -513,8 +513,10 @@ int CSafeResizeContext::ReplaceOldContainer(CUI* ui, ICBFX* sink)
 int CSafeResizeContext::UnmountTempDrive(CUI* ui)
 {
     (void)ui;
-    (void)CloseDriveWindows(m_tempDrive);   // a window that stays makes the unmount report the drive in use
-    SleepWithMessagePump(kExplorerSettleMs);
+    // a window that stays makes the unmount report the drive in use; with none there is nothing
+    // to let settle
+    if (CloseDriveWindows(m_tempDrive) > 0)
+        SleepWithMessagePump(kExplorerSettleMs);
     CUnmountThread worker(m_engine, m_tempDrive, 1);
     if (!worker.Start(THREAD_PRIORITY_NORMAL))
         return RESULT_EXECUTE_FAILED;

@@ -19,6 +19,8 @@ using namespace Safe;
 const wchar_t kPassword[] = L"resize me 4";
 const uint32_t kOldSizeMiB = 16;
 const uint32_t kNewSizeMiB = 32;
+// The runs that stop need no large container: a smaller one is made sooner.
+const uint32_t kSmallNewSizeMiB = 8;
 
 std::string ReadAll(const std::wstring& path)
 {
@@ -138,8 +140,10 @@ public:
     }
     int RenameFile(const TStrW& path, const TStrW& newName) override
     {
-        // the second rename gives the new container the old name; the third puts the old one back
-        if (++renames == 2 && failRenameTo.size() && Wide(newName) == failRenameTo)
+        // the first "~" file to take the old name is the new container; the next is the old
+        // container put back
+        if (failRenameTo.size() && Wide(newName) == failRenameTo && Wide(GetFileNameComponent(path))[0] == L'~' &&
+            ++renames == 1)
             return RESULT_FILE_RENAME_ERROR;
         return CResizeFileOps::RenameFile(path, newName);
     }
@@ -186,6 +190,9 @@ protected:
         m_area = area + L"\\work-" + std::to_wstring(GetCurrentProcessId());
         SetEnvironmentVariableW(L"KRYVOL_STANDIN_WORKAREA", m_area.c_str());
         m_product.m_numbers[L"Safe_dwMaxDriveSizeMB"] = 64;
+        // Wine cannot lock a volume, which the drive takes for a volume in use: a close would
+        // wait for Explorer windows twice
+        m_engine2.m_inUse = 0;
         g_wizard = nullptr;
     }
     void TearDown() override
@@ -280,12 +287,12 @@ protected:
         return false;
     }
 
-    // From the welcome page through the size page with the new size chosen.
+    // From the welcome page through the size page with a new size chosen.
     static std::vector<CWizardScript::Step> ToRun()
     {
         std::vector<CWizardScript::Step> steps = ToSizePage();
         steps.push_back(OnPage(L"IDS_SAFE_RESIZE_SIZE_TITLE", [](HWND d) {
-            EXPECT_TRUE(SelectSize(d, kNewSizeMiB));
+            EXPECT_TRUE(SelectSize(d, kSmallNewSizeMiB));
             Press(d, WIZARD_NEXT);
         }));
         steps.push_back(OnPage(L"IDS_SAFE_RESIZE_RESIZING_TITLE", [](HWND d) { g_wizard = d; }));
@@ -454,6 +461,7 @@ TEST_F(SafeResizeWizardOnTmpfs, NothingIsMadeWithoutALetterOrRoomOrAfterAnEarlyC
                 int(usedOnDisk + CSafeResizeContext::CONTENT_RESERVE_MIB);
         }
         CNoLetterEngine noLetters;
+        noLetters.m_inUse = 0;
         noLetters.SetSystem(&m_system);
         ASSERT_EQ(noLetters.Initialize(), RESULT_SUCCESS);
         auto safes = Load(row.noLetter ? &noLetters : nullptr);
@@ -462,7 +470,7 @@ TEST_F(SafeResizeWizardOnTmpfs, NothingIsMadeWithoutALetterOrRoomOrAfterAnEarlyC
         std::vector<CWizardScript::Step> steps = ToSizePage();
         if (!row.noRoom) {
             steps.push_back(OnPage(L"IDS_SAFE_RESIZE_SIZE_TITLE", [](HWND d) {
-                EXPECT_TRUE(SelectSize(d, kNewSizeMiB));
+                EXPECT_TRUE(SelectSize(d, kSmallNewSizeMiB));
                 Press(d, WIZARD_NEXT);
             }));
         }
