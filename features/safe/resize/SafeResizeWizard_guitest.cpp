@@ -2,7 +2,7 @@
 // with real messages from a timer on the test's thread, on the stand-in engine. The stand-in's
 // working area sits on the run's own small tmpfs, so the room the wizard measures on the safe's
 // drive is the safe's content alone; without that tmpfs these tests skip.
-#include "features/safe/testing/SafeWizardTest.h"
+#include "features/safe/testing/SafeResizeTest.h"
 #include "core/files/Drive.h"
 #include "core/files/FileQuery.h"
 #include "features/safe/resize/ResizePages.h"
@@ -88,26 +88,6 @@ std::vector<std::wstring> TildeFiles(const std::wstring& folder)
     return names;
 }
 
-BOOL CALLBACK TakePasswordBox(HWND window, LPARAM result)
-{
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    std::wstring lower(name);
-    for (wchar_t& c : lower)
-        c = wchar_t(towlower(c));
-    if (lower.find(L"edit") == std::wstring::npos || !(GetWindowLongW(window, GWL_STYLE) & ES_PASSWORD))
-        return TRUE;
-    *reinterpret_cast<HWND*>(result) = window;
-    return FALSE;
-}
-
-void EnterPassword(HWND dialog, const wchar_t* password)
-{
-    HWND box = nullptr;
-    EnumChildWindows(dialog, TakePasswordBox, reinterpret_cast<LPARAM>(&box));
-    SetWindowTextW(box, password);
-}
-
 std::atomic<HWND> g_wizard{nullptr};
 
 // Makes a copy fail, a cancel arrive, or a file stay open on the new drive, at a given file;
@@ -176,31 +156,12 @@ public:
     int GetFreeDriveLetters(TArray<TStrW>& letters) override { return letters.GetCount(); }
 };
 
-class SafeResizeWizardOnTmpfs : public CSafeWizardTest {
+class SafeResizeWizardOnTmpfs : public CSafeResizeTest {
 protected:
     void SetUp() override
     {
-        const char* tmpfs = getenv("VELMORAK_TMPFS");
-        if (!tmpfs || !*tmpfs)
-            GTEST_SKIP() << "no tmpfs mounted for this run";
-        CSafeWizardTest::SetUp();
-        std::wstring area = L"Z:";
-        for (const char* c = tmpfs; *c; ++c)
-            area += *c == '/' ? L'\\' : wchar_t(*c);
-        m_area = area + L"\\work-" + std::to_wstring(GetCurrentProcessId());
-        SetEnvironmentVariableW(L"KRYVOL_STANDIN_WORKAREA", m_area.c_str());
-        m_product.m_numbers[L"Safe_dwMaxDriveSizeMB"] = 64;
-        // Wine cannot lock a volume, which the drive takes for a volume in use: a close would
-        // wait for Explorer windows twice
-        m_engine2.m_inUse = 0;
+        CSafeResizeTest::SetUp();
         g_wizard = nullptr;
-    }
-    void TearDown() override
-    {
-        if (m_area.empty())
-            return;
-        CSafeWizardTest::TearDown();
-        (void)DeleteDirectoryTree(MakeSlashDirectoryPath(m_area.c_str()));
     }
 
     // "Work": a closed 16 MiB safe holding nested and empty folders and the files.
@@ -299,7 +260,6 @@ protected:
         return steps;
     }
 
-    std::wstring m_area;
     TStrW m_file;
     std::string m_oldBytes;
     std::map<std::wstring, std::string> m_tree;
