@@ -416,10 +416,14 @@ int CSafeResizeContext::CopyFiles(ICBFX* sink, TStrW* failedFile)
         return RESULT_USER_CANCELED;
     int result = EnumerateFilesRecursive(root, L"", CopyOneFile, 0, 0, WALK_NO_FOLDERS | WALK_SPECIAL_FOLDERS,
                                          reinterpret_cast<uintptr_t>(&walk));
-    // the walk names a drive that cannot be listed; an empty drive is listed fine
     *failedFile = walk.failed;
-    if (result == RESULT_DIRECTORY_NOTFOUND && walk.failed.IsEmpty())
+    if (result == RESULT_DIRECTORY_NOTFOUND && walk.failed.IsEmpty()) {
+        // the root of an empty drive lists nothing at all; a drive that is gone is a failure,
+        // or an empty container would replace the safe's content
+        if (m_fileCount == 0 && IsDirectory(root))
+            return RESULT_SUCCESS;
         *failedFile = root;
+    }
     return result;
 }
 

@@ -102,13 +102,35 @@ int CTaskSafeResizeSize::CreateControls()
     const double percent = double(m_selected - m_minimum) / double(m_maximum - m_minimum) * 100.0;
     AddTrackBar(SAFE_SETUP_SLIDER, float(percent), SAFE_SETUP_SLIDER_MINIMUM, Text(FormatSizeMiB(m_minimum)),
                 SAFE_SETUP_SLIDER_MAXIMUM, Text(FormatSizeMiB(m_maximum)), SAFE_SETUP_SLIDER_VALUE, L" ");
-    ArrangeMessageIcons(SAFE_RESIZE_WARNING_ICON, SAFE_RESIZE_ERROR_ICON, SAFE_RESIZE_WARNING_TEXT,
-                        Text(LoadStringTableText(L"IDS_SAFE_RESIZE_WARNING_CURRENT_SIZE_SELECTED")));
-    ShowControl(SAFE_RESIZE_ERROR_ICON, FALSE);
+    AddWarningLine();
     AddClickNext(*this);
     AddHandler(SAFE_SETUP_SLIDER, &CTaskSafeResizeSize::OnSliderMoved);
     UpdateDisplay();
     return 0;
+}
+
+void CTaskSafeResizeSize::AddWarningLine()
+{
+    // the form puts the icons left of the indent, where the page has no room for them
+    const int indent = GetLeftIndent();
+    SetLeftIndent(indent + WARNING_ICON_ROOM);
+    ArrangeMessageIcons(SAFE_RESIZE_WARNING_ICON, SAFE_RESIZE_ERROR_ICON, SAFE_RESIZE_WARNING_TEXT,
+                        Text(LoadStringTableText(L"IDS_SAFE_RESIZE_WARNING_CURRENT_SIZE_SELECTED")));
+    SetLeftIndent(indent);
+    ShowControl(SAFE_RESIZE_ERROR_ICON, FALSE);
+    const RECT icon = GetControlRect(SAFE_RESIZE_WARNING_ICON);
+    RECT text = GetControlRect(SAFE_RESIZE_WARNING_TEXT);
+    const int textHeight = text.bottom - text.top;
+    if (text.left < icon.right + WARNING_ICON_GAP) {
+        // narrower now: the text gets the icon's height to wrap into
+        text.left = icon.right + WARNING_ICON_GAP;
+        text.top = icon.top;
+        text.bottom = icon.bottom > text.top + textHeight ? icon.bottom : text.top + 2 * textHeight;
+        SetControlRect(SAFE_RESIZE_WARNING_TEXT, text);
+    }
+    // the text is centred on the taller icon: what follows goes below the icon
+    if (icon.bottom - icon.top > textHeight)
+        AdvanceLayout(icon.bottom - icon.top - textHeight);
 }
 
 void CTaskSafeResizeSize::OnSliderMoved()

@@ -74,6 +74,10 @@ public:
     uint32_t GetSelectedSize() const { return m_selected; }
 
 private:
+    // Layout units: room left of the indent for the warning icon, and the gap after it.
+    static constexpr int WARNING_ICON_ROOM = 24;
+    static constexpr int WARNING_ICON_GAP = 6;
+    void AddWarningLine();
     void UpdateDisplay();
 
     uint32_t m_current = 0;

@@ -20,6 +20,8 @@ protected:
     CWizardScript::Step Shot(const wchar_t* titleKey, const wchar_t* name, std::function<void(HWND)> action)
     {
         return OnPage(titleKey, [this, name, action](HWND dialog) {
+            // the run pumps its own messages: what it changed is painted before the picture
+            RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
             EXPECT_TRUE(TestWindows::SaveShot(TestWindows::CaptureClientArea(dialog), name)) << name;
             m_shots.push_back(name);
             action(dialog);
@@ -43,9 +45,9 @@ TEST_F(SafeResizePicturesOnTmpfs, Pages)
         Shot(L"IDS_SAFE_RESIZE_SIZE_TITLE", L"safe_resize_size_current", [](HWND d) { MoveSlider(d, 2048); }),
         Shot(L"IDS_SAFE_RESIZE_SIZE_TITLE", L"safe_resize_size", [](HWND d) { Press(d, WIZARD_NEXT); }),
         [](HWND d) {
-            // once the bar has moved and the status line shows
+            // once the bar has moved: a megabyte or more of the new container is made
             return ShowsPage(d, L"IDS_SAFE_RESIZE_RESIZING_TITLE") &&
-                   TestWindows::ControlTexts(d).find(L" MB ") != std::wstring::npos;
+                   TestWindows::ControlTexts(d).find(L" MB of ") != std::wstring::npos;
         },
         Shot(L"IDS_SAFE_RESIZE_RESIZING_TITLE", L"safe_resize_resizing", [](HWND) {}),
         Shot(L"IDS_SAFE_RESIZE_FINISH_TITLE", L"safe_resize_finish", [](HWND d) { Press(d, IDOK); }),
@@ -53,6 +55,8 @@ TEST_F(SafeResizePicturesOnTmpfs, Pages)
     EXPECT_EQ(drive->Resize(&m_ui), RESULT_SUCCESS);
     EXPECT_TRUE(script.RanAllSteps()) << script.StepsRun();
     EXPECT_EQ(m_shots.size(), 6u);
+    for (const std::wstring& entry : m_ui.Entries(L"error:"))
+        ADD_FAILURE() << std::string(entry.begin(), entry.end());
 }
 
 // The failed form, reached when no letter is free for the new container.
