@@ -214,11 +214,7 @@ protected:
     {
         return {
             OnPage(L"IDS_SAFE_RESIZE_WELCOME_TITLE", [](HWND d) { Press(d, WIZARD_NEXT); }),
-            OnPage(L"IDS_SAFE_RESIZE_GETPASSWORD_TITLE",
-                   [](HWND d) {
-                       EnterPassword(d, kPassword);
-                       Press(d, WIZARD_NEXT);
-                   }),
+            OnPasswordPage(kPassword),
         };
     }
 

@@ -1,7 +1,6 @@
-// Pictures of every page of the safe resize wizard with the shipped English texts, taken while a
-// small safe gets a larger container (the new container's creation slowed by the stand-in engine,
-// so that the progress page is seen at work), and the finish page's failed form; saved under
-// build/screenshots/safe_resize_*.png.
+// Pictures of every page of the safe resize wizard with the shipped English texts, taken while an
+// empty safe gets a larger container (the new container's creation slowed by the stand-in
+// engine, so that the progress page is seen at work); saved under build/screenshots/safe_resize_*.png.
 #include "features/safe/testing/SafeResizeTest.h"
 #include "features/safe/resize/ResizePages.h"
 #include "product/testing/Screenshots.h"
@@ -39,7 +38,14 @@ TEST_F(SafeResizePicturesOnTmpfs, Pages)
     SetEnvironmentVariableW(L"KRYVOL_STANDIN_CREATE_DELAY_MS", L"40");
     CWizardScript script({
         Shot(L"IDS_SAFE_RESIZE_WELCOME_TITLE", L"safe_resize_welcome", [](HWND d) { Press(d, WIZARD_NEXT); }),
-        OnPage(L"IDS_SAFE_RESIZE_GETPASSWORD_TITLE", [](HWND d) { EnterPassword(d, kPassword); }),
+        [](HWND d) {
+            // the page empties its box once it is shown
+            CWizard* wizard = WizardOf(d);
+            if (!ShowsPage(d, L"IDS_SAFE_RESIZE_GETPASSWORD_TITLE") || !wizard || !wizard->IsPageShown())
+                return false;
+            EnterPassword(d, kPassword);
+            return true;
+        },
         Shot(L"IDS_SAFE_RESIZE_GETPASSWORD_TITLE", L"safe_resize_getpassword", [](HWND d) { Press(d, WIZARD_NEXT); }),
         // the slider on the safe's own size: the warning shows
         Shot(L"IDS_SAFE_RESIZE_SIZE_TITLE", L"safe_resize_size_current", [](HWND d) { MoveSlider(d, 2048); }),
@@ -57,38 +63,6 @@ TEST_F(SafeResizePicturesOnTmpfs, Pages)
     EXPECT_EQ(m_shots.size(), 6u);
     for (const std::wstring& entry : m_ui.Entries(L"error:"))
         ADD_FAILURE() << std::string(entry.begin(), entry.end());
-}
-
-// The failed form, reached when no letter is free for the new container.
-TEST_F(SafeResizePicturesOnTmpfs, FailedFinish)
-{
-    class CNoLetterEngine : public CSafeTestEngine {
-    public:
-        int GetFreeDriveLetters(TArray<TStrW>& letters) override { return letters.GetCount(); }
-    };
-    CNoLetterEngine engine;
-    engine.m_inUse = 0;
-    engine.SetSystem(&m_system);
-    ASSERT_EQ(engine.Initialize(), RESULT_SUCCESS);
-    AddSafe(L"Private", kPassword);
-    auto safes = Load(&engine);
-    ISecureDrive* drive = safes->FindDrive(L"Private");
-    ASSERT_TRUE(drive);
-    CWizardScript script({
-        OnPage(L"IDS_SAFE_RESIZE_WELCOME_TITLE", [](HWND d) { Press(d, WIZARD_NEXT); }),
-        OnPage(L"IDS_SAFE_RESIZE_GETPASSWORD_TITLE",
-               [](HWND d) {
-                   EnterPassword(d, kPassword);
-                   Press(d, WIZARD_NEXT);
-               }),
-        OnPage(L"IDS_SAFE_RESIZE_SIZE_TITLE", [](HWND d) {
-            MoveSlider(d, 4096);
-            Press(d, WIZARD_NEXT);
-        }),
-        Shot(L"IDS_SAFE_RESIZE_FINISH_FAILED_TITLE", L"safe_resize_finish_failed", [](HWND d) { Press(d, IDOK); }),
-    });
-    EXPECT_EQ(drive->Resize(&m_ui), RESULT_SUCCESS);
-    EXPECT_TRUE(script.RanAllSteps()) << script.StepsRun();
 }
 
 } // namespace

@@ -24,6 +24,20 @@ inline void EnterPassword(HWND dialog, const wchar_t* password)
     SetWindowTextW(box, password);
 }
 
+// Waits until the password page was shown, which empties its box, then enters the password
+// and goes on.
+inline CWizardScript::Step OnPasswordPage(const wchar_t* password)
+{
+    return [password](HWND dialog) {
+        CWizard* wizard = WizardOf(dialog);
+        if (!ShowsPage(dialog, L"IDS_SAFE_RESIZE_GETPASSWORD_TITLE") || !wizard || !wizard->IsPageShown())
+            return false;
+        EnterPassword(dialog, password);
+        Press(dialog, WIZARD_NEXT);
+        return true;
+    };
+}
+
 // The wizard test with the working area on the tmpfs; skips without one. Safes are at most
 // 64 MiB, and Wine's volumes, which cannot be locked, do not count as in use.
 class CSafeResizeTest : public CSafeWizardTest {
