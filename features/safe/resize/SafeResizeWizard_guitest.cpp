@@ -90,6 +90,28 @@ std::vector<std::wstring> TildeFiles(const std::wstring& folder)
 
 std::atomic<HWND> g_wizard{nullptr};
 
+struct COtherWindow {
+    HWND wizard;
+    HWND found;
+};
+
+BOOL CALLBACK TakeOtherWindow(HWND window, LPARAM search)
+{
+    auto* other = reinterpret_cast<COtherWindow*>(search);
+    if (window == other->wizard || !IsWindowVisible(window))
+        return TRUE;
+    other->found = window;
+    return FALSE;
+}
+
+// A visible window of this thread other than the wizard: a message the wizard shows.
+HWND MessageOver(HWND wizard)
+{
+    COtherWindow other{wizard, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), TakeOtherWindow, reinterpret_cast<LPARAM>(&other));
+    return other.found;
+}
+
 // Makes a copy fail, a cancel arrive, or a file stay open on the new drive, at a given file;
 // a rename of the new container to the old name fail.
 class CScriptedFileOps : public CResizeFileOps {
@@ -261,7 +283,8 @@ protected:
     std::map<std::wstring, std::string> m_tree;
 };
 
-// The whole wizard: the slider left on the current size warns and keeps Next off; the safe
+// The whole wizard: a wrong password keeps the password page; the slider left on the current
+// size warns and keeps Next off; the safe
 // then has the same "File", a container of the new size with the same folders and files, no
 // "~" file beside it, and it is closed.
 TEST_F(SafeResizeWizardOnTmpfs, ResizesAClosedSafeKeepingItsContent)
@@ -276,7 +299,35 @@ TEST_F(SafeResizeWizardOnTmpfs, ResizesAClosedSafeKeepingItsContent)
                (IsShown(d, SAFE_RESIZE_WARNING_TEXT) ? ControlText(d, SAFE_RESIZE_WARNING_TEXT) : L"") +
                (IsNextEnabled(d) ? L"|next" : L"");
     };
-    std::vector<CWizardScript::Step> steps = ToSizePage();
+    // a wrong password first: the page says so and stays, and the safe stays closed
+    std::vector<CWizardScript::Step> steps = {
+        OnPage(L"IDS_SAFE_RESIZE_WELCOME_TITLE", [](HWND d) { Press(d, WIZARD_NEXT); }),
+        [](HWND d) {
+            CWizard* wizard = WizardOf(d);
+            if (!ShowsPage(d, L"IDS_SAFE_RESIZE_GETPASSWORD_TITLE") || !wizard || !wizard->IsPageShown())
+                return false;
+            EnterPassword(d, L"not the password");
+            Press(d, WIZARD_NEXT);
+            return true;
+        },
+        [&](HWND d) {
+            HWND message = MessageOver(d);
+            if (!message)
+                return false;
+            seen.push_back(TestWindows::ControlTexts(message).find(Key(L"IDS_DLG_PW_WRONG")) != std::wstring::npos
+                               ? L"wrong password"
+                               : L"?");
+            PostMessageW(message, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            return true;
+        },
+        [&](HWND d) {
+            if (MessageOver(d))
+                return false;
+            seen.push_back(ShowsPage(d, L"IDS_SAFE_RESIZE_GETPASSWORD_TITLE") && drive->IsClosed() ? L"stays" : L"?");
+            return true;
+        },
+        OnPasswordPage(kPassword),
+    };
     steps.push_back(OnPage(L"IDS_SAFE_RESIZE_SIZE_TITLE", [&](HWND d) {
         seen.push_back(ControlText(d, SAFE_SETUP_SLIDER_VALUE) + L"|" + warning(d));
         EXPECT_TRUE(SelectSize(d, kNewSizeMiB));
@@ -294,7 +345,8 @@ TEST_F(SafeResizeWizardOnTmpfs, ResizesAClosedSafeKeepingItsContent)
     EXPECT_EQ(drive->Resize(&m_ui), RESULT_SUCCESS);
     EXPECT_TRUE(script.RanAllSteps()) << script.StepsRun();
     const std::wstring currentWarning = L"icon|" + Key(L"IDS_SAFE_RESIZE_WARNING_CURRENT_SIZE_SELECTED");
-    EXPECT_EQ(seen, (std::vector<std::wstring>{Wide(FormatSizeMiB(kOldSizeMiB)) + L"|" + currentWarning,
+    EXPECT_EQ(seen, (std::vector<std::wstring>{L"wrong password", L"stays",
+                                               Wide(FormatSizeMiB(kOldSizeMiB)) + L"|" + currentWarning,
                                                Wide(FormatSizeMiB(kNewSizeMiB)) + L"||next", currentWarning,
                                                L"closed at the finish"}));
     EXPECT_TRUE(m_ui.Entries(L"error:").empty()) << m_ui.m_log.size();
