@@ -132,17 +132,20 @@ function(velmorak_tmpfs_tests exe filter)
   set_tests_properties(${exe}.tmpfs PROPERTIES LABELS "unit;tmpfs" TIMEOUT 600)
 endfunction()
 
-# velmorak_test_string_table(<target> <table>): a shipped string table (a text file of resources/)
-# as a module resource of a test program, with the CR LF line ends the packer gives it, so that
-# the tests show the texts the program ships.
-function(velmorak_test_string_table target table)
-  get_filename_component(_name ${table} NAME_WE)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${table})
-  file(READ ${table} _text)
-  string(REPLACE "\n" "\r\n" _text "${_text}")
-  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${_name}.txt "${_text}")
-  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc
-       "${_name} TEXTSTRINGTABLE \"${CMAKE_CURRENT_BINARY_DIR}/${_name}.txt\"\n")
+# velmorak_test_string_table(<target> <table>...): shipped string tables (text files of
+# resources/) as module resources of a test program, with the CR LF line ends the packer gives
+# them, so that the tests show the texts the program ships.
+function(velmorak_test_string_table target)
+  set(_rc "")
+  foreach(table IN LISTS ARGN)
+    get_filename_component(_name ${table} NAME_WE)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${table})
+    file(READ ${table} _text)
+    string(REPLACE "\n" "\r\n" _text "${_text}")
+    file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${_name}.txt "${_text}")
+    string(APPEND _rc "${_name} TEXTSTRINGTABLE \"${CMAKE_CURRENT_BINARY_DIR}/${_name}.txt\"\n")
+  endforeach()
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc "${_rc}")
   enable_language(RC)
   target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
 endfunction()

@@ -138,12 +138,67 @@ def draw_safe(r, s, open_door=False, badge=None):
         r.shape(lambda x, y: abs((x - 24 * u) + (y - 24 * u)) <= 1.2 * u and abs(x - 24 * u) <= 4 * u, (255, 255, 255, 255))
 
 
+def draw_folder(r, s):
+    """A yellow folder with its tab, as the shell shows folders."""
+    u = s / 32.0
+    back = vgrad(5 * u, 27 * u, (236, 196, 84, 255), (206, 156, 40, 255))
+    r.shape(rounded(2 * u, 5 * u, 14 * u, 11 * u, 1.5 * u), back)
+    r.shape(rounded(2 * u, 8 * u, 30 * u, 27 * u, 2 * u), back)
+    r.shape(rect(4 * u, 10 * u, 28 * u, 12 * u), (255, 255, 255, 235))
+    r.shape(lambda x, y: 12 * u <= y <= 27 * u and 2 * u + (27 * u - y) * 0.12 <= x <= 30 * u - (27 * u - y) * 0.02,
+            vgrad(12 * u, 27 * u, (255, 224, 120, 255), (232, 180, 56, 255)))
+
+
+def draw_file_types(r, s):
+    """A sheet with a turned corner and a small safe on it: the files a safe opens with."""
+    u = s / 32.0
+    r.shape(lambda x, y: 5 * u <= x <= 23 * u and 2 * u <= y <= 30 * u and not (x > 17 * u and y < 2 * u + (x - 17 * u)),
+            (250, 250, 252, 255))
+    r.shape(lambda x, y: (5 * u <= x <= 23 * u and 2 * u <= y <= 30 * u and not (x > 17 * u and y < 2 * u + (x - 17 * u)))
+            and not (6 * u <= x <= 22 * u and 3 * u <= y <= 29 * u), (90, 100, 116, 255))
+    r.shape(lambda x, y: 17 * u <= x <= 23 * u and 2 * u <= y <= 8 * u and y >= 2 * u + (x - 17 * u), (200, 208, 220, 255))
+    for row in range(4):
+        r.shape(rect(8 * u, (10 + 3 * row) * u, 19 * u, (11 + 3 * row) * u), (150, 160, 176, 255))
+    inner = Raster(r.w, r.h)
+    draw_safe(inner, int(round(16 * u)))
+    for y in range(inner.h):
+        for x in range(inner.w):
+            p = inner.px[y * inner.w + x]
+            if p[3]:
+                r.blend(x + int(round(15 * u)), y + int(round(15 * u)), tuple(p), 1.0)
+
+
+def draw_cake(r, s):
+    """A round cake of which a slice is cut: what a safe's size gives and takes."""
+    u = s / 32.0
+    cx, cy, rad = 15 * u, 17 * u, 12 * u
+
+    def cake(x, y):
+        return math.hypot(x - cx, y - cy) <= rad and not (x >= cx and y <= cy)
+
+    def slice_(x, y):
+        dx, dy = x - (cx + 2.5 * u), y - (cy - 2.5 * u)
+        return math.hypot(dx, dy) <= rad and dx >= 0 and dy <= 0
+
+    r.shape(cake, vgrad(5 * u, 29 * u, (96, 150, 220, 255), (40, 86, 160, 255)))
+    r.shape(slice_, vgrad(3 * u, 15 * u, (250, 196, 72, 255), (214, 150, 30, 255)))
+    r.shape(lambda x, y: cake(x, y) and not math.hypot(x - cx, y - cy) <= rad - 1.2 * u, (24, 50, 100, 255))
+
+
 def icon(kind, sizes=(16, 32)):
     images = []
     for s in sizes:
         r = Raster(s, s)
-        draw_safe(r, s, *kind)
+        if callable(kind):
+            kind(r, s)
+        else:
+            draw_safe(r, s, *kind)
         images.append(r)
+    return ico_file(images)
+
+
+def ico_file(images):
+    """An icon file of the rasters, each a 32-bit image."""
     out = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)
     blobs = []
@@ -281,6 +336,9 @@ def main():
         "IDI_SAFE_CLOSEALL": (False, "cross"),
         "IDI_SAFE_CLOSED_SYSTRAY_LEGACY": (False, None),
         "IDI_SAFE_OPENED_SYSTRAY_LEGACY": (True, None),
+        "IDI_FOLDER_XP": draw_folder,
+        "IDI_SAFE_FILE_TYPES": draw_file_types,
+        "IDI_SAFE_RESIZE_KUCHEN": draw_cake,
     }
     for name, kind in icons.items():
         with open(os.path.join(ico, name + ".ico"), "wb") as f:

@@ -37,6 +37,8 @@ public:
     // The validator is not owned and never null.
     CTaskGetPassword(IPasswordValidator* validator, const wchar_t* prompt, const CGetPasswordOptions& options);
     ~CTaskGetPassword() override;
+    // The text above the box, for a host that knows it only once the page is shown.
+    void SetPrompt(const wchar_t* prompt) { m_prompt = prompt ? prompt : L""; }
 
     int CreateControls() override;
     int OnPageShown() override;

@@ -108,6 +108,9 @@ public:
     // devices) for the features the description lists with key-device support, else
     // GetPasswordPolicy. Owned by the product.
     virtual IPasswordPolicy* GetPasswordPolicyForFeature(CFeature* feature) = 0;
+    // Whether the feature's own root page belongs in the configuration dialog beside the pages
+    // of its objects; no product asks for it so far.
+    virtual int IsFeatureConfigPanelShown(CFeature*) { return 0; }
     // The feature of the id, created through its factory when needed; null when unknown.
     virtual CFeature* FindFeatureObject(const wchar_t* id) = 0;
     virtual void RegisterFeatureFactory(const wchar_t* id, FeatureFactory factory) = 0;

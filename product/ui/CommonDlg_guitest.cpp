@@ -31,11 +31,17 @@ void Click(HWND dialog, int id)
     SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
 }
 
-// A key as the user presses it: to the window with the focus, through the dialog's loop.
-void PressKey(UINT key)
+// A key as the user presses it: to the window with the focus, through the dialog's loop. The
+// dialog comes to the front first, as under the user's hand: another test program's window may
+// have taken the foreground, and with it this thread's focus.
+void PressKey(HWND dialog, UINT key)
 {
-    PostMessageW(GetFocus(), WM_KEYDOWN, key, 1);
-    PostMessageW(GetFocus(), WM_KEYUP, key, 0xC0000001);
+    SetForegroundWindow(dialog);
+    HWND focus = GetFocus();
+    if (!focus || (focus != dialog && !IsChild(dialog, focus)))
+        focus = dialog;
+    PostMessageW(focus, WM_KEYDOWN, key, 1);
+    PostMessageW(focus, WM_KEYUP, key, 0xC0000001);
 }
 
 RECT UnitsOf(HWND window)
@@ -159,9 +165,10 @@ TEST_F(CommonDlg, DefaultButtonOfThreeWayQuestions)
         HWND focus = nullptr, expected = nullptr;
         CModalDriver driver({[&](HWND dialog) {
             defId = SendMessageW(dialog, DM_GETDEFID, 0, 0);
+            SetForegroundWindow(dialog);
             focus = GetFocus();
             expected = GetDlgItem(dialog, row.focus);
-            PressKey(VK_RETURN);
+            PressKey(dialog, VK_RETURN);
         }});
         EXPECT_EQ(m_ui.AskQuestion(L"Save the changes ?", row.defaultResult, L"", 0), row.defaultResult);
         EXPECT_EQ(LOWORD(defId), row.defId);
@@ -203,7 +210,7 @@ TEST_F(CommonDlg, EscapeInCustomButtonsAnswersThree)
         texts[0] = TextOf(GetDlgItem(dialog, IDYES));
         texts[1] = TextOf(GetDlgItem(dialog, IDNO));
         texts[2] = TextOf(GetDlgItem(dialog, IDCANCEL));
-        PressKey(VK_ESCAPE);
+        PressKey(dialog, VK_ESCAPE);
     }});
     EXPECT_EQ(m_ui.AskCustomButtons(L"Which one ?", 0, L"First", L"Second", L"Third", 1), 3);
     EXPECT_EQ(texts[0], L"First");
@@ -217,7 +224,7 @@ TEST_F(CommonDlg, OkOnlyMessageIgnoresCancel)
 {
     bool open = false;
     CModalDriver driver({[&](HWND dialog) {
-                             PressKey(VK_ESCAPE);
+                             PressKey(dialog, VK_ESCAPE);
                              PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
                              PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
                          },
@@ -426,7 +433,7 @@ TEST_F(CommonDlg, OpensCentredOnTheWorkArea)
         no = UnitsOf(GetDlgItem(dialog, IDNO));
         box = UnitsOf(GetDlgItem(dialog, COMMONDLG_DONTSHOW_ID));
         parent = GetWindow(dialog, GW_OWNER);
-        PressKey(VK_ESCAPE);
+        PressKey(dialog, VK_ESCAPE);
     }});
     EXPECT_EQ(m_ui.AskQuestion(L"Where ?", RESULT_SUCCESS, L"Where", 0), RESULT_USER_CANCELED);
     DestroyWindow(owner);

@@ -4,14 +4,21 @@
 // long as the window exists.
 #include "core/ipc/IPCStation.h"
 #include "core/registry/Registry.h"
+#include "core/testing/TestDrive.h"
 #include "features/safe/feature/FeatureSafe.h"
 #include "features/safe/feature/SafeRemote.h"
 #include "ui/menu/EZMenuItem.h"
 #include "features/safe/testing/SafeDriveTest.h"
+#include "passwords/keydevices/RemovableKeyDevice.h"
 #include "product/testing/RunnerFolder.h"
 #include "product/testing/Screenshots.h"
 #include "programs/Tavrix/ProcessDialogs.h"
+#include <dbt.h>
 #include <gtest/gtest.h>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,6 +83,7 @@ protected:
     }
     void TearDown() override
     {
+        m_program.reset();
         (void)DeleteConfigKeyTree(HKEY_CURRENT_USER, kSafeKey);
         CEngineTest::TearDown();
     }
@@ -87,11 +95,85 @@ protected:
         ASSERT_EQ(RegistryWriteString(HKEY_CURRENT_USER, path, L"Device", device), RESULT_SUCCESS);
         ASSERT_EQ(RegistryWriteDWORD(HKEY_CURRENT_USER, path, L"FirstOpen", 0), RESULT_SUCCESS);
     }
+    // A safe of its own colour whose password lies on key devices under the identifier.
+    void AddKeyDeviceSafe(const wchar_t* key, const wchar_t* name, const wchar_t* file, const wchar_t* password,
+                          const wchar_t* passwordId, COLORREF colour)
+    {
+        const TStrW container = NewContainer(file, password);
+        CPassword info = TextPassword(password);
+        info.SetType(TStrW(L"KEY_DEVICE"));
+        info.SetID(TStrW(passwordId));
+        ASSERT_EQ(m_engine.SetPasswordInfo(container, info), RESULT_SUCCESS);
+        AddSafe(key, name, container, L"");
+        const TStrW path = TStrW(kSafeKey) + L"/Enum/" + key;
+        ASSERT_EQ(RegistryWriteDWORD(HKEY_CURRENT_USER, path, L"UseCustomColor", 1), RESULT_SUCCESS);
+        ASSERT_EQ(RegistryWriteDWORD(HKEY_CURRENT_USER, path, L"Color", colour), RESULT_SUCCESS);
+    }
+    // Starts "Tavrix -startfeature Safe" and waits until its window lists the safes and the empty
+    // slot; the window, or null when it did not come.
+    HWND StartSafeWindow(int safes)
+    {
+        m_program = std::make_unique<CRunnerProcess>(TStrW(VELMORAK_TAVRIX_PROGRAM), L"-startfeature Safe");
+        m_dialog = m_program->Started() ? m_program->WaitForDialog() : nullptr;
+        if (!m_dialog) {
+            ADD_FAILURE() << "no safe window";
+            return nullptr;
+        }
+        const bool listed = PumpUntil([&] { return ListCount(m_dialog) == safes + 1; }, 20000);
+        Settle();
+        EXPECT_TRUE(listed) << ListCount(m_dialog);
+        return m_dialog;
+    }
+    // A click on a button of a slot of the window's list: button 0 is the rightmost, 10 pixels
+    // from the edge, 1 and 2 stand left of it.
+    void ClickSlotButton(int row, int button)
+    {
+        HWND list = GetDlgItem(m_dialog, kListId);
+        const int height = int(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+        RECT client = {};
+        GetClientRect(list, &client);
+        const int paneWidth = 40;   // the width of BMP_SAFE_PANEBUTTON_UNUSED
+        const POINT at = {client.right - 10 - paneWidth * button - paneWidth / 2, height * row + height / 2};
+        PostMessageW(list, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+        PostMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    }
+    // Waits for the condition while answering every message the program shows meanwhile (no,
+    // else OK), as a user who clicks them away.
+    bool WaitAnswering(const std::function<bool()>& done, DWORD milliseconds = 30000)
+    {
+        std::set<HWND> answered;
+        return PumpUntil(
+            [&] {
+                // a progress dialogue, with Cancel alone, is left to run
+                HWND message = FindOtherDialog(m_program->Id(), m_dialog);
+                const WORD answer = !message ? 0 : GetDlgItem(message, IDNO) ? IDNO : GetDlgItem(message, IDOK) ? IDOK : 0;
+                if (answer && answered.insert(message).second) {
+                    const std::wstring texts = TestWindows::ControlTexts(message);
+                    m_told += std::string(texts.begin(), texts.end()) + "\n";
+                    PostMessageW(message, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
+                }
+                return done();
+            },
+            milliseconds);
+    }
+    // The window's dialogue of the process: a password page, a wizard, the settings.
+    HWND WaitForOtherDialog(HWND known = nullptr)
+    {
+        HWND found = nullptr;
+        (void)PumpUntil([&] { return (found = FindOtherDialog(m_program->Id(), m_dialog, known)) != nullptr; }, 20000);
+        Settle();
+        return found;
+    }
     static void Settle() { PumpUntil([] { return false; }, 1500); }
     static int ListCount(HWND dialog)
     {
         return int(SendMessageW(GetDlgItem(dialog, kListId), LB_GETCOUNT, 0, 0));
     }
+
+    std::unique_ptr<CRunnerProcess> m_program;
+    HWND m_dialog = nullptr;
+    // What the messages that WaitAnswering answered said, for a failure's report.
+    std::string m_told;
 };
 
 TEST_F(TavrixSafeProcess, ShowsTheSafesAndServesTheTrayWhileTheWindowExists)
@@ -103,15 +185,9 @@ TEST_F(TavrixSafeProcess, ShowsTheSafesAndServesTheTrayWhileTheWindowExists)
     AddSafe(L"user-0002", L"Tax", tax, L"X:");
     ASSERT_EQ(m_engine.Mount(L"Y:", travel, TextPassword(L"alpha"), 0), RESULT_SUCCESS);
 
-    CRunnerProcess program(TStrW(VELMORAK_TAVRIX_PROGRAM), L"-startfeature Safe");
-    ASSERT_TRUE(program.Started());
-    HWND dialog = program.WaitForDialog();
+    HWND dialog = StartSafeWindow(2);
     ASSERT_NE(dialog, nullptr);
-    // two safes and the empty slot
-    const bool listed = PumpUntil([&] { return ListCount(dialog) == 3; }, 20000);
-    Settle();
     TestWindows::SaveShot(TestWindows::CaptureWindow(dialog), L"SafeWindow_TwoSafesOneOpen");
-    EXPECT_TRUE(listed) << ListCount(dialog);
 
     // the tray's side: a station of the product's channel in this process
     CIPCStation station;
@@ -155,19 +231,10 @@ TEST_F(TavrixSafeProcess, ShowsTheSafesAndServesTheTrayWhileTheWindowExists)
     }
 
     {
-        // a click on the Open button of the closed safe's slot (the second row; button 1 is the
-        // second from the right, 10 pixels from the edge) asks for its password and opens it
-        HWND list = GetDlgItem(dialog, kListId);
-        const int height = int(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
-        RECT client = {};
-        GetClientRect(list, &client);
-        const int paneWidth = 40;   // the width of BMP_SAFE_PANEBUTTON_UNUSED
-        const POINT open = {client.right - 10 - paneWidth - paneWidth / 2, height + height / 2};
-        PostMessageW(list, WM_MOUSEMOVE, 0, MAKELPARAM(open.x, open.y));
-        PostMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(open.x, open.y));
-        HWND page = nullptr;
-        ASSERT_TRUE(PumpUntil([&] { return (page = FindOtherDialog(program.Id(), dialog)) != nullptr; }, 20000));
-        Settle();
+        // a click on the Open button of the closed safe's slot asks for its password and opens it
+        ClickSlotButton(1, 1);
+        HWND page = WaitForOtherDialog();
+        ASSERT_NE(page, nullptr);
         {
             // while the safe window shows a modal dialog the tray offers its window entry alone
             CTrayProduct product(station);
@@ -183,18 +250,16 @@ TEST_F(TavrixSafeProcess, ShowsTheSafesAndServesTheTrayWhileTheWindowExists)
         EXPECT_EQ(remote.CanCloseAllDrives(), 1);
         // the drive tells where the files are and, at the first open, asks whether to show
         // them each time: the user confirms and says no
-        EXPECT_GE(AnswerMessages(program.Id(), dialog), 1);
+        EXPECT_GE(AnswerMessages(m_program->Id(), dialog), 1);
         TestWindows::SaveShot(TestWindows::CaptureWindow(dialog), L"SafeWindow_TwoOpen");
     }
 
     // the open safe closes through the remote call; the drive tells the user, who confirms,
     // and its slot shows it closed
     remote.OpenCloseDrive(0);
-    HWND message = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (message = FindOtherDialog(program.Id(), dialog)) != nullptr; }, 20000));
-    Settle();
+    ASSERT_NE(WaitForOtherDialog(), nullptr);
     TestWindows::SaveShot(TestWindows::CaptureWindow(dialog), L"SafeWindow_ClosedMessage");
-    EXPECT_EQ(AnswerMessages(program.Id(), dialog), 1);
+    EXPECT_EQ(AnswerMessages(m_program->Id(), dialog), 1);
     EXPECT_TRUE(PumpUntil([&] { return remote.GetSpecificDriveState(0) == 0; }, 20000));
     EXPECT_EQ(remote.GetDriveState(), 1u) << "the other safe is still open";
     EXPECT_EQ(remote.CanCloseAllDrives(), 0);
@@ -203,7 +268,7 @@ TEST_F(TavrixSafeProcess, ShowsTheSafesAndServesTheTrayWhileTheWindowExists)
 
     // without a resident instance the window really closes, and the methods go with it
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    ASSERT_TRUE(program.Ended());
+    ASSERT_TRUE(m_program->Ended());
     EXPECT_EQ(remote.GetDriveCount(), 0u);
     EXPECT_EQ(remote.GetDriveName(0), L"");
     // the window's end closed the safe that was still open
@@ -239,14 +304,14 @@ TEST_F(TavrixSafeProcess, TheHiddenEntryServesTheTrayAndAnyOtherEntryEnds)
         wsprintfW(key, L"user-%04d", i + 1);
         AddSafe(key, names[i], NewContainer(files[i], L"secret"), L"");
     }
-    CRunnerProcess program(TStrW(VELMORAK_TAVRIX_PROGRAM), L"-startfeature Safe -entry hidden");
-    ASSERT_TRUE(program.Started());
+    m_program = std::make_unique<CRunnerProcess>(TStrW(VELMORAK_TAVRIX_PROGRAM), L"-startfeature Safe -entry hidden");
+    ASSERT_TRUE(m_program->Started());
     CIPCStation station;
     ASSERT_EQ(station.Create(L"Tavrix"), RESULT_SUCCESS);
     Safe::CSafeRemote remote(&station);
     ASSERT_TRUE(PumpUntil([&] { return remote.GetDriveCount() == 5; }, 30000));
     Settle();
-    EXPECT_EQ(FindOtherDialog(program.Id(), nullptr), nullptr) << "the hidden window showed";
+    EXPECT_EQ(FindOtherDialog(m_program->Id(), nullptr), nullptr) << "the hidden window showed";
 
     {
         // a name without a letter is not fitted, but it is cut to what the tray's buffer holds,
@@ -270,24 +335,38 @@ TEST_F(TavrixSafeProcess, TheHiddenEntryServesTheTrayAndAnyOtherEntryEnds)
     for (const auto& item : MenuOf(items))
         commands.push_back(item.first);
     EXPECT_EQ(commands, (std::vector<int>{100, 101, 103, 104, 105, 106}));
-    // a command past the menu still reaches the fifth safe: it asks for the password
-    EXPECT_EQ(tray.ExecuteTrayCommand(107), RESULT_SUCCESS);
-    HWND ask = nullptr;
-    EXPECT_TRUE(PumpUntil([&] { return (ask = FindOtherDialog(program.Id(), nullptr)) != nullptr; }, 20000));
-    Settle();
-    if (ask) {
-        TestWindows::SaveShot(TestWindows::CaptureWindow(ask), L"SafeWindow_HiddenAsksForThePassword");
-        PostMessageW(ask, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    }
-    EXPECT_TRUE(PumpUntil([&] { return FindOtherDialog(program.Id(), nullptr) == nullptr; }, 20000));
-    EXPECT_EQ(remote.GetSpecificDriveState(4), 0u);
+    const auto trayIconOpened = [&] {
+        HICON icon = tray.GetTrayIcon();
+        const bool opened = IconPixels(icon) == IconPixels(tray.GetResources().trayOpened);
+        DestroyIcon(icon);
+        return opened;
+    };
+    // the tray opens a safe as the user would: the command asks for the password
+    const auto openByTray = [&](int command, unsigned long index, const wchar_t* shot) {
+        EXPECT_EQ(tray.ExecuteTrayCommand(command), RESULT_SUCCESS);
+        HWND ask = WaitForOtherDialog();
+        ASSERT_NE(ask, nullptr);
+        TestWindows::SaveShot(TestWindows::CaptureWindow(ask), shot);
+        AnswerPassword(ask, L"secret");
+        EXPECT_TRUE(WaitAnswering([&] { return remote.GetSpecificDriveState(index) == 1; }));
+    };
+    // a command past the menu still reaches the fifth safe; open, it leaves the tray's icon
+    // closed, since the icon tells about the first four only (one of them open shows it open,
+    // as the first test shows)
+    openByTray(107, 4, L"SafeWindow_HiddenAsksForThePassword");
+    EXPECT_FALSE(trayIconOpened()) << "the fifth safe counted for the tray's icon";
+    (void)AnswerMessages(m_program->Id(), nullptr);   // what the drive tells after its open
 
-    // the hidden window ends as the visible one does without a resident instance
+    // the hidden window ends as the visible one does without a resident instance, closing the
+    // safes
     HWND window = tray.GetIPCStation()->FindMainWindowPeer(nullptr, false);
     ASSERT_NE(window, nullptr);
     PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    ASSERT_TRUE(program.Ended());
-    EXPECT_EQ(program.ExitCode(), 1u);
+    ASSERT_TRUE(m_program->Ended());
+    EXPECT_EQ(m_program->ExitCode(), 1u);
+    EngineDriveInfo mounted = {};
+    (void)GetMountedDrives(&mounted);
+    EXPECT_EQ(mounted.mask, 0u);
 }
 
 // The New button of the window's empty slot runs the setup wizard in the window's process; a
@@ -295,35 +374,21 @@ TEST_F(TavrixSafeProcess, TheHiddenEntryServesTheTrayAndAnyOtherEntryEnds)
 TEST_F(TavrixSafeProcess, NewButtonRunsTheSetupWizard)
 {
     TestWindows::CGdiplusSession gdiplus;
-    CRunnerProcess program(TStrW(VELMORAK_TAVRIX_PROGRAM), L"-startfeature Safe");
-    ASSERT_TRUE(program.Started());
-    HWND dialog = program.WaitForDialog();
+    HWND dialog = StartSafeWindow(0);
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return ListCount(dialog) == 1; }, 20000)) << ListCount(dialog);
-    Settle();
-    // the empty slot's New button: the rightmost, 10 pixels from the edge
-    HWND list = GetDlgItem(dialog, kListId);
-    const int height = int(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
-    RECT client = {};
-    GetClientRect(list, &client);
-    const int paneWidth = 40;   // the width of BMP_SAFE_PANEBUTTON_UNUSED
-    const POINT create = {client.right - 10 - paneWidth / 2, height / 2};
-    PostMessageW(list, WM_MOUSEMOVE, 0, MAKELPARAM(create.x, create.y));
-    PostMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(create.x, create.y));
-    HWND wizard = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (wizard = FindOtherDialog(program.Id(), dialog)) != nullptr; }, 20000));
-    Settle();
+    ClickSlotButton(0, 0);
+    HWND wizard = WaitForOtherDialog();
+    ASSERT_NE(wizard, nullptr);
     EXPECT_NE(TestWindows::ControlTexts(wizard).find(L"Welcome to the safe setup"), std::wstring::npos)
         << std::string(TestWindows::ControlTexts(wizard).begin(), TestWindows::ControlTexts(wizard).end());
     TestWindows::SaveShot(TestWindows::CaptureWindow(wizard), L"SafeWindow_NewRunsTheSetupWizard");
     // Cancel asks; Yes ends the wizard, and the user hears the safe was not set up
     PostMessageW(wizard, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    HWND question = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (question = FindOtherDialog(program.Id(), dialog, wizard)) != nullptr; }, 20000));
-    Settle();
+    HWND question = WaitForOtherDialog(wizard);
+    ASSERT_NE(question, nullptr);
     PostMessageW(question, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
     ASSERT_TRUE(PumpUntil([&] { return !IsWindow(wizard); }, 20000));
-    EXPECT_EQ(AnswerMessages(program.Id(), dialog), 1);
+    EXPECT_EQ(AnswerMessages(m_program->Id(), dialog), 1);
     HKEY key = nullptr;
     const LONG opened =
         RegOpenKeyExW(HKEY_CURRENT_USER, ToRegistryKeyPath(TStrW(kSafeKey) + L"/Enum"), 0, KEY_READ, &key);
@@ -336,7 +401,7 @@ TEST_F(TavrixSafeProcess, NewButtonRunsTheSetupWizard)
     EXPECT_EQ(subkeys, 0u) << "no safe key";
     EXPECT_EQ(ListCount(dialog), 1);
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    ASSERT_TRUE(program.Ended());
+    ASSERT_TRUE(m_program->Ended());
 }
 
 } // namespace
@@ -348,30 +413,15 @@ TEST_F(TavrixSafeProcess, TheMaintainButtonOpensTheSafesSettings)
 {
     TestWindows::CGdiplusSession gdiplus;
     AddSafe(L"user-0001", L"Travel", NewContainer(L"travel.kbn", L"alpha"), L"X:");
-    CRunnerProcess program(TStrW(VELMORAK_TAVRIX_PROGRAM), L"-startfeature Safe");
-    ASSERT_TRUE(program.Started());
-    HWND dialog = program.WaitForDialog();
+    HWND dialog = StartSafeWindow(1);
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return ListCount(dialog) == 2; }, 20000));
-    Settle();
-
-    // button 0, the rightmost of the first row
-    HWND list = GetDlgItem(dialog, kListId);
-    const int height = int(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
-    RECT client = {};
-    GetClientRect(list, &client);
-    const int paneWidth = 40;   // the width of BMP_SAFE_PANEBUTTON_UNUSED
-    const POINT maintain = {client.right - 10 - paneWidth / 2, height / 2};
-    PostMessageW(list, WM_MOUSEMOVE, 0, MAKELPARAM(maintain.x, maintain.y));
-    PostMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(maintain.x, maintain.y));
-    HWND settings = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (settings = FindOtherDialog(program.Id(), dialog)) != nullptr; }, 20000));
-    Settle();
+    ClickSlotButton(0, 0);
+    HWND settings = WaitForOtherDialog();
+    ASSERT_NE(settings, nullptr);
     wchar_t caption[256] = {};
     GetWindowTextW(settings, caption, 256);
     EXPECT_NE(std::wstring(caption).find(L"Travel"), std::wstring::npos);
     TestWindows::SaveShot(TestWindows::CaptureWindow(settings), L"SafeWindow_Settings");
-
     // the name's box is the edit that holds the name
     HWND name = nullptr;
     EnumChildWindows(
@@ -403,7 +453,7 @@ TEST_F(TavrixSafeProcess, TheMaintainButtonOpensTheSafesSettings)
     EXPECT_TRUE(PumpUntil([&] { return remote.GetDriveName(0) == L"Journeys"; }, 10000));
 
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    EXPECT_TRUE(program.Ended());
+    EXPECT_TRUE(m_program->Ended());
 }
 
 namespace {
@@ -442,12 +492,8 @@ TEST_F(TavrixSafeProcess, ClosingBesideAResidentInstanceKeepsTheOpenSafe)
     const TStrW travel = NewContainer(L"travel.kbn", L"alpha");
     AddSafe(L"user-0001", L"Travel documents", travel, L"Y:");
     ASSERT_EQ(m_engine.Mount(L"Y:", travel, TextPassword(L"alpha"), 0), RESULT_SUCCESS);
-    CRunnerProcess program(TStrW(VELMORAK_TAVRIX_PROGRAM), L"-startfeature Safe");
-    ASSERT_TRUE(program.Started());
-    HWND dialog = program.WaitForDialog();
+    HWND dialog = StartSafeWindow(1);
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return ListCount(dialog) == 2; }, 20000));
-    Settle();
 
     // the resident instance comes after the start, which would otherwise hand the window over
     CIPCStation station;
@@ -458,13 +504,12 @@ TEST_F(TavrixSafeProcess, ClosingBesideAResidentInstanceKeepsTheOpenSafe)
     ASSERT_EQ(remote.GetSpecificDriveState(0), 1u);
 
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    HWND message = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (message = FindOtherDialog(program.Id(), dialog)) != nullptr; }, 20000));
-    Settle();
+    HWND message = WaitForOtherDialog();
+    ASSERT_NE(message, nullptr);
     const std::wstring told = TestWindows::ControlTexts(message);
     EXPECT_NE(told.find(L"your open safes stay open"), std::wstring::npos) << std::string(told.begin(), told.end());
     TestWindows::SaveShot(TestWindows::CaptureWindow(message), L"SafeWindow_ClosedBesideTheResident");
-    EXPECT_EQ(AnswerMessages(program.Id(), dialog), 1);
+    EXPECT_EQ(AnswerMessages(m_program->Id(), dialog), 1);
     EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(dialog); }, 20000)) << "the window hides";
     EXPECT_TRUE(IsWindow(dialog));
     EXPECT_EQ(remote.GetSpecificDriveState(0), 1u) << "the safe stays open";
@@ -476,7 +521,7 @@ TEST_F(TavrixSafeProcess, ClosingBesideAResidentInstanceKeepsTheOpenSafe)
         HoldShift(dialog, true);
         PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         HWND question = nullptr;
-        (void)PumpUntil([&] { return (question = FindOtherDialog(program.Id(), dialog)) != nullptr; }, 20000);
+        (void)PumpUntil([&] { return (question = FindOtherDialog(m_program->Id(), dialog)) != nullptr; }, 20000);
         HoldShift(dialog, false);
         Settle();
         return question;
@@ -488,42 +533,98 @@ TEST_F(TavrixSafeProcess, ClosingBesideAResidentInstanceKeepsTheOpenSafe)
         << std::string(question.begin(), question.end());
     PostMessageW(message, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
     EXPECT_TRUE(PumpUntil([&] { return !IsWindow(message) || !IsWindowVisible(message); }, 20000));
-    Settle();
+    // no close of the safe starts: it would tell about itself
+    EXPECT_EQ(AnswerMessages(m_program->Id(), dialog), 0) << "No started closing the safes";
     EXPECT_TRUE(IsWindow(dialog));
     EXPECT_EQ(remote.GetSpecificDriveState(0), 1u) << "No keeps the safe open";
 
     // Shift held and Yes: the window ends and closes its safes, with the resident instance
     message = closeWithShift();
     ASSERT_NE(message, nullptr);
+    const std::wstring again = TestWindows::ControlTexts(message);
+    EXPECT_NE(again.find(L"Do you really want to quit"), std::wstring::npos) << std::string(again.begin(), again.end());
     PostMessageW(message, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
-    (void)AnswerMessages(program.Id(), dialog);   // what the drive tells about its close
-    ASSERT_TRUE(program.Ended());
+    (void)AnswerMessages(m_program->Id(), dialog);   // what the drive tells about its close
+    ASSERT_TRUE(m_program->Ended());
     EngineDriveInfo mounted = {};
     (void)GetMountedDrives(&mounted);
     EXPECT_EQ(mounted.mask, 0u);
 }
 
+
 namespace {
 
-// The slot colour a row of the list shows: 'r' or 'g' when most of its pixels are of that own
-// colour, '-' otherwise.
-char RowColour(HWND list, int row)
+// Windows' mounted-device record of a USB stick: UTF-16 without terminator. Sticks often call
+// themselves fixed drives, and this record is how the program tells them.
+const wchar_t kUsbStickRecord[] = L"\\??\\STORAGE#RemovableMedia#7&2a1b3c4d&0&RM#{53f5630d-b6bf-11d0-94f2-00a0c91efb8b}";
+
+// Tells every program that a volume came or went, as Windows does and Wine does not. Sent as a
+// query, waiting for each window: Wine does not carry the plain form's record to other processes.
+void BroadcastVolumeChange(wchar_t letter, bool arrival)
 {
-    const int height = int(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
-    RECT area = {};
-    GetClientRect(list, &area);
-    MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&area), 2);
-    area.top += row * height;
-    area.bottom = area.top + height;
-    const TestWindows::CPixels pixels = TestWindows::CaptureScreen(area);
-    int red = 0, green = 0;
-    for (uint32_t pixel : pixels.m_data) {
-        const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
-        red += r > 150 && g < 80 && b < 80;
-        green += g > 150 && r < 80 && b < 80;
+    DEV_BROADCAST_VOLUME volume = {};
+    volume.dbcv_size = sizeof(volume);
+    volume.dbcv_devicetype = DBT_DEVTYP_VOLUME;
+    volume.dbcv_unitmask = 1u << (letter - L'A');
+    DWORD recipients = BSM_APPLICATIONS;
+    (void)BroadcastSystemMessageW(BSF_QUERY, &recipients, WM_DEVICECHANGE,
+                                  arrival ? DBT_DEVICEARRIVAL : DBT_DEVICEREMOVECOMPLETE,
+                                  reinterpret_cast<LPARAM>(&volume));
+}
+
+// A USB stick plugged in: a drive letter with the stick's record, holding a safe's password in
+// its key file under the name the safe process looks for. Pulled out again at its end.
+class CKeyStick {
+public:
+    CKeyStick(const wchar_t* passwordId, const wchar_t* password) : m_drive(new CTestDrive(DRIVE_FIXED))
+    {
+        if (!m_drive->IsMapped())
+            return;
+        m_letter = m_drive->Device()[0];
+        m_record = TStrW(L"\\DosDevices\\") + m_drive->Device();
+        if (RegistryWriteBinary(HKEY_LOCAL_MACHINE, MOUNTED_DEVICES_KEY, m_record, kUsbStickRecord,
+                                DWORD(wcslen(kUsbStickRecord) * sizeof(wchar_t))) != RESULT_SUCCESS)
+            return;
+        CPassword stored;
+        stored.SetID(MakeKeyDevicePasswordID(L"Tavrix", L"Safe", passwordId));
+        stored.SetPassword(TStrW(password));
+        m_ready = GetRemovableKeyDevice(m_drive->Device())->StorePassword(stored) == RESULT_SUCCESS;
+        BroadcastVolumeChange(m_letter, true);
     }
-    const int half = int(pixels.m_data.size()) / 2;
-    return red > half ? 'r' : (green > half ? 'g' : '-');
+    ~CKeyStick()
+    {
+        if (!m_letter)
+            return;
+        HKEY devices = nullptr;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, ToRegistryKeyPath(MOUNTED_DEVICES_KEY), 0, KEY_SET_VALUE, &devices) ==
+            ERROR_SUCCESS) {
+            RegDeleteValueW(devices, m_record);
+            RegCloseKey(devices);
+        }
+        m_drive.reset();
+        BroadcastVolumeChange(m_letter, false);
+    }
+    CKeyStick(const CKeyStick&) = delete;
+    CKeyStick& operator=(const CKeyStick&) = delete;
+
+    const char* Why() const { return m_drive->IsMapped() ? "the stick could not be written" : m_drive->Why(); }
+    bool Ready() const { return m_ready; }
+
+private:
+    std::unique_ptr<CTestDrive> m_drive;
+    wchar_t m_letter = 0;
+    TStrW m_record;
+    bool m_ready = false;
+};
+
+// The slots of the list's rows, as the list's item data: a slot keeps its value through sorts.
+std::vector<LRESULT> RowSlots(HWND list)
+{
+    std::vector<LRESULT> slots;
+    const int count = int(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    for (int row = 0; row < count; ++row)
+        slots.push_back(SendMessageW(list, LB_GETITEMDATA, WPARAM(row), 0));
+    return slots;
 }
 
 // Picks an entry of the list's sort menu with the keyboard, as the user would: the menu's one
@@ -556,56 +657,95 @@ void PickSortEntry(DWORD process, HWND list, int entry)
 
 } // namespace
 
-// The list's sort menu: by name stores its order and puts the names in order; by colour puts
-// the safes of their own colour first, in the order of their hues.
-// Off until it reads the rows reliably beside the other tests of a parallel run: the colours come
-// off the shared screen, where another test's window can stand above the list.
-TEST_F(TavrixSafeProcess, DISABLED_TheSortMenuOrdersTheSlots)
+// Key devices, with USB sticks plugged in: a stick present at the start opens its safe at the
+// first look; a safe closed by hand stays closed while its stick stays in, also when another
+// stick comes and opens its own safe. Then the list's sort menu on the same window: each entry
+// stores its order and puts the rows in it (by colour: the safes of their own colour first, in
+// the order of their hues).
+TEST_F(TavrixSafeProcess, KeyDevicesOpenTheirSafesAndTheSortMenuOrdersThem)
 {
     TestWindows::CGdiplusSession gdiplus;
     // created as plain, green, red: by name green, plain, red; by colour red, green, plain
     AddSafe(L"user-0001", L"Plain", NewContainer(L"plain.kbn", L"a"), L"");
-    AddSafe(L"user-0002", L"Green", NewContainer(L"green.kbn", L"b"), L"");
-    AddSafe(L"user-0003", L"Red", NewContainer(L"red.kbn", L"c"), L"");
-    const std::pair<const wchar_t*, COLORREF> colours[] = {{L"user-0002", RGB(0, 255, 0)}, {L"user-0003", RGB(255, 0, 0)}};
-    for (const auto& colour : colours) {
-        const TStrW path = TStrW(kSafeKey) + L"/Enum/" + colour.first;
-        ASSERT_EQ(RegistryWriteDWORD(HKEY_CURRENT_USER, path, L"UseCustomColor", 1), RESULT_SUCCESS);
-        ASSERT_EQ(RegistryWriteDWORD(HKEY_CURRENT_USER, path, L"Color", colour.second), RESULT_SUCCESS);
-    }
-    CRunnerProcess program(TStrW(VELMORAK_TAVRIX_PROGRAM), L"-startfeature Safe");
-    ASSERT_TRUE(program.Started());
-    HWND dialog = program.WaitForDialog();
+    AddKeyDeviceSafe(L"user-0002", L"Green", L"green.kbn", L"g", L"green-key", RGB(0, 255, 0));
+    AddKeyDeviceSafe(L"user-0003", L"Red", L"red.kbn", L"r", L"red-key", RGB(255, 0, 0));
+    ASSERT_EQ(RegistryWriteDWORD(HKEY_CURRENT_USER, kSafeKey, L"SortOrder", 1), RESULT_SUCCESS);
+    auto greenStick = std::make_unique<CKeyStick>(L"green-key", L"g");
+    if (!greenStick->Ready())
+        GTEST_SKIP() << greenStick->Why();
+
+    HWND dialog = StartSafeWindow(3);
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return ListCount(dialog) == 4; }, 20000));
-    Settle();
     HWND list = GetDlgItem(dialog, kListId);
+    // the rows by name as stored; what each row's slot shows, for the sorts below
+    std::map<LRESULT, std::string> names;
+    const std::vector<LRESULT> byName = RowSlots(list);
+    ASSERT_EQ(byName.size(), 4u);
+    names = {{byName[0], "Green"}, {byName[1], "Plain"}, {byName[2], "Red"}, {byName[3], "free"}};
+    ASSERT_EQ(names.size(), 4u);
+
+    CIPCStation station;
+    ASSERT_EQ(station.Create(L"Tavrix"), RESULT_SUCCESS);
+    Safe::CSafeRemote remote(&station);
+    // the tray's indexes follow the collection, found by name each time
+    const auto isOpen = [&](const wchar_t* name) {
+        for (unsigned long index = 0; index < 3; ++index)
+            if (remote.GetDriveName(index) == name)
+                return remote.GetSpecificDriveState(index) == 1;
+        return false;
+    };
+    const auto indexOf = [&](const wchar_t* name) {
+        unsigned long index = 0;
+        while (index < 3 && !(remote.GetDriveName(index) == name))
+            ++index;
+        return index;
+    };
+
+    // the first look at the devices comes two seconds after the list, and finds Green's stick
+    EXPECT_TRUE(WaitAnswering([&] { return isOpen(L"Green"); })) << "the stick present at the start";
+    EXPECT_FALSE(isOpen(L"Red"));
+    // closed by hand while its stick stays in
+    remote.OpenCloseDrive(indexOf(L"Green"));
+    EXPECT_TRUE(WaitAnswering([&] { return !isOpen(L"Green"); }));
+    // Red's stick comes: Red opens, and the same look leaves Green closed
+    auto redStick = std::make_unique<CKeyStick>(L"red-key", L"r");
+    ASSERT_TRUE(redStick->Ready()) << redStick->Why();
+    EXPECT_TRUE(WaitAnswering([&] { return isOpen(L"Red"); })) << "the stick plugged in";
+    EXPECT_FALSE(isOpen(L"Green")) << "a safe closed by hand opened again while its stick stayed in";
+    (void)AnswerMessages(m_program->Id(), dialog);   // what the drive tells after its open
+    TestWindows::SaveShot(TestWindows::CaptureWindow(dialog), L"SafeWindow_OpenedByItsStick");
+
     const auto rows = [&] {
         std::string shown;
-        for (int row = 0; row < 3; ++row)
-            shown += RowColour(list, row);
+        for (LRESULT slot : RowSlots(list))
+            shown += (shown.empty() ? "" : " ") + (names.count(slot) ? names[slot] : std::string("?"));
         return shown;
     };
-    SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    EXPECT_TRUE(PumpUntil([&] { return rows() == "-gr"; }, 10000)) << "the order of creation: " << rows();
     const auto sortOrder = [] {
         DWORD order = 99;
         (void)RegistryReadDWORD(HKEY_CURRENT_USER, kSafeKey, L"SortOrder", order);
         return order;
     };
-
-    const struct { int entry; DWORD order; const char* rows; } picks[] = {{1, 1, "g-r"}, {2, 2, "rg-"}};
+    const struct {
+        int entry;
+        DWORD order;
+        const char* rows;
+    } picks[] = {{0, 0, "Plain Green Red free"}, {2, 2, "Red Green Plain free"}, {1, 1, "Green Plain Red free"}};
     for (const auto& pick : picks) {
         SCOPED_TRACE(pick.rows);
-        PickSortEntry(program.Id(), list, pick.entry);
+        PickSortEntry(m_program->Id(), list, pick.entry);
         EXPECT_TRUE(PumpUntil([&] { return sortOrder() == pick.order; }, 20000)) << sortOrder();
-        // the colours are read off the screen: the window stays above the other tests' windows,
-        // and the rows are read again until the repainted list has reached the screen
-        SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         EXPECT_TRUE(PumpUntil([&] { return rows() == pick.rows; }, 10000)) << rows();
+        if (pick.order == 2)
+            TestWindows::SaveShot(TestWindows::CaptureWindow(dialog), L"SafeWindow_SortedByColour");
     }
-    TestWindows::SaveShot(TestWindows::CaptureWindow(dialog), L"SafeWindow_SortedByColour");
 
+    // closed through the tray while its stick stays in; then the window ends
+    remote.OpenCloseDrive(indexOf(L"Red"));
+    EXPECT_TRUE(WaitAnswering([&] { return !isOpen(L"Red"); }));
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    EXPECT_TRUE(program.Ended());
+    EXPECT_TRUE(m_program->Ended());
+    EngineDriveInfo mounted = {};
+    (void)GetMountedDrives(&mounted);
+    EXPECT_EQ(mounted.mask, 0u);
 }

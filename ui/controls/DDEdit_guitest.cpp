@@ -1,70 +1,15 @@
 // Tests of the drag-and-drop edit, driven through its IDropTarget with a small data object.
 #include "ui/controls/DDEdit.h"
+#include "ui/testing/FakeDataObject.h"
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>
-#include <shlobj.h>
-#include <cstring>
-#include <vector>
 
 using namespace Velmorak;
 using namespace Velmorak::Zuli;
 
 namespace {
 
-// Offers one block of bytes in one clipboard format.
-class CDataObject : public IDataObject {
-public:
-    CDataObject(CLIPFORMAT format, const void* bytes, size_t size) : m_format(format), m_bytes(size)
-    {
-        memcpy(m_bytes.data(), bytes, size);
-    }
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
-    {
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDataObject)) {
-            *out = this;
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
-    HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override
-    {
-        ++m_getDataCalls;
-        if (format->cfFormat != m_format || m_failGetData)
-            return DV_E_FORMATETC;
-        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, m_bytes.size());
-        memcpy(GlobalLock(block), m_bytes.data(), m_bytes.size());
-        GlobalUnlock(block);
-        medium->tymed = TYMED_HGLOBAL;
-        medium->hGlobal = block;
-        medium->pUnkForRelease = nullptr;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override
-    {
-        return format->cfFormat == m_format ? S_OK : DV_E_FORMATETC;
-    }
-    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD direction, IEnumFORMATETC** out) override
-    {
-        FORMATETC format = {m_format, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
-        return SHCreateStdEnumFmtEtc(1, &format, out);
-    }
-    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
-
-    int m_getDataCalls = 0;
-    bool m_failGetData = false;
-
-private:
-    CLIPFORMAT m_format;
-    std::vector<unsigned char> m_bytes;
-};
+using TestWindows::CFakeDataObject;
 
 class CDropFixture : public ::testing::Test {
 protected:
@@ -131,7 +76,7 @@ TEST_F(CDropFixture, TextDropReplacesTheWholeText)
         SCOPED_TRACE(row.name);
         SetWindowTextW(m_edit, L"old text");
         SendMessageW(m_edit, EM_SETSEL, 0, 3);
-        CDataObject data(row.format, row.bytes, row.size);
+        CFakeDataObject data(row.format, row.bytes, row.size);
         DWORD enter = 0;
         EXPECT_EQ(DragAndDrop(data, &enter), DWORD(DROPEFFECT_COPY));
         EXPECT_EQ(enter, DWORD(DROPEFFECT_COPY));
@@ -149,7 +94,7 @@ TEST_F(CDropFixture, FileListIsRefused)
     files.header.pFiles = sizeof(files.header);
     files.header.fWide = TRUE;
     wcscpy(files.names, L"C:\\a.txt");
-    CDataObject data(CF_HDROP, &files, sizeof(files));
+    CFakeDataObject data(CF_HDROP, &files, sizeof(files));
     DWORD enter = 99;
     EXPECT_EQ(DragAndDrop(data, &enter), DWORD(DROPEFFECT_NONE));
     EXPECT_EQ(enter, DWORD(DROPEFFECT_NONE));
@@ -158,7 +103,7 @@ TEST_F(CDropFixture, FileListIsRefused)
 
 TEST_F(CDropFixture, FailedDataRequestDropsNothing)
 {
-    CDataObject data(CF_UNICODETEXT, L"never", sizeof(L"never"));
+    CFakeDataObject data(CF_UNICODETEXT, L"never", sizeof(L"never"));
     data.m_failGetData = true;
     EXPECT_EQ(DragAndDrop(data), DWORD(DROPEFFECT_NONE));
     EXPECT_EQ(data.m_getDataCalls, 1);

@@ -411,8 +411,9 @@ TEST_F(FileManCoreTest, CarrierSavesTryFirst)
         // the names of the next moments are taken by someone else's files (only the first carrier)
         const DWORD now = GetTickCount();
         std::vector<TStrW> taken;
-        // (half a second past the time the files took, so that the save meets some of them)
-        for (DWORD n = 0; carrier == bmp && n < GetTickCount() - now + 500 && n < 20000; ++n) {
+        // (half a second past the time the files took, so that the save meets some of them; on a
+        // machine so loaded that writing a name takes longer than its millisecond, at most 1500)
+        for (DWORD n = 0; carrier == bmp && n < GetTickCount() - now + 500 && n < 1500; ++n) {
             taken.push_back(m_temp / TrialName(now + n, GetFileExtension(carrier)));
             ASSERT_TRUE(Files::WriteBytes(taken.back(), {'m', 'i', 'n', 'e'}));
         }

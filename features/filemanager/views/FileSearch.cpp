@@ -31,6 +31,12 @@ void CFileSearch::PumpMessages()
 {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        // the program is ending: the walk stops, and the loop the quit belongs to still sees it
+        if (msg.message == WM_QUIT) {
+            m_running = 0;
+            PostQuitMessage(int(msg.wParam));
+            return;
+        }
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

@@ -117,3 +117,22 @@ TEST_F(FileSearchTest, ClearingTheRunningFlagEndsTheSearch)
     } search;
     EXPECT_EQ(1, search.Search(m_root.Path(), L"*.*", 1));
 }
+
+// The walk pumps the thread's messages between files: a quit among them ends the walk and stays
+// queued, so that the loop it was posted for still ends.
+TEST_F(FileSearchTest, AQuitEndsTheWalkAndStaysQueued)
+{
+    class CPumpingSearch : public CFileSearch {
+    public:
+        int m_files = 0;
+
+    protected:
+        void OnFile(const WIN32_FIND_DATAW&, const wchar_t*) override { ++m_files; }
+    } search;
+    PostQuitMessage(5);
+    search.Search(m_root.Path(), L"*.*", 1);
+    EXPECT_EQ(1, search.m_files);
+    MSG quit = {};
+    ASSERT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(5u, quit.wParam);
+}

@@ -487,6 +487,17 @@ void CFileManCtrl::SetViewMode(uint32_t mode)
 
 void CFileManCtrl::ExecuteCommand(UINT id)
 {
+    // What a command pumps (progress, folder lists) may bring an open: it waits until the
+    // command has returned.
+    struct CCommandDepth {
+        CFileManCtrl& window;
+        explicit CCommandDepth(CFileManCtrl& owner) : window(owner) { ++window.m_commandDepth; }
+        ~CCommandDepth()
+        {
+            if (--window.m_commandDepth == 0 && window.HasPendingPath() && IsWindow(window.m_hWnd))
+                PostMessageW(window.m_hWnd, WM_FM_OPENPENDING, FM_CMD_FILE_OPEN, 0);
+        }
+    } depth(*this);
     switch (id) {
     case FM_CMD_FILE_NEW:
         m_copy.ReportError(FM_OP_CREATE, m_copy.NewContainer());
@@ -666,8 +677,14 @@ LRESULT CFileManCtrl::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled)
 
 LRESULT CFileManCtrl::OnOpenPending(UINT, WPARAM wParam, LPARAM, BOOL&)
 {
-    if (wParam == FM_CMD_FILE_OPEN && !m_pendingPath.IsEmpty())
-        ExecuteCommand(FM_CMD_FILE_OPEN);
+    if (wParam != FM_CMD_FILE_OPEN || m_pendingPath.IsEmpty())
+        return 0;
+    // An operation or a command that pumps messages is on the stack: an open now would run
+    // inside it. The path waits; the end of the operation or command posts the message again.
+    const uint32_t state = m_copy.GetState();
+    if (m_commandDepth > 0 || (state != FM_STATE_CLOSED && state != FM_STATE_OPEN))
+        return 0;
+    ExecuteCommand(FM_CMD_FILE_OPEN);
     return 0;
 }
 

@@ -44,6 +44,7 @@ public:
     int RunMessageLoop();
     // A container to open as soon as the window exists.
     void SetPendingPath(const wchar_t* path) { m_pendingPath = path ? path : L""; }
+    bool HasPendingPath() const { return !m_pendingPath.IsEmpty(); }
 
     CFileManWin& GetWorkingCopy() { return m_copy; }
     const CFileManSettings& GetSettings() const { return m_settings; }
@@ -156,6 +157,8 @@ private:
     TStrW m_cols;
     TStrW m_pendingPath;
     bool m_simpleMode = true;
+    // Commands running on this thread, nested ones counted.
+    int m_commandDepth = 0;
     IShellView* m_shellView = nullptr;
     IShellFolder* m_shellFolder = nullptr;
     HWND m_shellViewWindow = nullptr;

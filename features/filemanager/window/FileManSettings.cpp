@@ -133,6 +133,14 @@ TStrW CFileManSettings::ReadColumnWidths() const
     return text;
 }
 
+TStrW CFileManSettings::ReadCarrierSearchExclude() const
+{
+    TStrW text;
+    if (RegistryReadString(m_root, m_key, L"CarrierSearchExclude", text) != RESULT_SUCCESS)
+        text.Empty();
+    return text;
+}
+
 void CFileManSettings::WriteColumnWidths(const wchar_t* text) const
 {
     (void)RegistryWriteString(m_root, m_key, kCols, text ? text : L"");   // the defaults apply next time

@@ -1,6 +1,7 @@
 // CFileManSettings: the values the file manager window keeps under its feature key: the window
-// rectangle ("Pos"), the simple mode switch, the folder list's view ("Cols", "FolderSettings")
-// and the last folder chosen in a folder or file dialog ("MRUDir0").
+// rectangle ("Pos"), the simple mode switch, the folder list's view ("Cols", "FolderSettings"),
+// the last folder chosen in a folder or file dialog ("MRUDir0") and what the carrier search
+// skips ("CarrierSearchExclude").
 #pragma once
 #include "core/base/Wipe.h"
 #include "core/text/Str.h"
@@ -21,6 +22,8 @@ public:
     void WritePosition(const RECT& rect) const;
     bool ReadSimpleMode() const;
     TStrW ReadColumnWidths() const;
+    // The name patterns the carrier search skips, ';'-separated; empty when none are set.
+    TStrW ReadCarrierSearchExclude() const;
     void WriteColumnWidths(const wchar_t* text) const;
     CFolderSettings ReadFolderSettings() const;
     void WriteFolderSettings(const CFolderSettings& settings) const;

@@ -37,6 +37,8 @@ void CFileManWin::OnFolderChanged()
 void CFileManWin::BeginBusy()
 {
     ClearCancel();
+    if (m_progressView)
+        return;
     const HWND window = GetWindowHandle();
     if (window)
         EnableWindow(window, FALSE);
@@ -54,6 +56,12 @@ void CFileManWin::BeginBusy()
 
 void CFileManWin::EndBusy()
 {
+    // an open asked for while the operation ran
+    const HWND handle = GetWindowHandle();
+    if (handle && m_window.HasPendingPath())
+        PostMessageW(handle, WM_FM_OPENPENDING, FM_CMD_FILE_OPEN, 0);
+    if (m_progressView && !m_progressDlg)
+        return;
     const HWND window = GetWindowHandle();
     if (window)
         EnableWindow(window, TRUE);
@@ -65,6 +73,10 @@ int CFileManWin::OnProgress(int, int percentage, int)
 {
     if (IsCancelRequested())
         return RESULT_USER_CANCELED;
+    if (m_progressView) {
+        m_progressView->ShowProgress(percentage);
+        return RESULT_SUCCESS;
+    }
     if (!m_progressDlg)
         return RESULT_SUCCESS;
     if (m_progressDlg->CanContinue()) {
@@ -568,6 +580,11 @@ int CFileManWin::GetSelectedCount()
 {
     const HWND list = m_window.GetListWindow();
     return list && IsWindow(list) ? int(SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0)) : 0;
+}
+
+TStrW CFileManWin::ReadCarrierSearchExclude() const
+{
+    return m_window.GetSettings().ReadCarrierSearchExclude();
 }
 
 HWND CFileManWin::GetWindowHandle() const

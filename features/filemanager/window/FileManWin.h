@@ -17,6 +17,15 @@ namespace FileManager {
 
 class CFileManCtrl;
 
+// A wizard page that shows the working copy's progress while it works.
+class IProgressView {
+public:
+    virtual void ShowProgress(int percentage) = 0;
+
+protected:
+    ~IProgressView() = default;
+};
+
 class CFileManWin : public CFileManUse {
 public:
     explicit CFileManWin(CFileManCtrl& window) : m_window(window) {}
@@ -50,6 +59,8 @@ public:
     int GetSelectedCount();
     HWND GetWindowHandle() const;
     TStrW GetName(int longName) const;
+    // The window's "CarrierSearchExclude" setting.
+    TStrW ReadCarrierSearchExclude() const;
 
     // Closes an open container: asks (ask set) whether to save changes, and whether an
     // existing file whose working folder became empty is to be saved empty. 40 when the user
@@ -102,6 +113,10 @@ public:
     virtual int RunWizard(uint32_t command, const TArray<TStrW>& files);
     using WizardRunner = int (*)(CFileManWin& window, uint32_t command, const TArray<TStrW>& files);
     static void SetWizardRunner(WizardRunner runner);
+    // While a wizard page works the progress goes to the page, and the window neither opens its
+    // own progress dialog nor changes its enabled state under the modal wizard (null: the
+    // window's own display again).
+    void SetProgressView(IProgressView* view) { m_progressView = view; }
 
     // Stops the monitor before the window goes: its thread posts to the window.
     // True when its thread ended within 3000 ms (or none ran).
@@ -116,6 +131,7 @@ private:
     CFileManCtrl& m_window;
     CUI* m_ui = nullptr;
     IProgressDlg* m_progressDlg = nullptr;
+    IProgressView* m_progressView = nullptr;
 };
 
 } // namespace FileManager

@@ -22,14 +22,14 @@ namespace {
 
 const wchar_t kFeatureIcon[] = L"IDI_FEATURE_PASSWORDMANAGER";
 
-TStrW OwnProgramPath()
+} // namespace
+
+TStrW PasswordManager::OwnProgramPath()
 {
     wchar_t path[MAX_PATH * 2] = {};
     const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH * 2);
     return length && length < MAX_PATH * 2 ? TStrW(path) : TStrW();
 }
-
-} // namespace
 
 // The page's calls to the running password manager, answered by the feature.
 class CFeaturePasswordManager::CPanelRemote : public CConfigPanelPasswordManager::IRemote {
@@ -132,7 +132,7 @@ CPasswordManagerPeers* CFeaturePasswordManager::MakePeers()
 {
     CPasswordManager* manager = GetPasswordManager();
     if (!m_peers && manager) {
-        m_peers.reset(new CPasswordManagerPeers(*manager, GetProductStation(), OwnProgramPath()));
+        m_peers.reset(new CPasswordManagerPeers(*manager, GetProductStation(), PasswordManager::OwnProgramPath()));
         m_peers->SetEvents(this);
     }
     return m_peers.get();
@@ -279,7 +279,7 @@ TStrW CFeaturePasswordManager::GetProgramFolder()
 {
     if (!m_programFolder.IsEmpty())
         return m_programFolder;
-    TStrW path = OwnProgramPath();
+    TStrW path = PasswordManager::OwnProgramPath();
     path.Replace(L'\\', L'/');
     return GetFileObjectPathComponent(path);
 }

@@ -90,4 +90,10 @@ private:
     TStrW m_programFolder;
 };
 
+namespace PasswordManager {
+// This process's program file as Windows names it, under which its password manager instance
+// registers with its peers; empty when it cannot be read whole.
+TStrW OwnProgramPath();
+} // namespace PasswordManager
+
 } // namespace Velmorak

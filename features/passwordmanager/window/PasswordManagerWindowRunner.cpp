@@ -13,13 +13,6 @@ namespace PasswordManager {
 
 namespace {
 
-TStrW OwnProgramPath()
-{
-    wchar_t path[MAX_PATH * 2] = {};
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH * 2);
-    return length && length < MAX_PATH * 2 ? TStrW(path) : TStrW();
-}
-
 class CFeatureWindow : public CPasswordManagerDlg, public IPasswordManagerPeerEvents {
 public:
     CFeatureWindow(CUI& ui, IPasswordManagerHost& host, CRPC& station)

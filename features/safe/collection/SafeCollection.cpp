@@ -12,6 +12,7 @@
 #include "features/safe/collection/PredefinedSafeSettings.h"
 #include "features/safe/drive/SafeSetup.h"
 #include "features/safe/interface/ILiveEncryptionEngine.h"
+#include "features/safe/resize/ResizeWizard.h"
 #include "features/safe/wizard/SafeSetupWizard.h"
 #include "product/framework/Product.h"
 #include "product/ui/UI.h"
@@ -81,8 +82,9 @@ void CMultidriveSafeConfig::GetAllFiles(TArray<TStrW>* out)
 CMultidriveSafe::CMultidriveSafe(CProduct* product, ILiveEncryptionEngine* engine, CSafeResources* resources)
     : m_resources(resources), m_product(product), m_engine(engine)
 {
-    // every safe of the product belongs to a collection: its creation finds the wizard
+    // every safe of the product belongs to a collection: its creation and resize find the wizards
     InstallSafeSetupWizard();
+    InstallSafeResizeWizard();
     CConfig* productConfig = m_product ? m_product->GetConfig() : nullptr;
     m_config.SetPath(productConfig ? productConfig->GetPath() : TStrW());
     const uint32_t limit = m_engine->GetMaximumVolumeSize();

@@ -10,6 +10,7 @@
 #include "features/safe/drive/DriveWindows.h"
 #include "features/safe/drive/DriveWorkers.h"
 #include "features/safe/drive/MultidriveSafe.h"
+#include "features/safe/drive/SafeResize.h"
 #include "features/safe/interface/ILiveEncryptionEngine.h"
 #include "product/framework/Product.h"
 #include "product/ui/UI.h"
@@ -151,8 +152,21 @@ int CSecureDrive::Resize(CUI* ui)
         ui->ShowInformation(ui->LoadString(L"IDS_SAFE_MSG_RESIZE_WRONGSTATUS"), L"", 0);
         return RESULT_SERVER_STATUS;
     }
-    // the resize wizard comes with the safe's wizards
-    return RESULT_NOT_IMPLEMENTED;
+    ISafeResizeWizard* wizard = GetSafeResizeWizard();
+    if (!wizard)
+        return RESULT_NOT_INSTALLED;
+    TArray<TStrW> devices, files, names;
+    if (m_owner)
+        (void)m_owner->GetReservedLists(&devices, &files, &names);   // always 0
+    CSafeSetupRequest request;
+    request.engine = m_engine;
+    request.product = m_product;
+    request.maxSizeMiB = m_maxSizeMiB;
+    request.files = &files;
+    request.names = &names;
+    request.containerTemplate = GetDefaultContainerTemplate();
+    request.safeID = GetID();
+    return wizard->RunResize(ui, this, request);
 }
 
 CPassword CSecureDrive::GetPasswordInfo()

@@ -3,6 +3,7 @@
 #include "core/base/Result.h"
 #include "core/files/Path.h"
 #include "features/safe/drive/MultidriveSafe.h"
+#include "features/safe/drive/SafeResize.h"
 #include "features/safe/drive/SafeSetup.h"
 #include "features/safe/drive/SecureDrive.h"
 #include "product/framework/Product.h"
@@ -14,6 +15,7 @@ namespace Safe {
 namespace {
 
 ISafeSetupWizard* s_wizard = nullptr;
+ISafeResizeWizard* s_resizeWizard = nullptr;
 
 // The longest name a safe may have.
 const int kLongestSafeID = 30;
@@ -28,6 +30,16 @@ ISafeSetupWizard* GetSafeSetupWizard()
 void SetSafeSetupWizard(ISafeSetupWizard* wizard)
 {
     s_wizard = wizard;
+}
+
+ISafeResizeWizard* GetSafeResizeWizard()
+{
+    return s_resizeWizard;
+}
+
+void SetSafeResizeWizard(ISafeResizeWizard* wizard)
+{
+    s_resizeWizard = wizard;
 }
 
 TStrW CSecureDrive::GetDefaultContainerTemplate()

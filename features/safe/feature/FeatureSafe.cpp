@@ -48,7 +48,7 @@ CFeatureSafe::~CFeatureSafe()
 
 int CFeatureSafe::GetMergeModules(TArray<TStrW>& modules)
 {
-    modules.Add(TStrW(L"[RELEASEDIR]kryvol/KryvolEngine.msm"));
+    modules.Add(TStrW(L"[RELEASEDIR]") + VELMORAK_ENGINE_MODULE);
     return RESULT_SUCCESS;
 }
 
@@ -158,7 +158,7 @@ int CFeatureSafe::CheckEngine()
     if (GetWindowsVersion() & 0x10000) {
         if (m_engine.EnsureReady(GetUI(), 0) == RESULT_SUCCESS)
             return RESULT_SUCCESS;
-        if (GetUI()->AskYesNo(GetText(L"IDS_MSG_NEEDREBOOT_AFTERINSTALL"), 1, nullptr, 0) == 0)
+        if (GetUI()->AskYesNo(GetText(L"IDS_MSG_NEEDREBOOT_AFTERINSTALL"), 1, nullptr, 0) != 0)
             (void)m_engine.GetSystem().RestartWindows();   // no restart without the privilege
         return RESULT_ENGINE_NOT_READY;
     }

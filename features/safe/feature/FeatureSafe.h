@@ -33,6 +33,7 @@ public:
     ~CFeatureSafe() override;
 
     TStrW GetID() override { return TStrW(L"Safe"); }
+    // The engine's library as the build places it beside the program, for the setup description.
     int GetMergeModules(TArray<TStrW>& modules) override;
     TStrW GetName(int kind) override;
     int GetHelpTopics(CHelpTopic& topic, TArray<TStrW>& files) override;

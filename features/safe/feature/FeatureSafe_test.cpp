@@ -1,9 +1,11 @@
-// The safe feature without its window: names, entries, and the import of a predecessor's safes,
-// which leaves the predecessor's safes in place unless all of them arrived.
+// The safe feature without its window: names, entries, its root page, the engine module of the
+// setup description, and the import of a predecessor's safes, which leaves the predecessor's
+// safes in place unless all of them arrived.
 #include "features/safe/feature/FeatureSafe.h"
 #include "core/registry/Registry.h"
 #include "core/testing/TestRegistryKey.h"
 #include "features/safe/feature/RegistryMove.h"
+#include "features/safe/feature/SafeService.h"
 #include "features/safe/testing/SafeDriveTest.h"
 #include <gtest/gtest.h>
 
@@ -98,4 +100,62 @@ TEST(FeatureSafe, NamesEntriesAndTheFactory)
     CFeature* again = CFeatureSafe::Create();
     EXPECT_NE(again, nullptr);
     again->Release();
+}
+
+namespace {
+
+// A product whose switch for a feature's root page answers as told, and remembers whom it was
+// asked for.
+class CPanelSwitchProduct : public SafeTesting::CSafeTestProduct {
+public:
+    CPanelSwitchProduct(const TStrW& path, int shown) : CSafeTestProduct(path), m_shown(shown) {}
+    int IsFeatureConfigPanelShown(CFeature* feature) override
+    {
+        m_asked = feature;
+        return m_shown;
+    }
+    int m_shown;
+    CFeature* m_asked = nullptr;
+};
+
+} // namespace
+
+// The feature's own page comes only where the product's switch, asked for this feature, wants
+// it; it is the page that names the feature.
+TEST(FeatureSafe, TheRootPageFollowsTheProductsSwitch)
+{
+    CTestRegistryKey key;
+    for (int shown : {0, 1}) {
+        SCOPED_TRACE(shown);
+        CPanelSwitchProduct product(key.Sub(L"Product"), shown);
+        CFeatureSafe feature;
+        feature.SetProduct(&product);
+        LiveEncryptionEngine::CLiveEncryptionEngine engine;
+        Safe::CSafe service;
+        ASSERT_EQ(service.Initialize(&feature, &engine, &feature.GetResources()), RESULT_SUCCESS);
+        TArray<IConfigPanel*, IConfigPanel*> panels;
+        EXPECT_EQ(service.GetConfigPanels(panels), RESULT_SUCCESS);
+        EXPECT_EQ(product.m_asked, &feature);
+        ASSERT_EQ(panels.GetCount(), shown);
+        if (shown)
+            EXPECT_NE(dynamic_cast<Safe::CConfigPanelSafe*>(panels[0]), nullptr);
+    }
+}
+
+// The setup description takes the engine from the release folder: the file named there is one
+// the build places beside the program.
+TEST(FeatureSafe, TheEngineModuleIsAFileBesideTheProgram)
+{
+    CFeatureSafe feature;
+    TArray<TStrW> modules;
+    EXPECT_EQ(feature.GetMergeModules(modules), RESULT_SUCCESS);
+    ASSERT_EQ(modules.GetCount(), 1);
+    const std::wstring entry = modules[0].GetBuffer();
+    const std::wstring tag = L"[RELEASEDIR]";
+    ASSERT_EQ(entry.compare(0, tag.size(), tag), 0) << std::string(entry.begin(), entry.end());
+    wchar_t program[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, program, MAX_PATH);
+    std::wstring beside = program;
+    beside = beside.substr(0, beside.find_last_of(L"\\/") + 1) + entry.substr(tag.size());
+    EXPECT_NE(GetFileAttributesW(beside.c_str()), INVALID_FILE_ATTRIBUTES) << std::string(beside.begin(), beside.end());
 }

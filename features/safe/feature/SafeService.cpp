@@ -5,6 +5,7 @@
 #include "features/safe/config/SafeSettings.h"
 #include "features/safe/window/DlgSafe.h"
 #include "product/feature/Feature.h"
+#include "product/framework/Product.h"
 
 namespace Velmorak {
 namespace Safe {
@@ -50,10 +51,15 @@ int CSafe::MaintainSafe(CUI* ui, TStrW id)
     return Safe::MaintainSafe(ui, m_collection, id);
 }
 
-int CSafe::GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>&)
+int CSafe::IsConfigPanelShown()
 {
-    // the root panel is offered only where the product's panel switch asks for it, which it
-    // does not by default
+    return m_product ? m_product->IsFeatureConfigPanelShown(m_feature) : 0;
+}
+
+int CSafe::GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>& panels)
+{
+    if (IsConfigPanelShown())
+        panels.Add(&m_rootPanel);
     return RESULT_SUCCESS;
 }
 

@@ -1,6 +1,7 @@
 // CSafe: the safe feature's service. It owns the collection of the user's safes, runs the safe
 // window over it and hands out the settings of one safe.
 #pragma once
+#include "features/safe/feature/SafeRootPanel.h"
 #include "features/safe/window/Safe.h"
 
 namespace Velmorak {
@@ -25,7 +26,9 @@ public:
     // Until the settings panels of one safe exist: RESULT_NOT_IMPLEMENTED after the safe was
     // found; 1 when there is none.
     int MaintainSafe(CUI* ui, TStrW id) override;
-    int IsConfigPanelShown() override { return 0; }
+    // The product's switch for the feature's root page.
+    int IsConfigPanelShown() override;
+    // The root page, where the product's switch asks for it (by default it does not). 0.
     int GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>& panels) override;
 
 private:
@@ -33,6 +36,7 @@ private:
     CMultidriveSafe* m_collection = nullptr;
     CProduct* m_product = nullptr;
     CFeature* m_feature = nullptr;
+    CConfigPanelSafe m_rootPanel;
 };
 
 } // namespace Safe

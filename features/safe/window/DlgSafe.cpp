@@ -121,8 +121,8 @@ void CDlgSafe::OnCancel()
     ++m_closing;
     CUI* ui = &m_ui;
     if (GetKeyState(VK_SHIFT) < 0) {
-        // AskYesNo answers 0 for yes
-        if (ui->AskYesNo(Text(L"IDS_ASK_REALLYQUIT"), 1, L"Safe_Quit", 0) == 0 && m_collection &&
+        // AskYesNo answers nonzero for yes: only then do the safes close and the window end
+        if (ui->AskYesNo(Text(L"IDS_ASK_REALLYQUIT"), 1, L"Safe_Quit", 0) != 0 && m_collection &&
             m_collection->CloseAll(ui, 0) == RESULT_SUCCESS) {
             m_closing = 0;
             EndWindow(2);

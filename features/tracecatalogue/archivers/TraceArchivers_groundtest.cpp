@@ -140,8 +140,8 @@ TEST(GroundPowerArchiver, FoundThroughTheDirectoryValue)
     const TArray<TStrW> temps = trace->GetTempFolders();
     ASSERT_EQ(temps.GetCount(), 2);
     EXPECT_EQ(Text(temps[0]), L"C:/ground/patemp1/");
-    // a value with a final separator gives a doubled one, which the executor folds
-    EXPECT_EQ(Text(temps[1]), L"C:/ground/patemp2//");
+    // a value stored with its final separator keeps one
+    EXPECT_EQ(Text(temps[1]), L"C:/ground/patemp2/");
 }
 
 TEST(GroundPowerArchiver, TracesEraseTheirListsInKeyOrder)
@@ -184,7 +184,7 @@ TEST(GroundPowerArchiver, TracesEraseTheirListsInKeyOrder)
     // the temp folders and their subfolders stay, their files go
     CErased temp = DryThenReal(group.Find(L"PowerArchiver_TempFiles"), Take);
     EXPECT_EQ(temp.lines, (std::vector<std::wstring>{FolderLine(L"C:/ground/patemp1/", 1),
-                                                      FolderLine(L"C:/ground/patemp2//", 1)}));
+                                                      FolderLine(L"C:/ground/patemp2/", 1)}));
     EXPECT_EQ(temp.result, 0);
     EXPECT_EQ(temp.changed, Sorted({G(L"patemp1/a.tmp"), G(L"patemp1/sub/b.tmp"), G(L"patemp2/c.tmp")}));
 }
@@ -199,8 +199,8 @@ TEST(GroundPowerArchiver, ATempFolderThatIsRelativeEmptyOrProtectedErasesNothing
         std::vector<std::wstring> lines; // what reaches the executor, which refuses the protected ones
     } rows[] = {
         {L"patemp1", L"", {}},                       // relative: it would name the current folder's
-        // the root's separator doubled, as any final one: the executor folds it before its test
-        {L"C:\\", L"C:\\windows", {FolderLine(L"C://", 1), FolderLine(L"C:/windows/", 1)}},
+        // the root, like any folder, keeps its one separator
+        {L"C:\\", L"C:\\windows", {FolderLine(L"C:/", 1), FolderLine(L"C:/windows/", 1)}},
     };
     CGroup<CTraceGroupPowerArchiver> group;
     for (const auto& row : rows) {

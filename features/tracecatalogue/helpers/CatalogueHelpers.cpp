@@ -117,8 +117,9 @@ TStrW GetRegistryPathValue(const wchar_t* keyPath, const wchar_t* valueName)
 
 TStrW GetRegistryFolder(const wchar_t* keyPath, const wchar_t* valueName)
 {
+    // a value stored with its final separator keeps one
     TStrW value = GetRegistryPathValue(keyPath, valueName);
-    return value.IsEmpty() ? value : value + L"/";
+    return value.IsEmpty() || value.Right(1) == L"/" ? value : value + L"/";
 }
 
 TStrW GetUninstallFolder(const wchar_t* applicationName, const wchar_t* valueName)

@@ -96,8 +96,7 @@ TStrW CICQBase::GetReceiveFolder()
     TStrW folder = GetRegistryFolder(L"HKEY_LOCAL_MACHINE/SOFTWARE/Mirabilis/ICQ/ICQPro/DefaultPrefs", L"Receive Path");
     if (folder.IsEmpty())
         folder = GetRegistryFolder(L"HKEY_LOCAL_MACHINE/SOFTWARE/Mirabilis/ICQ/DefaultPrefs", L"Receive Path");
-    // a value stored with its final separator would otherwise end in "//"
-    return folder.IsEmpty() ? folder : CanonicalFolderPath(folder);
+    return folder;
 }
 
 TStrW CICQBase::GetSharedFolder()

@@ -1,0 +1,207 @@
+// The file manager window as the feature's decrypt command starts it: without a running window
+// the command runs one modally, which opens the selected container; with one running the
+// command posts the open message to it instead of opening a second. The modeless window ends
+// the program's loop when the feature closes it. The hide command reaches the carrier search.
+#include "features/filemanager/feature/FeatureFileManager.h"
+#include "core/base/Result.h"
+#include "core/files/Path.h"
+#include "features/filemanager/testing/StepDriver.h"
+#include "features/filemanager/testing/WindowFixture.h"
+#include "product/testing/LanguageScope.h"
+#include "product/ui/Wizard.h"
+#include "ui/testing/ModalDriver.h"
+#include <gtest/gtest.h>
+#include "core/threads/MessagePump.h"
+#include <functional>
+#include <memory>
+
+using namespace Velmorak;
+using namespace Velmorak::FileManager;
+using namespace Velmorak::FileManager::Testing;
+
+namespace {
+
+// A working copy that runs a hook at its first progress report, while its operation is on the
+// stack; the report then pumps messages, as the progress display does.
+class CPumpingCopy : public CAnsweringCopy {
+public:
+    using CAnsweringCopy::CAnsweringCopy;
+    int OnProgress(int kind, int percentage, int reserved) override
+    {
+        if (m_hook) {
+            const std::function<void()> hook = std::move(m_hook);
+            m_hook = nullptr;
+            hook();
+            Velmorak::PumpMessages(0);
+        }
+        return CAnsweringCopy::OnProgress(kind, percentage, reserved);
+    }
+    std::function<void()> m_hook;
+};
+
+// Windows over the test's key whose password prompts answer "secret".
+class CTestFeature : public CFeatureFileManager {
+public:
+    explicit CTestFeature(const TStrW& key) : m_key(key) {}
+    // No UI service: the copy answers the prompts, and the progress display is the copy's own
+    // pump below.
+    CUI* GetUI() override { return nullptr; }
+    // Runs inside the first progress report of the next window.
+    std::function<void()> m_duringProgress;
+
+protected:
+    std::unique_ptr<CFileManCtrl> MakeWindow() override
+    {
+        auto window = std::make_unique<CAnsweredWindow<CPumpingCopy>>(HKEY_CURRENT_USER, m_key);
+        window->Copy().m_passwords = {L"secret", L"secret", L"secret"};
+        // a close that asks whether to save is answered No
+        window->Copy().m_answers = {7, 7, 7};
+        window->Copy().m_hook = std::move(m_duringProgress);
+        return window;
+    }
+
+private:
+    TStrW m_key;
+};
+
+CShellSelection Select(const TStrW& file)
+{
+    CShellSelection selection;
+    selection.m_files.Add(MakeBackslashPath(file));
+    selection.m_count = 1;
+    return selection;
+}
+
+class FileManagerFeatureWindow : public CWindowFixture {
+protected:
+    // The container the current window has open ('/' form); empty when none.
+    std::wstring OpenContainer(CFeatureFileManager& feature)
+    {
+        CFileManCtrl* window = feature.GetCurrentWindow();
+        if (!window || window->GetWorkingCopy().IsClosed())
+            return L"";
+        return std::wstring(MakeSlashPath(window->GetWorkingCopy().GetContainerPath()));
+    }
+
+    CLanguageScope m_language{L"EN"};
+};
+
+} // namespace
+
+// A decrypt picked while the window is opening a container reaches that window as its open
+// message; the window opens it once the running open has returned, not inside the messages that
+// the open's progress pumps.
+TEST_F(FileManagerFeatureWindow, DecryptOpensInTheRunningWindowOrANewOne)
+{
+    const TStrW first = MakeContainer();
+    const TStrW second = m_data / L"y.zub";
+    ASSERT_TRUE(CopyFileW(MakeBackslashPath(first), MakeBackslashPath(second), FALSE));
+    CTestFeature feature(Key());
+
+    bool postedToWindow = false;
+    HWND window = nullptr;
+    feature.m_duringProgress = [&] {
+        window = feature.GetCurrentWindow() ? feature.GetCurrentWindow()->GetHandle() : nullptr;
+        EXPECT_EQ(RESULT_SUCCESS, feature.InvokeCommand(Select(second), 258));
+        MSG posted = {};
+        postedToWindow = window && PeekMessageW(&posted, window, WM_FM_OPENPENDING, WM_FM_OPENPENDING, PM_NOREMOVE) &&
+                         posted.message == 1124 && posted.wParam == 258;
+    };
+    bool secondOpened = false;
+    CStepDriver driver(
+        {
+            [&] {
+                if (OpenContainer(feature) != std::wstring(second))
+                    return false;
+                secondOpened = feature.GetCurrentWindow()->GetHandle() == window;
+                PostMessageW(window, WM_CLOSE, 0, 0);
+                return true;
+            },
+        },
+        [&] {
+            if (CFileManCtrl* current = feature.GetCurrentWindow())
+                PostMessageW(current->GetHandle(), WM_CLOSE, 0, 0);
+            PostQuitMessage(0);
+        });
+    // no window runs: the command runs one until it is closed
+    EXPECT_EQ(RESULT_SUCCESS, feature.InvokeCommand(Select(first), 258));
+    EXPECT_TRUE(driver.RanAllSteps());
+    EXPECT_TRUE(postedToWindow);
+    EXPECT_TRUE(secondOpened);
+    EXPECT_EQ(nullptr, feature.GetCurrentWindow());
+}
+
+// The modeless window takes the path of a decrypt command, and closing it from the feature ends
+// the program's loop: it is not hosted.
+TEST_F(FileManagerFeatureWindow, ModelessWindowTakesThePathAndEndsTheLoop)
+{
+    const TStrW container = MakeContainer();
+    CTestFeature feature(Key());
+    ASSERT_EQ(RESULT_DO_MESSAGELOOP, feature.ShowWindow());
+    ASSERT_NE(nullptr, feature.GetModelessWindow());
+    EXPECT_EQ(feature.GetModelessWindow(), feature.GetCurrentWindow());
+    EXPECT_EQ(RESULT_SUCCESS, feature.InvokeCommand(Select(container), 258));
+    EXPECT_TRUE(TestWindows::PumpUntil([&] { return OpenContainer(feature) == std::wstring(container); }));
+    EXPECT_EQ(RESULT_SUCCESS, feature.CloseWindow());
+    EXPECT_FALSE(IsWindow(feature.GetModelessWindow()->GetHandle()));
+    MSG quit = {};
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(1u, quit.wParam);
+    EXPECT_EQ(RESULT_SUCCESS, feature.DeleteWindow());
+    EXPECT_EQ(nullptr, feature.GetModelessWindow());
+}
+
+namespace {
+
+BOOL CALLBACK FindPlacesList(HWND window, LPARAM found)
+{
+    wchar_t name[32] = {};
+    GetClassNameW(window, name, 32);
+    if (lstrcmpW(name, L"ComboBoxEx32") != 0)
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+} // namespace
+
+// Hide from Explorer runs the wizard through the runner the feature installed: searching for a
+// carrier, the first choice, leads to the search options with their places.
+TEST_F(FileManagerFeatureWindow, HideLeadsToTheCarrierSearch)
+{
+    ASSERT_TRUE(m_data.WriteFile(L"secret.txt", "secret", 6));
+    CTestFeature feature(Key());
+    int places = -1;
+    const auto wizard = [] {
+        HWND dialog = TestWindows::FindThreadDialog();
+        return dialog && GetDlgItem(dialog, WIZARD_NEXT) ? dialog : nullptr;
+    };
+    CStepDriver driver(
+        {
+            [&] {
+                HWND dialog = wizard();
+                if (!dialog)
+                    return false;
+                PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(WIZARD_NEXT, BN_CLICKED), 0);
+                return true;
+            },
+            [&] {
+                HWND dialog = wizard();
+                HWND list = nullptr;
+                if (dialog)
+                    EnumChildWindows(dialog, FindPlacesList, reinterpret_cast<LPARAM>(&list));
+                if (!list)
+                    return false;
+                places = int(SendMessageW(list, CB_GETCOUNT, 0, 0));
+                PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(WIZARD_CANCEL, BN_CLICKED), 0);
+                return true;
+            },
+        },
+        [&] {
+            if (HWND dialog = wizard())
+                PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(WIZARD_CANCEL, BN_CLICKED), 0);
+        });
+    EXPECT_EQ(RESULT_SUCCESS, feature.InvokeCommand(Select(m_data / L"secret.txt"), 264));
+    EXPECT_TRUE(driver.RanAllSteps());
+    EXPECT_GT(places, 0);
+}

@@ -1,0 +1,27 @@
+// The password pages of the file manager wizard: the password of the file to decrypt or unhide
+// (GETPASSWORD) and the new password of the file to write (GETNEWPASSWORD).
+#pragma once
+#include "features/filemanager/wizards/TaskDefaultFM.h"
+#include "passwords/keydevicepages/TaskGetPassword.h"
+#include "passwords/pages/TaskGetNewPassword.h"
+
+namespace Velmorak::FileManager {
+
+// Any non-empty entry passes: whether it opens the file shows on the page that opens it, which
+// sends the user back here when it does not.
+class CTaskGetPasswordEx : public CTaskGetPassword, public CDynWizChild {
+public:
+    CTaskGetPasswordEx();
+    int CreateControls() override;
+    int VetoNext() override;
+};
+
+class CTaskGetNewPasswordEx : public CTaskDefaultFMImpl<CTaskGetNewPassword> {
+public:
+    explicit CTaskGetNewPasswordEx(IPasswordPolicy* policy) : CTaskDefaultFMImpl<CTaskGetNewPassword>(policy) {}
+    int CreateControls() override;
+    int VetoNext() override;
+    int OnWizardNext() override;
+};
+
+} // namespace Velmorak::FileManager
