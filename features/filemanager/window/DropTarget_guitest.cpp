@@ -5,6 +5,7 @@
 #include "core/testing/TestFolder.h"
 #include "features/filemanager/window/DropTarget.h"
 #include "features/filemanager/window/FileManCtrl.h"
+#include "ui/testing/FakeDataObject.h"
 #include <gtest/gtest.h>
 #include <shellapi.h>
 #include <string>
@@ -15,59 +16,7 @@ using namespace Velmorak::FileManager;
 
 namespace {
 
-// A data object holding a file list (CF_HDROP) or, without names, only text.
-class CFakeDataObject : public IDataObject {
-public:
-    explicit CFakeDataObject(std::vector<std::wstring> names, bool files = true) : m_names(std::move(names)), m_files(files) {}
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override
-    {
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDataObject)) {
-            *object = this;
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
-    HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override
-    {
-        if (QueryGetData(format) != S_OK)
-            return DV_E_FORMATETC;
-        size_t chars = 1;
-        for (const auto& name : m_names)
-            chars += name.size() + 1;
-        HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + chars * sizeof(wchar_t));
-        auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
-        header->pFiles = sizeof(DROPFILES);
-        header->fWide = TRUE;
-        auto* text = reinterpret_cast<wchar_t*>(header + 1);
-        for (const auto& name : m_names) {
-            wcscpy(text, name.c_str());
-            text += name.size() + 1;
-        }
-        GlobalUnlock(memory);
-        medium->tymed = TYMED_HGLOBAL;
-        medium->hGlobal = memory;
-        medium->pUnkForRelease = nullptr;
-        return S_OK;
-    }
-    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override
-    {
-        return m_files && format->cfFormat == CF_HDROP && (format->tymed & TYMED_HGLOBAL) ? S_OK : DV_E_FORMATETC;
-    }
-    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
-
-private:
-    std::vector<std::wstring> m_names;
-    bool m_files;
-};
+using TestWindows::CFakeDataObject;
 
 // The owner's side: every list it receives.
 std::vector<std::vector<std::wstring>> g_received;
@@ -138,7 +87,7 @@ protected:
 
 TEST_F(FileManagerDropTarget, FilesAndFoldersReachTheWindowOnlyWhenCopied)
 {
-    CFakeDataObject data({Shown(L"a.txt"), Shown(L"Sub"), Shown(L"link.lnk"), Shown(L"gone.txt")});
+    CFakeDataObject data = CFakeDataObject::Files({Shown(L"a.txt"), Shown(L"Sub"), Shown(L"link.lnk"), Shown(L"gone.txt")});
     struct Case {
         const char* name;
         DWORD keys;
@@ -168,11 +117,11 @@ TEST_F(FileManagerDropTarget, FilesAndFoldersReachTheWindowOnlyWhenCopied)
 
 TEST_F(FileManagerDropTarget, OtherDataAndVanishedFilesDropNothing)
 {
-    CFakeDataObject text({}, false);
+    CFakeDataObject text(CF_UNICODETEXT, L"text", sizeof(L"text"));
     DWORD shown = 1;
     EXPECT_EQ(DWORD(DROPEFFECT_NONE), DragAndDrop(text, 0, &shown));
     EXPECT_EQ(DWORD(DROPEFFECT_NONE), shown);
-    CFakeDataObject gone({Shown(L"gone.txt"), Shown(L"link.lnk")});
+    CFakeDataObject gone = CFakeDataObject::Files({Shown(L"gone.txt"), Shown(L"link.lnk")});
     EXPECT_EQ(DWORD(DROPEFFECT_NONE), DragAndDrop(gone, 0, &shown));
     EXPECT_EQ(DWORD(DROPEFFECT_COPY), shown);
     EXPECT_TRUE(g_received.empty());
