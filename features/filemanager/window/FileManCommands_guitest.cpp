@@ -328,6 +328,39 @@ TEST_F(FileManagerCommands, OverwriteQuestionListsTheClashingNames)
     ASSERT_TRUE(CloseThroughLoop());
 }
 
+TEST_F(FileManagerCommands, CloseQuestionNamesTheFileOrWhereAnUntitledOneWouldGo)
+{
+    auto& window = OpenWindow<Answered>();
+    CAnsweringCopy& copy = window.Copy();
+    window.GetSettings().WriteRecentFolder(m_data / L"");
+    ASSERT_EQ(RESULT_SUCCESS, copy.New());
+    const struct {
+        const wchar_t* path;
+        std::wstring name;
+        int answer;
+    } rows[] = {
+        {L"", static_cast<const wchar_t*>(MakeBackslashPath(m_data / LoadStringTableText(L"IDS_GEN_UNTITLED_FILE"))), 7},
+        {L"C:/letters/report.zub", L"report.zub", 40},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.name));
+        copy.SetContainerPath(row.path);
+        copy.m_questions.clear();
+        copy.m_answers = {row.answer};
+        int answer = -1;
+        EXPECT_EQ(row.answer, copy.AskClose(answer));
+        EXPECT_EQ(row.answer, answer);
+        TArray<TStrW> names;
+        names.Add(TStrW(row.name.c_str()));
+        const std::wstring expected = static_cast<const wchar_t*>(
+            FormatText(static_cast<const wchar_t*>(LoadStringTableText(L"IDS_PROMPT_CLOSE_X")), names));
+        EXPECT_EQ(std::vector<std::wstring>({expected}), copy.m_questions);
+    }
+    copy.SetContainerPath(L"");
+    ASSERT_EQ(RESULT_SUCCESS, copy.Close(0, 0));
+    ASSERT_TRUE(CloseThroughLoop());
+}
+
 TEST_F(FileManagerCommands, RemoveAsksForTheSelection)
 {
     const TStrW container = MakeContainer();

@@ -294,6 +294,17 @@ void CFileManCtrl::ShowFolderTree()
     m_splitter.SetPane(0, m_tree.GetHandle());
 }
 
+void CFileManCtrl::HideFolderTree()
+{
+    if (m_tree.GetHandle() && m_splitter.GetPane(0) == m_tree.GetHandle()) {
+        m_splitter.SetPane(0, nullptr);
+        m_tree.Destroy();
+    }
+    // a window that shows the list alone gets both panes back, as when the tree comes
+    if (m_splitter.GetSinglePaneMode() == 1)
+        m_splitter.SetSinglePaneMode(CFileManSplitter::kNoPane);
+}
+
 void CFileManCtrl::OnContainerOpened()
 {
     const TStrW work = m_copy.GetWorkFolder();
@@ -557,6 +568,9 @@ void CFileManCtrl::ExecuteCommand(UINT id)
     }
     case FM_CMD_VIEW_FOLDERS:
         ShowFolderTree();
+        return;
+    case FM_CMD_VIEW_NO_FOLDERS:
+        HideFolderTree();
         return;
     case FM_CMD_HELP_CONTENTS:
         m_copy.ShowHelpIndex();

@@ -69,8 +69,9 @@ public:
     virtual void UpdateUI(bool selectionChange = false);
     // Shows a folder of the working folder in the right pane.
     void NavigateTo(const wchar_t* folder);
-    // The folder tree in the left pane (command 775).
+    // The folder tree in the left pane (command 775), and its removal (774).
     void ShowFolderTree();
+    void HideFolderTree();
     // A command of the menu bar, the right-click menus, the tool bar or a key.
     virtual void ExecuteCommand(UINT id);
     // Opens the first selected item of the shell view: a folder is shown, a file started, after

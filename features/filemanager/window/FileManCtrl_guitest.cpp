@@ -452,6 +452,13 @@ TEST_F(FileManagerWindow, FolderTreeShowsTheContainersFolders)
     EXPECT_FALSE(SendMessageW(toolBar, TB_ISBUTTONENABLED, 773, 0));
     SendMessageW(Handle(), WM_COMMAND, 773, 0);
     EXPECT_EQ(std::vector<std::wstring>({L"Folder", L"one.txt"}), Rows(window.GetListWindow()));
+    // 774 takes the tree away again and leaves the list
+    SendMessageW(Handle(), WM_COMMAND, 774, 0);
+    EXPECT_EQ(nullptr, window.GetTreeWindow());
+    EXPECT_FALSE(IsWindow(tree));
+    EXPECT_EQ(nullptr, window.GetSplitter().GetPane(0));
+    EXPECT_EQ(std::vector<std::wstring>({L"Folder", L"one.txt"}), Rows(window.GetListWindow()));
+    SendMessageW(Handle(), WM_COMMAND, 775, 0);
     ASSERT_EQ(RESULT_SUCCESS, window.GetWorkingCopy().Close(0, 0));
     EXPECT_EQ(nullptr, window.GetTreeWindow());
     ASSERT_TRUE(CloseThroughLoop());

@@ -388,6 +388,18 @@ int CFileManWin::AskSaveEmptyFile(int& answer)
     return RESULT_SUCCESS;
 }
 
+int CFileManWin::AskClose(int& answer)
+{
+    TArray<TStrW> names;
+    if (HasContainerPath())
+        names.Add(GetFileNameComponent(GetContainerPath()));
+    else
+        names.Add(MakeBackslashPath(MakeSlashDirectoryPath(MakeSlashPath(m_window.GetSettings().ReadRecentFolder()))) +
+                  LoadStringTableText(L"IDS_GEN_UNTITLED_FILE"));
+    answer = AskThreeWay(FormatText(static_cast<const wchar_t*>(LoadStringTableText(L"IDS_PROMPT_CLOSE_X")), names), 0);
+    return answer;
+}
+
 int CFileManWin::AskShredOriginals()
 {
     return AskYesRemembered(LoadStringTableText(L"IDS_PROMPT_SHRED_ORIGINAL_FILES"), true, L"ShredOriginals")

@@ -75,6 +75,9 @@ public:
     int NewContainer();
     // answer 0 (save the empty container) or 7.
     int AskSaveEmptyFile(int& answer);
+    // Whether to close the container, named by its file, or an untitled one by where it would
+    // be saved first (the recent folder): answer 0, 7 or 40, which is also the result.
+    int AskClose(int& answer);
     // 0 when the files added from outside are to be shredded after a save, else 7; the user
     // can have the answer remembered.
     int AskShredOriginals();
