@@ -64,6 +64,18 @@ int KindOf(const TStrW& path)
 
 } // namespace
 
+// Counts an operation on the stack for as long as it runs.
+class CRunningOperation {
+public:
+    explicit CRunningOperation(CFileManCore& core) : m_core(core) { ++m_core.m_running; }
+    ~CRunningOperation() { --m_core.m_running; }
+    CRunningOperation(const CRunningOperation&) = delete;
+    CRunningOperation& operator=(const CRunningOperation&) = delete;
+
+private:
+    CFileManCore& m_core;
+};
+
 CFileManCore::CFileManCore()
 {
     m_progress.Attach(CBFXCONTEXT(nullptr, reinterpret_cast<uintptr_t>(&m_progress),
@@ -173,6 +185,7 @@ int CFileManCore::Open(const wchar_t* path, CPassword password)
     if (password.GetPassword().IsEmpty())
         return RESULT_PASSWORD_INVALID;
     m_state = FM_STATE_OPENING;
+    CRunningOperation running(*this);
     int result = m_file->Open(L"");
     if (result == RESULT_SUCCESS) {
         BeginBusy();
@@ -463,6 +476,7 @@ int CFileManCore::Save(int safe)
 {
     CFileManProgress::Scope scope(m_progress, 0);
     CFileManProgress::Step step(m_progress, 0);
+    CRunningOperation running(*this);
     if (m_containerPath.IsEmpty())
         return RESULT_FILE_NOTSPECIFIED;
     if (m_file->GetPassword().GetPassword().IsEmpty())
@@ -566,6 +580,10 @@ int CFileManCore::Close(int save, int safe)
     CFileManProgress::Scope scope(m_progress, 0);
     if (m_state == FM_STATE_CLOSED && IsClosed())
         return RESULT_WRONG_MODE;
+    // a close from the messages another operation pumps would free the file object it reads
+    if (IsOperationRunning())
+        return RESULT_WRONG_MODE;
+    CRunningOperation running(*this);
     int result = RESULT_SUCCESS;
     const bool saving = save && IsModified();
     if (saving) {

@@ -78,6 +78,9 @@ public:
     bool IsModified();
     bool WorkFolderHasFiles() const;
     uint32_t GetState() const { return m_state; }
+    // True while an open, save or close is on the stack: what its progress pumps must not close
+    // the container under it.
+    bool IsOperationRunning() const { return m_running > 0; }
     // With longForm, every component in its long form (a TEMP below C:\DOCUME~1\ is short).
     TStrW GetWorkFolder(bool longForm = false) const;
     TStrW GetContainerPath() const { return m_containerPath; }
@@ -132,6 +135,9 @@ private:
     TArray<TStrW> m_pending;
     int32_t m_cancel = 0;
     int32_t m_interactive = 0;
+    int32_t m_running = 0;
+
+    friend class CRunningOperation;
 };
 
 // The core without a user interface: used for password trials and by tests.

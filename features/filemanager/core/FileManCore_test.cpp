@@ -483,6 +483,43 @@ TEST_F(FileManCoreTest, DeferredAddIsWrittenByTheFirstSave)
 // Every long operation reaches the owner as one percentage that ends at 100, however deep the
 // copies and shreds below it report; for the file operations it only rises. (The encrypted-file
 // writer starts phases of its own over, so a save may step back.)
+// An owner that tries a close from inside the first progress report, as a close message that
+// the progress display pumps would.
+class CClosingInsideCore : public CFileManCoreImpl {
+public:
+    int OnProgress(int, int, int) override
+    {
+        if (!tried) {
+            tried = true;
+            insideClose = Close(0, 0);
+        }
+        return 0;
+    }
+    bool tried = false;
+    int insideClose = RESULT_SUCCESS;
+};
+
+// A close asked for while an open or a close runs is refused: the running operation keeps its
+// file object and ends as it would have.
+TEST_F(FileManCoreTest, CloseInsideARunningOperationIsRefused)
+{
+    const TStrW container = MadeContainer();
+    CClosingInsideCore core;
+    ASSERT_EQ(RESULT_SUCCESS, core.Open(container, TestPassword(L"secret")));
+    EXPECT_TRUE(core.tried);
+    EXPECT_EQ(RESULT_WRONG_MODE, core.insideClose);
+    EXPECT_EQ(FM_STATE_OPEN, core.GetState());
+    const TStrW work = core.GetWorkFolder();
+    EXPECT_EQ(6u, Bytes(work + L"Folder/two.txt").size());
+
+    core.tried = false;
+    EXPECT_EQ(RESULT_SUCCESS, core.Close(0, 0));
+    EXPECT_TRUE(core.tried);
+    EXPECT_EQ(RESULT_WRONG_MODE, core.insideClose);
+    EXPECT_FALSE(IsDirectory(work));
+    EXPECT_EQ(0, Count(L"QALT_*"));
+}
+
 TEST_F(FileManCoreTest, OperationsReportOneRisingPercentage)
 {
     const TStrW container = MadeContainer();

@@ -22,7 +22,8 @@ using namespace Velmorak::FileManager::Testing;
 namespace {
 
 // A working copy that runs a hook at its first progress report, while its operation is on the
-// stack; the report then pumps messages, as the progress display does.
+// stack; the report then pumps messages, as the progress display does. m_atEnd runs once, where
+// the first operation that reported ends.
 class CPumpingCopy : public CAnsweringCopy {
 public:
     using CAnsweringCopy::CAnsweringCopy;
@@ -33,21 +34,33 @@ public:
             m_hook = nullptr;
             hook();
             Velmorak::PumpMessages(0);
+            m_reported = true;
         }
         return CAnsweringCopy::OnProgress(kind, percentage, reserved);
     }
+    void EndBusy() override
+    {
+        if (m_reported && m_atEnd) {
+            const std::function<void()> atEnd = std::move(m_atEnd);
+            m_atEnd = nullptr;
+            atEnd();
+        }
+        CAnsweringCopy::EndBusy();
+    }
     std::function<void()> m_hook;
+    std::function<void()> m_atEnd;
+
+private:
+    bool m_reported = false;
 };
 
 // Windows over the test's key whose password prompts answer "secret".
 class CTestFeature : public CFeatureFileManager {
 public:
     explicit CTestFeature(const TStrW& key) : m_key(key) {}
-    // No UI service: the copy answers the prompts, and the progress display is the copy's own
-    // pump below.
-    CUI* GetUI() override { return nullptr; }
-    // Runs inside the first progress report of the next window.
+    // Run inside the first progress report of the next window, and where its operation ends.
     std::function<void()> m_duringProgress;
+    std::function<void()> m_atOperationEnd;
 
 protected:
     std::unique_ptr<CFileManCtrl> MakeWindow() override
@@ -57,6 +70,7 @@ protected:
         // a close that asks whether to save is answered No
         window->Copy().m_answers = {7, 7, 7};
         window->Copy().m_hook = std::move(m_duringProgress);
+        window->Copy().m_atEnd = std::move(m_atOperationEnd);
         return window;
     }
 
@@ -128,6 +142,39 @@ TEST_F(FileManagerFeatureWindow, DecryptOpensInTheRunningWindowOrANewOne)
     EXPECT_TRUE(driver.RanAllSteps());
     EXPECT_TRUE(postedToWindow);
     EXPECT_TRUE(secondOpened);
+    EXPECT_EQ(nullptr, feature.GetCurrentWindow());
+}
+
+// A close that comes through the messages an open's progress pumps waits until the open has
+// ended: the container the open reads stays whole, and the window closes afterwards.
+TEST_F(FileManagerFeatureWindow, CloseDuringAnOpenWaitsForTheOpen)
+{
+    const TStrW container = MakeContainer();
+    CTestFeature feature(Key());
+    HWND window = nullptr;
+    feature.m_duringProgress = [&] {
+        window = feature.GetCurrentWindow() ? feature.GetCurrentWindow()->GetHandle() : nullptr;
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    };
+    bool windowStayed = false;
+    bool stillOpening = false;
+    feature.m_atOperationEnd = [&] {
+        windowStayed = window && IsWindow(window);
+        CFileManCtrl* current = feature.GetCurrentWindow();
+        stillOpening = current && current->GetWorkingCopy().GetState() == FM_STATE_OPENING &&
+                       std::wstring(MakeSlashPath(current->GetWorkingCopy().GetContainerPath())) == std::wstring(container);
+    };
+    CStepDriver driver({}, [&] {
+        if (CFileManCtrl* current = feature.GetCurrentWindow())
+            PostMessageW(current->GetHandle(), WM_CLOSE, 0, 0);
+        PostQuitMessage(0);
+    });
+    // the modal run ends when the window closes
+    EXPECT_EQ(RESULT_SUCCESS, feature.InvokeCommand(Select(container), 258));
+    EXPECT_NE(nullptr, window);
+    EXPECT_TRUE(windowStayed);
+    EXPECT_TRUE(stillOpening);
+    EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(nullptr, feature.GetCurrentWindow());
 }
 

@@ -585,6 +585,12 @@ void CFileManCtrl::ExecuteCommand(UINT id)
 
 void CFileManCtrl::RequestClose()
 {
+    // The close came through the messages a running operation pumps: it waits until the
+    // operation has ended, which posts it again.
+    if (m_copy.IsOperationRunning()) {
+        m_closePending = true;
+        return;
+    }
     const int result = m_copy.CloseContainer(true);
     if (result == RESULT_USER_CANCELED)
         return;

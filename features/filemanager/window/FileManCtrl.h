@@ -45,6 +45,13 @@ public:
     // A container to open as soon as the window exists.
     void SetPendingPath(const wchar_t* path) { m_pendingPath = path ? path : L""; }
     bool HasPendingPath() const { return !m_pendingPath.IsEmpty(); }
+    // A close asked for while an operation ran; taking it clears it.
+    bool TakePendingClose()
+    {
+        const bool pending = m_closePending;
+        m_closePending = false;
+        return pending;
+    }
 
     CFileManWin& GetWorkingCopy() { return m_copy; }
     const CFileManSettings& GetSettings() const { return m_settings; }
@@ -160,6 +167,7 @@ private:
     bool m_simpleMode = true;
     // Commands running on this thread, nested ones counted.
     int m_commandDepth = 0;
+    bool m_closePending = false;
     IShellView* m_shellView = nullptr;
     IShellFolder* m_shellFolder = nullptr;
     HWND m_shellViewWindow = nullptr;

@@ -60,6 +60,8 @@ void CFileManWin::EndBusy()
     const HWND handle = GetWindowHandle();
     if (handle && m_window.HasPendingPath())
         PostMessageW(handle, WM_FM_OPENPENDING, FM_CMD_FILE_OPEN, 0);
+    if (handle && m_window.TakePendingClose())
+        PostMessageW(handle, WM_CLOSE, 0, 0);
     if (m_progressView && !m_progressDlg)
         return;
     const HWND window = GetWindowHandle();
