@@ -68,7 +68,11 @@ int KindOf(const TStrW& path)
 class CRunningOperation {
 public:
     explicit CRunningOperation(CFileManCore& core) : m_core(core) { ++m_core.m_running; }
-    ~CRunningOperation() { --m_core.m_running; }
+    ~CRunningOperation()
+    {
+        if (--m_core.m_running == 0)
+            m_core.OnOperationEnded();
+    }
     CRunningOperation(const CRunningOperation&) = delete;
     CRunningOperation& operator=(const CRunningOperation&) = delete;
 

@@ -108,6 +108,8 @@ public:
     CFileManProgress& GetProgress() { return m_progress; }
 
 protected:
+    // The last open, save or close on the stack has returned.
+    virtual void OnOperationEnded() {}
     void StopMonitor() { (void)CFolderMon::Stop(); }   // a monitor that outlives 3000 ms is left alone
 
 private:

@@ -164,7 +164,9 @@ TEST_F(FileManagerFeatureWindow, CloseDuringAnOpenWaitsForTheOpen)
         stillOpening = current && current->GetWorkingCopy().GetState() == FM_STATE_OPENING &&
                        std::wstring(MakeSlashPath(current->GetWorkingCopy().GetContainerPath())) == std::wstring(container);
     };
+    bool gaveUp = false;
     CStepDriver driver({}, [&] {
+        gaveUp = true;
         if (CFileManCtrl* current = feature.GetCurrentWindow())
             PostMessageW(current->GetHandle(), WM_CLOSE, 0, 0);
         PostQuitMessage(0);
@@ -174,6 +176,7 @@ TEST_F(FileManagerFeatureWindow, CloseDuringAnOpenWaitsForTheOpen)
     EXPECT_NE(nullptr, window);
     EXPECT_TRUE(windowStayed);
     EXPECT_TRUE(stillOpening);
+    EXPECT_FALSE(gaveUp);   // the window closed of itself
     EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(nullptr, feature.GetCurrentWindow());
 }

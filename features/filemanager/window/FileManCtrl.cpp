@@ -586,7 +586,7 @@ void CFileManCtrl::ExecuteCommand(UINT id)
 void CFileManCtrl::RequestClose()
 {
     // The close came through the messages a running operation pumps: it waits until the
-    // operation has ended, which posts it again.
+    // operation has returned, which posts it again.
     if (m_copy.IsOperationRunning()) {
         m_closePending = true;
         return;

@@ -60,8 +60,6 @@ void CFileManWin::EndBusy()
     const HWND handle = GetWindowHandle();
     if (handle && m_window.HasPendingPath())
         PostMessageW(handle, WM_FM_OPENPENDING, FM_CMD_FILE_OPEN, 0);
-    if (handle && m_window.TakePendingClose())
-        PostMessageW(handle, WM_CLOSE, 0, 0);
     if (m_progressView && !m_progressDlg)
         return;
     const HWND window = GetWindowHandle();
@@ -69,6 +67,14 @@ void CFileManWin::EndBusy()
         EnableWindow(window, TRUE);
     delete m_progressDlg;
     m_progressDlg = nullptr;
+}
+
+void CFileManWin::OnOperationEnded()
+{
+    // a close that came while the operation ran
+    const HWND handle = GetWindowHandle();
+    if (handle && m_window.TakePendingClose())
+        PostMessageW(handle, WM_CLOSE, 0, 0);
 }
 
 int CFileManWin::OnProgress(int, int percentage, int)

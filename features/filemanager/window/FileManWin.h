@@ -41,6 +41,7 @@ public:
     void OnFolderChanged() override;
     void BeginBusy() override;
     void EndBusy() override;
+    void OnOperationEnded() override;
     int OnProgress(int kind, int percentage, int reserved) override;
     void OnOpened(int result) override;
     void OnClosed(int result) override;
