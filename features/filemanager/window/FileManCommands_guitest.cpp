@@ -201,6 +201,30 @@ TEST_F(FileManagerCommands, PendingPathOpensAfterThePasswordPrompt)
     }
 }
 
+// The state word keeps the last operation's value after it returned: an open asked for after
+// files were added, extracted or removed still runs.
+TEST_F(FileManagerCommands, PendingPathOpensAfterEarlierOperations)
+{
+    const TStrW container = MakeContainer();
+    const TStrW other = m_data / L"other.zub";
+    ASSERT_TRUE(CopyFileW(MakeBackslashPath(container), MakeBackslashPath(other), FALSE));
+    ASSERT_TRUE(m_data.WriteFile(L"added.txt", "x", 1));
+    CAnsweringCopy& copy = OpenWithContainer(container);
+    TArray<TStrW> sources;
+    sources.Add(m_data / L"added.txt");
+    ASSERT_EQ(RESULT_SUCCESS, copy.Add(sources, 1, 1));
+    ASSERT_NE(uint32_t(FM_STATE_OPEN), copy.GetState());
+    copy.m_answers = {7};   // the changes are not kept
+    copy.m_passwords = {L"secret"};
+    Window().SetPendingPath(other);
+    PostMessageW(Handle(), WM_USER + 100, 258, 0);
+    TestWindows::PumpPending();
+    EXPECT_EQ(0, CompareNoCase(MakeSlashPath(other), MakeSlashPath(copy.GetContainerPath())));
+    EXPECT_FALSE(copy.IsClosed());
+    ASSERT_EQ(RESULT_SUCCESS, copy.Close(0, 0));
+    ASSERT_TRUE(CloseThroughLoop());
+}
+
 TEST_F(FileManagerCommands, MenuCloseSavesWithoutAsking)
 {
     const TStrW container = MakeContainer();

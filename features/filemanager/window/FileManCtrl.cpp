@@ -701,8 +701,7 @@ LRESULT CFileManCtrl::OnOpenPending(UINT, WPARAM wParam, LPARAM, BOOL&)
         return 0;
     // An operation or a command that pumps messages is on the stack: an open now would run
     // inside it. The path waits; the end of the operation or command posts the message again.
-    const uint32_t state = m_copy.GetState();
-    if (m_commandDepth > 0 || (state != FM_STATE_CLOSED && state != FM_STATE_OPEN))
+    if (m_commandDepth > 0 || m_copy.IsBusy() || m_copy.IsOperationRunning())
         return 0;
     ExecuteCommand(FM_CMD_FILE_OPEN);
     return 0;

@@ -36,6 +36,7 @@ void CFileManWin::OnFolderChanged()
 
 void CFileManWin::BeginBusy()
 {
+    ++m_busyDepth;
     ClearCancel();
     if (m_progressView)
         return;
@@ -56,6 +57,8 @@ void CFileManWin::BeginBusy()
 
 void CFileManWin::EndBusy()
 {
+    if (m_busyDepth > 0)
+        --m_busyDepth;
     // an open asked for while the operation ran
     const HWND handle = GetWindowHandle();
     if (handle && m_window.HasPendingPath())
@@ -75,6 +78,8 @@ void CFileManWin::OnOperationEnded()
     const HWND handle = GetWindowHandle();
     if (handle && m_window.TakePendingClose())
         PostMessageW(handle, WM_CLOSE, 0, 0);
+    else if (handle && m_window.HasPendingPath())
+        PostMessageW(handle, WM_FM_OPENPENDING, FM_CMD_FILE_OPEN, 0);
 }
 
 int CFileManWin::OnProgress(int, int percentage, int)

@@ -89,6 +89,9 @@ public:
     // The progress dialog's text for the operation under way; empty when there is none.
     TStrW GetProgressText() const;
     bool IsOpenOrBusy() const { return !IsClosed() || GetState() != FM_STATE_CLOSED; }
+    // Whether an operation shows its busy state now (its progress pumps messages). The state
+    // word cannot tell: it keeps the last operation's value after that returned.
+    bool IsBusy() const { return m_busyDepth > 0; }
 
     // Where every question and the password dialog end: through the UI service; without one,
     // declined. Tests answer them. AskYes: true on yes. AskThreeWay: 0, 7 or 40.
@@ -135,6 +138,7 @@ private:
     CFileManCtrl& m_window;
     CUI* m_ui = nullptr;
     IProgressDlg* m_progressDlg = nullptr;
+    int m_busyDepth = 0;
     IProgressView* m_progressView = nullptr;
 };
 
