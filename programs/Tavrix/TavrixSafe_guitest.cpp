@@ -740,11 +740,10 @@ TEST_F(TavrixSafeProcess, KeyDevicesOpenTheirSafesAndTheSortMenuOrdersThem)
             TestWindows::SaveShot(TestWindows::CaptureWindow(dialog), L"SafeWindow_SortedByColour");
     }
 
-    // closed through the tray while its stick stays in; then the window ends
-    remote.OpenCloseDrive(indexOf(L"Red"));
-    EXPECT_TRUE(WaitAnswering([&] { return !isOpen(L"Red"); }));
+    // the window's end closes the safe its stick opened, with the stick still in
+    ASSERT_TRUE(isOpen(L"Red"));
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    EXPECT_TRUE(m_program->Ended());
+    EXPECT_TRUE(m_program->Ended()) << "the process outlived its window";
     EngineDriveInfo mounted = {};
     (void)GetMountedDrives(&mounted);
     EXPECT_EQ(mounted.mask, 0u);
