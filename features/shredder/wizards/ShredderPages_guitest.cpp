@@ -895,11 +895,13 @@ TEST_F(ShredderDrivePage, ShownAgainAfterBack)
     });
     EXPECT_EQ(m_ui.RunWizard(&chain, L""), RESULT_USER_CANCELED);
     EXPECT_TRUE(driver.RanAllSteps());
-    // the names and types; the free space of the host's drives may change meanwhile
+    // the names and types of the prefix's own drives: the free space of the host's drives may
+    // change meanwhile, and a test running beside this one may map a letter of its own
     auto drives = [](const std::vector<std::wstring>& rows) {
         std::vector<std::wstring> names;
         for (const std::wstring& row : rows)
-            names.push_back(row.substr(0, row.find(L'|', row.find(L'|') + 1)));
+            if (row.find(L"(C:)") != std::wstring::npos || row.find(L"(Z:)") != std::wstring::npos)
+                names.push_back(row.substr(0, row.find(L'|', row.find(L'|') + 1)));
         return names;
     };
     EXPECT_FALSE(first.empty());
