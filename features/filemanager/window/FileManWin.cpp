@@ -59,10 +59,7 @@ void CFileManWin::EndBusy()
 {
     if (m_busyDepth > 0)
         --m_busyDepth;
-    // an open asked for while the operation ran
-    const HWND handle = GetWindowHandle();
-    if (handle && m_window.HasPendingPath())
-        PostMessageW(handle, WM_FM_OPENPENDING, FM_CMD_FILE_OPEN, 0);
+    PostPendingOpen();
     if (m_progressView && !m_progressDlg)
         return;
     const HWND window = GetWindowHandle();
@@ -78,7 +75,15 @@ void CFileManWin::OnOperationEnded()
     const HWND handle = GetWindowHandle();
     if (handle && m_window.TakePendingClose())
         PostMessageW(handle, WM_CLOSE, 0, 0);
-    else if (handle && m_window.HasPendingPath())
+    else
+        PostPendingOpen();
+}
+
+void CFileManWin::PostPendingOpen()
+{
+    // an open asked for while an operation ran, once the last one on the stack has returned
+    const HWND handle = GetWindowHandle();
+    if (handle && m_window.HasPendingPath() && !IsBusy() && !IsOperationRunning())
         PostMessageW(handle, WM_FM_OPENPENDING, FM_CMD_FILE_OPEN, 0);
 }
 

@@ -130,6 +130,7 @@ public:
     bool StopFolderMonitor() { return CFolderMon::Stop(); }
 
 private:
+    void PostPendingOpen();
     // The container's file name as the _X texts take it.
     TStrW FormatForContainer(const wchar_t* key) const;
     // The folder browser started in the recent folder, which then holds the chosen one.

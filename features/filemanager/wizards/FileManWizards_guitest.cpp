@@ -41,11 +41,7 @@ public:
     }
     // The pages' file dialog, which these runs never need: a name page that proposes nothing
     // opens it at once, and a dialog left open would hold the wizard.
-    int ChooseFile(TStrW&, int, int) override
-    {
-        ++m_fileDialogs;
-        return RESULT_USER_CANCELED;
-    }
+    int ChooseFile(TStrW&, int, int) override { return RESULT_USER_CANCELED; }
     void OnClosed(int result) override
     {
         CFileManWin::OnClosed(result);
@@ -66,7 +62,6 @@ public:
     std::wstring m_spoil;
     std::wstring m_pictureOnProgress;
     bool m_pictureTaken = false;
-    int m_fileDialogs = 0;
 };
 
 // A shredder whose file chain is one page.
