@@ -560,6 +560,7 @@ const wchar_t kUsbStickRecord[] = L"\\??\\STORAGE#RemovableMedia#7&2a1b3c4d&0&RM
 
 // Tells every program that a volume came or went, as Windows does and Wine does not. Sent as a
 // query, waiting for each window: Wine does not carry the plain form's record to other processes.
+// A hung window (a parallel test's) is passed over, as Windows does.
 void BroadcastVolumeChange(wchar_t letter, bool arrival)
 {
     DEV_BROADCAST_VOLUME volume = {};
@@ -567,7 +568,7 @@ void BroadcastVolumeChange(wchar_t letter, bool arrival)
     volume.dbcv_devicetype = DBT_DEVTYP_VOLUME;
     volume.dbcv_unitmask = 1u << (letter - L'A');
     DWORD recipients = BSM_APPLICATIONS;
-    (void)BroadcastSystemMessageW(BSF_QUERY, &recipients, WM_DEVICECHANGE,
+    (void)BroadcastSystemMessageW(BSF_QUERY | BSF_FORCEIFHUNG, &recipients, WM_DEVICECHANGE,
                                   arrival ? DBT_DEVICEARRIVAL : DBT_DEVICEREMOVECOMPLETE,
                                   reinterpret_cast<LPARAM>(&volume));
 }
@@ -659,9 +660,10 @@ void PickSortEntry(DWORD process, HWND list, int entry)
 
 // Key devices, with USB sticks plugged in: a stick present at the start opens its safe at the
 // first look; a safe closed by hand stays closed while its stick stays in, also when another
-// stick comes and opens its own safe. Then the list's sort menu on the same window: each entry
-// stores its order and puts the rows in it (by colour: the safes of their own colour first, in
-// the order of their hues).
+// stick comes and opens its own safe; a safe closes when its stick goes, and a stick put back
+// after it was seen gone opens its safe again. Then the list's sort menu on the same window:
+// each entry stores its order and puts the rows in it (by colour: the safes of their own colour
+// first, in the order of their hues).
 TEST_F(TavrixSafeProcess, KeyDevicesOpenTheirSafesAndTheSortMenuOrdersThem)
 {
     TestWindows::CGdiplusSession gdiplus;
@@ -714,6 +716,16 @@ TEST_F(TavrixSafeProcess, KeyDevicesOpenTheirSafesAndTheSortMenuOrdersThem)
     EXPECT_FALSE(isOpen(L"Green")) << "a safe closed by hand opened again while its stick stayed in";
     (void)AnswerMessages(m_program->Id(), dialog);   // what the drive tells after its open
     TestWindows::SaveShot(TestWindows::CaptureWindow(dialog), L"SafeWindow_OpenedByItsStick");
+    // both sticks pulled out, Green's first: Red closes, and the look that closes it sees Green's
+    // stick gone too, so Green opens when its stick is put back
+    greenStick.reset();
+    redStick.reset();
+    EXPECT_TRUE(WaitAnswering([&] { return !isOpen(L"Red"); })) << "the stick pulled out";
+    greenStick = std::make_unique<CKeyStick>(L"green-key", L"g");
+    ASSERT_TRUE(greenStick->Ready()) << greenStick->Why();
+    EXPECT_TRUE(WaitAnswering([&] { return isOpen(L"Green"); })) << "the stick put back";
+    EXPECT_FALSE(isOpen(L"Red"));
+    (void)AnswerMessages(m_program->Id(), dialog);   // what the drive tells, or the window would not close
 
     const auto rows = [&] {
         std::string shown;
@@ -741,7 +753,7 @@ TEST_F(TavrixSafeProcess, KeyDevicesOpenTheirSafesAndTheSortMenuOrdersThem)
     }
 
     // the window's end closes the safe its stick opened, with the stick still in
-    ASSERT_TRUE(isOpen(L"Red"));
+    ASSERT_TRUE(isOpen(L"Green"));
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     EXPECT_TRUE(m_program->Ended()) << "the process outlived its window";
     EngineDriveInfo mounted = {};

@@ -4,6 +4,7 @@
 // cases of all programs that take letters apart).
 #include "kryvolapi.h"
 #include <windows.h>
+#include <tlhelp32.h>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdio>
@@ -359,6 +360,47 @@ TEST_F(Kryvol, SecondProcessSeesAndUnmounts)
     EngineDriveInfo info;
     ASSERT_EQ(GetMountedDrives(&info), 0);
     EXPECT_EQ(info.mask, 0u);
+}
+
+// The windows of the engine processes (rundll32 gives each one) of this prefix.
+BOOL CALLBACK CollectEngineWindow(HWND window, LPARAM found)
+{
+    auto* windows = reinterpret_cast<std::pair<std::vector<DWORD>, std::vector<HWND>>*>(found);
+    DWORD id = 0;
+    GetWindowThreadProcessId(window, &id);
+    if (std::find(windows->first.begin(), windows->first.end(), id) != windows->first.end())
+        windows->second.push_back(window);
+    return TRUE;
+}
+
+std::vector<HWND> EngineWindows()
+{
+    std::pair<std::vector<DWORD>, std::vector<HWND>> found;   // the engines' process ids, their windows
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        if (_wcsicmp(entry.szExeFile, L"rundll32.exe") == 0)
+            found.first.push_back(entry.th32ProcessID);
+    CloseHandle(snapshot);
+    EnumWindows(CollectEngineWindow, reinterpret_cast<LPARAM>(&found));
+    return found.second;
+}
+
+// The engine process answers its window while a safe is mounted: a broadcast that waits for
+// every window's answer (a drive's arrival or removal, sent as a query) would otherwise end at
+// it, before the programs that watch for key devices heard of it.
+TEST_F(Kryvol, TheEngineProcessAnswersItsWindow)
+{
+    ASSERT_EQ(Mount("Y:", NewContainer("answers.kbn"), kPassword), 0);
+    std::vector<HWND> windows;
+    for (int i = 0; i < 200 && (windows = EngineWindows()).empty(); ++i)
+        Sleep(50);
+    ASSERT_FALSE(windows.empty()) << "no engine process";
+    for (HWND window : windows) {
+        DWORD_PTR answer = 0;
+        EXPECT_NE(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer), 0) << window;
+    }
 }
 
 // The other side of SecondProcessSeesAndUnmounts, which starts it; disabled, so that ctest does not

@@ -21,8 +21,19 @@ void CALLBACK EngineHostW(HWND, HINSTANCE, LPWSTR commandLine, int)
         return;
     // The library that started this process has put a handle of the event into it already.
     CScopedHandle engine(OpenEventW(SYNCHRONIZE, FALSE, EngineObjectName(L"Engine", tag).c_str()));
-    if (engine)
-        WaitForSingleObject(engine.Get(), INFINITE);
+    if (!engine)
+        return;
+    // rundll32 gave this thread a window: it answers its messages while it waits, or every
+    // broadcast that waits for the windows' answers (a drive's arrival or removal) would wait
+    // for it in vain and end there, before the programs that look for key devices heard of it.
+    const HANDLE handles[] = {engine.Get()};
+    while (MsgWaitForMultipleObjects(1, handles, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
 }
 
 } // extern "C"

@@ -96,9 +96,9 @@ void BroadcastDriveChange(wchar_t letter, bool arrival)
     volume.dbcv_unitmask = 1u << (letter - L'A');
     DWORD recipients = BSM_APPLICATIONS;
     // A removal is sent as a query, waiting for every window's answer (which is not used: the
-    // removal is done). An arrival is not a question, and Wine needs two seconds for the query
-    // form of it, so it is sent plainly.
-    (void)BroadcastSystemMessageW(arrival ? 0 : BSF_QUERY, &recipients, WM_DEVICECHANGE,
+    // removal is done); a hung window is passed over, as Windows does. An arrival is not a
+    // question and is sent plainly.
+    (void)BroadcastSystemMessageW(arrival ? 0 : BSF_QUERY | BSF_FORCEIFHUNG, &recipients, WM_DEVICECHANGE,
                                   arrival ? DBT_DEVICEARRIVAL : DBT_DEVICEREMOVECOMPLETE,
                                   reinterpret_cast<LPARAM>(&volume));
 }
