@@ -5,6 +5,8 @@
 #include "core/ipc/IPCStation.h"
 #include "core/registry/Registry.h"
 #include "core/testing/TestDrive.h"
+#include "core/testing/TestRegistryKey.h"
+#include "features/safe/feature/RegistryMove.h"
 #include "features/safe/feature/FeatureSafe.h"
 #include "features/safe/feature/SafeRemote.h"
 #include "ui/menu/EZMenuItem.h"
@@ -386,7 +388,7 @@ TEST_F(TavrixSafeProcess, NewButtonRunsTheSetupWizard)
     PostMessageW(wizard, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     HWND question = WaitForOtherDialog(wizard);
     ASSERT_NE(question, nullptr);
-    PostMessageW(question, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
+    PostMessageW(question, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);   // Yes
     ASSERT_TRUE(PumpUntil([&] { return !IsWindow(wizard); }, 20000));
     EXPECT_EQ(AnswerMessages(m_program->Id(), dialog), 1);
     HKEY key = nullptr;
@@ -451,6 +453,141 @@ TEST_F(TavrixSafeProcess, TheMaintainButtonOpensTheSafesSettings)
     ASSERT_EQ(station.Create(L"Tavrix"), RESULT_SUCCESS);
     Safe::CSafeRemote remote(&station);
     EXPECT_TRUE(PumpUntil([&] { return remote.GetDriveName(0) == L"Journeys"; }, 10000));
+
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    EXPECT_TRUE(m_program->Ended());
+}
+
+namespace {
+
+// The program's files copied into a folder of their own, with one more archive (searched first,
+// by its name) whose product description names a predecessor and its configuration path.
+class CPredecessorProgram {
+public:
+    explicit CPredecessorProgram(const TStrW& predecessorPath)
+    {
+        std::wstring built = VELMORAK_TAVRIX_PROGRAM;
+        built = built.substr(0, built.find_last_of(L"/\\") + 1);
+        for (const wchar_t* file : {L"Tavrix.exe", L"Tavrix.res", L"ui.res", L"channel.res", L"kryvol.dll",
+                                    L"kryvolapi.dll"})
+            if (!CopyFileW((built + file).c_str(), Program(file), FALSE))
+                return;
+        std::string description = ReadText(VELMORAK_TAVRIX_DESCRIPTION);
+        const std::string name = "<Name value=\"Tavrix\"/>";
+        const size_t at = description.find(name);
+        if (at == std::string::npos)
+            return;
+        TStrA path(predecessorPath);
+        description.insert(at + name.size(), "<PredecessorIDs><Predecessor value=\"Tavrix7\" configpath=\"" +
+                                                 std::string(path.GetBuffer()) + "\"/></PredecessorIDs>");
+        m_ready = WriteArchive(m_folder, L"zz_predecessor.res",
+                               {DescriptionEntry("XMLPRODUCT", "PRODUCT_TAVRIX", "qyp", description)});
+    }
+
+    bool Ready() const { return m_ready; }
+    TStrW Program(const wchar_t* file = L"Tavrix.exe") const
+    {
+        return TStrW(m_folder.Path()).Replace(L'/', L'\\') + file;
+    }
+
+private:
+    static std::string ReadText(const wchar_t* path)
+    {
+        std::string text;
+        if (FILE* file = _wfopen(path, L"rb")) {
+            char chunk[4096];
+            for (size_t n; (n = fread(chunk, 1, sizeof(chunk), file)) > 0;)
+                text.append(chunk, n);
+            fclose(file);
+        }
+        return text;
+    }
+
+    CTestFolder m_folder;
+    bool m_ready = false;
+};
+
+void PutValue(const TStrW& path, const wchar_t* name, DWORD type, const void* data, DWORD size)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, ToRegistryKeyPath(path), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+} // namespace
+
+// A predecessor's safes: before the window, the program asks whether to use them in this
+// version; Yes moves every value of them, of any kind, leaves what this version had already set,
+// and deletes the predecessor's list. The window then shows the moved safes.
+TEST_F(TavrixSafeProcess, APredecessorsSafesAreTakenOverWhenTheUserAgrees)
+{
+    CTestRegistryKey key;
+    const TStrW old = key.Sub(L"Tavrix7");
+    const TStrW oldSafes = old + L"/Safe";
+    const TStrW travel = NewContainer(L"travel.kbn", L"a"), tax = NewContainer(L"tax.kbn", L"b");
+    for (const auto& safe : {std::make_pair(L"user-0001", L"Travel"), std::make_pair(L"user-0002", L"Tax")}) {
+        const TStrW path = oldSafes + L"/Enum/" + safe.first;
+        ASSERT_EQ(RegistryWriteString(HKEY_CURRENT_USER, path, L"ID", safe.second), RESULT_SUCCESS);
+        ASSERT_EQ(RegistryWriteString(HKEY_CURRENT_USER, path, L"File", safe.first[8] == L'1' ? travel : tax),
+                  RESULT_SUCCESS);
+        ASSERT_EQ(RegistryWriteString(HKEY_CURRENT_USER, path, L"Device", L""), RESULT_SUCCESS);
+    }
+    // the kinds of value a plain string copy would leave behind
+    const wchar_t expand[] = L"%USERPROFILE%\\Safes", several[] = L"one\0two\0";
+    PutValue(oldSafes + L"/Enum/user-0002", L"Folder", REG_EXPAND_SZ, expand, sizeof(expand));
+    PutValue(oldSafes + L"/Enum/user-0002", L"Notes", REG_MULTI_SZ, several, sizeof(several));
+    PutValue(oldSafes + L"/Enum/user-0002", L"Empty", REG_BINARY, nullptr, 0);
+    ASSERT_EQ(RegistryWriteDWORD(HKEY_CURRENT_USER, oldSafes, L"SortOrder", 2), RESULT_SUCCESS);
+    ASSERT_EQ(RegistryWriteDWORD(HKEY_CURRENT_USER, kSafeKey, L"SortOrder", 1), RESULT_SUCCESS);
+
+    CPredecessorProgram program(old);
+    ASSERT_TRUE(program.Ready());
+    m_program = std::make_unique<CRunnerProcess>(program.Program(), L"-startfeature Safe");
+    HWND question = m_program->WaitForDialog();
+    ASSERT_NE(question, nullptr);
+    const std::wstring asked = TestWindows::ControlTexts(question);
+    EXPECT_NE(asked.find(L"earlier version"), std::wstring::npos) << std::string(asked.begin(), asked.end());
+    EXPECT_NE(asked.find(L"use them in Tavrix"), std::wstring::npos) << std::string(asked.begin(), asked.end());
+    EXPECT_EQ(asked.find(L"Cancel"), std::wstring::npos) << "a question of yes or no";
+    Settle();   // painted
+    TestWindows::SaveShot(TestWindows::CaptureWindow(question), L"SafeWindow_ImportQuestion");
+    PostMessageW(question, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), 0);
+
+    HWND dialog = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (dialog = FindOtherDialog(m_program->Id(), question)) != nullptr &&
+                                       GetDlgItem(dialog, kListId) != nullptr; }, 20000));
+    m_dialog = dialog;
+    EXPECT_TRUE(PumpUntil([&] { return ListCount(dialog) == 3; }, 20000)) << ListCount(dialog);
+
+    TArray<TStrW> left;
+    Safe::RegistryEnumSubKeys(HKEY_CURRENT_USER, oldSafes + L"/Enum", &left);
+    EXPECT_EQ(left.GetCount(), 0) << "the predecessor's list stayed";
+    TStrW name;
+    EXPECT_EQ(RegistryReadString(HKEY_CURRENT_USER, TStrW(kSafeKey) + L"/Enum/user-0001", L"ID", name), RESULT_SUCCESS);
+    EXPECT_EQ(name, L"Travel");
+    DWORD order = 0;
+    EXPECT_EQ(RegistryReadDWORD(HKEY_CURRENT_USER, kSafeKey, L"SortOrder", order), RESULT_SUCCESS);
+    EXPECT_EQ(order, 1u) << "a value this version had set was overwritten";
+    HKEY moved = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, ToRegistryKeyPath(TStrW(kSafeKey) + L"/Enum/user-0002"), 0,
+                            KEY_QUERY_VALUE, &moved),
+              ERROR_SUCCESS);
+    const struct {
+        const wchar_t* name;
+        DWORD type;
+        DWORD size;
+    } kinds[] = {{L"Folder", REG_EXPAND_SZ, sizeof(expand)}, {L"Notes", REG_MULTI_SZ, sizeof(several)},
+                 {L"Empty", REG_BINARY, 0}};
+    for (const auto& kind : kinds) {
+        DWORD type = 0, size = 0;
+        EXPECT_EQ(RegQueryValueExW(moved, kind.name, nullptr, &type, nullptr, &size), ERROR_SUCCESS) << kind.name;
+        EXPECT_EQ(type, kind.type) << kind.name;
+        EXPECT_EQ(size, kind.size) << kind.name;
+    }
+    RegCloseKey(moved);
 
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     EXPECT_TRUE(m_program->Ended());

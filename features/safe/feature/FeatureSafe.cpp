@@ -14,6 +14,7 @@
 #include "features/safe/feature/SafeRemote.h"
 #include "features/safe/feature/SafeService.h"
 #include "product/feature/HelpTopic.h"
+#include "product/ui/CommonDlg.h"
 #include "ui/menu/EZMenuItem.h"
 #include <memory>
 
@@ -145,8 +146,8 @@ int CFeatureSafe::ShowMainUI()
     if (product && !product->IsBeta() && !FindPredecessorSafes(&safes).IsEmpty() && safes > 0) {
         CTagMap tags(L"APPNAME", product->GetVerboseName(VERSIONLEVEL_DEFAULT));
         const TStrW question = tags.Expand(GetText(L"IDS_SAFE_ASK_IMPORT_PREDECESSOR_CONFIG"));
-        if (GetUI()->ShowMessage(question, MB_YESNO, MB_ICONWARNING, 1, L"Safe_ImportPredecessorConfig", 0,
-                                 RESULT_USER_CANCELED) == 0)
+        if (GetUI()->ShowMessage(question, COMMONDLG_BUTTONS_YESNO, COMMONDLG_ICON_WARNING, COMMONDLG_LAYOUT_ICON_RIGHT,
+                                 L"Safe_ImportPredecessorConfig", 0, RESULT_USER_CANCELED) == 0)
             (void)ImportPredecessorConfig();   // what could not be moved is asked about next time
     }
     (void)ShowSafeUI(0);   // without an engine the user has been told
