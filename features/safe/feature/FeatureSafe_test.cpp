@@ -3,6 +3,7 @@
 // safes in place unless all of them arrived.
 #include "features/safe/feature/FeatureSafe.h"
 #include "core/registry/Registry.h"
+#include "core/system/WindowsVersion.h"
 #include "core/testing/TestRegistryKey.h"
 #include "features/safe/feature/RegistryMove.h"
 #include "features/safe/feature/SafeService.h"
@@ -158,4 +159,44 @@ TEST(FeatureSafe, TheEngineModuleIsAFileBesideTheProgram)
     std::wstring beside = program;
     beside = beside.substr(0, beside.find_last_of(L"\\/") + 1) + entry.substr(tag.size());
     EXPECT_NE(GetFileAttributesW(beside.c_str()), INVALID_FILE_ATTRIBUTES) << std::string(beside.begin(), beside.end());
+}
+
+namespace {
+
+// The feature with its questions answered by a script.
+class CCheckingFeatureSafe : public CFeatureSafe {
+public:
+    explicit CCheckingFeatureSafe(CUI& ui) : m_scripted(ui) {}
+    using CFeatureSafe::CheckEngine;
+    CUI* GetUI() override { return &m_scripted; }
+
+private:
+    CUI& m_scripted;
+};
+
+class FeatureSafeEngine : public SafeTesting::CEngineTest {
+};
+
+} // namespace
+
+// On the 95 line an engine that is not ready wants a restart: the feature offers it, and only a
+// Yes restarts Windows. The request is refused either way.
+TEST_F(FeatureSafeEngine, OnThe95LineOnlyYesRestarts)
+{
+    CWindowsVersionScope nineX(WINVER_CODE_98);
+    SetEnvironmentVariableW(L"KRYVOL_STANDIN_DRIVER_VERSION", L"0x1324");   // an older driver: not ready
+    CTestRegistryKey key;
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        SafeTesting::CScriptedUI ui;
+        ui.answers = {yes};
+        SafeTesting::CSafeTestProduct product(key.Path());
+        SafeTesting::CRecordingSystem system;
+        CCheckingFeatureSafe feature(ui);
+        feature.SetProduct(&product);
+        feature.GetEngineObject().SetSystem(&system);
+        EXPECT_EQ(feature.CheckEngine(), CFeatureSafe::RESULT_ENGINE_NOT_READY);
+        EXPECT_EQ(ui.questions.size(), 1u);
+        EXPECT_EQ(system.restarts, yes ? 1 : 0);
+    }
 }
