@@ -1,6 +1,7 @@
 // Test support: drives a modal dialog of the test's own thread the way a user would, with real
 // messages, while the code under test sits in its modal loop.
 #pragma once
+#include "ui/testing/TickDriver.h"
 #include <windows.h>
 #include <functional>
 #include <vector>
@@ -25,27 +26,16 @@ inline HWND FindThreadDialog()
     return found;
 }
 
-// Runs one step per tick of a thread timer, each with the dialog's window, once a dialog is
-// open. A timer message comes only when the thread's queue holds nothing else, so each step
-// finds the dialog done with what the step before posted. A dialog still open long after the
-// last step is ended with END_RESULT, so that a failing test does not hang.
-class CModalDriver {
+// Runs one step per tick, each with the dialog's window, once a dialog is open. A step that
+// finds what it waits for not there yet calls Again() to be run at the next tick instead. A
+// dialog still open long after the last step is ended with END_RESULT, so that a failing test
+// does not hang.
+class CModalDriver : public CTickDriver {
 public:
     using Step = std::function<void(HWND dialog)>;
     static constexpr INT_PTR END_RESULT = 0x7E57;
 
-    explicit CModalDriver(std::vector<Step> steps) : m_steps(std::move(steps))
-    {
-        s_current = this;
-        m_timer = SetTimer(nullptr, 0, 30, Tick);
-    }
-    ~CModalDriver()
-    {
-        KillTimer(nullptr, m_timer);
-        s_current = nullptr;
-    }
-    CModalDriver(const CModalDriver&) = delete;
-    CModalDriver& operator=(const CModalDriver&) = delete;
+    explicit CModalDriver(std::vector<Step> steps) : CTickDriver(30), m_steps(std::move(steps)) {}
 
     // Whether a dialog was open at any tick; whether every step ran; whether the driver had to
     // end the dialog itself.
@@ -53,33 +43,49 @@ public:
     bool RanAllSteps() const { return m_next == m_steps.size(); }
     bool EndedByDriver() const { return m_endedByDriver; }
 
+    // Called by a running step: the step runs again at the next tick (up to GRACE_TICKS times,
+    // then the next step follows).
+    static void Again()
+    {
+        if (s_running)
+            s_running->m_again = true;
+    }
+
 private:
     static constexpr int GRACE_TICKS = 200;
 
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    void OnTick() override
     {
-        CModalDriver* driver = s_current;
-        HWND dialog = driver ? FindThreadDialog() : nullptr;
+        HWND dialog = FindThreadDialog();
         if (!dialog)
             return;
-        driver->m_sawDialog = true;
-        if (driver->m_next < driver->m_steps.size()) {
-            driver->m_steps[driver->m_next++](dialog);
+        m_sawDialog = true;
+        if (m_next < m_steps.size()) {
+            CModalDriver* outer = s_running;
+            s_running = this;
+            m_again = false;
+            m_steps[m_next](dialog);
+            s_running = outer;
+            if (!m_again || ++m_repeats > GRACE_TICKS) {
+                ++m_next;
+                m_repeats = 0;
+            }
             return;
         }
-        if (++driver->m_graceTicks > GRACE_TICKS) {
-            driver->m_endedByDriver = true;
+        if (++m_graceTicks > GRACE_TICKS) {
+            m_endedByDriver = true;
             EndDialog(dialog, END_RESULT);
         }
     }
 
-    static inline CModalDriver* s_current = nullptr;
+    static inline CModalDriver* s_running = nullptr;   // the driver whose step runs
     std::vector<Step> m_steps;
     size_t m_next = 0;
     int m_graceTicks = 0;
+    int m_repeats = 0;
+    bool m_again = false;
     bool m_sawDialog = false;
     bool m_endedByDriver = false;
-    UINT_PTR m_timer = 0;
 };
 
 } // namespace Velmorak::TestWindows

@@ -27,6 +27,15 @@ public:
         SetEvent(m_event);
     }
     bool WaitForChange() { return WaitForSingleObject(m_event, kChangeWaitMs) == WAIT_OBJECT_0; }
+    // Until the flag is set: one change may call the hook twice (a file made, then written), and
+    // the second call's signal may still stand when the flag is cleared for the next change.
+    bool WaitForFlag()
+    {
+        while (changed == 0)
+            if (!WaitForChange())
+                return false;
+        return true;
+    }
 
     std::atomic<int32_t> changed{1};
     std::atomic<int> calls{0};
@@ -56,8 +65,7 @@ TEST(FolderMon, ReportsChangesUntilStopped)
     // re-armed after the first change: a later one is seen as well
     monitor.changed = 0;
     ASSERT_TRUE(folder.MakeFolder(L"sub"));
-    ASSERT_TRUE(monitor.WaitForChange());
-    EXPECT_EQ(1, monitor.changed);
+    EXPECT_TRUE(monitor.WaitForFlag());
 
     EXPECT_TRUE(monitor.Stop());
     EXPECT_FALSE(monitor.IsRunning());

@@ -42,7 +42,16 @@ TEST(SearchPlaces, FoldersTheDrivesGroupAndEachDrive)
     if (!fixed.IsMapped() || !removable.IsMapped() || !cdrom.IsMapped())
         GTEST_SKIP() << "no test drives: " << removable.Why() << cdrom.Why();
 
-    const std::vector<CSearchPlace> places = ListSearchPlaces();
+    // read again when a test beside this one mapped or dropped a letter meanwhile
+    std::vector<CSearchPlace> places;
+    TArray<TStrW> drives;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const std::vector<std::wstring> before = Texts(GetSearchDrives());
+        places = ListSearchPlaces();
+        drives = GetSearchDrives();
+        if (Texts(drives) == before)
+            break;
+    }
     // the special folders first, in their order, each where the shell names it
     std::vector<uint32_t> folders;
     for (const CSearchPlace& place : places)
@@ -56,7 +65,6 @@ TEST(SearchPlaces, FoldersTheDrivesGroupAndEachDrive)
 
     const int all = FindAllDrivesPlace(places);
     ASSERT_EQ(int(folders.size()), all);
-    const TArray<TStrW> drives = GetSearchDrives();
     const std::wstring group(places[size_t(all)].text);
     EXPECT_EQ(0u, group.find(L"All local hard drives ("));
     EXPECT_NE(std::wstring::npos, group.find(std::wstring(fixed.Device())));

@@ -1,4 +1,4 @@
-// Drives the file manager wizard as a user would: a thread timer waits for each step's page to
+// Drives the file manager wizard as a user would: a thread timer (ui/testing/TickDriver.h) waits for each step's page to
 // be the wizard's shown page, then runs the step, which posts clicks and types into the real
 // controls. Every page that was shown is logged by name.
 #pragma once
@@ -86,7 +86,7 @@ inline std::wstring ControlText(HWND wizard, int id)
     return text;
 }
 
-class CWizardDriver {
+class CWizardDriver : public TestWindows::CTickDriver {
 public:
     // page: the name of the page the step waits for (a page without controls is never seen).
     struct CStep {
@@ -94,18 +94,7 @@ public:
         std::function<void(HWND wizard, ITask* page)> action;
     };
 
-    explicit CWizardDriver(std::vector<CStep> steps) : m_steps(std::move(steps))
-    {
-        s_current = this;
-        m_timer = SetTimer(nullptr, 0, 30, Tick);
-    }
-    ~CWizardDriver()
-    {
-        KillTimer(nullptr, m_timer);
-        s_current = nullptr;
-    }
-    CWizardDriver(const CWizardDriver&) = delete;
-    CWizardDriver& operator=(const CWizardDriver&) = delete;
+    explicit CWizardDriver(std::vector<CStep> steps) : CTickDriver(30), m_steps(std::move(steps)) {}
 
     bool RanAllSteps() const { return m_next == m_steps.size(); }
     bool EndedByDriver() const { return m_endedByDriver; }
@@ -125,16 +114,15 @@ private:
         return !m_acted && step.page == name;
     }
 
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    void OnTick() override
     {
-        CWizardDriver* driver = s_current;
-        HWND dialog = driver ? TestWindows::FindThreadDialog() : nullptr;
+        HWND dialog = TestWindows::FindThreadDialog();
         if (!dialog)
             return;
-        if (driver->Step(dialog))
-            driver->m_idle = 0;
-        else if (++driver->m_idle > PATIENCE) {
-            driver->m_endedByDriver = true;
+        if (Step(dialog))
+            m_idle = 0;
+        else if (++m_idle > PATIENCE) {
+            m_endedByDriver = true;
             EndDialog(dialog, TestWindows::CModalDriver::END_RESULT);
         }
     }
@@ -162,7 +150,6 @@ private:
         return true;
     }
 
-    static inline CWizardDriver* s_current = nullptr;
     std::vector<CStep> m_steps;
     size_t m_next = 0;
     int m_idle = 0;
@@ -170,7 +157,6 @@ private:
     HWND m_lastShowing = nullptr;
     bool m_acted = false;
     std::wstring m_log;
-    UINT_PTR m_timer = 0;
 };
 
 } // namespace Velmorak::FileManager::Testing

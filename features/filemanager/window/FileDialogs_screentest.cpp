@@ -7,6 +7,8 @@
 #include "features/filemanager/testing/WindowFixture.h"
 #include "features/filemanager/window/FileDialogs.h"
 #include "ui/testing/ModalDriver.h"
+#include <commctrl.h>
+#include <functional>
 #include <string>
 
 using namespace Velmorak;
@@ -27,10 +29,15 @@ protected:
         m_shots = std::wstring(current) + L"\\screenshots";
         CreateDirectoryW(m_shots.c_str(), nullptr);
     }
-    // The dialog as it stands, its title and texts, then its OK button.
-    std::vector<CModalDriver::Step> ShootThenOk(const wchar_t* name)
+    // The dialog as it stands once ready (when told what that is), its title and texts, then its
+    // OK button.
+    std::vector<CModalDriver::Step> ShootThenOk(const wchar_t* name, std::function<bool(HWND)> ready = nullptr)
     {
-        return {[](HWND dialog) {
+        return {[ready](HWND dialog) {
+                    if (ready && !ready(dialog))
+                        CModalDriver::Again();
+                },
+                [](HWND dialog) {
                     // above the window it belongs to, frame and all drawn before the picture
                     SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
                     RedrawWindow(dialog, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
@@ -61,6 +68,32 @@ protected:
 std::wstring Loaded(const wchar_t* key)
 {
     return static_cast<const wchar_t*>(LoadStringTableText(key));
+}
+
+BOOL CALLBACK TakeTree(HWND child, LPARAM found)
+{
+    wchar_t kind[32] = {};
+    GetClassNameW(child, kind, 32);
+    if (lstrcmpiW(kind, WC_TREEVIEWW) != 0)
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = child;
+    return FALSE;
+}
+
+// The name of the folder the browser has selected; "" while it has none.
+std::wstring SelectedFolder(HWND browser)
+{
+    HWND tree = nullptr;
+    EnumChildWindows(browser, TakeTree, reinterpret_cast<LPARAM>(&tree));
+    wchar_t text[MAX_PATH] = {};
+    TVITEMW item = {};
+    item.mask = TVIF_TEXT;
+    item.hItem = tree ? TreeView_GetSelection(tree) : nullptr;
+    item.pszText = text;
+    item.cchTextMax = MAX_PATH;
+    if (item.hItem)
+        (void)TreeView_GetItem(tree, &item);
+    return text;
 }
 
 } // namespace
@@ -104,7 +137,9 @@ TEST_F(FileManagerDialogPicture, FolderBrowser)
     int selectionOnly = 1;
     int result = -1;
     {
-        CModalDriver driver(ShootThenOk(L"filemanager_folder_browser"));
+        // the browser selects the starting folder a moment after it shows
+        CModalDriver driver(
+            ShootThenOk(L"filemanager_folder_browser", [](HWND browser) { return SelectedFolder(browser) == L"Target"; }));
         result = copy.ChooseExtractFolder(items, folder, overwrite, selectionOnly);
         EXPECT_TRUE(driver.RanAllSteps());
         EXPECT_FALSE(driver.EndedByDriver());

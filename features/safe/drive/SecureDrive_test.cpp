@@ -194,12 +194,20 @@ TEST_F(SecureDrive, PickDriveLetter)
         devices.Add(TStrW(name));
     }
     EXPECT_EQ(W(drive->PickDriveLetter(&devices)), L"X:") << "none left: X: all the same, never A:";
+    // a test beside this one may map or drop a letter meanwhile: a letter counts only when it
+    // was the same before and after the pick
+    // (taken: null where the pick is not told)
+    const auto picksFree = [&](wchar_t letter, const wchar_t* free, const wchar_t* taken) {
+        const bool before = IsFree(letter);
+        const std::wstring picked = W(drive->PickDriveLetter(&devices));
+        if (before == IsFree(letter) && (before || taken))
+            EXPECT_EQ(picked, before ? free : taken) << char(letter);
+    };
     devices.RemoveAt(devices.GetCount() - 3);   // X:
-    if (IsFree(L'X'))
-        EXPECT_EQ(W(drive->PickDriveLetter(&devices)), L"X:");
+    picksFree(L'X', L"X:", nullptr);
     devices.Add(TStrW(L"x:"));
     devices.RemoveAt(0);   // B:
-    EXPECT_EQ(W(drive->PickDriveLetter(&devices)), IsFree(L'B') ? L"B:" : L"X:");
+    picksFree(L'B', L"B:", L"X:");
 }
 
 // What an open reports, and that a failed open leaves the safe closed and not busy.

@@ -1,10 +1,11 @@
-// Test helper: runs steps in order on a 50 ms timer of the test's thread against the open
+// Test helper: runs steps in order on a 50 ms timer of the test's thread (TickDriver.h) against the open
 // dialog of a class (by default a visible one) while that dialog runs modally, each step until
 // it answers true.
 // A step may open modal windows of its own; the timer goes on ticking inside them, and a tick
 // that comes while a step runs does nothing. A run that does not get through its steps in time
 // ends the dialog, so that the test fails instead of hanging.
 #pragma once
+#include "ui/testing/TickDriver.h"
 #include "ui/window/Wnd.h"
 #include <functional>
 #include <vector>
@@ -19,21 +20,13 @@ struct CVisibleDialog {
 
 // END: the code a run that ran out of time ends the dialog with.
 template <class DIALOG, class ACCEPT = CVisibleDialog, INT_PTR END = IDCANCEL>
-class TStepDriver {
+class TStepDriver : public TestWindows::CTickDriver {
 public:
     using Step = std::function<bool(DIALOG&)>;
-    explicit TStepDriver(std::vector<Step> steps, int maxTicks = 600) : m_steps(std::move(steps)), m_maxTicks(maxTicks)
+    explicit TStepDriver(std::vector<Step> steps, int maxTicks = 600)
+        : CTickDriver(50), m_steps(std::move(steps)), m_maxTicks(maxTicks)
     {
-        s_current = this;
-        m_timer = SetTimer(nullptr, 0, 50, &TStepDriver::Tick);
     }
-    ~TStepDriver()
-    {
-        KillTimer(nullptr, m_timer);
-        s_current = nullptr;
-    }
-    TStepDriver(const TStepDriver&) = delete;
-    TStepDriver& operator=(const TStepDriver&) = delete;
 
     bool Done() const { return m_next >= m_steps.size(); }
     bool TimedOut() const { return m_timedOut; }
@@ -73,21 +66,20 @@ private:
         *reinterpret_cast<int*>(count) += Of(window) ? 1 : 0;
         return TRUE;
     }
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    void OnTick() override
     {
-        TStepDriver* self = s_current;
-        if (!self || self->m_busy)
+        if (m_busy)
             return;
-        self->m_busy = true;
+        m_busy = true;
         DIALOG* dialog = Find();
-        if (++self->m_ticks > self->m_maxTicks) {
-            self->m_timedOut = true;
+        if (++m_ticks > m_maxTicks) {
+            m_timedOut = true;
             if (dialog)
                 EndDialog(dialog->GetHandle(), END);
-        } else if (dialog && !self->Done() && self->m_steps[self->m_next](*dialog)) {
-            ++self->m_next;
+        } else if (dialog && !Done() && m_steps[m_next](*dialog)) {
+            ++m_next;
         }
-        self->m_busy = false;
+        m_busy = false;
     }
 
     std::vector<Step> m_steps;
@@ -96,8 +88,6 @@ private:
     int m_maxTicks;
     bool m_timedOut = false;
     bool m_busy = false;
-    UINT_PTR m_timer = 0;
-    static inline TStepDriver* s_current = nullptr;
 };
 
 } // namespace Velmorak
