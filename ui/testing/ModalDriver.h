@@ -61,15 +61,18 @@ private:
             return;
         m_sawDialog = true;
         if (m_next < m_steps.size()) {
+            // counted before it runs: a tick inside the step's own message loop goes on with
+            // the next step
+            const size_t current = m_next++;
             CModalDriver* outer = s_running;
             s_running = this;
             m_again = false;
-            m_steps[m_next](dialog);
+            m_steps[current](dialog);
             s_running = outer;
-            if (!m_again || ++m_repeats > GRACE_TICKS) {
-                ++m_next;
+            if (m_again && m_next == current + 1 && ++m_repeats <= GRACE_TICKS)
+                m_next = current;
+            else
                 m_repeats = 0;
-            }
             return;
         }
         if (++m_graceTicks > GRACE_TICKS) {

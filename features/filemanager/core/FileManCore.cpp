@@ -243,6 +243,7 @@ int CFileManCore::Add(TArray<TStrW>& sources, int overwrite, int now)
         m_pending = sources;
         return RESULT_SUCCESS;
     }
+    CRunningOperation running(*this);
     m_state = FM_STATE_ADDING;
     int result = CheckSources(sources);
     if (result != RESULT_SUCCESS)
@@ -386,6 +387,7 @@ int CFileManCore::Extract(const TArray<TStrW>* items, const wchar_t* targetFolde
 {
     if (IsClosed())
         return RESULT_WRONG_MODE;
+    CRunningOperation running(*this);
     const TStrW target = MakeSlashDirectoryPath(targetFolder);
     m_state = FM_STATE_EXTRACTING;
     BeginBusy();
@@ -413,6 +415,7 @@ int CFileManCore::Remove(const TArray<TStrW>& items, const TArray<TStrW>& contai
 {
     if (IsClosed())
         return RESULT_WRONG_MODE;
+    CRunningOperation running(*this);
     if (m_interactive) {
         int answer = 0;
         if (AskRemove(answer, items) != RESULT_SUCCESS && !answer)

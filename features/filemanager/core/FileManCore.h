@@ -78,8 +78,8 @@ public:
     bool IsModified();
     bool WorkFolderHasFiles() const;
     uint32_t GetState() const { return m_state; }
-    // True while an open, save or close is on the stack: what its progress pumps must not close
-    // the container under it.
+    // True while an open, save, close, add, extract or removal is on the stack: what its progress
+    // pumps must not close the container under it.
     bool IsOperationRunning() const { return m_running > 0; }
     // With longForm, every component in its long form (a TEMP below C:\DOCUME~1\ is short).
     TStrW GetWorkFolder(bool longForm = false) const;

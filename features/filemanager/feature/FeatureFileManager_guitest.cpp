@@ -181,6 +181,52 @@ TEST_F(FileManagerFeatureWindow, CloseDuringAnOpenWaitsForTheOpen)
     EXPECT_EQ(nullptr, feature.GetCurrentWindow());
 }
 
+// A close that comes through the messages an add's progress pumps waits as well: the files
+// are copied into the open container, and the window closes once the add has returned.
+TEST_F(FileManagerFeatureWindow, CloseDuringAnAddWaitsForTheAdd)
+{
+    const TStrW container = MakeContainer();
+    ASSERT_TRUE(m_data.WriteFile(L"added.txt", "added", 5));
+    CTestFeature feature(Key());
+    HWND window = nullptr;
+    bool windowStayed = false;
+    bool stillAdding = false;
+    bool copied = false;
+    TArray<TStrW> dropped;
+    dropped.Add(MakeBackslashPath(m_data / L"added.txt"));
+    CStepDriver driver({[&] {
+                           // the container is open and its open has returned: files dropped on
+                           // the window, whose add is closed while it reports its progress
+                           if (OpenContainer(feature) != std::wstring(container))
+                               return false;
+                           CFileManCtrl* current = feature.GetCurrentWindow();
+                           auto* copy = dynamic_cast<CPumpingCopy*>(&current->GetWorkingCopy());
+                           if (copy->IsOperationRunning() || copy->IsBusy())
+                               return false;
+                           window = current->GetHandle();
+                           copy->m_hook = [&] { PostMessageW(window, WM_CLOSE, 0, 0); };
+                           copy->m_atEnd = [&, copy] {
+                               windowStayed = IsWindow(window) != FALSE;
+                               stillAdding = copy->GetState() == FM_STATE_ADDING;
+                               copied = IsFile(copy->GetWorkFolder() + L"added.txt");
+                           };
+                           SendMessageW(window, WM_FM_ITEMSDROPPED, 0, reinterpret_cast<LPARAM>(&dropped));
+                           return true;
+                       }},
+                       [&] {
+                           if (CFileManCtrl* current = feature.GetCurrentWindow())
+                               PostMessageW(current->GetHandle(), WM_CLOSE, 0, 0);
+                           PostQuitMessage(0);
+                       });
+    EXPECT_EQ(RESULT_SUCCESS, feature.InvokeCommand(Select(container), 258));
+    EXPECT_TRUE(driver.RanAllSteps());
+    EXPECT_TRUE(windowStayed);
+    EXPECT_TRUE(stillAdding) << "the container was closed under the add";
+    EXPECT_TRUE(copied);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(nullptr, feature.GetCurrentWindow());
+}
+
 // The modeless window takes the path of a decrypt command, and closing it from the feature ends
 // the program's loop: it is not hosted.
 TEST_F(FileManagerFeatureWindow, ModelessWindowTakesThePathAndEndsTheLoop)

@@ -1,7 +1,7 @@
 // Message choice for failed operations of the working copy.
 #include "features/filemanager/messages/OperationError.h"
 #include "core/base/Result.h"
-#include "core/text/FormatChecked.h"
+#include "core/placeholders/Placeholder.h"
 #include "crypto/format/EncryptedFileError.h"
 
 namespace Velmorak {
@@ -76,8 +76,11 @@ const COperationText kOperations[] = {
 // An _X text takes the item name as its one argument.
 TStrW NamedText(IErrorUI& ui, const wchar_t* withName, const wchar_t* withoutName, const wchar_t* itemName)
 {
-    if (itemName && *itemName)
-        return FormatChecked(ui.GetText(withName), {itemName});
+    if (itemName && *itemName) {
+        TArray<TStrW> names;
+        names.Add(TStrW(itemName));
+        return FormatText(ui.GetText(withName), names);   // the texts name it "{0}"
+    }
     return ui.GetText(withoutName);
 }
 

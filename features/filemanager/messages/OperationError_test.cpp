@@ -10,7 +10,7 @@ using namespace Velmorak::FileManager;
 
 namespace {
 
-// A string table that answers every key with the key, an _X key with a "%s" for the name, and
+// A string table that answers every key with the key, an _X key with a "{0}" for the name, and
 // records what the error dialog was asked to show.
 class CRecordingUI : public IErrorUI {
 public:
@@ -25,7 +25,7 @@ public:
             return TStrW();
         TStrW text(key);
         if (text.Right(2).Compare(L"_X") == 0)
-            text += L" %s";
+            text += L" {0}";
         else if (quotedName && text.Compare(L"IDS_ERR_ERROR_PERFORMING_TASK") != 0)
             text += L" \"%s\"";
         return text;
