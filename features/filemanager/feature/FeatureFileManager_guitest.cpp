@@ -227,6 +227,42 @@ TEST_F(FileManagerFeatureWindow, CloseDuringAnAddWaitsForTheAdd)
     EXPECT_EQ(nullptr, feature.GetCurrentWindow());
 }
 
+// Files dropped on the window while its open reports progress are refused: the open goes on
+// undisturbed and the container holds what it held.
+TEST_F(FileManagerFeatureWindow, ADropDuringAnOpenIsRefused)
+{
+    const TStrW container = MakeContainer();
+    ASSERT_TRUE(m_data.WriteFile(L"dropped.txt", "dropped", 7));
+    CTestFeature feature(Key());
+    TArray<TStrW> dropped;
+    dropped.Add(MakeBackslashPath(m_data / L"dropped.txt"));
+    feature.m_duringProgress = [&] {
+        if (CFileManCtrl* current = feature.GetCurrentWindow())
+            SendMessageW(current->GetHandle(), WM_FM_ITEMSDROPPED, 0, reinterpret_cast<LPARAM>(&dropped));
+    };
+    bool droppedInside = true;
+    CStepDriver driver({[&] {
+                           if (OpenContainer(feature) != std::wstring(container))
+                               return false;
+                           CFileManCtrl* current = feature.GetCurrentWindow();
+                           CFileManWin& copy = current->GetWorkingCopy();
+                           if (copy.IsOperationRunning() || copy.IsBusy())
+                               return false;
+                           droppedInside = IsFile(copy.GetWorkFolder() + L"dropped.txt");
+                           PostMessageW(current->GetHandle(), WM_CLOSE, 0, 0);
+                           return true;
+                       }},
+                       [&] {
+                           if (CFileManCtrl* current = feature.GetCurrentWindow())
+                               PostMessageW(current->GetHandle(), WM_CLOSE, 0, 0);
+                           PostQuitMessage(0);
+                       });
+    EXPECT_EQ(RESULT_SUCCESS, feature.InvokeCommand(Select(container), 258));
+    EXPECT_TRUE(driver.RanAllSteps());
+    EXPECT_FALSE(droppedInside);
+    EXPECT_EQ(nullptr, feature.GetCurrentWindow());
+}
+
 // The modeless window takes the path of a decrypt command, and closing it from the feature ends
 // the program's loop: it is not hosted.
 TEST_F(FileManagerFeatureWindow, ModelessWindowTakesThePathAndEndsTheLoop)

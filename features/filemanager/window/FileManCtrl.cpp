@@ -712,6 +712,10 @@ LRESULT CFileManCtrl::OnItemsDropped(UINT, WPARAM, LPARAM lParam, BOOL&)
     const auto* dropped = reinterpret_cast<const TArray<TStrW>*>(lParam);
     if (!dropped || dropped->GetCount() == 0)
         return 0;
+    // A drop that comes through the messages a running operation pumps would run inside it and
+    // change the container under it: it is refused, as the window is not ready for it.
+    if (m_copy.IsBusy() || m_copy.IsOperationRunning())
+        return 0;
     if (!m_copy.IsOpenOrBusy()) {
         CFileManItem item;
         item.SetPaths(*dropped);
