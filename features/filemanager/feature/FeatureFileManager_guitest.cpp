@@ -96,6 +96,24 @@ protected:
             return L"";
         return std::wstring(MakeSlashPath(window->GetWorkingCopy().GetContainerPath()));
     }
+    // The current window once it has the container open and its open has returned; else null.
+    CFileManCtrl* OpenedWindow(CFeatureFileManager& feature, const TStrW& container)
+    {
+        if (OpenContainer(feature) != std::wstring(container))
+            return nullptr;
+        CFileManCtrl* window = feature.GetCurrentWindow();
+        const CFileManWin& copy = window->GetWorkingCopy();
+        return copy.IsOperationRunning() || copy.IsBusy() ? nullptr : window;
+    }
+    // What a driver that ran out of time does: the window closes and the modal run ends.
+    static std::function<void()> GiveUp(CFeatureFileManager& feature)
+    {
+        return [&feature] {
+            if (CFileManCtrl* current = feature.GetCurrentWindow())
+                PostMessageW(current->GetHandle(), WM_CLOSE, 0, 0);
+            PostQuitMessage(0);
+        };
+    }
 
     CLanguageScope m_language{L"EN"};
 };
@@ -132,11 +150,7 @@ TEST_F(FileManagerFeatureWindow, DecryptOpensInTheRunningWindowOrANewOne)
                 return true;
             },
         },
-        [&] {
-            if (CFileManCtrl* current = feature.GetCurrentWindow())
-                PostMessageW(current->GetHandle(), WM_CLOSE, 0, 0);
-            PostQuitMessage(0);
-        });
+        GiveUp(feature));
     // no window runs: the command runs one until it is closed
     EXPECT_EQ(RESULT_SUCCESS, feature.InvokeCommand(Select(first), 258));
     EXPECT_TRUE(driver.RanAllSteps());
@@ -195,14 +209,12 @@ TEST_F(FileManagerFeatureWindow, CloseDuringAnAddWaitsForTheAdd)
     TArray<TStrW> dropped;
     dropped.Add(MakeBackslashPath(m_data / L"added.txt"));
     CStepDriver driver({[&] {
-                           // the container is open and its open has returned: files dropped on
-                           // the window, whose add is closed while it reports its progress
-                           if (OpenContainer(feature) != std::wstring(container))
+                           // the container is open: files dropped on the window, whose add is
+                           // closed while it reports its progress
+                           CFileManCtrl* current = OpenedWindow(feature, container);
+                           if (!current)
                                return false;
-                           CFileManCtrl* current = feature.GetCurrentWindow();
                            auto* copy = dynamic_cast<CPumpingCopy*>(&current->GetWorkingCopy());
-                           if (copy->IsOperationRunning() || copy->IsBusy())
-                               return false;
                            window = current->GetHandle();
                            copy->m_hook = [&] { PostMessageW(window, WM_CLOSE, 0, 0); };
                            copy->m_atEnd = [&, copy] {
@@ -213,11 +225,7 @@ TEST_F(FileManagerFeatureWindow, CloseDuringAnAddWaitsForTheAdd)
                            SendMessageW(window, WM_FM_ITEMSDROPPED, 0, reinterpret_cast<LPARAM>(&dropped));
                            return true;
                        }},
-                       [&] {
-                           if (CFileManCtrl* current = feature.GetCurrentWindow())
-                               PostMessageW(current->GetHandle(), WM_CLOSE, 0, 0);
-                           PostQuitMessage(0);
-                       });
+                       GiveUp(feature));
     EXPECT_EQ(RESULT_SUCCESS, feature.InvokeCommand(Select(container), 258));
     EXPECT_TRUE(driver.RanAllSteps());
     EXPECT_TRUE(windowStayed);
@@ -242,21 +250,14 @@ TEST_F(FileManagerFeatureWindow, ADropDuringAnOpenIsRefused)
     };
     bool droppedInside = true;
     CStepDriver driver({[&] {
-                           if (OpenContainer(feature) != std::wstring(container))
+                           CFileManCtrl* current = OpenedWindow(feature, container);
+                           if (!current)
                                return false;
-                           CFileManCtrl* current = feature.GetCurrentWindow();
-                           CFileManWin& copy = current->GetWorkingCopy();
-                           if (copy.IsOperationRunning() || copy.IsBusy())
-                               return false;
-                           droppedInside = IsFile(copy.GetWorkFolder() + L"dropped.txt");
+                           droppedInside = IsFile(current->GetWorkingCopy().GetWorkFolder() + L"dropped.txt");
                            PostMessageW(current->GetHandle(), WM_CLOSE, 0, 0);
                            return true;
                        }},
-                       [&] {
-                           if (CFileManCtrl* current = feature.GetCurrentWindow())
-                               PostMessageW(current->GetHandle(), WM_CLOSE, 0, 0);
-                           PostQuitMessage(0);
-                       });
+                       GiveUp(feature));
     EXPECT_EQ(RESULT_SUCCESS, feature.InvokeCommand(Select(container), 258));
     EXPECT_TRUE(driver.RanAllSteps());
     EXPECT_FALSE(droppedInside);
