@@ -105,6 +105,14 @@ protected:
         const CFileManWin& copy = window->GetWorkingCopy();
         return copy.IsOperationRunning() || copy.IsBusy() ? nullptr : window;
     }
+    // A file of the test's folder, as a drop on the window hands it over.
+    TArray<TStrW> DroppedFile(const wchar_t* name)
+    {
+        EXPECT_TRUE(m_data.WriteFile(name, "dropped", 7));
+        TArray<TStrW> dropped;
+        dropped.Add(MakeBackslashPath(m_data / name));
+        return dropped;
+    }
     // What a driver that ran out of time does: the window closes and the modal run ends.
     static std::function<void()> GiveUp(CFeatureFileManager& feature)
     {
@@ -200,14 +208,12 @@ TEST_F(FileManagerFeatureWindow, CloseDuringAnOpenWaitsForTheOpen)
 TEST_F(FileManagerFeatureWindow, CloseDuringAnAddWaitsForTheAdd)
 {
     const TStrW container = MakeContainer();
-    ASSERT_TRUE(m_data.WriteFile(L"added.txt", "added", 5));
+    TArray<TStrW> dropped = DroppedFile(L"added.txt");
     CTestFeature feature(Key());
     HWND window = nullptr;
     bool windowStayed = false;
     bool stillAdding = false;
     bool copied = false;
-    TArray<TStrW> dropped;
-    dropped.Add(MakeBackslashPath(m_data / L"added.txt"));
     CStepDriver driver({[&] {
                            // the container is open: files dropped on the window, whose add is
                            // closed while it reports its progress
@@ -240,10 +246,8 @@ TEST_F(FileManagerFeatureWindow, CloseDuringAnAddWaitsForTheAdd)
 TEST_F(FileManagerFeatureWindow, ADropDuringAnOpenIsRefused)
 {
     const TStrW container = MakeContainer();
-    ASSERT_TRUE(m_data.WriteFile(L"dropped.txt", "dropped", 7));
+    TArray<TStrW> dropped = DroppedFile(L"dropped.txt");
     CTestFeature feature(Key());
-    TArray<TStrW> dropped;
-    dropped.Add(MakeBackslashPath(m_data / L"dropped.txt"));
     feature.m_duringProgress = [&] {
         if (CFileManCtrl* current = feature.GetCurrentWindow())
             SendMessageW(current->GetHandle(), WM_FM_ITEMSDROPPED, 0, reinterpret_cast<LPARAM>(&dropped));
