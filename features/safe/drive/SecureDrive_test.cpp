@@ -465,7 +465,17 @@ TEST(SafeDriveTexts, VolumeLabels)
         SCOPED_TRACE(::testing::PrintToString(std::wstring(row.name)));
         EXPECT_EQ(W(Safe::MakeVolumeLabel(row.name, row.truncate)), row.label);
     }
-    EXPECT_EQ(Safe::SetDriveLabel(L"Q:", L"x"), RESULT_DEVICE_ERROR) << "no such drive";
+    {
+        // a letter that stays free: tests beside this one map letters of their own, and they
+        // take them under this lock
+        TestDriveDetail::CDriveLock lock;
+        wchar_t missing[] = L"?:";
+        for (const wchar_t* l = L"ONMLKJIHG"; *l && missing[0] == L'?'; ++l)
+            if (TestDriveDetail::IsLetterFree(*l))
+                missing[0] = *l;
+        ASSERT_NE(missing[0], L'?') << "no free drive letter";
+        EXPECT_EQ(Safe::SetDriveLabel(missing, L"x"), RESULT_DEVICE_ERROR) << "no such drive";
+    }
     EXPECT_EQ(Safe::SetDriveLabel(L"C:\\x", L"x"), RESULT_DEVICE_ERROR);
     // Wine reads the label pointer: "no label" is the empty text
     CVolumeLabelRecorder labels;
