@@ -264,7 +264,6 @@ int CPasswordManagerDlg::OpenDatabase()
     WatchKeyDevice(password);
     InitEntryList();
     FillEntryList();
-    RememberFileStamp();
     RefreshLayout();
     return RESULT_SUCCESS;
 }
@@ -273,7 +272,11 @@ int CPasswordManagerDlg::CloseDatabase()
 {
     ShowWindow(m_hWnd, SW_HIDE);
     KillTimer(m_hWnd, TIMER_MINIMIZE);
-    const int result = Close(m_ui, 0);
+    int result = RESULT_SUCCESS;
+    {
+        const CTakeInWatch watch(*this);  // a close that fails shows the window with the records it has
+        result = Close(m_ui, 0);
+    }
     if (result != RESULT_SUCCESS) {
         ShowWindow(m_hWnd, SW_SHOW);
         return result;
