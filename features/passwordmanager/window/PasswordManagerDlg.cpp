@@ -277,7 +277,12 @@ int CPasswordManagerDlg::CloseDatabase()
         const CTakeInWatch watch(*this);  // a close that fails shows the window with the records it has
         result = Close(m_ui, 0);
     }
-    if (result != RESULT_SUCCESS) {
+    if (result == RESULT_CHECKSUM_ERROR || result == RESULT_ENCRYPTION_PASSWORD) {
+        // Another instance gave the file a new password: the records in memory can neither be
+        // put on top of it nor written over it. The window closes with the database, as after
+        // a reload that fails.
+        Discard();
+    } else if (result != RESULT_SUCCESS) {
         ShowWindow(m_hWnd, SW_SHOW);
         return result;
     }
@@ -288,7 +293,7 @@ int CPasswordManagerDlg::CloseDatabase()
     StopWatchingKeyDevice();
     SaveWindowPosition();
     EndWindow();
-    return RESULT_SUCCESS;
+    return result;
 }
 
 int CPasswordManagerDlg::SafeCloseDatabase()

@@ -108,7 +108,9 @@ public:
     // 0, 401 while busy, or Open's result (the window then ends).
     int OpenDatabase();
     // Hides the window and closes the database; the window ends when that succeeded and
-    // otherwise shows again. Close's result.
+    // otherwise shows again. Close's result. A file that no longer opens with the password
+    // (another instance changed it) is left as it is: the database closes unwritten and the
+    // window ends.
     int CloseDatabase();
     // CloseDatabase unless a command runs (401).
     int SafeCloseDatabase();

@@ -523,32 +523,49 @@ TEST_F(PasswordManagerWindow, ACommandAfterAnotherWriterReadsTheFileFirst)
 }
 
 // Another instance gave the database a new password while the window was open: reading the
-// file again fails, and the window closes without writing its records over the new file.
+// file again fails, whether at the start of a command or at the close's write, and the window
+// closes without writing its records over the new file.
 TEST_F(PasswordManagerWindow, AFileThatNoLongerReadsIsLeftAsItIs)
 {
     const wchar_t* const fresh = L"N3w-pa55word!";
-    m_env.Run({[&](HWND dialog) {
-        CScriptedUI other;
-        other.m_passwords = {CWindowTestEnv::PASSWORD};
-        other.m_newPasswords = {fresh};
-        CTestManager resident(m_env.m_host);
-        CPassword password = Typed(CWindowTestEnv::PASSWORD);
-        if (resident.Open(other, password, 1) == RESULT_SUCCESS) {
-            (void)resident.ChangePassword(other);
-            (void)resident.Close(other, 1);
-        }
-        Focus(dialog, L"Forum");
-        PressKey(dialog, VK_DELETE, false, false);
-    }});
-    EXPECT_TRUE(m_env.m_ranAllSteps);
-    EXPECT_FALSE(m_env.m_endedByDriver);
-    EXPECT_TRUE(Logged(Message(L"info:", L"IDS_HVR_ERR_WRONGPASSWORD")));
-    CScriptedUI quiet;
-    CTestManager reader(m_env.m_host);
-    CPassword password = Typed(fresh);
-    ASSERT_EQ(reader.Open(quiet, password, 1), RESULT_SUCCESS);
-    EXPECT_EQ(reader.GetDatabaseTree().GetRecordCount(), 3);
-    EXPECT_EQ(reader.Close(quiet, 1), RESULT_SUCCESS);
+    const struct {
+        const char* name;
+        void (*act)(HWND dialog);
+    } rows[] = {
+        {"a command", [](HWND dialog) {
+             Focus(dialog, L"Forum");
+             PressKey(dialog, VK_DELETE, false, false);
+         }},
+        {"the close", [](HWND dialog) { Cancel(dialog); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // a fresh file under the old password
+        DeleteFileW(CTestManager(m_env.m_host).GetDefaultDatabasePath());
+        ASSERT_TRUE(m_env.WriteDatabase(kRecords));
+        m_env.m_ui.m_log.clear();
+        m_env.Run({[&](HWND dialog) {
+            CScriptedUI other;
+            other.m_passwords = {CWindowTestEnv::PASSWORD};
+            other.m_newPasswords = {fresh};
+            CTestManager resident(m_env.m_host);
+            CPassword password = Typed(CWindowTestEnv::PASSWORD);
+            if (resident.Open(other, password, 1) == RESULT_SUCCESS) {
+                (void)resident.ChangePassword(other);
+                (void)resident.Close(other, 1);
+            }
+            row.act(dialog);
+        }});
+        EXPECT_TRUE(m_env.m_ranAllSteps);
+        EXPECT_FALSE(m_env.m_endedByDriver);
+        EXPECT_TRUE(Logged(Message(L"info:", L"IDS_HVR_ERR_WRONGPASSWORD")));
+        CScriptedUI quiet;
+        CTestManager reader(m_env.m_host);
+        CPassword password = Typed(fresh);
+        ASSERT_EQ(reader.Open(quiet, password, 1), RESULT_SUCCESS);
+        EXPECT_EQ(reader.GetDatabaseTree().GetRecordCount(), 3);
+        EXPECT_EQ(reader.Close(quiet, 1), RESULT_SUCCESS);
+    }
 }
 
 namespace {
