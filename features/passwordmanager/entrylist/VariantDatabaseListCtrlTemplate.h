@@ -79,8 +79,8 @@ public:
     int DuplicateRow(int row);
     // The result of deleting the row; 0 when there is none.
     int RemoveRow(int row);
-    // Copies of the records of all selected rows, from the last row up.
-    void CollectSelectedRecords(std::vector<CVariant>& records);
+    // The record indexes of all selected rows, from the last row up.
+    void CollectSelectedRecordIndexes(std::vector<int>& indexes);
 
 protected:
     // The record order of a sort type; the database kind's own comparisons.

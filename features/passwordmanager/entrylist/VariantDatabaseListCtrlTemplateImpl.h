@@ -284,12 +284,12 @@ int CVariantDatabaseListCtrlTemplate<DB, ENTRY>::RemoveRow(int row)
 }
 
 template <class DB, class ENTRY>
-void CVariantDatabaseListCtrlTemplate<DB, ENTRY>::CollectSelectedRecords(std::vector<CVariant>& records)
+void CVariantDatabaseListCtrlTemplate<DB, ENTRY>::CollectSelectedRecordIndexes(std::vector<int>& indexes)
 {
     for (int row = GetItemCount() - 1; row >= 0; --row) {
         const int index = RecordIndexOfRow(row);
         if (index >= 0 && (GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED))
-            records.push_back((*Records())[index]);
+            indexes.push_back(index);
     }
 }
 

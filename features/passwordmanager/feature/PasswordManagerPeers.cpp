@@ -39,6 +39,7 @@ void CPasswordManagerPeers::Register()
     m_station.RegisterMethod(PWM_METHOD_STATUSCHANGED, this, &CPasswordManagerPeers::OnStatusChanged);
     m_station.RegisterMethod(PWM_METHOD_CONFIGCHANGED, this, &CPasswordManagerPeers::OnConfigChanged);
     m_manager.SetStateObserver(&CPasswordManagerPeers::OnStateChanged, this);
+    m_manager.SetWriteObserver(&CPasswordManagerPeers::OnWritten, this);
     m_registered = 1;
 }
 
@@ -48,6 +49,7 @@ void CPasswordManagerPeers::Unregister()
         return;
     m_station.UnregisterObject(this);
     m_manager.SetStateObserver(nullptr, nullptr);
+    m_manager.SetWriteObserver(nullptr, nullptr);
     m_registered = 0;
 }
 
@@ -83,6 +85,11 @@ TStrW CPasswordManagerPeers::QueryPassword()
 void CPasswordManagerPeers::OnStateChanged(void* self, int state)
 {
     static_cast<CPasswordManagerPeers*>(self)->SendStatusChanged(static_cast<uint32_t>(state));
+}
+
+void CPasswordManagerPeers::OnWritten(void* self, const wchar_t* title)
+{
+    static_cast<CPasswordManagerPeers*>(self)->SendDatabaseChanged(title);
 }
 
 void CPasswordManagerPeers::SendStatusChanged(uint32_t status)

@@ -35,7 +35,8 @@ public:
     CPasswordManagerPeers(const CPasswordManagerPeers&) = delete;
     CPasswordManagerPeers& operator=(const CPasswordManagerPeers&) = delete;
 
-    // While registered, every state change of the manager goes to the peers as StatusChanged.
+    // While registered, every state change of the manager goes to the peers as StatusChanged,
+    // and every write of its file as DatabaseChanged with the last changed title.
     void Register();
     void Unregister();
     bool IsRegistered() const { return m_registered != 0; }
@@ -59,6 +60,7 @@ public:
 
 private:
     static void OnStateChanged(void* self, int state);
+    static void OnWritten(void* self, const wchar_t* title);
     bool IsOwnKey(const wchar_t* key);
 
     CPasswordManager& m_manager;

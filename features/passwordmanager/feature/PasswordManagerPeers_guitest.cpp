@@ -20,11 +20,13 @@ namespace {
 
 const wchar_t kStation[] = L"VelmorakPwmPeerTest";
 
-// The states another instance reported.
+// The states another instance reported, and the titles of its writes.
 class CStatusRecorder : public IPasswordManagerPeerEvents {
 public:
     void OnPeerStatusChanged(uint32_t status) override { m_states.push_back(status); }
+    void OnPeerDatabaseChanged(const wchar_t* title) override { m_written.push_back(title ? title : L""); }
     std::vector<uint32_t> m_states;
+    std::vector<std::wstring> m_written;
 };
 
 TStrW Quoted(const TStrW& text) { return TStrW(L"\"") + text + L"\""; }
@@ -93,5 +95,49 @@ TEST(PasswordManagerPeers, OnlyTheSameFileAndProgramAreAnswered)
     EXPECT_EQ(peers.QueryStatus(), 0u);
     EXPECT_EQ(Ask(key.Sub(L"Asker"), databaseA, folder), "0\t");
     CloseHandle(ready);
+    (void)GetProductStation().Close();
+}
+
+// Every write of the database file goes to the other instances as DatabaseChanged with the last
+// changed title, so that a window that shows the records reads them again: the window's Write
+// and Close as much as the form fill's store.
+TEST(PasswordManagerPeers, WriteAndCloseTellTheOtherInstances)
+{
+    ASSERT_EQ(GetProductStation().Create(kStation), RESULT_SUCCESS);
+    CIPCStation elsewhere;  // another instance's station
+    ASSERT_EQ(elsewhere.Create(kStation), RESULT_SUCCESS);
+    CTestFolder folder;
+    const TStrW database = folder / L"a.zub";
+    wchar_t program[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, program, MAX_PATH);
+
+    CTestHost host;
+    CTestManager manager(host);
+    manager.GetConfigItems().m_strDatabaseFile.WriteUser(database);
+    CPasswordManagerPeers peers(manager, GetProductStation(), program);
+    peers.Register();
+    CTestHost otherHost;
+    CPasswordManager other(otherHost);
+    other.GetConfigItems().m_strDatabaseFile.WriteUser(database);
+    CPasswordManagerPeers listener(other, elsewhere, program);
+    CStatusRecorder recorder;
+    listener.SetEvents(&recorder);
+    listener.Register();
+
+    CScriptedUI ui;
+    CPassword password = Typed(L"Tr0ub4dor&3");
+    ASSERT_EQ(manager.Open(ui, password, 1), RESULT_SUCCESS);
+    EXPECT_TRUE(recorder.m_written.empty()) << "opening writes nothing";
+    manager.SetLastChangedTitle(L"Bank");
+    ASSERT_EQ(manager.Write(ui), RESULT_SUCCESS);
+    EXPECT_TRUE(PumpUntil([&] { return recorder.m_written.size() == 1; }));
+    manager.SetLastChangedTitle(L"Mail");
+    ASSERT_EQ(manager.Close(ui, 1), RESULT_SUCCESS);
+    EXPECT_TRUE(PumpUntil([&] { return recorder.m_written.size() == 2; }));
+    EXPECT_EQ(recorder.m_written, (std::vector<std::wstring>{L"Bank", L"Mail"}));
+
+    listener.Unregister();
+    peers.Unregister();
+    (void)elsewhere.Close();
     (void)GetProductStation().Close();
 }

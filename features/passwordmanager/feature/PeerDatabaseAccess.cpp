@@ -42,8 +42,11 @@ IDatabaseTable* CPeerDatabaseAccess::BeginAccess()
 
 void CPeerDatabaseAccess::EndAccess(bool changed, const wchar_t* changedTitle)
 {
-    if (changed && m_manager.Write(m_ui) == RESULT_SUCCESS)
-        m_peers.SendDatabaseChanged(changedTitle);
+    if (changed) {
+        // the write tells the peers, with this title
+        m_manager.SetLastChangedTitle(changedTitle ? changedTitle : L"");
+        (void)m_manager.Write(m_ui);  // shows its own failure
+    }
     if (m_openedHere) {
         m_openedHere = 0;
         (void)m_manager.Close(m_ui, 1); // written above; the resident process never writes at close

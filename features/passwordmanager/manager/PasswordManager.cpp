@@ -1,17 +1,22 @@
 // CPasswordManager: opening, writing, closing and re-keying the password database file.
 #include "features/passwordmanager/manager/PasswordManager.h"
 #include "core/base/Result.h"
+#include "core/base/Wipe.h"
 #include "core/files/DirectoryWalk.h"
+#include "core/files/File.h"
 #include "core/files/FileQuery.h"
 #include "core/files/Path.h"
 #include "core/system/Guid.h"
 #include "features/passwordmanager/manager/PasswordDatabaseTable.h"
 #include "features/passwordmanager/manager/PasswordManagerHost.h"
 #include "features/passwordmanager/manager/PasswordValidatorZUB.h"
+#include "features/passwordmanager/manager/RecordMerge.h"
 #include "features/passwordmanager/manager/SameFile.h"
 #include "product/ui/KeyDeviceService.h"
 #include "product/ui/PasswordService.h"
 #include "product/ui/UI.h"
+#include "crypto/hashes/Sha256.h"
+#include <cstring>
 
 namespace Velmorak {
 
@@ -57,6 +62,37 @@ TStrW OpenMarkName(const wchar_t* path)
     }
     return TStrW().Format(L"Velmorak.PasswordManager.Open.%08lX%08lX", (unsigned long)(hash >> 32),
                           (unsigned long)(hash & 0xFFFFFFFFu));
+}
+
+// The SHA-256 of the file's bytes; false when it cannot be read. Another instance replaces the
+// file by renaming a new one over it, so the digest is of one whole file or the other.
+bool DigestFile(const wchar_t* path, uint8_t (&digest)[Encryption::CSha256::kDigestSize])
+{
+    CFile file;
+    if (!file.Open(path, FILE_OPEN_READ | FILE_OPEN_SHARE_READ | FILE_OPEN_SHARE_WRITE | FILE_OPEN_SHARE_DELETE |
+                             FILE_OPEN_OPEN_EXISTING))
+        return false;
+    Encryption::CSha256 hash;
+    uint8_t buffer[16384];
+    for (;;) {
+        DWORD got = 0;
+        if (!file.Read(buffer, sizeof(buffer), &got, nullptr))
+            return false;
+        if (!got)
+            break;
+        hash.Update(buffer, got);
+    }
+    hash.Final(digest);
+    return true;
+}
+
+// The wrong-password notice or the read error, as the open shows them.
+void ShowReadError(CUI& ui, int code)
+{
+    if (IsWrongPassword(code))
+        (void)ui.ShowInformation(ui.LoadString(L"IDS_HVR_ERR_WRONGPASSWORD"), L"", 0);
+    else
+        ShowFileError(ui, L"IDS_HVR_ERR_READFAILED", 2, code);
 }
 
 } // namespace
@@ -179,15 +215,17 @@ int CPasswordManager::OpenExisting(CUI& ui, CPassword& password)
     }
     if (password.GetPassword().IsEmpty())
         return RESULT_USER_CANCELED;
+    // the digest first: a write of another instance between the two then shows as a change
+    uint8_t digest[Encryption::CSha256::kDigestSize];
+    const bool digested = DigestFile(m_path, digest);
     int result = m_file.ReadContent(m_path, password, nullptr);
     if (result == RESULT_SUCCESS)
         result = LoadRecords();
-    if (result == RESULT_SUCCESS)
+    if (result == RESULT_SUCCESS) {
+        RememberFile(digested ? digest : nullptr, m_database);
         return RESULT_SUCCESS;
-    if (IsWrongPassword(result))
-        (void)ui.ShowInformation(ui.LoadString(L"IDS_HVR_ERR_WRONGPASSWORD"), L"", 0);
-    else
-        ShowFileError(ui, L"IDS_HVR_ERR_READFAILED", 2, result);
+    }
+    ShowReadError(ui, result);
     return result;
 }
 
@@ -206,11 +244,85 @@ int CPasswordManager::OpenNew(CUI& ui, CPassword& password)
     if (password.GetPassword().IsEmpty())
         return RESULT_USER_CANCELED;
     m_database.Reset();
+    RememberFile(nullptr, m_database);
     return m_file.SetPassword(password);
+}
+
+void CPasswordManager::RememberFile(const uint8_t* digest, const CPasswordDatabase& records)
+{
+    m_fileKnown = digest ? 1 : 0;
+    if (digest)
+        memcpy(m_fileDigest, digest, sizeof(m_fileDigest));
+    m_fileRecords = records;
+}
+
+void CPasswordManager::ForgetFile()
+{
+    m_fileKnown = 0;
+    WipeMemory(m_fileDigest, sizeof(m_fileDigest));
+    m_fileRecords.Reset();
+}
+
+bool CPasswordManager::IsFileChangedOnDisk()
+{
+    if (m_state == PWM_STATE_CLOSED)
+        return false;
+    uint8_t digest[Encryption::CSha256::kDigestSize];
+    if (!DigestFile(m_path, digest))
+        return false;
+    return !m_fileKnown || memcmp(digest, m_fileDigest, sizeof(digest)) != 0;
+}
+
+int CPasswordManager::ReadAgain()
+{
+    if (m_state != PWM_STATE_OPEN)
+        return RESULT_ERROR;
+    uint8_t digest[Encryption::CSha256::kDigestSize];
+    const bool digested = DigestFile(m_path, digest);
+    CPassword password(m_file.GetPassword());
+    int result = m_file.ReadContent(m_path, password, nullptr);
+    if (result == RESULT_SUCCESS)
+        result = LoadRecords();
+    if (result == RESULT_SUCCESS)
+        RememberFile(digested ? digest : nullptr, m_database);
+    return result;
+}
+
+int CPasswordManager::TakeInChangesOnDisk(CUI& ui)
+{
+    uint8_t digest[Encryption::CSha256::kDigestSize];
+    if (!DigestFile(m_path, digest))
+        return RESULT_SUCCESS; // no file (yet, or any more): the write makes it
+    if (m_fileKnown && memcmp(digest, m_fileDigest, sizeof(digest)) == 0)
+        return RESULT_SUCCESS;
+    CPasswordDatabase ours(m_database);
+    CPassword password(m_file.GetPassword());
+    int result = m_file.ReadContent(m_path, password, nullptr);
+    if (result == RESULT_SUCCESS)
+        result = LoadRecords();
+    if (result != RESULT_SUCCESS) {
+        // writing now would replace what the other instance stored; the records stay in memory
+        ShowReadError(ui, result);
+        return result;
+    }
+    // m_database holds the file's records now: they are the base of the next change
+    const CPasswordDatabase onDisk(m_database);
+    CVariantList* base = m_fileRecords.Records();
+    CVariantList* mine = ours.Records();
+    CVariantList* theirs = m_database.Records();
+    if (base && mine && theirs)
+        MergeRecordChanges(*base, *mine, *theirs);
+    RememberFile(digest, onDisk);
+    // The cells beside the records (the list's filter) are this instance's.
+    ours.SetChild(VARIANTDB_KEY_RECORDS, m_database.GetChild(VARIANTDB_KEY_RECORDS), true);
+    m_database.Swap(ours);
+    ++m_takenIn;
+    return RESULT_SUCCESS;
 }
 
 void CPasswordManager::CloseFile()
 {
+    ForgetFile();
     (void)m_file.Close(nullptr); // a folder that resists shredding is no reason to stay open
     if (m_openMark) {
         CloseHandle(m_openMark);
@@ -227,17 +339,26 @@ int CPasswordManager::Write(CUI& ui)
     SetState(PWM_STATE_BUSY);
     const int result = WriteFile(ui);
     SetState(PWM_STATE_OPEN);
+    if (result == RESULT_SUCCESS)
+        TellWritten();
     return result;
 }
 
 int CPasswordManager::WriteFile(CUI& ui)
 {
+    int result = TakeInChangesOnDisk(ui);
+    if (result != RESULT_SUCCESS)
+        return result;
     StoreRecords();
     (void)CreateDirectoryTree(GetFileObjectPathComponent(m_path)); // the write reports a missing folder
-    const int result = m_file.Write(m_path, CPassword(), nullptr);
-    if (result != RESULT_SUCCESS)
+    result = m_file.Write(m_path, CPassword(), nullptr);
+    if (result != RESULT_SUCCESS) {
         ShowFileError(ui, L"IDS_HVR_ERR_WRITEFAILED", 1, result);
-    return result;
+        return result;
+    }
+    uint8_t digest[Encryption::CSha256::kDigestSize];
+    RememberFile(DigestFile(m_path, digest) ? digest : nullptr, m_database);
+    return RESULT_SUCCESS;
 }
 
 int CPasswordManager::Close(CUI& ui, int quiet)
@@ -247,7 +368,8 @@ int CPasswordManager::Close(CUI& ui, int quiet)
     if (m_state == PWM_STATE_CLOSED)
         return RESULT_SUCCESS;
     SetState(PWM_STATE_BUSY);
-    if (m_host.GetRunMode() != 5) {
+    const bool writes = m_host.GetRunMode() != 5;
+    if (writes) {
         const int result = WriteFile(ui);
         if (result != RESULT_SUCCESS) {
             SetState(PWM_STATE_OPEN);
@@ -260,6 +382,8 @@ int CPasswordManager::Close(CUI& ui, int quiet)
     if (!quiet)
         (void)ui.ShowInformation(ui.LoadString(L"IDS_HVR_MSG_CLOSE"), L"PasswordManager_Close", 0);
     SetState(PWM_STATE_CLOSED);
+    if (writes)
+        TellWritten();
     return RESULT_SUCCESS;
 }
 
@@ -299,7 +423,13 @@ int CPasswordManager::ChangePassword(CUI& ui)
         SetState(PWM_STATE_OPEN);
         return RESULT_SUCCESS;
     }
-    int result = m_file.SetPassword(fresh);
+    // what another instance wrote meanwhile is read with the password it was written with
+    int result = TakeInChangesOnDisk(ui);
+    if (result != RESULT_SUCCESS) {
+        SetState(PWM_STATE_OPEN);
+        return result;
+    }
+    result = m_file.SetPassword(fresh);
     if (result == RESULT_SUCCESS)
         result = WriteFile(ui);
     if (result != RESULT_SUCCESS) {
@@ -309,6 +439,7 @@ int CPasswordManager::ChangePassword(CUI& ui)
         return result;
     }
     SetState(PWM_STATE_OPEN);
+    TellWritten();
     (void)ui.ShowInformation(ui.LoadString(L"IDS_HVR_MSG_PASSWORDCHANGED"), L"", 0);
     return RESULT_SUCCESS;
 }

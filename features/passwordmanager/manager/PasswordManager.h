@@ -7,6 +7,7 @@
 #include "features/passwordmanager/records/PasswordDatabase.h"
 #include "features/passwordmanager/settings/PasswordManagerConfigItems.h"
 #include <windows.h>
+#include <cstdint>
 
 namespace Velmorak {
 
@@ -31,7 +32,10 @@ enum : uint16_t {
 [[nodiscard]] int ReadDatabaseTree(CVariantContainer& content, CPasswordDatabase& database);
 
 // The records live in memory while the state is open; the file changes only through Write,
-// Close and ChangePassword. Every operation runs on its caller's thread; the busy state keeps
+// Close and ChangePassword. Other instances (the resident form fill) write the same file: each
+// write first looks whether the file is still what this instance last read or wrote, and when
+// it is not, reads it and puts this instance's change since then on top (RecordMerge.h), so
+// that neither instance's records are lost. Every operation runs on its caller's thread; the busy state keeps
 // the message loops of its own dialogs from re-entering it. Dialogs go through the CUI the
 // caller passes.
 //
@@ -85,6 +89,17 @@ public:
     // failed), and writing them would overwrite what another instance saved. Nothing while busy.
     void Discard();
 
+    // True while open when the file is no longer what this instance last read or wrote: another
+    // instance wrote it since. A file that is gone counts as unchanged (the next write makes it).
+    bool IsFileChangedOnDisk();
+    // Reads the file again with the open file's password; the records become the file's and
+    // this instance's unsaved changes are dropped. Shows nothing: 1 when not open, else the
+    // read's code (the records unchanged on failure).
+    [[nodiscard]] int ReadAgain();
+    // Counts the writes that found the file changed and took its records in; a window that shows
+    // the records fills its list again when this moved.
+    int GetTakenInCount() const { return m_takenIn; }
+
     void SetLastChangedTitle(const wchar_t* title) override { m_lastChangedTitle = title; }
     TStrW GetLastChangedTitle() const override { return m_lastChangedTitle; }
     // 1 when a database is open and its file's header names a key-device password.
@@ -96,6 +111,14 @@ public:
     {
         m_stateObserver = observer;
         m_stateContext = context;
+    }
+    // Told after every write of the file (Write, ChangePassword, and Close outside the resident
+    // process) with the last changed title, so that the other instances read it again.
+    using WriteObserver = void (*)(void* context, const wchar_t* title);
+    void SetWriteObserver(WriteObserver observer, void* context)
+    {
+        m_writeObserver = observer;
+        m_writeContext = context;
     }
 
     IDatabase* GetDatabase() override { return this; }
@@ -123,6 +146,18 @@ private:
     int OpenNew(CUI& ui, CPassword& password);
     int WriteFile(CUI& ui);
     void CloseFile();
+    // Reads the file when another instance wrote it since this one last read or wrote it, and
+    // puts the records' change of this instance on top of the file's records. 0 also when
+    // nothing changed; the read's code (shown to the user, nothing changed) when it fails.
+    int TakeInChangesOnDisk(CUI& ui);
+    // The file as it is now is what this instance read or wrote: the digest and the records.
+    void RememberFile(const uint8_t* digest, const CPasswordDatabase& records);
+    void ForgetFile();
+    void TellWritten()
+    {
+        if (m_writeObserver)
+            m_writeObserver(m_writeContext, m_lastChangedTitle);
+    }
     void SetState(int state)
     {
         const bool changed = state != m_state;
@@ -142,6 +177,14 @@ private:
     HANDLE m_openMark; // named after the open file, so other managers see it is in use
     StateObserver m_stateObserver = nullptr;
     void* m_stateContext = nullptr;
+    WriteObserver m_writeObserver = nullptr;
+    void* m_writeContext = nullptr;
+    // The file as this instance last read or wrote it: the SHA-256 of its bytes (when there was
+    // a file) and its records, the base of a change to be put on top of another instance's.
+    uint8_t m_fileDigest[32] = {};
+    int m_fileKnown = 0;
+    CPasswordDatabase m_fileRecords;
+    int m_takenIn = 0;
 };
 
 } // namespace PasswordManager

@@ -419,3 +419,155 @@ TEST(PasswordManager, SessionThroughTheInterface)
     EXPECT_EQ(f.manager.GetDatabaseTree().GetRecordCount(), 0);
     ASSERT_EQ(manager.Close(f.ui, 1), RESULT_SUCCESS);
 }
+
+namespace {
+
+// The password of the first record of the database, and whether a record of the title exists.
+std::wstring FirstPassword(CPasswordDatabase& database)
+{
+    CPasswordEntry view;
+    if (!database.AttachRecord(0, view))
+        return L"";
+    std::wstring password = view.GetString(L"PWDATA_PASSWORD", L"").GetBuffer();
+    view.Attach(nullptr);
+    return password;
+}
+
+} // namespace
+
+// Another instance (the resident form fill) stores a record while this one has the database
+// open; whichever way this one writes afterwards, the file keeps that record and this one's
+// change.
+TEST(PasswordManager, AWriteTakesInWhatAnotherInstanceWroteMeanwhile)
+{
+    const struct {
+        const char* name;
+        int (*write)(CPasswordManager& manager, CScriptedUI& ui);
+        const wchar_t* password;  // the file's afterwards
+    } rows[] = {
+        {"Write", [](CPasswordManager& m, CScriptedUI& ui) { return m.Write(ui); }, L"pw"},
+        {"Close", [](CPasswordManager& m, CScriptedUI& ui) { return m.Close(ui, 1); }, L"pw"},
+        {"ChangePassword",
+         [](CPasswordManager& m, CScriptedUI& ui) {
+             ui.m_passwords.push_back(L"pw");
+             ui.m_newPasswords.push_back(L"new");
+             return m.ChangePassword(ui);
+         },
+         L"new"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Fixture f;
+        f.MakeDatabase(L"pw");
+        CPassword password = Typed(L"pw");
+        ASSERT_EQ(f.manager.Open(f.ui, password, 1), RESULT_SUCCESS);
+        {
+            CScriptedUI quiet;
+            CTestManager other(f.host);
+            CPassword same = Typed(L"pw");
+            ASSERT_EQ(other.Open(quiet, same, 1), RESULT_SUCCESS);
+            CPasswordEntry entry;
+            entry.InitNewRecord(L"Captured", L"c4ptured");
+            ASSERT_GE(other.GetDatabaseTree().AddRecord(entry), 0);
+            ASSERT_EQ(other.Close(quiet, 1), RESULT_SUCCESS);
+        }
+        EXPECT_TRUE(f.manager.IsFileChangedOnDisk());
+        CPasswordEntry bank;
+        ASSERT_TRUE(f.manager.GetDatabaseTree().AttachRecord(0, bank));
+        bank.SetString(L"PWDATA_PASSWORD", L"edited");
+        bank.Attach(nullptr);
+        const int taken = f.manager.GetTakenInCount();
+        EXPECT_EQ(row.write(f.manager, f.ui), RESULT_SUCCESS);
+        EXPECT_EQ(f.manager.GetTakenInCount(), taken + 1);
+        (void)f.manager.Close(f.ui, 1);
+
+        CPassword reading = Typed(row.password);
+        ASSERT_EQ(f.manager.Open(f.ui, reading, 1), RESULT_SUCCESS);
+        EXPECT_EQ(Titles(f.manager.GetDatabaseTree()), (std::vector<std::wstring>{L"Bank", L"Mail", L"Captured"}));
+        EXPECT_EQ(FirstPassword(f.manager.GetDatabaseTree()), L"edited");
+        EXPECT_FALSE(f.manager.IsFileChangedOnDisk());
+        EXPECT_EQ(f.manager.Close(f.ui, 1), RESULT_SUCCESS);
+    }
+}
+
+// A file that no longer opens with the password (another instance re-keyed it) is neither
+// merged nor overwritten: the write fails with the read's code and the file stays as it is.
+TEST(PasswordManager, AWriteOverAFileThatNoLongerReadsWritesNothing)
+{
+    Fixture f;
+    f.MakeDatabase(L"pw");
+    CPassword password = Typed(L"pw");
+    ASSERT_EQ(f.manager.Open(f.ui, password, 1), RESULT_SUCCESS);
+    {
+        CScriptedUI other;
+        other.m_passwords = {L"pw"};
+        other.m_newPasswords = {L"new"};
+        CTestManager rekeying(f.host);
+        CPassword same = Typed(L"pw");
+        ASSERT_EQ(rekeying.Open(other, same, 1), RESULT_SUCCESS);
+        ASSERT_EQ(rekeying.ChangePassword(other), RESULT_SUCCESS);
+        ASSERT_EQ(rekeying.Close(other, 1), RESULT_SUCCESS);
+    }
+    const std::string before = FileBytes(f.DefaultPath());
+    f.AddRecord(L"Mine", L"m");
+    f.ui.m_log.clear();
+    const int result = f.manager.Write(f.ui);
+    EXPECT_TRUE(result == RESULT_CHECKSUM_ERROR || result == RESULT_ENCRYPTION_PASSWORD) << result;
+    EXPECT_TRUE(f.ui.Asked(L"info:IDS_HVR_ERR_WRONGPASSWORD"));
+    EXPECT_EQ(f.manager.GetState(), PWM_STATE_OPEN);
+    EXPECT_EQ(FileBytes(f.DefaultPath()), before);
+}
+
+// Every write of the file is told to the observer (which sends DatabaseChanged to the other
+// instances) with the last changed title; the resident close writes nothing and tells nothing.
+TEST(PasswordManager, EveryWriteIsTold)
+{
+    struct CTold {
+        std::vector<std::wstring> titles;
+        static void Record(void* self, const wchar_t* title)
+        {
+            static_cast<CTold*>(self)->titles.push_back(title ? title : L"");
+        }
+    };
+    const struct {
+        const char* name;
+        int runMode;
+        int (*write)(CPasswordManager& manager, CScriptedUI& ui);
+        size_t told;
+    } rows[] = {
+        {"Write", 1, [](CPasswordManager& m, CScriptedUI& ui) { return m.Write(ui); }, 1},
+        {"Close", 1, [](CPasswordManager& m, CScriptedUI& ui) { return m.Close(ui, 1); }, 1},
+        {"resident Close", 5, [](CPasswordManager& m, CScriptedUI& ui) { return m.Close(ui, 1); }, 0},
+        {"ChangePassword", 1,
+         [](CPasswordManager& m, CScriptedUI& ui) {
+             ui.m_passwords.push_back(L"pw");
+             ui.m_newPasswords.push_back(L"new");
+             return m.ChangePassword(ui);
+         },
+         1},
+        {"failed Write", 1,
+         [](CPasswordManager& m, CScriptedUI& ui) -> int {
+             CShortWrites shortWrites;
+             return m.Write(ui) == RESULT_SUCCESS ? RESULT_ERROR : RESULT_SUCCESS;
+         },
+         0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Fixture f;
+        f.MakeDatabase(L"pw");
+        f.host.m_runMode = row.runMode;
+        CPassword password = Typed(L"pw");
+        ASSERT_EQ(f.manager.Open(f.ui, password, 1), RESULT_SUCCESS);
+        CTold told;
+        f.manager.SetWriteObserver(&CTold::Record, &told);
+        f.manager.SetLastChangedTitle(L"Bank");
+        EXPECT_EQ(row.write(f.manager, f.ui), RESULT_SUCCESS);
+        EXPECT_EQ(told.titles.size(), row.told);
+        if (!told.titles.empty()) {
+            EXPECT_EQ(told.titles[0], L"Bank");
+        }
+        f.manager.SetWriteObserver(nullptr, nullptr);
+        (void)f.manager.Close(f.ui, 1);
+    }
+}

@@ -10,6 +10,39 @@ namespace PasswordManager {
 
 namespace {
 
+CClipboardCalls g_calls = {nullptr, nullptr};
+
+HANDLE HandToClipboard(UINT format, HANDLE block)
+{
+    return g_calls.setData ? g_calls.setData(format, block) : SetClipboardData(format, block);
+}
+
+// The block may hold a password: its bytes are wiped before the heap gets it back.
+void WipeAndFree(HGLOBAL block)
+{
+    if (void* data = GlobalLock(block)) {
+        WipeMemory(data, GlobalSize(block));
+        GlobalUnlock(block);
+    }
+    if (g_calls.freeBlock)
+        g_calls.freeBlock(block);
+    else
+        GlobalFree(block);
+}
+
+// Wipes the block of the format that we handed over while the clipboard is open, before
+// EmptyClipboard frees it.
+void WipeHandedOver(UINT format)
+{
+    HANDLE block = GetClipboardData(format);
+    if (!block)
+        return;
+    if (void* data = GlobalLock(block)) {
+        WipeMemory(data, GlobalSize(block));
+        GlobalUnlock(block);
+    }
+}
+
 // Another program may hold the clipboard for a moment (a clipboard viewer reading what we
 // just put there): a few short retries before giving up.
 bool OpenClipboardRetrying()
@@ -42,8 +75,8 @@ bool SetClipboardBlock(UINT format, const void* data, size_t bytes)
     HGLOBAL block = CopyToGlobal(data, bytes);
     if (!block)
         return false;
-    if (!SetClipboardData(format, block)) {
-        GlobalFree(block);
+    if (!HandToClipboard(format, block)) {
+        WipeAndFree(block);  // still ours after a refusal
         return false;
     }
     return true;  // the clipboard owns the block now
@@ -67,6 +100,10 @@ int CSecretClipboard::Put(const wchar_t* text)
         const bool narrowSet = SetClipboardBlock(CF_TEXT, narrow.data(), narrow.size());
         const bool wideSet = SetClipboardBlock(CF_UNICODETEXT, wide, size_t(wideChars) * sizeof(wchar_t));
         if (!narrowSet || !wideSet) {
+            if (narrowSet)
+                WipeHandedOver(CF_TEXT);
+            if (wideSet)
+                WipeHandedOver(CF_UNICODETEXT);
             EmptyClipboard();  // half a copy would paste the wrong text in some programs
             result = RESULT_MEMORY_ERROR;
         }
@@ -92,6 +129,13 @@ bool CSecretClipboard::ClearIfOurs()
     CloseClipboard();
     m_sequence = 0;
     return true;
+}
+
+CClipboardCalls SetClipboardCalls(const CClipboardCalls& calls)
+{
+    const CClipboardCalls before = g_calls;
+    g_calls = calls;
+    return before;
 }
 
 TStrW GetClipboardText()

@@ -26,5 +26,15 @@ private:
 // CF_UNICODETEXT, else CF_TEXT decoded; empty when neither is there or the clipboard is busy.
 TStrW GetClipboardText();
 
+// The two calls through which a copy's blocks leave it: handed to the clipboard, or freed when
+// the clipboard refused them. Tests put in calls that refuse and look at what is freed; null
+// members are the system's.
+struct CClipboardCalls {
+    HANDLE(WINAPI* setData)(UINT format, HANDLE block);
+    HGLOBAL(WINAPI* freeBlock)(HGLOBAL block);
+};
+// The calls in use before; the system's are back with {nullptr, nullptr}.
+CClipboardCalls SetClipboardCalls(const CClipboardCalls& calls);
+
 } // namespace PasswordManager
 } // namespace Velmorak

@@ -40,30 +40,12 @@ void CPasswordManagerDlg::LowerBusy()
 // ---------------------------------------------------------------------------------------------
 // The file on disk
 
-void CPasswordManagerDlg::RememberFileStamp()
-{
-    WIN32_FILE_ATTRIBUTE_DATA data = {};
-    if (m_databasePath.IsEmpty() || !GetFileAttributesExW(m_databasePath, GetFileExInfoStandard, &data)) {
-        m_fileTime = {};
-        m_fileSize = 0;
-        return;
-    }
-    m_fileTime = data.ftLastWriteTime;
-    m_fileSize = (ULONGLONG(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
-
 void CPasswordManagerDlg::ReloadIfChangedOnDisk()
 {
-    if (GetState() != PWM_STATE_OPEN || m_databasePath.IsEmpty())
-        return;
-    WIN32_FILE_ATTRIBUTE_DATA data = {};
-    if (!GetFileAttributesExW(m_databasePath, GetFileExInfoStandard, &data))
-        return;  // gone: the next save writes it again
-    const ULONGLONG size = (ULONGLONG(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    if (CompareFileTime(&data.ftLastWriteTime, &m_fileTime) == 0 && size == m_fileSize)
+    if (GetState() != PWM_STATE_OPEN || !IsFileChangedOnDisk())
         return;
     // Someone else (the resident process storing a captured form) wrote the file since we last
-    // read or wrote it: our next save would overwrite that record.
+    // read or wrote it: the command works on the records as they are now.
     CVariant focused;
     const bool hadFocus = TakeFocusedRecord(focused);
     const TStrW name = hadFocus ? CPasswordEntry(focused).GetTitle() : TStrW();
@@ -78,14 +60,9 @@ int CPasswordManagerDlg::ReloadDatabase()
 {
     if (GetState() != PWM_STATE_OPEN)
         return 1;
-    CPassword password(GetFile().GetPassword());
-    int result = GetFile().ReadContent(m_databasePath, password, nullptr);
+    const int result = ReadAgain();
     if (result == RESULT_SUCCESS)
-        result = LoadRecords();
-    if (result == RESULT_SUCCESS) {
-        RememberFileStamp();
         return RESULT_SUCCESS;
-    }
     if (IsWrongPassword(result)) {
         (void)m_ui.ShowInformation(m_ui.LoadString(L"IDS_HVR_ERR_WRONGPASSWORD"), L"", 0);
     } else {
@@ -120,8 +97,28 @@ void CPasswordManagerDlg::OnDatabaseChanged(const wchar_t* name)
 
 void CPasswordManagerDlg::Save()
 {
+    const CTakeInWatch watch(*this);
     (void)Write(m_ui);  // the manager shows its own write errors
-    RememberFileStamp();
+}
+
+CPasswordManagerDlg::CTakeInWatch::CTakeInWatch(CPasswordManagerDlg& window)
+    : m_window(window), m_count(window.GetTakenInCount())
+{
+    CVariant focused;
+    if (window.TakeFocusedRecord(focused))
+        m_focusName = CPasswordEntry(focused).GetTitle();
+}
+
+CPasswordManagerDlg::CTakeInWatch::~CTakeInWatch()
+{
+    // The write put our change on top of another instance's records: the rows' record indices
+    // are those of the old tree.
+    if (m_window.GetTakenInCount() == m_count || m_window.GetState() != PWM_STATE_OPEN || !m_window.m_hWnd)
+        return;
+    m_window.FillEntryList();
+    if (!m_focusName.IsEmpty())
+        m_window.m_list.SelectByName(m_focusName);
+    m_window.RefreshLayout();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -159,6 +156,23 @@ void CPasswordManagerDlg::OnButtonEditentry()
     RefreshLayout();
     ::SetFocus(m_list.GetHandle());
     TouchFocusedEntry();
+    Save();
+}
+
+void CPasswordManagerDlg::RenameFocusedEntry()
+{
+    if (m_busy || GetState() != PWM_STATE_OPEN || m_list.GetFocusedRow() < 0)
+        return;
+    CBusyScope busy(*this);
+    ReloadIfChangedOnDisk();
+    const int row = m_list.GetFocusedRow();
+    if (row < 0)
+        return;
+    // the list's own edit, without the touch of the other edit paths; saved like them, or the
+    // next reload of the file would drop it
+    if (m_list.EditRow(row) <= Zuli::EDITENTRY_CANCELLED)
+        return;  // cancelled, or nothing to edit
+    RefreshLayout();
     Save();
 }
 
@@ -257,10 +271,10 @@ void CPasswordManagerDlg::ChangeDatabasePassword(HWND owner)
     ReloadIfChangedOnDisk();
     TouchFocusedEntry();
     {
+        const CTakeInWatch watch(*this);
         COwnerScope scope(m_ui, owner && IsWindow(owner) ? owner : m_hWnd);
         (void)ChangePassword(m_ui);  // the manager reports its own failures
     }
-    RememberFileStamp();
     if (m_list.GetHandle())
         ::SetFocus(m_list.GetHandle());
 }
@@ -271,39 +285,38 @@ void CPasswordManagerDlg::DeleteEntries()
         return;
     CBusyScope busy(*this);
     ReloadIfChangedOnDisk();
-    std::vector<CVariant> targets;
+    // The records go by their place in the database: a duplicate is equal to its original in
+    // every cell, and only the one the question names may go.
+    std::vector<int> targets;
     const int selected = int(SendMessageW(m_list.GetHandle(), LVM_GETSELECTEDCOUNT, 0, 0));
     if (selected > 1) {
-        m_list.CollectSelectedRecords(targets);
+        m_list.CollectSelectedRecordIndexes(targets);
     } else {
-        CVariant record;
-        if (!TakeFocusedRecord(record))
+        const int index = m_list.RecordIndexOfRow(m_list.GetFocusedRow());
+        if (index < 0)
             return;
-        targets.push_back(record);
+        targets.push_back(index);
     }
     CPasswordDatabase& database = GetDatabaseTree();
-    CVariantList* records = database.Records();
     const int count = database.GetRecordCount();
-    std::vector<int> marked;
-    for (int i = 0; i < count; ++i)
-        for (const CVariant& target : targets)
-            if (CompareVariants((*records)[i], target) == 0) {
-                marked.push_back(i);
-                break;
-            }
     CPasswordEntry view;
     for (int i = 0; i < count; ++i)
         if (database.AttachRecord(i, view))
             view.SetLong(PWFIELD_GUISTATE, 0, true);
-    for (int i : marked)
-        if (database.AttachRecord(i, view))
+    TStrW title;
+    for (int i : targets)
+        if (database.AttachRecord(i, view)) {
             view.SetLong(PWFIELD_GUISTATE, 1, true);
+            title = view.GetTitle();
+        }
     view.Attach(nullptr);
+    // The marks are the records' places from here on: a save that takes in another instance's
+    // records moves them, the marks move along.
     Save();
     TArray<TStrW> args;
     TStrW question;
     if (targets.size() == 1) {
-        args.Add(CPasswordEntry(targets[0]).GetTitle());
+        args.Add(title);
         question = FormatText(m_ui.LoadString(L"IDS_HVR_ASK_DELETEENTRY"), args);
     } else {
         wchar_t number[16];
@@ -311,11 +324,9 @@ void CPasswordManagerDlg::DeleteEntries()
         args.Add(TStrW(number));
         question = FormatText(m_ui.LoadString(L"IDS_HVR_ASK_DELETEENTRIES"), args);
     }
-    if (m_ui.AskYesNo(question, 0, L"", 0)) {
-        // Read again: what another instance saved meanwhile survives the delete.
-        if (ReloadDatabase() != RESULT_SUCCESS)
-            return;
-        FillEntryList();
+    if (m_ui.AskYesNo(question, 0, L"", 0) && GetState() == PWM_STATE_OPEN) {
+        // What another instance saved meanwhile is taken in by the save below, which removes
+        // only the marked records from it.
         for (int row = 0; row < m_list.GetItemCount();) {
             if (m_list.RecordOfRow(row, view) && view.GetLong(PWFIELD_GUISTATE, 0) == 1) {
                 view.Attach(nullptr);
@@ -403,10 +414,7 @@ void CPasswordManagerDlg::OnKeydownList()
             DeleteEntries();
         break;
     case VK_F2:
-        if (!m_busy && m_list.GetFocusedRow() >= 0) {
-            CBusyScope busy(*this);
-            (void)m_list.EditRow(m_list.GetFocusedRow());
-        }
+        RenameFocusedEntry();
         break;
     default:
         break;

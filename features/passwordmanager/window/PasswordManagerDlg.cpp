@@ -264,7 +264,6 @@ int CPasswordManagerDlg::OpenDatabase()
     WatchKeyDevice(password);
     InitEntryList();
     FillEntryList();
-    RememberFileStamp();
     RefreshLayout();
     return RESULT_SUCCESS;
 }
@@ -273,8 +272,17 @@ int CPasswordManagerDlg::CloseDatabase()
 {
     ShowWindow(m_hWnd, SW_HIDE);
     KillTimer(m_hWnd, TIMER_MINIMIZE);
-    const int result = Close(m_ui, 0);
-    if (result != RESULT_SUCCESS) {
+    int result = RESULT_SUCCESS;
+    {
+        const CTakeInWatch watch(*this);  // a close that fails shows the window with the records it has
+        result = Close(m_ui, 0);
+    }
+    if (result == RESULT_CHECKSUM_ERROR || result == RESULT_ENCRYPTION_PASSWORD) {
+        // Another instance gave the file a new password: the records in memory can neither be
+        // put on top of it nor written over it. The window closes with the database, as after
+        // a reload that fails.
+        Discard();
+    } else if (result != RESULT_SUCCESS) {
         ShowWindow(m_hWnd, SW_SHOW);
         return result;
     }
@@ -285,7 +293,7 @@ int CPasswordManagerDlg::CloseDatabase()
     StopWatchingKeyDevice();
     SaveWindowPosition();
     EndWindow();
-    return RESULT_SUCCESS;
+    return result;
 }
 
 int CPasswordManagerDlg::SafeCloseDatabase()

@@ -108,7 +108,9 @@ public:
     // 0, 401 while busy, or Open's result (the window then ends).
     int OpenDatabase();
     // Hides the window and closes the database; the window ends when that succeeded and
-    // otherwise shows again. Close's result.
+    // otherwise shows again. Close's result. A file that no longer opens with the password
+    // (another instance changed it) is left as it is: the database closes unwritten and the
+    // window ends.
     int CloseDatabase();
     // CloseDatabase unless a command runs (401).
     int SafeCloseDatabase();
@@ -145,6 +147,20 @@ private:
         CPasswordManagerDlg& m_window;
     };
     void LowerBusy();
+    // Around a write or a close: when the manager took in records another instance wrote, the
+    // list is filled again from them, the focus on the entry of the same name.
+    class CTakeInWatch {
+    public:
+        explicit CTakeInWatch(CPasswordManagerDlg& window);
+        ~CTakeInWatch();
+        CTakeInWatch(const CTakeInWatch&) = delete;
+        CTakeInWatch& operator=(const CTakeInWatch&) = delete;
+
+    private:
+        CPasswordManagerDlg& m_window;
+        int m_count;
+        TStrW m_focusName;
+    };
     // Hears the product's key devices come and go, on whatever thread their source fires, and
     // has the window look on its own thread.
     class CKeyDeviceWatch : public CTokenEventHandler {
@@ -178,7 +194,6 @@ private:
     int RowOfRecord(const CVariant& record);
     int ReloadDatabase();
     void ReloadIfChangedOnDisk();
-    void RememberFileStamp();
     void Save();
     void StartMinimizeTimer();
     void SaveWindowPosition();
@@ -194,6 +209,8 @@ private:
     void AddEntryWithPassword(const wchar_t* password);
     void CopyField(uint16_t field, const wchar_t* messageKey, const wchar_t* dontShowKey);
     void DeleteEntries();
+    // F2: the focused entry edited and saved.
+    void RenameFocusedEntry();
     void ShowConfiguration();
     void ShowListMenu();
     void SetSortType(int type);
@@ -243,9 +260,6 @@ private:
     int m_keyDeviceCheckPending = 0;
     CKeyDeviceWatch m_keyDeviceWatch;
     CSecretClipboard m_clipboard;
-    // The database file as this window last read or wrote it.
-    FILETIME m_fileTime = {};
-    ULONGLONG m_fileSize = 0;
 };
 
 // The two window messages the window registers at start.

@@ -523,32 +523,195 @@ TEST_F(PasswordManagerWindow, ACommandAfterAnotherWriterReadsTheFileFirst)
 }
 
 // Another instance gave the database a new password while the window was open: reading the
-// file again fails, and the window closes without writing its records over the new file.
+// file again fails, whether at the start of a command or at the close's write, and the window
+// closes without writing its records over the new file.
 TEST_F(PasswordManagerWindow, AFileThatNoLongerReadsIsLeftAsItIs)
 {
     const wchar_t* const fresh = L"N3w-pa55word!";
+    const struct {
+        const char* name;
+        void (*act)(HWND dialog);
+    } rows[] = {
+        {"a command", [](HWND dialog) {
+             Focus(dialog, L"Forum");
+             PressKey(dialog, VK_DELETE, false, false);
+         }},
+        {"the close", [](HWND dialog) { Cancel(dialog); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // a fresh file under the old password
+        DeleteFileW(CTestManager(m_env.m_host).GetDefaultDatabasePath());
+        ASSERT_TRUE(m_env.WriteDatabase(kRecords));
+        m_env.m_ui.m_log.clear();
+        m_env.Run({[&](HWND dialog) {
+            CScriptedUI other;
+            other.m_passwords = {CWindowTestEnv::PASSWORD};
+            other.m_newPasswords = {fresh};
+            CTestManager resident(m_env.m_host);
+            CPassword password = Typed(CWindowTestEnv::PASSWORD);
+            if (resident.Open(other, password, 1) == RESULT_SUCCESS) {
+                (void)resident.ChangePassword(other);
+                (void)resident.Close(other, 1);
+            }
+            row.act(dialog);
+        }});
+        EXPECT_TRUE(m_env.m_ranAllSteps);
+        EXPECT_FALSE(m_env.m_endedByDriver);
+        EXPECT_TRUE(Logged(Message(L"info:", L"IDS_HVR_ERR_WRONGPASSWORD")));
+        CScriptedUI quiet;
+        CTestManager reader(m_env.m_host);
+        CPassword password = Typed(fresh);
+        ASSERT_EQ(reader.Open(quiet, password, 1), RESULT_SUCCESS);
+        EXPECT_EQ(reader.GetDatabaseTree().GetRecordCount(), 3);
+        EXPECT_EQ(reader.Close(quiet, 1), RESULT_SUCCESS);
+    }
+}
+
+namespace {
+
+// The resident process storing a captured log-in of that title into the database file, as its
+// form fill does, while this process has the window open; its exit code (0 when it was added).
+DWORD StoreCaptureElsewhere(CWindowTestEnv& env, const wchar_t* title)
+{
+    CTestManager manager(env.m_host);
+    TStrW program(VELMORAK_PWM_PEER);
+    program.Replace(L'/', L'\\');
+    const TStrW command = TStrW(L"\"") + program + L"\" capture VelmorakPwmWindowCapture \"" +
+                          env.m_host.m_key.Sub(L"Resident") + L"\" \"" + manager.GetDefaultDatabasePath() + L"\" \"" +
+                          title + L"\"";
+    SetEnvironmentVariableW(L"PWM_PEER_PASSWORD", CWindowTestEnv::PASSWORD);
+    std::vector<wchar_t> line(command.GetBuffer(), command.GetBuffer() + command.GetLength() + 1);
+    STARTUPINFOW si = {};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessW(program, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return DWORD(-1);
+    // No messages pumped meanwhile: the driver's next step must not run inside this one.
+    DWORD code = DWORD(-2);
+    if (WaitForSingleObject(pi.hProcess, 120000) == WAIT_OBJECT_0)
+        GetExitCodeProcess(pi.hProcess, &code);
+    else
+        TerminateProcess(pi.hProcess, 9);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return code;
+}
+
+std::wstring StoredPassword(const std::vector<std::vector<std::wstring>>& stored, const wchar_t* title)
+{
+    for (const auto& record : stored)
+        if (record[0] == title)
+            return record[1];
+    return L"<none>";
+}
+
+std::vector<std::wstring> StoredTitles(const std::vector<std::vector<std::wstring>>& stored)
+{
+    std::vector<std::wstring> titles;
+    for (const auto& record : stored)
+        titles.push_back(record[0]);
+    std::sort(titles.begin(), titles.end());
+    return titles;
+}
+
+} // namespace
+
+// The resident process stores a captured log-in (and tells the user it did) while the user has
+// the editor open on another entry; saving the edit afterwards keeps both.
+TEST_F(PasswordManagerWindow, ACaptureStoredWhileTheEditorIsOpenSurvivesTheEdit)
+{
+    DWORD stored = DWORD(-3);
+    std::vector<std::wstring> shown;
     m_env.Run({[&](HWND dialog) {
-        CScriptedUI other;
-        other.m_passwords = {CWindowTestEnv::PASSWORD};
-        other.m_newPasswords = {fresh};
-        CTestManager resident(m_env.m_host);
-        CPassword password = Typed(CWindowTestEnv::PASSWORD);
-        if (resident.Open(other, password, 1) == RESULT_SUCCESS) {
-            (void)resident.ChangePassword(other);
-            (void)resident.Close(other, 1);
-        }
-        Focus(dialog, L"Forum");
+                   Focus(dialog, L"Bank");
+                   // the editor's modal loop runs inside the handler: post, not send
+                   PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);  // Enter: edit
+               },
+               [&](HWND editor) {
+                   auto* dialog = dynamic_cast<CDlgHVREditEntry*>(Zuli::CWnd::FromHandle(editor));
+                   if (!dialog)
+                       return;
+                   stored = StoreCaptureElsewhere(m_env, L"Captured");
+                   SendMessageW(dialog->GetControlWindow(CDlgHVREditEntry::ID_PASSWORD), WM_SETTEXT, 0,
+                                LPARAM(L"edited-pw"));
+                   PostMessageW(editor, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+               },
+               [&](HWND dialog) {
+                   shown = ListTitles(dialog);
+                   Cancel(dialog);
+               }});
+    EXPECT_TRUE(m_env.m_ranAllSteps);
+    EXPECT_EQ(stored, 0u) << "the resident process added the captured record";
+    std::vector<std::vector<std::wstring>> records;
+    ASSERT_TRUE(m_env.ReadDatabase(records));
+    EXPECT_EQ(StoredTitles(records), (std::vector<std::wstring>{L"Bank", L"Captured", L"Forum", L"Shop"}));
+    EXPECT_EQ(StoredPassword(records, L"Bank"), L"edited-pw");
+    EXPECT_EQ(StoredPassword(records, L"Captured"), L"c4ptured");
+    // the window shows what it saved
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (std::vector<std::wstring>{L"Bank", L"Captured", L"Forum", L"Shop"}));
+}
+
+// Duplicate makes a record equal to its original in every cell; deleting the focused one of the
+// two then removes that one only.
+TEST_F(PasswordManagerWindow, DeletingADuplicateRemovesOnlyTheNamedRecord)
+{
+    m_env.m_ui.m_yes = 1;
+    std::vector<std::wstring> duplicated, left;
+    m_env.Run({[&](HWND dialog) {
+        Focus(dialog, L"Bank");
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(Dialog::ITEM_DUPLICATEENTRY, 0), 0);
+        duplicated = ListTitles(dialog);
+        Focus(dialog, L"Bank");
         PressKey(dialog, VK_DELETE, false, false);
+        left = ListTitles(dialog);
+        Cancel(dialog);
     }});
     EXPECT_TRUE(m_env.m_ranAllSteps);
-    EXPECT_FALSE(m_env.m_endedByDriver);
-    EXPECT_TRUE(Logged(Message(L"info:", L"IDS_HVR_ERR_WRONGPASSWORD")));
-    CScriptedUI quiet;
-    CTestManager reader(m_env.m_host);
-    CPassword password = Typed(fresh);
-    ASSERT_EQ(reader.Open(quiet, password, 1), RESULT_SUCCESS);
-    EXPECT_EQ(reader.GetDatabaseTree().GetRecordCount(), 3);
-    EXPECT_EQ(reader.Close(quiet, 1), RESULT_SUCCESS);
+    EXPECT_EQ(duplicated, (std::vector<std::wstring>{L"Bank", L"Bank", L"Forum", L"Shop"}));
+    EXPECT_TRUE(Logged(L"ask:Delete the entry \"Bank\"? It cannot be restored."));
+    EXPECT_EQ(left, (std::vector<std::wstring>{L"Bank", L"Forum", L"Shop"}));
+    std::vector<std::vector<std::wstring>> records;
+    ASSERT_TRUE(m_env.ReadDatabase(records));
+    EXPECT_EQ(StoredTitles(records), (std::vector<std::wstring>{L"Bank", L"Forum", L"Shop"}));
+}
+
+// A rename with F2 is saved at once: another instance's write and the reload it brings about
+// keep it.
+TEST_F(PasswordManagerWindow, AnF2RenameSurvivesTheReloadAfterAnotherWriter)
+{
+    std::vector<std::wstring> shown;
+    m_env.Run({[&](HWND dialog) {
+                   Focus(dialog, L"Forum");
+                   PostMessageW(Window(dialog).GetList().GetHandle(), WM_KEYDOWN, VK_F2, 1);
+               },
+               [&](HWND editor) {
+                   auto* dialog = dynamic_cast<CDlgHVREditEntry*>(Zuli::CWnd::FromHandle(editor));
+                   if (!dialog)
+                       return;
+                   SendMessageW(dialog->GetControlWindow(CDlgHVREditEntry::ID_EDITID), WM_SETTEXT, 0,
+                                LPARAM(L"Board"));
+                   PostMessageW(editor, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+               },
+               [&](HWND dialog) {
+                   CScriptedUI quiet;
+                   CTestManager resident(m_env.m_host);
+                   CPassword password = Typed(CWindowTestEnv::PASSWORD);
+                   if (resident.Open(quiet, password, 1) == RESULT_SUCCESS) {
+                       CWindowTestEnv::AddRecord(resident.GetDatabaseTree(), {L"Captured", L"carl", L"c4ptured", L"", L""});
+                       (void)resident.Close(quiet, 1);
+                   }
+                   // the station's DatabaseChanged from that writer
+                   Window(dialog).OnDatabaseChanged(L"Captured");
+                   shown = ListTitles(dialog);
+                   Cancel(dialog);
+               }});
+    EXPECT_TRUE(m_env.m_ranAllSteps);
+    EXPECT_EQ(shown, (std::vector<std::wstring>{L"Bank", L"Board", L"Captured", L"Shop"}));
+    std::vector<std::vector<std::wstring>> records;
+    ASSERT_TRUE(m_env.ReadDatabase(records));
+    EXPECT_EQ(StoredTitles(records), (std::vector<std::wstring>{L"Bank", L"Board", L"Captured", L"Shop"}));
 }
 
 namespace {

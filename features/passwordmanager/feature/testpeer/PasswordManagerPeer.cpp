@@ -7,11 +7,17 @@
 //       is ended.
 //   pwm_feature_peer ask <station> <settings key> <database file> <result file>
 //       writes "<status>\t<password>" as another instance answers them, and ends.
+//   pwm_feature_peer capture <station> <settings key> <database file> <title>
+//       as the resident process: opens the database with the password in PWM_PEER_PASSWORD,
+//       stores a captured web log-in of that title through the form fill's database access
+//       (which writes the file and tells the peers) and ends; exit code 0 when it was added.
 #include "core/base/Result.h"
 #include "core/ipc/ProductStation.h"
 #include "core/registry/Config.h"
 #include "crypto/keys/Password.h"
 #include "features/passwordmanager/feature/PasswordManagerPeers.h"
+#include "features/passwordmanager/feature/PeerDatabaseAccess.h"
+#include "features/passwordmanager/formfill/FormFillRecords.h"
 #include "features/passwordmanager/manager/PasswordManager.h"
 #include "features/passwordmanager/manager/PasswordManagerHost.h"
 #include "core/text/TextConversion.h"
@@ -32,7 +38,7 @@ public:
     }
     CConfig* GetConfig() override { return &m_config; }
     TStrW GetUserDataFolder() override { return m_dataFolder; }
-    int GetRunMode() override { return 1; }
+    int GetRunMode() override { return m_runMode; }
     TStrW GetPredecessorSettingsKey() override { return TStrW(); }
     TStrW GetProductName() override { return TStrW(L"Tavrix"); }
     IPasswordPolicy* GetPasswordPolicy() override { return nullptr; }
@@ -40,7 +46,29 @@ public:
     CConfig m_config;
     TStrW m_folder;
     TStrW m_dataFolder;
+    int m_runMode = 1;
 };
+
+// Stores a captured log-in as the resident form fill does, into the open database.
+int StoreCapture(CPasswordManager& manager, CPasswordManagerPeers& peers, CUI& ui, const wchar_t* title)
+{
+    CPeerDatabaseAccess access(manager, peers, ui, nullptr, nullptr);
+    IDatabaseTable* table = access.BeginAccess();
+    if (!table)
+        return 5;
+    CWebCapture capture;
+    capture.m_url = L"https://captured.example/login";
+    capture.m_location = capture.m_url;
+    capture.m_title = title;
+    capture.m_nameId = L"user";
+    capture.m_userName = L"carl";
+    capture.m_passwordId = L"pass";
+    capture.m_password = L"c4ptured";
+    const int outcome = StoreWebCapture(*table, capture, L"Automatic");
+    table->Release();
+    access.EndAccess(outcome != CAPTURE_UNCHANGED, capture.m_title);
+    return outcome == CAPTURE_ADDED ? 0 : 6;
+}
 
 } // namespace
 
@@ -76,9 +104,17 @@ int wmain(int argc, wchar_t** argv)
     CPassword password;
     password.SetPassword(TStrW(secret));
     CUI ui;
+    const bool capture = mode == TStrW(L"capture");
+    if (capture)
+        host.m_runMode = 5; // the resident process, whose close writes nothing
     peers.Register();
     if (manager.Open(ui, password, 1) != RESULT_SUCCESS)
         return 4;
+    if (capture) {
+        const int result = StoreCapture(manager, peers, ui, argv[5]);
+        (void)manager.Close(ui, 1);
+        return result;
+    }
     HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[5]);
     if (ready) {
         SetEvent(ready);
