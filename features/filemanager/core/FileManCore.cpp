@@ -1,6 +1,8 @@
 // The working copy: open, add, remove, extract, save (with a trial for carriers) and close.
 #include "features/filemanager/core/FileManCore.h"
 #include "core/base/Result.h"
+#include "core/files/DirectoryWalk.h"
+#include "core/files/File.h"
 #include "core/files/FileQuery.h"
 #include "core/files/KnownFolders.h"
 #include "core/files/Path.h"
@@ -12,6 +14,8 @@
 #include "crypto/format/EncryptedFile.h"
 #include "features/filemanager/items/FileManItem.h"
 #include "features/filemanager/items/ShellPaths.h"
+#include <cstring>
+#include <vector>
 #include <windows.h>
 
 namespace Velmorak {
@@ -95,8 +99,10 @@ CFileManCore::~CFileManCore()
 void CFileManCore::Reset(bool newFileObject)
 {
     StopMonitor();
+    // A core that goes with its container still open (its owner went without a close) must not
+    // leave the plain content behind; no owner hook is reached from here, so no progress.
     if (m_file && m_file->IsOpen())
-        m_file->Reset();
+        (void)m_file->Close(nullptr);   // what cannot be shredded now nobody can reach any more
     m_file.reset(newFileObject ? new QALT() : nullptr);
     m_containerPath.Empty();
     m_state = FM_STATE_CLOSED;
@@ -158,6 +164,99 @@ int CFileManCore::GetAddedSources(TArray<TStrW>& sources) const
 {
     sources = m_addedSources;
     return sources.GetCount();
+}
+
+namespace {
+
+// Whether two files hold the same bytes.
+bool SameContent(const TStrW& first, const TStrW& second)
+{
+    if (!IsFile(first) || !IsFile(second) || GetFileSizeByPath(first) != GetFileSizeByPath(second))
+        return false;
+    const uint32_t flags = FILE_OPEN_READ | FILE_OPEN_SHARE_READ | FILE_OPEN_SHARE_WRITE | FILE_OPEN_OPEN_EXISTING;
+    CFile a;
+    CFile b;
+    if (!a.Open(MakeBackslashPath(first), flags) || !b.Open(MakeBackslashPath(second), flags))
+        return false;
+    std::vector<uint8_t> bufferA(64 * 1024);
+    std::vector<uint8_t> bufferB(bufferA.size());
+    for (;;) {
+        DWORD readA = 0;
+        DWORD readB = 0;
+        if (!a.Read(bufferA.data(), DWORD(bufferA.size()), &readA, nullptr) ||
+            !b.Read(bufferB.data(), DWORD(bufferB.size()), &readB, nullptr) || readA != readB)
+            return false;
+        if (readA == 0)
+            return true;
+        if (memcmp(bufferA.data(), bufferB.data(), readA) != 0)
+            return false;
+    }
+}
+
+// A walk over an added folder: which of its files have an unchanged copy below the copy folder.
+struct CStoredWalk {
+    TStrW source;
+    TStrW copy;
+    TArray<TStrW> stored;
+    bool all = true;
+};
+
+int CheckStoredFile(const wchar_t*, const wchar_t* relative, const wchar_t* name, int isFolder, uintptr_t, uintptr_t,
+                    uintptr_t user)
+{
+    if (isFolder)
+        return RESULT_SUCCESS;
+    auto& walk = *reinterpret_cast<CStoredWalk*>(user);
+    const TStrW path = TStrW(relative) + name;
+    if (SameContent(walk.source + path, walk.copy + path))
+        walk.stored.Add(walk.source + path);
+    else
+        walk.all = false;
+    return RESULT_SUCCESS;
+}
+
+} // namespace
+
+int CFileManCore::GetStoredSources(TArray<TStrW>& sources) const
+{
+    sources.RemoveAll();
+    for (int i = 0; i < m_addedSources.GetCount(); ++i) {
+        TStrW copy;
+        if (ContainerToAbsolutePath(m_addedItems[i], copy) != RESULT_SUCCESS)
+            continue;
+        const TStrW source = MakeSlashPath(m_addedSources[i]);
+        if (IsFile(source)) {
+            if (SameContent(source, copy))
+                sources.Add(m_addedSources[i]);
+            continue;
+        }
+        CStoredWalk walk;
+        walk.source = MakeSlashDirectoryPath(source);
+        walk.copy = MakeSlashDirectoryPath(copy);
+        if (!IsDirectory(walk.source) || !IsDirectory(walk.copy))
+            continue;
+        // a folder that cannot be walked whole is not known to be stored whole
+        if (EnumerateFilesRecursive(walk.source, L"", CheckStoredFile, 0, 0, WALK_NO_FOLDERS | WALK_CONTINUE_ON_ERROR,
+                                    reinterpret_cast<uintptr_t>(&walk)) != RESULT_SUCCESS)
+            walk.all = false;
+        if (walk.all)
+            sources.Add(m_addedSources[i]);
+        else
+            for (const TStrW& file : walk.stored)
+                sources.Add(file);
+    }
+    return sources.GetCount();
+}
+
+int CFileManCore::WriteCopy(const wchar_t* path)
+{
+    if (IsClosed() || IsOperationRunning())
+        return RESULT_WRONG_MODE;
+    const CPassword password = m_file->GetPassword();
+    if (password.GetPassword().IsEmpty())
+        return RESULT_PASSWORD_NOT_SPECIFIED;
+    CRunningOperation running(*this);
+    return m_file->Write(path, password, nullptr);
 }
 
 int CFileManCore::New()

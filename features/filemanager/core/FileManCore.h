@@ -90,6 +90,15 @@ public:
     [[nodiscard]] int SetContainerPassword(const CPassword& password);
     CPassword GetContainerPassword() const;
     int GetAddedSources(TArray<TStrW>& sources) const;
+    // The added sources whose copies the working folder still holds unchanged, which a save
+    // therefore stores: an added file whose copy has its bytes; an added folder whole when every
+    // file below it has such a copy, else those of its files that have one. A copy removed or
+    // changed in the container keeps its original off the list. Answers the number.
+    int GetStoredSources(TArray<TStrW>& sources) const;
+    // Writes the working folder into a new encrypted file at path with the container's password,
+    // without progress; the container's own file and the working copy stay as they are (the
+    // copy counts as saved afterwards). RESULT_PASSWORD_NOT_SPECIFIED without a password.
+    [[nodiscard]] int WriteCopy(const wchar_t* path);
 
     // A container path ("/Sub/a.txt") as a path in the working folder. Anything that would
     // leave the working folder ("..", another drive) is refused with 251.
@@ -113,6 +122,7 @@ protected:
     void StopMonitor() { (void)CFolderMon::Stop(); }   // a monitor that outlives 3000 ms is left alone
 
 private:
+    // A working folder still present holds decrypted files: it is shredded with the file object.
     void Reset(bool newFileObject);
     [[nodiscard]] int CopyItem(const wchar_t* source, const TStrW& targetFolder, int overwrite, bool contentsOnly);
     [[nodiscard]] int ShredItems(const TArray<TStrW>& items, bool stopAtError);

@@ -759,3 +759,124 @@ TEST_F(FileManCoreTest, ShortAndLongFormsOfTheWorkingFolderAreOneFolder)
     EXPECT_TRUE(IsFile(work + L"one.txt"));
     EXPECT_EQ(RESULT_SUCCESS, core.Close(0, 0));
 }
+
+// An owner may go without closing its container (its program was told to quit): the core that
+// goes with it takes the decrypted working folder along, shredded, for an opened container and
+// for a new one alike.
+TEST_F(FileManCoreTest, CoreThatGoesOpenLeavesNoWorkingFolder)
+{
+    const TStrW container = MadeContainer();
+    TStrW opened;
+    TStrW created;
+    {
+        CFileManCoreImpl core;
+        ASSERT_EQ(RESULT_SUCCESS, core.Open(container, TestPassword(L"secret")));
+        opened = core.GetWorkFolder();
+        ASSERT_TRUE(IsFile(opened + L"one.txt"));
+    }
+    {
+        CFileManCoreImpl core;
+        ASSERT_EQ(RESULT_SUCCESS, core.New());
+        TArray<TStrW> sources = Sources();
+        ASSERT_EQ(RESULT_SUCCESS, core.Add(sources, 0, 1));
+        created = core.GetWorkFolder();
+        ASSERT_TRUE(IsFile(created + L"Folder/two.txt"));
+    }
+    EXPECT_FALSE(IsDirectory(opened));
+    EXPECT_FALSE(IsDirectory(created));
+    EXPECT_EQ(0, Count(L"QALT_*"));
+    // the originals outside are none of the working copy's
+    EXPECT_TRUE(IsFile(m_data / L"src/one.txt"));
+    EXPECT_TRUE(IsFile(m_data / L"src/Folder/two.txt"));
+}
+
+// What a save stores of the added sources, and so what the shredding of the originals may take:
+// an added folder whole only while every file of it has an unchanged copy in the container,
+// else the files that have one; an added file only while its copy is unchanged.
+TEST_F(FileManCoreTest, StoredSourcesAreTheUnchangedCopies)
+{
+    const TStrW one = m_data / L"src/one.txt";
+    const TStrW folder = m_data / L"src/Folder";
+    const TStrW two = m_data / L"src/Folder/two.txt";
+    const TStrW three = m_data / L"src/Folder/three.txt";
+    struct Case {
+        const char* name;
+        std::function<void(CFileManCoreImpl&, const TStrW& work)> change;
+        std::vector<TStrW> stored;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](CFileManCoreImpl&, const TStrW&) {}, {one, folder}},
+        {"a file of the added folder removed",
+         [](CFileManCoreImpl& core, const TStrW& work) {
+             ASSERT_EQ(RESULT_SUCCESS, core.Remove(One(work + L"Folder/two.txt"), One(L"/Folder/two.txt")));
+         },
+         {one, three}},
+        {"the added file changed in the container",
+         [](CFileManCoreImpl&, const TStrW& work) {
+             ASSERT_TRUE(Files::WriteBytes(work + L"one.txt", {'c', 'h', 'a', 'n', 'g', 'e', 'd', ' ', 'i', 't'}));
+         },
+         {folder}},
+        {"a file of the added folder replaced by a folder",
+         [](CFileManCoreImpl&, const TStrW& work) {
+             ASSERT_TRUE(DeleteFileW(MakeBackslashPath(work + L"Folder/three.txt")));
+             ASSERT_TRUE(CreateDirectoryW(MakeBackslashPath(work + L"Folder/three.txt"), nullptr));
+         },
+         {one, two}},
+        {"the added file removed", [](CFileManCoreImpl& core, const TStrW& work) {
+             ASSERT_EQ(RESULT_SUCCESS, core.Remove(One(work + L"one.txt"), One(L"/one.txt")));
+         },
+         {folder}},
+    };
+    ASSERT_TRUE(m_data.WriteFile(L"src/Folder/three.txt", "third", 5));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CFileManCoreImpl core;
+        ASSERT_EQ(RESULT_SUCCESS, core.New());
+        TArray<TStrW> sources = Sources();
+        ASSERT_EQ(RESULT_SUCCESS, core.Add(sources, 0, 1));
+        c.change(core, core.GetWorkFolder());
+        TArray<TStrW> stored;
+        EXPECT_EQ(int(c.stored.size()), core.GetStoredSources(stored));
+        std::vector<TStrW> listed(stored.begin(), stored.end());
+        std::vector<TStrW> expected = c.stored;
+        const auto before = [](const TStrW& a, const TStrW& b) { return CompareNoCase(a, b) < 0; };
+        std::sort(listed.begin(), listed.end(), before);
+        std::sort(expected.begin(), expected.end(), before);
+        ASSERT_EQ(expected.size(), listed.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(0, CompareNoCase(MakeSlashPath(expected[i]), MakeSlashPath(listed[i])))
+                << static_cast<const wchar_t*>(listed[i]);
+        EXPECT_EQ(RESULT_SUCCESS, core.Close(0, 0));
+    }
+}
+
+// A copy of the working folder goes into a new file with the container's password; the
+// container's own file keeps what it had, and a copy without a password is refused.
+TEST_F(FileManCoreTest, WriteCopyLeavesTheContainerAlone)
+{
+    const TStrW container = MadeContainer();
+    CFileManCoreImpl core;
+    ASSERT_EQ(RESULT_SUCCESS, core.Open(container, TestPassword(L"secret")));
+    ASSERT_TRUE(Files::WriteBytes(core.GetWorkFolder() + L"new.txt", {'n', 'e', 'w'}));
+    const TStrW copy = m_data / L"copy.zub";
+    ASSERT_EQ(RESULT_SUCCESS, core.WriteCopy(copy));
+    EXPECT_EQ(container, core.GetContainerPath());
+    EXPECT_EQ(RESULT_SUCCESS, core.Close(0, 0));
+    const auto holds = [&](const TStrW& file, const wchar_t* item) {
+        CFileManCoreImpl reader;
+        if (reader.Open(file, TestPassword(L"secret")) != RESULT_SUCCESS)
+            return false;
+        const bool found = IsFile(reader.GetWorkFolder() + item);
+        (void)reader.Close(0, 0);
+        return found;
+    };
+    EXPECT_TRUE(holds(copy, L"new.txt"));
+    EXPECT_TRUE(holds(copy, L"Folder/two.txt"));
+    EXPECT_FALSE(holds(container, L"new.txt"));
+
+    CFileManCoreImpl untitled;
+    ASSERT_EQ(RESULT_SUCCESS, untitled.New());
+    EXPECT_EQ(RESULT_PASSWORD_NOT_SPECIFIED, untitled.WriteCopy(m_data / L"untitled.zub"));
+    EXPECT_FALSE(IsFile(m_data / L"untitled.zub"));
+    EXPECT_EQ(RESULT_SUCCESS, untitled.Close(0, 0));
+}

@@ -23,6 +23,9 @@ namespace FileManager {
 
 namespace {
 
+// lParam of WM_QUERYENDSESSION (Vista and later): the end cannot be held up.
+const LPARAM kEndSessionCritical = 0x40000000;
+
 // The commands that need an open container (or a running operation).
 const UINT kContainerCommands[] = {FM_CMD_FILE_CLOSE,       FM_CMD_ACTIONS_ADD, FM_CMD_ACTIONS_ADD_FOLDER,
                                    FM_CMD_VIEW_LARGE_ICONS, FM_CMD_VIEW_SMALL_ICONS, FM_CMD_VIEW_LIST,
@@ -681,6 +684,10 @@ LRESULT CFileManCtrl::OnClose(UINT, WPARAM, LPARAM, BOOL&)
 
 LRESULT CFileManCtrl::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled)
 {
+    // A window that goes with its container open (its program was told to quit) asks nothing
+    // any more; the changes go to a recovery file rather than with the working folder.
+    if (m_copy.IsOpenOrBusy())
+        (void)m_copy.CloseUnasked();   // a write that failed leaves the working copy open
     (void)m_copy.StopFolderMonitor();   // a thread that outlives the wait only posts to a window that is gone
     m_list.Destroy();
     if (m_dropTarget) {
@@ -692,6 +699,34 @@ LRESULT CFileManCtrl::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled)
         OleUninitialize();
     m_oleInitialised = false;
     handled = FALSE;
+    return 0;
+}
+
+LRESULT CFileManCtrl::OnQueryEndSession(UINT, WPARAM, LPARAM lParam, BOOL&)
+{
+    if (!m_copy.IsOpenOrBusy())
+        return TRUE;
+    // an operation or a command on the stack works on the container: the session waits for it
+    if (m_copy.IsOperationRunning() || m_commandDepth > 0)
+        return FALSE;
+    // an end that may not be held up leaves no time for a question: its WM_ENDSESSION closes
+    if (lParam & kEndSessionCritical)
+        return TRUE;
+    const int result = m_copy.CloseContainer(true);
+    if (result == RESULT_USER_CANCELED)
+        return FALSE;
+    m_copy.ReportError(FM_OP_CLOSE, result);
+    if (result != RESULT_SUCCESS)
+        return FALSE;   // the save failed: the changes are still only in the working folder
+    UpdateUI();
+    return TRUE;
+}
+
+LRESULT CFileManCtrl::OnEndSession(UINT, WPARAM wParam, LPARAM, BOOL&)
+{
+    // FALSE: the end was called off, the session and the window go on
+    if (wParam)
+        (void)m_copy.CloseUnasked();   // nobody is left to be told how it went
     return 0;
 }
 

@@ -110,6 +110,8 @@ public:
     ZULI_MESSAGE_HANDLER(WM_KEYDOWN, OnKeyDown)
     ZULI_MESSAGE_HANDLER(WM_CLOSE, OnClose)
     ZULI_MESSAGE_HANDLER(WM_DESTROY, OnDestroy)
+    ZULI_MESSAGE_HANDLER(WM_QUERYENDSESSION, OnQueryEndSession)
+    ZULI_MESSAGE_HANDLER(WM_ENDSESSION, OnEndSession)
     ZULI_MESSAGE_HANDLER(WM_FM_OPENPENDING, OnOpenPending)
     ZULI_MESSAGE_HANDLER(WM_FM_ITEMSDROPPED, OnItemsDropped)
     ZULI_MESSAGE_HANDLER(WM_FM_FOLDERCHANGED, OnFolderChangedMessage)
@@ -123,6 +125,12 @@ public:
     LRESULT OnKeyDown(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnClose(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnDestroy(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    // The session asks whether it may end: an open container is closed with the save question;
+    // TRUE when nothing is open any more, FALSE when the user cancelled or the save failed.
+    LRESULT OnQueryEndSession(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    // wParam TRUE: the session ends and the process with it, nobody answers a question any more:
+    // the container closes unasked, its changes written to a recovery file first.
+    LRESULT OnEndSession(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnOpenPending(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
     // lParam: the dropped paths (TArray<TStrW>*), valid during the call.
     LRESULT OnItemsDropped(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);

@@ -8,6 +8,9 @@
 #include "core/resources/StringTable.h"
 #include "features/filemanager/messages/OperationError.h"
 #include "features/filemanager/items/FileManItem.h"
+#include "features/filemanager/items/FileManNames.h"
+#include "core/files/KnownFolders.h"
+#include <shlobj.h>
 #include "product/ui/KeyDeviceService.h"
 #include "product/ui/PasswordService.h"
 #include "features/filemanager/items/FileFilters.h"
@@ -668,12 +671,77 @@ int CFileManWin::CloseContainer(bool ask, bool* saved)
         if (CheckTarget(1, GetContainerPath(), content, true, true) != RESULT_SUCCESS)
             return RESULT_EXPECTED_ERROR;   // shown by the check
     }
+    // only what the save stores is offered for shredding: not an original whose copy was
+    // removed or changed in the container meanwhile
     TArray<TStrW> originals;
-    (void)GetAddedSources(originals);
+    if (save)
+        (void)GetStoredSources(originals);
+    const TStrW written = GetContainerPath();
+    const CPassword password = GetContainerPassword();
     // a failed save keeps the container open, its working folder the only copy of the changes
     const int result = Close(save ? 1 : 0, 1);
-    if (result == RESULT_SUCCESS && save && originals.GetCount() > 0 && AskShredOriginals() == RESULT_SUCCESS)
+    if (result != RESULT_SUCCESS || !save || originals.GetCount() == 0)
+        return result;
+    // the originals are offered only once the new file reads back with the password: a file
+    // written wrong would otherwise leave nothing of them
+    const int readBack = TryOpen(written, password);
+    if (readBack != RESULT_SUCCESS) {
+        ReportError(FM_OP_SAVE, readBack);
+        return result;
+    }
+    if (AskShredOriginals() == RESULT_SUCCESS)
         (void)RunWizard(kShredCommand, originals);   // the shredder reports its own failures
+    return result;
+}
+
+int CFileManWin::CloseUnasked(TStrW* recovery)
+{
+    if (recovery)
+        recovery->Empty();
+    if (!IsOpenOrBusy())
+        return RESULT_SUCCESS;
+    // the operation on the stack still reads the file object: nothing can be closed under it
+    if (IsOperationRunning())
+        return RESULT_WRONG_MODE;
+    // An untitled container has no password to encrypt with; its content came from files that
+    // are still outside (originals are offered for shredding only after a save).
+    if (IsModified() && WorkFolderHasFiles() && !GetContainerPassword().GetPassword().IsEmpty()) {
+        TStrW written;
+        const int result = WriteRecoveryCopy(written);
+        // the working folder stays the only copy of the changes
+        if (result != RESULT_SUCCESS)
+            return result;
+        if (recovery)
+            *recovery = written;
+    }
+    return Close(0, 0);
+}
+
+int CFileManWin::WriteRecoveryCopy(TStrW& written)
+{
+    written.Empty();
+    // beside the container, else among the user's documents (a container on a medium that
+    // cannot be written any more)
+    TArray<TStrW> folders;
+    if (HasContainerPath())
+        folders.Add(GetParentFolderPath(MakeSlashPath(GetContainerPath())));
+    folders.Add(MakeSlashDirectoryPath(MakeSlashPath(GetShellFolderDir(CSIDL_PERSONAL))));
+    const TStrW base = HasContainerPath() ? GetBaseName(MakeSlashPath(GetContainerPath()))
+                                          : LoadStringTableText(L"IDS_GEN_UNTITLED_FILE");
+    TArray<TStrW> names;
+    names.Add(base);
+    const TStrW name = FormatText(static_cast<const wchar_t*>(LoadStringTableText(L"IDS_GEN_RECOVERED_FILE_X")), names);
+    int result = RESULT_FILE_NOTSPECIFIED;
+    for (const TStrW& folder : folders) {
+        if (folder.IsEmpty() || !IsDirectory(MakeSlashDirectoryPath(folder)))
+            continue;
+        const TStrW path = MakeUniquePath(MakeSlashDirectoryPath(folder) + name + L".zub", false);
+        result = WriteCopy(path);
+        if (result == RESULT_SUCCESS) {
+            written = path;
+            return result;
+        }
+    }
     return result;
 }
 

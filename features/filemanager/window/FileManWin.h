@@ -68,6 +68,14 @@ public:
     // cancelled; the close's or save's failure (the container stays open); 0 when nothing is
     // open any more. saved receives whether the changes were to be saved.
     int CloseContainer(bool ask, bool* saved = nullptr);
+    // Closes an open container without a question, where none can be answered any more (the
+    // session ends, the window goes): changes are first written to a new encrypted file
+    // beside the container (or among the user's documents), named as "IDS_GEN_RECOVERED_FILE_X"
+    // says and made unique; recovery receives its path (empty when nothing was written). When
+    // that write fails the container stays open, its working folder the only copy of the
+    // changes, and the write's failure is the result. An untitled container without a
+    // password is closed without a write.
+    int CloseUnasked(TStrW* recovery = nullptr);
     // Closes what is open (asking), then opens path, or a file the user chooses, after the
     // password prompt. A failed or cancelled open leaves nothing open and no file name.
     int OpenContainer(const wchar_t* path);
@@ -131,6 +139,7 @@ public:
 
 private:
     void PostPendingOpen();
+    [[nodiscard]] int WriteRecoveryCopy(TStrW& written);
     // The container's file name as the _X texts take it.
     TStrW FormatForContainer(const wchar_t* key) const;
     // The folder browser started in the recent folder, which then holds the chosen one.

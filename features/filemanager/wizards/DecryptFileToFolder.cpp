@@ -4,6 +4,7 @@
 #include "core/files/DirectoryWalk.h"
 #include "core/files/FileQuery.h"
 #include "core/files/Path.h"
+#include "crypto/fileops/Shredder.h"
 #include "features/filemanager/core/FileManCore.h"
 #include "features/filemanager/items/FileManItem.h"
 #include "features/filemanager/items/FileManNames.h"
@@ -75,9 +76,10 @@ int DecryptFileToFolder(const wchar_t* path, const CPassword& password, const wc
     ListTopItems(core.GetWorkFolder(), items);
     result = items.GetCount() ? core.Extract(&items, target, 0) : RESULT_SUCCESS;
     (void)core.Close(0, 0);   // nothing to save: the copy only read
-    // only a folder this call made goes; one that was there holds the user's files too
+    // only a folder this call made goes; one that was there holds the user's files too. What
+    // it took of the content is plain text: it is shredded, never merely deleted.
     if (result != RESULT_SUCCESS && !existed)
-        (void)DeleteDirectoryTree(target);
+        (void)ShredFolderTree(nullptr, target, 0, 0);   // the extraction's failure is the one to report
     return result;
 }
 

@@ -165,7 +165,7 @@ int RunFileManWizard(CFileManWin& window, uint32_t command, const TArray<TStrW>&
         data->extractOptions = 0;
         data->targetFolder = GetDecryptTargetFolder(ItemOf(data->path), true);
     } else if (command == FMWIZ_NEW_CONTAINER) {
-        (void)window.GetAddedSources(data->shredList);
+        (void)window.GetStoredSources(data->shredList);   // not what was removed or changed since
     }
     // the files of the command are what shredding offers; the window's own list stays for a
     // new container that was filled in the window
