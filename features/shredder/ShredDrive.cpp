@@ -43,14 +43,22 @@ uint64_t RoundToSectors(uint64_t size)
     return (size + unit - 1) / unit * unit;
 }
 
-bool SetFileEnd(HANDLE handle, uint64_t size)
+// 0, or the system error that refused the new end.
+DWORD SetFileEnd(HANDLE handle, uint64_t size)
 {
     LARGE_INTEGER at;
     at.QuadPart = LONGLONG(size);
     const bool ok = SetFilePointerEx(handle, at, nullptr, FILE_BEGIN) && kwz_System().SetEndOfFile(handle);
+    const DWORD error = ok ? 0 : GetLastError();
     at.QuadPart = 0;
     (void)SetFilePointerEx(handle, at, nullptr, FILE_BEGIN); // the writers seek for themselves
-    return ok;
+    return ok ? 0 : error ? error : DWORD(ERROR_WRITE_FAULT);
+}
+
+// A full volume is how the filling ends; any other refusal is the step's failure.
+bool IsVolumeFullError(DWORD error)
+{
+    return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL;
 }
 
 } // namespace
@@ -185,21 +193,31 @@ int FillFolder(bool write)
             }
         }
         bool done = false;
+        DWORD error = 0;
         if (write) {
             state.target = file;
+            state.writeError = 0;
             done = !state.byteCount || !state.scheme.writer();
             state.target = INVALID_HANDLE_VALUE;
+            if (done && state.byteCount && !state.abort)
+                error = state.writeError ? state.writeError : DWORD(ERROR_WRITE_FAULT);
         } else {
             // a file the volume cannot hold any more: it is full
-            done = !SetFileEnd(file, state.byteCount);
+            error = SetFileEnd(file, state.byteCount);
+            done = error != 0;
             if (!done)
                 state.written += state.byteCount;
             done = done || !known;
         }
         kwz_SetOldFileTimes(file);
         CloseHandle(file);
-        // A failed write is the normal end: the volume is full. After the last file nothing is
-        // left to claim, so a writer that did not fail ends the loop as well.
+        // A full volume is the normal end. A write that failed for another reason (a bad
+        // sector, a medium that went read-only, a lost network drive) leaves free space
+        // unwritten, and the run must say so.
+        if (error && !IsVolumeFullError(error))
+            return kwz_MapSystemError(error, RESULT_FILE_WRITE_ERROR);
+        // After the last file nothing is left to claim, so a writer that did not fail ends the
+        // loop as well.
         if (done || last)
             return RESULT_SUCCESS;
     }

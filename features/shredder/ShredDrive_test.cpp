@@ -169,6 +169,33 @@ TEST(ShredFreeSpace, LinksInTheFillerFolderAreNotFollowed)
     EXPECT_EQ(FileBytes(folder / L"~KWZFS/other/precious.txt"), "precious");
 }
 
+// Only a full volume ends the filling as it should; any other failed write leaves free space
+// unwritten and is the run's result. The filler folder goes in every case.
+TEST(ShredFreeSpace, OtherWriteFailuresAreTheResult)
+{
+    struct Row {
+        const char* name;
+        DWORD error;
+        int result;
+    } rows[] = {
+        {"disk full", ERROR_DISK_FULL, RESULT_SUCCESS},
+        {"handle disk full", ERROR_HANDLE_DISK_FULL, RESULT_SUCCESS},
+        {"write protected", ERROR_WRITE_PROTECT, RESULT_DEVICE_READONLY},
+        {"access denied", ERROR_ACCESS_DENIED, RESULT_FILE_ACCESSDENIED},
+        {"device error", ERROR_IO_DEVICE, RESULT_FILE_WRITE_ERROR},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CTestFolder folder;
+        CFakeShredSystem fake;
+        PlayDrive(fake, folder, 216 * kMiB);
+        fake.failWritesWith = row.error;
+        EXPECT_EQ(kwz_Run(L"X:", KWZ_MODE_ZEROS, nullptr, KWZ_OPTION_FREESPACE), row.result);
+        EXPECT_FALSE(IsDirectory(folder / L"~KWZFS/"));
+        EXPECT_EQ(fake.UsedBytes(), 0u);
+    }
+}
+
 // The low-disk warnings are off while the run writes and as before afterwards: a value that was
 // not there is not left behind as 0.
 TEST(ShredFreeSpace, LowDiskWarningsOffWhileWriting)

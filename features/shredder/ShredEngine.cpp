@@ -19,6 +19,8 @@ namespace Velmorak {
 namespace {
 
 KWZ_STATE g_state;
+// The option word an administrator's policy sets for runs that take the module's options.
+uint32_t g_policyOptions = 0;
 
 void GetVolumeInfo(wchar_t letter)
 {
@@ -123,12 +125,14 @@ int kwz_MapSystemError(DWORD error, int unlisted)
 
 uint32_t kwz_ReadOptions()
 {
-    wchar_t text[100];
-    const DWORD length = GetEnvironmentVariableW(L"KWZ_OPTIONS", text, 100);
-    if (!length || length >= 100)
-        return KWZ_OPTIONS_DEFAULT;
-    const uint32_t options = uint32_t(wcstol(text, nullptr, 10));
-    return options ? options : KWZ_OPTIONS_DEFAULT;
+    // Not from the environment: whoever starts the program could switch off the overwriting
+    // of streams and of cluster slack for every run without anybody noticing.
+    return g_policyOptions ? g_policyOptions : KWZ_OPTIONS_DEFAULT;
+}
+
+void kwz_SetPolicyOptions(uint32_t options)
+{
+    g_policyOptions = options;
 }
 
 int kwz_GetLastEngineResult()
@@ -211,6 +215,7 @@ int kwz_Run(const wchar_t* path, uint8_t mode, ICBFX* sink, uint32_t options)
         return result; // a run in progress stays undisturbed
     g_state.sink = sink;
     g_state.writeError = 0;
+    g_state.undeleted.Empty();
     const int result = kwz_Dispatch(path, mode);
     kwz_Free();
     return result;
@@ -227,10 +232,20 @@ int kwz_ShredPath(const wchar_t* path, uint8_t mode, ICBFX* sink)
     g_state.lastEngineResult = engine;
     if (engine == RESULT_SUCCESS || engine == RESULT_USER_CANCELED)
         return engine;
+    // Overwritten, emptied and renamed, but the deletion failed: the original name is gone, so
+    // looking for it would call the run a success while the file stays under a random name.
+    if (!g_state.undeleted.IsEmpty()) {
+        g_state.undeleted.Empty();
+        return engine;
+    }
+    const TStrW system = kwz_SystemPath(MakeBackslashPath(path));
+    const DWORD attributes = GetFileAttributesW(system);
+    // a folder is not the file eraser's to delete; nothing was touched
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return RESULT_PARAMETER_INVALID;
     // Nothing (or not everything) was overwritten. The file goes anyway, and the result says
     // that its data may still be on the disk.
-    const TStrW system = kwz_SystemPath(MakeBackslashPath(path));
-    if (GetFileAttributesW(system) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILE_NOT_FOUND)
+    if (attributes == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILE_NOT_FOUND)
         return RESULT_SUCCESS; // nothing to delete, nothing left behind
     if (DeleteFileObject(system) != RESULT_SUCCESS)
         return RESULT_FILE_DELETE_ERROR;

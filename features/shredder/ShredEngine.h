@@ -10,22 +10,27 @@ namespace Velmorak {
 
 class ICBFX;
 
-// Shreds one file (path in '/' form; mode 0 to 3, low 8 bits; options from KWZ_OPTIONS). When
+// Shreds one file (path in '/' form; mode 0 to 3, low 8 bits; the module's options). When
 // the engine cannot overwrite it (mode out of range, a network path, a write error, a file
 // with several hard links), the file is still deleted, and the result says so:
 // RESULT_FILE_DELETED_NOT_OVERWRITTEN; RESULT_FILE_DELETE_ERROR when it stays. 0 also when there
-// is no such file. A run already active in this module: RESULT_OBJECT_ALREADY_ACTIVE, nothing
-// touched.
+// is no such file. A file overwritten and renamed whose deletion then fails answers
+// RESULT_FILE_ACCESSDENIED (it stays, emptied, under a random name). A folder answers
+// RESULT_PARAMETER_INVALID and is left alone. A symbolic link is deleted as a link; what it
+// points to is not touched. A run already active in this module: RESULT_OBJECT_ALREADY_ACTIVE,
+// nothing touched.
 [[nodiscard]] int kwz_ShredPath(const wchar_t* path, uint8_t mode, ICBFX* sink);
 // Shreds every file below a folder ('/' form) and removes the emptied folders; keepRoot 1 keeps
 // the folder itself. A junction or folder link is removed as a link; what it points to stays.
 // The walk goes on after a file that fails and ends with that failure; 40 stops it.
 [[nodiscard]] int kwz_ShredFolder(const wchar_t* path, uint8_t mode, ICBFX* sink, int keepRoot);
-// One run on a file path or a bare drive ("X:"), in '\' form; options 0: from KWZ_OPTIONS.
+// One run on a file path or a bare drive ("X:"), in '\' form; options 0: the module's options.
 [[nodiscard]] int kwz_Run(const wchar_t* path, uint8_t mode, ICBFX* sink, uint32_t options);
 
-// The option word of KWZ_OPTIONS (a decimal number), else the default.
+// The module's options: the word a policy set, else the default. The environment is not read.
 uint32_t kwz_ReadOptions();
+// The option word an administrator's policy ("KWZ_OPTIONS") sets for the module; 0: none.
+void kwz_SetPolicyOptions(uint32_t options);
 // The engine's own result behind the last kwz_ShredPath, for the log.
 int kwz_GetLastEngineResult();
 

@@ -375,21 +375,58 @@ TEST(ShredEngine, CancelEndsTheRun)
     EXPECT_FALSE(IsFile(path));
 }
 
-TEST(ShredEngine, OptionsFromTheEnvironment)
+// The options of a run that takes the module's come from an administrator's policy alone: a
+// KWZ_OPTIONS in the environment, which whoever starts the program controls, no longer switches
+// off the overwriting of the named streams.
+TEST(ShredEngine, OptionsOnlyFromThePolicy)
 {
-    struct Row {
-        const wchar_t* value;
-        uint32_t options;
-    } rows[] = {
-        {L"256", 0x100},
-        {L"  8", 0x8},
-        {L"abc", KWZ_OPTIONS_DEFAULT},
-        {L"0", KWZ_OPTIONS_DEFAULT},
-        {nullptr, KWZ_OPTIONS_DEFAULT},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.value ? row.value : L"(unset)");
-        CEnvironment environment(L"KWZ_OPTIONS", row.value);
-        EXPECT_EQ(kwz_ReadOptions(), row.options);
+    CEnvironment environment(L"KWZ_OPTIONS", L"4");
+    EXPECT_EQ(kwz_ReadOptions(), KWZ_OPTIONS_DEFAULT);
+    kwz_SetPolicyOptions(0x100);
+    EXPECT_EQ(kwz_ReadOptions(), 0x100u);
+    kwz_SetPolicyOptions(0);
+    EXPECT_EQ(kwz_ReadOptions(), KWZ_OPTIONS_DEFAULT);
+
+    CTestFolder folder;
+    const TStrW path = folder / L"doc.txt";
+    ASSERT_TRUE(Put(path, std::string(700, 'm')));
+    ASSERT_TRUE(Put(folder / L"note.side", std::string(10, 'n')));
+    CFakeShredSystem fake;
+    fake.SetStreams({{L"::$DATA", 700}, {L":note:$DATA", 10}});
+    fake.redirects = {{L":note:$DATA", std::wstring(MakeBackslashPath(folder / L"note.side"))}};
+    EXPECT_EQ(kwz_ShredPath(path, KWZ_MODE_ZEROS, nullptr), RESULT_SUCCESS);
+    const std::wstring main(MakeBackslashPath(path));
+    EXPECT_EQ(fake.writeOpens, (std::vector<std::wstring>{main, main + L":note:$DATA"}));
+    EXPECT_EQ(FileBytes(folder / L"note.side"), "");
+}
+
+// A folder is not the file eraser's: it answers the parameter error and deletes nothing, where
+// it used to call the folder deleted without overwriting.
+TEST(ShredEngine, FolderGivenToTheFileEraserIsRefused)
+{
+    CTestFolder folder;
+    ASSERT_TRUE(folder.MakeFolder(L"sub"));
+    ASSERT_TRUE(Put(folder / L"sub/inner.txt", "inner"));
+    for (const wchar_t* path : {L"sub", L"sub/"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(kwz_ShredPath(folder / path, KWZ_MODE_RANDOM, nullptr), RESULT_PARAMETER_INVALID);
+        EXPECT_EQ(FileBytes(folder / L"sub/inner.txt"), "inner");
     }
+}
+
+// Overwritten, emptied and renamed, a file whose deletion then fails stays under its last random
+// name: the run says so rather than looking for the original name and finding it gone.
+TEST(ShredEngine, FailedDeletionIsTheResult)
+{
+    CTestFolder folder;
+    const TStrW path = folder / L"data.txt";
+    ASSERT_TRUE(Put(path, "secret"));
+    CFakeShredSystem fake;
+    fake.failDeletesWith = ERROR_ACCESS_DENIED;
+    EXPECT_EQ(kwz_ShredPath(path, KWZ_MODE_RANDOM, nullptr), RESULT_FILE_ACCESSDENIED);
+    EXPECT_FALSE(IsFile(path));
+    ASSERT_EQ(fake.renames.size(), 3u);
+    const std::wstring left = fake.renames.back().second;
+    EXPECT_EQ(FileBytes(MakeSlashPath(left.c_str())), "") << "what stays holds nothing";
+    EXPECT_EQ(EntryCount(folder.Path()), 1);
 }

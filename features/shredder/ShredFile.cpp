@@ -53,8 +53,12 @@ private:
     HANDLE m_handle;
 };
 
+// A link that took the file's place after its attributes were read is opened itself, not
+// followed: writes through it would overwrite what it points to. Windows 9x knows no links.
 HANDLE Open(const wchar_t* path, DWORD access, DWORD share, DWORD flags)
 {
+    if (kwz_GetState().platformNT)
+        flags |= FILE_FLAG_OPEN_REPARSE_POINT;
     return kwz_System().CreateFileW(kwz_SystemPath(path), access, share, nullptr, OPEN_EXISTING, flags, nullptr);
 }
 
@@ -301,6 +305,13 @@ int kwz_ShredFile()
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
         return RESULT_PARAMETER_INVALID;
+    // A symbolic link holds no data of its own; what it points to is somebody else's file.
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        if (kwz_System().DeleteFileW(kwz_SystemPath(path)))
+            return RESULT_SUCCESS;
+        kwz_GetState().undeleted = path; // the plain deletion would fail the same way
+        return kwz_MapSystemError(GetLastError(), RESULT_FILE_ACCESSDENIED);
+    }
     // read-only, hidden and system stay off from here on, also when the shredding fails later
     (void)SetFileAttributesW(kwz_SystemPath(path), FILE_ATTRIBUTE_NORMAL); // a refusal shows at the open
     if (state.platformNT && (attributes & kAttributesOnlyThroughClusters)) {
@@ -365,7 +376,10 @@ int kwz_DeleteShredded(const TStrW& path)
     TStrW last = path;
     if (kwz_GetState().platformNT)
         (void)kwz_RenameRandomly(path, last); // a name that could not change is deleted as it is
-    return DeleteFileW(kwz_SystemPath(last)) ? RESULT_SUCCESS : RESULT_FILE_ACCESSDENIED;
+    if (kwz_System().DeleteFileW(kwz_SystemPath(last)))
+        return RESULT_SUCCESS;
+    kwz_GetState().undeleted = last;
+    return RESULT_FILE_ACCESSDENIED;
 }
 
 } // namespace Velmorak

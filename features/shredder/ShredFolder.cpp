@@ -10,6 +10,8 @@
 #include "core/files/FileQuery.h"
 #include "core/files/Path.h"
 #include "crypto/base/ProgressScope.h"
+#include <cwchar>
+#include <utility>
 
 namespace Velmorak {
 
@@ -24,13 +26,85 @@ struct CFolderRun {
     uint64_t done;
 };
 
-int CountEntry(const wchar_t* root, const wchar_t* relative, const wchar_t* name, int isFolder, uintptr_t sink,
-               uintptr_t, uintptr_t user)
+// One entry of a walk: its path ('/' form, a folder with its final '/') and whether it is a
+// folder. RESULT_USER_CANCELED ends the walk; any other failure is kept and the walk goes on.
+using WalkVisit = int (*)(const TStrW& path, bool folder, void* user);
+
+class CFindHandle {
+public:
+    explicit CFindHandle(HANDLE handle) : m_handle(handle) {}
+    ~CFindHandle()
+    {
+        if (IsOpen())
+            FindClose(m_handle);
+    }
+    CFindHandle(const CFindHandle&) = delete;
+    CFindHandle& operator=(const CFindHandle&) = delete;
+    bool IsOpen() const { return m_handle != INVALID_HANDLE_VALUE; }
+    HANDLE Get() const { return m_handle; }
+
+private:
+    HANDLE m_handle;
+};
+
+// A junction, a folder link or a file's symbolic link, as the engine's system table sees it.
+bool IsLink(const TStrW& path)
 {
-    if (isFolder)
+    const DWORD attributes =
+        kwz_System().GetFileAttributesW(kwz_SystemPath(MakeBackslashPath(RemoveTrailingSlash(path))));
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// The link itself goes; the folder it points to and everything in it stay.
+int RemoveFolderLink(const TStrW& folder)
+{
+    return kwz_System().RemoveDirectoryW(kwz_SystemPath(MakeBackslashPath(RemoveTrailingSlash(folder))))
+               ? RESULT_SUCCESS
+               : RESULT_DIRECTORY_DELETE_ERROR;
+}
+
+// Every file below the folder ('/' form, final '/') and, with folders set, every folder after
+// its content, listed through the engine's system table. A link to a folder is reported but
+// never entered: what it points to lies outside the tree and may even hold the tree itself.
+// The first failure met, RESULT_USER_CANCELED at once, or RESULT_DIRECTORY_NOTFOUND when the
+// folder cannot be listed.
+int WalkFolder(const TStrW& folder, bool folders, WalkVisit visit, void* user)
+{
+    const KWZ_SYSTEM& system = kwz_System();
+    WIN32_FIND_DATAW entry;
+    CFindHandle find(system.FindFirstFileW(kwz_SystemPath(MakeBackslashPath(folder + L"*")), &entry));
+    if (!find.IsOpen())
+        return RESULT_DIRECTORY_NOTFOUND;
+    int remembered = RESULT_SUCCESS;
+    do {
+        if (!wcscmp(entry.cFileName, L".") || !wcscmp(entry.cFileName, L".."))
+            continue;
+        int result = RESULT_SUCCESS;
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            const TStrW child = folder + entry.cFileName + L"/";
+            if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                result = WalkFolder(child, folders, visit, user);
+            // a folder whose content failed cannot be removed; it is not reported
+            if (folders && result == RESULT_SUCCESS)
+                result = visit(child, true, user);
+        } else {
+            result = visit(folder + entry.cFileName, false, user);
+        }
+        if (result == RESULT_USER_CANCELED)
+            return result;
+        if (remembered == RESULT_SUCCESS)
+            remembered = result;
+    } while (system.FindNextFileW(find.Get(), &entry));
+    return remembered;
+}
+
+int CountEntry(const TStrW& path, bool folder, void* user)
+{
+    if (folder)
         return RESULT_SUCCESS;
-    *reinterpret_cast<uint64_t*>(user) += kwz_GetClusterRoundedSize(TStrW(root) + relative + name);
-    (void)NotifyCBFX(reinterpret_cast<ICBFX*>(sink), CBFX_POSITION, 0.0); // a sign of life; counting is not cancelled
+    auto& count = *static_cast<std::pair<uint64_t, ICBFX*>*>(user);
+    count.first += kwz_GetClusterRoundedSize(path);
+    (void)NotifyCBFX(count.second, CBFX_POSITION, 0.0); // a sign of life; counting is not cancelled
     return RESULT_SUCCESS;
 }
 
@@ -39,15 +113,11 @@ double Percent(uint64_t part, uint64_t whole)
     return whole ? double(part) * 100.0 / double(whole) : 0.0;
 }
 
-int ShredFolderEntry(const wchar_t* root, const wchar_t* relative, const wchar_t* name, int isFolder, uintptr_t,
-                     uintptr_t, uintptr_t user)
+int ShredFolderEntry(const TStrW& full, bool folder, void* user)
 {
-    CFolderRun& run = *reinterpret_cast<CFolderRun*>(user);
-    const TStrW full = TStrW(root) + relative + name;
-    if (isFolder == 1)
+    CFolderRun& run = *static_cast<CFolderRun*>(user);
+    if (folder)
         return kwz_RemoveShreddedFolder(full);
-    if (isFolder != 0)
-        return RESULT_NOT_SUPPORTED;
     const uint64_t size = kwz_GetClusterRoundedSize(full);
     if (const int answer = NotifyCBFX(run.sink, CBFX_POSITION, Percent(run.done, run.total + 100)))
         return answer;
@@ -78,12 +148,10 @@ uint64_t kwz_GetClusterRoundedSize(const wchar_t* path)
 uint64_t kwz_CountFolderBytes(const wchar_t* path, ICBFX* sink)
 {
     ProgressScope range(sink);
-    uint64_t total = 0;
-    if (EnumerateFilesRecursive(path, L"", CountEntry, reinterpret_cast<uintptr_t>(sink), 0,
-                                WALK_NO_FOLDERS | WALK_SPECIAL_FOLDERS | WALK_CONTINUE_ON_ERROR,
-                                reinterpret_cast<uintptr_t>(&total)) == RESULT_SUCCESS)
+    std::pair<uint64_t, ICBFX*> count(0, sink);
+    if (WalkFolder(MakeSlashDirectoryPath(path), false, CountEntry, &count) == RESULT_SUCCESS)
         (void)range.SetPosition(100.0); // progress only
-    return total;
+    return count.first;
 }
 
 int kwz_ShredFolder(const wchar_t* path, uint8_t mode, ICBFX* sink, int keepRoot)
@@ -92,6 +160,10 @@ int kwz_ShredFolder(const wchar_t* path, uint8_t mode, ICBFX* sink, int keepRoot
     const TStrW folder = MakeSlashDirectoryPath(path);
     if (folder.IsEmpty() || !IsDirectory(folder))
         return RESULT_DIRECTORY_NOTFOUND;
+    // A link given as the folder shows the files of the folder it points to, which are not the
+    // caller's to shred: only the link goes.
+    if (IsLink(folder))
+        return keepRoot == 1 ? RESULT_SUCCESS : RemoveFolderLink(folder);
     CFolderRun run = {mode, sink, 0, 0};
     {
         ProgressStep step(sink, 10.0);
@@ -104,9 +176,7 @@ int kwz_ShredFolder(const wchar_t* path, uint8_t mode, ICBFX* sink, int keepRoot
         ProgressScope files(sink);
         // every file and folder below, each folder after its content; a file that fails does
         // not keep the others in clear
-        result = EnumerateFilesRecursive(folder, L"", ShredFolderEntry, 0, 0,
-                                         WALK_FOLDERS_AFTER_CONTENT | WALK_SPECIAL_FOLDERS | WALK_CONTINUE_ON_ERROR,
-                                         reinterpret_cast<uintptr_t>(&run));
+        result = WalkFolder(folder, true, ShredFolderEntry, &run);
     }
     if (result)
         return result;
@@ -119,10 +189,8 @@ int kwz_RemoveShreddedFolder(const wchar_t* path)
     const TStrW folder = MakeSlashDirectoryPath(path);
     // A link is removed as a link. Renamed and walked like a folder, it would hand the walk
     // the files of the folder it points to.
-    if (IsFolderLink(folder))
-        return RemoveDirectoryW(kwz_SystemPath(MakeBackslashPath(RemoveTrailingSlash(folder))))
-                   ? RESULT_SUCCESS
-                   : RESULT_DIRECTORY_DELETE_ERROR;
+    if (IsLink(folder))
+        return RemoveFolderLink(folder);
     if (!IsDirectory(folder) || SetFolderObjectInfo(folder, nullptr) != RESULT_SUCCESS)
         return RESULT_DIRECTORY_INVALID;
     const TStrW parent = GetParentFolder(folder);

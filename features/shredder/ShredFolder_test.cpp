@@ -7,6 +7,7 @@
 #include "core/files/Path.h"
 #include "core/testing/TestFolder.h"
 #include "core/testing/TestLinks.h"
+#include "features/shredder/testing/FakeShredSystem.h"
 #include "crypto/base/Progress.h"
 #include "FileContents.h"
 #include <gtest/gtest.h>
@@ -111,16 +112,53 @@ TEST(ShredFolder, CancelLeavesLaterFilesAlone)
     EXPECT_TRUE(IsDirectory(folder / L"tree/"));
 }
 
-// A junction inside the tree is removed as a link; the folder it points to keeps its files.
-TEST(ShredFolder, JunctionsAreRemovedNotFollowed)
+// A link is removed as a link wherever it is met: given as the folder, given to the file eraser,
+// or inside the tree. The folder or file it points to keeps its content. The engine sees the
+// links through its system table, which plays them as the system resolves them (Wine 8 makes
+// no junctions); where the file system holds real junctions, one of those is shredded as well.
+TEST(ShredFolder, LinksAreRemovedNotFollowed)
 {
+    struct Row {
+        const char* name;
+        const wchar_t* link;  // below the scratch folder
+        bool fileLink;
+        const wchar_t* shred; // the path given to the engine
+        bool file;            // kwz_ShredPath rather than kwz_ShredFolder
+        int keepRoot;
+        bool linkStays;
+    } rows[] = {
+        {"folder link as the folder", L"link", false, L"link/", false, 0, false},
+        {"folder link as the kept folder", L"link", false, L"link/", false, 1, true},
+        {"folder link in the tree", L"tree/sub/link", false, L"tree/", false, 0, false},
+        {"file link in the tree", L"tree/sub/note.lnk", true, L"tree/", false, 0, false},
+        {"file link to the file eraser", L"note.lnk", true, L"note.lnk", true, 0, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CTestFolder folder;
+        MakeTree(folder);
+        ASSERT_TRUE(folder.MakeFolder(L"outside"));
+        ASSERT_TRUE(folder.WriteFile(L"outside/precious.txt", "precious", 8));
+        // the link's stand-in: an empty folder, or a file the link itself is
+        ASSERT_TRUE(row.fileLink ? folder.WriteFile(row.link, "", 0) : folder.MakeFolder(row.link));
+        CFakeShredSystem fake;
+        const TStrW target = row.fileLink ? folder / L"outside/precious.txt" : folder / L"outside";
+        fake.links.emplace_back(std::wstring(MakeBackslashPath(folder / row.link)), std::wstring(MakeBackslashPath(target)));
+        const TStrW path = folder / row.shred;
+        EXPECT_EQ(row.file ? kwz_ShredPath(path, KWZ_MODE_RANDOM, nullptr)
+                           : kwz_ShredFolder(path, KWZ_MODE_RANDOM, nullptr, row.keepRoot),
+                  RESULT_SUCCESS);
+        EXPECT_EQ(FileBytes(folder / L"outside/precious.txt"), "precious");
+        const TStrW link = folder / row.link;
+        EXPECT_EQ(row.fileLink ? IsFile(link) : IsDirectory(link + L"/"), row.linkStays);
+    }
     CTestFolder folder;
     MakeTree(folder);
     ASSERT_TRUE(folder.MakeFolder(L"outside"));
     ASSERT_TRUE(folder.WriteFile(L"outside/precious.txt", "precious", 8));
-    if (!MakeTestJunction(MakeBackslashPath(folder / L"tree/sub/link"), MakeBackslashPath(folder / L"outside")))
-        GTEST_SKIP() << "this file system holds no junctions";
-    EXPECT_EQ(kwz_ShredFolder(folder / L"tree/", KWZ_MODE_RANDOM, nullptr, 0), RESULT_SUCCESS);
-    EXPECT_FALSE(IsDirectory(folder / L"tree/"));
-    EXPECT_EQ(FileBytes(folder / L"outside/precious.txt"), "precious");
+    if (MakeTestJunction(MakeBackslashPath(folder / L"tree/sub/link"), MakeBackslashPath(folder / L"outside"))) {
+        EXPECT_EQ(kwz_ShredFolder(folder / L"tree/", KWZ_MODE_RANDOM, nullptr, 0), RESULT_SUCCESS);
+        EXPECT_FALSE(IsDirectory(folder / L"tree/"));
+        EXPECT_EQ(FileBytes(folder / L"outside/precious.txt"), "precious");
+    }
 }

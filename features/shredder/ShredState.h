@@ -98,6 +98,8 @@ struct KWZ_STATE {
     // the engine's own code behind the last kwz_ShredPath, kept for the log when the file was
     // then deleted without overwriting
     int lastEngineResult;
+    // the name a shredded file kept when its deletion failed, empty otherwise
+    TStrW undeleted;
 
     KWZ_STATE();
 };

@@ -7,6 +7,13 @@ namespace Velmorak {
 
 namespace {
 
+// Called through the module's import at every call, so that a patch of the import (a test
+// watching the deletion, a hook of the process) sees the engine's deletions as it sees others.
+BOOL WINAPI DeleteThroughImport(LPCWSTR path)
+{
+    return ::DeleteFileW(path);
+}
+
 const KWZ_SYSTEM g_defaults = kwz_SystemDefaults();
 const KWZ_SYSTEM* g_table = nullptr;
 
@@ -24,7 +31,7 @@ KWZ_SYSTEM kwz_SystemDefaults()
     table.MoveFileW = ::MoveFileW;
     table.CreateDirectoryW = ::CreateDirectoryW;
     table.RemoveDirectoryW = ::RemoveDirectoryW;
-    table.DeleteFileW = ::DeleteFileW;
+    table.DeleteFileW = &DeleteThroughImport;
     table.GetDiskFreeSpaceExW = ::GetDiskFreeSpaceExW;
     table.FindFirstFileW = ::FindFirstFileW;
     table.GetVersionExW = ::GetVersionExW;

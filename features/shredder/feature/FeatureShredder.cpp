@@ -83,9 +83,8 @@ int CFeatureShredder::ShowMainUI()
                             (!freeSpace || Shredder::IsFreeSpaceShredderProhibited(settings));
     if (!CheckAllowed(prohibited))
         return RESULT_SUCCESS;
-    // the wizard's pages have told the user how it went
-    (void)Shredder::GetShredderWizards().RunShredderWizard(*this, *GetUI(), freeSpace);
-    return RESULT_SUCCESS;
+    // the wizard's pages have told the user how it went; the caller learns it too
+    return Shredder::GetShredderWizards().RunShredderWizard(*this, *GetUI(), freeSpace);
 }
 
 int CFeatureShredder::AddTrayMenuItems(CEZMenuItemArray& items)

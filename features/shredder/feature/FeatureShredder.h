@@ -27,7 +27,8 @@ public:
     int GetConfigPanels(TArray<CConfigPanelShredMode*, CConfigPanelShredMode*>& panels);
     // The same page in the configuration dialog.
     int GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>& panels) override;
-    // The shredder wizard; 0 also when a policy forbids it (the user has been told).
+    // The shredder wizard: the failed file run's result, else the wizard's (40 cancelled); 0
+    // when a policy forbids it (the user has been told).
     int ShowMainUI() override;
     int AddTrayMenuItems(CEZMenuItemArray& items) override;
     // Every entry opens the feature.

@@ -243,6 +243,25 @@ TEST_F(ShredderFeature, ExplorerRunAsksThenShredsThenTells)
     EXPECT_TRUE(Shown().empty());
 }
 
+// A drive root in Explorer's selection reaches the item list as the shell hands it over; the
+// run itself refuses it, shreds the rest and the closing message names the refusal.
+TEST_F(ShredderFeature, ExplorerRunRefusesDriveRoots)
+{
+    ASSERT_TRUE(m_folder.WriteFile(L"a.txt", "x", 1));
+    TStrW file = m_folder.Path() + L"a.txt";
+    file.Replace(L'/', L'\\');
+    CShellSelection selection = Files({file}, {L"C:"});
+    selection.m_driveRoots.Add(TStrW(L"C:\\"));
+    selection.m_count = 2;
+    m_feature.m_ui.answerYes = true;
+    EXPECT_EQ(m_feature.InvokeShellCommand(selection, 100), RESULT_SUCCESS);
+    EXPECT_EQ(Texts(m_wizards.m_files)[0], L"C:/");
+    ASSERT_EQ(m_engine.calls.size(), 1u);
+    EXPECT_EQ(m_engine.calls[0].path, std::wstring(m_folder.Path() + L"a.txt"));
+    ASSERT_EQ(Shown().size(), 2u);
+    EXPECT_EQ(Shown()[1], Error(L"IDS_SHREDDER_ERR", RESULT_PARAMETER_INVALID));
+}
+
 TEST_F(ShredderFeature, FreeSpaceCommandObeysItsPolicy)
 {
     const CShellSelection selection = Root(L"C:");

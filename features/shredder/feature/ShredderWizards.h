@@ -18,7 +18,8 @@ public:
     virtual CTaskChain* CreateShredFreespaceTaskChain(IShredder& shredder) = 0;
     virtual CTaskChain* CreateShredderTaskChain(IShredder& shredder, int freeSpaceActivated) = 0;
     // The main wizard, followed by the free-space wizard when the user asks for it on its last
-    // page; the wizard's result.
+    // page (offered only after a file run that succeeded). The file run's result when it
+    // failed, else the result of the last wizard.
     virtual int RunShredderWizard(IShredder& shredder, CUI& ui, int freeSpaceActivated) = 0;
     // The free-space wizard on the shredder's device list.
     virtual int RunFreeSpaceWizard(IShredder& shredder, CUI& ui) = 0;

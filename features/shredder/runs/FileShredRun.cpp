@@ -7,6 +7,7 @@
 #include "core/registry/Config.h"
 #include "core/resources/StringTable.h"
 #include "crypto/base/Progress.h"
+#include "features/shredder/ShredEngine.h"
 #include "features/shredder/runs/FreeSpaceRun.h"
 #include "features/shredder/runs/ShredRunSystem.h"
 #include "features/shredder/settings/ShredderSettings.h"
@@ -20,11 +21,26 @@ TStrW ComparisonKey(const TStrW& item)
     return MakeSlashPath(item).ToLower();
 }
 
-// A folder key ends with '/'; everything below it starts with it.
+// "X:" or "//server/share", with or without final separators.
+bool IsRootPath(TStrW path)
+{
+    while (path.GetLength() > 0 && path[path.GetLength() - 1] == L'/')
+        path = path.Left(path.GetLength() - 1);
+    if (path.GetLength() == 2 && path[1] == L':')
+        return true;
+    if (path.GetLength() <= 2 || path[0] != L'/' || path[1] != L'/')
+        return false;
+    const TStrW share = path.Mid(2);
+    const int slash = share.Find(L"/");
+    return slash > 0 && share.Find(L"/", slash + 1) < 0;
+}
+
+// A folder key ends with '/'; everything below it starts with it. A whole drive covers nothing:
+// the run refuses it, and what was chosen on it is still to be shredded.
 bool Covers(const TStrW& folder, const TStrW& key)
 {
     return folder.GetLength() > 0 && folder[folder.GetLength() - 1] == L'/' && key.GetLength() > folder.GetLength() &&
-           key.Left(folder.GetLength()) == folder;
+           key.Left(folder.GetLength()) == folder && !IsRootPath(folder);
 }
 
 // Progress reports of the run itself: only the answer to the begin of a step stops the run;
@@ -34,9 +50,24 @@ void Report(ICBFX* sink, int code, double value)
     (void)NotifyCBFX(sink, code, value);
 }
 
+// A whole drive, a share, or a path that resolves to one ("C:/sub/.."). The Explorer command
+// puts selected drive roots into the list; shredding one would destroy all on the drive.
+bool IsRootItem(const TStrW& item)
+{
+    const TStrW path = MakeSlashPath(item);
+    if (IsRootPath(path))
+        return true;
+    wchar_t full[MAX_PATH * 2];
+    const DWORD size = DWORD(sizeof(full) / sizeof(full[0]));
+    const DWORD length = GetFullPathNameW(MakeBackslashPath(path), size, full, nullptr);
+    return length && length < size && IsRootPath(MakeSlashPath(full));
+}
+
 // A file or a folder with everything in it; the drive of what existed joins the list.
 int ShredItem(IShredRunSystem& system, const TStrW& item, uint8_t scheme, ICBFX* sink, TArray<TStrW>& drives)
 {
+    if (IsRootItem(item))
+        return RESULT_PARAMETER_INVALID;
     const bool file = IsFile(item);
     const bool folder = !file && IsDirectory(item);
     if (!file && !folder)
@@ -91,22 +122,37 @@ int ShredFileItems(const TArray<TStrW>& list, CConfig& config, ICBFX* sink)
     const TStrW status = LoadStringTableText(L"IDS_SHREDDER_DLG_PROCESS");
     (void)ReportLine(sink, CBFX_STATUS_TEXT, status);
 
+    // The engine takes its options from the module, and they from the policies alone; for
+    // this run only, other callers in the module have no policy of their own.
+    struct CPolicyOptions {
+        explicit CPolicyOptions(uint32_t options) { kwz_SetPolicyOptions(options); }
+        ~CPolicyOptions() { kwz_SetPolicyOptions(0); }
+    } policy(ReadEngineOptionsPolicy(config));
+
     TArray<TStrW> drives;
     int result = RESULT_SUCCESS;
     int accumulated = 0;
-    for (int step = 0; step < steps && result == RESULT_SUCCESS; ++step) {
+    for (int step = 0; step < steps; ++step) {
         const bool last = step == steps - 1;
         const int weight = range > 100 ? 1 : (last ? 100 - accumulated : 100 / steps);
         // a cancel between two items stops the run before the engine starts on the next
-        result = NotifyCBFX(sink, CBFX_BEGIN_STEP, weight);
-        if (result == RESULT_SUCCESS)
-            result = step < items.GetCount() ? ShredItem(system, items[step], scheme, sink, drives)
-                                             : WipeDeletedEntries(drives, sink);
+        int stepResult = NotifyCBFX(sink, CBFX_BEGIN_STEP, weight);
+        if (stepResult == RESULT_SUCCESS)
+            stepResult = step < items.GetCount() ? ShredItem(system, items[step], scheme, sink, drives)
+                                                 : WipeDeletedEntries(drives, sink);
         Report(sink, CBFX_END_STEP, 0);
-        if (result == RESULT_SUCCESS) {
-            accumulated += weight;
+        accumulated += weight;
+        if (stepResult == RESULT_SUCCESS)
             Report(sink, CBFX_POSITION, range > 100 ? step + 1 : accumulated);
+        // One item that fails (held open, on a read-only medium, gone meanwhile) must not leave
+        // the items after it in clear; only a cancel stops the run, and then it is the result,
+        // so that the wizard knows it is ending.
+        if (stepResult == RESULT_USER_CANCELED) {
+            result = stepResult;
+            break;
         }
+        if (result == RESULT_SUCCESS)
+            result = stepResult;
     }
     Report(sink, CBFX_END_RANGE, 0);
     return result;

@@ -19,7 +19,9 @@ namespace Velmorak::Shredder {
 TArray<TStrW> DropCoveredItems(const TArray<TStrW>& items);
 
 // 0, or the result of the first failing item or pass (30 for an item that is neither a file nor
-// a folder); the items after it are not touched. The sink may be null.
+// a folder, or that is a whole drive or share); the items after a failing one are still
+// shredded. A cancel stops the run and answers 40. The engine's options come from the policies of the
+// configuration ("KWZ_OPTIONS"), else its defaults. The sink may be null.
 [[nodiscard]] int ShredFileItems(const TArray<TStrW>& items, CConfig& config, ICBFX* sink);
 
 } // namespace Velmorak::Shredder

@@ -1,16 +1,21 @@
 // Tests of the file shredding run with the engine faked: the weighted steps it reports, the
-// scheme it takes from the settings, the deleted-entries pass, and the items it drops because
-// another item covers them.
+// scheme it takes from the settings, the deleted-entries pass, the items it drops because
+// another item covers them, and failing items; and, through the real engine, the options a
+// policy sets.
 #include "features/shredder/runs/FileShredRun.h"
 #include "core/base/Result.h"
 #include "core/files/Drive.h"
 #include "core/testing/TestFolder.h"
+#include "core/files/FileQuery.h"
+#include "core/files/Path.h"
 #include "features/shredder/testing/FakeShredRunSystem.h"
+#include "features/shredder/testing/FakeShredSystem.h"
 #include "features/shredder/testing/RecordingSink.h"
 #include "features/shredder/testing/TestItems.h"
 #include "features/shredder/testing/TestShredderConfig.h"
 #include "product/testing/LanguageScope.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 
 using namespace Velmorak;
@@ -163,24 +168,63 @@ TEST_F(FileShredRun, ItemsThatAnotherItemCoversAreDropped)
     EXPECT_EQ(m_sink.Joined({101}), Steps("101", {50, 50}));
 }
 
-// A path that was never there still fails the run with 30, and the items after it are not
-// touched; its step ends without a position.
-TEST_F(FileShredRun, MissingItemStopsTheRun)
+// An item that fails (gone meanwhile, held open, on a read-only medium, a whole drive) does not
+// leave the items after it in clear: the run goes on and answers the first failure. A failing
+// step ends without a position; the next positions count its weight.
+TEST_F(FileShredRun, FailingItemsDoNotStopTheRun)
 {
     TArray<TStrW> items = MakeFiles(3);
     items.InsertAt(1, m_folder.Path() + L"gone.txt");
+    m_engine.results[std::wstring(items[2])] = RESULT_DEVICE_READONLY;
     EXPECT_EQ(ShredFileItems(items, m_settings.config, &m_sink), RESULT_PARAMETER_INVALID);
-    ASSERT_EQ(m_engine.calls.size(), 1u);
-    EXPECT_EQ(m_sink.Joined({101, 102, 104, 105}), "101(25) 104(0) 102(25) 101(25) 104(0) 105(0)");
+    ASSERT_EQ(m_engine.calls.size(), 3u);
+    EXPECT_EQ(m_engine.calls[2].path, std::wstring(items[3]));
+    EXPECT_EQ(m_sink.Joined({101, 102, 104, 105}),
+              "101(25) 104(0) 102(25) 101(25) 104(0) 101(25) 104(0) 101(25) 104(0) 102(100) 105(0)");
 }
 
-// An engine failure ends the run with its code.
-TEST_F(FileShredRun, EngineFailureIsTheResult)
+// A drive root or a share, as Explorer's selection can put it in the list, is refused in the
+// run itself: the engine never sees it, and the other items are shredded.
+TEST_F(FileShredRun, WholeDrivesAreRefused)
 {
-    const TArray<TStrW> items = MakeFiles(2);
-    m_engine.results[std::wstring(items[0])] = RESULT_DEVICE_READONLY;
-    EXPECT_EQ(ShredFileItems(items, m_settings.config, &m_sink), RESULT_DEVICE_READONLY);
-    EXPECT_EQ(m_engine.calls.size(), 1u);
+    const TArray<TStrW> files = MakeFiles(1);
+    const TStrW drive = GetPathDrive(files[0]);
+    for (const TStrW& root : {drive + L"/", drive, TStrW(drive + L"\\"), TStrW(L"//server/share/"),
+                              m_folder.Path() + L"../../../../../../../../"}) {
+        SCOPED_TRACE(std::string(root.GetBuffer(), root.GetBuffer() + root.GetLength()).c_str());
+        TArray<TStrW> items;
+        items.Add(root);
+        items.Add(files[0]);
+        m_engine.calls.clear();
+        EXPECT_EQ(ShredFileItems(items, m_settings.config, nullptr), RESULT_PARAMETER_INVALID);
+        ASSERT_EQ(m_engine.calls.size(), 1u);
+        EXPECT_EQ(m_engine.calls[0].path, std::wstring(files[0]));
+    }
+}
+
+// The engine's failure is the run's result; a cancel stops the run at once and is its result
+// also after an earlier failure, so that the page knows the wizard is ending.
+TEST_F(FileShredRun, CancelStopsTheRunAndFailuresAreTheResult)
+{
+    const TArray<TStrW> items = MakeFiles(3);
+    const struct {
+        const char* name;
+        int first, second;
+        int result;
+        size_t calls;
+    } rows[] = {
+        {"a failure", RESULT_DEVICE_READONLY, RESULT_SUCCESS, RESULT_DEVICE_READONLY, 3},
+        {"a cancel", RESULT_SUCCESS, RESULT_USER_CANCELED, RESULT_USER_CANCELED, 2},
+        {"a cancel after a failure", RESULT_DEVICE_READONLY, RESULT_USER_CANCELED, RESULT_USER_CANCELED, 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_engine.calls.clear();
+        m_engine.results[std::wstring(items[0])] = row.first;
+        m_engine.results[std::wstring(items[1])] = row.second;
+        EXPECT_EQ(ShredFileItems(items, m_settings.config, &m_sink), row.result);
+        EXPECT_EQ(m_engine.calls.size(), row.calls);
+    }
 }
 
 TEST_F(FileShredRun, EmptyListSendsOnlyTheFrame)
@@ -189,4 +233,45 @@ TEST_F(FileShredRun, EmptyListSendsOnlyTheFrame)
     ASSERT_EQ(m_sink.reports.size(), 3u);
     EXPECT_EQ(m_sink.reports[0], "100(100)");
     EXPECT_EQ(m_sink.reports[2], "105(0)");
+}
+
+// "KWZ_OPTIONS" counts only in the policies: set there it is the engine's option word for the
+// run (here without the named streams); in the user's own settings or the environment it cannot
+// switch off what a run overwrites. The run goes through the real engine.
+TEST(FileShredRunOptions, OnlyAPolicySetsTheEngineOptions)
+{
+    struct Row {
+        const char* name;
+        int where;               // -1: nowhere
+        const wchar_t* environment;
+        bool streamsOverwritten;
+    } rows[] = {
+        {"nothing set", -1, nullptr, true},
+        {"in the environment", -1, L"4", true},
+        {"in the user's own settings", CTestShredderConfig::USER_SETTINGS, nullptr, true},
+        {"in the machine policies", CTestShredderConfig::MACHINE_POLICIES, nullptr, false},
+        {"in the user policies", CTestShredderConfig::USER_POLICIES, nullptr, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CTestShredderConfig settings;
+        if (row.where >= 0)
+            settings.Set(CTestShredderConfig::Location(row.where), L"KWZ_OPTIONS", 4);
+        SetEnvironmentVariableW(L"KWZ_OPTIONS", row.environment);
+        CTestFolder folder;
+        ASSERT_TRUE(folder.WriteFile(L"doc.txt", std::string(700, 'm').data(), 700));
+        ASSERT_TRUE(folder.WriteFile(L"note.side", "nnnnnnnnnn", 10));
+        CFakeShredSystem fake;
+        fake.SetStreams({{L"::$DATA", 700}, {L":note:$DATA", 10}});
+        fake.redirects = {{L":note:$DATA", std::wstring(MakeBackslashPath(folder / L"note.side"))}};
+        TArray<TStrW> items;
+        items.Add(folder / L"doc.txt");
+        EXPECT_EQ(ShredFileItems(items, settings.config, nullptr), RESULT_SUCCESS);
+        SetEnvironmentVariableW(L"KWZ_OPTIONS", nullptr);
+        const std::wstring main(MakeBackslashPath(folder / L"doc.txt"));
+        const bool streamOpened =
+            std::find(fake.writeOpens.begin(), fake.writeOpens.end(), main + L":note:$DATA") != fake.writeOpens.end();
+        EXPECT_EQ(streamOpened, row.streamsOverwritten);
+        EXPECT_FALSE(IsFile(folder / L"doc.txt"));
+    }
 }

@@ -10,6 +10,7 @@ namespace Velmorak::Shredder {
 extern const wchar_t VALUENAME_FE_AFTER_SHRED[];                  // "FEAfterShred"
 extern const wchar_t VALUENAME_PROHIBIT_SHREDDER_USE[];           // "ProhibitShredderUse"
 extern const wchar_t VALUENAME_PROHIBIT_FREESPACE_SHREDDER_USE[]; // "ProhibitFreeSpaceShredderUse"
+extern const wchar_t VALUENAME_ENGINE_OPTIONS[];                  // "KWZ_OPTIONS"
 // The product property that keeps the free-space shredder in the wizard (default 1).
 extern const wchar_t PROPERTY_FREESPACE_SHREDDER_ACTIVATED[];     // "Shredder_bIsFreeSpaceShredderActivated"
 
@@ -22,5 +23,9 @@ DWORD ReadDeletedEntriesAfterShred(CConfig& config);
 // since a user must not lock himself out of a feature he cannot unlock.
 bool IsShredderProhibited(const CConfig& config);
 bool IsFreeSpaceShredderProhibited(const CConfig& config);
+// The secure-deletion engine's option word an administrator sets as "KWZ_OPTIONS" below
+// "Shredder" in the machine or user policies; 0 when none does. Nothing else (the user's own
+// settings, the environment) can weaken what a run overwrites.
+uint32_t ReadEngineOptionsPolicy(const CConfig& config);
 
 } // namespace Velmorak::Shredder

@@ -32,6 +32,13 @@ public:
     const wchar_t* fileSystem = nullptr;
     std::wstring attributePath; // this file gains extraAttributes
     std::wstring linkName;      // listed entries of this name are links (reparse points)
+    // Links played as the system resolves them ('\' forms, no final '\'): the link's own path is
+    // a stand-in (an empty folder, or a file) whose attributes and listing say reparse point;
+    // paths below a folder link reach the target, and a file link opened without
+    // FILE_FLAG_OPEN_REPARSE_POINT opens its target. Renaming or deleting the link itself acts
+    // on the stand-in. Wine 8 makes no junctions, so the tests play them here.
+    std::vector<std::pair<std::wstring, std::wstring>> links;
+    DWORD failDeletesWith = 0;  // every DeleteFileW fails with this error
     DWORD extraAttributes = 0;
     std::wstring volumeFile;    // "\\.\X:" opens this file
     std::vector<std::pair<std::wstring, std::wstring>> redirects; // path suffix -> file opened instead
@@ -175,7 +182,26 @@ private:
     }
     std::wstring Map(const wchar_t* path) const
     {
-        return OnDrive(path) ? driveFolder + (Plain(path) + 2) : std::wstring(path);
+        return Follow(OnDrive(path) ? driveFolder + (Plain(path) + 2) : std::wstring(path));
+    }
+    // A path below a folder link reaches the link's target.
+    std::wstring Follow(const std::wstring& path) const
+    {
+        const std::wstring plain = Plain(path.c_str());
+        for (const auto& link : links) {
+            const std::wstring& from = link.first;
+            if (plain.size() > from.size() && plain[from.size()] == L'\\' &&
+                !_wcsnicmp(plain.c_str(), from.c_str(), from.size()))
+                return Follow(link.second + plain.substr(from.size()));
+        }
+        return path;
+    }
+    const std::pair<std::wstring, std::wstring>* LinkAt(const wchar_t* path) const
+    {
+        for (const auto& link : links)
+            if (!_wcsicmp(Plain(path), link.first.c_str()))
+                return &link;
+        return nullptr;
     }
     static BOOL WINAPI CreateDirectoryFake(LPCWSTR path, LPSECURITY_ATTRIBUTES security)
     {
@@ -188,6 +214,10 @@ private:
     static BOOL WINAPI DeleteFake(LPCWSTR path)
     {
         CFakeShredSystem& fake = *s_current;
+        if (fake.failDeletesWith) {
+            SetLastError(fake.failDeletesWith);
+            return FALSE;
+        }
         const BOOL ok = ::DeleteFileW(fake.Map(path).c_str());
         path = Plain(path);
         if (ok && fake.driveFiles.count(path)) {
@@ -215,6 +245,9 @@ private:
     {
         if (!linkName.empty() && linkName == data.cFileName)
             data.dwFileAttributes |= FILE_ATTRIBUTE_REPARSE_POINT;
+        for (const auto& link : links)
+            if (!_wcsicmp(link.first.c_str() + link.first.rfind(L'\\') + 1, data.cFileName))
+                data.dwFileAttributes |= FILE_ATTRIBUTE_REPARSE_POINT;
     }
     static BOOL WINAPI AdminFake() { return !s_current->notAdmin; }
     static BOOL WINAPI VersionFake(LPOSVERSIONINFOW version)
@@ -265,6 +298,9 @@ private:
         for (const auto& redirect : fake.redirects)
             if (EndsWith(name, redirect.first))
                 name = redirect.second;
+        if (const auto* link = fake.LinkAt(path))
+            if (!(flags & FILE_FLAG_OPEN_REPARSE_POINT) && !(flags & FILE_FLAG_BACKUP_SEMANTICS))
+                name = link->second; // a file link is followed unless its opener asks otherwise
         const bool folder = (flags & FILE_FLAG_BACKUP_SEMANTICS) != 0;
         if ((access & GENERIC_WRITE) && !folder)
             fake.writeOpens.push_back(Plain(path));
@@ -331,9 +367,11 @@ private:
         CFakeShredSystem& fake = *s_current;
         if (fake.Refused(path))
             return INVALID_FILE_ATTRIBUTES;
-        DWORD attributes = ::GetFileAttributesW(path);
+        DWORD attributes = ::GetFileAttributesW(fake.Follow(path).c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && !fake.attributePath.empty() && EndsWith(path, fake.attributePath))
             attributes |= fake.extraAttributes;
+        if (attributes != INVALID_FILE_ATTRIBUTES && fake.LinkAt(path))
+            attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
         return attributes;
     }
     static BOOL WINAPI VolumeFake(LPCWSTR root, LPWSTR label, DWORD labelSize, LPDWORD serial, LPDWORD longest,
@@ -364,7 +402,7 @@ private:
         if (fake.beforeRename)
             fake.beforeRename(from);
         fake.renames.emplace_back(from, to);
-        return ::MoveFileW(from, to);
+        return ::MoveFileW(fake.Follow(from).c_str(), fake.Follow(to).c_str());
     }
     static LONG WINAPI QueryFake(HANDLE, KWZ_IO_STATUS* status, PVOID answer, ULONG size, ULONG kind)
     {

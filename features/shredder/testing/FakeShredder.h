@@ -1,5 +1,5 @@
 // Test helper: the shredder's service as its wizard pages see it, recording what they give it;
-// each run runs an optional step of the test, and the free-space run answers a set result.
+// each run runs an optional step of the test, and answers a result the test sets.
 #pragma once
 #include "features/shredder/feature/Shredder.h"
 #include <functional>
@@ -26,7 +26,7 @@ public:
         calls.push_back(L"ShredFiles");
         if (duringFiles)
             duringFiles(sink);
-        return 0;
+        return filesResult;
     }
     int GetDeviceList(TArray<TStrW>& items) override
     {
@@ -53,6 +53,7 @@ public:
     TArray<TStrW> files;
     TArray<TStrW> devices;
     std::vector<std::wstring> calls;
+    int filesResult = 0;
     int freeSpaceResult = 0;
     std::function<void(ICBFX*)> duringFreeSpace;
     std::function<void(ICBFX*)> duringFiles;

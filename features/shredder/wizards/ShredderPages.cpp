@@ -9,6 +9,7 @@
 #include "core/threads/MessagePump.h"
 #include "features/shredder/ShredState.h"
 #include "features/shredder/feature/Shredder.h"
+#include "features/shredder/runs/ShredResult.h"
 #include "features/shredder/settings/ShredderSettings.h"
 #include "features/shredder/wizards/ShredderFileList.h"
 #include "features/shredder/wizards/ShredderFolderCheck.h"
@@ -458,6 +459,7 @@ int CTaskShredderShredFiles::OnPageShown()
         return 0; // cancelled: the wizard is already ending
     IShredder* shredder = Current();
     m_result = shredder ? shredder->ShredFiles(&GetDispatcher()) : RESULT_NOT_IMPLEMENTED;
+    m_ran = true;
     if (m_result != RESULT_USER_CANCELED || GetAbortState() == 0) {
         if (GetNextTask()) {
             GoNext();
@@ -636,10 +638,21 @@ int CTaskShredderShredFilesFinish::CreateControls()
         if (!device.IsEmpty() && !Contains(m_devices, device))
             m_devices.Add(device);
     }
-    // the wipe is offered only where the administrator allows it
-    CConfig* config = ConfigOf(GetHostUI());
-    const bool offer = m_freeSpace && !(config && IsFreeSpaceShredderProhibited(*config));
-    TStrW text = Load(L"IDS_DLG_SHREDDER_SHRED_FILES_FINISH");
+    const int result = m_run ? m_run->GetResult() : RESULT_SUCCESS;
+    // the wipe is offered only where the administrator allows it, and only after a run that
+    // succeeded: after a failure the user has other things to see to first
+    CUI* ui = GetHostUI();
+    CConfig* config = ConfigOf(ui);
+    const bool offer = result == RESULT_SUCCESS && m_freeSpace && !(config && IsFreeSpaceShredderProhibited(*config));
+    TStrW text;
+    if (result == RESULT_SUCCESS) {
+        text = Load(L"IDS_DLG_SHREDDER_SHRED_FILES_FINISH");
+    } else if (ui) {
+        text = ShredResultText(*ui, result);
+    } else {
+        CUI standalone;
+        text = ShredResultText(standalone, result);
+    }
     if (offer) {
         text += L"\n\n";
         text += Load(m_devices.GetCount() == 1 ? L"IDS_SHREDDER_ASK_FSS_AFTER_SHREDDING"
@@ -648,7 +661,8 @@ int CTaskShredderShredFilesFinish::CreateControls()
     CTagMap tags;
     tags.SetTag(L"DEVICELIST", Text(m_devices.Join(L", ")));
     tags.SetTag(L"DEVICE", m_devices.GetCount() ? Text(m_devices[0]) : L"");
-    SetTitleText(Text(Load(L"IDS_DLG_SHREDDER_SHRED_FILES_FINISH_TITLE")));
+    SetTitleText(Text(Load(result == RESULT_SUCCESS ? L"IDS_DLG_SHREDDER_SHRED_FILES_FINISH_TITLE"
+                                                    : L"IDS_DLG_SHREDDER_SHRED_FILES_FAILED_TITLE")));
     SetDetailTitleText(L"");
     SetExtraText(Text(tags.ExpandText(Text(text))));
     CTaskDefault::CreateControls();
@@ -699,6 +713,7 @@ CShredderTaskChain::CShredderTaskChain(int freeSpaceActivated) : m_freeSpace(fre
     }
     m_verify.SetOwnerChain(this);
     m_filesFinish.SetFreeSpaceActivated(m_freeSpace);
+    m_filesFinish.SetRunPage(&m_shredFiles);
 }
 
 CShredFileTaskChain::CShredFileTaskChain(int withFileSelection)

@@ -149,9 +149,11 @@ public:
     int OnPageShown() override;
     // 40 until the run ran, then the run's result.
     int GetResult() const { return m_result; }
+    bool HasRun() const { return m_ran; }
 
 private:
     int m_result = 40;
+    bool m_ran = false;
 };
 
 // Passes every report of the free-space run on to its target, and turns the engine's detail
@@ -185,11 +187,16 @@ private:
     int m_result = 40;
 };
 
+// After a run that succeeded: the success text and the offer to wipe the free space of the
+// drives involved. After a failed one: what went wrong, in the closing message's words, and no
+// offer.
 class CTaskShredderShredFilesFinish : public CTaskDefault<CTaskShredderShredFilesFinish> {
 public:
     enum : int { FREESPACE_BOX = 100 };
     explicit CTaskShredderShredFilesFinish(int freeSpaceActivated = 0) : m_freeSpace(freeSpaceActivated) {}
     void SetFreeSpaceActivated(int flag) { m_freeSpace = flag; }
+    // The page whose run this page reports; without one the run counts as succeeded.
+    void SetRunPage(const CTaskShredderShredFiles* run) { m_run = run; }
     int CreateControls() override;
     void OnFreeSpaceClicked();
     int GetFreeSpaceOption() const { return m_option; }
@@ -199,6 +206,7 @@ private:
     int m_freeSpace;
     int m_option = 0;
     TArray<TStrW> m_devices;
+    const CTaskShredderShredFiles* m_run = nullptr;
 };
 
 class CTaskShredderShredFreespaceFinish : public CTaskDefault<CTaskShredderShredFreespaceFinish> {

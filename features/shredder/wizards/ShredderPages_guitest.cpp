@@ -11,6 +11,7 @@
 #include "core/testing/TestFolder.h"
 #include "features/shredder/feature/Shredder.h"
 #include "features/shredder/testing/FakeShredder.h"
+#include "features/shredder/testing/PostDrop.h"
 #include "features/shredder/testing/TestShredderConfig.h"
 #include "features/shredder/testing/TestShredderProduct.h"
 #include "features/shredder/wizards/ShredderFolderCheck.h"
@@ -51,26 +52,6 @@ std::wstring Key(const wchar_t* key)
 bool Holds(const std::wstring& texts, const std::wstring& part)
 {
     return texts.find(part) != std::wstring::npos;
-}
-
-// A drop of Explorer's: the paths after a DROPFILES header, wide, the list ending with two zeros.
-void PostDrop(HWND target, const std::vector<std::wstring>& paths)
-{
-    size_t chars = 1;
-    for (const std::wstring& path : paths)
-        chars += path.size() + 1;
-    HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + chars * sizeof(wchar_t));
-    auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
-    header->pFiles = sizeof(DROPFILES);
-    header->fWide = TRUE;
-    auto* out = reinterpret_cast<wchar_t*>(header + 1);
-    for (const std::wstring& path : paths) {
-        memcpy(out, path.c_str(), (path.size() + 1) * sizeof(wchar_t));
-        out += path.size() + 1;
-    }
-    *out = 0;
-    GlobalUnlock(memory);
-    PostMessageW(target, WM_DROPFILES, WPARAM(memory), 0);
 }
 
 struct CButtonSearch {

@@ -1,7 +1,8 @@
 // Pictures of the shredder's pages in the real wizard, for people to look at: the main wizard
-// from the welcome page to the file finish page, the free-space wizard, and the check list of a
-// shredding asked for from Explorer.
+// from the welcome page to the file finish page, the finish page after a failed run in English
+// and German, the free-space wizard, and the check list of a shredding asked for from Explorer.
 #include "features/shredder/wizards/ShredderPages.h"
+#include "core/resources/StringTable.h"
 #include "core/testing/TestFolder.h"
 #include "features/shredder/testing/FakeShredder.h"
 #include "features/shredder/testing/TestShredderConfig.h"
@@ -144,6 +145,37 @@ TEST_F(ShredderPageShots, MainWizard)
     });
     EXPECT_EQ(m_ui.RunWizard(&chain, L""), 0);
     EXPECT_TRUE(driver.RanAllSteps());
+}
+
+// The finish page after a run that failed (a file held open: deleted neither with nor without
+// overwriting), in English and German: the failure in the closing message's words, no offer to
+// wipe the free space.
+TEST_F(ShredderPageShots, FailedFilesFinish)
+{
+    CTestFolder folder;
+    ASSERT_TRUE(folder.WriteFile(L"report.txt", "x", 1));
+    m_shredder.files.Add(folder / L"report.txt");
+    m_shredder.filesResult = RESULT_FILE_DELETE_ERROR;
+    for (const wchar_t* language : {L"EN", L"DE"}) {
+        SCOPED_TRACE(language);
+        CLanguageScope scope(language);
+        CShredderTaskChain chain(1);
+        chain.SetCurrentTask(&chain.m_shredFiles);
+        const std::wstring name = std::wstring(L"shredder_files_finish_failed_") + (language[0] == L'E' ? L"en" : L"de");
+        std::wstring texts;
+        CPageDriver driver(chain, {
+            {&chain.m_filesFinish, [&](HWND wizard) {
+                texts = ControlTexts(wizard);
+                Shot(wizard, name.c_str());
+                Click(wizard, WIZARD_FINALIZE);
+            }},
+        });
+        EXPECT_EQ(m_ui.RunWizard(&chain, L""), 0);
+        EXPECT_TRUE(driver.RanAllSteps());
+        EXPECT_NE(texts.find(LoadStringTableText(L"IDS_DLG_SHREDDER_SHRED_FILES_FAILED_TITLE").GetBuffer()),
+                  std::wstring::npos);
+        EXPECT_NE(texts.find(L"212"), std::wstring::npos);
+    }
 }
 
 TEST_F(ShredderPageShots, FreeSpaceWizard)

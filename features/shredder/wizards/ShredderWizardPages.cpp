@@ -2,6 +2,7 @@
 #include "features/shredder/wizards/ShredderWizardPages.h"
 #include "features/shredder/feature/Shredder.h"
 #include "features/shredder/wizards/ShredderPages.h"
+#include "core/base/Result.h"
 #include "product/ui/UI.h"
 
 namespace Velmorak::Shredder {
@@ -28,6 +29,10 @@ public:
         {
             CShredderTaskChain chain(freeSpaceActivated);
             result = ui.RunWizard(&chain, L"");
+            // A failed file run closes the wizard as normally as one that succeeded; its finish
+            // page has named the failure, and the wipe of the free space was not offered.
+            if (chain.m_shredFiles.HasRun() && chain.m_shredFiles.GetResult() != RESULT_SUCCESS)
+                return chain.m_shredFiles.GetResult();
             if (result != 0 || !chain.m_filesFinish.GetFreeSpaceOption())
                 return result;
             devices = chain.m_filesFinish.GetDeviceList();
