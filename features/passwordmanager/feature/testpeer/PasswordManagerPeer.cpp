@@ -10,6 +10,7 @@
 #include "core/base/Result.h"
 #include "core/ipc/ProductStation.h"
 #include "core/registry/Config.h"
+#include "core/threads/MessagePump.h"
 #include "crypto/keys/Password.h"
 #include "features/passwordmanager/feature/PasswordManagerPeers.h"
 #include "features/passwordmanager/manager/PasswordManager.h"
@@ -85,7 +86,7 @@ int wmain(int argc, wchar_t** argv)
         CloseHandle(ready);
     }
     MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+    while (WaitForNextMessage(&msg))
         DispatchMessageW(&msg);
     return 0;
 }
