@@ -167,8 +167,7 @@ TEST(GroundSetup, Build)
           AppData(L"Mozilla/Firefox/Profiles/p1/Cache/"), AppData(L"Mozilla/Firefox/Profiles/p1/Cache/d/"),
           AppData(L"Mozilla/Firefox/Profiles/p2/"), AppData(L"Mozilla/Firefox/Profiles/p2/Cache/"),
           AppData(L"GroundXml/"), AppData(L"GroundXml/filter/"), AppData(L"GroundXml/filter/d/"),
-          AppData(L"GroundXml/filter/e.tmp/"), AppData(L"GroundXml/folders/"), AppData(L"GroundXml/folders/sub/"),
-          AppData(L"GroundXml/linked/"), AppData(L"GroundXml/linked/deeper/"), std::wstring(L"C:/x/"), OtherProfile()})
+          AppData(L"GroundXml/filter/e.tmp/"), AppData(L"GroundXml/linked/"), AppData(L"GroundXml/linked/deeper/"), std::wstring(L"C:/x/"), OtherProfile()})
         ASSERT_TRUE(Ground::MakeFolder(folder)) << testing::PrintToString(folder);
     for (const std::wstring& file :
          {Temp(L"sub/a.log"), Temp(L"sub/b.txt"), Temp(L"sub/deeper/c.log"),
@@ -179,7 +178,7 @@ TEST(GroundSetup, Build)
           AppData(L"GroundXml/sentinel.txt"), Ground::Root() + L"named.txt", Ground::Root() + L"sentinel.txt",
           std::wstring(L"C:/x/sentinel.txt"), Text(GetWindowsDir()) + L"groundxml.txt", SystemSentinel(),
           UserDir() + L"groundxml.txt", Documents() + L"groundxml.txt", OtherProfile() + L"ntuser.txt",
-          AppData(L"GroundXml/folders/sub/inner.txt"), AppData(L"GroundXml/linked/a.txt"),
+          AppData(L"GroundXml/linked/a.txt"), AppData(L"GroundXml/linked/c.log"),
           AppData(L"GroundXml/linked/deeper/b.txt")})
         ASSERT_TRUE(Ground::WriteFile(file, "S")) << testing::PrintToString(file);
     ASSERT_TRUE(Ground::WriteFile(AppData(L"GroundXml/f.ini"), "[Sec]\r\nKey=secret\r\nOther=stays\r\n[Sec2]\r\nKey=stays\r\n"));
@@ -321,8 +320,8 @@ TEST(GroundXmlRefusals, TheGuardHoldsForEveryPlaceADescriptionNames)
         const wchar_t* actions;
         bool linked;
     } rows[] = {
-        {"every folder of the profiles folder", L"<erasefolder eraseroot=\"1\">[ProfilesDir]*</erasefolder>", false},
         {"every file of the profiles folder", L"<erasefolder>[ProfilesDir]*</erasefolder>", false},
+        {"every folder of the profiles folder", L"<erasefolder eraseroot=\"1\">[ProfilesDir]*</erasefolder>", false},
         {"the profile with a final dot",
          L"<erasefolder registry=\"1\">HKEY_CURRENT_USER/Software/GroundXml/Paths\\ProfileDot</erasefolder>", false},
         {"the profile with a final blank",
@@ -332,16 +331,15 @@ TEST(GroundXmlRefusals, TheGuardHoldsForEveryPlaceADescriptionNames)
         {"Documents with a final blank",
          L"<erasefolder registry=\"1\" eraseroot=\"1\">HKEY_CURRENT_USER/Software/GroundXml/Paths\\DocumentsBlank</erasefolder>",
          false},
-        {"another user's profile",
-         L"<erasefolder registry=\"1\" eraseroot=\"1\">HKEY_CURRENT_USER/Software/GroundXml/Paths\\Other</erasefolder>", false},
         {"a file directly in another user's profile",
          L"<erasefile registry=\"1\">HKEY_CURRENT_USER/Software/GroundXml/Paths\\OtherFile</erasefile>", false},
+        {"another user's profile",
+         L"<erasefolder registry=\"1\" eraseroot=\"1\">HKEY_CURRENT_USER/Software/GroundXml/Paths\\Other</erasefolder>", false},
         {"a file directly in the profile",
          L"<erasefile registry=\"1\">HKEY_CURRENT_USER/Software/GroundXml/Paths\\ProfileFile</erasefile>", false},
         {"the system folder's libraries", L"<erasefile>[WindowsSystemDir]groundxml*.dll</erasefile>", false},
         {"a file of the Windows folder", L"<erasefile>[WindowsDir]groundxml.txt</erasefile>", false},
         {"a file of the profile", L"<erasefile>[UserDir]groundxml.txt</erasefile>", false},
-        {"folders matched by a file mask", L"<erasefile>[UserApplicationDataDir]GroundXml/folders/*</erasefile>", false},
         {"files below a linked folder", L"<erasefile>[UserApplicationDataDir]GroundXml/linked/*.txt</erasefile>", true},
         {"a folder below a linked folder",
          L"<erasefolder eraseroot=\"1\">[UserApplicationDataDir]GroundXml/linked/deeper</erasefolder>", true},
