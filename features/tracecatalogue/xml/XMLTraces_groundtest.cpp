@@ -113,6 +113,8 @@ Ground::CSnapshot Snapshot()
     Ground::AddKey(raw, HKEY_CURRENT_USER, L"Software", L"HKCU\\");
     raw[L"windows sentinel"] = Ground::Exists(Text(GetWindowsDir()) + L"groundxml.txt") ? "F" : "-";
     raw[L"system sentinel"] = Ground::Exists(SystemSentinel()) ? "F" : "-";
+    for (const std::wstring& folder : {std::wstring(L"C:/x/"), OtherProfile()})
+        raw[folder + L" itself"] = Ground::Exists(folder) ? "D" : "-";
     Ground::CSnapshot snapshot;
     for (const auto& [path, what] : raw)
         snapshot[Lower(path)] = what;
@@ -307,6 +309,22 @@ private:
     LinkQuestion m_previous = nullptr;
 };
 
+// The sentinels of the guard's rows as the fixtures made them: a row whose check is gone must
+// find its own, whatever a row before it took.
+void RestoreSentinels()
+{
+    for (const std::wstring& folder : {std::wstring(L"C:/x/"), OtherProfile(), AppData(L"GroundXml/linked/"),
+                                       AppData(L"GroundXml/linked/deeper/")})
+        ASSERT_TRUE(Ground::MakeFolder(folder)) << testing::PrintToString(folder);
+    for (const std::wstring& file :
+         {std::wstring(L"C:/x/sentinel.txt"), SystemSentinel(), Text(GetWindowsDir()) + L"groundxml.txt",
+          UserDir() + L"groundxml.txt", Documents() + L"groundxml.txt", OtherProfile() + L"ntuser.txt",
+          AppData(L"GroundXml/linked/a.txt"), AppData(L"GroundXml/linked/c.log"),
+          AppData(L"GroundXml/linked/deeper/b.txt")})
+        if (Ground::ReadFile(file) != "S")
+            ASSERT_TRUE(Ground::WriteFile(file, "S")) << testing::PrintToString(file);
+}
+
 } // namespace
 
 // Each row reached files or keys outside what a description may erase: a drive's root behind
@@ -357,6 +375,7 @@ TEST(GroundXmlRefusals, TheGuardHoldsForEveryPlaceADescriptionNames)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.why);
+        RestoreSentinels();
         std::unique_ptr<CLinkedFolder> linked(row.linked ? new CLinkedFolder : nullptr);
         CDescribed described(row.actions);
         ITrace* trace = described.Trace();
