@@ -224,11 +224,16 @@ TEST(IPCStation, APeerGoesOnAfterAMessageItCannotTake)
                                   10000, &answer);
     }
     EXPECT_FALSE(mine.m_peer.Ended(500));
-    CIPCMessage call(kGetStatus, &mine.Station());
-    call.AddText(L"four");
+    // the peer may still be busy with what Wine failed to hand over: it answers within 30 s
     unsigned long status = 0;
-    call.AddOut(status);
-    EXPECT_EQ(call.Send(), RESULT_SUCCESS);
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            CIPCMessage call(kGetStatus, &mine.Station());
+            call.AddText(L"four");
+            call.AddOut(status);
+            return call.Send() == RESULT_SUCCESS && status == 1004u;
+        },
+        30000));
     EXPECT_EQ(status, 1004u);
     EXPECT_EQ(CIPCMessage(L"StationPeer.Quit", &mine.Station()).Send(), RESULT_SUCCESS);
     EXPECT_TRUE(mine.m_peer.Ended(10000));
