@@ -63,6 +63,18 @@ function(velmorak_ground_tests exe)
   set_tests_properties(${exe} PROPERTIES LABELS "unit;ground" TIMEOUT 600)
 endfunction()
 
+# velmorak_ground_win10_tests(<exe>): runs a ground test program once more in a throw-away
+# prefix that reports Windows 10, for erase guards whose folders differ from Vista on.
+function(velmorak_ground_win10_tests exe)
+  if(NOT VELMORAK_BUILD_TESTS OR NOT TARGET ${exe})
+    return()
+  endif()
+  add_test(NAME ${exe}.win10 COMMAND ${PROJECT_SOURCE_DIR}/tests/ground/private-prefix.sh
+                                     ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${exe}>)
+  set_tests_properties(${exe}.win10 PROPERTIES LABELS "unit;ground;win10" TIMEOUT 600
+                                               ENVIRONMENT "VELMORAK_WINVER=win10")
+endfunction()
+
 # velmorak_umbrella(<name> <folder>...): an interface library <name> that links the libraries of
 # the area's concept folders (<name>_<folder>), so that programs can link a whole subsystem.
 function(velmorak_umbrella name)

@@ -24,14 +24,26 @@ fi
 winver="${VELMORAK_WINVER:-$default_ver}"
 export WINEPREFIX="${WINEPREFIX:-$(cd "$here/.." && pwd)/build/wineprefix-$arch-$winver}"
 export WINEDEBUG="${WINEDEBUG:--all}"
+# Wine links the profile's Documents, Desktop, Music... to folders of $HOME (Documents to $HOME
+# itself) whenever it makes or updates a prefix, and a test or benchmark that erases in the
+# profile would then erase the host's files. Wine runs with a home inside the prefix, and the
+# links it made become plain folders of the prefix (plain_shell_folders).
+export HOME="$WINEPREFIX/home"
 # no Mono / Gecko install dialogs, no desktop-menu entries written under $HOME
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}"
 # Wine in the C locale cannot create non-ASCII file names
 case "${LC_ALL:-${LANG:-}}" in *UTF-8*|*utf8*) ;; *) export LC_ALL=C.UTF-8 ;; esac
 marker="$WINEPREFIX/.prefix-ready-v1"
-if [ ! -f "$marker" ]; then
+plain_marker="$WINEPREFIX/.shell-folders-plain-v1"
+plain_shell_folders() {
+  local entry
+  for entry in "$WINEPREFIX"/drive_c/users/*/*; do
+    if [ -L "$entry" ]; then rm -f "$entry" && mkdir -p "$entry"; fi
+  done
+}
+if [ ! -f "$marker" ] || [ ! -f "$plain_marker" ]; then
   # first use of this prefix: create it once, even when ctest -j starts many of us at once
-  mkdir -p "$WINEPREFIX"
+  mkdir -p "$WINEPREFIX/home"
   (
     flock 9
     if [ ! -f "$marker" ]; then
@@ -44,10 +56,15 @@ if [ ! -f "$marker" ]; then
       wineserver -w
       touch "$marker"
     fi
+    if [ ! -f "$plain_marker" ]; then
+      plain_shell_folders
+      touch "$plain_marker"
+    fi
   ) 9>"$WINEPREFIX.lock"
 fi
-# "wine-run.sh --init": only make sure the prefix exists
+# "wine-run.sh --init": only make sure the prefix exists; "--prefix": and print its folder
 [ "${1:-}" = "--init" ] && exit 0
+[ "${1:-}" = "--prefix" ] && { echo "$WINEPREFIX"; exit 0; }
 if [ -p /dev/stdout ] || [ -p /dev/stderr ]; then
   # Wine's system processes (services.exe, explorer.exe...) inherit our stdout/stderr and outlive
   # the program; a reader of the pipe would wait for them until its time-out. Go through files.

@@ -136,7 +136,25 @@ TStrW GetUserDir()
 
 TStrW GetProfilesDir()
 {
-    return GetParentFolder(GetAllUsersProfileDir());
+    if (!IsWindowsNT())
+        return TStrW();
+    // Where the system makes new profiles. The all-users profile is no guide: from Vista on it
+    // is C:\ProgramData, whose parent is the drive's root.
+    wchar_t written[MAX_PATH] = {};
+    DWORD size = sizeof(written) - sizeof(wchar_t);
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList",
+                     L"ProfilesDirectory", RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr, written,
+                     &size) == ERROR_SUCCESS) {
+        wchar_t expanded[MAX_PATH] = {};
+        const DWORD length = ExpandEnvironmentStringsW(written, expanded, MAX_PATH);
+        const TStrW folder = length && length <= MAX_PATH ? ExistingFolder(expanded) : TStrW();
+        if (!folder.IsEmpty() && folder.GetLength() > 3)
+            return folder;
+    }
+    // without that value: the folder that holds the current profile
+    const TStrW user = GetUserDir();
+    const TStrW parent = user.IsEmpty() ? TStrW() : GetParentFolder(user);
+    return parent.GetLength() > 3 ? parent : TStrW();
 }
 
 TStrW GetAllUsersDesktopDir()

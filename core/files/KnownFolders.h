@@ -24,7 +24,9 @@ TStrW GetWindowsDir();
 // when the variables are set.
 TStrW GetAllUsersProfileDir();
 TStrW GetUserDir();
-// The folder that holds the profiles ("D:/Documents and Settings/").
+// The folder that holds the profiles ("D:/Documents and Settings/"): the system's
+// ProfilesDirectory, else the parent of the user's profile; empty on the 95 line and never a
+// drive's root.
 TStrW GetProfilesDir();
 TStrW GetAllUsersDesktopDir();
 TStrW GetAllUsersStartMenuDir();

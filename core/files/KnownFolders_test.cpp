@@ -29,8 +29,10 @@ TEST(KnownFolders, ExistingFoldersInSlashForm)
         EXPECT_EQ(folder.GetBuffer()[folder.GetLength() - 1], L'/');
         EXPECT_TRUE(IsDirectory(folder));
     }
-    // The profiles folder holds the all-users profile.
-    EXPECT_EQ(GetParentFolder(GetAllUsersProfileDir()), GetProfilesDir());
+    // The profiles folder holds the user's profile; never the parent of the all-users profile,
+    // which is the drive's root where that profile is C:/ProgramData.
+    EXPECT_EQ(GetParentFolder(GetUserDir()).ToLower(), GetProfilesDir().ToLower());
+    EXPECT_GT(GetProfilesDir().GetLength(), 3);
     // The autostart folder may be missing: then it is empty, never a folder that is not there.
     TStrW autostart = GetAllUsersAutostartDir();
     EXPECT_TRUE(autostart.IsEmpty() || IsDirectory(autostart));

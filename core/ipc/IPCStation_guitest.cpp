@@ -210,6 +210,35 @@ TEST(IPCStation, RemoteCallsDispatchBySignatureAcrossProcesses)
     EXPECT_TRUE(mine.m_peer.Ended(10000));
 }
 
+// Any process may send a station's window a WM_COPYDATA too large for Wine to hand over: the
+// peer's GetMessage then fails, and a loop that took that for a quit ended the peer.
+TEST(IPCStation, APeerGoesOnAfterAMessageItCannotTake)
+{
+    CPeeredChannel mine(L"Large-", L"serve", L"1");
+    ASSERT_TRUE(mine.m_ready);
+    std::vector<unsigned char> bytes(16 * 1024 * 1024, 0x5A);
+    COPYDATASTRUCT data = {IPC_USER_MESSAGE, DWORD(bytes.size()), bytes.data()};
+    for (int i = 0; i < 2; ++i) {
+        DWORD_PTR answer = 0;
+        (void)SendMessageTimeoutW(mine.m_peerWindow, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG,
+                                  10000, &answer);
+    }
+    EXPECT_FALSE(mine.m_peer.Ended(500));
+    // the peer may still be busy with what Wine failed to hand over: it answers within 30 s
+    unsigned long status = 0;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            CIPCMessage call(kGetStatus, &mine.Station());
+            call.AddText(L"four");
+            call.AddOut(status);
+            return call.Send() == RESULT_SUCCESS && status == 1004u;
+        },
+        30000));
+    EXPECT_EQ(status, 1004u);
+    EXPECT_EQ(CIPCMessage(L"StationPeer.Quit", &mine.Station()).Send(), RESULT_SUCCESS);
+    EXPECT_TRUE(mine.m_peer.Ended(10000));
+}
+
 TEST(IPCStation, RestrictedStationsServeOnlyRemoteCalls)
 {
     TStrW name = UniqueName(L"Restricted-");

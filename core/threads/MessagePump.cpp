@@ -1,4 +1,5 @@
-// The pumps: PeekMessage loops with and without the application object.
+// The pumps: PeekMessage loops with and without the application object, and the wait of the
+// GetMessage loops.
 #include "core/threads/MessagePump.h"
 #include "core/threads/WinApp.h"
 #include <atomic>
@@ -75,6 +76,27 @@ void SleepWithMessagePump(unsigned milliseconds)
         Sleep(1);
         PumpMessages(0);
     } while (GetTickCount() - start < milliseconds);
+}
+
+BOOL WaitForNextMessage(MSG* message, unsigned* failures)
+{
+    // after this many failures in a row each further try waits a little first
+    const unsigned kFailuresBeforePause = 8;
+    const DWORD kPauseMilliseconds = 50;
+    unsigned failed = 0;
+    for (;;) {
+        const BOOL got = GetMessageW(message, nullptr, 0, 0);
+        if (got != -1) {
+            if (failures)
+                *failures = failed;
+            return got != 0;
+        }
+        ++failed;
+        if (failures)
+            *failures = failed;
+        if (failed >= kFailuresBeforePause)
+            Sleep(kPauseMilliseconds);
+    }
 }
 
 } // namespace Velmorak

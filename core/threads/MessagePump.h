@@ -24,4 +24,12 @@ int PumpThreadMessages();
 // messages, so its windows stay alive.
 void SleepWithMessagePump(unsigned milliseconds);
 
+// The wait of a loop that runs until WM_QUIT: takes the thread's next message into *message and
+// returns TRUE, or FALSE for WM_QUIT. A failed GetMessage is no quit: Wine fails one when it
+// cannot take a message's data (a WM_COPYDATA of many megabytes from any process), and a loop
+// that ended there would end the program. The wait goes on; after several failures in a row it
+// pauses between tries, so that a lasting failure does not spin. *failures (when given) counts
+// the failures since the last message taken.
+BOOL WaitForNextMessage(MSG* message, unsigned* failures = nullptr);
+
 } // namespace Velmorak

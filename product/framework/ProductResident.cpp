@@ -4,6 +4,7 @@
 #include "core/ipc/IPCStation.h"
 #include "core/placeholders/TagMap.h"
 #include "core/resources/StringTable.h"
+#include "core/threads/MessagePump.h"
 #include "product/feature/Feature.h"
 #include "product/framework/Autostart.h"
 #include "product/framework/ResidentFrame.h"
@@ -67,8 +68,7 @@ int CXMLProduct::ResidentLoop(CFeature* feature)
 int CXMLProduct::MessageLoop()
 {
     MSG msg;
-    BOOL got;
-    while ((got = GetMessageW(&msg, nullptr, 0, 0)) != 0 && got != -1) {
+    while (WaitForNextMessage(&msg)) {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

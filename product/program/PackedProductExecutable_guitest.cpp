@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <cwchar>
 #include <set>
+#include <vector>
 
 using namespace Velmorak;
 
@@ -200,6 +201,33 @@ TEST(ResidentAgent, EndsOnItsTimerOnceTheLastFeatureProcessHasGone)
     ASSERT_TRUE(agent.Ended());
     EXPECT_EQ(agent.ExitCode(), 1u);
     EXPECT_EQ(ResultsOf(folder, agent.Id()), std::vector<std::string>{"0"});
+}
+
+// Wine fails the agent's GetMessage on a WM_COPYDATA it cannot take, and any process may send
+// one: a loop that took the failure for a quit ended the agent, with its tray icon and form fill.
+TEST(ResidentAgent, KeepsAnsweringAfterAMessageItCannotTake)
+{
+    CRunnerFolder folder;
+    ASSERT_TRUE(folder.Written());
+    CRunnerProcess agent(folder, L"-boot");
+    ASSERT_TRUE(PumpUntil([&] { return ResidentProcesses(folder).size() == 1; }, 30000));
+    CIPCStation station;
+    ASSERT_EQ(station.Create(folder.Id()), RESULT_SUCCESS);
+    HWND resident = station.FindResidentPeer();
+    ASSERT_NE(resident, nullptr);
+    std::vector<unsigned char> bytes(16 * 1024 * 1024, 0x5A);
+    COPYDATASTRUCT data = {IPC_USER_MESSAGE, DWORD(bytes.size()), bytes.data()};
+    DWORD_PTR answer = 0;
+    (void)SendMessageTimeoutW(resident, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 10000,
+                              &answer);
+    // a second one, and the agent still runs and answers its channel
+    (void)SendMessageTimeoutW(resident, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 10000,
+                              &answer);
+    Sleep(500);
+    EXPECT_EQ(agent.ExitCode(), DWORD(STILL_ACTIVE));
+    EXPECT_EQ(station.FindResidentPeer(), resident);
+    (void)station.Close();
+    QuitAgent(folder, agent);
 }
 
 TEST(SingleInstance, ASecondFeatureStartBringsTheFirstWindowForward)

@@ -5,6 +5,7 @@
 //       exit code 7 when WM_QUIT ended the loop, 2 when the description could not be read.
 #include "core/base/Result.h"
 #include "core/resources/ZipResources.h"
+#include "core/threads/MessagePump.h"
 #include "product/framework/XMLProduct.h"
 #include <cwchar>
 
@@ -24,7 +25,7 @@ int wmain(int argc, wchar_t** argv)
     product->SetRunMode(_wtoi(argv[3]));
     int result = product->Init(false);
     MSG msg;
-    while (result == RESULT_SUCCESS && GetMessageW(&msg, nullptr, 0, 0) > 0)
+    while (result == RESULT_SUCCESS && WaitForNextMessage(&msg))
         DispatchMessageW(&msg);
     product->Release();
     return result == RESULT_SUCCESS ? 7 : 3;

@@ -16,6 +16,7 @@
 #include "core/ipc/RPC.h"
 #include "core/ipc/IPCStation.h"
 #include "core/system/MemoryMapping.h"
+#include "core/threads/MessagePump.h"
 #include "features/passwordmanager/formfill/FormFillNames.h"
 #include "features/passwordmanager/formfill/PwHookLib.h"
 #include <cstdio>
@@ -197,7 +198,7 @@ int wmain()
         code = RunScript(script, Env(L"PWFILLAGENT_RESULT"));
     } else {
         MSG msg;
-        while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+        while (WaitForNextMessage(&msg))
             DispatchMessageW(&msg);
     }
 #ifndef PWFILL_TESTCLIENT

@@ -19,6 +19,7 @@
 #include "core/ipc/IPCStation.h"
 #include "core/ipc/IPCStationWire.h"
 #include "core/system/MemoryMapping.h"
+#include "core/threads/MessagePump.h"
 #include <cwchar>
 #include <memory>
 #include <vector>
@@ -116,7 +117,7 @@ int Serve(const wchar_t* name, uint32_t runMode, bool restricted)
     if (station.Create(name, restricted))
         return 2;
     MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+    while (WaitForNextMessage(&msg))
         DispatchMessageW(&msg);
     station.Close();
     return 0;

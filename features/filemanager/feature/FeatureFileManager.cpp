@@ -4,6 +4,7 @@
 #include "core/files/Path.h"
 #include "core/placeholders/Placeholder.h"
 #include "core/resources/ResourceProvider.h"
+#include "core/threads/MessagePump.h"
 #include "features/filemanager/items/FileManItem.h"
 #include "features/filemanager/items/FileManNames.h"
 #include "features/filemanager/window/FileManCtrl.h"
@@ -222,11 +223,9 @@ void CFeatureFileManager::RunUntilClosed(HWND window)
 {
     MSG message = {};
     while (IsWindow(window)) {
-        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-        if (got <= 0) {
+        if (!WaitForNextMessage(&message)) {
             // the caller's program is ending: its loop still has to see the quit
-            if (got == 0)
-                PostQuitMessage(int(message.wParam));
+            PostQuitMessage(int(message.wParam));
             return;
         }
         if (IsDialogMessageW(window, &message))

@@ -6,6 +6,7 @@
 #include "core/placeholders/Placeholder.h"
 #include "core/resources/StringTable.h"
 #include "core/system/WindowsVersion.h"
+#include "core/threads/MessagePump.h"
 #include "features/filemanager/items/FileManItem.h"
 #include "features/filemanager/items/ShellPaths.h"
 #include "features/filemanager/messages/OperationError.h"
@@ -99,7 +100,7 @@ HWND CFileManCtrl::CreateWindowFrame(HWND parent)
 int CFileManCtrl::RunMessageLoop()
 {
     MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    while (WaitForNextMessage(&msg)) {
         if (m_hWnd && IsWindow(m_hWnd) && IsDialogMessageW(m_hWnd, &msg))
             continue;
         TranslateMessage(&msg);

@@ -166,6 +166,30 @@ int MaxNesting(const wchar_t* text)
     return deepest;
 }
 
+// The system's own keys below Software, which no description erases: its classes, policies, its
+// and Wine's settings, the autostart lists, and any key less than two levels below Software
+// (a vendor's key holds all its products). pieces[0] is the root, pieces[1] "Software"; the
+// 32-bit view (Wow6432Node) is judged as the key it mirrors.
+bool IsSystemKey(const std::vector<std::wstring>& pieces)
+{
+    std::vector<std::wstring> below(pieces.begin() + 2, pieces.end());
+    if (!below.empty() && EqualNoCase(below[0], L"Wow6432Node"))
+        below.erase(below.begin());
+    if (below.size() < 2)
+        return true;
+    for (const wchar_t* system : {L"Classes", L"Policies", L"Wine", L"Wow6432Node"})
+        if (EqualNoCase(below[0], system))
+            return true;
+    if (EqualNoCase(below[0], L"Microsoft") &&
+        (EqualNoCase(below[1], L"Windows") || EqualNoCase(below[1], L"Windows NT")))
+        return true;
+    for (const std::wstring& piece : below)
+        for (const wchar_t* run : {L"Run", L"RunOnce", L"RunOnceEx", L"RunServices", L"RunServicesOnce"})
+            if (EqualNoCase(piece, run))
+                return true;
+    return false;
+}
+
 } // namespace
 
 TStrW GetProgramFilesDir()
@@ -251,6 +275,9 @@ int ConfineDescribedPath(const wchar_t* argument, int needPiece, TStrW* path, TS
     if (folder.empty() || !IsAbsoluteDrivePath(folder.c_str()) || !IsExistingFolder(folder.c_str()))
         return RESULT_DIRECTORY_NOTFOUND;
     const TStrW base = CanonicalFolderPath(folder.c_str());
+    // a drive's root is no place of a trace: "*" below it names every folder of the drive
+    if (base.GetLength() <= 3)
+        return RESULT_DIRECTORY_ACCESSDENIED;
     const TStrW expanded = CanonicalFilePath((folder + rest).c_str());
     const std::wstring check = Text(CanonicalFolderPath(expanded));
     if (_wcsnicmp(check.c_str(), base.GetBuffer(), size_t(base.GetLength())) != 0)
@@ -296,6 +323,8 @@ int ConfineDescribedKey(const wchar_t* text, int allowWildcards, TStrW* key)
         if (pieces[i].empty() || IsDotPiece(pieces[i]) || (wild && (i == 2 || !allowWildcards)))
             return RESULT_FILESYS_PATH_INVALID;
     }
+    if (IsSystemKey(pieces))
+        return RESULT_DIRECTORY_ACCESSDENIED;
     std::wstring joined = pieces[0];
     for (size_t i = 1; i < pieces.size(); ++i)
         joined += L"/" + pieces[i];
@@ -511,7 +540,7 @@ void CXMLTrace::EraseFileAction(const xml_node& action, const wchar_t* argument)
         if (!SplitKeyValue(argument, 0, &key, &value))
             return;
         if (ConfineRegistryReadPath(GetRegistryPathValue(key, value.c_str()), &path) != RESULT_SUCCESS ||
-            IsExistingFolder(path)) {
+            IsExistingFolder(path) || CheckFileErasable(path) != RESULT_SUCCESS) {
             Refuse(L"file named in the registry", argument);
             return;
         }
@@ -532,12 +561,18 @@ void CXMLTrace::EraseFileAction(const xml_node& action, const wchar_t* argument)
     for (const TStrW& folder : folders)
         if (folder.GetLength() && folder.GetBuffer()[folder.GetLength() - 1] == L'/')
             (void)CollectMatchingEntries(folder, mask.c_str(), 0, entries);
+    const TArray<TStrW> guarded = GetProtectedFolders();
     std::vector<std::wstring> done;
     for (const TStrW& entry : entries) {
         const std::wstring once = Text(entry);
-        if (std::find(done.begin(), done.end(), once) != done.end())
+        // a mask names files only: a folder it matched is no file to erase
+        if (std::find(done.begin(), done.end(), once) != done.end() || once.empty() || once.back() == L'/')
             continue;
         done.push_back(once);
+        if (CheckFileErasableAgainst(entry, guarded) != RESULT_SUCCESS || HasLinkBelow(root, entry)) {
+            Refuse(L"file", entry);
+            continue;
+        }
         (void)EraseFile(entry);
     }
 }
@@ -573,9 +608,14 @@ void CXMLTrace::EraseFolderAction(const xml_node& action, const wchar_t* argumen
         if (ExpandFolderWildcards(path, found) < 0)
             return;
         // only folders are erased as folders; a '*' piece may also have matched files
-        for (const TStrW& each : found)
-            if (IsExistingFolder(each) && CheckFolderErasable(MakeSlashDirectoryPath(each)) == RESULT_SUCCESS)
+        for (const TStrW& each : found) {
+            if (!IsExistingFolder(each))
+                continue;
+            if (HasLinkBelow(root, each) || CheckFolderErasable(MakeSlashDirectoryPath(each)) != RESULT_SUCCESS)
+                Refuse(L"folder", each);
+            else
                 folders.Add(MakeSlashDirectoryPath(each));
+        }
     }
     const int32_t keep = IsTrue(Attribute(action, L"eraseroot")) ? 0 : 1;
     const TStrW filter = Attribute(action, L"filter");

@@ -1,9 +1,11 @@
 // Groups and traces described in XML. A description is outside input: it is held to fixed
 // bounds, and every place its actions name is confined before any executor call. A file
 // argument starts with a path macro whose folder exists and stays below that folder; a registry
-// argument stays below HKEY_CURRENT_USER/Software/<name> or HKEY_LOCAL_MACHINE/Software/<name>;
-// a path read from the registry is absolute, local and no protected folder. What breaks a rule
-// does nothing and leaves one developer trace line.
+// argument stays below HKEY_CURRENT_USER/Software/<vendor>/<name> or the same below
+// HKEY_LOCAL_MACHINE, never in the system's own keys; a path read from the registry is absolute,
+// local and no protected folder; a file lies in no protected folder; no piece of a described
+// path below its macro's folder is a link. What breaks a rule does nothing and leaves one
+// developer trace line.
 #pragma once
 #include "core/text/Str.h"
 #include "core/xml/XmlDocument.h"
@@ -38,8 +40,8 @@ TStrW GetAllUsersApplicationDataDir();
 // path ('/' form, no final '/') in *path and the macro's folder in *root; otherwise
 // RESULT_FILESYS_PATH_INVALID (no macro first, an unknown macro, a "." or ".." piece, a drive,
 // a second macro, a root or ':' after the macro, a text too long, nothing below the folder when
-// needPiece is set, a result outside the folder) or RESULT_DIRECTORY_NOTFOUND (the macro's
-// folder is not found).
+// needPiece is set, a result outside the folder), RESULT_DIRECTORY_NOTFOUND (the macro's
+// folder is not found) or RESULT_DIRECTORY_ACCESSDENIED (the macro's folder is a drive's root).
 int ConfineDescribedPath(const wchar_t* argument, int needPiece, TStrW* path, TStrW* root);
 // A path read from the registry: 0 when it is absolute on a local drive, holds no "." or ".."
 // piece and names no protected folder (nor one above them); the canonical form in *path.
@@ -47,7 +49,10 @@ int ConfineRegistryReadPath(const wchar_t* value, TStrW* path);
 // A registry key of a description: 0 when it lies below HKEY_CURRENT_USER/Software/<name> or
 // HKEY_LOCAL_MACHINE/Software/<name> (root words as written, "Software" in any case, <name>
 // without wildcards); wildcards in the pieces below only when allowWildcards is set. The key
-// in '/' form without a final '/' in *key.
+// in '/' form without a final '/' in *key. RESULT_DIRECTORY_ACCESSDENIED for a key less than
+// two levels below Software, and for the system's own: Classes, Policies, Wine, Microsoft/Windows
+// and Microsoft/Windows NT with everything below them, and every Run, RunOnce, RunOnceEx,
+// RunServices or RunServicesOnce key (Wow6432Node judged as the key it mirrors).
 int ConfineDescribedKey(const wchar_t* text, int allowWildcards, TStrW* key);
 
 // The folders (final '/') and files the '/' path names, its '*' pieces matched against the

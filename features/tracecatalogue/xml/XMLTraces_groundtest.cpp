@@ -6,10 +6,12 @@
 #include "core/registry/UserFolders.h"
 #include "features/tracecatalogue/testing/GroundRuns.h"
 #include "features/tracecatalogue/xml/XMLTraces.h"
+#include "features/tracedestructor/servants/EraseGuard.h"
 #include "features/tracedestructor/testing/TestTraces.h"
 #include "tests/ground/Ground.h"
 #include <gtest/gtest.h>
 #include <cwctype>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,27 @@ std::wstring Temp(const wchar_t* relative = L"")
 std::wstring UserDir()
 {
     return Text(GetUserDir());
+}
+
+std::wstring Documents()
+{
+    return Text(MakeSlashDirectoryPath(GetUserDocumentsDir()));
+}
+
+// Another user's profile beside the current one.
+std::wstring OtherProfile()
+{
+    return Text(GetParentFolder(GetUserDir())) + L"groundother/";
+}
+
+std::wstring SystemSentinel()
+{
+    return Text(GetWindowsSystemDir()) + L"groundxml.dll";
+}
+
+std::wstring WithoutSlash(const std::wstring& folder)
+{
+    return folder.substr(0, folder.size() - 1);
 }
 
 // The description of one group "GroundXml" with one trace "T" of the given actions.
@@ -86,8 +109,12 @@ Ground::CSnapshot Snapshot()
         if (!Below(folder, UserDir()))
             Ground::AddFolder(raw, folder);
     Ground::AddFolder(raw, L"C:/x/");
+    Ground::AddFolder(raw, OtherProfile());
     Ground::AddKey(raw, HKEY_CURRENT_USER, L"Software", L"HKCU\\");
     raw[L"windows sentinel"] = Ground::Exists(Text(GetWindowsDir()) + L"groundxml.txt") ? "F" : "-";
+    raw[L"system sentinel"] = Ground::Exists(SystemSentinel()) ? "F" : "-";
+    for (const std::wstring& folder : {std::wstring(L"C:/x/"), OtherProfile()})
+        raw[folder + L" itself"] = Ground::Exists(folder) ? "D" : "-";
     Ground::CSnapshot snapshot;
     for (const auto& [path, what] : raw)
         snapshot[Lower(path)] = what;
@@ -142,7 +169,7 @@ TEST(GroundSetup, Build)
           AppData(L"Mozilla/Firefox/Profiles/p1/Cache/"), AppData(L"Mozilla/Firefox/Profiles/p1/Cache/d/"),
           AppData(L"Mozilla/Firefox/Profiles/p2/"), AppData(L"Mozilla/Firefox/Profiles/p2/Cache/"),
           AppData(L"GroundXml/"), AppData(L"GroundXml/filter/"), AppData(L"GroundXml/filter/d/"),
-          AppData(L"GroundXml/filter/e.tmp/"), std::wstring(L"C:/x/")})
+          AppData(L"GroundXml/filter/e.tmp/"), AppData(L"GroundXml/linked/"), AppData(L"GroundXml/linked/deeper/"), std::wstring(L"C:/x/"), OtherProfile()})
         ASSERT_TRUE(Ground::MakeFolder(folder)) << testing::PrintToString(folder);
     for (const std::wstring& file :
          {Temp(L"sub/a.log"), Temp(L"sub/b.txt"), Temp(L"sub/deeper/c.log"),
@@ -151,7 +178,10 @@ TEST(GroundSetup, Build)
           AppData(L"GroundXml/filter/a.tmp"), AppData(L"GroundXml/filter/keep.txt"),
           AppData(L"GroundXml/filter/d/b.tmp"), AppData(L"GroundXml/filter/e.tmp/inner.txt"),
           AppData(L"GroundXml/sentinel.txt"), Ground::Root() + L"named.txt", Ground::Root() + L"sentinel.txt",
-          std::wstring(L"C:/x/sentinel.txt"), Text(GetWindowsDir()) + L"groundxml.txt"})
+          std::wstring(L"C:/x/sentinel.txt"), Text(GetWindowsDir()) + L"groundxml.txt", SystemSentinel(),
+          UserDir() + L"groundxml.txt", Documents() + L"groundxml.txt", OtherProfile() + L"ntuser.txt",
+          AppData(L"GroundXml/linked/a.txt"), AppData(L"GroundXml/linked/c.log"),
+          AppData(L"GroundXml/linked/deeper/b.txt")})
         ASSERT_TRUE(Ground::WriteFile(file, "S")) << testing::PrintToString(file);
     ASSERT_TRUE(Ground::WriteFile(AppData(L"GroundXml/f.ini"), "[Sec]\r\nKey=secret\r\nOther=stays\r\n[Sec2]\r\nKey=stays\r\n"));
     // registry fixtures
@@ -169,6 +199,20 @@ TEST(GroundSetup, Build)
     Put(K(L"Paths"), L"Relative", L"ground");
     Put(K(L"Paths"), L"Windows", Text(GetWindowsDir()).c_str());
     Put(L"Software\\GroundXmlOther", L"v", L"stays");
+    // values naming the profile, Documents and another user's profile as the file system opens them
+    Put(K(L"Paths"), L"ProfileDot", (WithoutSlash(UserDir()) + L".").c_str());
+    Put(K(L"Paths"), L"ProfileBlank", (WithoutSlash(UserDir()) + L" ").c_str());
+    Put(K(L"Paths"), L"DocumentsDot", (WithoutSlash(Documents()) + L".").c_str());
+    Put(K(L"Paths"), L"DocumentsBlank", (WithoutSlash(Documents()) + L" ").c_str());
+    Put(K(L"Paths"), L"Other", WithoutSlash(OtherProfile()).c_str());
+    Put(K(L"Paths"), L"OtherFile", (OtherProfile() + L"ntuser.txt").c_str());
+    Put(K(L"Paths"), L"ProfileFile", (UserDir() + L"groundxml.txt").c_str());
+    // the system's own keys
+    Put(L"Software\\Classes\\GroundXmlClass", L"v", L"stays");
+    Put(L"Software\\Policies\\GroundXml", L"v", L"stays");
+    Put(L"Software\\Wine\\GroundXml", L"v", L"stays");
+    Put(L"Software\\Microsoft", L"GroundXml", L"stays");
+    Put(L"Software\\Microsoft\\Windows\\CurrentVersion\\Run", L"GroundXml", L"stays");
 
     Ground::CDeclaration declared;
     declared.Path(L"ground/");
@@ -232,6 +276,114 @@ TEST(GroundXmlRefusals, HostileDescriptionsChangeNothing)
             EXPECT_EQ(RealRun(trace), 0) << row.why;
         }
         EXPECT_EQ(Ground::Differences(before, Snapshot()), std::vector<std::wstring>()) << row.why;
+    }
+}
+
+namespace {
+
+// The folder the guard must take for a link where Wine cannot make one.
+std::wstring g_linkedFolder;
+
+bool NamesTheLinkedFolder(const wchar_t* path)
+{
+    std::wstring text = Lower(Text(CanonicalFilePath(path)));
+    return !g_linkedFolder.empty() && text == g_linkedFolder;
+}
+
+// The link on the described path: a junction where the file system holds one, else the guard's
+// link question names the folder.
+class CLinkedFolder {
+public:
+    CLinkedFolder()
+    {
+        g_linkedFolder = Lower(WithoutSlash(AppData(L"GroundXml/linked/")));
+        m_previous = SetLinkQuestionForTests(NamesTheLinkedFolder);
+    }
+    ~CLinkedFolder()
+    {
+        (void)SetLinkQuestionForTests(m_previous);
+        g_linkedFolder.clear();
+    }
+
+private:
+    LinkQuestion m_previous = nullptr;
+};
+
+// The sentinels of the guard's rows as the fixtures made them: a row whose check is gone must
+// find its own, whatever a row before it took.
+void RestoreSentinels()
+{
+    for (const std::wstring& folder : {std::wstring(L"C:/x/"), OtherProfile(), AppData(L"GroundXml/linked/"),
+                                       AppData(L"GroundXml/linked/deeper/")})
+        ASSERT_TRUE(Ground::MakeFolder(folder)) << testing::PrintToString(folder);
+    for (const std::wstring& file :
+         {std::wstring(L"C:/x/sentinel.txt"), SystemSentinel(), Text(GetWindowsDir()) + L"groundxml.txt",
+          UserDir() + L"groundxml.txt", Documents() + L"groundxml.txt", OtherProfile() + L"ntuser.txt",
+          AppData(L"GroundXml/linked/a.txt"), AppData(L"GroundXml/linked/c.log"),
+          AppData(L"GroundXml/linked/deeper/b.txt")})
+        if (Ground::ReadFile(file) != "S")
+            ASSERT_TRUE(Ground::WriteFile(file, "S")) << testing::PrintToString(file);
+}
+
+} // namespace
+
+// Each row reached files or keys outside what a description may erase: a drive's root behind
+// a macro, names the file system opens as the profile or Documents, another user's profile,
+// files directly in a protected folder, a link on a named piece, the system's own keys.
+TEST(GroundXmlRefusals, TheGuardHoldsForEveryPlaceADescriptionNames)
+{
+    GROUND_REQUIRE_PRIVATE_PREFIX();
+    const struct {
+        const char* why;
+        const wchar_t* actions;
+        bool linked;
+    } rows[] = {
+        {"every file of the profiles folder", L"<erasefolder>[ProfilesDir]*</erasefolder>", false},
+        {"every folder of the profiles folder", L"<erasefolder eraseroot=\"1\">[ProfilesDir]*</erasefolder>", false},
+        {"the profile with a final dot",
+         L"<erasefolder registry=\"1\">HKEY_CURRENT_USER/Software/GroundXml/Paths\\ProfileDot</erasefolder>", false},
+        {"the profile with a final blank",
+         L"<erasefolder registry=\"1\">HKEY_CURRENT_USER/Software/GroundXml/Paths\\ProfileBlank</erasefolder>", false},
+        {"Documents with a final dot",
+         L"<erasefolder registry=\"1\">HKEY_CURRENT_USER/Software/GroundXml/Paths\\DocumentsDot</erasefolder>", false},
+        {"Documents with a final blank",
+         L"<erasefolder registry=\"1\" eraseroot=\"1\">HKEY_CURRENT_USER/Software/GroundXml/Paths\\DocumentsBlank</erasefolder>",
+         false},
+        {"a file directly in another user's profile",
+         L"<erasefile registry=\"1\">HKEY_CURRENT_USER/Software/GroundXml/Paths\\OtherFile</erasefile>", false},
+        {"another user's profile",
+         L"<erasefolder registry=\"1\" eraseroot=\"1\">HKEY_CURRENT_USER/Software/GroundXml/Paths\\Other</erasefolder>", false},
+        {"a file directly in the profile",
+         L"<erasefile registry=\"1\">HKEY_CURRENT_USER/Software/GroundXml/Paths\\ProfileFile</erasefile>", false},
+        {"the system folder's libraries", L"<erasefile>[WindowsSystemDir]groundxml*.dll</erasefile>", false},
+        {"a file of the Windows folder", L"<erasefile>[WindowsDir]groundxml.txt</erasefile>", false},
+        {"a file of the profile", L"<erasefile>[UserDir]groundxml.txt</erasefile>", false},
+        {"files below a linked folder", L"<erasefile>[UserApplicationDataDir]GroundXml/linked/*.txt</erasefile>", true},
+        {"a folder below a linked folder",
+         L"<erasefolder eraseroot=\"1\">[UserApplicationDataDir]GroundXml/linked/deeper</erasefolder>", true},
+        {"a linked folder by a wildcard-free name",
+         L"<erasefolder>[UserApplicationDataDir]GroundXml/linked</erasefolder>", true},
+        {"a vendor's whole key", L"<eraseregkey eraseroot=\"1\">HKEY_CURRENT_USER/Software/GroundXmlOther</eraseregkey>", false},
+        {"a value of the Microsoft key", L"<eraseregvalue>HKEY_CURRENT_USER/Software/Microsoft\\GroundXml</eraseregvalue>",
+         false},
+        {"the classes", L"<eraseregkey eraseroot=\"1\">HKEY_CURRENT_USER/Software/Classes/GroundXmlClass</eraseregkey>", false},
+        {"the policies", L"<eraseregvalue>HKEY_CURRENT_USER/Software/Policies/GroundXml\\v</eraseregvalue>", false},
+        {"Wine's settings", L"<eraseregkey eraseroot=\"1\">HKEY_CURRENT_USER/Software/Wine/GroundXml</eraseregkey>", false},
+        {"the autostart list",
+         L"<eraseregvalue>HKEY_CURRENT_USER/Software/Microsoft/Windows/CurrentVersion/Run\\GroundXml</eraseregvalue>",
+         false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        RestoreSentinels();
+        std::unique_ptr<CLinkedFolder> linked(row.linked ? new CLinkedFolder : nullptr);
+        CDescribed described(row.actions);
+        ITrace* trace = described.Trace();
+        ASSERT_NE(trace, nullptr);
+        const Ground::CSnapshot before = Snapshot();
+        (void)DryRun(trace);
+        EXPECT_EQ(RealRun(trace), 0);
+        EXPECT_EQ(Ground::Differences(before, Snapshot()), std::vector<std::wstring>());
     }
 }
 

@@ -87,7 +87,7 @@ std::wstring Description(const std::wstring& groups)
 }
 
 // A counted step that erases nothing in this test: the counting executor only weighs it.
-const std::wstring kValue = L"<eraseregvalue>HKEY_CURRENT_USER/Software/VelmorakXmlUnit\\v</eraseregvalue>";
+const std::wstring kValue = L"<eraseregvalue>HKEY_CURRENT_USER/Software/VelmorakXmlUnit/Sub\\v</eraseregvalue>";
 
 } // namespace
 
@@ -182,7 +182,7 @@ TEST(XMLTraceDescription, BoundsRefuseTheWholeTextOrTheElement)
     }
     // an argument of 1,025 characters is refused, 1,024 taken
     for (const auto& [length, steps] : {std::pair<size_t, int>{1024, 1}, {1025, 0}}) {
-        std::wstring key = L"HKEY_CURRENT_USER/Software/VelmorakXmlUnit\\";
+        std::wstring key = L"HKEY_CURRENT_USER/Software/VelmorakXmlUnit/Sub\\";
         key += std::wstring(length - key.size(), L'v');
         CDescribed described(Description(Group(L"A", Trace(L"T", L"<eraseregvalue>" + key + L"</eraseregvalue>"))));
         EXPECT_EQ(described.Steps(0, 0), steps) << length;
@@ -236,8 +236,22 @@ TEST(XMLTraceConfinement, RegistryPlacesStayBelowAnApplicationKey)
         int wildcards;
         int result;
     } keys[] = {
-        {L"HKEY_CURRENT_USER/Software/App", 0, RESULT_SUCCESS},
+        {L"HKEY_CURRENT_USER/Software/Vendor/App", 0, RESULT_SUCCESS},
         {L"HKEY_LOCAL_MACHINE/SOFTWARE/App/Sub/", 0, RESULT_SUCCESS},
+        {L"HKEY_CURRENT_USER/Software/Microsoft/MediaPlayer/Player/RecentFileList", 0, RESULT_SUCCESS},
+        {L"HKEY_LOCAL_MACHINE/Software/Wow6432Node/Vendor/App", 0, RESULT_SUCCESS},
+        // a vendor's key holds all its products, and the system's own keys are no trace's
+        {L"HKEY_CURRENT_USER/Software/App", 0, RESULT_DIRECTORY_ACCESSDENIED},
+        {L"HKEY_LOCAL_MACHINE/Software/Wow6432Node/App", 0, RESULT_DIRECTORY_ACCESSDENIED},
+        {L"HKEY_LOCAL_MACHINE/Software/Classes/.txt", 0, RESULT_DIRECTORY_ACCESSDENIED},
+        {L"HKEY_CURRENT_USER/Software/classes/CLSID/{0}", 0, RESULT_DIRECTORY_ACCESSDENIED},
+        {L"HKEY_LOCAL_MACHINE/Software/Wow6432Node/Classes/CLSID", 0, RESULT_DIRECTORY_ACCESSDENIED},
+        {L"HKEY_CURRENT_USER/Software/Policies/Microsoft", 0, RESULT_DIRECTORY_ACCESSDENIED},
+        {L"HKEY_CURRENT_USER/Software/Wine/Fonts", 0, RESULT_DIRECTORY_ACCESSDENIED},
+        {L"HKEY_LOCAL_MACHINE/Software/Microsoft/Windows", 0, RESULT_DIRECTORY_ACCESSDENIED},
+        {L"HKEY_LOCAL_MACHINE/Software/Microsoft/Windows NT/CurrentVersion", 0, RESULT_DIRECTORY_ACCESSDENIED},
+        {L"HKEY_CURRENT_USER/Software/Microsoft/Windows/CurrentVersion/Run", 0, RESULT_DIRECTORY_ACCESSDENIED},
+        {L"HKEY_CURRENT_USER/Software/Vendor/App/RunOnce", 0, RESULT_DIRECTORY_ACCESSDENIED},
         {L"HKEY_CURRENT_USER/Software/App/*/Sub", 1, RESULT_SUCCESS},
         {L"HKEY_CURRENT_USER/Software/App/*/Sub", 0, RESULT_FILESYS_PATH_INVALID},
         {L"HKEY_CURRENT_USER/Software", 0, RESULT_FILESYS_PATH_INVALID},
@@ -267,6 +281,11 @@ TEST(XMLTraceConfinement, RegistryPlacesStayBelowAnApplicationKey)
         {L"C:/", RESULT_DIRECTORY_ACCESSDENIED},
         {windows, RESULT_DIRECTORY_ACCESSDENIED},
         {Text(GetUserDir()), RESULT_DIRECTORY_ACCESSDENIED},
+        {Text(GetProfilesDir()), RESULT_DIRECTORY_ACCESSDENIED},
+        // the file system drops a final '.' or blank: these open the profile itself
+        {Text(RemoveTrailingSlash(GetUserDir())) + L".", RESULT_FILESYS_PATH_INVALID},
+        {Text(RemoveTrailingSlash(GetUserDir())) + L" ", RESULT_FILESYS_PATH_INVALID},
+        {windows + L"temp/app./cache", RESULT_FILESYS_PATH_INVALID},
         {L"relative/cache", RESULT_FILESYS_PATH_INVALID},
         {L"/cache", RESULT_FILESYS_PATH_INVALID},
         {L"\\\\server\\share\\cache", RESULT_FILESYS_PATH_INVALID},

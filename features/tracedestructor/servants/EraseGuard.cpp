@@ -1,11 +1,15 @@
-// Protected folders, link questions and the checked join of names read from outside.
+// Protected folders (judged by what the file system opens), link questions and the checked join
+// of names read from outside.
 #include "features/tracedestructor/servants/EraseGuard.h"
 #include "core/base/Result.h"
 #include "core/containers/Array.h"
 #include "core/files/KnownFolders.h"
 #include "core/files/Path.h"
 #include <shlobj.h>
+#include <algorithm>
+#include <atomic>
 #include <cwchar>
+#include <vector>
 
 namespace Velmorak {
 
@@ -40,11 +44,120 @@ TStrW LongForm(const TStrW& folder)
     return CanonicalFolderPath(buffer);
 }
 
+// The form the system resolves a path to before it opens it.
+TStrW FullForm(const TStrW& folder)
+{
+    wchar_t buffer[1024] = {};
+    DWORD length = GetFullPathNameW(MakeBackslashPath(folder), 1024, buffer, nullptr);
+    if (!length || length >= 1024)
+        return folder;
+    return CanonicalFolderPath(buffer);
+}
+
 bool IsAtOrAbove(const TStrW& candidate, const TStrW& protectedFolder)
 {
     return protectedFolder.GetLength() >= candidate.GetLength() &&
            !_wcsnicmp(protectedFolder, candidate, size_t(candidate.GetLength()));
 }
+
+// A piece that ends in '.' or ' ': the file system drops those when it opens the name, so the
+// text names another folder than the one that is opened ("C:/Users/me." opens "C:/Users/me").
+bool HasTrimmedPiece(const TStrW& path)
+{
+    const wchar_t* text = path.GetBuffer();
+    for (int i = 0; text && i < path.GetLength(); ++i) {
+        const bool endOfPiece = text[i + 1] == 0 || text[i + 1] == L'/' || text[i + 1] == L'\\';
+        if (endOfPiece && (text[i] == L'.' || text[i] == L' '))
+            return true;
+    }
+    return false;
+}
+
+// What the file system knows a file or folder by, whatever name reached it.
+struct CFileIdentity {
+    DWORD volume = 0;
+    DWORD high = 0;
+    DWORD low = 0;
+    bool operator==(const CFileIdentity& other) const
+    {
+        return volume == other.volume && high == other.high && low == other.low;
+    }
+};
+
+bool GetFileIdentity(const TStrW& path, CFileIdentity* identity)
+{
+    HANDLE handle = CreateFileW(MakeBackslashPath(RemoveTrailingSlash(path)), 0,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION info = {};
+    const BOOL asked = GetFileInformationByHandle(handle, &info);
+    CloseHandle(handle);
+    if (!asked || (!info.nFileIndexHigh && !info.nFileIndexLow))
+        return false;
+    identity->volume = info.dwVolumeSerialNumber;
+    identity->high = info.nFileIndexHigh;
+    identity->low = info.nFileIndexLow;
+    return true;
+}
+
+// The profile folders of every user the system lists, and every folder in the profiles folder.
+void AddProfiles(TArray<TStrW>& folders)
+{
+    const TStrW profiles = GetProfilesDir();
+    AddFolder(folders, profiles);
+    if (!profiles.IsEmpty()) {
+        WIN32_FIND_DATAW entry;
+        HANDLE find = FindFirstFileW(MakeBackslashPath(profiles + L"*"), &entry);
+        if (find != INVALID_HANDLE_VALUE) {
+            do {
+                if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && wcscmp(entry.cFileName, L".") &&
+                    wcscmp(entry.cFileName, L".."))
+                    AddFolder(folders, profiles + entry.cFileName);
+            } while (FindNextFileW(find, &entry));
+            FindClose(find);
+        }
+    }
+    HKEY list = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList", 0,
+                      KEY_READ, &list) != ERROR_SUCCESS)
+        return;
+    wchar_t name[256];
+    for (DWORD index = 0;; ++index) {
+        DWORD length = 256;
+        if (RegEnumKeyExW(list, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        wchar_t written[MAX_PATH] = {};
+        DWORD size = sizeof(written) - sizeof(wchar_t);
+        if (RegGetValueW(list, name, L"ProfileImagePath", RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr,
+                         written, &size) != ERROR_SUCCESS)
+            continue;
+        wchar_t expanded[MAX_PATH] = {};
+        const DWORD expandedLength = ExpandEnvironmentStringsW(written, expanded, MAX_PATH);
+        if (expandedLength && expandedLength <= MAX_PATH && IsAbsoluteDrivePath(expanded))
+            AddFolder(folders, expanded);
+    }
+    RegCloseKey(list);
+}
+
+// The identities of the protected folders and of every folder above them (drive roots aside:
+// those are refused by their text).
+std::vector<CFileIdentity> GuardedIdentities(const TArray<TStrW>& protectedFolders)
+{
+    std::vector<CFileIdentity> identities;
+    for (const TStrW& guarded : protectedFolders) {
+        for (TStrW folder = CanonicalFolderPath(guarded); folder.GetLength() > 3; folder = GetParentFolder(folder)) {
+            CFileIdentity identity;
+            if (GetFileIdentity(folder, &identity) &&
+                std::find(identities.begin(), identities.end(), identity) == identities.end())
+                identities.push_back(identity);
+        }
+    }
+    return identities;
+}
+
+std::atomic<LinkQuestion> g_linkQuestion{nullptr};
 
 } // namespace
 
@@ -66,28 +179,38 @@ TArray<TStrW> GetProtectedFolders()
     AddFolder(folders, FolderFromEnvironment(L"USERPROFILE"));
     const TStrW allUsers = FolderFromEnvironment(L"ALLUSERSPROFILE");
     AddFolder(folders, allUsers);
-    // the folder of all profiles: the parent of the all-users profile
+    // the folder of all profiles as XP lays them out: the parent of the all-users profile (a
+    // drive's root from Vista on, refused anyway)
     if (!allUsers.IsEmpty())
         AddFolder(folders, GetParentFolder(RemoveTrailingSlash(allUsers)));
+    AddProfiles(folders);
     return folders;
 }
 
 int CheckFolderErasableAgainst(const wchar_t* folder, const TArray<TStrW>& protectedFolders)
 {
     TStrW canonical = CanonicalFolderPath(folder);
-    if (!IsAbsoluteDrivePath(canonical) || canonical.Find(L"/../") >= 0)
+    if (!IsAbsoluteDrivePath(canonical) || canonical.Find(L"/../") >= 0 || HasTrimmedPiece(canonical))
         return RESULT_FILESYS_PATH_INVALID;
     const UINT type = GetDriveTypeW(MakeBackslashPath(canonical.Left(3)));
     if (type == DRIVE_REMOTE || type == DRIVE_NO_ROOT_DIR || type == DRIVE_UNKNOWN)
         return RESULT_FILESYS_PATH_INVALID;
-    if (canonical.GetLength() <= 3)
+    const TStrW full = FullForm(canonical);
+    if (canonical.GetLength() <= 3 || full.GetLength() <= 3)
         return RESULT_DIRECTORY_ACCESSDENIED;
-    const TStrW forms[] = {canonical, LongForm(canonical)};
+    const TStrW forms[] = {canonical, full, LongForm(full)};
     for (const TStrW& form : forms) {
         for (const TStrW& guarded : protectedFolders) {
             if (IsAtOrAbove(form, guarded) || IsAtOrAbove(form, LongForm(guarded)))
                 return RESULT_DIRECTORY_ACCESSDENIED;
         }
+    }
+    // another name of a protected folder (or of one above them) than any text above shows
+    CFileIdentity identity;
+    if (GetFileIdentity(full, &identity)) {
+        const std::vector<CFileIdentity> guarded = GuardedIdentities(protectedFolders);
+        if (std::find(guarded.begin(), guarded.end(), identity) != guarded.end())
+            return RESULT_DIRECTORY_ACCESSDENIED;
     }
     return RESULT_SUCCESS;
 }
@@ -97,8 +220,48 @@ int CheckFolderErasable(const wchar_t* folder)
     return CheckFolderErasableAgainst(folder, GetProtectedFolders());
 }
 
+int CheckFileErasableAgainst(const wchar_t* file, const TArray<TStrW>& protectedFolders)
+{
+    const TStrW canonical = CanonicalFilePath(file);
+    if (!IsAbsoluteDrivePath(canonical) || canonical.GetLength() <= 3 || HasTrimmedPiece(canonical))
+        return RESULT_FILESYS_PATH_INVALID;
+    const TStrW parent = GetParentFolder(canonical);
+    if (parent.IsEmpty())
+        return RESULT_FILESYS_PATH_INVALID;
+    return CheckFolderErasableAgainst(parent, protectedFolders);
+}
+
+int CheckFileErasable(const wchar_t* file)
+{
+    return CheckFileErasableAgainst(file, GetProtectedFolders());
+}
+
+LinkQuestion SetLinkQuestionForTests(LinkQuestion question)
+{
+    return g_linkQuestion.exchange(question);
+}
+
+bool HasLinkBelow(const wchar_t* root, const wchar_t* path)
+{
+    const TStrW base = CanonicalFolderPath(root);
+    const TStrW whole = CanonicalFilePath(path);
+    if (base.IsEmpty() || whole.GetLength() <= base.GetLength() ||
+        _wcsnicmp(whole, base, size_t(base.GetLength())) != 0)
+        return false;
+    for (int at = base.GetLength(); at <= whole.GetLength(); ++at) {
+        if (at < whole.GetLength() && whole.GetBuffer()[at] != L'/')
+            continue;
+        if (IsLinkEntry(whole.Left(at)))
+            return true;
+    }
+    return false;
+}
+
 bool IsLinkEntry(const wchar_t* path)
 {
+    const LinkQuestion question = g_linkQuestion.load();
+    if (question && question(path))
+        return true;
     const DWORD attributes = GetFileAttributesW(MakeBackslashPath(RemoveTrailingSlash(path)));
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }

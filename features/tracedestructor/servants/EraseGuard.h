@@ -10,17 +10,31 @@ namespace Velmorak {
 // 0 when a folder (canonical '/' form with final '/') may be erased as a whole.
 // RESULT_FILESYS_PATH_INVALID unless it is an absolute path on a local drive (a trace's folder
 // comes from registry, INI and profile values and must never resolve against the current
-// folder or reach a network share); RESULT_DIRECTORY_ACCESSDENIED for a drive root, the Windows
-// and system folders, Program Files, the profile folders (the user's, all users', their
-// parent), the Documents folder, and every folder above one of them.
+// folder or reach a network share) or when a piece ends in '.' or ' ' (the file system drops
+// them, and would open another folder than the text names); RESULT_DIRECTORY_ACCESSDENIED for
+// a drive root, the Windows and system folders, Program Files, the profile folders (the user's,
+// all users', every profile in the profiles folder or listed by the system, the profiles folder
+// itself), the Documents folder, and every folder above one of them. Judged on the text, its
+// full and long forms, and on the file system's identity of the folder where it exists.
 [[nodiscard]] int CheckFolderErasable(const wchar_t* folder);
 // The same question against a given list of protected folders ('/' form, final '/').
 [[nodiscard]] int CheckFolderErasableAgainst(const wchar_t* folder, const TArray<TStrW>& protectedFolders);
+// 0 when a file named by outside input may be erased: its folder passes CheckFolderErasable (a
+// file directly in a protected folder, or in a drive's root, is refused: only the program's own
+// traces name such files) and no piece ends in '.' or ' '.
+[[nodiscard]] int CheckFileErasable(const wchar_t* file);
+[[nodiscard]] int CheckFileErasableAgainst(const wchar_t* file, const TArray<TStrW>& protectedFolders);
 // The folders CheckFolderErasable protects on this system, in '/' form with final '/'.
 TArray<TStrW> GetProtectedFolders();
 
 // A junction or symbolic link (file or folder): deleting it must remove the link only.
 bool IsLinkEntry(const wchar_t* path);
+// True when a piece of the path below root (exclusive), the last one included, is a link.
+bool HasLinkBelow(const wchar_t* root, const wchar_t* path);
+// Tests name links where the file system cannot make them (Wine before 9): the question is asked
+// before the file system's attributes. Returns the question installed before (null: none).
+using LinkQuestion = bool (*)(const wchar_t* path);
+LinkQuestion SetLinkQuestionForTests(LinkQuestion question);
 // The number of names of a file; 1 when it cannot be asked. Overwriting a file with several
 // hard links would destroy the data the other names still hold.
 DWORD GetHardLinkCount(const wchar_t* path);

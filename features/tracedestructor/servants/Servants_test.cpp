@@ -59,6 +59,10 @@ TEST(Servants, ProtectedFoldersAndWhatLiesAboveThem)
         {L"C:/Windows/Temp/", RESULT_SUCCESS},
         {L"C:/Win/", RESULT_SUCCESS},
         {L"C:/a/../Windows/", RESULT_DIRECTORY_ACCESSDENIED},
+        // the file system drops a final '.' or blank and would open the Windows folder
+        {L"C:/Windows./", RESULT_FILESYS_PATH_INVALID},
+        {L"C:/Windows /", RESULT_FILESYS_PATH_INVALID},
+        {L"C:/Windows/Temp./x/", RESULT_FILESYS_PATH_INVALID},
         {L"relative/folder/", RESULT_FILESYS_PATH_INVALID},
         {L"C:relative/", RESULT_FILESYS_PATH_INVALID},
         {L"//server/share/x/", RESULT_FILESYS_PATH_INVALID},

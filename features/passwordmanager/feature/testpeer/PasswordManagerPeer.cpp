@@ -14,6 +14,7 @@
 #include "core/base/Result.h"
 #include "core/ipc/ProductStation.h"
 #include "core/registry/Config.h"
+#include "core/threads/MessagePump.h"
 #include "crypto/keys/Password.h"
 #include "features/passwordmanager/feature/PasswordManagerPeers.h"
 #include "features/passwordmanager/feature/PeerDatabaseAccess.h"
@@ -121,7 +122,7 @@ int wmain(int argc, wchar_t** argv)
         CloseHandle(ready);
     }
     MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+    while (WaitForNextMessage(&msg))
         DispatchMessageW(&msg);
     return 0;
 }
