@@ -80,11 +80,11 @@ void CSuiteDlg::ReportMissingFeature(int n)
     // A button that did nothing read as a broken program: the click says that the program is
     // not there, named as its button names it.
     wchar_t name[256] = {};
-    GetWindowTextW(GetControlWindow(n), name, 256);
+    ::GetWindowTextW(GetControlWindow(n), name, 256);
     TArray<TStrW> args;
     args.Add(TStrW(name));
     wchar_t title[256] = {};
-    GetWindowTextW(GetHandle(), title, 256);
+    ::GetWindowTextW(GetHandle(), title, 256);
     MessageBoxW(GetHandle(), FormatText(LoadStringTableText(L"IDS_SUITE_NOT_IN_BUILD"), args), title,
                 MB_OK | MB_ICONINFORMATION);
 }
