@@ -34,7 +34,7 @@ void ReportMissingDescription()
     }
     TArray<TStrW> args;
     args.Add(TStrW(name ? name + 1 : path));
-    args.Add(archives.GetFolder().Replace(L'/', L'\\'));
+    args.Add(TStrW(archives.GetFolder()).Replace(L'/', L'\\'));
     args.Add(found.IsEmpty() ? LoadStringTableText(L"IDS_STARTUP_NO_ARCHIVES") : found);
     TStrW text = FormatText(LoadStringTableText(L"IDS_STARTUP_ARCHIVES_MISSING"), args).Replace(L"\\n", L"\n");
     MessageBoxW(nullptr, text, args[0], MB_OK | MB_ICONERROR);
