@@ -162,6 +162,28 @@ function(velmorak_test_string_table target)
   target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
 endfunction()
 
+# velmorak_program_string_table(<target> <table>...): shipped string tables as module resources
+# of a program, in the form the archives hold them (UTF-16), for the texts a program needs when
+# its archives are missing.
+function(velmorak_program_string_table target)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(_rc "")
+  set(_outs "")
+  foreach(table IN LISTS ARGN)
+    get_filename_component(_name ${table} NAME_WE)
+    set(_out ${CMAKE_CURRENT_BINARY_DIR}/${target}_${_name}.utf16)
+    add_custom_command(OUTPUT ${_out}
+      COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/pack-resources.py --table ${table} ${_out}
+      DEPENDS ${table} ${PROJECT_SOURCE_DIR}/scripts/pack-resources.py)
+    string(APPEND _rc "${_name} TEXTSTRINGTABLE \"${_out}\"\n")
+    list(APPEND _outs ${_out})
+  endforeach()
+  file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${target}_tables.rc "${_rc}")
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_tables.rc PROPERTIES OBJECT_DEPENDS "${_outs}")
+  enable_language(RC)
+  target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}_tables.rc ${_outs})
+endfunction()
+
 # Tests that move the screen's mouse pointer, or whose windows react to where it is, share one
 # display: they run one at a time so that one never hovers over the other's window.
 function(velmorak_pointer_tests)

@@ -7,7 +7,9 @@
 #         overlaid on /usr and qemu-i386 registered for i386 programs in a binfmt_misc instance
 #         of its own user namespace (Linux 6.7 or later), so nothing outside CMD sees either.
 #         CMD also gets its own PID namespace: the Wine servers it starts end with it and never
-#         serve a Wine process of another namespace (that fails).
+#         serve a Wine process of another namespace (that fails). With VELMORAK_NS_PIDFILE set,
+#         the PID (outside) of the process whose child is the namespaces' first process is
+#         written to that file, so that a later command can join them (scripts/tavrix.sh).
 # none:   neither; CMD is not run, the exit status is 1.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -41,6 +43,8 @@ case "${1:-}" in
   shift
   mount -t overlay overlay -o "lowerdir=$W32/root/usr:/usr" /usr ||
     { echo "i686-run: cannot overlay $W32/root/usr on /usr" >&2; exit 1; }
+  # exec keeps the PID: unshare forks the namespaces' first process as its one child
+  [ -n "${VELMORAK_NS_PIDFILE:-}" ] && echo $$ >"$VELMORAK_NS_PIDFILE"
   exec unshare --user --map-root-user --mount --pid --fork --kill-child --mount-proc -- \
     "$SELF" --binfmt "$@"
   ;;

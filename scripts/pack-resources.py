@@ -7,6 +7,7 @@ kept as UTF-8 in the sources and stored as UTF-16LE with a byte-order mark and C
 Product and channel descriptions (.qyp, .qyc) are stored scrambled.
 
     pack-resources.py <source folder> <program folder>
+    pack-resources.py --table <table .txt> <output>   one string table as the archives hold it
 """
 import os
 import sys
@@ -53,6 +54,12 @@ def pack_folder(folder, archive):
 
 
 def main(argv):
+    if len(argv) == 4 and argv[1] == "--table":
+        with open(argv[2], "rb") as source:
+            data = string_table(source.read())
+        with open(argv[3], "wb") as out:
+            out.write(data)
+        return 0
     if len(argv) != 3:
         sys.stderr.write(__doc__)
         return 2

@@ -3,6 +3,8 @@
 # under Wine; idempotent, a second run takes a few seconds.
 #   scripts/setup.sh            packages, the 32-bit Wine, third-party static libraries
 #   SKIP_APT=1 scripts/setup.sh no package installation
+#   scripts/setup.sh i686       the third-party libraries of the i686 build only (what
+#                               run-suite.sh starts); by default those of both builds
 # Third-party libraries go to build/deps/<arch> (or $WIN32_DEPS_ROOT/<arch>), built from
 # Debian's source packages for i686 (the deliverables) and x86_64. The i686 build runs on
 # wine32, installed where the kernel runs 32-bit programs; where it does not, a private copy
@@ -125,8 +127,10 @@ build_deps() {   # <arch>
   echo "$key" > "$deps/.stamp"
   log "done for $arch: $(ls "$deps/lib" | tr '\n' ' ')"
 }
-build_deps i686
-build_deps x86_64
+ARCHS=("$@"); [ ${#ARCHS[@]} -gt 0 ] || ARCHS=(i686 x86_64)
+for arch in "${ARCHS[@]}"; do
+  build_deps "$arch"
+done
 case "$("$ROOT/scripts/i686-run.sh" --mode)" in
   native) log "the i686 build runs natively" ;;
   qemu) log "the i686 build runs through qemu-i386 (scripts/i686-run.sh)" ;;

@@ -1,5 +1,7 @@
 #include "features/suite/SuiteDlg.h"
+#include "core/placeholders/Placeholder.h"
 #include "core/placeholders/TagMap.h"
+#include "core/resources/StringTable.h"
 #include "features/antispyware/AntiSpywareProgram.h"
 #include "ui/controls/GdiplusImageButtonCtrl.h"
 #include "product/feature/Feature.h"
@@ -66,8 +68,25 @@ void CSuiteDlg::OnButtonClick()
     if (n < 0 || !product)
         return;
     IFeatureHost* feature = product->FindFeature(SUITE_FEATURE_IDS[n]);
-    if (feature)
-        (void)feature->ExecuteCommand(L"");   // a feature that cannot start reports it itself
+    if (!feature) {
+        ReportMissingFeature(n);
+        return;
+    }
+    (void)feature->ExecuteCommand(L"");   // a feature that cannot start reports it itself
+}
+
+void CSuiteDlg::ReportMissingFeature(int n)
+{
+    // A button that did nothing read as a broken program: the click says that the program is
+    // not there, named as its button names it.
+    wchar_t name[256] = {};
+    ::GetWindowTextW(GetControlWindow(n), name, 256);
+    TArray<TStrW> args;
+    args.Add(TStrW(name));
+    wchar_t title[256] = {};
+    ::GetWindowTextW(GetHandle(), title, 256);
+    MessageBoxW(GetHandle(), FormatText(LoadStringTableText(L"IDS_SUITE_NOT_IN_BUILD"), args), title,
+                MB_OK | MB_ICONINFORMATION);
 }
 
 void CSuiteDlg::OnButtonEnter()

@@ -1,6 +1,7 @@
 // CSuiteDlg: the suite's start window, built from the description "DLG_SUITE": a button for each
 // program of the suite; pointing at one shows that program's panel instead of the general one,
-// clicking it opens the program in a process of its own.
+// clicking it opens the program in a process of its own; a program that is not part of this build
+// says so when its button is clicked.
 #pragma once
 #include "ui/xmldialog/XmlDialog.h"
 
@@ -35,6 +36,8 @@ private:
     void OnButtonClick();
     void OnButtonEnter();
     void OnButtonLeave();
+    // Tells the user that the program of button n is not part of this build.
+    void ReportMissingFeature(int n);
     // The button's number from the control that sent the event; -1 for another control.
     int CurrentButton() const;
 

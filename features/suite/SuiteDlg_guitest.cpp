@@ -137,6 +137,30 @@ void CALLBACK CancelActiveWindow(HWND, UINT, UINT_PTR timer, DWORD)
     PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
 }
 
+// The texts of the message box the window shows, which is then closed.
+std::wstring g_message;
+
+BOOL CALLBACK TakeMessageBox(HWND window, LPARAM found)
+{
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    if (wcscmp(name, L"#32770") || !IsWindowVisible(window) || (g_dialog && window == g_dialog->GetHandle()))
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+void CALLBACK AnswerMessage(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND box = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), TakeMessageBox, reinterpret_cast<LPARAM>(&box));
+    if (!box)
+        return;
+    KillTimer(nullptr, timer);
+    g_message = TestWindows::ControlTexts(box);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+}
+
 class SuiteLauncher : public ::testing::Test {
 protected:
     void SetUp() override
@@ -199,13 +223,22 @@ TEST_F(SuiteLauncher, ClickOpensTheButtonsFeature)
 {
     CSuiteDlg dialog;
     dialog.CopyFrom(&m_host);
+    std::wstring message;
     RunDialog(dialog, [&](CSuiteDlg& d) {
         Click(d, 6);    // Shredder
-        Click(d, 8);    // AntiTheft: not a feature of this product, nothing happens
+        // AntiTheft is not a feature of this product: the click says so (a button that did
+        // nothing read as a broken program) and opens nothing
+        g_message.clear();
+        UINT_PTR timer = SetTimer(nullptr, 0, 100, &AnswerMessage);
+        Click(d, 8);
+        KillTimer(nullptr, timer);
+        message = g_message;
         Click(d, 9);    // AntiSpyware opens also when its program is not installed
     });
     ASSERT_TRUE(g_ran);
     EXPECT_EQ(m_product.m_opened, (std::vector<std::wstring>{L"Shredder()", L"AntiSpyware()"}));
+    EXPECT_NE(message.find(L"\"Anti-Theft\" is not part of this build"), std::wstring::npos)
+        << TStrA(TStrW(message.c_str())).GetBuffer();
 }
 
 TEST_F(SuiteLauncher, HelpShowsTheIndex)

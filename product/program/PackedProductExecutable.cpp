@@ -1,7 +1,10 @@
 // The application object and the entry function's order of set-up and tear-down.
 #include "product/program/PackedProductExecutable.h"
 #include "core/base/Result.h"
+#include "core/placeholders/Placeholder.h"
 #include "core/registry/DeveloperConfig.h"
+#include "core/resources/StringTable.h"
+#include "core/resources/ZipResources.h"
 #include "product/framework/XMLProduct.h"
 #include "ui/window/AppModule.h"
 #include <windows.h>
@@ -12,6 +15,33 @@
 
 namespace Velmorak {
 
+namespace {
+
+// Tells the user that the program's resource archives do not carry its description, naming the
+// folder and the archives found there. The texts are module resources of the program itself
+// (the archives are what is missing), in the user's language.
+void ReportMissingDescription()
+{
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    const wchar_t* name = wcsrchr(path, L'\\');
+    CZipResources& archives = GetZipResources();
+    TStrW found;
+    for (int i = 0; i < archives.GetCount(); ++i) {
+        const TStrW& archive = archives.GetAt(i)->GetPath();
+        int slash = archive.ReverseFind(L'/');
+        found += (found.IsEmpty() ? L"" : L", ") + (slash >= 0 ? archive.Mid(slash + 1) : archive);
+    }
+    TArray<TStrW> args;
+    args.Add(TStrW(name ? name + 1 : path));
+    args.Add(TStrW(archives.GetFolder()).Replace(L'/', L'\\'));
+    args.Add(found.IsEmpty() ? LoadStringTableText(L"IDS_STARTUP_NO_ARCHIVES") : found);
+    TStrW text = FormatText(LoadStringTableText(L"IDS_STARTUP_ARCHIVES_MISSING"), args).Replace(L"\\n", L"\n");
+    MessageBoxW(nullptr, text, args[0], MB_OK | MB_ICONERROR);
+}
+
+} // namespace
+
 CPackedProductExecutable::~CPackedProductExecutable()
 {
     if (m_product)
@@ -20,7 +50,10 @@ CPackedProductExecutable::~CPackedProductExecutable()
 
 int CPackedProductExecutable::Main()
 {
-    return Run() == RESULT_SUCCESS ? 1 : 0;
+    int result = Run();
+    if (m_descriptionMissing)
+        return EXIT_RESOURCES_MISSING;
+    return result == RESULT_SUCCESS ? 1 : 0;
 }
 
 int CPackedProductExecutable::HandleSwitch(const wchar_t* name, const TArray<TStrW>&)
@@ -39,9 +72,11 @@ int CPackedProductExecutable::Run()
     DispatchSwitches(arguments, *this);
     m_product = CreateProductFromDescription();
     // Without a description there is no product to initialise or run: the program ends here
-    // instead of calling into an object that does not exist.
+    // instead of calling into an object that does not exist, and says why, since a program
+    // copied without its archives would otherwise end without a word.
     if (!m_product) {
-        ShowInternalMessage(L"Could not find the product description.");
+        ReportMissingDescription();
+        m_descriptionMissing = true;
         return RESULT_PRODUCT_NOTFOUND;
     }
     RegisterFeatures(*m_product);

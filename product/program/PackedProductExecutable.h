@@ -11,17 +11,22 @@ namespace Velmorak {
 class CProduct;
 class CXMLProduct;
 
+// The exit code of a program whose resource archives lack its product description (it told the
+// user which folder it searched): neither success (1) nor a failed run (0).
+constexpr int EXIT_RESOURCES_MISSING = 2;
+
 class CPackedProductExecutable : public Zuli::MFC::CWinApp, public CCommandArgHandler {
 public:
     CPackedProductExecutable() = default;
     ~CPackedProductExecutable() override;
 
-    // The process exit code: 1 when Run returned 0, 0 for any other result.
+    // The process exit code: 1 when Run returned 0, EXIT_RESOURCES_MISSING when it found no
+    // description, 0 for any other result.
     virtual int Main();
     BOOL PreTranslateMessage(MSG*) override { return FALSE; }
     BOOL OnIdle(LONG) override { return FALSE; }
     // Creates, initialises and runs the product; RESULT_PRODUCT_NOTFOUND when no description
-    // could be read (nothing else runs then).
+    // could be read (the user is told, nothing else runs then).
     virtual int Run();
     // The program's feature factories; none here.
     virtual void RegisterFeatures(CProduct& product) {}
@@ -33,6 +38,7 @@ private:
     CXMLProduct* m_product = nullptr;
     int m_export = 0;
     int m_init = 1;
+    bool m_descriptionMissing = false;
 };
 
 // The entry function's work: OLE, the common controls, the window library's module and GDI+

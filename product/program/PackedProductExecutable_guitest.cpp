@@ -7,6 +7,7 @@
 #include "product/config/ConfigDlg.h"
 #include "product/framework/Autostart.h"
 #include "product/framework/SingleInstance.h"
+#include "product/program/PackedProductExecutable.h"
 #include "product/testing/RunnerFolder.h"
 #include <gtest/gtest.h>
 #include <cwchar>
@@ -106,7 +107,8 @@ TEST(ProgramStart, ExitCodeFollowsTheRunResult)
     // 1 means success; a missing description used to leave the run calling into no product
     const struct { const char* name; bool description; bool channel; const wchar_t* arguments; const char* result;
                    DWORD exitCode; } rows[] = {
-        {"no description", false, true, L"-startfeature Safe", "840", 0},
+        // a program copied without its archives says so and names the folder it searched
+        {"no description", false, true, L"-startfeature Safe", "840", EXIT_RESOURCES_MISSING},
         {"no channel", true, false, L"-startfeature Safe", "820", 0},
         {"configuration run", true, true, L"-config -startfeature Safe", "0", 1},
         {"boot start beside an agent that is not resident yet", true, true, L"-boot", "", 1},
@@ -133,6 +135,16 @@ TEST(ProgramStart, ExitCodeFollowsTheRunResult)
             std::vector<std::wstring> texts;
             ASSERT_TRUE(program.AnswerDialog(IDOK, texts));
             EXPECT_FALSE(texts.empty());
+        }
+        if (!row.description) {
+            std::vector<std::wstring> texts;
+            ASSERT_TRUE(program.AnswerDialog(IDOK, texts));
+            std::wstring all;
+            for (const std::wstring& text : texts)
+                all += text + L"\n";
+            EXPECT_NE(all.find(L".res"), std::wstring::npos) << Narrow(TStrW(all.c_str()));
+            EXPECT_NE(all.find(std::wstring(folder.SystemPath(L"").GetBuffer())), std::wstring::npos)
+                << Narrow(TStrW(all.c_str()));
         }
         if (wcsstr(row.arguments, L"-config")) {
             // the configuration dialog opens instead of the feature; the user cancels it

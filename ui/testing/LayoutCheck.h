@@ -1,0 +1,349 @@
+// The layout check of shown windows: walks a window's child controls and reports each control
+// that lies outside its parent's client area, each two visible sibling controls that overlap
+// where the layout does not mean it, each text of a static, button, check box, radio button or
+// group box that does not fit its control when measured with the control's own font, each
+// one-line field lower than a line of its font and each tree item cut by the tree's edge.
+// The picture tests run it over every window they open, in each language, so that a cut text
+// fails a test instead of waiting for someone to look at the picture.
+#pragma once
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+#include <algorithm>
+#include <cwchar>
+#include <cwctype>
+#include <string>
+#include <vector>
+
+namespace Velmorak::TestWindows {
+
+// What a window's layout means and the check cannot know.
+struct CLayoutAllowance {
+    // Controls (by id) whose overlaps with their siblings are meant: a picture behind texts, a
+    // band drawn over by its tool bar.
+    std::vector<int> m_overlapping;
+    // Controls (by id) whose texts are meant to be cut (an ellipsis, a path that scrolls).
+    std::vector<int> m_cutText;
+    // Controls (by id) that may reach beyond their parent (the content of a window with scroll
+    // bars always may).
+    std::vector<int> m_outside;
+};
+
+namespace LayoutDetail {
+
+// The room a standard control's frame takes from its text, in pixels, as Wine and Windows draw
+// them at 96 dpi: a push button's edge and focus rectangle on each side; a check box's or radio
+// button's mark (13) and the gap before its text; a group box's caption indent on both sides.
+constexpr int PUSH_MARGIN = 3;
+constexpr int CHECK_ROOM = 13 + 4;
+constexpr int GROUP_ROOM = 2 * 8;
+
+inline std::wstring ClassOf(HWND window)
+{
+    wchar_t name[128] = {};
+    GetClassNameW(window, name, 128);
+    // the window library's controls are superclasses named "<class>:<guid>"
+    std::wstring lower(name);
+    if (lower.find(L':') != std::wstring::npos)
+        lower.resize(lower.find(L':'));
+    for (wchar_t& c : lower)
+        c = wchar_t(towlower(c));
+    return lower;
+}
+
+inline std::wstring TextOf(HWND window)
+{
+    int length = GetWindowTextLengthW(window);
+    std::wstring text(size_t(length) + 1, L'\0');
+    GetWindowTextW(window, &text[0], length + 1);
+    text.resize(wcslen(text.c_str()));
+    return text;
+}
+
+inline std::wstring Describe(HWND window)
+{
+    wchar_t line[160];
+    std::wstring text = TextOf(window);
+    if (text.size() > 40)
+        text = text.substr(0, 40) + L"...";
+    swprintf(line, 160, L"%ls %d \"%ls\"", ClassOf(window).c_str(), GetDlgCtrlID(window), text.c_str());
+    return line;
+}
+
+inline std::wstring DescribeRect(const RECT& r)
+{
+    wchar_t line[80];
+    swprintf(line, 80, L"(%ld,%ld)-(%ld,%ld)", r.left, r.top, r.right, r.bottom);
+    return line;
+}
+
+inline bool Listed(const std::vector<int>& ids, HWND window)
+{
+    return std::find(ids.begin(), ids.end(), GetDlgCtrlID(window)) != ids.end();
+}
+
+// Classes that manage children of their own (an edit in a combo box, a list's header): their
+// insides are theirs, not the layout's.
+inline bool KeepsOwnChildren(const std::wstring& name)
+{
+    static const wchar_t* const classes[] = {
+        L"combobox", L"comboboxex32", L"syslistview32", L"systreeview32", L"sysheader32", L"edit", L"listbox",
+        L"msctls_updown32", L"msctls_trackbar32", L"toolbarwindow32", L"rebarwindow32", L"msctls_statusbar32",
+        L"systabcontrol32", L"scrollbar", L"richedit20w", L"richedit50w", L"sysdatetimepick32", L"sysipaddress32",
+    };
+    for (const wchar_t* c : classes)
+        if (name == c)
+            return true;
+    return false;
+}
+
+inline bool IsGroupBox(HWND window)
+{
+    return ClassOf(window) == L"button" && (GetWindowLongW(window, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+}
+
+// A static that draws a picture, a rectangle or a frame: meant to lie behind what it contains.
+inline bool IsBackdrop(HWND window)
+{
+    if (ClassOf(window) != L"static")
+        return false;
+    DWORD type = GetWindowLongW(window, GWL_STYLE) & SS_TYPEMASK;
+    return (type >= SS_BLACKRECT && type <= SS_WHITEFRAME) || type == SS_BITMAP || type == SS_ENHMETAFILE ||
+           type == SS_ETCHEDHORZ || type == SS_ETCHEDVERT || type == SS_ETCHEDFRAME;
+}
+
+inline bool Contains(const RECT& outer, const RECT& inner)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+// The size the text takes in the control's font: on one line, or broken into lines of width.
+inline SIZE Measure(HWND window, const std::wstring& text, int width, bool wrap, bool noPrefix)
+{
+    HDC dc = GetDC(window);
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+    HGDIOBJ old = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+    RECT r = {0, 0, wrap ? std::max(width, 1) : 0, 0};
+    UINT flags = DT_CALCRECT | DT_EXPANDTABS | (wrap ? DT_WORDBREAK : DT_SINGLELINE) | (noPrefix ? DT_NOPREFIX : 0);
+    DrawTextW(dc, text.c_str(), int(text.size()), &r, flags);
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+inline int LineHeight(HWND window)
+{
+    HDC dc = GetDC(window);
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+    HGDIOBJ old = SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT));
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    return metrics.tmHeight;
+}
+
+// Whether the text fits the room (width x height) it has; the fault's line when not.
+inline void CheckRoom(HWND window, SIZE needed, int width, int height, std::vector<std::wstring>& faults)
+{
+    if (needed.cx <= width && needed.cy <= height)
+        return;
+    wchar_t line[120];
+    swprintf(line, 120, L": the text needs %ldx%ld pixels and has %dx%d", needed.cx, needed.cy, width, height);
+    faults.push_back(Describe(window) + line);
+}
+
+// The tree's items in view: a text that runs past the tree's right edge is cut.
+inline void CheckTreeItems(HWND tree, int width, std::vector<std::wstring>& faults)
+{
+    for (HTREEITEM item = HTREEITEM(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0)); item;
+         item = HTREEITEM(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXTVISIBLE, LPARAM(item)))) {
+        RECT r = {};
+        *reinterpret_cast<HTREEITEM*>(&r) = item;
+        if (!SendMessageW(tree, TVM_GETITEMRECT, TRUE, LPARAM(&r)) || r.right <= width)
+            continue;
+        wchar_t text[128] = {};
+        TVITEMW data = {};
+        data.mask = TVIF_TEXT;
+        data.hItem = item;
+        data.pszText = text;
+        data.cchTextMax = 128;
+        SendMessageW(tree, TVM_GETITEMW, 0, LPARAM(&data));
+        wchar_t line[200];
+        swprintf(line, 200, L": the item \"%ls\" ends at %ld, past the tree's width %d", text, r.right, width);
+        faults.push_back(Describe(tree) + line);
+    }
+}
+
+inline void CheckText(HWND window, std::vector<std::wstring>& faults)
+{
+    std::wstring name = ClassOf(window);
+    DWORD style = GetWindowLongW(window, GWL_STYLE);
+    RECT client;
+    GetClientRect(window, &client);
+    int width = client.right, height = client.bottom;
+    if (name == L"edit") {
+        // a one-line field shorter than its font cuts every letter at the bottom
+        if (!(style & ES_MULTILINE) && LineHeight(window) > height) {
+            wchar_t line[100];
+            swprintf(line, 100, L": a line of its font is %d pixels high, the field %d", LineHeight(window), height);
+            faults.push_back(Describe(window) + line);
+        }
+        return;
+    }
+    if (name == L"systreeview32") {
+        CheckTreeItems(window, width, faults);
+        return;
+    }
+    std::wstring text = TextOf(window);
+    if (text.empty())
+        return;
+    if (name == L"static") {
+        DWORD type = style & SS_TYPEMASK;
+        bool wraps = type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT;
+        bool single = type == SS_LEFTNOWORDWRAP || type == SS_SIMPLE;
+        if ((!wraps && !single && type != SS_OWNERDRAW) || (style & SS_ELLIPSISMASK))
+            return;
+        CheckRoom(window, Measure(window, text, width, !single, (style & SS_NOPREFIX) != 0), width, height, faults);
+        return;
+    }
+    if (name != L"button")
+        return;
+    if (style & (BS_BITMAP | BS_ICON))
+        return;
+    bool wrap = (style & BS_MULTILINE) != 0;
+    switch (style & BS_TYPEMASK) {
+    case BS_PUSHBUTTON:
+    case BS_DEFPUSHBUTTON:
+    case BS_PUSHBOX:
+    case BS_OWNERDRAW: {
+        int room = width - 2 * PUSH_MARGIN;
+        CheckRoom(window, Measure(window, text, room, wrap, false), room, height, faults);
+        break;
+    }
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_3STATE:
+    case BS_AUTO3STATE:
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON: {
+        if (style & BS_PUSHLIKE) {
+            int room = width - 2 * PUSH_MARGIN;
+            CheckRoom(window, Measure(window, text, room, wrap, false), room, height, faults);
+            break;
+        }
+        int room = width - CHECK_ROOM;
+        CheckRoom(window, Measure(window, text, room, wrap, false), room, height, faults);
+        break;
+    }
+    case BS_GROUPBOX: {
+        int room = width - GROUP_ROOM;
+        SIZE needed = Measure(window, text, room, false, false);
+        CheckRoom(window, needed, room, std::max<int>(height, needed.cy), faults);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// The visible direct children of the window, in z order.
+inline std::vector<HWND> VisibleChildren(HWND parent)
+{
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE)
+            children.push_back(child);
+    return children;
+}
+
+inline RECT RectInParent(HWND child, HWND parent)
+{
+    RECT r;
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// Whether the two siblings' overlap is one the layout means: a group box around the other, a
+// picture or frame behind it, or one the test names.
+inline bool MeantOverlap(HWND a, const RECT& ra, HWND b, const RECT& rb, const CLayoutAllowance& allowance)
+{
+    if (Listed(allowance.m_overlapping, a) || Listed(allowance.m_overlapping, b))
+        return true;
+    if ((IsGroupBox(a) || IsBackdrop(a)) && Contains(ra, rb))
+        return true;
+    if ((IsGroupBox(b) || IsBackdrop(b)) && Contains(rb, ra))
+        return true;
+    return false;
+}
+
+inline void Walk(HWND parent, const CLayoutAllowance& allowance, std::vector<std::wstring>& faults)
+{
+    RECT client;
+    GetClientRect(parent, &client);
+    // a window with scroll bars shows a part of its content: the rest lies outside it by design
+    const bool scrolls = (GetWindowLongW(parent, GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL)) != 0;
+    std::vector<HWND> children = VisibleChildren(parent);
+    std::vector<RECT> rects;
+    for (HWND child : children)
+        rects.push_back(RectInParent(child, parent));
+    for (size_t i = 0; i < children.size(); ++i) {
+        HWND child = children[i];
+        const RECT& r = rects[i];
+        if (r.right <= r.left || r.bottom <= r.top)
+            continue;
+        // bars that align themselves to their parent's edge place themselves
+        const std::wstring name = ClassOf(child);
+        const bool aligns = name == L"rebarwindow32" || name == L"msctls_statusbar32";
+        if (!scrolls && !aligns && !Contains(client, r) && !Listed(allowance.m_outside, child))
+            faults.push_back(Describe(child) + L": lies at " + DescribeRect(r) + L", outside its parent's client area " +
+                             DescribeRect(client));
+        for (size_t j = i + 1; j < children.size(); ++j) {
+            RECT common;
+            if (IntersectRect(&common, &r, &rects[j]) && !MeantOverlap(child, r, children[j], rects[j], allowance))
+                faults.push_back(Describe(child) + L" at " + DescribeRect(r) + L" overlaps " + Describe(children[j]) +
+                                 L" at " + DescribeRect(rects[j]));
+        }
+        if (!Listed(allowance.m_cutText, child))
+            CheckText(child, faults);
+        if (!KeepsOwnChildren(ClassOf(child)))
+            Walk(child, allowance, faults);
+    }
+}
+
+} // namespace LayoutDetail
+
+// The faults of the window's layout, one readable line each ("<control>: <fault>"); empty
+// when it has none. Hidden controls and their children are left out; the window itself is not
+// checked against its own parent.
+inline std::vector<std::wstring> CheckLayout(HWND window, const CLayoutAllowance& allowance = {})
+{
+    std::vector<std::wstring> faults;
+    if (window)
+        LayoutDetail::Walk(window, allowance, faults);
+    return faults;
+}
+
+// The faults as one text for a test's message.
+inline std::wstring JoinLayoutFaults(const std::vector<std::wstring>& faults)
+{
+    std::wstring text;
+    for (const std::wstring& fault : faults)
+        text += fault + L"\n";
+    return text;
+}
+
+// Fails the running test with the window's layout faults, under the window's title.
+inline void ExpectLayoutFits(HWND window, const CLayoutAllowance& allowance = {})
+{
+    std::wstring faults = JoinLayoutFaults(CheckLayout(window, allowance));
+    std::wstring title = LayoutDetail::TextOf(window);
+    std::string narrow;
+    for (wchar_t c : title + L":\n" + faults)
+        narrow += c < 128 ? char(c) : '?';
+    EXPECT_TRUE(faults.empty()) << narrow;
+}
+
+} // namespace Velmorak::TestWindows
