@@ -49,6 +49,18 @@ function(velmorak_library name)
   endif()
 endfunction()
 
+# velmorak_test_sources(<sources>...): a test program's own sources are compiled without
+# optimisation. They are most of what the trees compile, they run once per suite, and -O0 halves
+# their compile time; the product's libraries they link keep the build type's flags, so the
+# tests still run the code that ships.
+function(velmorak_test_sources)
+  foreach(src IN LISTS ARGN)
+    if(src MATCHES "\\.(cpp|cc|c)$")
+      set_property(SOURCE ${src} APPEND PROPERTY COMPILE_OPTIONS -O0)
+    endif()
+  endforeach()
+endfunction()
+
 # velmorak_ground_tests(<exe> <sources>... DEPS <targets>...): tests that erase files and registry
 # keys never run in the shared prefixes. tests/ground/private-prefix.sh makes a throw-away
 # prefix (own HOME, no Z: drive), runs the program's GroundSetup cases to build the fixtures,
@@ -57,6 +69,7 @@ endfunction()
 function(velmorak_ground_tests exe)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   add_executable(${exe} ${ARG_UNPARSED_ARGUMENTS})
+  velmorak_test_sources(${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} velmorak_ground velmorak_testmain)
   add_test(NAME ${exe} COMMAND ${PROJECT_SOURCE_DIR}/tests/ground/private-prefix.sh
                                ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${exe}>)
@@ -92,6 +105,7 @@ endfunction()
 function(velmorak_test_exe exe label)
   cmake_parse_arguments(ARG "" "" "DEPS;PROPERTIES" ${ARGN})
   add_executable(${exe} ${ARG_UNPARSED_ARGUMENTS})
+  velmorak_test_sources(${ARG_UNPARSED_ARGUMENTS})
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} velmorak_testmain)
   set(_test_line "^[ \t]*TEST(_F)?[ \t]*\\([ \t]*([A-Za-z0-9_]+)[ \t]*,[ \t]*([A-Za-z0-9_]*)")
   set(_suites)
