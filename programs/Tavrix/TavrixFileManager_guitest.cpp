@@ -27,6 +27,8 @@ namespace {
 // The program's settings of the file manager, from its packed description.
 const wchar_t kSettingsKey[] = L"Software/Velmorak/Tavrix/8/FileManager";
 const UINT kOpenCommand = 258;
+// lParam of WM_QUERYENDSESSION (Vista and later): the end cannot be held up.
+const LPARAM kEndSessionCritical = 0x40000000;
 
 // The process's resizable dialog window: the file manager (its messages and prompts are not).
 HWND FindManagerWindow(DWORD process)
@@ -107,10 +109,7 @@ protected:
 // The session ends while a changed container is open: the window's WM_ENDSESSION leaves no
 // decrypted working folder for the moment the system ends the process, and the changes are in
 // a recovery file beside the container, the container's file as it was.
-// Off for now: in the started program the working folder and no recovery file are still there
-// after the message, while the same message through the window's own procedure in the window
-// tests closes and writes as it should; what differs in the program is not found yet.
-TEST_F(TavrixFileManagerProcess, DISABLED_SessionEndLeavesNoWorkingFolder)
+TEST_F(TavrixFileManagerProcess, SessionEndLeavesNoWorkingFolder)
 {
     CRunnerProcess program(TStrW(VELMORAK_TAVRIX_PROGRAM), L"-startfeature FileManager");
     ASSERT_TRUE(program.Started());
@@ -147,6 +146,16 @@ TEST_F(TavrixFileManagerProcess, DISABLED_SessionEndLeavesNoWorkingFolder)
 
     // a file changed in place, as another program changes it
     ASSERT_TRUE(Files::WriteBytes(work + L"added.txt", {'n', 'e', 'w'}));
+    // The system asks first. The open goes on for a while after its files are in the working
+    // folder, and the window holds the end up while it runs (an end that cannot be held up
+    // asks no question about saving): the end comes once the window agrees.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            DWORD_PTR agreed = 0;
+            return SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, kEndSessionCritical, SMTO_NORMAL, 60000, &agreed) &&
+                   agreed;
+        },
+        60000));
     DWORD_PTR answer = 0;
     ASSERT_NE(0, SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, 0, SMTO_NORMAL, 60000, &answer));
     // what the system does once every window has answered: the process ends where it stands
