@@ -19,7 +19,7 @@
 #include "core/system/MemoryMapping.h"
 #include "features/passwordmanager/feature/PasswordManagerPeers.h"
 #include "features/passwordmanager/feature/PeerDatabaseAccess.h"
-#include "features/passwordmanager/formfill/FormFillNames.h"
+#include "formfill/protocol/FormFillNames.h"
 #include "features/passwordmanager/formfill/PasswordAutoFill.h"
 #include "features/passwordmanager/manager/PasswordManager.h"
 #include <cwchar>

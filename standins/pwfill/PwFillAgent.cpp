@@ -17,8 +17,8 @@
 #include "core/ipc/IPCStation.h"
 #include "core/system/MemoryMapping.h"
 #include "core/threads/MessagePump.h"
-#include "features/passwordmanager/formfill/FormFillNames.h"
-#include "features/passwordmanager/formfill/PwHookLib.h"
+#include "formfill/protocol/FormFillNames.h"
+#include "formfill/protocol/PwHookLib.h"
 #include <cstdio>
 #include <cwchar>
 #include <string>

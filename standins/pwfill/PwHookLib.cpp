@@ -3,8 +3,8 @@
 // events in the loading process; RemoveHook closes the station.
 #include "core/ipc/IPCStation.h"
 #include "core/ipc/RPCParam.h"
-#include "features/passwordmanager/formfill/FormFillNames.h"
-#include "features/passwordmanager/formfill/PwHookLib.h"
+#include "formfill/protocol/FormFillNames.h"
+#include "formfill/protocol/PwHookLib.h"
 #include <vector>
 
 using namespace Velmorak;

@@ -2,7 +2,7 @@
 #include "features/passwordmanager/formfill/FormFillAgent.h"
 #include "core/ipc/PeerCheck.h"
 #include "core/system/MemoryMapping.h"
-#include "features/passwordmanager/formfill/FormFillNames.h"
+#include "formfill/protocol/FormFillNames.h"
 #include <vector>
 
 namespace Velmorak {

@@ -3,7 +3,7 @@
 #include "core/base/Result.h"
 #include "core/ipc/RPCParam.h"
 #include "features/passwordmanager/formfill/FormFillDatabase.h"
-#include "features/passwordmanager/formfill/FormFillNames.h"
+#include "formfill/protocol/FormFillNames.h"
 #include "core/resources/BitmapResource.h"
 #include "core/resources/ResourceProvider.h"
 #include "features/passwordmanager/formfill/TaskAutoFillDone.h"

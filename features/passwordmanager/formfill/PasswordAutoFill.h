@@ -6,7 +6,7 @@
 #include "core/system/Library.h"
 #include "features/passwordmanager/formfill/FormFillAgent.h"
 #include "features/passwordmanager/formfill/FormFillRecords.h"
-#include "features/passwordmanager/formfill/PwHookLib.h"
+#include "formfill/protocol/PwHookLib.h"
 #include "features/passwordmanager/formfill/TaskbarNotifierCtrl.h"
 
 namespace Velmorak {

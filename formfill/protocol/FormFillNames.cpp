@@ -1,6 +1,6 @@
 // The names shared with the form-fill agent and the window-hook library.
-#include "features/passwordmanager/formfill/FormFillNames.h"
-#include "features/passwordmanager/formfill/PwHookLib.h"
+#include "formfill/protocol/FormFillNames.h"
+#include "formfill/protocol/PwHookLib.h"
 
 namespace Velmorak {
 
