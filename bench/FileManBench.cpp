@@ -12,7 +12,7 @@
 #include "core/files/Path.h"
 #include "crypto/keys/Password.h"
 #include "features/filemanager/core/FileManCore.h"
-#include "features/shredder/EngineShredder.h"
+#include "shredding/EngineShredder.h"
 #include <windows.h>
 #include <cstdio>
 #include <cwchar>

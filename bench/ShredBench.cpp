@@ -6,9 +6,9 @@
 //                                        its volume (scheme 0, option 0x100) and prints
 //                                        "free_bytes <n>" and "seconds <s>"; the letter goes again
 #include "BenchTiming.h"
-#include "features/shredder/ShredEngine.h"
-#include "features/shredder/ShredRandom.h"
-#include "features/shredder/ShredState.h"
+#include "shredding/ShredEngine.h"
+#include "shredding/ShredRandom.h"
+#include "shredding/ShredState.h"
 #include "standins/kryvol/WineDrive.h"
 #include "core/base/Result.h"
 #include <cstdint>

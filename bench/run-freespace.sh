@@ -1,6 +1,6 @@
 #!/bin/bash
 # Speed of the free-space fill of the secure-deletion engine, in one run on one 216 MiB volume
-# mounted for it (features/shredder/tests/drive-volume.sh): the engine's fill
+# mounted for it (shredding/tests/drive-volume.sh): the engine's fill
 # (scheme 0, option 0x100) through a drive letter that Wine's mount manager gives a folder of the
 # volume, against `dd if=/dev/zero of=<volume>/fill bs=132096 oflag=direct` until the volume is
 # full, and against secure-delete's `sfill -l -l` when it is installed. Prints each ratio (ours /
@@ -12,7 +12,7 @@ HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 if [ -z "${VELMORAK_DRIVE_VOLUME:-}" ]; then
   # the volume is mounted for this script, which runs again inside
   rc=0
-  "$HERE/../features/shredder/tests/drive-volume.sh" "$HERE/run-freespace.sh" || rc=$?
+  "$HERE/../shredding/tests/drive-volume.sh" "$HERE/run-freespace.sh" || rc=$?
   [ "$rc" = 77 ] && rc=0   # mounting refused: said so, nothing to compare
   exit "$rc"
 fi

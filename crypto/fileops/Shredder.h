@@ -1,5 +1,5 @@
 // The secure deletion the encrypted-file code needs: one interface over the deletion engine.
-// The engine itself lives above this library (features/shredder/) and is installed by every
+// The engine itself lives above this library (shredding/) and is installed by every
 // module that links it, so this code depends on no feature.
 #pragma once
 #include <cstdint>

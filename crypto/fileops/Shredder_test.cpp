@@ -6,7 +6,7 @@
 #include "core/files/Path.h"
 #include "core/base/Result.h"
 #include "core/testing/TestFolder.h"
-#include "features/shredder/EngineShredder.h"
+#include "shredding/EngineShredder.h"
 #include "FileContents.h"
 #include "ImportPatch.h"
 #include <gtest/gtest.h>

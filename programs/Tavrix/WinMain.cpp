@@ -6,7 +6,7 @@
 #include "features/passwordmanager/feature/FeaturePasswordManager.h"
 #include "features/passwordmanager/window/PasswordManagerWindowRunner.h"
 #include "features/safe/feature/FeatureSafe.h"
-#include "features/shredder/EngineShredder.h"
+#include "shredding/EngineShredder.h"
 #include "features/shredder/feature/FeatureShredder.h"
 #include "features/suite/FeatureSuite.h"
 #include "features/tracedestructor/feature/FeatureTraceDestructor.h"

@@ -10,7 +10,7 @@
 #include "core/base/Wipe.h"
 #include "crypto/base/ByteOrder.h"
 #include "crypto/keys/RandomPool.h"
-#include "features/shredder/ShredEngine.h"
+#include "shredding/ShredEngine.h"
 #include <windows.h>
 #include <wincrypt.h>
 #include <cstring>

@@ -47,12 +47,12 @@ std::string Noise(size_t n, unsigned seed)
 
 } // namespace
 
-// Run by features/shredder/tests/drive-volume.sh on an 8 MiB volume that a drive letter names.
+// Run by shredding/tests/drive-volume.sh on an 8 MiB volume that a drive letter names.
 TEST(PasswordManagerFullDisk, WriteOnAFullDrive)
 {
     const char* volume = getenv("VELMORAK_DRIVE_VOLUME");
     if (!volume || !*volume)
-        GTEST_SKIP() << "runs on a drive of its own: features/shredder/tests/drive-volume.sh";
+        GTEST_SKIP() << "runs on a drive of its own: shredding/tests/drive-volume.sh";
     CVolumeLetter taken(volume);
     ASSERT_NE(taken.Letter(), 0);
     // only a letter that names the mounted folder is filled

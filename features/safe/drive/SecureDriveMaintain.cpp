@@ -14,7 +14,7 @@
 #include "crypto/fileops/FileCopy.h"
 #include "features/safe/drive/SaveFileDialog.h"
 #include "features/safe/interface/ILiveEncryptionEngine.h"
-#include "features/shredder/ShredEngine.h"
+#include "shredding/ShredEngine.h"
 #include "product/framework/Product.h"
 #include "product/ui/PasswordService.h"
 #include "product/ui/UI.h"

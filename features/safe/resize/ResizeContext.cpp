@@ -16,7 +16,7 @@
 #include "features/safe/drive/SecureDrive.h"
 #include "features/safe/drive/VolumeLabel.h"
 #include "features/safe/interface/ILiveEncryptionEngine.h"
-#include "features/shredder/ShredEngine.h"
+#include "shredding/ShredEngine.h"
 #include "product/ui/UI.h"
 
 namespace Velmorak {

@@ -7,7 +7,7 @@
 #include "core/registry/Config.h"
 #include "core/resources/StringTable.h"
 #include "crypto/base/Progress.h"
-#include "features/shredder/ShredEngine.h"
+#include "shredding/ShredEngine.h"
 #include "features/shredder/runs/FreeSpaceRun.h"
 #include "features/shredder/runs/ShredRunSystem.h"
 #include "features/shredder/settings/ShredderSettings.h"

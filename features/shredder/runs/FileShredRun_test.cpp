@@ -9,7 +9,7 @@
 #include "core/files/FileQuery.h"
 #include "core/files/Path.h"
 #include "features/shredder/testing/FakeShredRunSystem.h"
-#include "features/shredder/testing/FakeShredSystem.h"
+#include "shredding/testing/FakeShredSystem.h"
 #include "features/shredder/testing/RecordingSink.h"
 #include "features/shredder/testing/TestItems.h"
 #include "features/shredder/testing/TestShredderConfig.h"

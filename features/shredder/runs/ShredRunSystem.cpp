@@ -1,7 +1,7 @@
 // The engine and Windows behind the shredder's runs.
 #include "features/shredder/runs/ShredRunSystem.h"
 #include "core/system/CurrentUser.h"
-#include "features/shredder/ShredEngine.h"
+#include "shredding/ShredEngine.h"
 #include <windows.h>
 
 namespace Velmorak::Shredder {

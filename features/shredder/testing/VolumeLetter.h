@@ -1,4 +1,4 @@
-// Test support: a drive letter for the volume folder that features/shredder/tests/drive-volume.sh
+// Test support: a drive letter for the volume folder that shredding/tests/drive-volume.sh
 // mounted, given by Wine's mount manager for the life of the object.
 #pragma once
 #include "standins/kryvol/WineDrive.h"

@@ -7,7 +7,7 @@
 #include "core/registry/Config.h"
 #include "core/resources/StringTable.h"
 #include "core/threads/MessagePump.h"
-#include "features/shredder/ShredState.h"
+#include "shredding/ShredState.h"
 #include "features/shredder/feature/Shredder.h"
 #include "features/shredder/runs/ShredResult.h"
 #include "features/shredder/settings/ShredderSettings.h"

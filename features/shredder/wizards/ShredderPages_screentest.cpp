@@ -7,7 +7,7 @@
 #include "features/shredder/testing/FakeShredder.h"
 #include "features/shredder/testing/TestShredderConfig.h"
 #include "features/shredder/testing/TestShredderProduct.h"
-#include "features/shredder/ShredState.h"
+#include "shredding/ShredState.h"
 #include "product/testing/LanguageScope.h"
 #include "product/ui/UI.h"
 #include "product/ui/Wizard.h"

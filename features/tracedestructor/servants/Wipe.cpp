@@ -7,7 +7,7 @@
 #include "core/files/FileInfo.h"
 #include "core/files/FileQuery.h"
 #include "core/files/Path.h"
-#include "features/shredder/ShredEngine.h"
+#include "shredding/ShredEngine.h"
 #include "features/tracedestructor/servants/EraseGuard.h"
 #include <windows.h>
 

@@ -2,8 +2,8 @@
 // for the helper's lifetime. Tests change single answers (attributes, geometry, streams,
 // extents, the volume device) and read what the engine did (writes, flushes, renames, opens).
 #pragma once
-#include "features/shredder/ShredSystem.h"
-#include "features/shredder/testing/FakeVwin32.h"
+#include "shredding/ShredSystem.h"
+#include "shredding/testing/FakeVwin32.h"
 #include <windows.h>
 #include <winioctl.h>
 #include <cwctype>

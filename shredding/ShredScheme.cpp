@@ -1,7 +1,7 @@
 // The scheme table and the buffer fills of the secure-deletion engine.
-#include "features/shredder/ShredScheme.h"
-#include "features/shredder/ShredRandom.h"
-#include "features/shredder/ShredWriters.h"
+#include "shredding/ShredScheme.h"
+#include "shredding/ShredRandom.h"
+#include "shredding/ShredWriters.h"
 #include "core/base/Wipe.h"
 #include <cstring>
 #include <cwchar>

@@ -1,13 +1,13 @@
 // Tests of folder shredding: every file through the engine, the folders removed, the progress
 // of the walk, cancelling, and links that must not be followed.
-#include "features/shredder/ShredEngine.h"
-#include "features/shredder/ShredScheme.h"
+#include "shredding/ShredEngine.h"
+#include "shredding/ShredScheme.h"
 #include "core/base/Result.h"
 #include "core/files/FileQuery.h"
 #include "core/files/Path.h"
 #include "core/testing/TestFolder.h"
 #include "core/testing/TestLinks.h"
-#include "features/shredder/testing/FakeShredSystem.h"
+#include "shredding/testing/FakeShredSystem.h"
 #include "crypto/base/Progress.h"
 #include "FileContents.h"
 #include <gtest/gtest.h>

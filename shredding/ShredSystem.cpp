@@ -1,6 +1,6 @@
 // The system-call table of the secure-deletion engine.
-#include "features/shredder/ShredSystem.h"
-#include "features/shredder/ShredState.h"
+#include "shredding/ShredSystem.h"
+#include "shredding/ShredState.h"
 #include <shlobj.h>
 
 namespace Velmorak {

@@ -1,8 +1,8 @@
 // Shredding a folder: every file below it through the engine, then the emptied folders, each
 // renamed to a temporary name before it is removed.
-#include "features/shredder/ShredEngine.h"
-#include "features/shredder/ShredRandom.h"
-#include "features/shredder/ShredSystem.h"
+#include "shredding/ShredEngine.h"
+#include "shredding/ShredRandom.h"
+#include "shredding/ShredSystem.h"
 #include "core/base/Result.h"
 #include "core/files/DirectoryWalk.h"
 #include "core/files/Drive.h"

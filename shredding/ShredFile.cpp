@@ -1,10 +1,10 @@
 // Shredding one file: its streams through the file, or its clusters through the volume, then
 // the truncation, the 1980 times, three random names and the deletion.
-#include "features/shredder/ShredEngine.h"
-#include "features/shredder/ShredRandom.h"
-#include "features/shredder/ShredState.h"
-#include "features/shredder/ShredSystem.h"
-#include "features/shredder/ShredWriters.h"
+#include "shredding/ShredEngine.h"
+#include "shredding/ShredRandom.h"
+#include "shredding/ShredState.h"
+#include "shredding/ShredSystem.h"
+#include "shredding/ShredWriters.h"
 #include "core/base/Result.h"
 #include <winioctl.h>
 #include <cstring>

@@ -1,9 +1,9 @@
 // Deleted directory entries of FAT volumes, read and written at sector level through the
 // volume device while the volume is locked.
-#include "features/shredder/ShredRawVolume.h"
-#include "features/shredder/ShredState.h"
-#include "features/shredder/ShredSystem.h"
-#include "features/shredder/ShredWriters.h"
+#include "shredding/ShredRawVolume.h"
+#include "shredding/ShredState.h"
+#include "shredding/ShredSystem.h"
+#include "shredding/ShredWriters.h"
 #include "core/base/Result.h"
 #include <winioctl.h>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The secure-deletion engine behind crypto/'s shredding interface.
-#include "features/shredder/EngineShredder.h"
-#include "features/shredder/ShredEngine.h"
-#include "features/shredder/ShredScheme.h"
+#include "shredding/EngineShredder.h"
+#include "shredding/ShredEngine.h"
+#include "shredding/ShredScheme.h"
 #include "core/base/Result.h"
 #include "core/files/FileQuery.h"
 #include "core/files/Path.h"

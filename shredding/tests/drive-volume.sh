@@ -4,7 +4,7 @@
 # and runs the given command with VELMORAK_DRIVE_VOLUME naming that folder: a drive letter gets
 # the folder, never the volume's root. Unmounts afterwards.
 # Mounting needs root; where it is refused the command does not run and the exit code is 77.
-#   features/shredder/tests/drive-volume.sh <command> [arguments...]
+#   shredding/tests/drive-volume.sh <command> [arguments...]
 set -u
 MIB="${VELMORAK_DRIVE_MIB:-216}"
 work="$(mktemp -d /tmp/velmorak-drive.XXXXXX)"

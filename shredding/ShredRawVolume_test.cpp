@@ -1,15 +1,15 @@
 // Tests of clearing deleted directory entries on FAT12, FAT16 and FAT32 volumes, through a drive
 // run on an image file that plays the volume device.
-#include "features/shredder/ShredEngine.h"
-#include "features/shredder/ShredRawVolume.h"
-#include "features/shredder/ShredScheme.h"
-#include "features/shredder/ShredState.h"
+#include "shredding/ShredEngine.h"
+#include "shredding/ShredRawVolume.h"
+#include "shredding/ShredScheme.h"
+#include "shredding/ShredState.h"
 #include "core/base/Result.h"
 #include "core/files/Path.h"
 #include "core/testing/TestFolder.h"
 #include "crypto/base/Progress.h"
-#include "features/shredder/testing/FakeShredSystem.h"
-#include "features/shredder/testing/FakeVwin32.h"
+#include "shredding/testing/FakeShredSystem.h"
+#include "shredding/testing/FakeVwin32.h"
 #include "FileContents.h"
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -387,14 +387,14 @@ TEST(ShredDeletedEntries, Windows9xThroughVwin32)
     }
 }
 
-// Images made by the FAT tools, not by this test: features/shredder/tests/fat-images.sh builds
+// Images made by the FAT tools, not by this test: shredding/tests/fat-images.sh builds
 // them, names their folder in VELMORAK_FAT_IMAGES, and checks them with fsck.fat and mdir after
 // the pass. Only bytes of deleted entries change, and each such entry keeps only its 0xE5.
 TEST(ShredDeletedEntries, ImagesOfTheFatTools)
 {
     const char* images = getenv("VELMORAK_FAT_IMAGES");
     if (!images || !*images)
-        GTEST_SKIP() << "runs on images of the FAT tools: features/shredder/tests/fat-images.sh";
+        GTEST_SKIP() << "runs on images of the FAT tools: shredding/tests/fat-images.sh";
     std::wstring folder(L"Z:");
     for (const char* at = images; *at; ++at)
         folder += wchar_t(*at == '/' ? '\\' : *at);

@@ -1,8 +1,8 @@
 // The pass writers and the per-chunk progress report of the secure-deletion engine.
-#include "features/shredder/ShredWriters.h"
-#include "features/shredder/ShredRandom.h"
-#include "features/shredder/ShredState.h"
-#include "features/shredder/ShredSystem.h"
+#include "shredding/ShredWriters.h"
+#include "shredding/ShredRandom.h"
+#include "shredding/ShredState.h"
+#include "shredding/ShredSystem.h"
 #include "core/base/Result.h"
 #include "crypto/base/Progress.h"
 

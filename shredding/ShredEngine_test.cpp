@@ -1,9 +1,9 @@
 // Tests of the file runs of the secure-deletion engine: kwz_ShredPath and kwz_Run on real files,
 // with the system table faked where the test needs streams, extents or a volume.
-#include "features/shredder/ShredEngine.h"
-#include "features/shredder/ShredScheme.h"
-#include "features/shredder/ShredState.h"
-#include "features/shredder/testing/FakeShredSystem.h"
+#include "shredding/ShredEngine.h"
+#include "shredding/ShredScheme.h"
+#include "shredding/ShredState.h"
+#include "shredding/testing/FakeShredSystem.h"
 #include "core/base/Result.h"
 #include "core/files/FileQuery.h"
 #include "core/files/Path.h"

@@ -1,5 +1,5 @@
 // The fast generator of the secure-deletion engine.
-#include "features/shredder/ShredRandom.h"
+#include "shredding/ShredRandom.h"
 #include "core/base/Wipe.h"
 #include "crypto/keys/RandomPool.h"
 #include <cstring>

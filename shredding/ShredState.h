@@ -1,7 +1,7 @@
 // The state record of the secure-deletion engine: one per module, used by one run at a time.
 #pragma once
 #include "core/text/Str.h"
-#include "features/shredder/ShredScheme.h"
+#include "shredding/ShredScheme.h"
 #include <windows.h>
 #include <cstdint>
 

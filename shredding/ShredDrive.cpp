@@ -1,14 +1,14 @@
 // Drive runs of the secure-deletion engine: the free space is filled with files of the engine's
 // own that are overwritten and deleted, then the deleted directory entries are cleared.
-#include "features/shredder/ShredDrive.h"
-#include "features/shredder/ShredEngine.h"
-#include "features/shredder/ShredRawVolume.h"
-#include "features/shredder/ShredState.h"
-#include "features/shredder/ShredSystem.h"
-#include "features/shredder/ShredWriters.h"
+#include "shredding/ShredDrive.h"
+#include "shredding/ShredEngine.h"
+#include "shredding/ShredRawVolume.h"
+#include "shredding/ShredState.h"
+#include "shredding/ShredSystem.h"
+#include "shredding/ShredWriters.h"
 #include "core/base/Result.h"
 #include "crypto/base/Progress.h"
-#include "features/shredder/ShredScheme.h"
+#include "shredding/ShredScheme.h"
 #include "core/registry/Registry.h"
 #include <winioctl.h>
 #include <cwchar>

@@ -1,9 +1,9 @@
 // Tests of drive runs that fill the free space: a fake volume of 216 MiB on drive X: takes the
 // filler files, counts their bytes and reports its free space.
-#include "features/shredder/ShredEngine.h"
-#include "features/shredder/ShredScheme.h"
-#include "features/shredder/ShredState.h"
-#include "features/shredder/testing/FakeShredSystem.h"
+#include "shredding/ShredEngine.h"
+#include "shredding/ShredScheme.h"
+#include "shredding/ShredState.h"
+#include "shredding/testing/FakeShredSystem.h"
 #include "features/shredder/testing/VolumeLetter.h"
 #include "standins/kryvol/WineDrive.h"
 #include "core/base/Result.h"
@@ -399,14 +399,14 @@ uint64_t FreeBytes(const std::wstring& root)
 
 } // namespace
 
-// The fill on a real volume of 216 MiB: features/shredder/tests/drive-volume.sh mounts it and
+// The fill on a real volume of 216 MiB: shredding/tests/drive-volume.sh mounts it and
 // names a folder in it; Wine's mount manager gives that folder a letter for the time of the
 // test. The writes end on the full volume, also where Wine reports a short write as success.
 TEST(ShredFreeSpace, FillsAMountedVolume)
 {
     const char* volume = getenv("VELMORAK_DRIVE_VOLUME");
     if (!volume || !*volume)
-        GTEST_SKIP() << "runs on a volume of its own: features/shredder/tests/drive-volume.sh";
+        GTEST_SKIP() << "runs on a volume of its own: shredding/tests/drive-volume.sh";
     CVolumeLetter taken(volume);
     ASSERT_NE(taken.Letter(), 0);
     // a drive run fills whatever volume its letter names: only the mounted folder is run on

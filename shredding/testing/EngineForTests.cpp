@@ -1,5 +1,5 @@
 // Installs the secure-deletion engine before any test runs, as a module's start-up does.
-#include "features/shredder/EngineShredder.h"
+#include "shredding/EngineShredder.h"
 
 namespace {
 

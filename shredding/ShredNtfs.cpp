@@ -3,12 +3,12 @@
 // overwrite what a deleted file left in the record. Files with names of 241 digits fill the
 // index records of their folders until the MFT has to grow, which shows that every free record
 // has been reused.
-#include "features/shredder/ShredDrive.h"
-#include "features/shredder/ShredEngine.h"
-#include "features/shredder/ShredRandom.h"
-#include "features/shredder/ShredState.h"
-#include "features/shredder/ShredSystem.h"
-#include "features/shredder/ShredWriters.h"
+#include "shredding/ShredDrive.h"
+#include "shredding/ShredEngine.h"
+#include "shredding/ShredRandom.h"
+#include "shredding/ShredState.h"
+#include "shredding/ShredSystem.h"
+#include "shredding/ShredWriters.h"
 #include "core/base/Result.h"
 #include <cstring>
 #include <cwchar>

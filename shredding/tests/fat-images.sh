@@ -4,7 +4,7 @@
 # folder that VELMORAK_FAT_IMAGES names; afterwards `fsck.fat -n` must find no error in any of
 # them and `mdir` must list every live file and none of the deleted ones. Without the tools the
 # program does not run and the exit code is 77.
-#   features/shredder/tests/fat-images.sh <command> [arguments...]
+#   shredding/tests/fat-images.sh <command> [arguments...]
 set -u
 for tool in mkfs.fat fsck.fat mcopy mdel mmd mdir; do
   command -v "$tool" >/dev/null || PATH="$PATH:/usr/sbin:/sbin"
