@@ -238,6 +238,7 @@ int s_failedInits = 0;
 class CFailingFeature : public TFeature<CFailingFeature> {
 public:
     TStrW GetID() override { return TStrW(L"Failing"); }
+    int GetFeatureNumber() override { return 8; }
     int ShowMainUI() override { return 0; }
     int Init() override
     {
@@ -348,6 +349,7 @@ class CReadyFeature : public TFeature<CReadyFeature> {
 public:
     TStrW GetID() override { return TStrW(L"Ready"); }
     TStrW GetName(int kind) override { return TStrW().Format(L"Ready %i", kind); }
+    int GetFeatureNumber() override { return 9; }
     int ShowMainUI() override { return 0; }
     int Init() override
     {
