@@ -25,6 +25,7 @@ const wchar_t* const kNames[REGISTERED_MESSAGE_COUNT] = {
     L"AA44ADBF-CA42-4BF7-937D-C5F80E8C9CCD-Log",
     L"AA44ADBF-CA42-4BF7-937D-C5F80E8C9CCD-SetTraceProgress",
     L"A4B1E655-FD93-4788-9824-C7F93C063232-SetTotalProgress",
+    L"Velmorak.FeatureSafe.SafeListCtrl.TokenChanged",
 };
 
 struct CRegisteredMessages {

@@ -24,6 +24,7 @@ enum ERegisteredMessage {
     UWM_ERASE_LOG,
     UWM_SET_TRACE_PROGRESS,
     UWM_SET_TOTAL_PROGRESS,
+    UWM_TOKEN_CHANGED,                 // safe list: a key device may have come or gone (any thread)
     REGISTERED_MESSAGE_COUNT
 };
 

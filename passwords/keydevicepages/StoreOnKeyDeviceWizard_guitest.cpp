@@ -284,7 +284,8 @@ protected:
     {
         ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
         m_program = TestKeyDevices::ProgramFolder();
-        SetDllDirectoryW((m_program + L"keydevice-runtimes").c_str());
+        ASSERT_TRUE(m_codeMeter.Register(m_program + L"keydevice-runtimes\\wibucm32.dll"));
+        ASSERT_TRUE(m_rapi.Register(m_program + L"keydevice-runtimes\\rapi.dll"));
         ASSERT_EQ(RegisterServerDll((m_program + L"dccman.dll").c_str()), RESULT_SUCCESS);
         std::wstring root = m_files.Path().GetBuffer();
         std::replace(root.begin(), root.end(), L'/', L'\\');
@@ -305,7 +306,8 @@ protected:
         for (const wchar_t* name : {L"VELMORAK_HANDHELD_ROOT", L"VELMORAK_HANDHELD_REGISTRY", L"VELMORAK_CODEMETER_ROOT"})
             SetEnvironmentVariableW(name, nullptr);
         (void)UnregisterServerDll((m_program + L"dccman.dll").c_str());   // the prefix is shared
-        SetDllDirectoryW(nullptr);
+        m_codeMeter.Unregister();
+        m_rapi.Unregister();
         OleUninitialize();
     }
     // The connection manager tells of a handheld (the stand-in's own export).
@@ -319,6 +321,7 @@ protected:
 
     CTestFolder m_files;
     std::wstring m_program;
+    TestKeyDevices::CRegisteredRuntime m_codeMeter, m_rapi;
 };
 
 TEST_F(KeyDeviceRuntimesInTheTree, SticksComeBeforeTheHandheld)

@@ -2,6 +2,7 @@
 #include "core/base/Result.h"
 #include "core/base/Wipe.h"
 #include "passwords/keydevices/KeyDeviceList.h"
+#include "passwords/keydevices/KeyDeviceRuntime.h"
 
 namespace Velmorak {
 
@@ -64,7 +65,7 @@ int CRapiConnection::Load()
         return RESULT_SUCCESS;
     }
     if (!m_library)
-        m_library = LoadLibraryW(L"rapi.dll");   // a platform library: looked up as the system does
+        m_library = LoadKeyDeviceRuntime(L"rapi.dll");
     if (!m_library)
         return RESULT_DLL_LOAD_FAILED;
     static const char* const names[] = {
@@ -398,7 +399,9 @@ int EnumActiveSyncKeyDevices(TArray<IKeyDevice*, IKeyDevice*>& devices)
             devices.Add(device);
         return RESULT_SUCCESS;
     }
-    delete device;
+    // Kept, not destroyed: a page or wizard may hold it across a modal question. It answers as
+    // absent, and its writes are refused, until a listing finds the handheld again.
+    device->Connection().MarkFailed();
     return RESULT_SUCCESS;
 }
 

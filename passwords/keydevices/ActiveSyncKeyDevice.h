@@ -36,6 +36,8 @@ public:
     [[nodiscard]] int Connect();
     void ThreadMain();
     int GetState() const { return m_state; }
+    // No handheld to reach: the state is failed until the next attempt.
+    void MarkFailed() { m_state = STATE_FAILED; }
 
     // The handheld's own name ("Ident", "Name"); RESULT_ITEM_NOTFOUND (90) when unreadable.
     [[nodiscard]] int GetDeviceName(TStrW& name);
@@ -144,8 +146,9 @@ CActiveSyncKeyDevice* GetActiveSyncKeyDevice();
 CActiveSyncTokenEventSender* GetActiveSyncTokenSender();
 // The sender when a connection manager exists; otherwise it is destroyed again and null returned.
 CActiveSyncTokenEventSender* CreateActiveSyncTokenSender();
-// Appends the handheld when it is available and connected; otherwise the device object is
-// destroyed (the next call makes a new one). 0.
+// Appends the handheld when it is available and connected; otherwise it is marked as not
+// present. The device object lives until ReleaseActiveSyncKeyDevices, since callers hold it
+// across their questions to the user. 0.
 int EnumActiveSyncKeyDevices(TArray<IKeyDevice*, IKeyDevice*>& devices);
 // The handheld as a source of the product's key devices; null without a connection manager.
 // The caller deletes it, which destroys the device and the sender.

@@ -1,5 +1,5 @@
-// Tests of the ActiveSync handheld against the stand-ins of the remote API (rapi.dll, found by
-// name in the test's DLL folder) and of the connection manager (a COM server registered for the
+// Tests of the ActiveSync handheld against the stand-ins of the remote API (rapi.dll, registered
+// as its installer does) and of the connection manager (a COM server registered for the
 // test): connection events, the password file on the handheld, a failing write that keeps the
 // old file, a connection that never comes up, and a remote API that lacks a call.
 #include "passwords/keydevices/ActiveSyncKeyDevice.h"
@@ -93,12 +93,12 @@ protected:
         if (m_server)
             FreeLibrary(m_server);
         (void)UnregisterServerDll((ProgramFolder() + L"dccman.dll").c_str());   // the prefix is shared
-        SetDllDirectoryW(nullptr);
+        m_runtime.Unregister();
         CoUninitialize();
     }
 
-    // rapi.dll is taken from this folder beside the program, as the system finds a library.
-    void UseRemoteApi(const wchar_t* folder) { SetDllDirectoryW((ProgramFolder() + folder).c_str()); }
+    // rapi.dll of this folder beside the program, registered as its installer does.
+    void UseRemoteApi(const wchar_t* folder) { ASSERT_TRUE(m_runtime.Register(ProgramFolder() + folder + L"\\rapi.dll")); }
     std::wstring Registry() const { return m_root + L".ini"; }
     std::wstring KeyFile() const { return m_root + L"\\velmorak.qyf"; }
     void Notify(Notification which) { EXPECT_EQ(m_notify(which), 1); }
@@ -116,6 +116,7 @@ protected:
 
     CTestFolder m_folder;
     std::wstring m_root;
+    CRegisteredRuntime m_runtime;
     HMODULE m_server = nullptr;
     int(WINAPI* m_notify)(int) = nullptr;
 };
@@ -172,6 +173,28 @@ TEST_F(ActiveSyncKeyDevice, AWriteWithoutConnectionIsRefused)
     EXPECT_EQ(device->StorePassword(Password(L"b", L"second")), RESULT_DEVICE_ERROR);
     EXPECT_EQ(device->Connection().WriteFile(L"\\velmorak.qyf", "x", 1, false), RESULT_DEVICE_ERROR);
     EXPECT_EQ(ReadFileBytes(KeyFile()), before);
+}
+
+// A listing that finds the handheld gone keeps the device object, which callers hold across
+// their questions to the user: it answers as absent and refuses writes, and is the handheld
+// again once it is back.
+TEST_F(ActiveSyncKeyDevice, AHandheldThatWentKeepsItsObject)
+{
+    CActiveSyncKeyDevice* device = ConnectedHandheld();
+    ASSERT_TRUE(device);
+    ASSERT_EQ(device->StorePassword(Password(L"a", L"first")), RESULT_SUCCESS);
+    Notify(LOG_DISCONNECTION);
+    TArray<IKeyDevice*, IKeyDevice*> devices;
+    EXPECT_EQ(EnumActiveSyncKeyDevices(devices), RESULT_SUCCESS);
+    EXPECT_EQ(devices.GetCount(), 0);
+    EXPECT_EQ(GetActiveSyncKeyDevice(), device);
+    EXPECT_EQ(device->IsPresent(), 0);
+    EXPECT_EQ(device->GetMediaKind(), KEYDEVICE_MEDIA_MOBILE);
+    EXPECT_EQ(device->StorePassword(Password(L"b", L"second")), RESULT_DEVICE_ERROR);
+    EXPECT_EQ(ConnectedHandheld(), device);
+    CPassword read = Password(L"a", L"");
+    ASSERT_EQ(device->ReadPassword(read), RESULT_SUCCESS);
+    EXPECT_EQ(read.GetPassword(), L"first");
 }
 
 // The remote API cannot rename; a write that runs out of room must still not lose the passwords

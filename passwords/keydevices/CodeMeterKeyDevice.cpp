@@ -4,6 +4,7 @@
 #include "core/text/TextConversion.h"
 #include "crypto/keys/Password.h"
 #include "passwords/keydevices/KeyDeviceList.h"
+#include "passwords/keydevices/KeyDeviceRuntime.h"
 #include <algorithm>
 #include <cstring>
 
@@ -15,8 +16,6 @@ namespace {
 
 CCodemeterKeyDevice* g_main = nullptr;
 
-// The reader collects at most this much of a stick's data.
-constexpr size_t kMaximumStickData = 32768;
 
 void Put16(uint8_t* p, uint16_t v)
 {
@@ -122,7 +121,7 @@ int CCodemeterRuntime::Load()
 {
     if (m_loaded)
         return CM_OK;
-    m_library = LoadLibraryW(L"wibucm32.dll");   // a platform library: looked up as the system does
+    m_library = LoadKeyDeviceRuntime(L"wibucm32.dll");
     static const char* const names[] = {"CmAccess",         "CmRelease",          "CmGetInfo",
                                         "CmGetVersion",     "CmGetBoxes",         "CmCrypt",
                                         "CmProgram",        "CmCreateSequence",   "CmGetLastErrorCode",
@@ -290,7 +289,7 @@ int CCodemeterRuntime::RescanSticks()
                     continue;
                 size_t length = Get32(&info[at + DATA_RECORD_LENGTH]);
                 length = std::min(length, size_t(DATA_RECORD_SIZE - DATA_RECORD_DATA));
-                length = std::min(length, kMaximumStickData - data.size());
+                length = std::min(length, CODEMETER_MAXIMUM_DATA - data.size());
                 data.insert(data.end(), info.begin() + long(at + DATA_RECORD_DATA),
                             info.begin() + long(at + DATA_RECORD_DATA + length));
             }
@@ -341,7 +340,9 @@ int CCodemeterRuntime::ProgramStick(const CodemeterBox& box)
     if (HCmEntry handle = m_calls->CmAccess(0, access)) {
         (void)m_calls->CmRelease(handle);
         const int updated = ProgramLocked(box, false);
-        return updated == CM_OK || updated == CM_TOO_MANY || updated == CM_ENCRYPT_FAILED ? updated : CM_WRITE_FAILED;
+        return updated == CM_OK || updated == CM_TOO_MANY || updated == CM_FULL || updated == CM_ENCRYPT_FAILED
+                   ? updated
+                   : CM_WRITE_FAILED;
     }
     if (m_calls->CmGetLastErrorCode() != ERROR_NO_ITEM)
         return CM_WRITE_FAILED;
@@ -422,6 +423,10 @@ int CCodemeterRuntime::ProgramLocked(const CodemeterBox& box, bool create)
         data.insert(data.end(), entry.data.begin(), entry.data.end());
     }
     data[1] = uint8_t(count);
+    if (data.size() > CODEMETER_MAXIMUM_DATA) {
+        Wipe(data);
+        return CM_FULL;
+    }
     size_t written = 0;
     for (size_t index = 0; written < data.size() || index < existing; ++index) {
         uint8_t chunk[CHUNK_RECORD_SIZE] = {};
@@ -442,6 +447,31 @@ int CCodemeterRuntime::ProgramLocked(const CodemeterBox& box, bool create)
     const int length = m_calls->CmCreateSequence(handle, mode, header, sequence.data(), SEQUENCE_BUFFER_SIZE);
     if (length <= 0 || !m_calls->CmProgram(handle, mode, sequence.data(), DWORD(length)))
         return CM_WRITE_FAILED;
+    return CM_OK;
+}
+
+size_t CCodemeterRuntime::StickDataSize(const CodemeterBox& box) const
+{
+    size_t size = 2;
+    for (const CodemeterEntry& entry : m_entries)
+        if (SameBox(entry.box, box))
+            size += 2 + entry.name.size() + entry.data.size();
+    return size;
+}
+
+int CCodemeterRuntime::CheckReadBack(const std::vector<CodemeterEntry>& expected)
+{
+    if (RescanSticks() != CM_OK)
+        return CM_RESCAN_FAILED;
+    if (m_entries.size() != expected.size())
+        return CM_NOT_READ_BACK;
+    for (const CodemeterEntry& want : expected) {
+        bool found = false;
+        for (const CodemeterEntry& have : m_entries)
+            found = found || (have.name == want.name && have.data == want.data && SameBox(have.box, want.box));
+        if (!found)
+            return CM_NOT_READ_BACK;
+    }
     return CM_OK;
 }
 
@@ -475,6 +505,10 @@ int CCodemeterRuntime::StoreEntry(const CodemeterBox& box, const std::vector<uin
         }
         m_entries.push_back(entry);
     }
+    // Data past what a rescan reads would come back cut, and with it an earlier password: such a
+    // store is refused before anything is written, and the lists are the stick's again.
+    if (StickDataSize(box) > CODEMETER_MAXIMUM_DATA)
+        return RescanSticks() == CM_OK ? CM_FULL : CM_RESCAN_FAILED;
     int programmed = ProgramStick(box);
     if (programmed == CM_OK && moved) {
         for (size_t i = 0; i < m_entries.size(); ++i)
@@ -484,10 +518,11 @@ int CCodemeterRuntime::StoreEntry(const CodemeterBox& box, const std::vector<uin
             }
         programmed = ProgramStick(oldBox);
     }
-    const int rescanned = RescanSticks();
-    if (rescanned != CM_OK)
-        return CM_RESCAN_FAILED;
-    return programmed == CM_OK ? CM_OK : programmed;
+    if (programmed != CM_OK)
+        return RescanSticks() == CM_OK ? programmed : CM_RESCAN_FAILED;
+    // what was written (the entries are encrypted in place as they go out) must come back whole
+    const std::vector<CodemeterEntry> expected = m_entries;
+    return CheckReadBack(expected);
 }
 
 int CCodemeterRuntime::RemoveEntry(const std::vector<uint8_t>& name)
@@ -502,10 +537,11 @@ int CCodemeterRuntime::RemoveEntry(const std::vector<uint8_t>& name)
             continue;
         const CodemeterBox box = m_entries[i].box;
         m_entries.erase(m_entries.begin() + long(i));
-        const int programmed = ProgramStick(box);
-        if (RescanSticks() != CM_OK)
-            return CM_RESCAN_FAILED;
-        return programmed == CM_OK ? CM_OK : CM_WRITE_FAILED;
+        if (ProgramStick(box) != CM_OK)
+            return RescanSticks() == CM_OK ? CM_WRITE_FAILED : CM_RESCAN_FAILED;
+        const std::vector<CodemeterEntry> expected = m_entries;
+        const int readBack = CheckReadBack(expected);
+        return readBack == CM_NOT_READ_BACK ? CM_WRITE_FAILED : readBack;
     }
     return CM_NO_ENTRY;
 }
@@ -624,7 +660,15 @@ int CCodemeterKeyDevice::StorePassword(const CPassword& password)
     }
     const int stored = m_runtime->StoreEntry(m_box, name, data);
     Wipe(data);
-    return stored == CCodemeterRuntime::CM_OK ? RESULT_SUCCESS : RESULT_ERROR;
+    switch (stored) {
+    case CCodemeterRuntime::CM_OK:
+        return RESULT_SUCCESS;
+    case CCodemeterRuntime::CM_FULL:
+    case CCodemeterRuntime::CM_NOT_READ_BACK:
+        return RESULT_DEVICE_ERROR;   // the stick cannot hold it whole; nothing earlier is lost
+    default:
+        return RESULT_ERROR;
+    }
 }
 
 int CCodemeterKeyDevice::ReadPassword(CPassword& password)

@@ -34,6 +34,9 @@ struct CodemeterEntry {
 // The stick data keep lengths and the entry count in one byte each.
 constexpr size_t CODEMETER_MAXIMUM_FIELD = 255;
 constexpr size_t CODEMETER_MAXIMUM_ENTRIES = 255;
+// A rescan collects at most this much of one stick's data (count bytes and every entry's name and
+// data with their length bytes): a store that would pass it is refused.
+constexpr size_t CODEMETER_MAXIMUM_DATA = 32768;
 // The program's product item and the code its data are encrypted with: the same in every run and
 // build.
 constexpr uint32_t CODEMETER_ITEM_CODE = 0x00564B51;
@@ -58,6 +61,10 @@ public:
         CM_DECRYPT_FAILED = 14,
         CM_ENTRY_EXISTS = 15,
         CM_TOO_MANY = 16,
+        // the stick's data would pass what a rescan reads back (CODEMETER_MAXIMUM_DATA)
+        CM_FULL = 17,
+        // written, but what the stick gives back is not what was written
+        CM_NOT_READ_BACK = 18,
     };
 
     CCodemeterRuntime();
@@ -90,6 +97,9 @@ private:
     int CheckVersion();
     int RescanSticks();
     int ProgramStick(const CodemeterBox& box);
+    size_t StickDataSize(const CodemeterBox& box) const;
+    // CM_OK when a rescan gives back exactly the entries expected (in any order).
+    int CheckReadBack(const std::vector<CodemeterEntry>& expected);
     int ProgramLocked(const CodemeterBox& box, bool create);
     int Encrypt(Velmorak::CodeMeter::HCmEntry handle, CodemeterEntry& entry);
     void Access(uint8_t* record, uint32_t control, uint32_t item, const CodemeterBox& box);

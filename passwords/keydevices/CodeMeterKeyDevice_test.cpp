@@ -1,5 +1,5 @@
-// Tests of the CodeMeter sticks against the stand-in runtime (wibucm32.dll, found by name in the
-// test's DLL folder), whose sticks are files of a scratch folder: storing, reading and deleting,
+// Tests of the CodeMeter sticks against the stand-in runtime (wibucm32.dll, registered as its
+// installer does), whose sticks are files of a scratch folder: storing, reading and deleting,
 // the limits of the stick data, sub-devices, the runtime's events, and the stick data as laid out
 // in the stand-in's files.
 #include "passwords/keydevices/CodeMeterKeyDevice.h"
@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <utility>
 #include <string>
+#include <vector>
 
 using namespace Velmorak;
 using namespace Velmorak::TestKeyDevices;
@@ -86,7 +87,7 @@ class CodeMeterKeyDevice : public testing::Test {
 protected:
     void SetUp() override
     {
-        SetDllDirectoryW((ProgramFolder() + L"keydevice-runtimes").c_str());
+        ASSERT_TRUE(m_runtime.Register(ProgramFolder() + L"keydevice-runtimes\\wibucm32.dll"));
         m_root = m_folder.Path().GetBuffer();
         m_root.pop_back();
         for (wchar_t& c : m_root)
@@ -99,7 +100,7 @@ protected:
         for (const wchar_t* name : {L"VELMORAK_CODEMETER_ROOT", L"VELMORAK_CODEMETER_VERSION",
                                     L"VELMORAK_CODEMETER_CRYPT_FAIL", L"VELMORAK_CODEMETER_PROGRAM_FAIL"})
             SetEnvironmentVariableW(name, nullptr);
-        SetDllDirectoryW(nullptr);
+        m_runtime.Unregister();
     }
 
     std::wstring StickFile(int mask, int serial) const
@@ -155,6 +156,7 @@ protected:
 
     CTestFolder m_folder;
     std::wstring m_root;
+    CRegisteredRuntime m_runtime;
 };
 
 TEST_F(CodeMeterKeyDevice, StoresReadsListsAndDeletesOnAStick)
@@ -264,6 +266,52 @@ TEST_F(CodeMeterKeyDevice, AStickTakesAtMost255Entries)
     EXPECT_EQ(ids.GetCount(), 255);
     EXPECT_EQ(Read(stick, L"0"), L"p");
     EXPECT_EQ(Read(stick, L"254"), L"p");
+}
+
+// A rescan reads at most 32,768 bytes of a stick's data. A store that would take the data past
+// that must be refused with the device error: written anyway, it would come back cut and lose
+// the earliest passwords, one more with each further store.
+TEST_F(CodeMeterKeyDevice, AStoreBeyondWhatReadsBackIsRefused)
+{
+    ASSERT_EQ(PlugAndList({{128, 8}}).size(), 1u);
+    CCodemeterKeyDevice* stick = GetCodemeterKeyDevice();
+    // 2 bytes of count, then 63 entries of 1 + 255 + 1 + 255 bytes and one of 1 + 254 + 1 + 254:
+    // exactly the limit
+    auto name = [](int i, size_t length) {
+        std::wstring id = std::to_wstring(1000 + i);
+        return id + std::wstring(length - id.size(), L'n');
+    };
+    std::vector<std::pair<std::wstring, std::wstring>> stored;
+    for (int i = 0; i < 64; ++i) {
+        const size_t length = i < 63 ? 255 : 254;
+        stored.push_back({name(i, length), std::wstring(length, wchar_t(L'a' + i % 26))});
+        ASSERT_EQ(stick->StorePassword(Password(stored.back().first.c_str(), stored.back().second)), RESULT_SUCCESS)
+            << i;
+    }
+    const std::string full = ReadFileBytes(StickFile(128, 8));
+    const struct {
+        const char* name;
+        std::wstring id, text;
+    } rows[] = {
+        {"a new small entry", L"x", L"y"},
+        {"a new large entry", name(64, 255), std::wstring(255, L'z')},
+        {"an existing entry made longer", stored.back().first, std::wstring(255, L'z')},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(stick->StorePassword(Password(row.id.c_str(), row.text)), RESULT_DEVICE_ERROR);
+        EXPECT_EQ(ReadFileBytes(StickFile(128, 8)), full);
+    }
+    for (const auto& entry : stored)
+        EXPECT_EQ(Read(stick, entry.first.c_str()), entry.second) << entry.first.substr(0, 4).c_str();
+    int result = 0;
+    Read(stick, L"x", &result);
+    EXPECT_EQ(result, RESULT_PASSWORD_ID_MISMATCH);
+    // room made, a store fits again
+    ASSERT_EQ(stick->DeletePassword(stored[0].first.c_str()), RESULT_SUCCESS);
+    EXPECT_EQ(stick->StorePassword(Password(L"x", L"y")), RESULT_SUCCESS);
+    EXPECT_EQ(Read(stick, L"x"), L"y");
+    EXPECT_EQ(Read(stick, stored[1].first.c_str()), stored[1].second);
 }
 
 // A second stick is a sub-device of its own; pulled and put back it is the same object, and the

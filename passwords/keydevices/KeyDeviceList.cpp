@@ -3,6 +3,7 @@
 #include "passwords/keydevices/ActiveSyncKeyDevice.h"
 #include "passwords/keydevices/CodeMeterKeyDevice.h"
 #include "passwords/keydevices/RemovableKeyDevice.h"
+#include "product/framework/KeyDeviceRelease.h"
 #include "product/framework/Product.h"
 #include "ui/devicechange/DeviceChangeWnd.h"
 #include <algorithm>
@@ -19,22 +20,19 @@ std::vector<IKeyDeviceSource*> g_sources;
 std::unique_ptr<IKeyDeviceSource> g_codeMeter;
 std::unique_ptr<IKeyDeviceSource> g_activeSync;
 
-bool IsYes(const TStrW& text)
-{
-    return !text.IsEmpty() && wcschr(L"1tTyY", text[0]) != nullptr;
-}
-
 // The sources the product's description asks for, made when missing.
 void EnsureKeyDevices(CProduct* product)
 {
     if (!product)
         return;
+    // whatever is made here goes with the product's shutdown, before COM ends
+    SetKeyDeviceRelease(&ReleaseKeyDeviceSources);
     // asked again while missing: the runtimes may be installed meanwhile
-    if (IsYes(product->GetStringProperty(L"SupportCodeMeterKeyDevice", L"")) && !g_codeMeter)
+    if (product->SupportsCodeMeterKeyDevice() && !g_codeMeter)
         g_codeMeter.reset(CreateCodemeterKeyDeviceSource());
-    if (IsYes(product->GetStringProperty(L"SupportActiveSyncKeyDevice", L"")) && !g_activeSync)
+    if (product->SupportsActiveSyncKeyDevice() && !g_activeSync)
         g_activeSync.reset(CreateActiveSyncKeyDeviceSource());
-    if (IsYes(product->GetStringProperty(L"SupportRemovableKeyDevice", L"")) && !g_deviceWindow) {
+    if (product->SupportsRemovableKeyDevice() && !g_deviceWindow) {
         std::unique_ptr<Zuli::CDeviceChangeWnd> window(new Zuli::CDeviceChangeWnd());
         if (window->CreateDeviceChangeWindow())
             g_deviceWindow = std::move(window);
@@ -114,9 +112,9 @@ HWND GetKeyDeviceChangeWindow()
 
 void ReleaseKeyDeviceSources()
 {
+    g_deviceWindow.reset();
     g_codeMeter.reset();
     g_activeSync.reset();
-    g_deviceWindow.reset();
 }
 
 } // namespace Velmorak

@@ -1,9 +1,9 @@
 // The product's key devices: the ones present now, and the listeners that hear when one is
-// inserted or removed. The sources are made on first use, by the product's description:
-// "SupportRemovableKeyDevice" makes the device-change window that reports removable drives (on
-// the thread that first asks, the UI thread); "SupportActiveSyncKeyDevice" listens to ActiveSync's
-// connection manager for a handheld, and "SupportCodeMeterKeyDevice" loads the CodeMeter runtime
-// for sticks, each when installed.
+// inserted or removed. The sources are made on first use, as the product supports them
+// (CProduct::Supports...KeyDevice, the description's elements, each on by default): removable
+// drives make the device-change window that reports them (on the thread that first asks, the UI
+// thread); the handheld listens to ActiveSync's connection manager, and the sticks load the
+// CodeMeter runtime, each when installed. The product's shutdown releases them.
 #pragma once
 #include "core/containers/Array.h"
 #include <windows.h>
@@ -37,7 +37,8 @@ int AddTokenHandler(CProduct* product, ITokenEventHandler* handler);
 int RemoveTokenHandler(CProduct* product, ITokenEventHandler* handler);
 // The window that reports removable drives; null until a supporting product made it.
 HWND GetKeyDeviceChangeWindow();
-// Destroys the sources (their listeners are told); the product's shutdown and tests call it.
+// Destroys the sources (their listeners are told): the window, the sticks, the handheld. The
+// product's shutdown calls it through its release hook; tests call it too.
 void ReleaseKeyDeviceSources();
 
 } // namespace Velmorak

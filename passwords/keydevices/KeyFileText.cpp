@@ -114,7 +114,7 @@ TStrW DecodeKeyFileValue(const wchar_t* value)
     return out;
 }
 
-bool IsKeyFileWellFormed(const wchar_t* text)
+bool IsKeyFileWellFormed(const wchar_t* text, size_t maxDepth)
 {
     if (!text)
         return true;
@@ -168,6 +168,8 @@ bool IsKeyFileWellFormed(const wchar_t* text)
                 if (open.empty() || open.back() != tag)
                     return false;
                 open.pop_back();
+            } else if (open.size() >= maxDepth) {
+                return false;   // one level below the open elements, empty or not
             } else if (q[-1] != L'/') {
                 open.push_back(tag);
             }

@@ -11,8 +11,13 @@ TStrW EscapeKeyFileValue(const wchar_t* value);
 // The five named entities and decimal or hexadecimal character references back to characters;
 // anything else, an '&' of a file written before values were escaped among it, stays as it is.
 TStrW DecodeKeyFileValue(const wchar_t* value);
+// A password file needs three levels (Velmorak, Passwords, Password); one nested deeper than this
+// is no file the program wrote and is refused before it is parsed.
+constexpr size_t KEY_FILE_MAXIMUM_DEPTH = 32;
+
 // True for an empty or blank text and for one whose tags open and close in order, with at least
-// one element; false for a damaged (cut off, garbled) file, which must not be rewritten.
-bool IsKeyFileWellFormed(const wchar_t* text);
+// one element, nested at most maxDepth elements deep; false for a damaged (cut off, garbled) or
+// too deeply nested file, which must not be read or rewritten.
+bool IsKeyFileWellFormed(const wchar_t* text, size_t maxDepth);
 
 } // namespace Velmorak

@@ -5,6 +5,8 @@
 #include "crypto/keys/Password.h"
 #include "passwords/keydevices/KeyFileText.h"
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace Velmorak {
 
@@ -28,21 +30,27 @@ TStrW AttributeText(const xml_node& node, const wchar_t* name)
 }
 
 // FindElementWithAttribute with decoded values, so that escaped and old plain files match alike.
+// Depth first over an explicit stack: the file comes from a removable medium and its nesting is
+// not the program's to choose.
 xml_node FindWithDecodedAttribute(const xml_node& parent, const wchar_t* name, const wchar_t* attribute,
                                   const wchar_t* value)
 {
-    for (uint32_t i = 0; i < parent.GetChildCount(); ++i) {
-        xml_node child = parent.GetChild(int32_t(i));
+    std::vector<std::pair<xml_node, uint32_t>> stack;
+    stack.emplace_back(parent, 0);
+    while (!stack.empty()) {
+        auto& top = stack.back();
+        if (top.second >= top.first.GetChildCount()) {
+            stack.pop_back();
+            continue;
+        }
+        xml_node child = top.first.GetChild(int32_t(top.second++));
         if (child.GetType() == XML::node_element && wcscmp(child.GetName(), name) == 0) {
             if (child.HasAttribute(attribute) && AttributeText(child, attribute).Compare(value) == 0)
                 return child;
             continue;
         }
-        if (child.GetChildCount() > 0) {
-            xml_node found = FindWithDecodedAttribute(child, name, attribute, value);
-            if (!found.IsEmpty())
-                return found;
-        }
+        if (child.GetChildCount() > 0)
+            stack.emplace_back(child, 0);
     }
     return xml_node();
 }
@@ -75,7 +83,7 @@ int CXMLKeyDevice::LoadDocument(bool create)
     m_text.Release();
     if (loaded == RESULT_SUCCESS) {
         TStrW text = DecodeNarrowText(m_fileBytes.Get() ? m_fileBytes.Get() : "");
-        if (!IsKeyFileWellFormed(text))
+        if (!IsKeyFileWellFormed(text, KEY_FILE_MAXIMUM_DEPTH))
             return RESULT_FORMAT_INVALID;
         if (!m_text.Reset(size_t(text.GetLength()) + 1))
             return RESULT_MEMORY_LOW;

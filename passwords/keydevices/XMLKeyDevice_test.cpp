@@ -235,6 +235,50 @@ TEST(XMLKeyDevice, ADamagedFileIsNeverOverwritten)
     }
 }
 
+// The program reads any medium's key file by itself when a device comes or goes. A file nested
+// far deeper than one the program writes must be refused cleanly, with the process alive, and
+// never rewritten; one within the bound still reads.
+TEST(XMLKeyDevice, ADeeplyNestedFileIsRefused)
+{
+    // Velmorak and Passwords are two levels, the Password element one more
+    auto nested = [](size_t groups) {
+        std::string file = "<Velmorak version=\"8\"><Passwords>";
+        for (size_t i = 0; i < groups; ++i)
+            file += "<g>";
+        file += "<Password PasswordID=\"deep\" Password=\"d\"/>";
+        for (size_t i = 0; i < groups; ++i)
+            file += "</g>";
+        return file + "</Passwords></Velmorak>";
+    };
+    const struct {
+        const char* name;
+        size_t groups;
+        bool readable;
+    } rows[] = {
+        {"at the bound", KEY_FILE_MAXIMUM_DEPTH - 3, true},
+        {"one level more", KEY_FILE_MAXIMUM_DEPTH - 2, false},
+        {"a hundred thousand levels", 100000, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CMemoryKeyDevice device;
+        const std::string file = nested(row.groups);
+        device.SetFile(file);
+        if (row.readable) {
+            EXPECT_EQ(Read(device, L"deep"), L"d");
+            continue;
+        }
+        EXPECT_EQ(Read(device, L"deep"), L"#311");
+        int listed = 0;
+        EXPECT_TRUE(List(device, &listed).empty());
+        EXPECT_EQ(listed, RESULT_FORMAT_INVALID);
+        EXPECT_EQ(device.StorePassword(Entry(L"b", L"2")), RESULT_FORMAT_INVALID);
+        EXPECT_EQ(device.DeletePassword(L"deep"), RESULT_FORMAT_INVALID);
+        EXPECT_EQ(device.m_saves, 0);
+        EXPECT_EQ(device.m_file, file);
+    }
+}
+
 // A transfer that fails is passed on, and a store whose load failed writes nothing.
 TEST(XMLKeyDevice, TransferFailuresArePassedOn)
 {

@@ -1,5 +1,5 @@
 // Test support: a UI service like the product's with the key-device pages installed, for tests
-// of those pages; the product's description says whether it supports removable key devices.
+// of those pages; the product's description says which key devices it supports.
 #pragma once
 #include "passwords/keydevicepages/KeyDeviceServiceImpl.h"
 #include "passwords/keydevices/KeyDeviceList.h"
@@ -14,15 +14,12 @@ namespace Velmorak {
 
 class CKeyDeviceUiFixture : public testing::Test {
 protected:
-    // properties: further elements of the description's <Properties>.
-    explicit CKeyDeviceUiFixture(bool removableDrives, const std::string& properties = std::string())
-        : m_folder(ProductXml("T", removableDrives || !properties.empty()
-                                       ? "<Properties>" +
-                                             std::string(removableDrives
-                                                             ? "<SupportRemovableKeyDevice value=\"1\"/>"
-                                                             : "") +
-                                             properties + "</Properties>"
-                                       : std::string()))
+    // The description supports removable drives as asked; keyDevices: further elements of the
+    // description (the handheld and stick switches, which are off unless given here).
+    explicit CKeyDeviceUiFixture(bool removableDrives, const std::string& keyDevices = std::string())
+        : m_folder(ProductXml("T", std::string("<SupportRemovableKeyDevice value=\"") + (removableDrives ? "1" : "0") +
+                                       "\"/>" + DefaultOff(keyDevices, "SupportCodeMeterKeyDevice") +
+                                       DefaultOff(keyDevices, "SupportActiveSyncKeyDevice") + keyDevices))
     {
     }
     void SetUp() override
@@ -42,6 +39,12 @@ protected:
         SetKeyDeviceService(nullptr);
         ReleaseKeyDeviceSources();
         DeleteObject(m_font);
+    }
+
+    // The switch off, unless the elements given set it.
+    static std::string DefaultOff(const std::string& elements, const char* name)
+    {
+        return elements.find(name) == std::string::npos ? std::string("<") + name + " value=\"0\"/>" : std::string();
     }
 
     TestWindows::CGdiplusSession m_gdiplus;

@@ -42,6 +42,16 @@ enum : int {
 // A feature factory: the process's object of the feature, with one reference for the caller.
 using FeatureFactory = CFeature* (*)();
 
+// What the product's NotifyFeatureStarted and NotifyFeatureStopped pass a value on to.
+class IFeatureRunNotification {
+public:
+    virtual int OnFeatureStarted(int value) = 0;
+    virtual int OnFeatureStopped(int value) = 0;
+
+protected:
+    ~IFeatureRunNotification() {}
+};
+
 class CProduct : public IProductHost, public IProductFrameworkCoreObject {
 public:
     virtual int OnFirstTimeInit() = 0;
@@ -122,6 +132,23 @@ public:
     virtual TStrW GetChannelSwitch() = 0;
     virtual TStrW GetStringProperty(const wchar_t* name, const wchar_t* defaultValue) = 0;
     virtual int GetNumberProperty(const wchar_t* name, int defaultValue) = 0;
+    // The names of the stored properties, then those the description's "Properties" adds.
+    virtual void GetPropertyNames(TArray<TStrW>& names) = 0;
+    // The run modes of the companion libraries (shell extension 2, browser plug-in 6, mail
+    // operations 7): the channel checked, the mode set, the features created and initialised,
+    // without the run step. 0, RESULT_CHANNEL_NOTFOUND, or the first failure.
+    virtual int PrepareRunMode2() = 0;
+    virtual int PrepareRunMode6() = 0;
+    virtual int PrepareRunMode7() = 0;
+    // Asks the resident agent's tray frame, through the product station, to show the main
+    // feature's tray icon anew. 0.
+    virtual int RefreshTrayIcon() = 0;
+    // The window title of the feature; without one, of the first feature named on the command
+    // line; empty when there is none.
+    virtual TStrW GetMainWindowTitle(CFeature* feature) = 0;
+    // Pass the value on to the target: 0 for the start; the target's answer for the stop.
+    virtual int NotifyFeatureStarted(IFeatureRunNotification* target, int value) = 0;
+    virtual int NotifyFeatureStopped(IFeatureRunNotification* target, int value) = 0;
     // The archives and program folder the product's descriptions come from.
     virtual CZipResources& GetResourceArchives() = 0;
 

@@ -89,9 +89,15 @@ int CXMLProduct::InitFeature(CFeature* feature)
         return RESULT_PARAMETER_INVALID;
     if (feature->GetState() == 1)
         return RESULT_SUCCESS;
+    // creating a feature while the program runs initialises it, and the agent's run then
+    // initialises all: a failed one is tried once, and reported once
+    for (const CInitFailure& failure : m_initFailures)
+        if (failure.feature == feature)
+            return failure.result;
     DWORD start = GetTickCount();
     int result = feature->Init();
     if (result != RESULT_SUCCESS) {
+        m_initFailures.Add(CInitFailure{feature, result});
         if (result != RESULT_EXPECTED_ERROR)
             ShowInternalMessage(L"Could not initialize Feature '%s'", feature->GetID().GetBuffer());
         return result;

@@ -144,6 +144,17 @@ int CXMLProduct::Run(const TArray<TStrW>& arguments)
     return FeatureMode(m_featuresToStart[0]);
 }
 
+int CXMLProduct::PrepareRunMode(int mode)
+{
+    if (int result = CheckChannelLoaded())
+        return result;
+    m_runMode = mode;
+    (void)InstantiateFeatures();  // a listed feature without factory is left out, as in the agent
+    if (int result = InitializeFeatures())
+        return result;
+    return mode == RUNMODE_MAIL_OPERATIONS ? OnPrepareMailRunMode() : OnPrepareShellRunMode();
+}
+
 int CXMLProduct::AgentMode()
 {
     CSingleInstance agent(MakeAgentSingletonName(GetID()));

@@ -4,7 +4,18 @@
 
 namespace Velmorak {
 
-CSingleInstance::CSingleInstance(const wchar_t* name)
+namespace {
+
+SingleInstanceClaimHook g_claimHook = nullptr;
+
+} // namespace
+
+void SetSingleInstanceClaimHook(SingleInstanceClaimHook hook)
+{
+    g_claimHook = hook;
+}
+
+CSingleInstance::CSingleInstance(const wchar_t* name) : m_name(name ? name : L"")
 {
     // without the mapping the process goes on as if nobody held the role
     (void)m_mapping.Create(name, 4);
@@ -13,9 +24,15 @@ CSingleInstance::CSingleInstance(const wchar_t* name)
 bool CSingleInstance::TryClaim()
 {
     auto* value = static_cast<volatile LONG*>(m_mapping.Data());
+    if (!value)
+        return true;
+    if (*value != 0)
+        return false;
     // Reading the value and then setting it let two processes started together both see 0;
     // the exchange decides between them.
-    return !value || InterlockedCompareExchange(value, 1, 0) == 0;
+    if (g_claimHook)
+        g_claimHook(m_name);
+    return InterlockedCompareExchange(value, 1, 0) == 0;
 }
 
 void CSingleInstance::Claim()

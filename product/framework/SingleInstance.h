@@ -7,6 +7,11 @@
 
 namespace Velmorak {
 
+// Called by TryClaim between reading the value and claiming it, with the object's name: a seam
+// for the start-up tests, which hold a process there to let another one meet it.
+using SingleInstanceClaimHook = void (*)(const wchar_t* name);
+void SetSingleInstanceClaimHook(SingleInstanceClaimHook hook);
+
 class CSingleInstance {
 public:
     // Opens or creates the mapping; one that cannot be made counts as unclaimed and is
@@ -21,6 +26,7 @@ public:
 
 private:
     CMemoryMapping m_mapping;
+    TStrW m_name;
 };
 
 // "Velmorak_{0}_Agent_MainSingleton" and "Velmorak_{0}_{1}_MainSingleton".

@@ -12,6 +12,7 @@
 #include "product/channel/Channel.h"
 #include "product/description/DescriptionText.h"
 #include "product/feature/Feature.h"
+#include "product/framework/KeyDeviceRelease.h"
 #include <cwchar>
 #include <cwctype>
 
@@ -95,6 +96,13 @@ int CXMLProduct::Shutdown()
         return RESULT_SUCCESS;
     m_shutDown = true;
     int result = RESULT_SUCCESS;
+    // The key-device sources first: the handheld's connection manager leaves (Unadvise, Release)
+    // while COM still runs, and the stick and handheld threads end before the process does.
+    RunStep(result, [&] {
+        if (s_product == this)
+            if (KeyDeviceRelease release = KeyDeviceReleaseHook())
+                release();
+    });
     RunStep(result, [&] {
         CIPCStation& station = GetProductStation();
         if (m_initialised)
@@ -104,6 +112,7 @@ int CXMLProduct::Shutdown()
     // The array is emptied first, so a feature that asks the product while it goes sees none.
     TArray<CFeature*, CFeature*> features(m_features);
     m_features.RemoveAll();
+    m_initFailures.RemoveAll();
     for (CFeature* feature : features)
         RunStep(result, [&] { feature->ReleaseLast(); });
     RunStep(result, [&] {
@@ -329,6 +338,42 @@ int CXMLProduct::GetNumberProperty(const wchar_t* name, int defaultValue)
             return value;
     }
     return int(m_properties.GetDWORD(name, uint32_t(defaultValue)));
+}
+
+void CXMLProduct::GetPropertyNames(TArray<TStrW>& names)
+{
+    m_properties.GetPropertyNames(names);
+    XML::xml_node properties = m_description.FindElement(L"Properties");
+    for (uint32_t i = 0; !properties.IsEmpty() && i < properties.GetChildCount(); ++i) {
+        XML::xml_node child = properties.GetChild(int32_t(i));
+        if (child.GetType() == XML::node_element && child.GetName() && !Contains(names, child.GetName()))
+            names.Add(TStrW(child.GetName()));
+    }
+}
+
+int CXMLProduct::RefreshTrayIcon()
+{
+    GetStation()->BroadcastRefresh();
+    return RESULT_SUCCESS;
+}
+
+TStrW CXMLProduct::GetMainWindowTitle(CFeature* feature)
+{
+    if (!feature && !m_featuresToStart.IsEmpty())
+        feature = m_featuresToStart[0];
+    return feature ? feature->GetName(PRODUCT_NAME_MAINWINDOW) : TStrW();
+}
+
+int CXMLProduct::NotifyFeatureStarted(IFeatureRunNotification* target, int value)
+{
+    if (target)
+        (void)target->OnFeatureStarted(value);   // the start's answer is not passed on
+    return RESULT_SUCCESS;
+}
+
+int CXMLProduct::NotifyFeatureStopped(IFeatureRunNotification* target, int value)
+{
+    return target ? target->OnFeatureStopped(value) : RESULT_PARAMETER_INVALID;
 }
 
 int CXMLProduct::LoadCreditsHelpTopicFlag()

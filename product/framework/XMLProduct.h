@@ -35,9 +35,10 @@ public:
     [[nodiscard]] int LoadDescription(const wchar_t* name);
     const CXMLConfig& GetDescription() const { return m_description; }
 
-    // Closes the station, releases the features in array order, then the channel, forgets the
-    // process's product, deletes the password policies, the configuration and the pictures. Every step runs even when
-    // an earlier one failed; the first failure is returned. Runs once.
+    // Releases the key-device sources (KeyDeviceRelease.h), closes the station, releases the
+    // features in array order, then the channel, forgets the process's product, deletes the
+    // password policies, the configuration and the pictures. Every step runs even when an earlier
+    // one failed; the first failure is returned. Runs once.
     int Shutdown();
 
     // IProductHost
@@ -123,6 +124,19 @@ public:
     TStrW GetChannelSwitch() override { return m_channelSwitch; }
     TStrW GetStringProperty(const wchar_t* name, const wchar_t* defaultValue) override;
     int GetNumberProperty(const wchar_t* name, int defaultValue) override;
+    void GetPropertyNames(TArray<TStrW>& names) override;
+    int PrepareRunMode2() override { return PrepareRunMode(RUNMODE_SHELL_EXTENSION); }
+    int PrepareRunMode6() override { return PrepareRunMode(RUNMODE_BROWSER_PLUGIN); }
+    int PrepareRunMode7() override { return PrepareRunMode(RUNMODE_MAIL_OPERATIONS); }
+    int RefreshTrayIcon() override;
+    TStrW GetMainWindowTitle(CFeature* feature) override;
+    int NotifyFeatureStarted(IFeatureRunNotification* target, int value) override;
+    int NotifyFeatureStopped(IFeatureRunNotification* target, int value) override;
+    // What a companion library's run mode adds once its features are ready: nothing in this
+    // product (the first serves the shell extension and the browser plug-in, the second the mail
+    // operations). 0.
+    virtual int OnPrepareShellRunMode() { return RESULT_SUCCESS; }
+    virtual int OnPrepareMailRunMode() { return RESULT_SUCCESS; }
     CZipResources& GetResourceArchives() override { return m_resources; }
 
     // The product's own properties (run-time values under the description's "Properties").
@@ -131,7 +145,8 @@ public:
     // feature not yet initialised. The first failure is returned; the others still run.
     int InstantiateFeatures();
     int InitializeFeatures();
-    // One feature's initialisation, timed for developers; 0 when it ran before.
+    // One feature's initialisation, timed for developers; 0 when it ran before. A feature whose
+    // initialisation failed is not initialised again: the failure is given back.
     int InitFeature(CFeature* feature);
 
     // The run step (ProductRun.cpp): what this process is, decided from the arguments (the
@@ -188,8 +203,13 @@ private:
         TStrW id;
         FeatureFactory create;
     };
+    struct CInitFailure {
+        CFeature* feature;
+        int result;
+    };
 
     int CallServerDlls(int (*call)(const wchar_t* fileName));
+    int PrepareRunMode(int mode);
     int AgentMode();
     int FeatureMode(CFeature* feature);
     int FinishRun();
@@ -217,6 +237,7 @@ private:
     HICON m_trayIcon = nullptr;
     HBITMAP m_trayMenuBitmap = nullptr;
     TArray<CFactory> m_factories;
+    TArray<CInitFailure> m_initFailures;
     TStrW m_channelSwitch;
     TArray<CFeature*, CFeature*> m_featuresToStart;
     TStrW m_entry;

@@ -10,6 +10,7 @@
 #include "core/testing/TestRegistryKey.h"
 #include "product/channel/Channel.h"
 #include "product/feature/FeatureImpl.h"
+#include "product/framework/KeyDeviceRelease.h"
 #include "product/testing/TestProduct.h"
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -197,6 +198,80 @@ TEST(ProductShutdown, PartsGoInOrderAndAFailureSkipsNoRelease)
 
 namespace {
 
+std::vector<std::string>* s_releaseLog = nullptr;
+
+void RecordKeyDeviceRelease()
+{
+    s_releaseLog->push_back(std::string("key devices released: product ") +
+                            (CXMLProduct::GetCurrent() ? "current" : "gone") + ", station " +
+                            (GetProductStation().IsOpen() ? "open" : "closed"));
+}
+
+} // namespace
+
+// The key-device sources, which belong to the password library, go first in the shutdown of the
+// process's product, while its station (and COM of the program) still run.
+TEST(ProductShutdown, TheKeyDeviceSourcesGoFirst)
+{
+    std::vector<std::string> log;
+    s_releaseLog = &log;
+    SetKeyDeviceRelease(&RecordKeyDeviceRelease);
+    {
+        CTestProductFolder folder(ProductXml(UniqueProductId("Keys"), ""));
+        CProductHolder product(folder.NewProduct());
+        ASSERT_TRUE(product);
+        ASSERT_EQ(product->Init(false), RESULT_SUCCESS);
+        EXPECT_TRUE(log.empty());
+        EXPECT_EQ(product->Shutdown(), RESULT_SUCCESS);
+        EXPECT_EQ(product->Shutdown(), RESULT_SUCCESS);   // runs once
+    }
+    SetKeyDeviceRelease(nullptr);
+    s_releaseLog = nullptr;
+    const std::vector<std::string> expected = {"key devices released: product current, station open"};
+    EXPECT_EQ(log, expected);
+}
+
+namespace {
+
+int s_failedInits = 0;
+
+class CFailingFeature : public TFeature<CFailingFeature> {
+public:
+    TStrW GetID() override { return TStrW(L"Failing"); }
+    int GetFeatureNumber() override { return 8; }
+    int ShowMainUI() override { return 0; }
+    int Init() override
+    {
+        ++s_failedInits;
+        return RESULT_EXPECTED_ERROR;   // reported by the feature itself
+    }
+};
+
+} // namespace
+
+// The agent creates the listed features, which initialises each as it is made, and then
+// initialises them all: a feature whose initialisation fails is tried once, not twice.
+TEST(ProductRun, AFeatureThatFailsIsInitialisedOnceByTheAgent)
+{
+    CTestProductFolder folder(ProductXml(UniqueProductId("Once"), R"(<FeatureIDs><Feature value="Failing"/></FeatureIDs>)"),
+                              {DescriptionEntry("XMLCHANNEL", "CHANNEL_DEFAULT", "qyc", ChannelXml("D", ""))});
+    CProductHolder product(folder.NewProduct());
+    ASSERT_TRUE(product);
+    ASSERT_EQ(product->Init(false), RESULT_SUCCESS);
+    product->RegisterFeatureFactory(L"Failing", &CFailingFeature::Create);
+    s_failedInits = 0;
+    TArray<TStrW> arguments;
+    arguments.Add(TStrW(L"Tavrix.exe"));
+    arguments.Add(TStrW(L"-agent"));
+    EXPECT_EQ(product->Run(arguments), RESULT_EXPECTED_ERROR);
+    EXPECT_EQ(s_failedInits, 1);
+    // asked again, the failure is given back without a further attempt
+    EXPECT_EQ(product->InitializeFeatures(), RESULT_EXPECTED_ERROR);
+    EXPECT_EQ(s_failedInits, 1);
+}
+
+namespace {
+
 class COpenCounter : public CIPCStationEventHandler {
 public:
     int OnPeerOpened(IIPCStation*, HWND) override { return ++m_opened, 0; }
@@ -264,4 +339,131 @@ TEST(ProductStation, QuitRequestPostsQuitInRunModesOneAndFive)
         EXPECT_EQ(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE, row.quits);
     }
     sender.Close();
+}
+
+namespace {
+
+int s_readyInits = 0;
+
+class CReadyFeature : public TFeature<CReadyFeature> {
+public:
+    TStrW GetID() override { return TStrW(L"Ready"); }
+    TStrW GetName(int kind) override { return TStrW().Format(L"Ready %i", kind); }
+    int GetFeatureNumber() override { return 9; }
+    int ShowMainUI() override { return 0; }
+    int Init() override
+    {
+        ++s_readyInits;
+        return TFeature<CReadyFeature>::Init();
+    }
+};
+
+class CRunNotification : public IFeatureRunNotification {
+public:
+    int OnFeatureStarted(int value) override { return m_started = value, 7; }
+    int OnFeatureStopped(int value) override { return m_stopped = value, 9; }
+    int m_started = 0, m_stopped = 0;
+};
+
+class CRefreshCounter : public CIPCStationEventHandler {
+public:
+    int OnRefresh(IIPCStation*, HWND) override { return ++m_refreshed, 0; }
+    int m_refreshed = 0;
+};
+
+const std::string kReadyFeature = R"(<FeatureIDs><Feature value="Ready"/></FeatureIDs>)";
+
+} // namespace
+
+// The companion libraries' run modes: the channel is checked first, then the mode is set and the
+// listed features are created and initialised, without the run step.
+TEST(ProductRunModes, CompanionModesPrepareTheFeatures)
+{
+    const struct {
+        const char* name;
+        int (CProduct::*prepare)();
+        int mode;
+    } rows[] = {
+        {"shell extension", &CProduct::PrepareRunMode2, RUNMODE_SHELL_EXTENSION},
+        {"browser plug-in", &CProduct::PrepareRunMode6, RUNMODE_BROWSER_PLUGIN},
+        {"mail operations", &CProduct::PrepareRunMode7, RUNMODE_MAIL_OPERATIONS},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CTestProductFolder folder(ProductXml(UniqueProductId("Mode"), kReadyFeature),
+                                  {DescriptionEntry("XMLCHANNEL", "CHANNEL_DEFAULT", "qyc", ChannelXml("D", ""))});
+        CProductHolder product(folder.NewProduct());
+        ASSERT_TRUE(product);
+        product->RegisterFeatureFactory(L"Ready", &CReadyFeature::Create);
+        s_readyInits = 0;
+        EXPECT_EQ((product.get()->*row.prepare)(), RESULT_SUCCESS);
+        EXPECT_EQ(product->GetRunMode(), row.mode);
+        TArray<CFeature*, CFeature*> features;
+        ASSERT_EQ(product->GetFeatureList(features), RESULT_SUCCESS);
+        ASSERT_EQ(features.GetCount(), 1);
+        EXPECT_EQ(features[0]->GetState(), 1);
+        EXPECT_EQ(s_readyInits, 1);
+    }
+    // without a channel nothing is prepared
+    CTestProductFolder bare(ProductXml(UniqueProductId("Mode"), kReadyFeature));
+    CProductHolder product(bare.NewProduct());
+    ASSERT_TRUE(product);
+    product->RegisterFeatureFactory(L"Ready", &CReadyFeature::Create);
+    s_readyInits = 0;
+    EXPECT_EQ(product->PrepareRunMode2(), RESULT_CHANNEL_NOTFOUND);
+    EXPECT_EQ(product->GetRunMode(), RUNMODE_NONE);
+    EXPECT_EQ(s_readyInits, 0);
+}
+
+// The product's own answers of Part 4.110 that pass something on: window titles, run
+// notifications, the tray icon's refresh and the property names.
+TEST(ProductOperations, TitlesNotificationsRefreshAndPropertyNames)
+{
+    const std::string id = UniqueProductId("Ops");
+    CTestProductFolder folder(ProductXml(id, kReadyFeature + R"(<Properties><b value="1"/><a value="x"/></Properties>)"),
+                              {DescriptionEntry("XMLCHANNEL", "CHANNEL_DEFAULT", "qyc", ChannelXml("D", ""))});
+    CProductHolder product(folder.NewProduct());
+    ASSERT_TRUE(product);
+    product->RegisterFeatureFactory(L"Ready", &CReadyFeature::Create);
+    CFeature* ready = product->FindFeatureObject(L"Ready");
+    ASSERT_NE(ready, nullptr);
+
+    // titles: the given feature's, else the first one the command line names, else none
+    EXPECT_EQ(product->GetMainWindowTitle(ready), L"Ready 7");
+    EXPECT_TRUE(product->GetMainWindowTitle(nullptr).IsEmpty());
+    TArray<TStrW> parameters;
+    parameters.Add(TStrW(L"Ready"));
+    ASSERT_EQ(product->ParseCommandLine(L"-startfeature", parameters), RESULT_SUCCESS);
+    EXPECT_EQ(product->GetMainWindowTitle(nullptr), L"Ready 7");
+
+    // notifications: the value goes to the target; the start answers 0, the stop the target's
+    CRunNotification target;
+    EXPECT_EQ(product->NotifyFeatureStarted(&target, 3), RESULT_SUCCESS);
+    EXPECT_EQ(product->NotifyFeatureStopped(&target, 4), 9);
+    EXPECT_EQ(target.m_started, 3);
+    EXPECT_EQ(target.m_stopped, 4);
+
+    // the tray icon's refresh reaches the peers of the product station
+    ASSERT_EQ(product->Init(false), RESULT_SUCCESS);
+    CIPCStation peer;
+    CRefreshCounter counter;
+    peer.AddHandler(&counter);
+    ASSERT_EQ(peer.Create(Wide(id).c_str()), RESULT_SUCCESS);
+    EXPECT_EQ(product->RefreshTrayIcon(), RESULT_SUCCESS);
+    EXPECT_TRUE(PumpUntil([&] { return counter.m_refreshed == 1; }));
+    peer.Close();
+
+    // property names: the stored ones, then what the description adds, each once
+    product->GetProperties().SetString(L"a", L"stored");
+    TArray<TStrW> names;
+    product->GetPropertyNames(names);
+    int a = 0, b = 0;
+    for (const TStrW& name : names) {
+        a += name == L"a" ? 1 : 0;
+        b += name == L"b" ? 1 : 0;
+    }
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 1);
+    ASSERT_FALSE(names.IsEmpty());
+    EXPECT_EQ(names[names.GetCount() - 1], L"b");
 }

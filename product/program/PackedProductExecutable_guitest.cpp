@@ -308,20 +308,37 @@ TEST(SingleInstance, APlainStartBesideTheAgentOpensOnlyTheMainFeature)
 
 TEST(SingleInstance, TwoAgentsStartedTogetherMakeOneResident)
 {
-    // the agent object used to be read and then set: both could see it free
+    // The agent object used to be read and then set: both could see it free. The first start is
+    // held after its read until the second has claimed the object, so the two always meet there.
     CRunnerFolder folder;
     ASSERT_TRUE(folder.Written());
+    const std::wstring hold = L"VelmorakClaim" + std::to_wstring(GetCurrentProcessId());
+    HANDLE held = CreateEventW(nullptr, TRUE, FALSE, (hold + L".held").c_str());
+    HANDLE go = CreateEventW(nullptr, TRUE, FALSE, (hold + L".go").c_str());
+    ASSERT_TRUE(held && go);
+    SetEnvironmentVariableW(L"VELMORAK_RUNNER_HOLD_CLAIM", hold.c_str());
     CRunnerProcess first(folder, L"-boot");
+    SetEnvironmentVariableW(L"VELMORAK_RUNNER_HOLD_CLAIM", nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return WaitForSingleObject(held, 0) == WAIT_OBJECT_0; }, 60000));
     CRunnerProcess second(folder, L"-boot");
-    ASSERT_TRUE(PumpUntil([&] { return ResidentProcesses(folder).size() == 1 && folder.Events("result").size() == 1; },
-                          30000));
-    const DWORD resident = *ResidentProcesses(folder).begin();
-    const CRunnerProcess& other = resident == first.Id() ? second : first;
-    ASSERT_TRUE(other.Ended());
-    EXPECT_EQ(other.ExitCode(), 1u);
-    EXPECT_TRUE(folder.Events("show").empty());   // a boot start opens no feature by itself
+    ASSERT_TRUE(PumpUntil([&] { return ResidentProcesses(folder).size() == 1; }, 60000));
+    SetEvent(go);
+    // the first finds the object claimed and the second resident: it opens the main feature
+    // beside it, as a later plain start does, and ends
+    ASSERT_TRUE(first.Ended());
+    CloseHandle(held);
+    CloseHandle(go);
+    EXPECT_EQ(first.ExitCode(), 1u);
+    EXPECT_EQ(ResultsOf(folder, first.Id()), std::vector<std::string>{"0"});
+    EXPECT_EQ(ResidentProcesses(folder), std::set<DWORD>{second.Id()});
+    ASSERT_TRUE(folder.WaitForEvents("show", "Suite"));
+    // a boot start opens no feature by itself: the one window is the main feature's process
+    for (const CRunnerEvent& event : folder.Events("show"))
+        EXPECT_TRUE(event.process != first.Id() && event.process != second.Id());
+    EXPECT_EQ(folder.Events("show").size(), 1u);
+    CloseFeature(folder, L"Suite");
     RequestProductQuit(folder);
-    ASSERT_TRUE(first.Ended() && second.Ended());
+    ASSERT_TRUE(second.Ended());
     EXPECT_EQ(ResidentProcesses(folder).size(), 1u);
 }
 

@@ -22,19 +22,24 @@ TEST(CountdownDlg, AnswersByItselfOrByTheUser)
         int press;   // 0: nobody presses
         int answer;
     } rows[] = {
-        {"no input, Yes is the default", 0, 1, 0, 1},
-        {"no input, No is the default", 0, 0, 0, 0},
+        {"no input, Yes is the default", 1, 1, 0, 1},
+        {"no input, No is the default", 1, 0, 0, 0},
         {"the user says No before the time is over", 60, 1, IDCANCEL, 0},
         {"the user says Yes before the time is over", 60, 0, IDOK, 1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        std::vector<CModalDriver::Step> steps;
-        if (row.press)
-            steps.push_back([&](HWND dialog) { SendMessageW(GetDlgItem(dialog, row.press), BM_CLICK, 0, 0); });
-        CModalDriver driver(steps);
+        // every row shows the countdown; only the user's rows press a button in it
+        bool countdown = false;
+        CModalDriver driver({[&](HWND dialog) {
+            countdown = dynamic_cast<CCountdownDlg*>(Zuli::CWnd::FromHandle(dialog)) != nullptr;
+            if (row.press)
+                SendMessageW(GetDlgItem(dialog, row.press), BM_CLICK, 0, 0);
+        }});
         EXPECT_EQ(service.m_ui.ShowCountdown(L"Shut down now ?", row.seconds, row.yesIsDefault, L"", 0), row.answer);
-        EXPECT_TRUE(driver.SawDialog() || !row.press);
+        EXPECT_TRUE(driver.SawDialog());
+        EXPECT_TRUE(driver.RanAllSteps());
+        EXPECT_TRUE(countdown);
         EXPECT_FALSE(driver.EndedByDriver());
     }
 }

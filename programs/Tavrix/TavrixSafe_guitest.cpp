@@ -4,7 +4,9 @@
 // long as the window exists.
 #include "core/ipc/IPCStation.h"
 #include "core/registry/Registry.h"
+#include "core/system/Library.h"
 #include "core/testing/TestDrive.h"
+#include "core/testing/TestFolder.h"
 #include "core/testing/TestRegistryKey.h"
 #include "features/safe/feature/RegistryMove.h"
 #include "features/safe/feature/FeatureSafe.h"
@@ -12,6 +14,7 @@
 #include "ui/menu/EZMenuItem.h"
 #include "features/safe/testing/SafeDriveTest.h"
 #include "passwords/keydevices/RemovableKeyDevice.h"
+#include "passwords/testing/KeyDeviceRuntimes.h"
 #include "product/testing/RunnerFolder.h"
 #include "product/testing/Screenshots.h"
 #include "programs/Tavrix/ProcessDialogs.h"
@@ -896,4 +899,51 @@ TEST_F(TavrixSafeProcess, KeyDevicesOpenTheirSafesAndTheSortMenuOrdersThem)
     EngineDriveInfo mounted = {};
     (void)GetMountedDrives(&mounted);
     EXPECT_EQ(mounted.mask, 0u);
+}
+
+// The key-device sources that the safe list made go with the product's shutdown, while COM still
+// runs: the handheld's connection manager is let go (Unadvise) with COM running, and the stick
+// runtime is freed by the program instead of being left to the process's end.
+class TavrixKeyDeviceShutdown : public TavrixSafeProcess {
+protected:
+    void TearDown() override
+    {
+        for (const wchar_t* name : {L"VELMORAK_DCCMAN_LOG", L"VELMORAK_CODEMETER_LOG", L"VELMORAK_CODEMETER_ROOT"})
+            SetEnvironmentVariableW(name, nullptr);
+        (void)UnregisterServerDll((TestKeyDevices::ProgramFolder() + L"dccman.dll").c_str());   // the prefix is shared
+        TavrixSafeProcess::TearDown();
+    }
+};
+
+TEST_F(TavrixKeyDeviceShutdown, TheSourcesGoBeforeComEnds)
+{
+    const std::wstring program = TestKeyDevices::ProgramFolder();
+    ASSERT_EQ(RegisterServerDll((program + L"dccman.dll").c_str()), RESULT_SUCCESS);
+    TestKeyDevices::CRegisteredRuntime runtime(program + L"keydevice-runtimes\\wibucm32.dll");
+    CTestFolder scratch;
+    std::wstring root = scratch.Path().GetBuffer();
+    for (wchar_t& c : root)
+        c = c == L'/' ? L'\\' : c;
+    const std::wstring handheldLog = root + L"dccman.log", stickLog = root + L"codemeter.log";
+    SetEnvironmentVariableW(L"VELMORAK_DCCMAN_LOG", handheldLog.c_str());
+    SetEnvironmentVariableW(L"VELMORAK_CODEMETER_LOG", stickLog.c_str());
+    SetEnvironmentVariableW(L"VELMORAK_CODEMETER_ROOT", root.c_str());
+    HANDLE stick = CreateFileW((root + L"128-7.cmstick").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(stick, INVALID_HANDLE_VALUE);
+    CloseHandle(stick);
+
+    HWND dialog = StartSafeWindow(0);
+    ASSERT_NE(dialog, nullptr);
+    // the list asked for the key devices: the manager advised, the stick runtime loaded
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            return TestKeyDevices::ReadFileBytes(handheldLog) == "advise\n" &&
+                   TestKeyDevices::ReadFileBytes(stickLog) == "loaded\n";
+        },
+        30000))
+        << TestKeyDevices::ReadFileBytes(handheldLog) << TestKeyDevices::ReadFileBytes(stickLog);
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    ASSERT_TRUE(m_program->Ended());
+    EXPECT_EQ(TestKeyDevices::ReadFileBytes(handheldLog), "advise\nunadvise com=1\n");
+    EXPECT_EQ(TestKeyDevices::ReadFileBytes(stickLog), "loaded\nfreed\n");
 }

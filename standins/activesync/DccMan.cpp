@@ -2,7 +2,11 @@
 // CLSID_DccMan with the IDccMan interface, for tests under Wine only. Advise keeps the sinks;
 // DccManStandinNotify, the stand-in's own export, plays what the manager does when a handheld
 // connects or goes: it calls the chosen notification of every advised sink on the calling thread.
+// With VELMORAK_DCCMAN_LOG naming a file, Advise and Unadvise each append a line to it, Unadvise
+// with whether COM still ran on the calling thread ("unadvise com=1"), so that a test sees the
+// program let go of the manager before it ended COM.
 #include "passwords/keydevices/ActiveSyncApi.h"
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -15,6 +19,32 @@ CRITICAL_SECTION g_lock;
 std::map<DWORD, IDccManSink*>* g_sinks = nullptr;
 DWORD g_nextCookie = 1;
 LONG g_objects = 0;
+
+void Log(const char* line)
+{
+    wchar_t path[MAX_PATH] = {};
+    const DWORD length = GetEnvironmentVariableW(L"VELMORAK_DCCMAN_LOG", path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return;
+    HANDLE file = CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    DWORD written = 0;
+    WriteFile(file, line, DWORD(strlen(line)), &written, nullptr);
+    WriteFile(file, "\n", 1, &written, nullptr);
+    CloseHandle(file);
+}
+
+// Whether COM is initialised on this thread; the apartment is left as it was.
+bool IsComRunning()
+{
+    const HRESULT joined = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (joined == RPC_E_CHANGED_MODE)
+        return true;   // a multithreaded apartment runs
+    if (SUCCEEDED(joined))
+        CoUninitialize();
+    return joined == S_FALSE;
+}
 
 class CDccMan : public IDccMan {
 public:
@@ -50,10 +80,12 @@ public:
         *cookie = g_nextCookie++;
         (*g_sinks)[*cookie] = sink;
         LeaveCriticalSection(&g_lock);
+        Log("advise");
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE Unadvise(DWORD cookie) override
     {
+        Log(IsComRunning() ? "unadvise com=1" : "unadvise com=0");
         IDccManSink* sink = nullptr;
         EnterCriticalSection(&g_lock);
         auto found = g_sinks->find(cookie);

@@ -6,6 +6,9 @@
 //   VELMORAK_CODEMETER_CRYPT_FAIL  "1": CmCrypt fails, as a stick that refuses its key does
 //   VELMORAK_CODEMETER_PROGRAM_FAIL  a serial: CmProgram fails for that stick, as a worn one does
 // CmStandinSignal, the stand-in's own export, plays a stick event: CmCheckEvents returns its code.
+// With VELMORAK_CODEMETER_LOG naming a file, loading and unloading each append a line to it:
+// "loaded", and "freed" when the program let go of the runtime or "process end" when it was
+// still loaded as the process ended.
 //
 // A stick file, all numbers little-endian:
 //   offset 0  8 bytes  "CMSTICK1"
@@ -99,6 +102,21 @@ std::wstring StickPath(uint16_t mask, uint32_t serial)
 {
     return Environment(L"VELMORAK_CODEMETER_ROOT") + L"\\" + std::to_wstring(mask) + L"-" + std::to_wstring(serial) +
            L".cmstick";
+}
+
+void LogLine(const char* line)
+{
+    const std::wstring path = Environment(L"VELMORAK_CODEMETER_LOG");
+    if (path.empty())
+        return;
+    HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                              0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    DWORD written = 0;
+    WriteFile(file, line, DWORD(strlen(line)), &written, nullptr);
+    WriteFile(file, "\n", 1, &written, nullptr);
+    CloseHandle(file);
 }
 
 bool ReadAll(const std::wstring& path, std::vector<uint8_t>& bytes)
@@ -496,10 +514,14 @@ void WINAPI CmStandinSignal(int code)
     SetEvent(g_eventReady);
 }
 
-BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID)
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved)
 {
-    if (reason == DLL_PROCESS_ATTACH)
+    if (reason == DLL_PROCESS_ATTACH) {
         g_eventReady = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        LogLine("loaded");
+    } else if (reason == DLL_PROCESS_DETACH) {
+        LogLine(reserved ? "process end" : "freed");
+    }
     return TRUE;
 }
 

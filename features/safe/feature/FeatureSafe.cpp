@@ -356,8 +356,7 @@ void CFeatureSafe::BroadcastState()
 {
     // the resident instance sets its tray icon anew when it hears the refresh
     if (CProduct* product = GetProduct())
-        if (CIPCStation* station = product->GetStation())
-            station->BroadcastRefresh();
+        (void)product->RefreshTrayIcon();   // always 0
 }
 
 void CFeatureSafe::OnDriveOpened(Safe::ISecureDrive*)

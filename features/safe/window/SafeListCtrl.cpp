@@ -436,6 +436,9 @@ LRESULT CSafeListCtrl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     } else if (message == WM_RBUTTONUP) {
         ShowSortMenu(point);
         return 0;
+    } else if (message == GetRegisteredMessage(UWM_TOKEN_CHANGED)) {
+        StartTokenTimer();
+        return 0;
     } else if (message == GetRegisteredMessage(UWM_TOKEN_INSERTED) ||
                message == GetRegisteredMessage(UWM_TOKEN_REMOVED)) {
         EvaluateTokens();
@@ -462,14 +465,17 @@ void CSafeListCtrl::DrawItem(DRAWITEMSTRUCT* item)
 
 // Key devices.
 
+// The handheld and stick sources tell on threads of their own, where no timer of the window may
+// be set: the window is told, and starts its delay on its own thread.
 void CSafeListCtrl::OnTokenInserted(ITokenEventSender*)
 {
-    StartTokenTimer();
+    if (HWND window = m_hWnd)
+        PostMessageW(window, GetRegisteredMessage(UWM_TOKEN_CHANGED), 0, 0);
 }
 
-void CSafeListCtrl::OnTokenRemoved(ITokenEventSender*)
+void CSafeListCtrl::OnTokenRemoved(ITokenEventSender* sender)
 {
-    StartTokenTimer();
+    OnTokenInserted(sender);
 }
 
 void CSafeListCtrl::StartTokenTimer()

@@ -13,6 +13,7 @@
 #include "core/base/Result.h"
 #include "core/ipc/IPCStation.h"
 #include "product/feature/FeatureImpl.h"
+#include "product/framework/SingleInstance.h"
 #include "product/framework/XMLProduct.h"
 #include "product/program/PackedProductExecutable.h"
 #include <windows.h>
@@ -142,8 +143,32 @@ CRunner s_application;
 
 } // namespace
 
+namespace {
+
+// With VELMORAK_RUNNER_HOLD_CLAIM set to a name N, the claim of the agent's object stops after
+// the read: the event "N.held" is set, and the claim goes on once "N.go" is.
+void HoldAgentClaim(const wchar_t* name)
+{
+    wchar_t hold[128] = {};
+    const DWORD length = GetEnvironmentVariableW(L"VELMORAK_RUNNER_HOLD_CLAIM", hold, 128);
+    if (length == 0 || length >= 100 || !wcsstr(name, L"_Agent_"))
+        return;
+    HANDLE held = OpenEventW(EVENT_MODIFY_STATE, FALSE, (TStrW(hold) + L".held").GetBuffer());
+    HANDLE go = OpenEventW(SYNCHRONIZE, FALSE, (TStrW(hold) + L".go").GetBuffer());
+    if (held)
+        SetEvent(held);
+    if (go)
+        WaitForSingleObject(go, INFINITE);
+    for (HANDLE event : {held, go})
+        if (event)
+            CloseHandle(event);
+}
+
+} // namespace
+
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+    SetSingleInstanceClaimHook(&HoldAgentClaim);
     return RunProductEntry(instance, s_application);
 }

@@ -1,0 +1,23 @@
+// The product's key-device sources (the device-change window, the handheld's connection manager,
+// the stick runtime) belong to the password library, which lies above the product: the library
+// tells the product how to release them, and the product's shutdown does so while COM and the
+// window system still serve them.
+#pragma once
+
+namespace Velmorak {
+
+using KeyDeviceRelease = void (*)();
+
+// The release the password library set; null while no source was made.
+inline KeyDeviceRelease& KeyDeviceReleaseHook()
+{
+    static KeyDeviceRelease release = nullptr;
+    return release;
+}
+
+inline void SetKeyDeviceRelease(KeyDeviceRelease release)
+{
+    KeyDeviceReleaseHook() = release;
+}
+
+} // namespace Velmorak
