@@ -10,3 +10,15 @@ TEST(Selftest, Crashes)
     volatile int* p = nullptr;
     *p = 1;
 }
+
+namespace {
+// Each call takes a page of stack until there is none left.
+int Deeper(int depth)
+{
+    volatile char page[4096];
+    page[0] = char(depth);
+    return Deeper(depth + 1) + page[0];
+}
+} // namespace
+
+TEST(Selftest, OverflowsTheStack) { EXPECT_NE(0, Deeper(0)); }
