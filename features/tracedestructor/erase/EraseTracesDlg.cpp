@@ -158,9 +158,17 @@ void CTraceDestructorEraseTracesDlg::OnIdle()
         ShowControl(ID_LABEL, running);
         SetControlText(ID_BUTTON, LoadStringTableText(running ? L"IDS_DLG_CANCEL" : L"IDS_BUTTON_REDESTROY"));
     }
-    if (m_finished.exchange(0) && m_result == RESULT_SUCCESS) {
-        OnEndOfRun();
-        return;
+    if (m_finished.exchange(0)) {
+        if (m_result == RESULT_SUCCESS) {
+            OnEndOfRun();
+            return;
+        }
+        // a visible dialog stays open with the log of what failed; a hidden one has no reader
+        // and ends, or its process would stay behind
+        if (!IsWindowVisible(m_hWnd)) {
+            CloseSelf();
+            return;
+        }
     }
     const uint32_t* flag = static_cast<const uint32_t*>(m_cancelFlag.Data());
     if (m_automatic && flag && *flag) {
