@@ -161,7 +161,8 @@ int CTraceOffice::EraseAutomationList(bool word)
         return RESULT_SUCCESS;
     const wchar_t* progId = word ? L"Word.Application" : L"Excel.Application";
     CLSID clsid;
-    if (FAILED(OleInitialize(nullptr)) && FAILED(CoInitialize(nullptr)))
+    const COleScope ole; // balanced on every return below
+    if (!ole.IsReady())
         return RESULT_OBJECT_INIT_FAILED;
     if (FAILED(CLSIDFromProgID(progId, &clsid)))
         return RESULT_OBJECT_INIT_FAILED;
