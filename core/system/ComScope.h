@@ -7,16 +7,17 @@
 
 namespace Velmorak {
 
-class CComScope {
+template <HRESULT (*INIT)(), void (*UNINIT)()>
+class TApartmentScope {
 public:
-    CComScope() : m_result(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-    ~CComScope()
+    TApartmentScope() : m_result(INIT()) {}
+    ~TApartmentScope()
     {
         if (SUCCEEDED(m_result))
-            CoUninitialize();
+            UNINIT();
     }
-    CComScope(const CComScope&) = delete;
-    CComScope& operator=(const CComScope&) = delete;
+    TApartmentScope(const TApartmentScope&) = delete;
+    TApartmentScope& operator=(const TApartmentScope&) = delete;
     // COM can be used on this thread.
     bool IsReady() const { return SUCCEEDED(m_result) || m_result == RPC_E_CHANGED_MODE; }
 
@@ -24,20 +25,14 @@ private:
     HRESULT m_result;
 };
 
-class COleScope {
-public:
-    COleScope() : m_result(OleInitialize(nullptr)) {}
-    ~COleScope()
-    {
-        if (SUCCEEDED(m_result))
-            OleUninitialize();
-    }
-    COleScope(const COleScope&) = delete;
-    COleScope& operator=(const COleScope&) = delete;
-    bool IsReady() const { return SUCCEEDED(m_result) || m_result == RPC_E_CHANGED_MODE; }
+namespace ApartmentCalls {
+inline HRESULT ComInit() { return CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+inline void ComUninit() { CoUninitialize(); }
+inline HRESULT OleInit() { return OleInitialize(nullptr); }
+inline void OleUninit() { OleUninitialize(); }
+} // namespace ApartmentCalls
 
-private:
-    HRESULT m_result;
-};
+using CComScope = TApartmentScope<ApartmentCalls::ComInit, ApartmentCalls::ComUninit>;
+using COleScope = TApartmentScope<ApartmentCalls::OleInit, ApartmentCalls::OleUninit>;
 
 } // namespace Velmorak
