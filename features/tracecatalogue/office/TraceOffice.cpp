@@ -3,6 +3,7 @@
 #include "core/files/FileVersion.h"
 #include "core/files/Path.h"
 #include "core/registry/UserFolders.h"
+#include "core/system/ComScope.h"
 #include "features/tracecatalogue/helpers/CatalogueHelpers.h"
 #include "features/tracecatalogue/office/OfficeAutomation.h"
 #include "features/tracecatalogue/opera/TraceOpera.h"
