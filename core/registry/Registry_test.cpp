@@ -193,7 +193,7 @@ TEST(Registry, TheCacheServesSeveralThreadsAtOnce)
     for (std::thread& writer : writers)
         writer.join();
     remover.join();
-    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(failures.load(), 0);
     EXPECT_EQ(cache.GetCount(), kThreads * kKeys + 1);
     for (int t = 0; t < kThreads; ++t) {
         for (int k = 0; k < kKeys; ++k) {
