@@ -88,6 +88,20 @@ function(velmorak_ground_win10_tests exe)
                                                ENVIRONMENT "VELMORAK_WINVER=win10")
 endfunction()
 
+# velmorak_locale_ground_tests(<exe> <locale>): runs a ground test program once more in a
+# throw-away prefix whose Unix locale is <locale> (e.g. zh_CN.UTF-8, whose ANSI code page is the
+# double-byte 936), for code that must not read or write files through the ANSI code page.
+function(velmorak_locale_ground_tests exe locale)
+  if(NOT VELMORAK_BUILD_TESTS OR NOT TARGET ${exe})
+    return()
+  endif()
+  string(REGEX REPLACE "\\..*$" "" _name "${locale}")
+  add_test(NAME ${exe}.${_name} COMMAND ${PROJECT_SOURCE_DIR}/tests/ground/private-prefix.sh
+                                        ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${exe}>)
+  set_tests_properties(${exe}.${_name} PROPERTIES LABELS "unit;ground;locale" TIMEOUT 600
+                                                 ENVIRONMENT "VELMORAK_LOCALE=${locale}")
+endfunction()
+
 # velmorak_umbrella(<name> <folder>...): an interface library <name> that links the libraries of
 # the area's concept folders (<name>_<folder>), so that programs can link a whole subsystem.
 function(velmorak_umbrella name)

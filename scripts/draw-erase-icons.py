@@ -4,7 +4,9 @@ draw-safe-pictures.py:
   IDI_ERASE                a sheet whose lower half is cut into strips (the shredder's overwrite
                            methods, the password manager's Delete)
   IDI_ONECLICKDESTRUCTION  an eraser wiping a trace (the tray's one-click erase of traces)
-Each icon holds 16 x 16 and 32 x 32 32-bit images.
+Each icon holds 16 x 16 and 32 x 32 32-bit images. And into resources/Tavrix/res/CBMP:
+  BMP_TRACEDESTRUCTOR_ERASE_BACKGROUND  the erase run's dialog: a light header band of 75
+                           pixels for the status text, the eraser at its right, the plain face below
 
     draw-erase-icons.py <repository root>
 """
@@ -89,8 +91,36 @@ def draw_eraser(r, s):
     r.shape(lambda x, y: body(x, y) and abs(local(x, y)[0] + 1 * u) <= 0.6 * u, OUTLINE)
 
 
+def erase_background(w=330, h=240, header=75):
+    """The erase dialog's face: a header that fades from pale blue into white, ended by a
+    gradient line, the eraser at its right; the dialog's own grey below."""
+    r = Raster(w, h, (236, 233, 216, 255))
+    for y in range(header):
+        t = y / float(header - 1)
+        for x in range(w):
+            k = min(1.0, 0.35 + 0.65 * x / float(w))
+            c = [int(round(a + (b - a) * (1 - t * 0.4) * k)) for a, b in ((255, 214), (255, 228), (255, 247))]
+            r.px[y * w + x] = [c[0], c[1], c[2], 255]
+    for x in range(w):
+        k = 1.0 - x / float(w)
+        r.px[header * w + x] = [int(40 + 196 * (1 - k)), int(90 + 143 * (1 - k)), int(170 + 46 * (1 - k)), 255]
+    # the eraser, 56 pixels, drawn over its own box in the header's right part
+    size = 56
+    eraser = Raster(size, size)
+    draw_eraser(eraser, size)
+    left, top = w - size - 14, (header - size) // 2
+    for y in range(size):
+        for x in range(size):
+            c = eraser.px[y * size + x]
+            if c[3]:
+                r.blend(left + x, top + y, c, 1.0)
+    return r
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(HERE)
+    with open(os.path.join(root, "resources/Tavrix/res/CBMP/BMP_TRACEDESTRUCTOR_ERASE_BACKGROUND.png"), "wb") as f:
+        f.write(erase_background().png())
     folder = os.path.join(root, "resources/Tavrix/res/ICON")
     for name, draw in (("IDI_ERASE", draw_shredded_sheet), ("IDI_ONECLICKDESTRUCTION", draw_eraser)):
         images = []

@@ -21,7 +21,7 @@ log() { echo "[setup $(date +%T)] $*"; }
 PKGS=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
       wine wine64 fonts-wine fonts-liberation fonts-dejavu-core xvfb xauth x11-apps imagemagick
       nasm cmake dpkg-dev util-linux googletest python3 ccache
-      dosfstools mtools)
+      dosfstools mtools locales)
 # Where the kernel runs 32-bit programs, wine32 is installed; wine-run.sh names the 64-bit loader
 # for the x86_64 build, which Debian's `wine` would not pick then.
 [ "$NATIVE_ARCH" = i686 ] && PKGS+=(wine32:i386)
@@ -58,6 +58,12 @@ if [ "${SKIP_APT:-0}" != 1 ]; then
     log "installing: ${missing[*]}"
     DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
   fi
+fi
+# the ground tests of files that must not go through the ANSI code page run once more in a
+# Chinese locale (code page 936); generated once, beside whatever locales the machine has
+if command -v localedef >/dev/null && ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; then
+  log "generating the locale zh_CN.UTF-8"
+  localedef -i zh_CN -f UTF-8 zh_CN.UTF-8 || log "the locale zh_CN.UTF-8 could not be generated"
 fi
 # the toolchain files name the -posix compilers (std::thread); make the plain names agree
 for a in i686 x86_64; do

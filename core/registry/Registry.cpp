@@ -212,6 +212,7 @@ namespace {
 int WriteValue(HKEY root, const wchar_t* path, const wchar_t* name, DWORD type, const void* bytes, DWORD size)
 {
     CRegistryKeyCache& cache = GetRegistryKeyCache();
+    const CRegistryKeyCache::CUse use(cache); // no other thread closes the key while it is written
     // A cached key deleted meanwhile (by the configuration tool, another process) takes no
     // values: it is dropped and the key created again once.
     for (int attempt = 0; attempt < 2; ++attempt) {

@@ -39,6 +39,7 @@ int CRegistryKeyCache::Find(const TStrW& path) const
 
 int CRegistryKeyCache::OpenOrCreateKey(HKEY root, const wchar_t* path, HKEY* key, bool* cached)
 {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
     *cached = false;
     if (root != HKEY_CURRENT_USER)
         return RegistryCreateKey(root, path, key);
@@ -65,6 +66,7 @@ int CRegistryKeyCache::OpenOrCreateKey(HKEY root, const wchar_t* path, HKEY* key
 
 void CRegistryKeyCache::RemoveKey(const wchar_t* path)
 {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
     int index = Find(MakeCacheKey(path));
     if (index < 0)
         return;
@@ -74,6 +76,7 @@ void CRegistryKeyCache::RemoveKey(const wchar_t* path)
 
 void CRegistryKeyCache::RemoveKeyTree(const wchar_t* path)
 {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
     const TStrW top = MakeCacheKey(path);
     const TStrW below = top + L"\\";
     for (int i = m_entries.GetCount() - 1; i >= 0; --i) {
@@ -87,6 +90,7 @@ void CRegistryKeyCache::RemoveKeyTree(const wchar_t* path)
 
 void CRegistryKeyCache::Clear()
 {
+    std::lock_guard<std::recursive_mutex> hold(m_lock);
     for (const CEntry& entry : m_entries) {
         RegFlushKey(entry.key);
         RegCloseKey(entry.key);

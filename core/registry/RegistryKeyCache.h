@@ -1,7 +1,11 @@
 // CRegistryKeyCache: the keys of HKEY_CURRENT_USER that writes keep open for the process.
+// Every thread of the process writes through it (an erase's walk thread beside the windows'
+// timers): each call holds the cache's lock, and a caller that uses a cached key holds it too
+// (CUse), so that no other thread closes the key in between.
 #pragma once
 #include "core/containers/Array.h"
 #include "core/text/Str.h"
+#include <mutex>
 
 namespace Velmorak {
 
@@ -23,7 +27,20 @@ public:
     void RemoveKeyTree(const wchar_t* path);
     // Flushes and closes every cached key.
     void Clear();
-    int GetCount() const { return m_entries.GetCount(); }
+    int GetCount() const
+    {
+        std::lock_guard<std::recursive_mutex> hold(m_lock);
+        return m_entries.GetCount();
+    }
+
+    // Holds the cache for one use of a cached key: from OpenOrCreateKey to the last call on it.
+    class CUse {
+    public:
+        explicit CUse(CRegistryKeyCache& cache) : m_hold(cache.m_lock) {}
+
+    private:
+        std::lock_guard<std::recursive_mutex> m_hold;
+    };
 
 private:
     struct CEntry {
@@ -34,6 +51,7 @@ private:
     int Find(const TStrW& path) const;
 
     TArray<CEntry> m_entries;
+    mutable std::recursive_mutex m_lock;
 };
 
 // The process's cache, closed at exit.

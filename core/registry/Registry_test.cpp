@@ -6,7 +6,10 @@
 #include "core/base/Result.h"
 #include "core/testing/TestRegistryKey.h"
 #include <gtest/gtest.h>
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 using namespace Velmorak;
 
@@ -159,6 +162,48 @@ TEST(Registry, AWriteAfterTheKeyWasDeletedElsewhereIsNotLost)
     DWORD value = 0;
     EXPECT_EQ(RegistryReadDWORD(HKEY_CURRENT_USER, test.Path(), L"A", value), RESULT_SUCCESS);
     EXPECT_EQ(value, 2u);
+}
+
+// Writes from several threads at once, while another deletes and clears: every write lands, each
+// key is cached once, and no thread meets a key another one closed.
+TEST(Registry, TheCacheServesSeveralThreadsAtOnce)
+{
+    CTestRegistryKey test;
+    CRegistryKeyCache& cache = GetRegistryKeyCache();
+    cache.Clear();
+    const int kThreads = 4, kKeys = 60;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t) {
+        writers.emplace_back([&, t] {
+            for (int k = 0; k < kKeys; ++k) {
+                const TStrW key = test.Sub((L"W" + std::to_wstring(t) + L"/K" + std::to_wstring(k)).c_str());
+                if (RegistryWriteDWORD(HKEY_CURRENT_USER, key, L"V", DWORD(k)) != RESULT_SUCCESS)
+                    ++failures;
+            }
+        });
+    }
+    std::thread remover([&] {
+        for (int k = 0; k < kKeys; ++k) {
+            (void)DeleteConfigKeyTree(HKEY_CURRENT_USER, test.Sub(L"Gone"));
+            if (RegistryWriteDWORD(HKEY_CURRENT_USER, test.Sub(L"Gone"), L"V", 1) != RESULT_SUCCESS)
+                ++failures;
+        }
+    });
+    for (std::thread& writer : writers)
+        writer.join();
+    remover.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(cache.GetCount(), kThreads * kKeys + 1);
+    for (int t = 0; t < kThreads; ++t) {
+        for (int k = 0; k < kKeys; ++k) {
+            DWORD value = 9999;
+            const TStrW key = test.Sub((L"W" + std::to_wstring(t) + L"/K" + std::to_wstring(k)).c_str());
+            EXPECT_EQ(RegistryReadDWORD(HKEY_CURRENT_USER, key, L"V", value), RESULT_SUCCESS);
+            EXPECT_EQ(value, DWORD(k));
+        }
+    }
+    cache.Clear();
 }
 
 TEST(Registry, DesktopFolder)

@@ -9,6 +9,7 @@
 #include "core/base/Result.h"
 #include "core/base/Wipe.h"
 #include "core/resources/ZipResources.h"
+#include "core/text/DebugTrace.h"
 #include <cstring>
 
 namespace Velmorak {
@@ -181,7 +182,33 @@ TStrW CStringTable::Lookup(const wchar_t* id)
     TStrW text;
     if (GetString(id, text) == RESULT_SUCCESS)
         return text;
+    if (LookupEnglish(id, text))
+        return text;
     return TStrW(id);
+}
+
+bool CStringTable::LookupEnglish(const wchar_t* id, TStrW& text)
+{
+    if (!m_initialised || !m_module || !id || m_language.GetLength() != 2 || _wcsicmp(m_language, L"EN") == 0)
+        return false;
+    if (!m_englishLoaded) {
+        ReadLanguage(m_module, L"EN", m_english);
+        m_englishLoaded = true;
+    }
+    const int index = Find(m_english, id);
+    if (index < 0)
+        return false;
+    text = m_english[index].text;
+    const TStrW reported = m_language + L":" + id;
+    bool known = false;
+    for (const TStrW& entry : m_reported)
+        known = known || entry == reported;
+    if (!known) {
+        m_reported.Add(reported);
+        DebugTrace(L"Warning: CStringTable::Lookup(). No %s text for %s: the English one is shown",
+                   {m_language, TStrW(id)});
+    }
+    return true;
 }
 
 int CStringTable::GetString(const wchar_t* id, TStrW& text)
@@ -219,13 +246,13 @@ int CStringTable::CompareEntries(const CEntry* a, const CEntry* b)
     return a->order < b->order ? -1 : a->order > b->order ? 1 : 0;
 }
 
-int CStringTable::Find(const wchar_t* id) const
+int CStringTable::Find(const TArray<CEntry>& texts, const wchar_t* id)
 {
     const wchar_t* key = id ? id : L"";
-    int low = 0, high = m_texts.GetCount() - 1;
+    int low = 0, high = texts.GetCount() - 1;
     while (low <= high) {
         int middle = low + (high - low) / 2;
-        const wchar_t* here = m_texts[middle].id.GetBuffer();
+        const wchar_t* here = texts[middle].id.GetBuffer();
         int order = wcscmp(here ? here : L"", key);
         if (order == 0)
             return middle;
@@ -277,12 +304,8 @@ void CStringTable::AddTable(HMODULE module, const TStrW& name, const TStrW& lang
         SplitTableText(DecodeTableBlock(static_cast<const unsigned char*>(data), SizeofResource(module, found), language), lines);
 }
 
-int CStringTable::Load(HMODULE module, const wchar_t* language)
+void CStringTable::ReadLanguage(HMODULE module, const wchar_t* language, TArray<CEntry>& texts)
 {
-    if (!m_initialised)
-        return RESULT_OBJECT_NOT_INIT;
-    if (!module)
-        return RESULT_ERROR;
     TStrW upper(language ? language : L"");
     upper.MakeUpper();
     TArray<TStrW> names;
@@ -303,11 +326,20 @@ int CStringTable::Load(HMODULE module, const wchar_t* language)
     }
     if (entries.GetCount() > 1)
         entries.Sort(CompareEntries, 0, entries.GetCount() - 1);
-    m_texts.RemoveAll();
+    texts.RemoveAll();
     for (int i = 0; i < entries.GetCount(); ++i) {
         if (i == 0 || entries[i].id.Compare(entries[i - 1].id.GetBuffer()) != 0)
-            m_texts.Add(entries[i]);
+            texts.Add(entries[i]);
     }
+}
+
+int CStringTable::Load(HMODULE module, const wchar_t* language)
+{
+    if (!m_initialised)
+        return RESULT_OBJECT_NOT_INIT;
+    if (!module)
+        return RESULT_ERROR;
+    ReadLanguage(module, language, m_texts);
     m_loaded = true;
     return RESULT_SUCCESS;
 }

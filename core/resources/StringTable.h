@@ -20,7 +20,9 @@ public:
     CStringTable(const CStringTable&) = delete;
     CStringTable& operator=(const CStringTable&) = delete;
 
-    // The text of the ID in the current language; the ID itself when there is none.
+    // The text of the ID in the current language. An ID that a table of another language than
+    // English lacks gets the English text (the developer trace names it once per table and
+    // language); the ID itself when English has none either.
     TStrW Lookup(const wchar_t* id);
     // 0 and the text; RESULT_OBJECT_NOT_INIT before the first lookup; RESULT_ERROR when the
     // load had no module; RESULT_ITEM_NOTFOUND and the empty text for a missing ID.
@@ -41,11 +43,19 @@ private:
     static int CompareEntries(const CEntry* a, const CEntry* b);
     void CollectTableNames(HMODULE module, TArray<TStrW>& names);
     void AddTable(HMODULE module, const TStrW& name, const TStrW& language, TArray<TStrW>& lines);
-    int Find(const wchar_t* id) const;
+    static int Find(const TArray<CEntry>& texts, const wchar_t* id);
+    int Find(const wchar_t* id) const { return Find(m_texts, id); }
+    // The language's tables, sorted, the first of equal IDs kept.
+    void ReadLanguage(HMODULE module, const wchar_t* language, TArray<CEntry>& texts);
+    // The English text of an ID missing from the current language; false when there is none.
+    bool LookupEnglish(const wchar_t* id, TStrW& text);
     CZipResources& Archives();
     const TStrW& Folder();
 
     TArray<CEntry> m_texts;
+    TArray<CEntry> m_english;   // read at the first ID another language lacks
+    bool m_englishLoaded = false;
+    TArray<TStrW> m_reported;   // "<language>:<ID>" already named by the developer trace
     bool m_loaded;
     bool m_initialised;
     HMODULE m_module;

@@ -5,9 +5,11 @@
 #include "core/testing/TestFolder.h"
 #include "core/testing/TestZip.h"
 #include "core/resources/ZipResources.h"
+#include "core/text/DebugTrace.h"
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace Velmorak;
 
@@ -47,6 +49,16 @@ std::string Utf16(const std::wstring& text)
         bytes += char(c >> 8);
     }
     return bytes;
+}
+
+std::vector<std::wstring>& TraceLines()
+{
+    static std::vector<std::wstring> lines;
+    return lines;
+}
+void RecordTrace(const wchar_t* line)
+{
+    TraceLines().push_back(line);
 }
 
 } // namespace
@@ -121,6 +133,29 @@ TEST(StringTable, SwitchingTheLanguageReloads)
     EXPECT_TRUE(GetCurrentLanguage().IsEmpty());
     EXPECT_EQ(t.Text(L"IDS_OK"), L"IDS_OK");
     (void)SetCurrentLanguage(L"EN");
+}
+
+// A German table without the ID shows the English text, never the raw ID, and says so once in
+// the developer trace; an ID no language has stays itself, and English never falls back.
+TEST(StringTable, AnIdMissingInAnotherLanguageFallsBackToEnglishOnce)
+{
+    std::vector<std::wstring>& lines = TraceLines();
+    const DebugTraceSink previous = SetDebugTraceSink(RecordTrace);
+    lines.clear();
+    Tables t({Entry("EN_MAIN.txt", "IDS_OK\r\nOK\r\nIDS_NEW\r\nNew\r\n"), Entry("DE_MAIN.txt", "IDS_OK\r\nJa\r\n")});
+    (void)SetCurrentLanguage(L"DE");
+    EXPECT_EQ(t.Text(L"IDS_OK"), L"Ja");
+    EXPECT_EQ(t.Text(L"IDS_NEW"), L"New");
+    EXPECT_EQ(t.Text(L"IDS_NEW"), L"New");
+    EXPECT_EQ(t.Text(L"IDS_NONE"), L"IDS_NONE");
+    EXPECT_EQ(t.table->HasString(L"IDS_NEW"), 0) << "the German table itself still lacks it";
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(L"IDS_NEW"), std::wstring::npos);
+    EXPECT_NE(lines[0].find(L"DE"), std::wstring::npos);
+    (void)SetCurrentLanguage(L"EN");
+    EXPECT_EQ(t.Text(L"IDS_NONE"), L"IDS_NONE");
+    EXPECT_EQ(lines.size(), 1u);
+    SetDebugTraceSink(previous);
 }
 
 TEST(StringTable, TheFirstTableToDefineAnIdWins)

@@ -113,6 +113,20 @@ public:
         return ui->AskYesNo(GetCancelQuestion(), 0, L"", 0) ? 0 : 1;
     }
     virtual TStrW GetCancelQuestion() { return LoadStringTableText(L"IDS_DLG_WIZARD_REALLYQUIT"); }
+    // The hint to click Next: a label under a fresh id, moved down so that its bottom edge lies
+    // on the bottom edge of the page, whatever the page holds above it. Returns the label's id.
+    int AddClickNextLabel()
+    {
+        const int id = this->AllocateControlId();
+        this->AddLabel(id, TaskText(LoadStringTableText(L"IDS_DLG_CLICKNEXT")));
+        const RECT page = this->GetClientRect();
+        RECT label = this->GetControlRect(id);
+        const int height = label.bottom - label.top;
+        label.bottom = page.bottom;
+        label.top = page.bottom - height;
+        this->SetControlRect(id, label);
+        return id;
+    }
 
 private:
     // The handlers run from a copy (a handler may register others); the event of an outer

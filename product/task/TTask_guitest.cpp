@@ -39,3 +39,37 @@ TEST(TaskDefault, TitlesAndExtraText)
         DestroyWindow(host.GetHandle());
     }
 }
+
+namespace {
+
+// A page with some text, then the hint to click Next.
+class CClickNextPage : public CTaskDefault<CClickNextPage> {
+public:
+    int CreateControls() override
+    {
+        (void)CTaskDefault<CClickNextPage>::CreateControls();
+        m_hint = AddClickNextLabel();
+        return 0;
+    }
+    int m_hint = -1;
+};
+
+} // namespace
+
+// The hint sits at the bottom of the page, however little the page holds above it.
+TEST(TaskDefault, ClickNextHintSitsOnThePagesBottomEdge)
+{
+    CClickNextPage page;
+    page.SetExtraText(L"One line above the hint.");
+    Testing::CTestTaskDialog host(&page);
+    ASSERT_NE(nullptr, host.Create());
+    ASSERT_NE(page.m_hint, -1);
+    EXPECT_EQ(std::wstring(page.GetControlText(page.m_hint)), std::wstring(LoadStringTableText(L"IDS_DLG_CLICKNEXT")));
+    const RECT client = page.GetClientRect();
+    const RECT hint = page.GetControlRect(page.m_hint);
+    const RECT extra = page.GetControlRect(page.GetExtraTextId());
+    EXPECT_EQ(hint.bottom, client.bottom);
+    EXPECT_GT(hint.bottom - hint.top, 0) << "the label keeps its height";
+    EXPECT_GT(hint.top, extra.bottom + 20) << "moved down, not placed below the text above it";
+    DestroyWindow(host.GetHandle());
+}

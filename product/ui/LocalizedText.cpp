@@ -13,13 +13,6 @@ namespace {
 const int MAX_REFERENCES = 256;
 const int MAX_RESOLVED_LENGTH = 65536;
 
-void OutputTrace(const wchar_t* line)
-{
-    OutputDebugStringW(line);
-}
-
-DebugTraceSink s_traceSink = OutputTrace;
-
 int CountFrom(const TStrW& text, const wchar_t* pattern, int start)
 {
     int hits = 0;
@@ -78,18 +71,6 @@ BOOL CALLBACK LocalizeOne(HWND window, LPARAM)
 }
 
 } // namespace
-
-DebugTraceSink SetDebugTraceSink(DebugTraceSink sink)
-{
-    DebugTraceSink previous = s_traceSink;
-    s_traceSink = sink ? sink : OutputTrace;
-    return previous;
-}
-
-void DebugTrace(const wchar_t* format, CFormatValues args)
-{
-    s_traceSink(FormatChecked(format, args) + L"\n");
-}
 
 TStrW LoadStringFormated(const wchar_t* id, CFormatValues args)
 {

@@ -1,19 +1,11 @@
 // Localised texts with references to other texts, window texts written as string-table keys,
 // and the developer trace that reports bad keys.
 #pragma once
+#include "core/text/DebugTrace.h"
 #include "core/text/FormatChecked.h"
 #include <windows.h>
 
 namespace Velmorak {
-
-// Where DebugTrace lines go; OutputDebugStringW unless a test puts a sink in its place.
-using DebugTraceSink = void (*)(const wchar_t* line);
-// Installs a sink (null: OutputDebugStringW again) and returns the one it replaces.
-DebugTraceSink SetDebugTraceSink(DebugTraceSink sink);
-
-// The format filled by the checked formatter (FormatChecked.h), ended with "\n" and handed to
-// the trace sink. Nothing is written anywhere else.
-void DebugTrace(const wchar_t* format, CFormatValues args = {});
 
 // The text of a string-table key in the current language, with each "<IDS_...>" reference in
 // it replaced by that key's text, then filled with the arguments by the checked formatter

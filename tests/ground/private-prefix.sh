@@ -2,6 +2,9 @@
 # Runs a test program that erases in a throw-away Wine prefix of its own, never in the shared
 # test prefixes, and fails on any change it did not declare.
 #   private-prefix.sh <wine wrapper> <test program> [gtest args...]
+# VELMORAK_LOCALE (e.g. zh_CN.UTF-8) gives the prefix and the program that Unix locale, and with
+# it the Windows locale and ANSI code page (936 for zh_CN); the locale must exist on the host
+# (scripts/setup.sh generates zh_CN.UTF-8).
 # The prefix lives in a scratch folder with its own HOME and XDG_DATA_HOME (Wine's recycle bin
 # is the host user's trash) and has no Z: drive, so nothing the program does reaches the host's
 # files. Steps: the program's GroundSetup cases build the fixtures and write the list of places
@@ -10,6 +13,15 @@
 # cases run; a second snapshot must differ from the first only inside the declared places.
 set -uo pipefail
 wine_run="$1"; program="$2"; shift 2
+if [ -n "${VELMORAK_LOCALE:-}" ]; then
+  # without the host's locale Wine would quietly fall back to English and test nothing
+  want="$(printf '%s' "$VELMORAK_LOCALE" | tr 'A-Z' 'a-z' | sed 's/utf-8/utf8/')"
+  if ! locale -a 2>/dev/null | tr 'A-Z' 'a-z' | grep -qx "$want"; then
+    echo "private-prefix.sh: the locale $VELMORAK_LOCALE is not installed here (scripts/setup.sh makes it)" >&2
+    exit 1
+  fi
+  export LC_ALL="$VELMORAK_LOCALE" LANG="$VELMORAK_LOCALE"
+fi
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/velmorak-ground.XXXXXX")"
 export WINEPREFIX="$scratch/prefix" HOME="$scratch/home" XDG_DATA_HOME="$scratch/home/.local/share"
 export XDG_CONFIG_HOME="$scratch/home/.config" XDG_CACHE_HOME="$scratch/home/.cache" VELMORAK_GROUND=1

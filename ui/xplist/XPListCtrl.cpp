@@ -370,8 +370,50 @@ LRESULT CXPListCtrl::OnSubItemPrePaint(int, NMCUSTOMDRAW* cd)
 {
     auto* list = reinterpret_cast<NMLVCUSTOMDRAW*>(cd);
     const int row = int(cd->dwItemSpec);
-    DrawRow(cd->hdc, row, list->iSubItem, cd->uItemState, GetData(row), GetCellRect(row, list->iSubItem));
+    DrawRow(cd->hdc, row, list->iSubItem, cd->uItemState, GetCellData(row, list->iSubItem),
+            GetCellRect(row, list->iSubItem));
     return CDRF_SKIPDEFAULT;
+}
+
+void CXPListCtrl::SetSubItemData(int row, int subItem, LPARAM data)
+{
+    const LPARAM own = GetData(row);
+    m_subItemData[(DWORD(subItem) << 16) | DWORD(own & kIdMask)] = (data & ~kIdMask) | (own & kIdMask);
+    SendMessageW(m_hWnd, LVM_REDRAWITEMS, WPARAM(row), LPARAM(row));
+}
+
+bool CXPListCtrl::GetSubItemData(int row, int subItem, LPARAM& data) const
+{
+    auto found = m_subItemData.find((DWORD(subItem) << 16) | DWORD(GetData(row) & kIdMask));
+    if (found == m_subItemData.end())
+        return false;
+    data = found->second;
+    return true;
+}
+
+// The first cell carries the row's own data (its box or icon); the others their own data, or
+// that of an icon row without image, which draws only the text.
+LPARAM CXPListCtrl::GetCellData(int row, int subItem) const
+{
+    const LPARAM own = GetData(row);
+    if (subItem == 0)
+        return own;
+    LPARAM data = 0;
+    if (GetSubItemData(row, subItem, data))
+        return data;
+    return (LPARAM(KIND_ICON) << kKindShift) | (own & kIdMask);
+}
+
+void CXPListCtrl::ForgetRow(int id)
+{
+    for (auto it = m_subItemData.begin(); it != m_subItemData.end();)
+        it = int(it->first & kIdMask) == id ? m_subItemData.erase(it) : std::next(it);
+    auto found = m_icons.find(id);
+    if (found != m_icons.end()) {
+        if (found->second.second)
+            DestroyIcon(found->second.first);
+        m_icons.erase(found);
+    }
 }
 
 void CXPListCtrl::Toggle(int row)
@@ -406,6 +448,22 @@ bool CXPListCtrl::OnPress(POINT point)
                          MAKELPARAM(WORD(hit.iItem), WORD(hit.iSubItem)));
     }
     return !IsSelectable(hit.iItem);
+}
+
+// A double click on the text of a check-box row toggles its box, as a click on the box does.
+void CXPListCtrl::OnDoubleClick(POINT point)
+{
+    LVHITTESTINFO hit = {};
+    hit.pt = point;
+    SendMessageW(m_hWnd, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    if (hit.iItem < 0 || hit.iSubItem != 0)
+        return;
+    const LPARAM data = GetData(hit.iItem);
+    if (!IsCheckKind(KindOf(data)) || (data & kDisabled))
+        return;
+    const RECT text = GetTextRect(hit.iItem, 0);
+    if (PtInRect(&text, point))
+        Toggle(hit.iItem);
 }
 
 void CXPListCtrl::MoveTo(int row, int step)
@@ -496,7 +554,10 @@ LRESULT CXPListCtrl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_RBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         ::SetFocus(m_hWnd);
-        if (OnPress(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}))
+        const POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (message == WM_LBUTTONDBLCLK)
+            OnDoubleClick(point);
+        if (OnPress(point))
             return 0;
         break;
     }
@@ -528,12 +589,7 @@ LRESULT CXPListCtrl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
                            ? TRUE
                            : FALSE;
             if (header->code == UINT(LVN_DELETEITEM)) {
-                auto found = m_icons.find(int(view->lParam & kIdMask));
-                if (found != m_icons.end()) {
-                    if (found->second.second)
-                        DestroyIcon(found->second.first);
-                    m_icons.erase(found);
-                }
+                ForgetRow(int(view->lParam & kIdMask));
                 return 0;
             }
             if (header->code == UINT(LVN_DELETEALLITEMS)) {
@@ -541,6 +597,7 @@ LRESULT CXPListCtrl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
                     if (icon.second)
                         DestroyIcon(icon.first);
                 m_icons.clear();
+                m_subItemData.clear();
                 return FALSE; // LVN_DELETEITEM for each row is not needed any more
             }
         } else if (header->code == UINT(HDN_ITEMCHANGINGW) || header->code == UINT(HDN_ITEMCHANGINGA) ||

@@ -43,7 +43,14 @@ public:
     CHeaderCtrl GetHeader() const;
     // The cell from LVM_GETSUBITEMRECT, its right edge where the next column begins.
     RECT GetCellRect(int row, int subItem) const;
+    // Where the cell's text is drawn (as wide as the text, within the cell).
+    RECT GetTextRect(int row, int subItem) const;
     int GetRowHeight() const { return m_rowHeight; }
+    // The item data a cell other than the row's first one is drawn with (kind and flags as the
+    // row's own); a cell without one draws its text as an icon row without image would.
+    void SetSubItemData(int row, int subItem, LPARAM data);
+    // The cell's data, or false when it has none.
+    bool GetSubItemData(int row, int subItem, LPARAM& data) const;
 
     bool ReflectsNotification(int code) override;
     LRESULT OnPrePaint(int id, NMCUSTOMDRAW* cd) override;
@@ -60,10 +67,13 @@ private:
     void FreeFonts();
     void DrawRow(HDC dc, int row, int subItem, UINT state, LPARAM data, RECT cell);
     void DrawLine(HDC dc, int left, int y);
-    RECT GetTextRect(int row, int subItem) const;
     RECT GetCheckRect(int row) const;
     int TextLeft(int row, int subItem, int kind) const;
     bool OnPress(POINT point);
+    void OnDoubleClick(POINT point);
+    // The data a cell is drawn with.
+    LPARAM GetCellData(int row, int subItem) const;
+    void ForgetRow(int id);
     void Toggle(int row);
     void MoveTo(int row, int step);
     bool OnKey(UINT key);
@@ -82,6 +92,8 @@ private:
     HCURSOR m_hand = nullptr;
     bool m_hover = false;
     std::map<int, std::pair<HICON, bool>> m_icons;
+    std::map<DWORD, LPARAM> m_subItemData; // sub-item << 16 | row id
+
     WORD m_nextId = 0;
 };
 

@@ -168,3 +168,77 @@ TEST_F(XPListCtrlTest, BoxesToggleByClickAndSpaceUnlessDisabled)
     EXPECT_EQ(m_parent.m_posted[0].message, CXPListCtrl::WM_XPLIST_LINK);
     EXPECT_EQ(m_parent.m_posted[0].lParam, MAKELPARAM(2, 0));
 }
+
+// A double click on a box row's text toggles it as a click on the box does; beside the text, or
+// on a disabled row, it does nothing.
+TEST_F(XPListCtrlTest, DoubleClickOnTheTextTogglesTheBox)
+{
+    m_list.AddItem(CXPListCtrl::KIND_CHECK, L"a box with its text");
+    m_list.AddItem(CXPListCtrl::KIND_CHECKED, L"disabled", -1, nullptr, false, true);
+    auto doubleClick = [&](POINT point) {
+        const LPARAM at = MAKELPARAM(point.x, point.y);
+        for (UINT message : {UINT(WM_LBUTTONDOWN), UINT(WM_LBUTTONUP), UINT(WM_LBUTTONDBLCLK), UINT(WM_LBUTTONUP)})
+            SendMessageW(m_list.GetHandle(), message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, at);
+        Pump();
+    };
+    const RECT text = m_list.GetTextRect(0, 0);
+    ASSERT_GT(text.right - text.left, 10);
+    doubleClick(POINT{(text.left + text.right) / 2, (text.top + text.bottom) / 2});
+    EXPECT_EQ(m_list.GetKind(0), CXPListCtrl::KIND_CHECKED);
+    ASSERT_EQ(m_parent.m_posted.size(), 1u);
+    EXPECT_EQ(m_parent.m_posted[0].lParam, MAKELPARAM(0, 1));
+
+    m_parent.m_posted.clear();
+    const RECT cell = m_list.GetCellRect(0, 0);
+    doubleClick(POINT{cell.right - 5, (cell.top + cell.bottom) / 2});
+    const RECT disabled = m_list.GetTextRect(1, 0);
+    doubleClick(POINT{(disabled.left + disabled.right) / 2, (disabled.top + disabled.bottom) / 2});
+    EXPECT_EQ(m_list.GetKind(0), CXPListCtrl::KIND_CHECKED);
+    EXPECT_EQ(m_list.GetKind(1), CXPListCtrl::KIND_CHECKED);
+    EXPECT_TRUE(m_parent.m_posted.empty());
+}
+
+// A cell of a later column is drawn with the data set for it (here a link, in blue), otherwise
+// as plain text; the data goes with its row.
+TEST_F(XPListCtrlTest, CellsOfLaterColumnsDrawWithTheirOwnData)
+{
+    LVCOLUMNW column = {};
+    column.mask = LVCF_WIDTH;
+    column.cx = 150;
+    SendMessageW(m_list.GetHandle(), LVM_SETCOLUMNWIDTH, 0, 180);
+    SendMessageW(m_list.GetHandle(), LVM_INSERTCOLUMNW, 1, reinterpret_cast<LPARAM>(&column));
+    m_list.AddItem(CXPListCtrl::KIND_CHECK, L"plain row");
+    m_list.AddItem(CXPListCtrl::KIND_CHECK, L"row with a link");
+    for (int row = 0; row < 2; ++row) {
+        LVITEMW item = {};
+        item.iSubItem = 1;
+        item.pszText = const_cast<wchar_t*>(L"WWWWWWWW");
+        SendMessageW(m_list.GetHandle(), LVM_SETITEMTEXTW, WPARAM(row), reinterpret_cast<LPARAM>(&item));
+    }
+    m_list.SetSubItemData(1, 1, LPARAM(CXPListCtrl::KIND_LINK) << 16);
+    LPARAM data = 0;
+    EXPECT_FALSE(m_list.GetSubItemData(0, 1, data));
+    ASSERT_TRUE(m_list.GetSubItemData(1, 1, data));
+    EXPECT_EQ((data >> 16) & 0xFF, CXPListCtrl::KIND_LINK);
+
+    InvalidateRect(m_list.GetHandle(), nullptr, TRUE);
+    UpdateWindow(m_list.GetHandle());
+    auto bluePixels = [&](int row) {
+        const RECT cell = m_list.GetCellRect(row, 1);
+        HDC dc = GetDC(m_list.GetHandle());
+        int blue = 0;
+        for (int y = cell.top; y < cell.bottom; ++y)
+            for (int x = cell.left; x < cell.right; ++x)
+                blue += GetPixel(dc, x, y) == RGB(0, 0, 255) ? 1 : 0;
+        ReleaseDC(m_list.GetHandle(), dc);
+        return blue;
+    };
+    EXPECT_GT(bluePixels(1), 10) << "the link cell is drawn as a link";
+    EXPECT_EQ(bluePixels(0), 0) << "a cell without data is plain text";
+
+    // the data goes with the row: after the first row is deleted it is the first row's
+    SendMessageW(m_list.GetHandle(), LVM_DELETEITEM, 0, 0);
+    EXPECT_TRUE(m_list.GetSubItemData(0, 1, data));
+    m_list.AddItem(CXPListCtrl::KIND_CHECK, L"new row");
+    EXPECT_FALSE(m_list.GetSubItemData(1, 1, data));
+}

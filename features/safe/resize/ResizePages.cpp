@@ -18,11 +18,6 @@ const wchar_t* Text(const TStrW& text)
     return text.IsEmpty() ? L"" : text.GetBuffer();
 }
 
-void AddClickNext(IForm& form)
-{
-    form.AddLabel(form.AllocateControlId(), LoadStringTableText(L"IDS_DLG_CLICKNEXT"));
-}
-
 CGetPasswordOptions NoOptions()
 {
     return CGetPasswordOptions();
@@ -35,7 +30,7 @@ CGetPasswordOptions NoOptions()
 int CTaskSafeResizeWelcome::CreateControls()
 {
     (void)CTaskSafeResize<CTaskSafeResizeWelcome>::CreateControls();   // the plain page always builds
-    AddClickNext(*this);
+    (void)AddClickNextLabel();
     return 0;
 }
 
@@ -52,7 +47,7 @@ int CTaskSafeResizeGetPassword::CreateControls()
     // the password page names itself; this one keeps the wizard's own texts
     SetTaskTitle(Text(LoadStringTableText(L"IDS_SAFE_RESIZE_GETPASSWORD_TITLE")));
     SetTaskDetailTitle(Text(LoadStringTableText(L"IDS_SAFE_RESIZE_GETPASSWORD_SUBTITLE")));
-    AddClickNext(*this);
+    (void)AddClickNextLabel();
     return 0;
 }
 
@@ -103,7 +98,7 @@ int CTaskSafeResizeSize::CreateControls()
     AddTrackBar(SAFE_SETUP_SLIDER, float(percent), SAFE_SETUP_SLIDER_MINIMUM, Text(FormatSizeMiB(m_minimum)),
                 SAFE_SETUP_SLIDER_MAXIMUM, Text(FormatSizeMiB(m_maximum)), SAFE_SETUP_SLIDER_VALUE, L" ");
     AddWarningLine();
-    AddClickNext(*this);
+    (void)AddClickNextLabel();
     AddHandler(SAFE_SETUP_SLIDER, &CTaskSafeResizeSize::OnSliderMoved);
     UpdateDisplay();
     return 0;

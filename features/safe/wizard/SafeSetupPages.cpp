@@ -63,7 +63,7 @@ TStrW FormatSizeMiB(uint64_t sizeMiB)
 int CTaskSafeSetupWelcome::CreateControls()
 {
     (void)CTaskSafeSetup<CTaskSafeSetupWelcome>::CreateControls();   // the plain page always builds
-    AddLabel(AllocateControlId(), LoadStringTableText(L"IDS_DLG_CLICKNEXT"));
+    (void)AddClickNextLabel();
     return 0;
 }
 
@@ -91,7 +91,7 @@ int CTaskSafeSetupReuse::CreateControls()
         AddRadioButton(i, m_texts[i], i == m_selected);
         AddHandler(i, &CTaskSafeSetupReuse::OnChoiceClicked, BN_CLICKED);
     }
-    AddLabel(AllocateControlId(), LoadStringTableText(L"IDS_DLG_CLICKNEXT"));
+    (void)AddClickNextLabel();
     ApplySelection();
     return 0;
 }
@@ -142,12 +142,6 @@ void CTaskSafeSetupChecked<T>::AddStatusArea()
 }
 
 template <class T>
-void CTaskSafeSetupChecked<T>::AddClickNext()
-{
-    this->AddLabel(this->AllocateControlId(), LoadStringTableText(L"IDS_DLG_CLICKNEXT"));
-}
-
-template <class T>
 int CTaskSafeSetupChecked<T>::ShowCheck(int result, const CMessage* messages, int count)
 {
     this->ShowControl(SAFE_SETUP_WARNING_ICON, FALSE);
@@ -194,7 +188,7 @@ int CTaskSafeSetupID::CreateControls()
     AddLabel(AllocateControlId(), GetText(L"ID"));
     AddEdit(SAFE_SETUP_EDIT, Text(m_context->GetSafeID()), FORM_EDIT_TEXT);
     AddStatusArea();
-    AddClickNext();
+    (void)this->AddClickNextLabel();
     AddHandler(SAFE_SETUP_EDIT, &CTaskSafeSetupID::OnEditChanged, EN_CHANGE);
     OnEditChanged();
     return 0;
@@ -308,7 +302,7 @@ int CTaskSafeSetupReuseLocation::CreateControls()
     SetControlText(SAFE_SETUP_EDIT, Text(MakeBackslashPath(m_context->GetContainerPath())));
     SetEditSelection(SAFE_SETUP_EDIT, 0, -1, FALSE);
     AddStatusArea();
-    AddClickNext();
+    (void)this->AddClickNextLabel();
     AddHandler(SAFE_SETUP_EDIT, &CTaskSafeSetupReuseLocation::OnEditChanged, EN_CHANGE);
     AddHandler(m_browseId, &CTaskSafeSetupReuseLocation::OnBrowse, BN_CLICKED);
     OnEditChanged();
@@ -386,7 +380,7 @@ int CTaskSafeSetupSize::CreateControls()
     const double percent = double(m_current - m_minimum) / double(m_maximum - m_minimum) * 100.0;
     AddTrackBar(SAFE_SETUP_SLIDER, float(percent), SAFE_SETUP_SLIDER_MINIMUM, Text(FormatSizeMiB(m_minimum)),
                 SAFE_SETUP_SLIDER_MAXIMUM, Text(FormatSizeMiB(m_maximum)), SAFE_SETUP_SLIDER_VALUE, L" ");
-    AddLabel(AllocateControlId(), LoadStringTableText(L"IDS_DLG_CLICKNEXT"));
+    (void)AddClickNextLabel();
     AddHandler(SAFE_SETUP_SLIDER, &CTaskSafeSetupSize::OnSliderMoved);
     OnSliderMoved();
     EnableNext(TRUE);

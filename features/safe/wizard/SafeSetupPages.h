@@ -78,7 +78,6 @@ protected:
     // The check of the edit text: 0 hides the status area and enables Next.
     int ShowCheck(int result, const CMessage* messages, int count);
     void AddStatusArea();
-    void AddClickNext();
 };
 
 class CTaskSafeSetupID : public CTaskSafeSetupChecked<CTaskSafeSetupID> {

@@ -6,6 +6,7 @@
 #include "product/ui/UI.h"
 #include "features/tracedestructor/interfaces/TraceGroup.h"
 #include "features/tracedestructor/interfaces/TraceServant.h"
+#include "features/tracedestructor/servants/Wipe.h"
 #include <cwctype>
 
 namespace Velmorak {
@@ -261,21 +262,10 @@ int RewriteCookiesFile(ITraceServant* servant, const wchar_t* path, const TArray
         CloseHandle(file);
         return read ? 1 : 0;
     }
-    const std::wstring temporary = system + L".new";
-    HANDLE out = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                             nullptr);
-    bool written = out != INVALID_HANDLE_VALUE;
-    if (written) {
-        written = (filtered.empty() ||
-                   (WriteFile(out, filtered.data(), DWORD(filtered.size()), &done, nullptr) && done == filtered.size())) &&
-                  FlushFileBuffers(out);
-        written = CloseHandle(out) && written;
-    }
     CloseHandle(file);
-    if (written && MoveFileExW(temporary.c_str(), system.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return 1;
-    DeleteFileW(temporary.c_str());
-    return 0;
+    // the removed cookies must not stay behind in the old file's clusters; once the filtered
+    // file has the name, the rewrite is done even if the old content could only be deleted
+    return kwz_ReplaceFileWiping(path, filtered, kTraceWipeScheme) == RESULT_FILE_WRITE_ERROR ? 0 : 1;
 }
 
 } // namespace Velmorak

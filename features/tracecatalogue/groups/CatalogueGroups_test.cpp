@@ -1,6 +1,8 @@
 // The catalogue as the controller builds it: groups and traces in catalogue order, with their
 // ids and texts, and the Windows XP traces counted for the progress as the run weighs them.
 #include "features/tracecatalogue/groups/CatalogueGroups.h"
+#include "core/resources/Language.h"
+#include "core/resources/StringTable.h"
 #include "core/testing/TestRegistryKey.h"
 #include "features/tracedestructor/controller/TraceDestructor.h"
 #include <gtest/gtest.h>
@@ -98,9 +100,18 @@ TEST(CatalogueGroups, ControllerCreatesTheGroupsInCatalogueOrder)
     EXPECT_EQ(groups.size(), 41u);
     EXPECT_EQ(ids.size(), 152u);
     EXPECT_EQ(std::set<std::wstring>(ids.begin(), ids.end()).size(), ids.size());
-    // every trace and group has its texts in the shipped table
-    for (ITrace* trace : controller.GetAllTraces())
-        EXPECT_FALSE(trace->GetDisplayName().IsEmpty()) << trace->GetId().GetBuffer();
-    for (ITraceGroup* group : controller.GetGroups())
-        EXPECT_FALSE(group->GetDisplayName().IsEmpty()) << group->GetName().GetBuffer();
+    // every trace and group has its name in the shipped table of each language, not only
+    // through the English fallback
+    for (const wchar_t* language : {L"EN", L"DE"}) {
+        (void)SetCurrentLanguage(language);
+        for (ITrace* trace : controller.GetAllTraces()) {
+            const TStrW key = TStrW(L"IDS_TRACE_NAME_") + trace->GetId().MakeUpper();
+            EXPECT_EQ(GetStringTable().HasString(key), 1) << language << " " << key.GetBuffer();
+        }
+        for (ITraceGroup* group : controller.GetGroups()) {
+            const TStrW key = TStrW(L"IDS_GROUP_NAME_") + group->GetName().MakeUpper();
+            EXPECT_EQ(GetStringTable().HasString(key), 1) << language << " " << key.GetBuffer();
+        }
+    }
+    (void)SetCurrentLanguage(L"EN");
 }

@@ -207,9 +207,8 @@ int EraseIEHistory(CTrace& trace)
             (void)trace.EraseFolder(history.c_str(), 1);
         if (result == 0 || result == 203 || result == 223 || result == 230 || result == 232)
             result = RESULT_NEED_RELOGIN;
-    } else {
-        result = RESULT_SUCCESS;
     }
+    // on NT the history object alone clears the history: its answer is the trace's
     if (!history.empty())
         (void)trace.EraseFolderFiltered(history.c_str(), L"index.dat");
     const int key = trace.EraseRegistryKey(kTypedUrls);

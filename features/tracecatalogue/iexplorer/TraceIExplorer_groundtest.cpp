@@ -156,8 +156,10 @@ TEST(GroundIExplorer, CacheHistoryPasswordsAndSettings)
 
     EXPECT_EQ(RealRun(ie.Find(L"IExplorer_Cache")), 0);
     EXPECT_TRUE(Urls(URL_CACHE_OTHERS).empty());
-    // Wine's URL-history object is a stub: its clear fails, the rest is done
-    (void)RealRun(ie.Find(L"IExplorer_History"));
+    // The history object clears the history: its answer is the trace's. Wine's object is
+    // reached (COM runs on the walk thread) but its clear is not implemented, so the trace
+    // reports the failure; the rest is done.
+    EXPECT_EQ(RealRun(ie.Find(L"IExplorer_History")), RESULT_ERROR);
     EXPECT_FALSE(Ground::KeyExists(HKEY_CURRENT_USER, kIE + L"TypedURLs"));
     EXPECT_EQ(RealRun(ie.Find(L"IExplorer_Passwords")), 0);
     EXPECT_FALSE(Ground::KeyExists(HKEY_CURRENT_USER, kIE + L"IntelliForms"));

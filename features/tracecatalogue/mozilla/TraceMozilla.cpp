@@ -3,6 +3,7 @@
 #include "features/tracecatalogue/mozilla/TraceMozilla.h"
 #include "core/files/Path.h"
 #include "core/registry/UserFolders.h"
+#include "core/text/Utf8Bytes.h"
 #include "features/tracecatalogue/helpers/CatalogueHelpers.h"
 #include <vector>
 
@@ -92,11 +93,9 @@ bool CTraceMozilla::LoadPrefs(const wchar_t* path, std::wstring* text)
     CloseHandle(file);
     if (!read)
         return false;
-    if (bytes.empty())
-        return true;
-    const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), int(bytes.size()), nullptr, 0);
-    text->resize(size_t(length));
-    MultiByteToWideChar(CP_ACP, 0, bytes.data(), int(bytes.size()), &(*text)[0], length);
+    // prefs.js is UTF-8 whatever the system's code page; bytes that are not come back unchanged
+    // when the file is written (SaveStrToFile)
+    *text = TextFromUtf8Bytes(bytes);
     return true;
 }
 

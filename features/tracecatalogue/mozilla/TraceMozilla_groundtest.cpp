@@ -46,7 +46,9 @@ const std::string kPrefsBefore = "# Mozilla User Preferences\r\n"
                                  "user_pref(\"general.useragent.override\", \"Moz/5.0 (W; U; de) G/1\");\r\n"
                                  "user_pref(\"browser.history.last_page_visited\", \"http://secret.example/\");\r\n"
                                  "user_pref(\"browser.startup.homepage\", \"http://start.example/\");\r\n"
-                                 "user_pref(\"mail.identity.fullname\", \"J\xC3\xBCrgen \xE2\x82\xAC\");\r\n";
+                                 "user_pref(\"mail.identity.fullname\", \"J\xC3\xBCrgen \xE2\x82\xAC\");\r\n"
+                                 // a line some tool wrote in Latin-1: no UTF-8, kept byte for byte
+                                 "user_pref(\"legacy.name\", \"caf\xE9\");\r\n";
 const std::string kPrefsOther = "user_pref(\"browser.startup.homepage\", \"http://later.example/\");\n";
 const std::string kPrefsWithout = "user_pref(\"a\", \"b\");\n";
 
@@ -100,6 +102,17 @@ TEST(GroundSetup, Build)
     declared.Key(L"HKLM\\Software\\mozilla.org");
     declared.Key(L"HKLM\\Software\\Mozilla");
     ASSERT_TRUE(declared.Write());
+}
+
+// Run in a Chinese locale (VELMORAK_LOCALE), the program must see the double-byte ANSI code
+// page, or the run would test nothing the default one does not.
+TEST(GroundMozilla, RunsInTheCodePageOfTheLocale)
+{
+    GROUND_REQUIRE_PRIVATE_PREFIX();
+    char locale[64] = {};
+    if (GetEnvironmentVariableA("VELMORAK_LOCALE", locale, sizeof locale) && strncmp(locale, "zh_CN", 5) == 0) {
+        EXPECT_EQ(GetACP(), 936u);
+    }
 }
 
 TEST(GroundMozilla, InstalledByGreVersion)
@@ -176,7 +189,8 @@ TEST(GroundMozilla, HomepageProtectorRestoresExistingStartPagesOnly)
     ASSERT_NE(trace, nullptr);
     // the walk lists "Firefox/" before "Profiles/": the later file is the profile's
     EXPECT_EQ(Text(trace->GetBrowserHomepage()), L"http://start.example/");
-    trace->SetHomepage(L"http://home.example/?q=\"a\\b\"");
+    // typed by the user, with characters beyond ASCII: written as UTF-8 whatever the code page
+    trace->SetHomepage(L"http://h\u00F6me.example/\u4E2D?q=\"a\\b\"");
     const std::string before = Ground::ReadFile(M(L"Profiles/default/a1.slt/prefs.js"));
     (void)DryRun(trace);
     EXPECT_EQ(Ground::ReadFile(M(L"Profiles/default/a1.slt/prefs.js")), before);
@@ -184,12 +198,12 @@ TEST(GroundMozilla, HomepageProtectorRestoresExistingStartPagesOnly)
     EXPECT_EQ(RealRun(trace), 0);
     std::string expected = before;
     const std::string old = "\"http://start.example/\"";
-    expected.replace(expected.find(old), old.size(), "\"http://home.example/?q=\\\"a\\\\b\\\"\"");
+    expected.replace(expected.find(old), old.size(), "\"http://h\xC3\xB6me.example/\xE4\xB8\xAD?q=\\\"a\\\\b\\\"\"");
     EXPECT_EQ(Ground::ReadFile(M(L"Profiles/default/a1.slt/prefs.js")), expected);
     EXPECT_EQ(Ground::ReadFile(M(L"Profiles/second/prefs.js")), kPrefsWithout);
-    EXPECT_EQ(Text(trace->GetBrowserHomepage()), L"http://home.example/?q=\"a\\b\"");
+    EXPECT_EQ(Text(trace->GetBrowserHomepage()), L"http://h\u00F6me.example/\u4E2D?q=\"a\\b\"");
     // the one homepage of all browsers
-    EXPECT_EQ(Text(ReadProtectedHomepage(mozilla.owner.GetConfig())), L"http://home.example/?q=\"a\\b\"");
+    EXPECT_EQ(Text(ReadProtectedHomepage(mozilla.owner.GetConfig())), L"http://h\u00F6me.example/\u4E2D?q=\"a\\b\"");
 }
 
 TEST(GroundMozilla, CacheDownloadsAndPasswords)

@@ -3,6 +3,7 @@
 #include "core/files/FileVersion.h"
 #include "core/files/Path.h"
 #include "core/registry/UserFolders.h"
+#include "core/system/ComScope.h"
 #include "features/tracecatalogue/helpers/CatalogueHelpers.h"
 #include "features/tracecatalogue/office/OfficeAutomation.h"
 #include "features/tracecatalogue/opera/TraceOpera.h"
@@ -161,7 +162,8 @@ int CTraceOffice::EraseAutomationList(bool word)
         return RESULT_SUCCESS;
     const wchar_t* progId = word ? L"Word.Application" : L"Excel.Application";
     CLSID clsid;
-    if (FAILED(OleInitialize(nullptr)) && FAILED(CoInitialize(nullptr)))
+    const COleScope ole; // balanced on every return below
+    if (!ole.IsReady())
         return RESULT_OBJECT_INIT_FAILED;
     if (FAILED(CLSIDFromProgID(progId, &clsid)))
         return RESULT_OBJECT_INIT_FAILED;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <shlobj.h>
+#include <thread>
 #include <tuple>
 
 using namespace Velmorak;
@@ -363,4 +364,24 @@ TEST(GroundOffice, WithoutRecentFilesNameTheOfficeFolderStays)
     for (const wchar_t* kept : {L"Recent/c.lnk", L"Templates/Normal.dot"})
         EXPECT_TRUE(Ground::Exists(OfficeData() + kept)) << testing::PrintToString(std::wstring(kept));
     EXPECT_TRUE(std::count(changed.begin(), changed.end(), Key(L"11.0\\Access\\Recent File List")));
+}
+
+// The automation step brings OLE up for itself and takes it down again: the thread it ran on is
+// left as it was found, free to enter any apartment afterwards.
+TEST(GroundOffice, TheEraseLeavesItsThreadsComAsItFoundIt)
+{
+    GROUND_REQUIRE_PRIVATE_PREFIX();
+    COffice office;
+    CTrace* trace = office.Find(L"Office_WordMRU");
+    ASSERT_NE(trace, nullptr);
+    HRESULT after = E_FAIL;
+    std::thread([&] {
+        CTraceServant servant;
+        (void)servant.BeginTrace(trace);
+        (void)servant.EndTrace(trace, trace->EraseTrace(&servant));
+        after = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        if (SUCCEEDED(after))
+            CoUninitialize();
+    }).join();
+    EXPECT_EQ(after, S_OK) << "the erase left OLE initialised on its thread";
 }

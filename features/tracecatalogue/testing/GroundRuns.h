@@ -1,6 +1,7 @@
 // The three ways the catalogue's erase tests run a trace: through the logging executor (the
 // dry-run lines as the main dialog's list shows them), for real, and counted.
 #pragma once
+#include "features/tracedestructor/erase/WalkTracesThread.h"
 #include "features/tracedestructor/servants/TraceServant.h"
 #include "features/tracedestructor/servants/TraceServantDebugTrace.h"
 #include "features/tracedestructor/servants/TraceServantEraseInfo.h"
@@ -52,13 +53,55 @@ inline std::vector<std::wstring> DryRun(ITrace* trace)
     return lines;
 }
 
+// The real executor on the erase run's walk thread, as the product erases: that thread, not
+// the test's, is where the traces reach COM and the rest of the system.
+class CWalkRun : public CTestTraceDestructor {
+public:
+    CWalkRun() : CTestTraceDestructor(L"Software/GroundRuns/") {}
+    int EraseTraces(ITraceServant* servant, const TArray<ITrace*, ITrace*>& traces) override
+    {
+        (void)servant->BeginTrace(traces[0]);
+        const int result = traces[0]->EraseTrace(servant);
+        (void)servant->EndTrace(traces[0], result);
+        return result;
+    }
+};
+
+class CWalkRunThread : public CWalkTracesThread {
+public:
+    explicit CWalkRunThread(ITraceDestructor* owner) : CWalkTracesThread(owner) {}
+    ~CWalkRunThread() override { CloseHandle(m_done); }
+    HANDLE m_done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    int m_result = -1;
+
+protected:
+    void OnResult(int result) override
+    {
+        m_result = result;
+        SetEvent(m_done);
+    }
+};
+
 inline int RealRun(ITrace* trace)
 {
+    CWalkRun owner;
+    CWalkRunThread walk(&owner);
     CTraceServant servant;
-    (void)servant.BeginTrace(trace);
-    const int result = trace->EraseTrace(&servant);
-    (void)servant.EndTrace(trace, result);
-    return result;
+    TArray<ITrace*, ITrace*> traces;
+    (void)traces.Add(trace);
+    if (!walk.StartWalk(&servant, traces))
+        return -1;
+    // the test's thread keeps its windows served while the walk runs, as the dialog's does
+    while (MsgWaitForMultipleObjects(1, &walk.m_done, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    walk.StopWalk(); // the walk has returned: only joins the thread
+    servant.RemoveHandler(&walk);
+    return walk.m_result;
 }
 
 // Dry-run lines as the logging executor writes them.

@@ -6,6 +6,8 @@
 #include "core/files/Path.h"
 #include "core/registry/Registry.h"
 #include "core/registry/UserFolders.h"
+#include "core/resources/Language.h"
+#include "core/resources/StringTable.h"
 #include "core/testing/TestFolder.h"
 #include "core/testing/TestRegistryKey.h"
 #include "features/tracedestructor/controller/TraceDestructor.h"
@@ -375,14 +377,20 @@ TEST(XMLTraceDescription, ShippedDescriptionSuppliesThePresetIdsWithinTheRules)
                   L"WindowsMediaPlayer_CurrentDatabase", L"WindowsMediaPlayer_LastScannedFolder",
                   L"ZoneAlarmPro_Log", L"Mozilla_Bookmarks", L"Netscape_Bookmarks", L"TOnline_History"}));
     int actions = 0;
-    for (ITraceGroup* group : described.groups.GetGroups()) {
-        // the names of the groups Netscape and TOnline come with their built-in groups
-        if (group->GetName() != L"Netscape" && group->GetName() != L"TOnline") {
-            EXPECT_FALSE(group->GetDisplayName().IsEmpty()) << Text(group->GetName());
+    // each group and trace has its name in the table of every shipped language itself (the
+    // names of the groups Netscape and TOnline come with their built-in groups)
+    for (const wchar_t* language : {L"EN", L"DE"}) {
+        (void)SetCurrentLanguage(language);
+        for (ITraceGroup* group : described.groups.GetGroups()) {
+            const TStrW groupKey = TStrW(L"IDS_GROUP_NAME_") + TStrW(group->GetName()).MakeUpper();
+            EXPECT_EQ(GetStringTable().HasString(groupKey), 1) << Text(language) << " " << Text(groupKey);
+            for (ITrace* trace : *group->GetTraces()) {
+                const TStrW key = TStrW(L"IDS_TRACE_NAME_") + trace->GetId().MakeUpper();
+                EXPECT_EQ(GetStringTable().HasString(key), 1) << Text(language) << " " << Text(key);
+            }
         }
-        for (ITrace* trace : *group->GetTraces())
-            EXPECT_FALSE(trace->GetDisplayName().IsEmpty()) << Text(trace->GetId());
     }
+    (void)SetCurrentLanguage(L"EN");
     XML::CXMLDocument document;
     (void)document.Load(Text(text).c_str(), L"/tracedestructor");
     std::vector<XML::xml_node> pending{document.GetDocument()};

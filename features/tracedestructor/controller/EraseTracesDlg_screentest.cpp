@@ -3,11 +3,14 @@
 #include "core/base/Result.h"
 #include "core/resources/StringTable.h"
 #include "core/testing/TestRegistryKey.h"
+#include "features/tracedestructor/testing/ListRows.h"
 #include "features/tracedestructor/testing/TestTraceDestructor.h"
 #include "features/tracedestructor/testing/TestTraces.h"
 #include "product/testing/LanguageScope.h"
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace Velmorak;
 using namespace Velmorak::TestWindows;
@@ -51,19 +54,20 @@ bool Shoot(CTraceDestructorEraseTracesDlg& dialog, const wchar_t* name)
     return SavePng(CaptureWindow(dialog.GetHandle()), name);
 }
 
-} // namespace
-
-TEST(EraseTracesDlgScreen, RunOverTracesWithSeveralOutcomes)
+// In English and in German; the fakes carry names of catalogue traces, so that every row has
+// its text, and no row or control shows a key instead of one.
+void RunOverTracesWithSeveralOutcomes(const wchar_t* languageName)
 {
-    CLanguageScope language(L"EN");
+    const std::wstring suffix = std::wstring(languageName) == L"EN" ? L"" : L"_de";
+    CLanguageScope language(languageName);
     CGdiplusSession gdiplus;
     CTestRegistryKey key;
     CScriptedTraceDestructor controller([](CAllTraceApplicationGroups& groups) {
         groups.AddGroup(new CTestGroup(
-            L"Windows", {[] { return Holding(L"History"); },
+            L"Windows", {[] { return Holding(L"AdCache"); },
                          [] { return Fake(L"TempFiles", 3, 0, L"12 files in the temporary folder were erased."); },
-                         [] { return Fake(L"Recent", 1, 212); }, [] { return Fake(L"Prefetch", 1, 5); },
-                         [] { return Fake(L"Pagefile", 2, RESULT_NEED_REBOOT); }}));
+                         [] { return Fake(L"Recycler", 1, 212); }, [] { return Fake(L"Prefetch", 1, 5); },
+                         [] { return Fake(L"SwapFile", 2, RESULT_NEED_REBOOT); }}));
     });
     ASSERT_EQ(controller.InitGroups(CConfig(key.Path())), RESULT_SUCCESS);
     for (int i = 0; i < controller.GetAllTraces().GetCount(); ++i)
@@ -76,6 +80,7 @@ TEST(EraseTracesDlgScreen, RunOverTracesWithSeveralOutcomes)
     bool saved = false, running = false;
     const std::wstring cancel = LoadStringTableText(L"IDS_DLG_CANCEL").GetBuffer();
     DWORD style = 0;
+    std::vector<std::wstring> rawKeys;
     int controls = 0;
     CEraseDialogDriver driver({
         [&](CTraceDestructorEraseTracesDlg& dialog) {
@@ -85,7 +90,8 @@ TEST(EraseTracesDlgScreen, RunOverTracesWithSeveralOutcomes)
                 return false;
             running = IsWindowVisible(dialog.GetControlWindow(CTraceDestructorEraseTracesDlg::ID_LABEL)) &&
                       IsWindowVisible(dialog.GetControlWindow(CTraceDestructorEraseTracesDlg::ID_SHUTDOWN));
-            (void)Shoot(dialog, L"tracedestructor_erase_dialog_running");
+            (void)Shoot(dialog, (L"tracedestructor_erase_dialog_running" + suffix).c_str());
+            rawKeys = RawKeysShown(dialog.GetHandle());
             SetEvent(g_release);
             return true;
         },
@@ -96,7 +102,9 @@ TEST(EraseTracesDlgScreen, RunOverTracesWithSeveralOutcomes)
             style = DWORD(GetWindowLongW(dialog.GetHandle(), GWL_STYLE));
             for (int id = 771; id <= 777; ++id)
                 controls += dialog.HasControl(id) && (id != 775) ? 1 : 0;
-            saved = Shoot(dialog, L"tracedestructor_erase_dialog");
+            saved = Shoot(dialog, (L"tracedestructor_erase_dialog" + suffix).c_str());
+            for (const std::wstring& shown : RawKeysShown(dialog.GetHandle()))
+                rawKeys.push_back(shown);
             SendMessageW(dialog.GetControlWindow(CTraceDestructorEraseTracesDlg::ID_BUTTON), BM_CLICK, 0, 0);
             return true;
         },
@@ -110,4 +118,15 @@ TEST(EraseTracesDlgScreen, RunOverTracesWithSeveralOutcomes)
     // the dialog manager adds DS_3DLOOK to every dialog
     EXPECT_EQ(style & ~DWORD(WS_VISIBLE | WS_DISABLED | DS_3DLOOK), 0x86CA08C0u);
     EXPECT_EQ(controls, 6) << "771 to 777 but 775, which automatic runs have";
+    EXPECT_EQ(rawKeys, std::vector<std::wstring>{});
+}
+
+} // namespace
+
+TEST(EraseTracesDlgScreen, RunOverTracesWithSeveralOutcomes)
+{
+    for (const wchar_t* language : {L"EN", L"DE"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(language)));
+        RunOverTracesWithSeveralOutcomes(language);
+    }
 }

@@ -226,7 +226,7 @@ int CTraceDestructor::EraseTraces(ITraceServant* servant, const TArray<ITrace*, 
         // the log shows each trace's own outcome; once cancelled, the cancel
         if (servant->IsCanceled())
             traceResult = RESULT_USER_CANCELED;
-        if (traceResult != RESULT_SUCCESS)
+        if (!IsEraseDone(traceResult))
             allSucceeded = false;
         if (servant->EndTrace(trace, traceResult) == RESULT_USER_CANCELED) {
             result = RESULT_USER_CANCELED;

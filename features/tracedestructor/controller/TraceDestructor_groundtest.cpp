@@ -268,6 +268,21 @@ TEST_F(GroundController, EndTraceCarriesEachTracesOwnResult)
                                                             "end:C:5"}));
 }
 
+// 85 and 86 are erases that take effect after a restart or log-on: their end carries them, and
+// the run is a success.
+TEST_F(GroundController, TracesThatNeedARestartOrLogOnLeaveTheRunASuccess)
+{
+    CFake a, b;
+    a.result = RESULT_NEED_REBOOT;
+    b.result = RESULT_NEED_RELOGIN;
+    CScriptedTraceDestructor& controller = Make({&a, &b});
+    CTraceServant servant;
+    CEventRecorder recorder;
+    (void)servant.AddHandler(&recorder);
+    EXPECT_EQ(controller.EraseTraces(&servant, controller.GetAllTraces()), RESULT_SUCCESS);
+    EXPECT_EQ(recorder.Traces(), (std::vector<std::string>{"begin:A", "end:A:85", "begin:B", "end:B:86"}));
+}
+
 // Nothing to erase or a No: no dialog, nothing erased; an automatic run is told too, never asked.
 TEST_F(GroundController, DestroySelectedWithoutTracesOrConsentErasesNothing)
 {
@@ -302,8 +317,8 @@ TEST_F(GroundController, DestroySelectedWithoutTracesOrConsentErasesNothing)
     }
 }
 
-// The end of a manual run: the success message or the shutdown only when every trace succeeded;
-// a ticked trace that is not installed is never erased.
+// The end of a manual run: the success message or the shutdown only when every trace's erase is
+// done (85 and 86 included); a ticked trace that is not installed is never erased.
 TEST_F(GroundController, ManualRunEndsWithSuccessMessageOrShutdownOnlyWhenEveryTraceSucceeded)
 {
     const struct {
@@ -317,6 +332,9 @@ TEST_F(GroundController, ManualRunEndsWithSuccessMessageOrShutdownOnlyWhenEveryT
         {"success, shutdown", 0, true, false, 1},
         {"a failed trace", 212, false, false, 0},
         {"a failed trace, shutdown", 212, true, false, 0},
+        // done, taking effect after a restart or log-on: a success with its line
+        {"a trace needs a restart", RESULT_NEED_REBOOT, false, true, 0},
+        {"a trace needs a log-on, shutdown", RESULT_NEED_RELOGIN, true, false, 1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -351,7 +369,10 @@ TEST_F(GroundController, ManualRunEndsWithSuccessMessageOrShutdownOnlyWhenEveryT
         const std::vector<std::wstring> success = {Text(L"IDS_MSG_ITDSUCCESS") + L"|TraceDestructor_Success"};
         EXPECT_EQ(controller.m_information, row.successMessage ? success : std::vector<std::wstring>{});
         EXPECT_EQ(g_shutdowns, row.shutdowns);
-        if (row.result) {
+        if (row.result == RESULT_NEED_REBOOT || row.result == RESULT_NEED_RELOGIN) {
+            EXPECT_EQ(bRow, Text(L"IDS_TRACELOG_OK"));
+            EXPECT_EQ(bLine, Text(row.result == RESULT_NEED_REBOOT ? L"IDS_REPORT_NEED_REBOOT" : L"IDS_REPORT_NEED_RELOGIN"));
+        } else if (row.result) {
             EXPECT_EQ(bRow, Text(L"IDS_TRACELOG_CANCELLED"));
             EXPECT_EQ(bLine, L"The trace could not be erased completely (error 212).");
         } else {
@@ -461,17 +482,22 @@ TEST_F(GroundController, AutomaticRunClosesSilentlyOnTheCancelFlag)
 }
 
 // With the progress window off the run has no window to be active in, and must still end:
-// after success by itself, on the cancel flag at once; the remote method shows it.
+// by itself whatever its traces answered, on the cancel flag at once; the remote method shows it.
 TEST_F(GroundController, HiddenAutomaticRunEndsByItselfAndComesForwardOnRequest)
 {
     const struct {
         const char* name;
         bool slow;
-    } rows[] = {{"success", false}, {"cancel flag", true}};
+        int result;
+    } rows[] = {{"success", false, RESULT_SUCCESS},
+                {"a trace needs a restart", false, RESULT_NEED_REBOOT},
+                {"a trace fails", false, RESULT_FILE_DELETE_ERROR},
+                {"cancel flag", true, RESULT_SUCCESS}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         CFake a;
         a.slow = row.slow;
+        a.result = row.result;
         CScriptedTraceDestructor& controller = Make({&a});
         controller.GetSettings().SetShowProgressWindowOnAutomaticDestruction(FALSE);
         TickAll();

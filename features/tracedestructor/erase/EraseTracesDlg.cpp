@@ -2,6 +2,7 @@
 #include "features/tracedestructor/erase/EraseTracesDlg.h"
 #include "core/base/Result.h"
 #include "core/ipc/ProductStation.h"
+#include "core/resources/ResourceProvider.h"
 #include "core/resources/StringTable.h"
 #include "core/system/RegisteredMessages.h"
 #include "core/system/WindowHelpers.h"
@@ -12,6 +13,7 @@
 #include "product/ui/UI.h"
 #include "ui/drawing/LabelRenderer.h"
 #include "ui/units/DialogFont.h"
+#include <memory>
 
 namespace Velmorak {
 
@@ -20,6 +22,7 @@ const wchar_t kCancelTraceDestructionMapping[] = L"914B4AEF-946C-46E5-A743-3770B
 namespace {
 
 const wchar_t kDialogName[] = L"EraseTracesDlg";
+const wchar_t kBackground[] = L"BMP_TRACEDESTRUCTOR_ERASE_BACKGROUND";
 const int kMargin = 10;
 const int kWorkTop = 83; // below the header of the background picture
 const int kButtonWidth = 75;
@@ -82,6 +85,11 @@ INT_PTR CTraceDestructorEraseTracesDlg::Run(HWND parent, bool hidden)
 
 BOOL CTraceDestructorEraseTracesDlg::OnInitDialog()
 {
+    // the picture gives the dialog its size and the header the status text stands on; without
+    // it the dialog keeps its first size and the plain face
+    std::unique_ptr<CBitmapResource> picture = GetResourceProvider().LoadBitmapResource(kBackground);
+    if (picture && !picture->IsEmpty())
+        SetBackgroundImage(picture->GetImage(), 1, 0, FALSE);
     TDialogExForm::OnInitDialog();
     RECT start = Rect(0, 0, 300, 200);
     if (m_log.CreateInDialog(nullptr, 0, start, *this, ID_LOG)) {
@@ -158,9 +166,17 @@ void CTraceDestructorEraseTracesDlg::OnIdle()
         ShowControl(ID_LABEL, running);
         SetControlText(ID_BUTTON, LoadStringTableText(running ? L"IDS_DLG_CANCEL" : L"IDS_BUTTON_REDESTROY"));
     }
-    if (m_finished.exchange(0) && m_result == RESULT_SUCCESS) {
-        OnEndOfRun();
-        return;
+    if (m_finished.exchange(0)) {
+        if (m_result == RESULT_SUCCESS) {
+            OnEndOfRun();
+            return;
+        }
+        // a visible dialog stays open with the log of what failed; a hidden one has no reader
+        // and ends, or its process would stay behind
+        if (!IsWindowVisible(m_hWnd)) {
+            CloseSelf();
+            return;
+        }
     }
     const uint32_t* flag = static_cast<const uint32_t*>(m_cancelFlag.Data());
     if (m_automatic && flag && *flag) {

@@ -173,7 +173,7 @@ TStrW CTraceLogCtrl::GetResultText(int result)
 // with a line that says so, not a failure.
 void CTraceLogCtrl::OnEndErase(int result)
 {
-    if (result == RESULT_SUCCESS || result == RESULT_NEED_REBOOT || result == RESULT_NEED_RELOGIN) {
+    if (IsEraseDone(result)) {
         SetTraceProgress(100);
         SetRowImage(m_currentRow, GetKindImage(TRACELOG_KIND_SUCCESS));
         if (result != RESULT_SUCCESS)

@@ -1,5 +1,6 @@
 // The erase run's worker.
 #include "features/tracedestructor/erase/WalkTracesThread.h"
+#include "core/system/ComScope.h"
 #include "features/tracedestructor/interfaces/TraceDestructor.h"
 
 namespace Velmorak {
@@ -28,6 +29,8 @@ void CWalkTracesThread::StopWalk()
 
 void CWalkTracesThread::ThreadMain()
 {
+    // traces reach COM objects (the URL history, Office): the walk thread is their apartment
+    CComScope com;
     if (!m_started.exchange(1))
         OnStart();
     const int result = m_controller->EraseTraces(m_servant, m_traces);

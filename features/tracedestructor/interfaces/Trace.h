@@ -1,5 +1,6 @@
 // ITraceBase and ITrace: what the trace list, the presets and the erase loop ask of a trace.
 #pragma once
+#include "core/base/Result.h"
 #include "core/text/Str.h"
 #include "core/variants/PropertyContainer.h"
 #include "features/tracedestructor/interfaces/Checkable.h"
@@ -57,5 +58,12 @@ public:
     // 1 when the executor removed the entry, else 0.
     virtual BOOL EraseCacheEntry(const wchar_t* url) = 0;
 };
+
+// A trace's erase is done when it succeeded, and also when it answered 85 or 86: done, taking
+// effect after a restart or a new log-on. The run, its end and the log all read it alike.
+inline bool IsEraseDone(int result)
+{
+    return result == RESULT_SUCCESS || result == RESULT_NEED_REBOOT || result == RESULT_NEED_RELOGIN;
+}
 
 } // namespace Velmorak

@@ -77,7 +77,7 @@ TEST(GroundSetup, Build)
     for (const wchar_t* folder : {L"", L"sentinels/", L"sentinels/folder/", L"exec/", L"exec/canon/",
                                   L"exec/canon/a/", L"exec/canon/a/b/", L"exec/keep1/", L"exec/keep1/x/",
                                   L"exec/keep1/x/y/", L"exec/keep0/", L"exec/keep0/t/", L"exec/keep0/t/x/",
-                                  L"exec/hard/", L"exec/locked/", L"exec/ini/", L"exec/save/", L"exec/cancel/",
+                                  L"exec/hard/", L"exec/locked/", L"exec/ini/", L"exec/save/", L"exec/rewrite/", L"exec/cancel/",
                                   L"exec/cancel/d/", L"exec/simulate/", L"exec/simulate/d/", L"dry/",
                                   L"dry/target/", L"dry/target/s/", L"names/"})
         ASSERT_TRUE(Ground::MakeFolder(G(folder))) << folder;
@@ -116,7 +116,7 @@ TEST(GroundSetup, Build)
 
     Ground::CDeclaration declared;
     for (const wchar_t* place : {L"exec/canon/a/c", L"exec/keep1/", L"exec/keep0/t", L"exec/hard/h2.txt",
-                                 L"exec/locked/", L"exec/ini/", L"exec/save/", L"dry/target/"})
+                                 L"exec/locked/", L"exec/ini/", L"exec/save/", L"exec/rewrite/", L"dry/target/"})
         declared.Path(L"ground/" + std::wstring(place));
     declared.Key(L"HKCU\\Software\\GroundTargets\\Exec");
     declared.Key(L"HKLM\\Software\\GroundTargets\\Exec");
@@ -214,6 +214,42 @@ TEST(GroundErase, RegistryAndWrittenFiles)
     EXPECT_EQ(Ground::ReadFile(G(L"exec/save/empty.txt")), std::string("\xFF\xFE", 2));
     EXPECT_EQ(servant.SaveStrToFile(G(L"exec/save/c.txt").c_str(), L"abc"), RESULT_SUCCESS);
     EXPECT_EQ(Ground::ReadFile(G(L"exec/save/c.txt")), "abc");
+}
+
+// A rewritten file's old content is wiped, not left in free clusters: a reader that still holds
+// the old file sees its bytes overwritten once the new file has the name. Nothing else stays in
+// the folder, and a text beyond ASCII is written as UTF-8.
+TEST(GroundErase, RewrittenFilesWipeTheirOldContent)
+{
+    GROUND_REQUIRE_PRIVATE_PREFIX();
+    const std::string secret = "user_pref(\"browser.history.last_page_visited\", \"http://secret.example/\");\n";
+    const std::wstring path = G(L"exec/rewrite/prefs.js");
+    ASSERT_TRUE(Ground::WriteFile(path, secret));
+    HANDLE reader = CreateFileW(MakeBackslashPath(path.c_str()), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                                nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    CTraceServant servant;
+    EXPECT_EQ(servant.SaveStrToFile(path.c_str(), L"user_pref(\"a\", \"\u00FC\u4E2D\");\n"), RESULT_SUCCESS);
+    EXPECT_EQ(Ground::ReadFile(path), "user_pref(\"a\", \"\xC3\xBC\xE4\xB8\xAD\");\n");
+    std::string old(secret.size(), '\0');
+    DWORD done = 0;
+    SetFilePointer(reader, 0, nullptr, FILE_BEGIN);
+    ASSERT_TRUE(ReadFile(reader, &old[0], DWORD(old.size()), &done, nullptr));
+    CloseHandle(reader);
+    old.resize(done);
+    EXPECT_EQ(old.find("secret.example"), std::string::npos) << "the old content is still there: " << old;
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW(MakeBackslashPath(G(L"exec/rewrite/*").c_str()), &found);
+    std::vector<std::wstring> names;
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            if (found.cFileName[0] != L'.')
+                names.push_back(found.cFileName);
+        } while (FindNextFileW(find, &found));
+        FindClose(find);
+    }
+    EXPECT_EQ(names, std::vector<std::wstring>{L"prefs.js"});
 }
 
 TEST(GroundErase, AfterOneNoEveryStepIsCanceled)

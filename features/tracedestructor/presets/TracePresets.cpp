@@ -67,9 +67,10 @@ int CTracePresets::AskAndStore(CUI& ui, const TArray<ITrace*, ITrace*>& traces, 
             ui.ErrorDlg(LoadStringTableText(L"IDS_TRACE_PRESET_ADD_ENTER_NAME_INVALID"), 0);
             continue;
         }
+        // a preset is a registry key, whose names ignore case: "abc" is the stored "ABC"
         bool duplicate = false;
         for (const TStrW& existing : stored)
-            duplicate = duplicate || existing.Compare(name) == 0;
+            duplicate = duplicate || lstrcmpiW(existing, name) == 0;
         if (duplicate &&
             ui.AskYesNo(LoadStringTableText(L"IDS_TRACE_PRESET_ADD_ENTER_NAME_DUPLICATE"), 0, nullptr, 0) != TRUE)
             continue;

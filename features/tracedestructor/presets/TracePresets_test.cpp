@@ -99,17 +99,19 @@ TEST(TracePresetStore, AsksAgainUntilAUsableNameAndWritesOnlyInstalledTraces)
     traces[1]->SetChecked(FALSE);
 
     CScriptedUI ui;
-    ui.m_names = {L"a/b", std::wstring(256, L'y'), Text(L"IDS_TRACE_PRESET_NONE"), L"Mine", L"Mine"};
+    // the stored "Mine" is a registry key: "mINE" names it too
+    ui.m_names = {L"a/b", std::wstring(256, L'y'), Text(L"IDS_TRACE_PRESET_NONE"), L"Mine", L"mINE"};
     ui.m_answers = {FALSE, TRUE};
     TStrW name(L"proposed");
     EXPECT_EQ(presets.AskAndStore(ui, traces, name), RESULT_SUCCESS);
-    EXPECT_EQ(std::wstring(name.GetBuffer()), L"Mine");
+    EXPECT_EQ(std::wstring(name.GetBuffer()), L"mINE");
     const std::wstring invalid = L"error " + Text(L"IDS_TRACE_PRESET_ADD_ENTER_NAME_INVALID");
     const std::wstring duplicate = L"ask " + Text(L"IDS_TRACE_PRESET_ADD_ENTER_NAME_DUPLICATE");
     EXPECT_EQ(ui.m_log, (std::vector<std::wstring>{L"input proposing proposed", invalid, L"input proposing a/b", invalid,
                                                     L"input proposing " + std::wstring(256, L'y'), invalid,
                                                     L"input proposing " + Text(L"IDS_TRACE_PRESET_NONE"), duplicate,
                                                     L"input proposing Mine", duplicate}));
+    // the yes wrote into the stored key, not into a second one
     DWORD value = 7;
     ASSERT_EQ(RegistryReadDWORD(HKEY_CURRENT_USER, stored, L"G_Installed", value), RESULT_SUCCESS);
     EXPECT_EQ(value, 1u);

@@ -8,6 +8,7 @@
 #include "core/placeholders/TagMap.h"
 #include "core/registry/DeveloperConfig.h"
 #include "core/registry/Registry.h"
+#include "core/text/Utf8Bytes.h"
 #include "crypto/base/ProgressScope.h"
 #include "features/tracedestructor/interfaces/Trace.h"
 #include "features/tracedestructor/servants/EraseGuard.h"
@@ -16,6 +17,7 @@
 #include <shellapi.h>
 #include <urlhist.h>
 #include <wininet.h>
+#include <string>
 #include <vector>
 
 namespace Velmorak {
@@ -41,27 +43,11 @@ int RegistryErrorCode(LONG error)
 }
 
 // Writes the bytes to a new file beside the target and puts it in the target's place, so that
-// a failed write leaves the old file as it was. RESULT_FILE_WRITE_ERROR when anything fails.
+// a failed write leaves the old file as it was; the old content is wiped, not left in free
+// clusters. RESULT_FILE_WRITE_ERROR when the file could not be replaced.
 int ReplaceFileContent(const TStrW& path, const std::vector<unsigned char>& bytes)
 {
-    const TStrW temporary = CreateTempFileName(GetFileObjectPathComponent(path));
-    if (temporary.IsEmpty())
-        return RESULT_FILE_WRITE_ERROR;
-    const TStrW systemTemporary = MakeBackslashPath(temporary);
-    HANDLE file = CreateFileW(systemTemporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    bool written = file != INVALID_HANDLE_VALUE;
-    if (written) {
-        DWORD done = 0;
-        written = (bytes.empty() || (WriteFile(file, bytes.data(), DWORD(bytes.size()), &done, nullptr) &&
-                                     done == bytes.size())) &&
-                  FlushFileBuffers(file);
-        written = CloseHandle(file) && written;
-    }
-    if (written && MoveFileExW(systemTemporary, MakeBackslashPath(path),
-                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return RESULT_SUCCESS;
-    DeleteFileW(systemTemporary);
-    return RESULT_FILE_WRITE_ERROR;
+    return kwz_ReplaceFileWiping(path, std::string(bytes.begin(), bytes.end()), kTraceWipeScheme);
 }
 
 void AppendUtf16LE(std::vector<unsigned char>& bytes, const wchar_t* text)
@@ -211,14 +197,10 @@ int CTraceServant::SaveStrToFile(const wchar_t* input, const wchar_t* text)
         const TStrW path = CanonicalFilePath(input);
         if (!IsUsablePath(path))
             return int(RESULT_FILESYS_PATH_INVALID);
-        std::vector<unsigned char> bytes;
-        const int length = text && *text ? WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr) : 0;
-        if (length > 1) {
-            bytes.resize(size_t(length));
-            WideCharToMultiByte(CP_ACP, 0, text, -1, reinterpret_cast<char*>(bytes.data()), length, nullptr, nullptr);
-            bytes.pop_back(); // no terminator in the file
-        }
-        return ReplaceFileContent(path, bytes);
+        // the files rewritten this way (prefs.js) are UTF-8: written as such, not in the ANSI
+        // code page, and what was read from them unchanged goes back byte for byte
+        const std::string utf8 = Utf8BytesFromText(text ? std::wstring(text) : std::wstring());
+        return ReplaceFileContent(path, std::vector<unsigned char>(utf8.begin(), utf8.end()));
     });
 }
 

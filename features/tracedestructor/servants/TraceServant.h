@@ -4,6 +4,7 @@
 #pragma once
 #include "features/tracedestructor/servants/TraceServantBase.h"
 #include "features/tracedestructor/servants/TraceServantEraseInfo.h"
+#include "features/tracedestructor/servants/Wipe.h"
 
 namespace Velmorak {
 
@@ -66,7 +67,7 @@ private:
     int m_stepIndex = -1;
     bool m_rangeOpen = false;
     int m_simulate = 0;
-    uint8_t m_scheme = 0; // one pass of random data
+    uint8_t m_scheme = kTraceWipeScheme;
 };
 
 } // namespace Velmorak

@@ -6,6 +6,7 @@
 #include "core/files/DirectoryWalk.h"
 #include "core/files/FileInfo.h"
 #include "core/files/FileQuery.h"
+#include "core/files/KnownFolders.h"
 #include "core/files/Path.h"
 #include "shredding/ShredEngine.h"
 #include "features/tracedestructor/servants/EraseGuard.h"
@@ -82,6 +83,61 @@ int kwz_WipeFolder(const wchar_t* folder, uint8_t scheme, ICBFX* sink, int32_t k
     // what is left: the folders, links among them removed as links
     const int removed = kwz_ShredFolder(path, run.scheme, sink, 0);
     return Report(result != RESULT_SUCCESS ? result : removed, run, engineCode);
+}
+
+namespace {
+
+// The bytes into a new file of a fresh name in the folder; empty when anything failed.
+TStrW WriteBeside(const TStrW& folder, const std::string& bytes)
+{
+    const TStrW temporary = CreateTempFileName(folder);
+    if (temporary.IsEmpty())
+        return TStrW();
+    const TStrW system = MakeBackslashPath(temporary);
+    HANDLE file = CreateFileW(system, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    bool written = file != INVALID_HANDLE_VALUE;
+    if (written) {
+        DWORD done = 0;
+        written = (bytes.empty() ||
+                   (WriteFile(file, bytes.data(), DWORD(bytes.size()), &done, nullptr) && done == bytes.size())) &&
+                  FlushFileBuffers(file);
+        written = CloseHandle(file) && written;
+    }
+    if (written)
+        return temporary;
+    DeleteFileW(system);
+    return TStrW();
+}
+
+} // namespace
+
+int kwz_ReplaceFileWiping(const wchar_t* path, const std::string& bytes, uint8_t scheme)
+{
+    const TStrW folder = GetFileObjectPathComponent(path);
+    const TStrW fresh = WriteBeside(folder, bytes);
+    if (fresh.IsEmpty())
+        return RESULT_FILE_WRITE_ERROR;
+    const TStrW target = MakeBackslashPath(path);
+    const TStrW freshSystem = MakeBackslashPath(fresh);
+    // the old file steps aside under a name of its own; a missing one has nothing to wipe
+    TStrW old;
+    if (GetFileAttributesW(target) != INVALID_FILE_ATTRIBUTES) {
+        old = CreateTempFileName(folder);
+        if (old.IsEmpty() ||
+            !MoveFileExW(target, MakeBackslashPath(old), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            if (!old.IsEmpty())
+                DeleteFileW(MakeBackslashPath(old));
+            DeleteFileW(freshSystem);
+            return RESULT_FILE_WRITE_ERROR;
+        }
+    }
+    if (!MoveFileExW(freshSystem, target, MOVEFILE_WRITE_THROUGH)) {
+        if (!old.IsEmpty())
+            (void)MoveFileExW(MakeBackslashPath(old), target, MOVEFILE_WRITE_THROUGH);
+        DeleteFileW(freshSystem);
+        return RESULT_FILE_WRITE_ERROR;
+    }
+    return old.IsEmpty() ? int(RESULT_SUCCESS) : kwz_WipeFile(old, scheme, nullptr);
 }
 
 } // namespace Velmorak

@@ -3,6 +3,7 @@
 // here and nowhere else.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace Velmorak {
 
@@ -20,5 +21,15 @@ class ICBFX;
 // (everything that can go goes), with *engineCode as for kwz_WipeFile.
 [[nodiscard]] int kwz_WipeFolder(const wchar_t* folder, uint8_t scheme, ICBFX* sink, int32_t keepFolders,
                                  int* engineCode = nullptr);
+
+// The scheme of every wipe of the trace destructor: one pass of random data.
+const uint8_t kTraceWipeScheme = 0;
+
+// Gives a file new content so that the old content leaves no clusters behind: the bytes go to
+// a new file beside it, the old file steps aside under a temporary name, the new one takes its
+// name, and the old one is wiped with the scheme. Until the new file has its name the old one
+// stays (or comes back) in place: RESULT_FILE_WRITE_ERROR then. Afterwards the wipe's result
+// (RESULT_FILE_DELETED_NOT_OVERWRITTEN when the old content could only be deleted).
+[[nodiscard]] int kwz_ReplaceFileWiping(const wchar_t* path, const std::string& bytes, uint8_t scheme);
 
 } // namespace Velmorak

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <string>
+#include <vector>
 
 namespace Velmorak {
 
@@ -24,6 +25,36 @@ inline int ListItemImage(HWND list, int row)
     item.iItem = row;
     SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
     return item.iImage;
+}
+
+// Every text a window shows through its child windows, list rows included (up to four columns),
+// that holds a string-table key ("IDS_") instead of its text.
+inline BOOL CALLBACK CollectRawKeys(HWND child, LPARAM out)
+{
+    auto& keys = *reinterpret_cast<std::vector<std::wstring>*>(out);
+    wchar_t text[512] = {};
+    GetWindowTextW(child, text, 512);
+    if (wcsstr(text, L"IDS_"))
+        keys.push_back(text);
+    wchar_t kind[64] = {};
+    GetClassNameW(child, kind, 64);
+    if (_wcsicmp(kind, WC_LISTVIEWW) == 0) {
+        const int rows = int(SendMessageW(child, LVM_GETITEMCOUNT, 0, 0));
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < 4; ++column) {
+                const std::wstring cell = ListItemText(child, row, column);
+                if (cell.find(L"IDS_") != std::wstring::npos)
+                    keys.push_back(cell);
+            }
+    }
+    return TRUE;
+}
+
+inline std::vector<std::wstring> RawKeysShown(HWND window)
+{
+    std::vector<std::wstring> found;
+    EnumChildWindows(window, CollectRawKeys, reinterpret_cast<LPARAM>(&found));
+    return found;
 }
 
 } // namespace Velmorak
