@@ -155,7 +155,10 @@ void CTraceDestructorEraseTracesDlg::OnDialogReady()
 // and must still end its run.
 void CTraceDestructorEraseTracesDlg::OnIdle()
 {
-    if (m_inMessage || (IsWindowVisible(m_hWnd) && GetActiveWindow() != m_hWnd))
+    // a dialog started hidden counts as hidden until it is asked to show, also before the first
+    // paint that hides it
+    const bool shown = IsWindowVisible(m_hWnd) && !IsStartHidden();
+    if (m_inMessage || (shown && GetActiveWindow() != m_hWnd))
         return;
     const bool running = m_running != 0;
     if (running && m_automatic)
@@ -173,7 +176,7 @@ void CTraceDestructorEraseTracesDlg::OnIdle()
         }
         // a visible dialog stays open with the log of what failed; a hidden one has no reader
         // and ends, or its process would stay behind
-        if (!IsWindowVisible(m_hWnd)) {
+        if (!shown) {
             CloseSelf();
             return;
         }
