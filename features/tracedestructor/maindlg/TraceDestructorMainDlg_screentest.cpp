@@ -1,11 +1,13 @@
-// A picture of the trace destructor's main window over the real catalogue, with the groups of
-// applications this computer lacks shown in gray, saved for people to look at.
+// Pictures of the trace destructor's main window over the real catalogue, with the groups of
+// applications this computer lacks shown in gray, in English and in German, saved for people to
+// look at; the window's layout is checked in each language.
 #include "features/tracedestructor/maindlg/TraceDestructorMainDlg.h"
 #include "core/base/Result.h"
 #include "core/testing/TestRegistryKey.h"
 #include "features/tracedestructor/controller/TraceDestructor.h"
 #include "features/tracedestructor/testing/StepDriver.h"
 #include "product/testing/LanguageScope.h"
+#include "ui/testing/LayoutCheck.h"
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>
 
@@ -19,11 +21,10 @@ protected:
     int RunMainDialog(int detect) override { return RunTraceDestructorMainDialog(*this, detect); }
 };
 
-} // namespace
-
-TEST(TraceDestructorMainScreen, CatalogueWithTicksAndPreset)
+void CatalogueWithTicksAndPreset(const wchar_t* shown)
 {
-    CLanguageScope language(L"EN");
+    CLanguageScope language(shown);
+    const std::wstring suffix = std::wstring(L"_") + shown;
     CGdiplusSession gdiplus;
     CTestRegistryKey key;
     CCatalogueController controller;
@@ -47,14 +48,15 @@ TEST(TraceDestructorMainScreen, CatalogueWithTicksAndPreset)
             RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
             PumpPending();
             pixels = CaptureWindow(window);
-            EXPECT_TRUE(SavePng(pixels, L"tracedestructor_main"));
+            EXPECT_TRUE(SavePng(pixels, (L"tracedestructor_main" + suffix).c_str()));
+            ExpectLayoutFits(window);
             // every group closed: those of applications that are not installed are gray
             for (ITraceGroup* group : controller.GetGroups())
                 group->SetExpanded(FALSE);
             PumpPending();
             RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
             PumpPending();
-            EXPECT_TRUE(SavePng(CaptureWindow(window), L"tracedestructor_main_closed"));
+            EXPECT_TRUE(SavePng(CaptureWindow(window), (L"tracedestructor_main_closed" + suffix).c_str()));
             PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
             return true;
         },
@@ -62,4 +64,14 @@ TEST(TraceDestructorMainScreen, CatalogueWithTicksAndPreset)
     EXPECT_EQ(controller.ShowMainDialog(1), RESULT_SUCCESS);
     EXPECT_TRUE(driver.Done());
     ASSERT_GT(pixels.m_width, 0);
+}
+
+} // namespace
+
+TEST(TraceDestructorMainScreen, CatalogueWithTicksAndPreset)
+{
+    for (const wchar_t* language : PICTURE_LANGUAGES) {
+        SCOPED_TRACE(LanguageName(language));
+        CatalogueWithTicksAndPreset(language);
+    }
 }
