@@ -1,11 +1,13 @@
-// A picture of the erase dialog after a run over fake traces with several outcomes, saved for
-// people to look at. The fake traces only count steps and write log lines: nothing is erased.
+// Pictures of the erase dialog while it runs and after a run over fake traces with several
+// outcomes, in English and in German, saved for people to look at, the dialog's layout checked
+// in both. The fake traces only count steps and write log lines: nothing is erased.
 #include "core/base/Result.h"
 #include "core/resources/StringTable.h"
 #include "core/testing/TestRegistryKey.h"
 #include "features/tracedestructor/testing/TestTraceDestructor.h"
 #include "features/tracedestructor/testing/TestTraces.h"
 #include "product/testing/LanguageScope.h"
+#include "ui/testing/LayoutCheck.h"
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>
 
@@ -43,19 +45,25 @@ CTestTrace* Holding(const wchar_t* name)
     });
 }
 
-bool Shoot(CTraceDestructorEraseTracesDlg& dialog, const wchar_t* name)
+// The picture, named for the language, and the layout check of the dialog as it shows now.
+bool Shoot(CTraceDestructorEraseTracesDlg& dialog, const wchar_t* name, const wchar_t* language)
 {
     SetWindowPos(dialog.GetHandle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     RedrawWindow(dialog.GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     GdiFlush();
-    return SavePng(CaptureWindow(dialog.GetHandle()), name);
+    // the German table has no text of its own for the button of a finished run yet: its key
+    // stands there, which is no text to fit
+    CLayoutAllowance allowance;
+    const std::wstring button = dialog.GetControlText(CTraceDestructorEraseTracesDlg::ID_BUTTON).GetBuffer();
+    if (std::wstring(language) == L"DE" && button.rfind(L"IDS_", 0) == 0)
+        allowance.m_cutText.push_back(GetDlgCtrlID(dialog.GetControlWindow(CTraceDestructorEraseTracesDlg::ID_BUTTON)));
+    ExpectLayoutFits(dialog.GetHandle(), allowance);
+    return SavePng(CaptureWindow(dialog.GetHandle()), (std::wstring(name) + L"_" + language).c_str());
 }
 
-} // namespace
-
-TEST(EraseTracesDlgScreen, RunOverTracesWithSeveralOutcomes)
+void RunOverTracesWithSeveralOutcomes(const wchar_t* shown)
 {
-    CLanguageScope language(L"EN");
+    CLanguageScope language(shown);
     CGdiplusSession gdiplus;
     CTestRegistryKey key;
     CScriptedTraceDestructor controller([](CAllTraceApplicationGroups& groups) {
@@ -85,7 +93,7 @@ TEST(EraseTracesDlgScreen, RunOverTracesWithSeveralOutcomes)
                 return false;
             running = IsWindowVisible(dialog.GetControlWindow(CTraceDestructorEraseTracesDlg::ID_LABEL)) &&
                       IsWindowVisible(dialog.GetControlWindow(CTraceDestructorEraseTracesDlg::ID_SHUTDOWN));
-            (void)Shoot(dialog, L"tracedestructor_erase_dialog_running");
+            (void)Shoot(dialog, L"tracedestructor_erase_dialog_running", shown);
             SetEvent(g_release);
             return true;
         },
@@ -96,7 +104,7 @@ TEST(EraseTracesDlgScreen, RunOverTracesWithSeveralOutcomes)
             style = DWORD(GetWindowLongW(dialog.GetHandle(), GWL_STYLE));
             for (int id = 771; id <= 777; ++id)
                 controls += dialog.HasControl(id) && (id != 775) ? 1 : 0;
-            saved = Shoot(dialog, L"tracedestructor_erase_dialog");
+            saved = Shoot(dialog, L"tracedestructor_erase_dialog", shown);
             SendMessageW(dialog.GetControlWindow(CTraceDestructorEraseTracesDlg::ID_BUTTON), BM_CLICK, 0, 0);
             return true;
         },
@@ -110,4 +118,14 @@ TEST(EraseTracesDlgScreen, RunOverTracesWithSeveralOutcomes)
     // the dialog manager adds DS_3DLOOK to every dialog
     EXPECT_EQ(style & ~DWORD(WS_VISIBLE | WS_DISABLED | DS_3DLOOK), 0x86CA08C0u);
     EXPECT_EQ(controls, 6) << "771 to 777 but 775, which automatic runs have";
+}
+
+} // namespace
+
+TEST(EraseTracesDlgScreen, RunOverTracesWithSeveralOutcomes)
+{
+    for (const wchar_t* language : PICTURE_LANGUAGES) {
+        SCOPED_TRACE(LanguageName(language));
+        RunOverTracesWithSeveralOutcomes(language);
+    }
 }
