@@ -9,6 +9,8 @@
 #include "passwords/policy/PasswordPolicy.h"
 #include "product/testing/TestProduct.h"
 #include "product/ui/CommonDlg.h"
+#include "product/ui/LocalizedText.h"
+#include "ui/testing/LayoutCheck.h"
 #include "ui/testing/ModalDriver.h"
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>
@@ -104,9 +106,25 @@ protected:
     CPasswordPolicy m_policy{&m_config};
     HFONT m_font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
     CUI m_ui;
+
+    // The page with the password manager's text for a new database, its picture saved as name.
+    void ShowNewPasswordPage(const std::wstring& name);
 };
 
-TEST_F(PasswordPictures, NewPasswordPage)
+// The page as the password manager shows it for a new database, in each language: its long
+// text above the fields, the key-device box, the meter and its verdict all inside the dialog,
+// above the button band.
+TEST_F(PasswordPictures, NewPasswordPageInEveryLanguage)
+{
+    m_policy.AddSupportedType(PASSWORD_TYPE_KEY_DEVICE);
+    for (const wchar_t* language : PICTURE_LANGUAGES) {
+        SCOPED_TRACE(LanguageName(language));
+        m_language.Set(language);
+        ShowNewPasswordPage(std::wstring(L"passwords_newpassword_") + language);
+    }
+}
+
+void PasswordPictures::ShowNewPasswordPage(const std::wstring& name)
 {
     CPixels pixels;
     RECT meter = {};
@@ -128,13 +146,25 @@ TEST_F(PasswordPictures, NewPasswordPage)
                      last.bottom - client.top};
         },
         [&](HWND dialog) {
-            pixels = Shoot(dialog, L"passwords_newpassword");
+            pixels = Shoot(dialog, name);
+            CTaskGetNewPassword* page = PageOf<CTaskGetNewPassword>(dialog);
+            ASSERT_NE(page, nullptr);
+            ASSERT_TRUE(IsWindowVisible(page->GetControlWindow(CTaskGetNewPassword::KEY_DEVICE_BOX)));
+            ExpectLayoutFits(dialog);
+            // what the page shows stands above the band of the buttons
+            RECT button;
+            GetWindowRect(GetDlgItem(dialog, IDOK), &button);
+            for (int id : {int(CTaskGetNewPassword::QUALITY_TEXT), int(CTaskGetNewPassword::KEY_DEVICE_BOX),
+                           int(CTaskGetNewPassword::CONFIRM_BOX)}) {
+                RECT control;
+                GetWindowRect(page->GetControlWindow(id), &control);
+                EXPECT_LT(control.bottom, button.top - 8) << "control " << id;
+            }
             PostMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
         },
     });
     CPassword password;
-    (void)m_ui.GetNewPasswordDlg(L"Choose the password that opens the safe \"Letters\".", password, &m_policy,
-                                 CNewPasswordOptions());
+    (void)m_ui.GetNewPasswordDlg(LoadStringFormated(L"IDS_HVR_DLG_SETPW"), password, &m_policy, CNewPasswordOptions());
     ASSERT_TRUE(driver.RanAllSteps());
     // 15 characters of all four kinds: 94 bits, 60 %, three of five segments lit
     EXPECT_EQ(lit, 3);

@@ -66,7 +66,7 @@ void CConfigDlg::GetName(TStrW& name)
 
 RECT CConfigDlg::DialogRect(int left, int top, int right, int bottom)
 {
-    RECT client = {0, 0, 593, 350};
+    RECT client = {0, 0, CLIENT_WIDTH, CLIENT_HEIGHT};
     auto edge = [](int value, int end) { return value < 0 ? end + value : value; };
     RECT units = {edge(left, client.right), edge(top, client.bottom), edge(right, client.right),
                   edge(bottom, client.bottom)};
@@ -84,7 +84,7 @@ BOOL CConfigDlg::OnInitDialog()
     SetWindowTextW(m_hWnd, caption);
 
     // the client area in layout units, as every form of the program measures itself
-    RECT frame = DialogRect(0, 0, 593, 350);
+    RECT frame = DialogRect(0, 0, CLIENT_WIDTH, CLIENT_HEIGHT);
     AdjustWindowRectEx(&frame, DWORD(GetWindowLongW(m_hWnd, GWL_STYLE)), FALSE,
                        DWORD(GetWindowLongW(m_hWnd, GWL_EXSTYLE)));
     SetWindowPos(m_hWnd, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
@@ -100,12 +100,12 @@ BOOL CConfigDlg::OnInitDialog()
     button(m_ui.LoadString(L"IDS_DLG_OK"), IDOK, DialogRect(-165, -33, -90, -10), BS_PUSHBUTTON);
     button(m_ui.LoadString(L"IDS_DLG_CANCEL"), IDCANCEL, DialogRect(-85, -33, -10, -10), BS_PUSHBUTTON);
 
-    RECT label = DialogRect(10, 48, 185, 64);
+    RECT label = DialogRect(10, 48, 215, 65);
     HWND category = CreateWindowExW(0, L"STATIC", m_ui.LoadString(L"IDS_DLG_CATEGORY"), WS_CHILD | WS_VISIBLE,
                                     label.left, label.top, label.right - label.left, label.bottom - label.top, m_hWnd,
                                     nullptr, module, nullptr);
     SendMessageW(category, WM_SETFONT, SendMessageW(m_hWnd, WM_GETFONT, 0, 0), FALSE);
-    RECT tree = DialogRect(10, 64, 185, -45);
+    RECT tree = DialogRect(10, 66, 215, -45);
     m_tree = CreateWindowExW(WS_EX_CLIENTEDGE, WC_TREEVIEWW, L"",
                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_NOHSCROLL | TVS_FULLROWSELECT |
                                  TVS_SINGLEEXPAND | TVS_SHOWSELALWAYS | TVS_DISABLEDRAGDROP,
@@ -114,10 +114,10 @@ BOOL CConfigDlg::OnInitDialog()
     SendMessageW(m_tree, WM_SETFONT, SendMessageW(m_hWnd, WM_GETFONT, 0, 0), FALSE);
     SendMessageW(m_tree, TVM_SETITEMHEIGHT, 36, 0);
     SendMessageW(m_tree, TVM_SETIMAGELIST, TVSIL_NORMAL, LPARAM(m_images));
-    RECT line = DialogRect(195, -47, -8, -45);
+    RECT line = DialogRect(225, -47, -8, -45);
     CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_ETCHEDHORZ, line.left, line.top,
                     line.right - line.left, line.bottom - line.top, m_hWnd, nullptr, module, nullptr);
-    m_panelArea = DialogRect(195, 48, -10, -55);
+    m_panelArea = DialogRect(225, 48, -10, -55);
 
     m_panelUI.Assign(&m_ui);
     m_panelUI.GetContext().m_owner = m_hWnd;

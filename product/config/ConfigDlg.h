@@ -13,6 +13,10 @@ class CConfigDlg : public TDialogExForm<CConfigDlg, IConfigUI> {
 public:
     static constexpr int TREE_ID = 4097;
     static constexpr int HELP_ID = 9;
+    // The client area in layout units: wide enough for the tree's names and a page of two
+    // columns beside it.
+    static constexpr int CLIENT_WIDTH = 680;
+    static constexpr int CLIENT_HEIGHT = 350;
 
     // The window a panel lives on: a form on a plain child window whose events go to the panel.
     class CPanelWindowBase : public Zuli::CWnd {
@@ -65,7 +69,7 @@ public:
     int EndCancel() override;
     void SetTitle(const wchar_t*) override {}
 
-    void GetInitialRect(RECT& rect) override { rect = {0, 0, 593, 350}; }
+    void GetInitialRect(RECT& rect) override { rect = {0, 0, CLIENT_WIDTH, CLIENT_HEIGHT}; }
     BOOL OnInitDialog() override;
     void OnOK() override { (void)EndOK(); }
     void OnDialogReady() override;

@@ -145,11 +145,12 @@ TEST_F(ConfigDlg, FrameTreeAndMarkersThenCancelClosesEveryPanelWithoutApply)
                                   caption = text;
                                   RECT client;
                                   GetClientRect(dialog, &client);
-                                  RECT size = DialogUnits(dialog, 0, 0, 593, 350);
+                                  RECT size = DialogUnits(dialog, 0, 0, CConfigDlg::CLIENT_WIDTH, CConfigDlg::CLIENT_HEIGHT);
                                   EXPECT_EQ(client.right, size.right);
                                   EXPECT_EQ(client.bottom, size.bottom);
-                                  RECT cancel = DialogUnits(dialog, 593 - 85, 350 - 33, 593 - 10, 350 - 10);
-                                  RECT ok = DialogUnits(dialog, 593 - 165, 350 - 33, 593 - 90, 350 - 10);
+                                  const int w = CConfigDlg::CLIENT_WIDTH, h = CConfigDlg::CLIENT_HEIGHT;
+                                  RECT cancel = DialogUnits(dialog, w - 85, h - 33, w - 10, h - 10);
+                                  RECT ok = DialogUnits(dialog, w - 165, h - 33, w - 90, h - 10);
                                   EXPECT_EQ(ClientRectOf(dialog, IDCANCEL).left, cancel.left);
                                   EXPECT_EQ(ClientRectOf(dialog, IDCANCEL).right, cancel.right);
                                   EXPECT_EQ(ClientRectOf(dialog, IDOK).left, ok.left);

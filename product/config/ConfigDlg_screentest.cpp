@@ -1,5 +1,5 @@
-// Pictures of the configuration dialog with each of its own pages selected, for people to look
-// at under build/screenshots/.
+// Pictures of the configuration dialog with each of its own pages selected, in English and in
+// German, for people to look at under build/screenshots/, each page's layout checked.
 #include "product/config/ConfigDlg.h"
 #include "core/testing/TestRegistryKey.h"
 #include "product/testing/ConfigDlgShots.h"
@@ -13,9 +13,15 @@ using TestWindows::CModalDriver;
 
 TEST(ConfigDlgScreen, EveryPage)
 {
-    CTestProductUI env("<Name value=\"Tavrix\"/><Languages><Language value=\"EN\"/><Language value=\"DE\"/></Languages>"
-                       "<Properties><bAllowUpdate value=\"1\"/></Properties>");
-    CModalDriver driver(TestWindows::ConfigPageShotSteps({L"ConfigDlg_General", L"ConfigDlg_Developer", L"ConfigDlg_TestDialogs"}));
-    EXPECT_EQ(RESULT_USER_CANCELED, env.m_ui.ShowConfiguration(nullptr, 1, 1, L""));
-    EXPECT_TRUE(driver.RanAllSteps());
+    for (const wchar_t* language : {L"EN", L"DE"}) {
+        SCOPED_TRACE(std::string(TStrA(TStrW(language)).GetBuffer()));
+        CTestProductUI env("<Name value=\"Tavrix\"/><Languages><Language value=\"EN\"/><Language value=\"DE\"/></Languages>"
+                           "<Properties><bAllowUpdate value=\"1\"/></Properties>");
+        env.m_language.Set(language);
+        const std::wstring suffix = std::wstring(L"_") + language;
+        CModalDriver driver(TestWindows::ConfigPageShotSteps(
+            {L"ConfigDlg_General" + suffix, L"ConfigDlg_Developer" + suffix, L"ConfigDlg_TestDialogs" + suffix}));
+        EXPECT_EQ(RESULT_USER_CANCELED, env.m_ui.ShowConfiguration(nullptr, 1, 1, L""));
+        EXPECT_TRUE(driver.RanAllSteps());
+    }
 }

@@ -1,8 +1,10 @@
 // Test support: the modal driver's steps that select each page of the configuration dialog in
-// turn and save a picture of it under build/screenshots/, then cancel the dialog.
+// turn, save a picture of it under build/screenshots/ and check its layout (the dialog's own
+// controls and the page's), then cancel the dialog.
 #pragma once
 #include "product/config/ConfigDlg.h"
 #include "product/testing/Screenshots.h"
+#include "ui/testing/LayoutCheck.h"
 #include "ui/testing/ModalDriver.h"
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -26,6 +28,7 @@ inline std::vector<CModalDriver::Step> ConfigPageShotSteps(const std::vector<std
         steps.push_back(settle);
         steps.push_back([name = names[page]](HWND dialog) {
             EXPECT_TRUE(SaveShot(CaptureClientArea(dialog), name));
+            ExpectLayoutFits(dialog);
         });
     }
     steps.push_back([](HWND dialog) { PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); });

@@ -11,6 +11,7 @@
 #include "product/framework/Product.h"
 #include "ui/units/DialogFont.h"
 #include "ui/units/DialogUnits.h"
+#include <algorithm>
 
 namespace Velmorak {
 
@@ -124,16 +125,25 @@ void CWizard::CreateNavigation()
     RECT client = ClientUnits();
     int w = client.right;
     int h = client.bottom;
-    RECT cancel = Units(w - 85, h - 33, w - 10, h - 10);
-    RECT next = Units(cancel.left - 85, cancel.top, cancel.right - 85, cancel.bottom);
-    RECT back = Units(next.left - 75, next.top, next.right - 75, next.bottom);
+    // the buttons are 75 units wide, or wider where a language's longest text needs it
+    const int width = NavigationButtonWidth();
+    RECT cancel = Units(w - 10 - width, h - 33, w - 10, h - 10);
+    RECT next = Units(cancel.left - 10 - width, cancel.top, cancel.left - 10, cancel.bottom);
+    RECT back = Units(next.left - width, next.top, next.left, next.bottom);
     CreateChild(m_next, m_hWnd, next, LoadStringTableText(L"IDS_DLG_NEXT_ARROW"), BUTTON_STYLE, WIZARD_NEXT);
     CreateChild(m_finalize, m_hWnd, next, LoadStringTableText(L"IDS_DLG_FINALIZE"), BUTTON_STYLE, WIZARD_FINALIZE);
     CreateChild(m_back, m_hWnd, back, LoadStringTableText(L"IDS_DLG_BACK_ARROW"), BUTTON_STYLE, WIZARD_BACK);
     CreateChild(m_cancel, m_hWnd, cancel, LoadStringTableText(L"IDS_DLG_CANCEL"), BUTTON_STYLE, WIZARD_CANCEL);
 
-    CreateChild(m_separator, m_hWnd, Units(0, h - 47, w + 2, h - 45), L"", WS_CHILD | WS_VISIBLE | SS_ETCHEDHORZ,
+    CreateChild(m_separator, m_hWnd, Units(0, h - 47, w, h - 45), L"", WS_CHILD | WS_VISIBLE | SS_ETCHEDHORZ,
                 LABEL_ID);
+    // the line runs from edge to edge, whatever the rounding of units to pixels
+    RECT line = {};
+    RECT inside = {};
+    ::GetWindowRect(m_separator, &line);
+    MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&line), 2);
+    ::GetClientRect(m_hWnd, &inside);
+    MoveWindow(m_separator, 0, line.top, inside.right, line.bottom - line.top, FALSE);
     m_titleUnits = Units(8, 15, w - 8, 15);
     m_detailUnits = Units(44, 25, w - 74, 26);
     CreateChild(m_title, m_hWnd, m_titleUnits, L"", LABEL_STYLE, LABEL_ID);
@@ -150,6 +160,24 @@ void CWizard::CreateNavigation()
     for (HWND window : {m_next.GetHandle(), m_finalize.GetHandle(), m_back.GetHandle(), m_cancel.GetHandle(),
                         m_detail.GetHandle()})
         SendMessageW(window, WM_SETFONT, WPARAM(m_dialogFont.Get()), FALSE);
+}
+
+int CWizard::NavigationButtonWidth()
+{
+    // a push button's text needs its edges and focus frame beside it
+    constexpr int LEAST = 75;
+    constexpr int FRAME = 16;
+    CWindowDC dc(m_hWnd);
+    CSelectObject font(dc, m_dialogFont.Get());
+    int widest = 0;
+    for (const wchar_t* key : {L"IDS_DLG_NEXT_ARROW", L"IDS_DLG_FINALIZE", L"IDS_DLG_BACK_ARROW", L"IDS_DLG_CANCEL"}) {
+        RECT measured = {0, 0, 0, 0};
+        DrawTextW(dc, LoadStringTableText(key), -1, &measured, DT_CALCRECT | DT_SINGLELINE);
+        widest = std::max(widest, int(measured.right));
+    }
+    RECT units = {0, 0, widest + FRAME, 0};
+    UnscaleRectByDialogBaseUnits(m_hWnd, units);
+    return std::max(LEAST, int(units.right) + 1);
 }
 
 BOOL CWizard::OnInitDialog()
@@ -432,6 +460,18 @@ void CWizard::SetTaskTitle(const wchar_t* text)
 {
     SetText(m_title, text);
     FitLabel(m_title, m_titleUnits, m_interior != 0);
+    if (m_interior)
+        return;
+    // a large title of two lines pushes the page's area down, which starts at 55 units
+    constexpr int PAGE_TOP = 55;
+    constexpr int TITLE_GAP = 6;
+    RECT title = {};
+    ::GetWindowRect(m_title, &title);
+    MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&title), 2);
+    UnscaleRectByDialogBaseUnits(m_hWnd, title);
+    const int top = std::max(PAGE_TOP, int(title.bottom) + TITLE_GAP);
+    if (top != m_pageArea.top)
+        SetLayoutRect(m_pageArea.left, top, m_pageArea.right, m_pageArea.bottom);
 }
 
 void CWizard::SetTaskDetailTitle(const wchar_t* text)

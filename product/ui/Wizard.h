@@ -116,6 +116,8 @@ private:
 
     void CreateFonts();
     void CreateNavigation();
+    // The width of the navigation buttons in layout units: that of the widest text, 75 at least.
+    int NavigationButtonWidth();
     HWND ButtonOf(int id);
     HWND ForwardButton();
     // The page cycle, and the moves it and the buttons make.

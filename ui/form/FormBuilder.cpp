@@ -530,14 +530,17 @@ void CFormBuilder::AddOkCancelButtons(const CTagMap& texts)
 void CFormBuilder::AddTrackBar(int id, float position, int leftId, const wchar_t* leftText, int rightId,
                                const wchar_t* rightText, int bottomId, const wchar_t* bottomText)
 {
+    // the labels keep their texts on one line, with a unit to spare for the rounding of units
     HWND leftWindow = CreateStaticText(leftId, FORM_CHILD | SS_LEFTNOWORDWRAP, leftText);
     Layout().right = Layout().left + TRACKBAR_LABEL_WIDTH;
-    Layout().FitWindowText(leftWindow, false, false, true);
+    Layout().FitWindowText(leftWindow, false, false, false);
+    Layout().right += 2;
     Place();
 
     HWND rightWindow = CreateStaticText(rightId, FORM_CHILD | SS_RIGHT, rightText);
     Layout().right = Layout().left + TRACKBAR_LABEL_WIDTH;
-    Layout().FitWindowText(rightWindow, false, false, true);
+    Layout().FitWindowText(rightWindow, false, false, false);
+    Layout().right += 2;
     CRect cursor = Cursor();
     int width = Layout().Width();
     int height = Layout().Height();

@@ -346,4 +346,15 @@ inline void ExpectLayoutFits(HWND window, const CLayoutAllowance& allowance = {}
     EXPECT_TRUE(faults.empty()) << narrow;
 }
 
+// The languages the picture tests check their windows in, and a language's code for a trace.
+inline const wchar_t* const PICTURE_LANGUAGES[] = {L"EN", L"DE"};
+
+inline std::string LanguageName(const wchar_t* language)
+{
+    std::string name;
+    for (const wchar_t* c = language; *c; ++c)
+        name += char(*c);
+    return name;
+}
+
 } // namespace Velmorak::TestWindows

@@ -231,5 +231,17 @@ LRESULT CFolderView::OnForward(UINT message, WPARAM wParam, LPARAM lParam, BOOL&
     return 0;
 }
 
+LRESULT CFolderView::OnKeyDown(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled)
+{
+    if (wParam == 'A' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0 && GetKeyState(VK_SHIFT) >= 0) {
+        LVITEMW state = {};
+        state.stateMask = LVIS_SELECTED;
+        state.state = LVIS_SELECTED;
+        SendMessageW(m_hWnd, LVM_SETITEMSTATE, WPARAM(-1), reinterpret_cast<LPARAM>(&state));
+        return 0;
+    }
+    return OnForward(message, wParam, lParam, handled);
+}
+
 } // namespace FileManager
 } // namespace Velmorak

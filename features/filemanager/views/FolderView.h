@@ -36,7 +36,8 @@ protected:
 };
 
 // Messages of the list that the file manager window sees as well: keys (Delete), notifications
-// and insertions before the list handles them, the context menu instead of the list.
+// and insertions before the list handles them, the context menu instead of the list. Ctrl+A
+// selects every row, as in the shell's own view.
 class CFolderView : public CFileListView, public CFileSearch {
 public:
     static const UINT_PTR kRefreshTimer = 1;
@@ -57,7 +58,7 @@ public:
     ZULI_BEGIN_MSG_MAP(CFileListView)
     ZULI_MESSAGE_HANDLER(WM_TIMER, OnTimer)
     ZULI_MESSAGE_HANDLER(WM_CONTEXTMENU, OnContextMenu)
-    ZULI_MESSAGE_HANDLER(WM_KEYDOWN, OnForward)
+    ZULI_MESSAGE_HANDLER(WM_KEYDOWN, OnKeyDown)
     ZULI_MESSAGE_HANDLER(WM_NOTIFY, OnForward)
     ZULI_MESSAGE_HANDLER(LVM_INSERTITEMW, OnForward)
     ZULI_END_MSG_MAP()
@@ -65,6 +66,7 @@ public:
     LRESULT OnTimer(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnContextMenu(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnForward(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    LRESULT OnKeyDown(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
 
 protected:
     void OnFile(const WIN32_FIND_DATAW& found, const wchar_t* path) override { AddRow(found, path); }

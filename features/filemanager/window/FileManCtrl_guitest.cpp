@@ -463,3 +463,49 @@ TEST_F(FileManagerWindow, FolderTreeShowsTheContainersFolders)
     EXPECT_EQ(nullptr, window.GetTreeWindow());
     ASSERT_TRUE(CloseThroughLoop());
 }
+
+// A new container on a window that has shown none yet: what is dropped on it shows in its list
+// at once, without saving and opening again; Ctrl+A in the list selects every row.
+TEST_F(FileManagerWindow, NewContainerListsWhatIsAddedAndCtrlASelectsAll)
+{
+    ASSERT_TRUE(m_data.MakeFolder(L"new"));
+    ASSERT_TRUE(m_data.WriteFile(L"new/alpha.txt", "alpha", 5));
+    ASSERT_TRUE(m_data.WriteFile(L"new/beta.txt", "beta", 4));
+    CFileManCtrl& window = OpenWindow();
+    SendMessageW(Handle(), WM_COMMAND, FM_CMD_FILE_NEW, 0);
+    TestWindows::PumpPending();
+    ASSERT_FALSE(window.GetWorkingCopy().IsClosed());
+    EXPECT_EQ(L"Tavrix File Manager - Untitled", WindowTextOf(Handle()));
+    HWND list = window.GetListWindow();
+    ASSERT_NE(nullptr, list);
+    EXPECT_EQ(list, window.GetSplitter().GetPane(1));
+    EXPECT_EQ(nullptr, window.GetIntroWindow());
+
+    TArray<TStrW> dropped(m_data / L"new/alpha.txt", m_data / L"new/beta.txt");
+    SendMessageW(Handle(), WM_FM_ITEMSDROPPED, 0, reinterpret_cast<LPARAM>(&dropped));
+    EXPECT_TRUE(PumpUntil([&] { return Rows(window.GetListWindow()) == std::vector<std::wstring>({L"alpha.txt", L"beta.txt"}); },
+                          10000))
+        << Rows(window.GetListWindow()).size() << " rows";
+
+    // Ctrl+A, as the window's own loop hands the key to the list
+    list = window.GetListWindow();
+    SetFocus(list);
+    BYTE keys[256] = {};
+    ASSERT_TRUE(GetKeyboardState(keys));
+    const BYTE control = keys[VK_CONTROL];
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    MSG message = {list, WM_KEYDOWN, 'A', 0x001E0001, 0, {}};
+    if (!IsDialogMessageW(Handle(), &message)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    keys[VK_CONTROL] = control;
+    SetKeyboardState(keys);
+    TestWindows::PumpPending();
+    EXPECT_EQ(2, int(SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0)));
+    EXPECT_EQ(2, window.GetWorkingCopy().GetSelectedCount());
+
+    ASSERT_EQ(RESULT_SUCCESS, window.GetWorkingCopy().Close(0, 0));
+    ASSERT_TRUE(CloseThroughLoop());
+}

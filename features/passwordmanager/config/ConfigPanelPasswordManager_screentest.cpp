@@ -1,9 +1,11 @@
 // Pictures of the password manager's page in the configuration dialog, in English and German,
-// saved for people to look at.
+// saved for people to look at, with the layout check of the dialog: the tree's item, the page's
+// texts and buttons whole and apart.
 #include "features/passwordmanager/config/ConfigPanelPasswordManager.h"
 #include "features/passwordmanager/testing/PasswordManagerFixture.h"
 #include "product/testing/Screenshots.h"
 #include "product/testing/TestProductUI.h"
+#include "ui/testing/LayoutCheck.h"
 #include "ui/testing/ModalDriver.h"
 #include <gtest/gtest.h>
 
@@ -34,6 +36,7 @@ void Picture(const wchar_t* language, const wchar_t* name)
                              PumpPending();
                              pixels = CaptureClientArea(dialog);
                              EXPECT_TRUE(SaveShot(pixels, name));
+                             ExpectLayoutFits(dialog);
                              PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
                          }});
     (void)env.m_ui.ShowConfiguration(&panels, 0, 0, L"");
@@ -46,6 +49,12 @@ void Picture(const wchar_t* language, const wchar_t* name)
 
 TEST(ConfigPanelPasswordManagerScreen, EnglishAndGerman)
 {
-    Picture(L"EN", L"passwordmanager_configpanel");
-    Picture(L"DE", L"passwordmanager_configpanel_de");
+    const struct {
+        const wchar_t* language;
+        const wchar_t* picture;
+    } cases[] = {{L"EN", L"passwordmanager_configpanel"}, {L"DE", L"passwordmanager_configpanel_de"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(TStrA(TStrW(c.language)).GetBuffer()));
+        Picture(c.language, c.picture);
+    }
 }

@@ -1,8 +1,10 @@
 // Pictures of the password manager window over its shipped description, in English and German,
-// with a few records and the first one focused, saved for people to look at.
+// with a few records and the first one focused, saved for people to look at, with the layout
+// check of the window: its fields show their texts whole, its buttons stay inside it.
 #include "features/passwordmanager/window/PasswordManagerDlg.h"
 #include "features/passwordmanager/testing/WindowTestEnv.h"
 #include "product/testing/Screenshots.h"
+#include "ui/testing/LayoutCheck.h"
 #include <gtest/gtest.h>
 
 using namespace Velmorak;
@@ -31,6 +33,7 @@ void Picture(const wchar_t* language, const wchar_t* name)
                  PumpPending();
                  pixels = CaptureClientArea(dialog);
                  EXPECT_TRUE(SaveShot(pixels, name));
+                 ExpectLayoutFits(dialog);
                  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
              }});
     ASSERT_GT(pixels.m_width, 0);
@@ -42,6 +45,12 @@ void Picture(const wchar_t* language, const wchar_t* name)
 
 TEST(PasswordManagerWindowScreen, EnglishAndGerman)
 {
-    Picture(L"EN", L"passwordmanager_window");
-    Picture(L"DE", L"passwordmanager_window_de");
+    const struct {
+        const wchar_t* language;
+        const wchar_t* picture;
+    } cases[] = {{L"EN", L"passwordmanager_window"}, {L"DE", L"passwordmanager_window_de"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(TStrA(TStrW(c.language)).GetBuffer()));
+        Picture(c.language, c.picture);
+    }
 }

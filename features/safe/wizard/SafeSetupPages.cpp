@@ -1,5 +1,6 @@
 // The pages of the safe setup wizard.
 #include "features/safe/wizard/SafeSetupPages.h"
+#include <algorithm>
 #include "core/base/Result.h"
 #include "core/files/Drive.h"
 #include "core/files/Path.h"
@@ -132,10 +133,15 @@ void CTaskSafeSetupChecked<T>::AddStatusArea()
     // the pictures are wider than the room the form leaves them: the text starts after them
     RECT icon = this->GetControlRect(SAFE_SETUP_ERROR_ICON);
     RECT text = this->GetControlRect(SAFE_SETUP_STATUS);
-    if (text.left < icon.right + STATUS_ICON_GAP) {
+    if (text.left < icon.right + STATUS_ICON_GAP)
         text.left = icon.right + STATUS_ICON_GAP;
-        this->SetControlRect(SAFE_SETUP_STATUS, text);
-    }
+    // a message of two or three lines fills the icons' height; what follows starts below them
+    const int lineHeight = text.bottom - text.top;
+    text.top = icon.top;
+    text.bottom = std::max(text.bottom, icon.bottom);
+    this->SetControlRect(SAFE_SETUP_STATUS, text);
+    if (icon.bottom - icon.top > lineHeight)
+        this->AdvanceLayout(icon.bottom - icon.top - lineHeight);
     this->ShowControl(SAFE_SETUP_WARNING_ICON, FALSE);
     this->ShowControl(SAFE_SETUP_ERROR_ICON, FALSE);
     this->ShowControl(SAFE_SETUP_STATUS, FALSE);

@@ -1,8 +1,10 @@
-// Pictures of every page of the safe setup wizard with the shipped English texts, taken while a
-// new safe is set up (its formatting slowed by the stand-in engine) and while an existing
-// container is taken over; saved under build/screenshots/safe_setup_*.png.
+// Pictures of every page of the safe setup wizard with the shipped English and German texts,
+// taken while a new safe is set up (its formatting slowed by the stand-in engine) and while an
+// existing container is taken over; saved under build/screenshots/safe_setup_*_<language>.png.
+// Each page's layout is checked as its picture is taken.
 #include "features/safe/testing/SafeWizardTest.h"
 #include "product/testing/Screenshots.h"
+#include "ui/testing/LayoutCheck.h"
 
 namespace Velmorak {
 namespace {
@@ -14,30 +16,48 @@ const wchar_t kPassword[] = L"open sesame 7";
 
 class SafeSetupPictures : public CSafeWizardTest {
 protected:
-    // Takes the picture of the page, then acts on it.
+    // Takes the picture of the page and checks its layout, then acts on it.
     CWizardScript::Step Shot(const wchar_t* titleKey, const wchar_t* name, std::function<void(HWND)> action)
     {
-        return OnPage(titleKey, [this, name, action](HWND dialog) {
-            EXPECT_TRUE(TestWindows::SaveShot(TestWindows::CaptureClientArea(dialog), name)) << name;
-            m_shots.push_back(name);
+        const std::wstring picture = std::wstring(name) + L"_" + m_shotLanguage;
+        return OnPage(titleKey, [this, picture, action](HWND dialog) {
+            EXPECT_TRUE(TestWindows::SaveShot(TestWindows::CaptureClientArea(dialog), picture)) << picture;
+            TestWindows::ExpectLayoutFits(dialog);
+            m_shots.push_back(picture);
             action(dialog);
         });
     }
     std::vector<std::wstring> m_shots;
+    const wchar_t* m_shotLanguage = L"EN";
+    // A new safe from the first page to the last, each page's picture taken.
+    void NewSafeIn(const wchar_t* language);
 };
 
 TEST_F(SafeSetupPictures, NewSafe)
 {
     SetEnvironmentVariableW(L"KRYVOL_STANDIN_CREATE_DELAY_MS", L"40");
     AddSafe(L"Private", kPassword);
+    for (const wchar_t* language : TestWindows::PICTURE_LANGUAGES) {
+        SCOPED_TRACE(TestWindows::LanguageName(language));
+        m_language.Set(language);
+        m_shotLanguage = language;
+        m_shots.clear();
+        NewSafeIn(language);
+    }
+}
+
+void SafeSetupPictures::NewSafeIn(const wchar_t* language)
+{
     auto safes = Load();
-    const std::wstring work = SystemPath(Container(L"Work.kbn"));
+    // a safe of its own per language: the name of the first one is taken by then
+    const std::wstring name = std::wstring(L"Work") + language;
+    const std::wstring work = SystemPath(Container((name + L".kbn").c_str()));
     CWizardScript script({
         Shot(L"IDS_SAFE_SETUP_WELCOME_TITLE", L"safe_setup_welcome", [](HWND d) { Press(d, WIZARD_NEXT); }),
         Shot(L"IDS_SAFE_SETUP_REUSE_TITLE", L"safe_setup_reuse", [](HWND d) { Press(d, WIZARD_NEXT); }),
         OnPage(L"IDS_SAFE_SETUP_ID_TITLE", [](HWND d) { Type(d, SAFE_SETUP_EDIT, L"private"); }),
         Shot(L"IDS_SAFE_SETUP_ID_TITLE", L"safe_setup_id_exists",
-             [](HWND d) { Type(d, SAFE_SETUP_EDIT, L"Work"); }),
+             [name](HWND d) { Type(d, SAFE_SETUP_EDIT, name); }),
         Shot(L"IDS_SAFE_SETUP_ID_TITLE", L"safe_setup_id", [](HWND d) { Press(d, WIZARD_NEXT); }),
         OnPage(L"IDS_SAFE_SETUP_LOCATION_TITLE", [work](HWND d) { Type(d, SAFE_SETUP_EDIT, work); }),
         Shot(L"IDS_SAFE_SETUP_LOCATION_TITLE", L"safe_setup_location", [](HWND d) { Press(d, WIZARD_NEXT); }),

@@ -1,5 +1,6 @@
-// A picture of the erase dialog after a run over fake traces with several outcomes, saved for
-// people to look at. The fake traces only count steps and write log lines: nothing is erased.
+// Pictures of the erase dialog while it runs and after a run over fake traces with several
+// outcomes, in English and in German, saved for people to look at, the dialog's layout checked
+// in both. The fake traces only count steps and write log lines: nothing is erased.
 #include "core/base/Result.h"
 #include "core/resources/StringTable.h"
 #include "core/testing/TestRegistryKey.h"
@@ -7,6 +8,7 @@
 #include "features/tracedestructor/testing/TestTraceDestructor.h"
 #include "features/tracedestructor/testing/TestTraces.h"
 #include "product/testing/LanguageScope.h"
+#include "ui/testing/LayoutCheck.h"
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>
 #include <string>
@@ -46,19 +48,26 @@ CTestTrace* Holding(const wchar_t* name)
     });
 }
 
-bool Shoot(CTraceDestructorEraseTracesDlg& dialog, const wchar_t* name)
+// The picture, named for the language, and the layout check of the dialog as it shows now.
+bool Shoot(CTraceDestructorEraseTracesDlg& dialog, const wchar_t* name, const wchar_t* language)
 {
     SetWindowPos(dialog.GetHandle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     RedrawWindow(dialog.GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     GdiFlush();
-    return SavePng(CaptureWindow(dialog.GetHandle()), name);
+    // the German table has no text of its own for the button of a finished run yet: its key
+    // stands there, which is no text to fit
+    CLayoutAllowance allowance;
+    const std::wstring button = dialog.GetControlText(CTraceDestructorEraseTracesDlg::ID_BUTTON).GetBuffer();
+    if (std::wstring(language) == L"DE" && button.rfind(L"IDS_", 0) == 0)
+        allowance.m_cutText.push_back(GetDlgCtrlID(dialog.GetControlWindow(CTraceDestructorEraseTracesDlg::ID_BUTTON)));
+    ExpectLayoutFits(dialog.GetHandle(), allowance);
+    return SavePng(CaptureWindow(dialog.GetHandle()), (std::wstring(name) + L"_" + language).c_str());
 }
 
 // In English and in German; the fakes carry names of catalogue traces, so that every row has
 // its text, and no row or control shows a key instead of one.
 void RunOverTracesWithSeveralOutcomes(const wchar_t* languageName)
 {
-    const std::wstring suffix = std::wstring(languageName) == L"EN" ? L"" : L"_de";
     CLanguageScope language(languageName);
     CGdiplusSession gdiplus;
     CTestRegistryKey key;
@@ -90,7 +99,7 @@ void RunOverTracesWithSeveralOutcomes(const wchar_t* languageName)
                 return false;
             running = IsWindowVisible(dialog.GetControlWindow(CTraceDestructorEraseTracesDlg::ID_LABEL)) &&
                       IsWindowVisible(dialog.GetControlWindow(CTraceDestructorEraseTracesDlg::ID_SHUTDOWN));
-            (void)Shoot(dialog, (L"tracedestructor_erase_dialog_running" + suffix).c_str());
+            (void)Shoot(dialog, L"tracedestructor_erase_dialog_running", languageName);
             rawKeys = RawKeysShown(dialog.GetHandle());
             SetEvent(g_release);
             return true;
@@ -102,7 +111,7 @@ void RunOverTracesWithSeveralOutcomes(const wchar_t* languageName)
             style = DWORD(GetWindowLongW(dialog.GetHandle(), GWL_STYLE));
             for (int id = 771; id <= 777; ++id)
                 controls += dialog.HasControl(id) && (id != 775) ? 1 : 0;
-            saved = Shoot(dialog, (L"tracedestructor_erase_dialog" + suffix).c_str());
+            saved = Shoot(dialog, L"tracedestructor_erase_dialog", languageName);
             for (const std::wstring& shown : RawKeysShown(dialog.GetHandle()))
                 rawKeys.push_back(shown);
             SendMessageW(dialog.GetControlWindow(CTraceDestructorEraseTracesDlg::ID_BUTTON), BM_CLICK, 0, 0);
@@ -125,8 +134,8 @@ void RunOverTracesWithSeveralOutcomes(const wchar_t* languageName)
 
 TEST(EraseTracesDlgScreen, RunOverTracesWithSeveralOutcomes)
 {
-    for (const wchar_t* language : {L"EN", L"DE"}) {
-        SCOPED_TRACE(testing::PrintToString(std::wstring(language)));
+    for (const wchar_t* language : PICTURE_LANGUAGES) {
+        SCOPED_TRACE(LanguageName(language));
         RunOverTracesWithSeveralOutcomes(language);
     }
 }

@@ -13,6 +13,7 @@
 #include "product/ui/UI.h"
 #include "ui/drawing/LabelRenderer.h"
 #include "ui/units/DialogFont.h"
+#include <algorithm>
 #include <memory>
 
 namespace Velmorak {
@@ -24,8 +25,7 @@ namespace {
 const wchar_t kDialogName[] = L"EraseTracesDlg";
 const wchar_t kBackground[] = L"BMP_TRACEDESTRUCTOR_ERASE_BACKGROUND";
 const int kMargin = 10;
-const int kWorkTop = 83; // below the header of the background picture
-const int kButtonWidth = 75;
+const int kButtonWidth = 90;
 const int kButtonHeight = 23;
 
 RECT Rect(int left, int top, int right, int bottom)
@@ -127,14 +127,18 @@ void CTraceDestructorEraseTracesDlg::Layout()
     const RECT progress = Rect(left, button.top - kMargin - barHeight, right, button.top - kMargin);
     SetControlRect(ID_PROGRESS, progress);
     SetControlRect(ID_WAIT_BAR, progress);
-    SetControlRect(ID_LOG, Rect(left, kWorkTop, right, progress.top - kMargin));
     const int box = m_automatic ? ID_HIDE_LATER_RUNS : ID_SHUTDOWN;
     const RECT boxRect = GetControlRect(box);
     const int boxHeight = boxRect.bottom - boxRect.top;
     const int boxWidth = boxRect.right - boxRect.left + 40;
-    SetControlRect(box, Rect(left, bottom - boxHeight, left + boxWidth, bottom));
+    // the box ends before the button
+    SetControlRect(box, Rect(left, bottom - boxHeight, std::min<LONG>(left + boxWidth, button.left - kMargin), bottom));
+    // the heading at the top, the log right below it down to the progress bar
     const RECT label = GetControlRect(ID_LABEL);
-    SetControlRect(ID_LABEL, Rect(10, 20, 10 + label.right - label.left, 20 + label.bottom - label.top));
+    const RECT heading = Rect(left, client.top + kMargin, std::min<LONG>(left + label.right - label.left, right),
+                              client.top + kMargin + label.bottom - label.top);
+    SetControlRect(ID_LABEL, heading);
+    SetControlRect(ID_LOG, Rect(left, heading.bottom + kMargin, right, progress.top - kMargin));
 }
 
 void CTraceDestructorEraseTracesDlg::OnDialogReady()
