@@ -329,7 +329,7 @@ TEST_F(SecureDrive, NetworkAndReadOnly)
     CloseQuietly(*inUse);
 
     // No, the question's close box or a question that could not be shown: no further try
-    for (int answer : {2, 0, RESULT_USER_CANCELED}) {
+    for (int answer : std::initializer_list<int>{2, 0, RESULT_USER_CANCELED}) {
         SCOPED_TRACE(answer);
         m_engine2.m_mountFlags.clear();
         m_ui.m_passwords = {kPassword};
