@@ -61,4 +61,10 @@ void CPassword::SetType(TStrW type)
     type.Empty();
 }
 
+void CPassword::SetAlias(TStrW alias)
+{
+    m_alias = alias;
+    alias.Empty();
+}
+
 } // namespace Velmorak

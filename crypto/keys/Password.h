@@ -37,6 +37,8 @@ public:
     // The alias takes the identifier too while it is empty.
     void SetID(TStrW id);
     void SetType(TStrW type);
+    // The name a key device keeps the password under.
+    void SetAlias(TStrW alias);
     int GetNumber() const { return m_number; }
     void SetNumber(int number) { m_number = number; }
 

@@ -15,6 +15,9 @@ TEST(Password, IdentifierFillsAnEmptyAliasAndCopiesKeepAll)
     EXPECT_EQ(password.GetAlias(), L"device-1");
     password.SetID(L"device-2");
     EXPECT_EQ(password.GetAlias(), L"device-1");   // only an empty alias follows
+    password.SetAlias(L"Travel");
+    password.SetID(L"device-2");
+    EXPECT_EQ(password.GetAlias(), L"Travel");
     password.SetType(L"KEY_DEVICE");
     password.SetNumber(5);
 
@@ -24,7 +27,7 @@ TEST(Password, IdentifierFillsAnEmptyAliasAndCopiesKeepAll)
         EXPECT_EQ(p->GetPassword(), L"secret");
         EXPECT_EQ(p->GetID(), L"device-2");
         EXPECT_EQ(p->GetType(), L"KEY_DEVICE");
-        EXPECT_EQ(p->GetAlias(), L"device-1");
+        EXPECT_EQ(p->GetAlias(), L"Travel");
         EXPECT_EQ(p->GetNumber(), 5);
     }
 }

@@ -691,6 +691,36 @@ TEST_F(TavrixSafeProcess, ClosingBesideAResidentInstanceKeepsTheOpenSafe)
     EXPECT_EQ(mounted.mask, 0u);
 }
 
+// The end of the session closes the open safes, quietly, once it is sure: the question alone,
+// or an end that another program refused, leaves them open.
+TEST_F(TavrixSafeProcess, TheEndOfTheSessionClosesTheOpenSafes)
+{
+    const TStrW travel = NewContainer(L"travel.kbn", L"alpha");
+    AddSafe(L"user-0001", L"Travel documents", travel, L"Y:");
+    ASSERT_EQ(m_engine.Mount(L"Y:", travel, TextPassword(L"alpha"), 0), RESULT_SUCCESS);
+    HWND dialog = StartSafeWindow(1);
+    ASSERT_NE(dialog, nullptr);
+    const auto mountedMask = [] {
+        EngineDriveInfo mounted = {};
+        (void)GetMountedDrives(&mounted);
+        return mounted.mask;
+    };
+    const auto send = [&](UINT message, WPARAM wParam) {
+        DWORD_PTR answer = 0;
+        EXPECT_NE(SendMessageTimeoutW(dialog, message, wParam, 0, SMTO_NORMAL, 60000, &answer), 0);
+        return answer;
+    };
+    EXPECT_EQ(send(WM_QUERYENDSESSION, 0), 1u) << "the safe window does not hold the session up";
+    EXPECT_EQ(mountedMask(), 1u << (L'Y' - L'A')) << "closed at the question alone";
+    (void)send(WM_ENDSESSION, FALSE);
+    EXPECT_EQ(mountedMask(), 1u << (L'Y' - L'A')) << "closed though the session goes on";
+    (void)send(WM_ENDSESSION, TRUE);
+    EXPECT_EQ(mountedMask(), 0u) << "the safe outlived the session";
+    EXPECT_EQ(FindOtherDialog(m_program->Id(), dialog), nullptr) << "the close spoke to nobody";
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    EXPECT_TRUE(m_program->Ended());
+}
+
 
 namespace {
 

@@ -388,38 +388,63 @@ int ReadPayload(const wchar_t* path, const CContainerHeader& header, const Volum
     return KRYVOL_OK;
 }
 
-int WriteContainer(const wchar_t* path, CContainerHeader& header, const VolumeKeys& keys,
-                   const std::vector<uint8_t>& payload, const ProgressFn& progress)
+int WriteContainer(const wchar_t* path, CContainerHeader& header, const VolumeKeys& keys, uint64_t payloadLength,
+                   const PayloadReadFn& read, const ProgressFn& progress)
 {
-    const size_t pad = 16 - payload.size() % 16;
-    std::vector<uint8_t> cipher(payload.size() + pad);
-    memcpy(cipher.data(), payload.data(), payload.size());
-    memset(cipher.data() + payload.size(), int(pad), pad);
     uint8_t prefix[kBodyPrefix];
     if (!Random(prefix, 16))   // a fresh IV on every save
         return KRYVOL_ERROR;
-    StoreLE64(prefix + 16, payload.size());
+    StoreLE64(prefix + 16, payloadLength);
     CAes aes;
     if (!aes.SetKey(keys.data, sizeof(keys.data), false))
         return KRYVOL_ERROR;
-    uint8_t iv[16];
-    memcpy(iv, prefix, sizeof(iv));
-    aes.EncryptCbc(cipher.data(), cipher.size(), iv);
-    uint8_t mac[32];
-    BodyMac(keys, header.VolumeId(), prefix, cipher.data(), cipher.size(), mac);
-    header.SetBodyMac(mac);
-    const std::vector<uint8_t> head = header.Serialise();
 
     return ReplaceThroughTemporary(path, [&](HANDLE file) {
-        const uint64_t used = kHeaderSize + kBodyPrefix + cipher.size();
-        const uint64_t total = header.SizeKiB() * 1024 > used ? header.SizeKiB() * 1024 : used;
-        if (!WriteAll(file, head.data(), head.size()) || !WriteAll(file, prefix, sizeof(prefix)) ||
-            !WriteAll(file, cipher.data(), cipher.size()))
+        // the header's place first; it is written once the body MAC is known
+        const std::vector<uint8_t> placeholder(kHeaderSize);
+        if (!WriteAll(file, placeholder.data(), placeholder.size()) || !WriteAll(file, prefix, sizeof(prefix)))
+            return KRYVOL_ERROR;
+        CHmacSha256 mac(keys.mac, sizeof(keys.mac));
+        mac.Update(header.VolumeId(), kVolumeIdSize);
+        mac.Update(prefix, kBodyPrefix);
+        uint8_t iv[16];
+        memcpy(iv, prefix, sizeof(iv));
+        // whole pieces need no padding; the last one, empty or not, gets PKCS#7's
+        CWipedBuffer<uint8_t> piece(kChunk + 16);
+        if (!piece.Get())
+            return KRYVOL_ERROR;
+        uint64_t left = payloadLength;
+        for (bool last = false; !last;) {
+            const size_t n = left > kChunk ? size_t(kChunk) : size_t(left);
+            if (n && !read(piece.Get(), n))
+                return KRYVOL_ERROR;
+            left -= n;
+            size_t length = n;
+            if (left == 0) {
+                const size_t pad = 16 - n % 16;
+                memset(piece.Get() + n, int(pad), pad);
+                length += pad;
+                last = true;
+            }
+            aes.EncryptCbc(piece.Get(), length, iv);
+            mac.Update(piece.Get(), length);
+            if (!WriteAll(file, piece.Get(), length))
+                return KRYVOL_ERROR;
+        }
+        uint8_t tag[32];
+        mac.Final(tag);
+        header.SetBodyMac(tag);
+        const std::vector<uint8_t> head = header.Serialise();
+        const uint64_t used = kHeaderSize + kBodyPrefix + (payloadLength / 16 + 1) * 16;
+        LARGE_INTEGER start = {};
+        if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN) || !WriteAll(file, head.data(), head.size()) ||
+            !SetFilePointerEx(file, start, nullptr, FILE_END))
             return KRYVOL_ERROR;
         // zeros up to the nominal size, written out so the space is really taken; in pieces of
         // about a percent, so a small container still reports (and can be cancelled) often
+        const uint64_t total = header.SizeKiB() * 1024 > used ? header.SizeKiB() * 1024 : used;
         std::vector<uint8_t> zeros(kChunk);
-        const uint64_t piece = total / 100 < kMinimumPiece ? kMinimumPiece : total / 100 > kChunk ? kChunk : total / 100;
+        const uint64_t step = total / 100 < kMinimumPiece ? kMinimumPiece : total / 100 > kChunk ? kChunk : total / 100;
         int shown = -1;
         for (uint64_t done = used;;) {
             const int percent = int(done * 100 / total);
@@ -430,12 +455,27 @@ int WriteContainer(const wchar_t* path, CContainerHeader& header, const VolumeKe
             }
             if (done == total)
                 return KRYVOL_OK;
-            const size_t n = total - done > piece ? size_t(piece) : size_t(total - done);
+            const size_t n = total - done > step ? size_t(step) : size_t(total - done);
             if (!WriteAll(file, zeros.data(), n))
                 return KRYVOL_ERROR;
             done += n;
         }
     });
+}
+
+int WriteContainer(const wchar_t* path, CContainerHeader& header, const VolumeKeys& keys,
+                   const std::vector<uint8_t>& payload, const ProgressFn& progress)
+{
+    size_t at = 0;
+    return WriteContainer(path, header, keys, payload.size(),
+                          [&](uint8_t* out, size_t n) {
+                              if (n > payload.size() - at)
+                                  return false;
+                              memcpy(out, payload.data() + at, n);
+                              at += n;
+                              return true;
+                          },
+                          progress);
 }
 
 int RewriteHeader(const wchar_t* path, const CContainerHeader& header)

@@ -83,9 +83,17 @@ private:
 [[nodiscard]] int ReadPayload(const wchar_t* path, const CContainerHeader& header, const VolumeKeys& keys,
                               std::vector<uint8_t>& payload);
 
+// Hands out the next n bytes of a payload; false when they cannot be had.
+using PayloadReadFn = std::function<bool(uint8_t* out, size_t n)>;
+
 // Writes header and body (a fresh IV) to a temporary file beside path, fills with zeros up to the
 // nominal size (a larger body makes the file larger), then replaces path. The header receives
-// the new body MAC. KRYVOL_CANCELLED when progress asked to stop (nothing is left behind).
+// the new body MAC. The payload of the given length is read and encrypted piece by piece, so
+// it is never held as a whole. KRYVOL_CANCELLED when progress asked to stop, KRYVOL_ERROR when
+// the payload could not be read; nothing is left behind either way.
+[[nodiscard]] int WriteContainer(const wchar_t* path, CContainerHeader& header, const VolumeKeys& keys,
+                                 uint64_t payloadLength, const PayloadReadFn& read, const ProgressFn& progress);
+// The same for a payload in memory.
 [[nodiscard]] int WriteContainer(const wchar_t* path, CContainerHeader& header, const VolumeKeys& keys,
                                  const std::vector<uint8_t>& payload, const ProgressFn& progress);
 

@@ -105,20 +105,23 @@ int KRYVOLCALL CheckACLVolumePassword(const char* path, const char* password)
 int KRYVOLCALL ChangeACLVolumePassword(const char* path, const char* oldPassword, const char* oldPasswordAgain,
                                        const char* newPassword, int)
 {
+    // under the lock of the unmounts, whose saves write the same file
     return Guarded([&] {
-        std::wstring wide;
-        CContainerHeader header;
-        if (!oldPassword || !oldPasswordAgain || !newPassword || ReadHeader(path, wide, header) != KRYVOL_OK)
-            return KRYVOL_ERROR;
-        if (strcmp(oldPassword, oldPasswordAgain) != 0)
-            return KRYVOL_WRONG_PASSWORD;
-        VolumeKeys keys;
-        int result = header.Unlock(oldPassword, keys);
-        if (result == KRYVOL_OK)
-            result = header.Rewrap(newPassword, Iterations(), keys);
-        if (result == KRYVOL_OK)
-            result = RewriteHeader(wide.c_str(), header);
-        return result;
+        return WithMountTableLocked([&] {
+            std::wstring wide;
+            CContainerHeader header;
+            if (!oldPassword || !oldPasswordAgain || !newPassword || ReadHeader(path, wide, header) != KRYVOL_OK)
+                return KRYVOL_ERROR;
+            if (strcmp(oldPassword, oldPasswordAgain) != 0)
+                return KRYVOL_WRONG_PASSWORD;
+            VolumeKeys keys;
+            int result = header.Unlock(oldPassword, keys);
+            if (result == KRYVOL_OK)
+                result = header.Rewrap(newPassword, Iterations(), keys);
+            if (result == KRYVOL_OK)
+                result = RewriteHeader(wide.c_str(), header);
+            return result;
+        });
     });
 }
 
@@ -155,13 +158,16 @@ int KRYVOLCALL UnMount(const char* drive, int*)
 
 int KRYVOLCALL ACLSetNamedProperty(const char* path, const char* name, const char* value, uint32_t*)
 {
+    // under the lock of the unmounts, whose saves write the same file
     return Guarded([&] {
-        std::wstring wide;
-        CContainerHeader header;
-        if (!name || !value || ReadHeader(path, wide, header) != KRYVOL_OK)
-            return KRYVOL_ERROR;
-        const int result = header.SetProperty(name, value);
-        return result == KRYVOL_OK ? RewriteHeader(wide.c_str(), header) : result;
+        return WithMountTableLocked([&] {
+            std::wstring wide;
+            CContainerHeader header;
+            if (!name || !value || ReadHeader(path, wide, header) != KRYVOL_OK)
+                return KRYVOL_ERROR;
+            const int result = header.SetProperty(name, value);
+            return result == KRYVOL_OK ? RewriteHeader(wide.c_str(), header) : result;
+        });
     });
 }
 
@@ -185,24 +191,30 @@ int KRYVOLCALL ACLGetNamedProperty(const char* path, const char* name, char* buf
 
 int KRYVOLCALL ACLDeleteNamedProperty(const char* path, const char* name)
 {
+    // under the lock of the unmounts, whose saves write the same file
     return Guarded([&] {
-        std::wstring wide;
-        CContainerHeader header;
-        if (!name || ReadHeader(path, wide, header) != KRYVOL_OK)
-            return KRYVOL_ERROR;
-        return header.DeleteProperty(name) ? RewriteHeader(wide.c_str(), header) : KRYVOL_PROPERTY_ABSENT;
+        return WithMountTableLocked([&] {
+            std::wstring wide;
+            CContainerHeader header;
+            if (!name || ReadHeader(path, wide, header) != KRYVOL_OK)
+                return KRYVOL_ERROR;
+            return header.DeleteProperty(name) ? RewriteHeader(wide.c_str(), header) : KRYVOL_PROPERTY_ABSENT;
+        });
     });
 }
 
 int KRYVOLCALL ACLClearAllNamedProperties(const char* path)
 {
+    // under the lock of the unmounts, whose saves write the same file
     return Guarded([&] {
-        std::wstring wide;
-        CContainerHeader header;
-        if (ReadHeader(path, wide, header) != KRYVOL_OK)
-            return KRYVOL_ERROR;
-        header.ClearProperties();
-        return RewriteHeader(wide.c_str(), header);
+        return WithMountTableLocked([&] {
+            std::wstring wide;
+            CContainerHeader header;
+            if (ReadHeader(path, wide, header) != KRYVOL_OK)
+                return KRYVOL_ERROR;
+            header.ClearProperties();
+            return RewriteHeader(wide.c_str(), header);
+        });
     });
 }
 

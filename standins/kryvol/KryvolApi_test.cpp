@@ -218,9 +218,9 @@ TEST_F(Kryvol, CreateNewVolume)
     }
 }
 
-// The main road: a wrong password and a taken letter refuse, the drive behaves as a fixed disk,
-// the content survives an unmount byte for byte and only in encrypted form; a read-only mount
-// writes nothing back.
+// The main road: a wrong password and a taken letter refuse, the drive behaves as a fixed disk of
+// the container's own size, the content survives an unmount byte for byte and only in
+// encrypted form; a read-only mount refuses every write.
 TEST_F(Kryvol, MountWriteUnmountAndMountAgain)
 {
     const std::string path = NewContainer("safe.kbn", 1024);
@@ -237,8 +237,11 @@ TEST_F(Kryvol, MountWriteUnmountAndMountAgain)
     wchar_t label[MAX_PATH], fs[MAX_PATH];
     DWORD serial = 0, maxName = 0, fsFlags = 0;
     EXPECT_TRUE(GetVolumeInformationW(L"Y:\\", label, MAX_PATH, &serial, &maxName, &fsFlags, fs, MAX_PATH));
+    // the drive is as large as its container, not the disk the container lies on
     ULARGE_INTEGER freeBytes, total, totalFree;
     EXPECT_TRUE(GetDiskFreeSpaceExW(L"Y:\\", &freeBytes, &total, &totalFree));
+    EXPECT_EQ(total.QuadPart, 1048576u);
+    EXPECT_EQ(totalFree.QuadPart, 1048576u) << "a new container is empty";
     EXPECT_EQ(Mount("X:", path, kPassword), 17) << "a mounted container mounts once";
 
     std::string binary(100000, '\0');
@@ -253,6 +256,11 @@ TEST_F(Kryvol, MountWriteUnmountAndMountAgain)
     ASSERT_TRUE(SetFileAttributesW(L"Y:\\sub\\locked.txt", FILE_ATTRIBUTE_READONLY));
     WIN32_FILE_ATTRIBUTE_DATA before;
     ASSERT_TRUE(GetFileAttributesExW(L"Y:\\sub\\deep\\data.bin", GetFileExInfoStandard, &before));
+    // what is written takes the drive's own room, and what does not fit is refused
+    EXPECT_TRUE(GetDiskFreeSpaceExW(L"Y:\\", &freeBytes, &total, &totalFree));
+    EXPECT_LE(totalFree.QuadPart, 1048576u - binary.size());
+    EXPECT_FALSE(WriteBytes(L"Y:\\too large.bin", std::string(2 << 20, 'x'))) << "more than the container holds";
+    DeleteFileW(L"Y:\\too large.bin");
 
     ASSERT_EQ(Unmount("Y:"), 0);
     EXPECT_FALSE(HasLetter('Y'));
@@ -273,10 +281,19 @@ TEST_F(Kryvol, MountWriteUnmountAndMountAgain)
     ASSERT_EQ(Unmount("Y:"), 0);
     EXPECT_NE(ReadBytes(widePath), sealed) << "a fresh IV on every save";
 
+    // read-only: the content reads, and nothing is written, changed or deleted
     const std::vector<uint8_t> beforeReadOnly = ReadBytes(widePath);
     ASSERT_EQ(Mount("Y:", path, kPassword, KRYVOL_MOUNT_READONLY), 0);
-    ASSERT_TRUE(WriteBytes(L"Y:\\new.txt", "dropped"));
+    EXPECT_EQ(ReadBytes(L"Y:\\notes.txt"), std::vector<uint8_t>(kMarker, kMarker + strlen(kMarker)));
+    EXPECT_FALSE(WriteBytes(L"Y:\\new.txt", "refused"));
+    EXPECT_EQ(GetFileAttributesW(L"Y:\\new.txt"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_FALSE(WriteBytes(L"Y:\\notes.txt", "changed"));
+    EXPECT_FALSE(DeleteFileW(L"Y:\\sub\\deep\\data.bin"));
+    EXPECT_FALSE(CreateDirectoryW(L"Y:\\new folder", nullptr));
+    EXPECT_EQ(ReadBytes(L"Y:\\notes.txt"), std::vector<uint8_t>(kMarker, kMarker + strlen(kMarker)));
+    EXPECT_EQ(ReadBytes(L"Y:\\sub\\deep\\data.bin"), std::vector<uint8_t>(binary.begin(), binary.end()));
     ASSERT_EQ(Unmount("Y:"), 0);
+    EXPECT_EQ(CountEntries(m_area), 0) << "the read-only working folder is gone too";
     EXPECT_EQ(ReadBytes(widePath), beforeReadOnly) << "a read-only mount writes nothing back";
 }
 

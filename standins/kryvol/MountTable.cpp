@@ -3,6 +3,7 @@
 #include "standins/kryvol/Container.h"
 #include "standins/kryvol/EngineNames.h"
 #include "standins/kryvol/Handle.h"
+#include "standins/kryvol/OwnVolume.h"
 #include "standins/kryvol/Switches.h"
 #include "standins/kryvol/TreePayload.h"
 #include "standins/kryvol/WineDrive.h"
@@ -275,14 +276,15 @@ bool LetterShowsFolder(wchar_t letter, const std::wstring& folder)
            a.nFileIndexLow == b.nFileIndexLow;
 }
 
-// Packs the drive folder into the container under the keys of the record. The header is read
-// again, so properties and password changed while mounted are kept.
+// Packs the drive folder into the container under the keys of the record, file by file, so the
+// content is never held in memory as a whole. The header is read again, so properties and
+// password changed while mounted are kept. Without writeBack only whether the drive is free.
 int SaveBack(const Record& r, bool writeBack)
 {
-    std::vector<uint8_t> payload;
-    const int packed = PackTree(r.DriveFolder(), payload);
-    if (packed != KRYVOL_OK || !writeBack)
-        return packed;
+    CTreeReader tree;
+    const int opened = tree.Open(r.DriveFolder());
+    if (opened != KRYVOL_OK || !writeBack)
+        return opened;
     VolumeKeys keys;
     CContainerHeader header;
     if (!Unseal(r.sealed, keys))
@@ -290,9 +292,26 @@ int SaveBack(const Record& r, bool writeBack)
     if (header.Read(r.container.c_str()) != KRYVOL_OK || memcmp(header.VolumeId(), r.volumeId, kVolumeIdSize) != 0 ||
         !header.Authenticates(keys))
         return KRYVOL_ERROR;   // not the container that was mounted: keep the working folder
-    const int saved = WriteContainer(r.container.c_str(), header, keys, payload, ProgressFn());
-    WipeMemory(payload.data(), payload.size());
-    return saved;
+    return WriteContainer(r.container.c_str(), header, keys, tree.Length(),
+                          [&](uint8_t* out, size_t n) { return tree.Read(out, n); }, ProgressFn());
+}
+
+// Wipes the drive's content on its volume, unmounts the volume and wipes the working folder. A
+// volume that cannot be unmounted keeps its record, so that a later load tries again.
+int ReleaseWorkingFolder(const Record& r)
+{
+    const std::wstring drive = r.DriveFolder();
+    if (r.readOnly)
+        (void)MakeOwnVolumeWritable(drive);   // fails only where nothing was made read-only
+    std::wstring slashed = drive + L"\\";
+    for (wchar_t& c : slashed)
+        if (c == L'\\')
+            c = L'/';
+    if (GetFileAttributesW(drive.c_str()) != INVALID_FILE_ATTRIBUTES)
+        (void)kwz_ShredFolder(slashed.c_str(), 0, nullptr, 1);   // what stays goes with the volume
+    if (UnmountOwnVolume(drive) != KRYVOL_OK)
+        return KRYVOL_ERROR;
+    return WipeWorkingFolder(r.folder);
 }
 
 // Runs body(area, tag) with the records of the working area locked.
@@ -305,6 +324,15 @@ int WithTable(F body)
     const std::wstring tag = AreaTag(area);
     CTableLock lock(tag);
     return lock.Held() ? body(area, tag) : KRYVOL_ERROR;
+}
+
+// The container's own size; content that a container holds beyond it (one saved by an engine
+// that did not keep to the size) still fits, with a page for every entry.
+uint64_t VolumeSizeKiB(const CContainerHeader& header, const std::vector<uint8_t>& payload)
+{
+    const uint64_t entries = payload.size() >= 8 ? LoadLE32(&payload[4]) : 0;
+    const uint64_t needed = payload.size() / 1024 + entries * 4 + 64;
+    return header.SizeKiB() > needed ? header.SizeKiB() : needed;
 }
 
 int MountLocked(const std::wstring& area, const std::wstring& tag, wchar_t letter, const std::wstring& container,
@@ -331,7 +359,12 @@ int MountLocked(const std::wstring& area, const std::wstring& tag, wchar_t lette
         return KRYVOL_ERROR;
     int result = WriteRecord(r) && CreateDirectoryW(r.DriveFolder().c_str(), nullptr) ? KRYVOL_OK : KRYVOL_ERROR;
     if (result == KRYVOL_OK)
+        result = MountOwnVolume(r.DriveFolder(), VolumeSizeKiB(header, payload));
+    const bool ownVolume = result == KRYVOL_OK;
+    if (result == KRYVOL_OK)
         result = UnpackTree(payload, r.DriveFolder());
+    if (result == KRYVOL_OK && readOnly)
+        result = MakeOwnVolumeReadOnly(r.DriveFolder());
     if (result == KRYVOL_OK)
         result = DefineUnixDrive(letter, UnixPathOf(r.DriveFolder()));
     if (result == KRYVOL_OK) {
@@ -342,7 +375,8 @@ int MountLocked(const std::wstring& area, const std::wstring& tag, wchar_t lette
         }
     }
     if (result != KRYVOL_OK) {
-        (void)WipeWorkingFolder(r.folder);   // the container still holds all of it
+        // the container still holds all of it
+        (void)(ownVolume ? ReleaseWorkingFolder(r) : WipeWorkingFolder(r.folder));
         if (ReadRecords(area).empty())
             StopEngine(tag);                 // started for this mount alone
     }
@@ -350,6 +384,11 @@ int MountLocked(const std::wstring& area, const std::wstring& tag, wchar_t lette
 }
 
 } // namespace
+
+int WithMountTableLocked(const std::function<int()>& body)
+{
+    return WithTable([&](const std::wstring&, const std::wstring&) { return body(); });
+}
 
 std::wstring FullContainerPath(const std::wstring& path)
 {
@@ -411,7 +450,7 @@ int Unmount(wchar_t letter)
             return saved;
         if (RemoveUnixDrive(letter) != KRYVOL_OK)
             return KRYVOL_ERROR;
-        const int wiped = WipeWorkingFolder(mine->folder);
+        const int wiped = ReleaseWorkingFolder(*mine);
         if (records.size() == 1)
             StopEngine(tag);
         return wiped;
@@ -467,7 +506,7 @@ void RecoverOnce()
                 continue;
             if (LetterShowsFolder(r.letter, r.DriveFolder()))
                 (void)RemoveUnixDrive(r.letter);   // a letter that stays only points at nothing
-            (void)WipeWorkingFolder(r.folder);      // saved already; a wipe failure cannot be reported here
+            (void)ReleaseWorkingFolder(r);          // saved already; a failure cannot be reported here
         }
     });
 }

@@ -78,18 +78,18 @@ void Append(std::vector<uint8_t>& out, const void* data, size_t n)
     out.insert(out.end(), p, p + n);
 }
 
-void AppendEntryHead(std::vector<uint8_t>& out, bool folder, DWORD attributes, const FILETIME& created,
-                     const FILETIME& accessed, const FILETIME& written, const std::string& path)
+std::vector<uint8_t> EntryHead(bool folder, DWORD attributes, const FILETIME& created, const FILETIME& accessed,
+                               const FILETIME& written, const std::string& path)
 {
-    uint8_t head[kEntryFixed];
-    head[0] = folder ? 1 : 0;
-    StoreLE32(head + 1, attributes);
-    StoreLE64(head + 5, Time(created));
-    StoreLE64(head + 13, Time(accessed));
-    StoreLE64(head + 21, Time(written));
-    StoreLE16(head + 29, uint16_t(path.size()));
-    Append(out, head, sizeof(head));
+    std::vector<uint8_t> out(kEntryFixed);
+    out[0] = folder ? 1 : 0;
+    StoreLE32(&out[1], attributes);
+    StoreLE64(&out[5], Time(created));
+    StoreLE64(&out[13], Time(accessed));
+    StoreLE64(&out[21], Time(written));
+    StoreLE16(&out[29], uint16_t(path.size()));
     Append(out, path.data(), path.size());
+    return out;
 }
 
 // A relative name that stays below the root: no empty, "." or ".." part, no drive or stream.
@@ -131,14 +131,28 @@ std::vector<uint8_t> EmptyTree()
     return out;
 }
 
-int PackTree(const std::wstring& root, std::vector<uint8_t>& payload)
+struct CTreeReader::Item {
+    std::vector<uint8_t> head;   // the entry's fixed part and path, for a file with its length
+    CScopedHandle file;          // files only
+    uint64_t size;               // of the file's data
+};
+
+CTreeReader::CTreeReader() : m_length(0), m_item(0), m_headDone(0), m_dataDone(0) {}
+
+CTreeReader::~CTreeReader()
+{
+    for (Item& item : m_items)
+        WipeMemory(item.head.data(), item.head.size());   // the names are the safe's content too
+}
+
+int CTreeReader::Open(const std::wstring& root)
 {
     std::vector<Entry> entries;
     const int collected = Collect(root, std::wstring(), entries);
     if (collected != KRYVOL_OK)
         return collected;
-    std::vector<uint8_t> out = EmptyTree();
-    StoreLE32(out.data() + 4, uint32_t(entries.size()));
+    std::vector<Item> items;
+    uint64_t length = 8;   // magic and count
     for (Entry& e : entries) {
         std::wstring slashed = e.relative;
         for (wchar_t& c : slashed)
@@ -147,36 +161,73 @@ int PackTree(const std::wstring& root, std::vector<uint8_t>& payload)
         const std::string path = Utf8(slashed);
         if (path.empty() || path.size() > 0xFFFF)
             return KRYVOL_ERROR;
+        Item item;
+        item.size = 0;
         if (e.folder) {
             WIN32_FILE_ATTRIBUTE_DATA info;
             if (!GetFileAttributesExW((root + L"\\" + e.relative).c_str(), GetFileExInfoStandard, &info))
                 return KRYVOL_ERROR;
-            AppendEntryHead(out, true, info.dwFileAttributes, info.ftCreationTime, info.ftLastAccessTime,
-                            info.ftLastWriteTime, path);
+            item.head = EntryHead(true, info.dwFileAttributes, info.ftCreationTime, info.ftLastAccessTime,
+                                  info.ftLastWriteTime, path);
+        } else {
+            BY_HANDLE_FILE_INFORMATION info;
+            if (!GetFileInformationByHandle(e.file.Get(), &info))
+                return KRYVOL_ERROR;
+            item.size = info.nFileSizeLow | (uint64_t(info.nFileSizeHigh) << 32);
+            item.head = EntryHead(false, info.dwFileAttributes, info.ftCreationTime, info.ftLastAccessTime,
+                                  info.ftLastWriteTime, path);
+            uint8_t size[8];
+            StoreLE64(size, item.size);
+            Append(item.head, size, sizeof(size));
+            item.file = std::move(e.file);
+        }
+        length += item.head.size() + item.size;
+        items.push_back(std::move(item));
+    }
+    // the magic and the count go out as the head of a first item without data
+    Item start;
+    start.size = 0;
+    start.head = EmptyTree();
+    StoreLE32(&start.head[4], uint32_t(items.size()));
+    items.insert(items.begin(), std::move(start));
+    m_items.swap(items);
+    m_length = length;
+    m_item = m_headDone = 0;
+    m_dataDone = 0;
+    return KRYVOL_OK;
+}
+
+bool CTreeReader::Read(uint8_t* out, size_t n)
+{
+    while (n) {
+        if (m_item >= m_items.size())
+            return false;
+        Item& item = m_items[m_item];
+        if (m_headDone < item.head.size()) {
+            const size_t take = item.head.size() - m_headDone < n ? item.head.size() - m_headDone : n;
+            memcpy(out, item.head.data() + m_headDone, take);
+            m_headDone += take;
+            out += take;
+            n -= take;
             continue;
         }
-        BY_HANDLE_FILE_INFORMATION info;
-        if (!GetFileInformationByHandle(e.file.Get(), &info))
-            return KRYVOL_ERROR;
-        const uint64_t size = info.nFileSizeLow | (uint64_t(info.nFileSizeHigh) << 32);
-        AppendEntryHead(out, false, info.dwFileAttributes, info.ftCreationTime, info.ftLastAccessTime,
-                        info.ftLastWriteTime, path);
-        uint8_t length[8];
-        StoreLE64(length, size);
-        Append(out, length, sizeof(length));
-        const size_t start = out.size();
-        out.resize(start + size_t(size));
-        for (uint64_t done = 0; done < size;) {
-            const DWORD want = size - done > (1u << 20) ? (1u << 20) : DWORD(size - done);
+        if (m_dataDone < item.size) {
+            const uint64_t left = item.size - m_dataDone;
+            uint64_t take = left < n ? left : n;
+            const DWORD want = DWORD(take > (1u << 20) ? (1u << 20) : take);
             DWORD got = 0;
-            if (!ReadFile(e.file.Get(), out.data() + start + done, want, &got, nullptr) || got != want)
-                return KRYVOL_ERROR;
-            done += got;
+            if (!ReadFile(item.file.Get(), out, want, &got, nullptr) || got != want)
+                return false;
+            m_dataDone += got;
+            out += got;
+            n -= got;
+            continue;
         }
+        ++m_item;
+        m_headDone = 0;
+        m_dataDone = 0;
     }
-    payload.swap(out);
-    WipeMemory(out.data(), out.size());
-    return KRYVOL_OK;
+    return true;
 }
 
 int UnpackTree(const std::vector<uint8_t>& payload, const std::wstring& root)

@@ -11,10 +11,33 @@ namespace Kryvol {
 // The payload of a drive with nothing on it.
 std::vector<uint8_t> EmptyTree();
 
-// Packs everything below root (a folder, no final backslash). Every file is first opened without
-// sharing, so a file that any process holds open answers KRYVOL_DRIVE_BUSY before anything is
-// read; KRYVOL_ERROR when an entry cannot be read.
-[[nodiscard]] int PackTree(const std::wstring& root, std::vector<uint8_t>& payload);
+// The payload of a drive's folder tree, produced piece by piece so that a large drive is never
+// held in memory as a whole.
+class CTreeReader {
+public:
+    CTreeReader();
+    ~CTreeReader();
+    CTreeReader(const CTreeReader&) = delete;
+    CTreeReader& operator=(const CTreeReader&) = delete;
+
+    // Collects everything below root (a folder, no final backslash). Every file is opened without
+    // sharing and held until the reader goes, so a file that any process holds open answers
+    // KRYVOL_DRIVE_BUSY before anything is read, and nothing changes while it is read;
+    // KRYVOL_ERROR when an entry cannot be read.
+    [[nodiscard]] int Open(const std::wstring& root);
+    // The payload's length in bytes, known once Open succeeded.
+    uint64_t Length() const { return m_length; }
+    // The next n bytes of the payload; false when a file cannot be read or the payload ends.
+    bool Read(uint8_t* out, size_t n);
+
+private:
+    struct Item;
+    std::vector<Item> m_items;
+    uint64_t m_length;
+    size_t m_item;        // the entry being read
+    size_t m_headDone;    // bytes of its head already given out
+    uint64_t m_dataDone;  // bytes of its data already given out
+};
 
 // Recreates the tree below root (an existing, empty folder): KRYVOL_CONTAINER_REFUSED for a
 // malformed payload or a name that would leave the folder, KRYVOL_ERROR when writing fails.

@@ -61,22 +61,32 @@ int SendToMountManager(wchar_t letter, uint32_t type, const std::string& mountPo
                : KRYVOL_ERROR;
 }
 
+// One of Wine's path conversions (kernel32's wine_get_unix_file_name and wine_get_dos_file_name);
+// empty when there is none.
+template <class To, class From>
+std::basic_string<To> ConvertPath(const char* exportName, const From* path)
+{
+    using Convert = To*(CDECL*)(const From*);
+    const auto convert = reinterpret_cast<Convert>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), exportName)));
+    To* converted = convert ? convert(path) : nullptr;
+    if (!converted)
+        return std::basic_string<To>();
+    std::basic_string<To> result(converted);
+    HeapFree(GetProcessHeap(), 0, converted);   // Wine allocates it on the process heap
+    return result;
+}
+
 } // namespace
 
 std::string UnixPathOf(const std::wstring& dosPath)
 {
-    using Convert = char*(CDECL*)(const wchar_t*);
-    const auto convert =
-        reinterpret_cast<Convert>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (!convert)
-        return std::string();
-    char* unixPath = convert(dosPath.c_str());
-    if (!unixPath)
-        return std::string();
-    std::string result(unixPath);
-    HeapFree(GetProcessHeap(), 0, unixPath);   // Wine allocates it on the process heap
-    return result;
+    return ConvertPath<char>("wine_get_unix_file_name", dosPath.c_str());
+}
+
+std::wstring DosPathOfUnix(const std::string& unixPath)
+{
+    return ConvertPath<wchar_t>("wine_get_dos_file_name", unixPath.c_str());
 }
 
 int DefineUnixDrive(wchar_t letter, const std::string& unixFolder)

@@ -8,6 +8,8 @@ namespace Kryvol {
 
 // The Unix path of a DOS path (Wine's own conversion); empty when there is none.
 std::string UnixPathOf(const std::wstring& dosPath);
+// The DOS path of a Unix path (Wine's own conversion); empty when there is none.
+std::wstring DosPathOfUnix(const std::string& unixPath);
 // Gives the letter (upper case) the Unix folder as a fixed drive: 0, or KRYVOL_ERROR.
 [[nodiscard]] int DefineUnixDrive(wchar_t letter, const std::string& unixFolder);
 // Takes the letter away again: 0, or KRYVOL_ERROR.

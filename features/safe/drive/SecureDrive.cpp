@@ -131,12 +131,13 @@ int CSecureDrive::OpenOrClose(CUI* ui, TArray<TStrW>* devices, TArray<TStrW>* fi
         const int answer =
             ui->AskCustomButtons(ui->LoadString(L"IDS_SAFE_ASK_MOUNT_READ_ONLY"), 0, ui->LoadString(L"IDS_DLG_YES"),
                                  ui->LoadString(L"IDS_DLG_NO"), ui->LoadString(L"IDS_DLG_REPEAT"), 1);
-        if (answer == 2)
-            break;
+        // Yes and Repeat try again; No, a closed box or a failed question end the loop
         if (answer == 1)
             readOnly = 1;
         else if (answer == 3)
             readOnly = 0;
+        else
+            break;
         result = Open(ui, &password, devices, files, ids, 0, readOnly);
     }
     return result;

@@ -118,6 +118,8 @@ int CSecureDrive::ChangePassword(CUI* ui)
     int result;
     {
         CWaitCursor wait;
+        // a key device keeps the new password under the safe's name
+        newPassword.SetAlias(GetID());
         result = m_engine->ChangePassword(m_config.GetFile(), oldPassword, newPassword);
     }
     m_open = m_busy = 0;
@@ -214,6 +216,11 @@ int CSecureDrive::MoveContainer(CUI* ui)
 
 int CSecureDrive::Delete(CUI* ui)
 {
+    // an open safe's container is in the engine's hands, and a busy one is about to be
+    if (m_busy)
+        return RESULT_SERVER_BUSY;
+    if (m_open)
+        return RESULT_SERVER_STATUS;
     const TStrW name = GetID();
     const TStrW file = m_config.GetFile();
     if (ui->AskYesNo(FormatChecked(ui->LoadString(L"IDS_SAFE_ASK_DELETE"), {name}), 0, L"", 0) != 1)

@@ -112,7 +112,8 @@ protected:
 };
 
 // The old password on the first page, the new one on the second: the container takes the new
-// one; the same password again changes nothing and the engine is not asked.
+// one, which bears the safe's name; the same password again changes nothing and the engine is
+// not asked. An open safe is neither changed, moved nor deleted.
 TEST_F(SafeMaintenance, ChangePassword)
 {
     auto drive = NewSafe(L"Changed");
@@ -131,6 +132,7 @@ TEST_F(SafeMaintenance, ChangePassword)
     EXPECT_EQ(drive->ChangePassword(&m_ui), RESULT_SUCCESS);
     EXPECT_EQ(m_ui.Entries(L"info:"), std::vector<std::wstring>{L"info:IDS_SAFE_MSG_PASSWORD_CHANGED|"});
     EXPECT_EQ(m_engine2.m_passwordChanges, 1);
+    EXPECT_EQ(m_engine2.m_newAlias, L"Changed") << "the new password bears the safe's name";
     EXPECT_EQ(m_engine.CheckPassword(file, TextPassword(kPassword)), RESULT_ENCRYPTION_PASSWORD);
     EXPECT_EQ(m_engine.CheckPassword(file, TextPassword(L"brand new 9")), RESULT_SUCCESS);
     CPassword typed = TextPassword(L"brand new 9");
@@ -144,6 +146,12 @@ TEST_F(SafeMaintenance, ChangePassword)
     EXPECT_EQ(m_ui.m_log, std::vector<std::wstring>{L"info:IDS_SAFE_MSG_CHANGEPASSWORD_WRONGSTATUS|"});
     EXPECT_EQ(drive->MoveContainer(&m_ui), RESULT_SERVER_STATUS);
     EXPECT_EQ(m_ui.m_log.size(), 1u) << "the move refuses an open safe silently";
+    m_ui.m_yesNo = {1, 1};
+    m_ui.m_passwords = {L"brand new 9"};
+    EXPECT_EQ(drive->Delete(&m_ui), RESULT_SERVER_STATUS);
+    EXPECT_EQ(m_ui.m_log.size(), 1u) << "the deletion refuses an open safe before asking";
+    EXPECT_TRUE(IsFile(file));
+    EXPECT_EQ(W(drive->GetID()), L"Changed");
     CSafeScriptedUI quiet;
     ASSERT_EQ(drive->Close(&quiet, 1), RESULT_SUCCESS);
 

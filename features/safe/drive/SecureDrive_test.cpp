@@ -2,6 +2,7 @@
 // opening and closing with the user's side answered from a script, and what an open starts.
 #include "features/safe/testing/SafeDriveTest.h"
 #include "core/files/Drive.h"
+#include "core/files/FileQuery.h"
 #include "core/testing/TestDrive.h"
 #include "core/text/FormatChecked.h"
 #include "features/safe/drive/OpenCommand.h"
@@ -240,7 +241,7 @@ TEST_F(SecureDrive, OpenFailures)
     CloseQuietly(*drive);
 }
 
-// A call that reaches the safe while its mount runs finds it busy.
+// A call that reaches the safe while its mount runs finds it busy, a deletion too.
 TEST_F(SecureDrive, ReentryDuringTheMountIsBusy)
 {
     auto drive = NewSafe(L"Busy");
@@ -267,7 +268,11 @@ TEST_F(SecureDrive, ReentryDuringTheMountIsBusy)
                                   nullptr);
     ASSERT_NE(window, nullptr);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&target));
-    target.m_call = [&] { return drive->OpenOrClose(&m_ui, &m_devices, &m_files, &m_ids); };
+    int deleted = -1;
+    target.m_call = [&] {
+        deleted = drive->Delete(&m_ui);
+        return drive->OpenOrClose(&m_ui, &m_devices, &m_files, &m_ids);
+    };
     // the mount waits until the message was handled, so the call comes during the mount
     m_engine2.m_beforeMount = [&] {
         PostMessageW(window, WM_APP, 0, 0);
@@ -275,6 +280,9 @@ TEST_F(SecureDrive, ReentryDuringTheMountIsBusy)
     };
     EXPECT_EQ(Open(*drive, kPassword, 1), RESULT_SUCCESS);
     EXPECT_EQ(target.m_reentered, RESULT_SERVER_BUSY);
+    EXPECT_EQ(deleted, RESULT_SERVER_BUSY);
+    EXPECT_TRUE(m_ui.Entries(L"ask:").empty()) << "the deletion asked about a busy safe";
+    EXPECT_TRUE(IsFile(drive->GetConfig().GetFile()));
     m_engine2.m_beforeMount = nullptr;
     DestroyWindow(window);
     CloseHandle(target.m_done);
@@ -320,11 +328,16 @@ TEST_F(SecureDrive, NetworkAndReadOnly)
     EXPECT_EQ(inUse->IsOpen(), 1);
     CloseQuietly(*inUse);
 
-    m_engine2.m_mountFlags.clear();
-    m_ui.m_passwords = {kPassword};
-    m_ui.m_buttons = {2};
-    EXPECT_EQ(inUse->OpenOrClose(&m_ui, &m_devices, &m_files, &m_ids), RESULT_DEVICE_INUSE) << "No gives up";
-    EXPECT_EQ(m_engine2.m_mountFlags, std::vector<int>{0});
+    // No, the question's close box or a question that could not be shown: no further try
+    for (int answer : std::initializer_list<int>{2, 0, RESULT_USER_CANCELED}) {
+        SCOPED_TRACE(answer);
+        m_engine2.m_mountFlags.clear();
+        m_ui.m_passwords = {kPassword};
+        m_ui.m_buttons = {answer, 1};
+        EXPECT_EQ(inUse->OpenOrClose(&m_ui, &m_devices, &m_files, &m_ids), RESULT_DEVICE_INUSE);
+        EXPECT_EQ(m_engine2.m_mountFlags, std::vector<int>{0});
+        EXPECT_EQ(inUse->IsOpen(), 0);
+    }
 }
 
 // Closing: a drive in use is asked about (No leaves it open and says nothing more); the engine's

@@ -57,10 +57,12 @@ public:
     int ChangePassword(TStrW path, CPassword oldPassword, CPassword newPassword) override
     {
         ++m_passwordChanges;
+        m_newAlias = newPassword.GetAlias().GetBuffer() ? newPassword.GetAlias().GetBuffer() : L"";
         return CLiveEncryptionEngine::ChangePassword(path, oldPassword, newPassword);
     }
     int m_inUse = -1;
     int m_passwordChanges = 0;
+    std::wstring m_newAlias;   // of the last new password handed to ChangePassword
     bool m_refuseWritable = false;
     std::function<void()> m_beforeMount;
     std::vector<int> m_mountFlags;

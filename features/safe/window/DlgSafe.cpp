@@ -157,6 +157,15 @@ LRESULT CDlgSafe::OnQueryEndSession(WPARAM wParam, LPARAM lParam)
     return 1;
 }
 
+LRESULT CDlgSafe::OnEndSession(WPARAM wParam, LPARAM lParam)
+{
+    // The session ends for sure now (FALSE: another program refused it): no safe may outlive the
+    // log-off open, whatever line of Windows this is.
+    if (wParam && m_collection)
+        (void)m_collection->CloseAll(&m_ui, 1);   // quiet: nobody is left to answer
+    return CXMLDialogImpl::OnEndSession(wParam, lParam);
+}
+
 void CDlgSafe::OnSuspend()
 {
     if (m_collection)

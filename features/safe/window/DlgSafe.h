@@ -2,7 +2,7 @@
 // title pictures, the tool bar with the sibling features, configuration and help, the caption,
 // the slot list and the status bar. Closing it while a resident instance runs only hides it, so
 // that the tray keeps reaching the safes and open safes stay open; without one, closing it
-// closes every safe.
+// closes every safe. The end of the session closes them too.
 #pragma once
 #include "features/safe/window/SafeControl.h"
 #include "features/safe/window/SafeListCtrl.h"
@@ -33,6 +33,7 @@ public:
     HWND CreateElementWindow(int id, HWND parent) override;
     void OnCancel() override;
     LRESULT OnQueryEndSession(WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnEndSession(WPARAM wParam, LPARAM lParam) override;
     void OnSuspend() override;
     void OnFinalDestroy() override;
     bool IsFeatureMainWindow() override { return true; }

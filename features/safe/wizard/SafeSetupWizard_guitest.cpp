@@ -231,25 +231,49 @@ TEST_F(SafeSetupWizard, CancelOnWelcomeLeavesNothing)
     EXPECT_EQ(m_ui.m_log, log);
 }
 
-// Keys of this second and the next ones exist already (a creation of a moment ago, in another
-// process): the cancelled creation takes a key of its own and leaves theirs alone.
+// Keys of this second and the next ones hold safes already (made a moment ago by another
+// process): a creation within the same second takes a key of its own, and every safe keeps its
+// own values.
 TEST_F(SafeSetupWizard, TakenKeyNameGetsASuffix)
 {
     const std::wstring user = Wide(GetCurrentUserName());
     const long now = long(time(nullptr));
-    std::vector<std::wstring> others;
-    for (long t = now; t < now + 5; ++t) {
-        others.push_back(user + std::to_wstring(t));
+    std::map<std::wstring, std::map<std::wstring, std::wstring>> others;
+    for (long t = now; t < now + 10; ++t) {
+        const std::wstring key = user + std::to_wstring(t);
         CSecureDriveConfig config;
-        config.SetPath(m_key.Sub(L"Safe/Enum/") + others.back().c_str());
+        config.SetPath(m_key.Sub(L"Safe/Enum/") + key.c_str());
+        config.SetID((L"Other " + std::to_wstring(t)).c_str());
         config.SetFile(L"C:/other.kbn");
+        config.SetFirstOpen(0);
+        others[key] = KeyValues(m_key.Sub(L"Safe/Enum/") + key.c_str());
     }
     auto safes = Load();
-    m_ui.m_yesNo = {1};
-    CWizardScript script({OnPage(L"IDS_SAFE_SETUP_WELCOME_TITLE", [](HWND d) { Press(d, IDCANCEL); })});
-    EXPECT_EQ(safes->CreateNewDrive(&m_ui, nullptr), RESULT_USER_CANCELED);
-    for (const std::wstring& key : others)
-        EXPECT_EQ(KeyValues(m_key.Sub(L"Safe/Enum/") + key.c_str())[L"File"], L"C:/other.kbn") << key;
+    const TStrW mine = Container(L"mine.kbn");
+    std::vector<CWizardScript::Step> steps = NewSafeSteps(L"Mine", SystemPath(mine));
+    steps.push_back(OnPage(L"IDS_SAFE_SETUP_FINISH_TITLE", [](HWND d) { Press(d, IDOK); }));
+    CWizardScript script(steps);
+    EXPECT_EQ(safes->CreateNewDrive(&m_ui, nullptr), RESULT_SUCCESS);
+    EXPECT_TRUE(script.RanAllSteps()) << script.StepsRun();
+    for (const auto& other : others)
+        EXPECT_EQ(KeyValues(m_key.Sub(L"Safe/Enum/") + other.first.c_str()), other.second) << other.first;
+    std::vector<std::wstring> added;
+    for (const std::wstring& key : SafeKeys())
+        if (!others.count(key))
+            added.push_back(key);
+    ASSERT_EQ(added.size(), 1u);
+    const size_t suffix = added[0].rfind(L"_2");
+    ASSERT_NE(suffix, std::wstring::npos) << added[0];
+    EXPECT_EQ(suffix + 2, added[0].size()) << added[0];
+    EXPECT_EQ(others.count(added[0].substr(0, suffix)), 1u) << added[0] << " is not a taken name with a suffix";
+    std::map<std::wstring, std::wstring> values = KeyValues(m_key.Sub(L"Safe/Enum/") + added[0].c_str());
+    EXPECT_EQ(values[L"File"], Wide(mine));
+    EXPECT_EQ(values[L"ID"], L"Mine");
+    EXPECT_EQ(values[L"FirstOpen"], L"0") << "opened once";
+    ISecureDrive* drive = safes->FindDrive(L"Mine");
+    ASSERT_NE(drive, nullptr);
+    EXPECT_EQ(drive->IsOpen(), 1);
+    EXPECT_EQ(safes->CloseAll(&m_ui, 1), RESULT_SUCCESS);
 }
 
 // Cancel while a slowed format runs: the wizard's window paints and takes the click while the
