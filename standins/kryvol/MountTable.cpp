@@ -358,9 +358,9 @@ int MountLocked(const std::wstring& area, const std::wstring& tag, wchar_t lette
     if (!Seal(keys, r.sealed) || !CreateDirectoryW(r.folder.c_str(), nullptr))
         return KRYVOL_ERROR;
     int result = WriteRecord(r) && CreateDirectoryW(r.DriveFolder().c_str(), nullptr) ? KRYVOL_OK : KRYVOL_ERROR;
-    if (result == KRYVOL_OK)
-        result = MountOwnVolume(r.DriveFolder(), VolumeSizeKiB(header, payload));
-    const bool ownVolume = result == KRYVOL_OK;
+    // Where the host refuses the volume (no right to mount), the drive stays a plain folder: it
+    // then reports the host's size, and a read-only mount rests on the missing write rights alone.
+    const bool ownVolume = result == KRYVOL_OK && MountOwnVolume(r.DriveFolder(), VolumeSizeKiB(header, payload)) == KRYVOL_OK;
     if (result == KRYVOL_OK)
         result = UnpackTree(payload, r.DriveFolder());
     if (result == KRYVOL_OK && readOnly)

@@ -99,12 +99,12 @@ int MakeOwnVolumeReadOnly(const std::wstring& folder)
 {
     // the missing write rights make Wine refuse deletions too, which a read-only mount alone
     // would accept and then not carry out
-    return RunOnFolder(folder, "chmod -R a-w @ && mount -o remount,ro @", L"protect");
+    return RunOnFolder(folder, "chmod -R a-w @ && { ! mountpoint -q @ || mount -o remount,ro @; }", L"protect");
 }
 
 int MakeOwnVolumeWritable(const std::wstring& folder)
 {
-    return RunOnFolder(folder, "mount -o remount,rw @ && chmod -R u+w @", L"unprotect");
+    return RunOnFolder(folder, "{ ! mountpoint -q @ || mount -o remount,rw @; } && chmod -R u+w @", L"unprotect");
 }
 
 int UnmountOwnVolume(const std::wstring& folder)
