@@ -68,7 +68,8 @@ TEST(TaskDefault, ClickNextHintSitsOnThePagesBottomEdge)
     const RECT client = page.GetClientRect();
     const RECT hint = page.GetControlRect(page.m_hint);
     const RECT extra = page.GetControlRect(page.GetExtraTextId());
-    EXPECT_EQ(hint.bottom, client.bottom);
+    // control rectangles pass through dialog units: a pixel of rounding
+    EXPECT_NEAR(hint.bottom, client.bottom, 1);
     EXPECT_GT(hint.bottom - hint.top, 0) << "the label keeps its height";
     EXPECT_GT(hint.top, extra.bottom + 20) << "moved down, not placed below the text above it";
     DestroyWindow(host.GetHandle());
