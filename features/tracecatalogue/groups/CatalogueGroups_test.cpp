@@ -2,7 +2,6 @@
 // ids and texts, and the Windows XP traces counted for the progress as the run weighs them.
 #include "features/tracecatalogue/groups/CatalogueGroups.h"
 #include "core/resources/Language.h"
-#include "core/resources/StringTable.h"
 #include "core/testing/TestRegistryKey.h"
 #include "features/tracedestructor/controller/TraceDestructor.h"
 #include <gtest/gtest.h>
@@ -100,17 +99,17 @@ TEST(CatalogueGroups, ControllerCreatesTheGroupsInCatalogueOrder)
     EXPECT_EQ(groups.size(), 41u);
     EXPECT_EQ(ids.size(), 152u);
     EXPECT_EQ(std::set<std::wstring>(ids.begin(), ids.end()).size(), ids.size());
-    // every trace and group has its name in the shipped table of each language, not only
-    // through the English fallback
+    // every trace and group shows a name, never its key, in each language (that each shipped
+    // table holds every key itself is the whole tree's text check, ProductTexts)
     for (const wchar_t* language : {L"EN", L"DE"}) {
         (void)SetCurrentLanguage(language);
         for (ITrace* trace : controller.GetAllTraces()) {
-            const TStrW key = TStrW(L"IDS_TRACE_NAME_") + trace->GetId().MakeUpper();
-            EXPECT_EQ(GetStringTable().HasString(key), 1) << language << " " << key.GetBuffer();
+            const std::wstring name = trace->GetDisplayName().GetBuffer() ? trace->GetDisplayName().GetBuffer() : L"";
+            EXPECT_TRUE(!name.empty() && name.rfind(L"IDS_", 0) != 0) << language << " " << trace->GetId().GetBuffer();
         }
         for (ITraceGroup* group : controller.GetGroups()) {
-            const TStrW key = TStrW(L"IDS_GROUP_NAME_") + group->GetName().MakeUpper();
-            EXPECT_EQ(GetStringTable().HasString(key), 1) << language << " " << key.GetBuffer();
+            const std::wstring name = group->GetDisplayName().GetBuffer() ? group->GetDisplayName().GetBuffer() : L"";
+            EXPECT_TRUE(!name.empty() && name.rfind(L"IDS_", 0) != 0) << language << " " << group->GetName().GetBuffer();
         }
     }
     (void)SetCurrentLanguage(L"EN");
