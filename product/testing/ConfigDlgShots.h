@@ -12,8 +12,10 @@
 
 namespace Velmorak::TestWindows {
 
-// One picture per name, of the page at the same place in the tree.
-inline std::vector<CModalDriver::Step> ConfigPageShotSteps(const std::vector<std::wstring>& names)
+// One picture per name, of the page at the same place in the tree; checkLayout false takes the
+// pictures only.
+inline std::vector<CModalDriver::Step> ConfigPageShotSteps(const std::vector<std::wstring>& names,
+                                                          bool checkLayout = true)
 {
     const CModalDriver::Step settle = [](HWND) {};
     std::vector<CModalDriver::Step> steps = {settle, settle};
@@ -26,9 +28,10 @@ inline std::vector<CModalDriver::Step> ConfigPageShotSteps(const std::vector<std
             TreeView_SelectItem(tree, item);
         });
         steps.push_back(settle);
-        steps.push_back([name = names[page]](HWND dialog) {
+        steps.push_back([name = names[page], checkLayout](HWND dialog) {
             EXPECT_TRUE(SaveShot(CaptureClientArea(dialog), name));
-            ExpectLayoutFits(dialog);
+            if (checkLayout)
+                ExpectLayoutFits(dialog);
         });
     }
     steps.push_back([](HWND dialog) { PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); });

@@ -9,13 +9,19 @@
 namespace Velmorak {
 namespace Safe {
 
+namespace {
+const int kBesideGap = 6;
+} // namespace
+
 void PlaceBeside(IForm& form, int id, int labelId, int extraHeight)
 {
     const RECT label = form.GetControlRect(labelId);
     const RECT control = form.GetControlRect(id);
     const int height = control.bottom - control.top;
     RECT placed = {};
-    placed.left = label.right;
+    // a gap, so that the rounding of control rectangles to dialog units never lays the control
+    // over its label's text
+    placed.left = label.right + kBesideGap;
     placed.right = form.GetClientRect().right;
     placed.top = (label.top + label.bottom) / 2 - height / 2;
     placed.bottom = placed.top + height + extraHeight;
