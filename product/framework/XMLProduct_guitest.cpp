@@ -415,7 +415,7 @@ TEST(ProductRunModes, CompanionModesPrepareTheFeatures)
     EXPECT_EQ(s_readyInits, 0);
 }
 
-// The product's own answers of Part 4.110 that pass something on: window titles, run
+// The product's own answers that pass something on: window titles, run
 // notifications, the tray icon's refresh and the property names.
 TEST(ProductOperations, TitlesNotificationsRefreshAndPropertyNames)
 {
