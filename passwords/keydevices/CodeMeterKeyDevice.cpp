@@ -93,15 +93,6 @@ struct CCodemeterRuntime::Calls {
     CmCheckEventsFn CmCheckEvents;
 };
 
-class CCodemeterRuntime::CLock {
-public:
-    explicit CLock(CRITICAL_SECTION& section) : m_section(section) { EnterCriticalSection(&m_section); }
-    ~CLock() { LeaveCriticalSection(&m_section); }
-
-private:
-    CRITICAL_SECTION& m_section;
-};
-
 CCodemeterRuntime::CCodemeterRuntime()
 {
     InitializeCriticalSection(&m_data);

@@ -4,6 +4,7 @@
 // reports insertions and removals; each further stick is a sub-device that shares the link. The
 // runtime (wibucm32.dll) is not part of the program: without it the stick kind is not offered.
 #pragma once
+#include "core/threads/CriticalSection.h"
 #include "core/threads/Thread.h"
 #include "passwords/keydevices/CodeMeterApi.h"
 #include "passwords/keydevices/KeyDevice.h"
@@ -93,7 +94,7 @@ public:
 
 private:
     struct Calls;
-    class CLock;
+    using CLock = CCriticalSectionLock;
     int CheckVersion();
     int RescanSticks();
     int ProgramStick(const CodemeterBox& box);

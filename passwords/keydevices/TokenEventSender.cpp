@@ -1,22 +1,8 @@
 #include "passwords/keydevices/TokenEventSender.h"
+#include "core/threads/CriticalSection.h"
 #include <vector>
 
 namespace Velmorak {
-
-namespace {
-
-class CSection {
-public:
-    explicit CSection(CRITICAL_SECTION& section) : m_section(section) { EnterCriticalSection(&m_section); }
-    ~CSection() { LeaveCriticalSection(&m_section); }
-    CSection(const CSection&) = delete;
-    CSection& operator=(const CSection&) = delete;
-
-private:
-    CRITICAL_SECTION& m_section;
-};
-
-} // namespace
 
 CTokenEventSender::CTokenEventSender() : m_callEnded(CreateEventW(nullptr, TRUE, FALSE, nullptr))
 {
@@ -34,13 +20,13 @@ CTokenEventSender::~CTokenEventSender()
 
 int CTokenEventSender::AddHandler(ITokenEventHandler* handler)
 {
-    CSection lock(m_lock);
+    CCriticalSectionLock lock(m_lock);
     return Base::AddHandler(handler);
 }
 
 void CTokenEventSender::RemoveHandler(ITokenEventHandler* handler)
 {
-    CSection lock(m_lock);
+    CCriticalSectionLock lock(m_lock);
     Base::RemoveHandler(handler);
     // No new call of the handler starts now (Fire checks under the lock); one under way on
     // another thread is waited for. The event is reset under the lock, where the firing thread
@@ -63,16 +49,16 @@ bool CTokenEventSender::IsRegistered(ITokenEventHandler* handler) const
 
 void CTokenEventSender::Fire(void (ITokenEventHandler::*notification)(ITokenEventSender*))
 {
-    CSection round(m_round);
+    CCriticalSectionLock round(m_round);
     std::vector<ITokenEventHandler*> handlers;
     {
-        CSection lock(m_lock);
+        CCriticalSectionLock lock(m_lock);
         for (int i = 0; i < GetHandlerCount(); ++i)
             handlers.push_back(GetHandler(i));
     }
     for (ITokenEventHandler* handler : handlers) {
         {
-            CSection lock(m_lock);
+            CCriticalSectionLock lock(m_lock);
             if (!IsRegistered(handler))
                 continue;   // removed meanwhile: its owner may be gone
             m_calling = handler;
@@ -84,7 +70,7 @@ void CTokenEventSender::Fire(void (ITokenEventHandler::*notification)(ITokenEven
             // a listener's failure is its own; the others are still told
         }
         {
-            CSection lock(m_lock);
+            CCriticalSectionLock lock(m_lock);
             m_calling = nullptr;
             m_callingThread = 0;
         }
