@@ -54,14 +54,6 @@ void PrintBacktrace(const CONTEXT& crashed)
 
 LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* exception)
 {
-    // An overflowed stack has no room for printing, let alone a walk: a second fault there ended
-    // the process with status 0. One line through the handle, then the end.
-    if (exception->ExceptionRecord->ExceptionCode == EXCEPTION_STACK_OVERFLOW) {
-        static const char kLine[] = "Unhandled exception: stack overflow\n";
-        DWORD written = 0;
-        WriteFile(GetStdHandle(STD_ERROR_HANDLE), kLine, sizeof(kLine) - 1, &written, nullptr);
-        TerminateProcess(GetCurrentProcess(), kCrashExitCode);
-    }
     fflush(stdout);
     fprintf(stderr, "Unhandled exception 0x%08lx at 0x%p\n", exception->ExceptionRecord->ExceptionCode,
             exception->ExceptionRecord->ExceptionAddress);

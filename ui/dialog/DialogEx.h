@@ -89,7 +89,6 @@ public:
     const TStrW& GetAboutText() const { return m_aboutText; }
     void SetAboutText(const wchar_t* text) { m_aboutText = text; }
     void SetStartHidden(bool hidden) { m_startHidden = hidden ? 1 : 0; }
-    bool IsStartHidden() const { return m_startHidden != 0; }
     void SetRestorePosition(bool restore) { m_restorePosition = restore ? 1 : 0; }
     POINT GetRememberedPosition() const { return m_position; }
     void SetAcceleratorTable(HACCEL table) { m_accelerators = table; }

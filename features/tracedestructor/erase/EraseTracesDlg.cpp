@@ -159,9 +159,7 @@ void CTraceDestructorEraseTracesDlg::OnDialogReady()
 // and must still end its run.
 void CTraceDestructorEraseTracesDlg::OnIdle()
 {
-    // a dialog started hidden counts as hidden until it is asked to show, also before the first
-    // paint that hides it
-    const bool shown = IsWindowVisible(m_hWnd) && !IsStartHidden();
+    const bool shown = IsWindowVisible(m_hWnd) != FALSE;
     if (m_inMessage || (shown && GetActiveWindow() != m_hWnd))
         return;
     const bool running = m_running != 0;
