@@ -11,8 +11,16 @@
 # that may change (C:/ground/expected.txt: "path <drive_c-relative prefix>" and
 # "key <HKCU|HKLM>\<key prefix>" lines); drive_c and the registry are snapshotted; the other
 # cases run; a second snapshot must differ from the first only inside the declared places.
+# The prefix starts as a copy-on-write view (overlayfs, in a mount namespace of this run's own) of
+# a pristine prefix made once per Wine flavour, Windows version and locale beside the build
+# (build/ground-<arch>-<version>-<locale>), so a run neither waits for Wine to make a prefix nor
+# hashes the files it never wrote. Where no overlay can be mounted, the prefix is a copy of it.
 set -uo pipefail
 wine_run="$1"; program="$2"; shift 2
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+if [ -z "${VELMORAK_GROUND_NS:-}" ] && unshare --mount --propagation private true 2>/dev/null; then
+  VELMORAK_GROUND_NS=1 exec unshare --mount --propagation private -- "$0" "$wine_run" "$program" "$@"
+fi
 if [ -n "${VELMORAK_LOCALE:-}" ]; then
   # without the host's locale Wine would quietly fall back to English and test nothing
   want="$(printf '%s' "$VELMORAK_LOCALE" | tr 'A-Z' 'a-z' | sed 's/utf-8/utf8/')"
@@ -27,25 +35,65 @@ export WINEPREFIX="$scratch/prefix" HOME="$scratch/home" XDG_DATA_HOME="$scratch
 export XDG_CONFIG_HOME="$scratch/home/.config" XDG_CACHE_HOME="$scratch/home/.cache" VELMORAK_GROUND=1
 # Wine moves recycled files into this trash only when its folders are there already
 mkdir -p "$HOME" "$XDG_DATA_HOME/Trash/files" "$XDG_DATA_HOME/Trash/info"
-cleanup() { WINEPREFIX="$scratch/prefix" wineserver -k 2>/dev/null; rm -rf "$scratch"; }
+cleanup() {
+  WINEPREFIX="$scratch/prefix" wineserver -k 2>/dev/null
+  [ -n "${upper:-}" ] && umount -l "$scratch/prefix"
+  rm -rf "$scratch"
+}
 trap cleanup EXIT
 
 # the server saves the registry when the last program ends; -w waits for that
 settle() { wineserver -w 2>/dev/null; }
 
-"$wine_run" --init || { echo "private-prefix.sh: the prefix could not be made" >&2; exit 1; }
-rm -f "$WINEPREFIX/dosdevices/z:"
+# The pristine prefix: Wine's own, without the Z: drive, its links into itself made relative so
+# that they stay inside each view, and the list of its files' hashes.
+arch="$(basename "$wine_run" .sh)"; arch="${arch#wine-run-}"
+pristine="$(cd "$here/../.." && pwd)/build/ground-$arch-${VELMORAK_WINVER:-default}-${VELMORAK_LOCALE:-C}"
+mkdir -p "$(dirname "$pristine")"
+make_pristine() {
+  local made="$pristine.new" link target
+  rm -rf "$made"
+  mkdir -p "$made"
+  WINEPREFIX="$made/prefix" "$wine_run" --init || return 1
+  rm -f "$made/prefix/dosdevices/z:"
+  WINEPREFIX="$made/prefix" settle
+  find "$made/prefix" -type l | while IFS= read -r link; do
+    target="$(readlink "$link")"
+    case "$target" in
+      "$made"/*) ln -sfn "$(realpath -m --relative-to="$(dirname "$link")" "$target")" "$link" ;;
+    esac
+  done
+  python3 "$here/snapshot.py" "$made/prefix/drive_c" >"$made/files" || return 1
+  rm -rf "$pristine" && mv "$made" "$pristine"
+}
+(
+  flock 9
+  [ -f "$pristine/files" ] || make_pristine
+) 9>"$pristine.lock" || { echo "private-prefix.sh: the prefix could not be made" >&2; exit 1; }
+upper=""
+mkdir -p "$scratch/prefix" "$scratch/upper" "$scratch/work"
+if [ -n "${VELMORAK_GROUND_NS:-}" ] &&
+   { mount -t overlay overlay -o "lowerdir=$pristine/prefix,upperdir=$scratch/upper,workdir=$scratch/work" \
+           "$scratch/prefix" 2>/dev/null ||
+     mount -t overlay overlay -o "userxattr,lowerdir=$pristine/prefix,upperdir=$scratch/upper,workdir=$scratch/work" \
+           "$scratch/prefix" 2>/dev/null; }; then
+  upper="$scratch/upper"
+else
+  cp -a "$pristine/prefix/." "$scratch/prefix/" ||
+    { echo "private-prefix.sh: the prefix could not be copied" >&2; exit 1; }
+fi
 
-# One line per file, folder and link of drive_c (content hash for files), and per registry value
-# ("HKCU\key|name=data"), without the time stamps the server writes.
+# One line per file, folder and link of drive_c (content hash for files, snapshot.py), and per
+# registry value ("HKCU\key|name=data"), without the time stamps the server writes.
 snapshot() {
   local out="$1"
   settle
-  (
-    cd "$WINEPREFIX/drive_c" || exit 1
-    find . -mindepth 1 \( -type l -printf 'L %P -> %l\n' \) -o \( -type d -printf 'D %P/\n' \)
-    find . -mindepth 1 -type f -print0 | xargs -0 -r sha1sum | sed 's|^\([0-9a-f]*\)  \./\(.*\)$|F \2 \1|'
-  ) | LC_ALL=C sort >"$out.files"
+  if [ -n "$upper" ]; then
+    python3 "$here/snapshot.py" "$WINEPREFIX/drive_c" --changed "$upper/drive_c" \
+            --pristine "$pristine/files" >"$out.files"
+  else
+    python3 "$here/snapshot.py" "$WINEPREFIX/drive_c" >"$out.files"
+  fi
   for hive in user:HKCU system:HKLM; do
     awk -v root="${hive#*:}" '
       /^\[/ { key = $0; sub(/^\[/, "", key); sub(/\] [0-9]+$/, "", key); sub(/\]$/, "", key)
