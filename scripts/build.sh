@@ -1,28 +1,21 @@
 #!/bin/bash
 # Configures and builds both trees with their tests: build/i686 (the 32-bit deliverables) and
 # build/x86_64 (the same sources for 64-bit Windows; both run the whole suite). A tree is
-# configured afresh when the toolchain files changed since it was configured, so that new
-# compiler flags reach it. Prints the folder of the tree that runs without emulation on this
+# configured afresh when the toolchain files or the generator changed since it was configured, so
+# that new compiler flags reach it. Prints the folder of the tree that runs without emulation on this
 # machine (i686 where the kernel runs 32-bit programs, see test-arch.sh) on its last line.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-# A compiler cache, where set-up installed one: its folder (~/.cache/ccache) outlives the
-# checkout, so a later build of the same sources, in this clone or another, compiles only
-# what changed. Paths below the checkout are hashed relative to it.
-LAUNCHER=()
-if command -v ccache >/dev/null; then
-  LAUNCHER=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
-  ccache --max-size=20G >/dev/null 2>&1 || true
-fi
+. "$ROOT/scripts/tree-settings.sh"
+command -v ccache >/dev/null && { ccache --max-size=20G >/dev/null 2>&1 || true; }
 configure_and_build() {   # <arch>
   local tree="$ROOT/build/$1" toolchain="$ROOT/cmake/toolchain-$1-w64-mingw32.cmake" key
-  key="$(cat "$toolchain" "$ROOT/cmake/toolchain-common.cmake" | sha1sum | cut -c1-12)"
+  key="$(tree_key "$1")"
   if [ -f "$tree/CMakeCache.txt" ] && [ "$(cat "$tree/.toolchain-key" 2>/dev/null)" != "$key" ]; then
-    rm -rf "$tree/CMakeCache.txt" "$tree/CMakeFiles"
+    rm -rf "$tree/CMakeCache.txt" "$tree/CMakeFiles" "$tree/Makefile" "$tree/build.ninja"
   fi
   if [ ! -f "$tree/CMakeCache.txt" ] || ! grep -qx 'VELMORAK_BUILD_TESTS:BOOL=ON' "$tree/CMakeCache.txt"; then
-    cmake -S "$ROOT" -B "$tree" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    cmake -G "$GENERATOR" -S "$ROOT" -B "$tree" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
           -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORAK_BUILD_TESTS=ON "${LAUNCHER[@]}" >/dev/null
     echo "$key" >"$tree/.toolchain-key"
   fi

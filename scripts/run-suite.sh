@@ -33,17 +33,13 @@ fi
 # The tree of scripts/build.sh: a tree it made (with the tests) is built as it is, only the
 # targets below; a new one is configured without the test programs, which build.sh adds later.
 TREE="$BUILD/$ARCH"
-LAUNCHER=()
-if command -v ccache >/dev/null; then
-  LAUNCHER=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
-fi
+. "$ROOT/scripts/tree-settings.sh"
 if [ ! -f "$TREE/CMakeCache.txt" ]; then
   stage "configuring build/$ARCH (log: build/build.log)"
   toolchain="$ROOT/cmake/toolchain-$ARCH-w64-mingw32.cmake"
-  logged "$BUILD/build.log" cmake -S "$ROOT" -B "$TREE" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  logged "$BUILD/build.log" cmake -G "$GENERATOR" -S "$ROOT" -B "$TREE" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORAK_BUILD_TESTS=OFF "${LAUNCHER[@]}"
-  cat "$toolchain" "$ROOT/cmake/toolchain-common.cmake" | sha1sum | cut -c1-12 >"$TREE/.toolchain-key"
+  tree_key "$ARCH" >"$TREE/.toolchain-key"
 fi
 
 # Tavrix brings its companions, the engine's libraries and the resource archives along.
@@ -53,8 +49,14 @@ progress() {   # the build's own percentage, on one line at a terminal, else eve
   [ -t 1 ] && { step=1; end=''; }
   while IFS= read -r line; do
     echo "$line" >>"$BUILD/build.log"
-    [[ "$line" =~ ^\[\ *([0-9]+)%\] ]] || continue
-    pct=${BASH_REMATCH[1]}
+    # make prints "[ 42%]", Ninja "[420/1000]"
+    if [[ "$line" =~ ^\[\ *([0-9]+)%\] ]]; then
+      pct=${BASH_REMATCH[1]}
+    elif [[ "$line" =~ ^\[([0-9]+)/([0-9]+)\] ]]; then
+      pct=$((BASH_REMATCH[1] * 100 / BASH_REMATCH[2]))
+    else
+      continue
+    fi
     if [ $((pct / step)) -gt $((last / step)) ] || [ "$last" -lt 0 ]; then
       last=$pct
       [ -t 1 ] && printf '\r'
