@@ -49,16 +49,17 @@ function(velmorak_library name)
   endif()
 endfunction()
 
-# velmorak_test_sources(<sources>...): a test program's own sources are compiled without
-# optimisation. They are most of what the trees compile, they run once per suite, and -O0 halves
-# their compile time; the product's libraries they link keep the build type's flags, so the
-# tests still run the code that ships.
-function(velmorak_test_sources)
-  foreach(src IN LISTS ARGN)
-    if(src MATCHES "\\.(cpp|cc|c)$")
-      set_property(SOURCE ${src} APPEND PROPERTY COMPILE_OPTIONS -O0)
-    endif()
-  endforeach()
+# velmorak_test_program(<exe>): a test program's own sources are compiled without optimisation
+# and as one unit (a unity build, up to eight sources each). They are most of what the trees
+# compile and each starts by parsing the same Windows, C++, GoogleTest and product headers: -O0
+# halves a source's compile time and one unit for several sources parses those headers once.
+# The sources of one program therefore never define the same name twice, even in an anonymous
+# namespace (shared helpers go to the area's testing/ folder). The product's libraries they link
+# keep the build type's flags and are compiled source by source, so the tests run the code that
+# ships.
+function(velmorak_test_program exe)
+  target_compile_options(${exe} PRIVATE -O0)
+  set_target_properties(${exe} PROPERTIES UNITY_BUILD ON)
 endfunction()
 
 # velmorak_ground_tests(<exe> <sources>... DEPS <targets>...): tests that erase files and registry
@@ -69,7 +70,7 @@ endfunction()
 function(velmorak_ground_tests exe)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   add_executable(${exe} ${ARG_UNPARSED_ARGUMENTS})
-  velmorak_test_sources(${ARG_UNPARSED_ARGUMENTS})
+  velmorak_test_program(${exe})
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} velmorak_ground velmorak_testmain)
   add_test(NAME ${exe} COMMAND ${PROJECT_SOURCE_DIR}/tests/ground/private-prefix.sh
                                ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${exe}>)
@@ -119,7 +120,7 @@ endfunction()
 function(velmorak_test_exe exe label)
   cmake_parse_arguments(ARG "" "" "DEPS;PROPERTIES" ${ARGN})
   add_executable(${exe} ${ARG_UNPARSED_ARGUMENTS})
-  velmorak_test_sources(${ARG_UNPARSED_ARGUMENTS})
+  velmorak_test_program(${exe})
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} velmorak_testmain)
   set(_test_line "^[ \t]*TEST(_F)?[ \t]*\\([ \t]*([A-Za-z0-9_]+)[ \t]*,[ \t]*([A-Za-z0-9_]*)")
   set(_suites)

@@ -15,7 +15,7 @@ struct AttributeKey {
     DWORD attribute;
 };
 
-const AttributeKey kAttributes[] = {
+const AttributeKey kInfoAttributes[] = {
     {FILEINFO_ARCHIVE, FILE_ATTRIBUTE_ARCHIVE},
     {FILEINFO_SYSTEM, FILE_ATTRIBUTE_SYSTEM},
     {FILEINFO_HIDDEN, FILE_ATTRIBUTE_HIDDEN},
@@ -58,7 +58,7 @@ int GetFileObjectInfo(const wchar_t* path, CVariantContainer& record, uint64_t* 
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetEntryData(path, data))
         return RESULT_ERROR;
-    for (const AttributeKey& entry : kAttributes)
+    for (const AttributeKey& entry : kInfoAttributes)
         if (data.dwFileAttributes & entry.attribute)
             record.SetByte(entry.key, 1, true);
     const bool folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -94,7 +94,7 @@ int SetFileObjectInfo(const wchar_t* path, CVariantContainer* record)
             return RESULT_ERROR;
     }
     DWORD attributes = 0;
-    for (const AttributeKey& entry : kAttributes)
+    for (const AttributeKey& entry : kInfoAttributes)
         if (record->GetByte(entry.key, 0) == 1)
             attributes |= entry.attribute;
     if (attributes && !SetFileAttributesW(system, attributes))

@@ -1,6 +1,7 @@
 // CIPCStation: opening and closing, finding the channel and sending; the queries and user
 // messages built on sending; receiving, with the sender check, and what the station serves.
 #include "core/ipc/IPCStation.h"
+#include "core/base/LittleEndian.h"
 #include "core/system/MappedView.h"
 #include "core/base/Result.h"
 #include "core/base/Wipe.h"
@@ -365,19 +366,14 @@ int32_t ReadI32(const unsigned char* p)
     return v;
 }
 
-void WriteU32(unsigned char* p, uint32_t v)
-{
-    memcpy(p, &v, 4);
-}
-
 // The 536-byte text call: value, A, B, short flag, then the text cut to 259 characters.
 void FillTextCall(unsigned char* payload, uint32_t value, int32_t a, int32_t b, bool shortTimeout, const TStrW& text)
 {
     memset(payload, 0, IPC_TEXT_CALL_SIZE);
-    WriteU32(payload, value);
+    WriteLE32(payload, value);
     memcpy(payload + 4, &a, 4);
     memcpy(payload + 8, &b, 4);
-    WriteU32(payload + 12, shortTimeout ? 1 : 0);
+    WriteLE32(payload + 12, shortTimeout ? 1 : 0);
     if (text.GetLength())
         memcpy(payload + kTextOffset, text.GetBuffer(), sizeof(wchar_t) * size_t(text.GetLength()));
 }
@@ -489,10 +485,10 @@ void CIPCStation::BroadcastRefresh()
 
 void CIPCStation::FillUserMessage(unsigned char* payload, uint32_t type, int32_t a, int32_t b, bool shortTimeout) const
 {
-    WriteU32(payload, type);
+    WriteLE32(payload, type);
     memcpy(payload + 4, &a, 4);
     memcpy(payload + 8, &b, 4);
-    WriteU32(payload + 12, shortTimeout ? 1 : 0);
+    WriteLE32(payload + 12, shortTimeout ? 1 : 0);
 }
 
 int CIPCStation::SendUserMessage(HWND window, uint32_t type, int32_t& a, int32_t& b, bool shortTimeout)

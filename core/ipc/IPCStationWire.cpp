@@ -1,5 +1,6 @@
 // The header of a station message's shared mapping: writing, publishing and taking it.
 #include "core/ipc/IPCStationWire.h"
+#include "core/base/LittleEndian.h"
 #include "core/ipc/IPCStationEvents.h"
 #include <cstring>
 
@@ -15,18 +16,6 @@ constexpr size_t kFromOffset = 16;
 constexpr size_t kToOffset = 20;
 
 enum : LONG { STATE_WRITING = 0, STATE_READY = 1, STATE_TAKEN = 2, STATE_WITHDRAWN = 3 };
-
-uint32_t ReadU32(const unsigned char* p)
-{
-    uint32_t v;
-    memcpy(&v, p, 4);
-    return v;
-}
-
-void WriteU32(unsigned char* p, uint32_t v)
-{
-    memcpy(p, &v, 4);
-}
 
 // The state word is shared by two processes: it changes only through interlocked operations,
 // which also order the header and payload writes before it. Mappings start page-aligned, so
@@ -45,11 +34,11 @@ uint32_t StationMappingSize(uint32_t payloadSize)
 
 void PrepareStationMapping(unsigned char* mapping, uint32_t code, uint32_t payloadSize, HWND from, HWND to)
 {
-    WriteU32(mapping + kMagicOffset, IPC_MAPPING_MAGIC);
-    WriteU32(mapping + kCodeOffset, code);
-    WriteU32(mapping + kSizeOffset, payloadSize);
-    WriteU32(mapping + kFromOffset, WindowToWire(from));
-    WriteU32(mapping + kToOffset, WindowToWire(to));
+    WriteLE32(mapping + kMagicOffset, IPC_MAPPING_MAGIC);
+    WriteLE32(mapping + kCodeOffset, code);
+    WriteLE32(mapping + kSizeOffset, payloadSize);
+    WriteLE32(mapping + kFromOffset, WindowToWire(from));
+    WriteLE32(mapping + kToOffset, WindowToWire(to));
     InterlockedExchange(State(mapping), STATE_WRITING);
 }
 
@@ -72,9 +61,9 @@ unsigned char* TakeStationMapping(unsigned char* mapping, size_t mappingSize, ui
     // who takes the message, so two deliveries of one handle serve it once
     if (InterlockedCompareExchange(State(mapping), STATE_READY, STATE_READY) != STATE_READY)
         return nullptr;
-    if (ReadU32(mapping + kMagicOffset) != IPC_MAPPING_MAGIC || ReadU32(mapping + kCodeOffset) != code ||
-        ReadU32(mapping + kSizeOffset) != payloadSize || ReadU32(mapping + kFromOffset) != WindowToWire(from) ||
-        ReadU32(mapping + kToOffset) != WindowToWire(to))
+    if (ReadLE32(mapping + kMagicOffset) != IPC_MAPPING_MAGIC || ReadLE32(mapping + kCodeOffset) != code ||
+        ReadLE32(mapping + kSizeOffset) != payloadSize || ReadLE32(mapping + kFromOffset) != WindowToWire(from) ||
+        ReadLE32(mapping + kToOffset) != WindowToWire(to))
         return nullptr;
     if (InterlockedCompareExchange(State(mapping), STATE_TAKEN, STATE_READY) != STATE_READY)
         return nullptr;

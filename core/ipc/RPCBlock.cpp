@@ -1,24 +1,12 @@
 // Building and checking remote-call blocks.
 #include "core/ipc/RPCBlock.h"
+#include "core/base/LittleEndian.h"
 #include "core/ipc/IPCMessage.h"
 #include "core/base/Result.h"
 
 namespace Velmorak {
 
 namespace {
-
-uint32_t ReadU32(const unsigned char* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-void WriteU32(unsigned char* p, uint32_t v)
-{
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-    p[2] = static_cast<unsigned char>(v >> 16);
-    p[3] = static_cast<unsigned char>(v >> 24);
-}
 
 // UTF-16 text of units code units starting at p, up to the first zero; p may be unaligned.
 TStrW ReadText(const unsigned char* p, uint32_t units)
@@ -58,16 +46,16 @@ int EncodeCallBlock(const wchar_t* method, const TArray<CRPCParam>& params, CWip
         return RESULT_MEMORY_ERROR;
     dataOffsets.RemoveAll();
     unsigned char* out = block.Get();
-    WriteU32(out + RPC_OFFSET_TOTAL, uint32_t(total));
+    WriteLE32(out + RPC_OFFSET_TOTAL, uint32_t(total));
     TStrW name = CutMethodName(method);
     WriteText(out + RPC_OFFSET_NAME, name, uint32_t(name.GetLength()));
-    WriteU32(out + RPC_OFFSET_COUNT, uint32_t(params.GetCount()));
+    WriteLE32(out + RPC_OFFSET_COUNT, uint32_t(params.GetCount()));
     uint32_t at = RPC_HEADER_SIZE;
     for (const CRPCParam& p : params) {
         uint32_t nameBytes = TypeNameBytes(p);
-        WriteU32(out + at, p.GetFlags());
-        WriteU32(out + at + 4, p.GetSize());
-        WriteU32(out + at + 8, nameBytes);
+        WriteLE32(out + at, p.GetFlags());
+        WriteLE32(out + at + 4, p.GetSize());
+        WriteLE32(out + at + 8, nameBytes);
         WriteText(out + at + RPC_ARGUMENT_HEADER_SIZE, p.GetTypeName(), nameBytes / 2 - 1);
         at += RPC_ARGUMENT_HEADER_SIZE + nameBytes;
         if (dataOffsets.Add(at) < 0)
@@ -84,11 +72,11 @@ int DecodeCallBlock(const unsigned char* block, size_t size, CRPCBlockLayout& la
     layout.m_arguments.RemoveAll();
     if (!block || size < RPC_HEADER_SIZE)
         return RESULT_FORMAT_INVALID;
-    uint32_t total = ReadU32(block + RPC_OFFSET_TOTAL);
+    uint32_t total = ReadLE32(block + RPC_OFFSET_TOTAL);
     if (total < RPC_HEADER_SIZE || total > size)
         return RESULT_FORMAT_INVALID;
     layout.m_method = ReadText(block + RPC_OFFSET_NAME, RPC_NAME_UNITS - 1);
-    uint32_t count = ReadU32(block + RPC_OFFSET_COUNT);
+    uint32_t count = ReadLE32(block + RPC_OFFSET_COUNT);
     // each argument takes at least its header and a type-name terminator
     if (count > (total - RPC_HEADER_SIZE) / (RPC_ARGUMENT_HEADER_SIZE + 2))
         return RESULT_FORMAT_INVALID;
@@ -96,8 +84,8 @@ int DecodeCallBlock(const unsigned char* block, size_t size, CRPCBlockLayout& la
     for (uint32_t i = 0; i < count; ++i) {
         if (total - at < RPC_ARGUMENT_HEADER_SIZE)
             return RESULT_FORMAT_INVALID;
-        CRPCBlockArgument argument = {ReadU32(block + at), ReadU32(block + at + 4), 0, TStrW()};
-        uint32_t nameBytes = ReadU32(block + at + 8);
+        CRPCBlockArgument argument = {ReadLE32(block + at), ReadLE32(block + at + 4), 0, TStrW()};
+        uint32_t nameBytes = ReadLE32(block + at + 8);
         uint64_t end = uint64_t(at) + RPC_ARGUMENT_HEADER_SIZE + nameBytes + argument.m_dataSize;
         if (nameBytes < 2 || nameBytes % 2 || end > total)
             return RESULT_FORMAT_INVALID;

@@ -8,7 +8,7 @@ using namespace Velmorak;
 
 namespace {
 
-std::wstring Text(const TStrW& s)
+std::wstring TagText(const TStrW& s)
 {
     return s.GetBuffer() ? s.GetBuffer() : L"<null>";
 }
@@ -35,9 +35,9 @@ TEST(TagMap, Expansion)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(row.text)));
-        EXPECT_EQ(Text(tags.Expand(row.text)), row.expected);
+        EXPECT_EQ(TagText(tags.Expand(row.text)), row.expected);
     }
-    EXPECT_EQ(Text(tags.ExpandText(L"<NAME/>")), L"World");
+    EXPECT_EQ(TagText(tags.ExpandText(L"<NAME/>")), L"World");
 }
 
 TEST(TagMap, SetReplacesAndGetFallsBack)
@@ -48,14 +48,14 @@ TEST(TagMap, SetReplacesAndGetFallsBack)
     tags.SetTag(L"FILE", L"b.txt");
     tags.SetTagNumber(L"COUNT", -12);
     EXPECT_EQ(tags.GetCount(), 2);
-    EXPECT_EQ(Text(tags.GetTag(L"FILE")), L"b.txt");
-    EXPECT_EQ(Text(tags.GetTag(L"COUNT")), L"-12");
-    EXPECT_EQ(Text(tags.GetTag(L"MISSING", L"none")), L"none");
-    EXPECT_EQ(Text(tags.GetTag(L"MISSING")), L"<MISSING/>");
-    EXPECT_EQ(Text(tags.GetTag(L"%s%n")), L"<%s%n/>") << "the key is never a format";
+    EXPECT_EQ(TagText(tags.GetTag(L"FILE")), L"b.txt");
+    EXPECT_EQ(TagText(tags.GetTag(L"COUNT")), L"-12");
+    EXPECT_EQ(TagText(tags.GetTag(L"MISSING", L"none")), L"none");
+    EXPECT_EQ(TagText(tags.GetTag(L"MISSING")), L"<MISSING/>");
+    EXPECT_EQ(TagText(tags.GetTag(L"%s%n")), L"<%s%n/>") << "the key is never a format";
     tags.RemoveAll();
     EXPECT_EQ(tags.GetCount(), 0);
-    EXPECT_EQ(Text(tags.Expand(L"<FILE/>")), L"<FILE/>");
+    EXPECT_EQ(TagText(tags.Expand(L"<FILE/>")), L"<FILE/>");
 }
 
 TEST(TagMap, FormatArgsReleaseEmptiesEverything)

@@ -17,7 +17,7 @@ using namespace Velmorak::Encryption::Steganography;
 
 namespace {
 
-const uint32_t kHeader = 24;
+const uint32_t kJpegHeader = 24;
 
 // Files in the folder that TMP names whose names start with the carrier's name.
 int CountTempFiles(const wchar_t* carrierName)
@@ -34,15 +34,15 @@ int WriteStream(CJPGCarrierDataContainer& c, const std::vector<uint8_t>& stream,
     const uint32_t piece = 1000;
     if (!declared)
         declared = stream.size();
-    for (uint32_t i = 0; i < kHeader; i += 8) {
+    for (uint32_t i = 0; i < kJpegHeader; i += 8) {
         const int r = c.Write(stream.data() + i, 8);
         if (r)
             return r;
     }
-    const int limits = c.SetPayloadLimits(capacity - kHeader, uint32_t(declared) - kHeader);
+    const int limits = c.SetPayloadLimits(capacity - kJpegHeader, uint32_t(declared) - kJpegHeader);
     if (limits)
         return limits;
-    for (size_t at = kHeader; at < stream.size(); at += piece) {
+    for (size_t at = kJpegHeader; at < stream.size(); at += piece) {
         const uint32_t n = uint32_t(stream.size() - at < piece ? stream.size() - at : piece);
         const int r = c.Write(stream.data() + at, n);
         if (r)
@@ -56,12 +56,12 @@ int ReadStream(const wchar_t* path, const wchar_t* password, std::vector<uint8_t
     CJPGCarrierDataContainer c;
     int r = c.Open(2, path, password, nullptr);
     out.assign(size, 0);
-    for (uint32_t i = 0; r == 0 && i < kHeader; i += 8)
+    for (uint32_t i = 0; r == 0 && i < kJpegHeader; i += 8)
         r = c.Read(out.data() + i, 8);
     if (r == 0)
-        r = c.SetPayloadLimits(0, uint32_t(size - kHeader));
+        r = c.SetPayloadLimits(0, uint32_t(size - kJpegHeader));
     if (r == 0)
-        r = c.Read(out.data() + kHeader, uint32_t(size - kHeader));
+        r = c.Read(out.data() + kJpegHeader, uint32_t(size - kJpegHeader));
     if (r == 0 && c.GetState() != CJPGCarrierDataContainer::STATE_FINISHED)
         r = -1;
     if (r == 0) {
@@ -97,7 +97,7 @@ TEST(JpegCarrier, WritesAndReadsBackKeepingMarkers)
     ASSERT_GT(cover.capacity, 1000u);
     ASSERT_EQ(cover.markers.size(), 3u);   // JFIF, comment, APP1
     // the smallest stream, a middle one, and the largest that fits: Q - 52 payload bytes
-    for (uint32_t size : {kHeader + 1, kHeader + 500, cover.capacity - 52 + kHeader}) {
+    for (uint32_t size : {kJpegHeader + 1, kJpegHeader + 500, cover.capacity - 52 + kJpegHeader}) {
         SCOPED_TRACE(size);
         const std::vector<uint8_t> stream = Noise(size, size);
         {
@@ -122,7 +122,7 @@ TEST(JpegCarrier, WritesAndReadsBackKeepingMarkers)
 TEST(JpegCarrier, CarrierUntouchedUntilTheLastByte)
 {
     CCover cover(L"partial.jpg");
-    const std::vector<uint8_t> stream = Noise(kHeader + 400, 1);
+    const std::vector<uint8_t> stream = Noise(kJpegHeader + 400, 1);
     CJPGCarrierDataContainer c;
     ASSERT_EQ(c.Open(1, cover.path, L"pw", nullptr), 0);
     ASSERT_EQ(WriteStream(c, std::vector<uint8_t>(stream.begin(), stream.end() - 1), cover.capacity, stream.size()), 0);
@@ -145,7 +145,7 @@ TEST(JpegCarrier, FailuresLeaveTheCarrierUnchanged)
         SCOPED_TRACE(row.name);
         CJPGCarrierDataContainer c;
         ASSERT_EQ(c.Open(1, cover.path, L"pw", nullptr), 0);
-        EXPECT_EQ(WriteStream(c, Noise(kHeader + row.payload, 2), Q), row.expected);
+        EXPECT_EQ(WriteStream(c, Noise(kJpegHeader + row.payload, 2), Q), row.expected);
         EXPECT_EQ(c.Close(), row.expected);
         EXPECT_TRUE(cover.Unchanged());
         EXPECT_EQ(CountTempFiles(L"fail.jpg"), 0);
@@ -167,7 +167,7 @@ TEST(JpegCarrier, FailuresLeaveTheCarrierUnchanged)
         ASSERT_TRUE(SetFileAttributesW(MakeBackslashPath(cover.path), FILE_ATTRIBUTE_READONLY));
         CJPGCarrierDataContainer c;
         ASSERT_EQ(c.Open(1, cover.path, L"pw", nullptr), 0);
-        EXPECT_EQ(WriteStream(c, Noise(kHeader + 100, 4), Q), RESULT_FILE_OPEN_ERROR);
+        EXPECT_EQ(WriteStream(c, Noise(kJpegHeader + 100, 4), Q), RESULT_FILE_OPEN_ERROR);
         EXPECT_EQ(c.Close(), RESULT_FILE_OPEN_ERROR);
         EXPECT_EQ(CountTempFiles(L"fail.jpg"), 0);
         ASSERT_TRUE(SetFileAttributesW(MakeBackslashPath(cover.path), FILE_ATTRIBUTE_NORMAL));
@@ -199,7 +199,7 @@ TEST(JpegCarrier, OpenFailures)
 TEST(JpegCarrier, KeyIsTheLowBytesOfTheFirstTwentyCharacters)
 {
     CCover cover(L"key.jpg");
-    const std::vector<uint8_t> stream = Noise(kHeader + 200, 6);
+    const std::vector<uint8_t> stream = Noise(kJpegHeader + 200, 6);
     {
         CJPGCarrierDataContainer c;
         ASSERT_EQ(c.Open(1, cover.path, L"abcdefghijklmnopqrst-tail", nullptr), 0);
@@ -229,7 +229,7 @@ TEST(JpegCarrier, RefusesAWriteThatWouldNotReadBack)
     // visits indices twice, and for this cover and stream F5 reports success while the stream
     // does not read back. The carrier must refuse the write and stay as it was.
     CCover cover(L"revisit.jpg");
-    const std::vector<uint8_t> stream = Noise(kHeader + 10, 7);
+    const std::vector<uint8_t> stream = Noise(kJpegHeader + 10, 7);
     const wchar_t* password = L"caf\x00e9 au lait";
     {
         JPGSourceHandle source(cover.path);

@@ -68,10 +68,10 @@ std::wstring Read(IKeyDevice* device, const wchar_t* id, int* result = nullptr)
     return password.GetPassword().IsEmpty() ? std::wstring() : std::wstring(password.GetPassword().GetBuffer());
 }
 
-class CRecorder : public CTokenEventHandler {
+class CStickRecorder : public CTokenEventHandler {
 public:
-    CRecorder() : m_inserted(CreateEventW(nullptr, FALSE, FALSE, nullptr)), m_removed(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
-    ~CRecorder() override
+    CStickRecorder() : m_inserted(CreateEventW(nullptr, FALSE, FALSE, nullptr)), m_removed(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+    ~CStickRecorder() override
     {
         CloseHandle(m_inserted);
         CloseHandle(m_removed);
@@ -127,7 +127,7 @@ protected:
         auto signal = reinterpret_cast<void(WINAPI*)(int)>(
             reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"wibucm32.dll"), "CmStandinSignal")));
         ASSERT_TRUE(signal);
-        CRecorder recorder;
+        CStickRecorder recorder;
         (void)GetCodemeterKeyDevice()->AddHandler(&recorder);
         signal(code);
         EXPECT_EQ(WaitForSingleObject(code == CodeMeter::EVENT_INSERTED ? recorder.m_inserted : recorder.m_removed, 10000),

@@ -57,7 +57,7 @@ public:
     int m_saves = 0;
 };
 
-CPassword Entry(const wchar_t* id, const wchar_t* text)
+CPassword XmlEntry(const wchar_t* id, const wchar_t* text)
 {
     CPassword password;
     password.SetID(TStrW(id));
@@ -68,7 +68,7 @@ CPassword Entry(const wchar_t* id, const wchar_t* text)
 // The text stored under the id, or the read's code as "#<code>".
 std::wstring Read(CXMLKeyDevice& device, const wchar_t* id)
 {
-    CPassword password = Entry(id, L"");
+    CPassword password = XmlEntry(id, L"");
     int result = device.ReadPassword(password);
     return result == RESULT_SUCCESS ? std::wstring(password.GetPassword().GetBuffer() ? password.GetPassword().GetBuffer() : L"")
                                     : L"#" + std::to_wstring(result);
@@ -100,7 +100,7 @@ const char* const kFirstFile = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
 TEST(XMLKeyDevice, FirstStoreWritesTheFileLineByLine)
 {
     CMemoryKeyDevice device;
-    EXPECT_EQ(device.StorePassword(Entry(L"P_Safe_X", L"secret")), RESULT_SUCCESS);
+    EXPECT_EQ(device.StorePassword(XmlEntry(L"P_Safe_X", L"secret")), RESULT_SUCCESS);
     EXPECT_EQ(device.m_file, kFirstFile);
     EXPECT_EQ(Read(device, L"P_Safe_X"), L"secret");
     EXPECT_EQ(List(device), std::vector<std::wstring>{L"P_Safe_X"});
@@ -118,7 +118,7 @@ TEST(XMLKeyDevice, EveryPasswordReadsBackUnchanged)
     for (const wchar_t* text : passwords) {
         std::wstring id = L"id" + std::to_wstring(n++) + L"\"&<";
         SCOPED_TRACE(testing::Message() << "password " << n);
-        ASSERT_EQ(device.StorePassword(Entry(id.c_str(), text)), RESULT_SUCCESS);
+        ASSERT_EQ(device.StorePassword(XmlEntry(id.c_str(), text)), RESULT_SUCCESS);
         EXPECT_EQ(Read(device, id.c_str()), text);
     }
     EXPECT_EQ(List(device).size(), size_t(n));
@@ -140,7 +140,7 @@ TEST(XMLKeyDevice, PlainValuesOfOlderFilesStillRead)
     EXPECT_EQ(Read(device, L"a&b"), L"p&q<r>s");
     EXPECT_EQ(Read(device, L"plain"), L"R&D");
     // a store keeps them and they still read afterwards
-    EXPECT_EQ(device.StorePassword(Entry(L"new", L"n")), RESULT_SUCCESS);
+    EXPECT_EQ(device.StorePassword(XmlEntry(L"new", L"n")), RESULT_SUCCESS);
     EXPECT_EQ(Read(device, L"a&b"), L"p&q<r>s");
     EXPECT_EQ(Read(device, L"plain"), L"R&D");
     EXPECT_EQ(List(device), (std::vector<std::wstring>{L"a&b", L"plain", L"new"}));
@@ -149,9 +149,9 @@ TEST(XMLKeyDevice, PlainValuesOfOlderFilesStillRead)
 TEST(XMLKeyDevice, StoringAnExistingIdentifierReplacesItInPlace)
 {
     CMemoryKeyDevice device;
-    ASSERT_EQ(device.StorePassword(Entry(L"one", L"1")), RESULT_SUCCESS);
-    ASSERT_EQ(device.StorePassword(Entry(L"two", L"2")), RESULT_SUCCESS);
-    ASSERT_EQ(device.StorePassword(Entry(L"one", L"uno")), RESULT_SUCCESS);
+    ASSERT_EQ(device.StorePassword(XmlEntry(L"one", L"1")), RESULT_SUCCESS);
+    ASSERT_EQ(device.StorePassword(XmlEntry(L"two", L"2")), RESULT_SUCCESS);
+    ASSERT_EQ(device.StorePassword(XmlEntry(L"one", L"uno")), RESULT_SUCCESS);
     EXPECT_EQ(List(device), (std::vector<std::wstring>{L"one", L"two"}));
     EXPECT_EQ(Read(device, L"one"), L"uno");
 }
@@ -173,7 +173,7 @@ TEST(XMLKeyDevice, ResultCodesOfMissingFileListAndIdentifier)
     EXPECT_EQ(result, RESULT_PASSWORD_NOT_SPECIFIED);
     EXPECT_EQ(device.DeletePassword(L"x"), RESULT_PASSWORD_ID_MISMATCH);
 
-    ASSERT_EQ(device.StorePassword(Entry(L"y", L"1")), RESULT_SUCCESS);
+    ASSERT_EQ(device.StorePassword(XmlEntry(L"y", L"1")), RESULT_SUCCESS);
     EXPECT_EQ(Read(device, L"x"), L"#356");
     const std::string before = device.m_file;
     EXPECT_EQ(device.DeletePassword(L"x"), RESULT_PASSWORD_ID_MISMATCH);
@@ -194,7 +194,7 @@ TEST(XMLKeyDevice, AFileOfAnotherVersionIsKeptAndExtended)
     int result = 0;
     List(device, &result);
     EXPECT_EQ(result, RESULT_PASSWORD_NOT_SPECIFIED);
-    ASSERT_EQ(device.StorePassword(Entry(L"x", L"new")), RESULT_SUCCESS);
+    ASSERT_EQ(device.StorePassword(XmlEntry(L"x", L"new")), RESULT_SUCCESS);
     EXPECT_EQ(device.m_file, "<Velmorak version=\"7\">\n\t<Passwords>\n\t\t<Password PasswordID=\"x\" Password=\"old\"/>\n"
                              "\t</Passwords>\n</Velmorak>\n"
                              "<Velmorak version=\"8\">\n\t<Passwords>\n\t\t<Password PasswordID=\"x\" Password=\"new\"/>\n"
@@ -228,7 +228,7 @@ TEST(XMLKeyDevice, ADamagedFileIsNeverOverwritten)
         SCOPED_TRACE(file);
         CMemoryKeyDevice device;
         device.SetFile(file);
-        EXPECT_EQ(device.StorePassword(Entry(L"b", L"2")), RESULT_FORMAT_INVALID);
+        EXPECT_EQ(device.StorePassword(XmlEntry(L"b", L"2")), RESULT_FORMAT_INVALID);
         EXPECT_EQ(device.m_file, file);
         EXPECT_EQ(device.m_saves, 0);
         EXPECT_EQ(device.DeletePassword(L"a"), RESULT_FORMAT_INVALID);
@@ -272,7 +272,7 @@ TEST(XMLKeyDevice, ADeeplyNestedFileIsRefused)
         int listed = 0;
         EXPECT_TRUE(List(device, &listed).empty());
         EXPECT_EQ(listed, RESULT_FORMAT_INVALID);
-        EXPECT_EQ(device.StorePassword(Entry(L"b", L"2")), RESULT_FORMAT_INVALID);
+        EXPECT_EQ(device.StorePassword(XmlEntry(L"b", L"2")), RESULT_FORMAT_INVALID);
         EXPECT_EQ(device.DeletePassword(L"deep"), RESULT_FORMAT_INVALID);
         EXPECT_EQ(device.m_saves, 0);
         EXPECT_EQ(device.m_file, file);
@@ -285,12 +285,12 @@ TEST(XMLKeyDevice, TransferFailuresArePassedOn)
     CMemoryKeyDevice device;
     device.SetFile(kFirstFile);
     device.m_loadResult = RESULT_FILE_ACCESSDENIED;
-    EXPECT_EQ(device.StorePassword(Entry(L"b", L"2")), RESULT_FILE_ACCESSDENIED);
+    EXPECT_EQ(device.StorePassword(XmlEntry(L"b", L"2")), RESULT_FILE_ACCESSDENIED);
     EXPECT_EQ(device.m_saves, 0);
     EXPECT_EQ(Read(device, L"P_Safe_X"), L"#203");
     device.m_loadResult = RESULT_SUCCESS;
     device.m_saveResult = RESULT_FILE_WRITE_ERROR;
-    EXPECT_EQ(device.StorePassword(Entry(L"b", L"2")), RESULT_FILE_WRITE_ERROR);
+    EXPECT_EQ(device.StorePassword(XmlEntry(L"b", L"2")), RESULT_FILE_WRITE_ERROR);
     EXPECT_EQ(device.m_file, kFirstFile);
 }
 

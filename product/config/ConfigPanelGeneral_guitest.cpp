@@ -20,7 +20,7 @@ using TestWindows::CModalDriver;
 namespace {
 
 const wchar_t kCompanionRecord[] = L"Software\\Velmorak\\StandIns\\Companions";
-const CModalDriver::Step kSettle = [](HWND) {};
+const CModalDriver::Step kGeneralSettle = [](HWND) {};
 
 class CCapableProduct : public CRecordingProduct {
 public:
@@ -63,7 +63,7 @@ void Toggle(HWND box)
     SendMessageW(box, BM_SETCHECK, SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
 }
 
-void Press(HWND dialog, int id)
+void PressOn(HWND dialog, int id)
 {
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(dialog, id)));
 }
@@ -158,7 +158,7 @@ TEST_F(ConfigPanelGeneral, StartAtLogonWritesTheQuotedProgramAndClearingDeletesO
 {
     ASSERT_EQ(RESULT_SUCCESS, RegistryWriteString(HKEY_CURRENT_USER, kRunKey, (Id() + L"Other").c_str(), L"x"));
     int updateBox = -1;
-    EXPECT_EQ(0, Run({kSettle, [&](HWND dialog) {
+    EXPECT_EQ(0, Run({kGeneralSettle, [&](HWND dialog) {
                           HWND start = Box(dialog, L"IDS_DLG_CONFIG_START_BOOTUP_CHECKBOX");
                           ASSERT_NE(nullptr, start);
                           EXPECT_EQ(BST_UNCHECKED, SendMessageW(start, BM_GETCHECK, 0, 0));
@@ -168,7 +168,7 @@ TEST_F(ConfigPanelGeneral, StartAtLogonWritesTheQuotedProgramAndClearingDeletesO
                           // "Disable" is missing: the check runs, the box is ticked
                           updateBox = int(SendMessageW(update, BM_GETCHECK, 0, 0));
                           Toggle(update);
-                          Press(dialog, IDOK);
+                          PressOn(dialog, IDOK);
                       }}));
     EXPECT_EQ(BST_CHECKED, updateBox);
     wchar_t program[MAX_PATH] = {};
@@ -178,12 +178,12 @@ TEST_F(ConfigPanelGeneral, StartAtLogonWritesTheQuotedProgramAndClearingDeletesO
     EXPECT_EQ(L"\"" + std::wstring(program) + L"\" -boot", std::wstring(stored.GetBuffer()));
     EXPECT_EQ(1u, Config().ReadDWORD(HKEY_CURRENT_USER, L"Update", L"Disable"));
 
-    EXPECT_EQ(0, Run({kSettle, [&](HWND dialog) {
+    EXPECT_EQ(0, Run({kGeneralSettle, [&](HWND dialog) {
                           HWND start = Box(dialog, L"IDS_DLG_CONFIG_START_BOOTUP_CHECKBOX");
                           EXPECT_EQ(BST_CHECKED, SendMessageW(start, BM_GETCHECK, 0, 0));
                           Toggle(start);
                           updateBox = int(SendMessageW(Box(dialog, L"IDS_DLG_CONFIG_DISABLE_UPDATE_CHECKBOX"), BM_GETCHECK, 0, 0));
-                          Press(dialog, IDOK);
+                          PressOn(dialog, IDOK);
                       }}));
     EXPECT_EQ(BST_UNCHECKED, updateBox);
     EXPECT_FALSE(RegistryValueExists(HKEY_CURRENT_USER, kRunKey, Id().c_str()));
@@ -221,17 +221,17 @@ TEST_F(ConfigPanelGeneral, TheShellExtensionSettingFollowsItsRegistration)
         else
             SetShellExtensionEnabled(Config(), row.before != 0);
         int errors = 0;
-        std::vector<CModalDriver::Step> steps = {kSettle, [&](HWND dialog) {
+        std::vector<CModalDriver::Step> steps = {kGeneralSettle, [&](HWND dialog) {
                                                      HWND box = Box(dialog, L"IDS_ENABLE_SHELL_EXTENSION");
                                                      ASSERT_NE(nullptr, box);
                                                      if (row.click)
                                                          Toggle(box);
-                                                     Press(dialog, IDOK);
+                                                     PressOn(dialog, IDOK);
                                                  }};
         if (row.error)
             steps.push_back([&](HWND dialog) {
                 ++errors;
-                Press(dialog, IDOK);
+                PressOn(dialog, IDOK);
             });
         EXPECT_EQ(0, Run(steps));
         EXPECT_EQ(row.error ? 1 : 0, errors);
@@ -247,17 +247,17 @@ TEST_F(ConfigPanelGeneral, ResetDeletesTheAnswersAtOnceOnYesAndKeepsThemOnNo)
     for (int yes : {0, 1}) {
         SCOPED_TRACE(yes);
         Config().WriteDWORD(HKEY_CURRENT_USER, L"DontShowDialogs", L"QuitProgramQuestion", 1);
-        std::vector<CModalDriver::Step> steps = {kSettle,
+        std::vector<CModalDriver::Step> steps = {kGeneralSettle,
                                                  [&](HWND dialog) {
                                                      HWND reset = Find(dialog, Text(L"IDS_DLG_CONFIG_DONTSHOW_BUTTON"));
                                                      ASSERT_NE(nullptr, reset);
                                                      PostMessageW(reset, BM_CLICK, 0, 0);
                                                  },
-                                                 [&](HWND question) { Press(question, yes ? IDOK : IDCANCEL); }};
+                                                 [&](HWND question) { PressOn(question, yes ? IDOK : IDCANCEL); }};
         if (yes)
-            steps.push_back([&](HWND information) { Press(information, IDOK); });
-        steps.push_back(kSettle);
-        steps.push_back([&](HWND dialog) { Press(dialog, IDCANCEL); });
+            steps.push_back([&](HWND information) { PressOn(information, IDOK); });
+        steps.push_back(kGeneralSettle);
+        steps.push_back([&](HWND dialog) { PressOn(dialog, IDCANCEL); });
         EXPECT_EQ(RESULT_USER_CANCELED, Run(steps));
         EXPECT_EQ(yes ? false : true,
                   RegistryValueExists(HKEY_CURRENT_USER, Config().GetKeyPath(L"DontShowDialogs"), L"QuitProgramQuestion"));
@@ -273,7 +273,7 @@ TEST_F(ConfigPanelGeneralLanguages, AnotherLanguageIsWrittenAndAsksForOneRestart
 {
     int messages = 0;
     std::vector<std::wstring> shown;
-    EXPECT_EQ(0, Run({kSettle,
+    EXPECT_EQ(0, Run({kGeneralSettle,
                       [&](HWND dialog) {
                           HWND list = Find(dialog, L"", L"ComboBox");
                           ASSERT_NE(nullptr, list);
@@ -282,11 +282,11 @@ TEST_F(ConfigPanelGeneralLanguages, AnotherLanguageIsWrittenAndAsksForOneRestart
                           SendMessageW(list, CB_GETLBTEXT, 1, LPARAM(name));
                           shown.push_back(name);
                           SendMessageW(list, CB_SETCURSEL, 1, 0);
-                          Press(dialog, IDOK);
+                          PressOn(dialog, IDOK);
                       },
                       [&](HWND information) {
                           ++messages;
-                          Press(information, IDOK);
+                          PressOn(information, IDOK);
                       }}));
     EXPECT_EQ(1, messages);
     EXPECT_EQ(std::vector<std::wstring>{L"Deutsch"}, shown);
@@ -296,9 +296,9 @@ TEST_F(ConfigPanelGeneralLanguages, AnotherLanguageIsWrittenAndAsksForOneRestart
 TEST_F(ConfigPanelGeneral, OneLanguageShowsNoLanguageList)
 {
     bool list = true;
-    EXPECT_EQ(RESULT_USER_CANCELED, Run({kSettle, [&](HWND dialog) {
+    EXPECT_EQ(RESULT_USER_CANCELED, Run({kGeneralSettle, [&](HWND dialog) {
                                              list = Find(dialog, L"", L"ComboBox") != nullptr;
-                                             Press(dialog, IDCANCEL);
+                                             PressOn(dialog, IDCANCEL);
                                          }}));
     EXPECT_FALSE(list);
 }

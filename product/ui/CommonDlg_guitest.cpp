@@ -19,13 +19,6 @@ using namespace Velmorak::TestWindows;
 
 namespace {
 
-std::wstring TextOf(HWND window)
-{
-    wchar_t text[256] = {};
-    GetWindowTextW(window, text, 256);
-    return text;
-}
-
 void Click(HWND dialog, int id)
 {
     SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
@@ -129,7 +122,7 @@ TEST_F(CommonDlg, TickedBoxStoresOnlyTheDefaultAnswer)
         SCOPED_TRACE(testing::PrintToString(std::wstring(row.key)));
         int checked = -1;
         CModalDriver driver({[&](HWND dialog) {
-                                 EXPECT_EQ(TextOf(GetDlgItem(dialog, COMMONDLG_DONTSHOW_ID)),
+                                 EXPECT_EQ(TestWindows::WindowText(GetDlgItem(dialog, COMMONDLG_DONTSHOW_ID)),
                                            L"Do not show this message again");
                                  Click(dialog, COMMONDLG_DONTSHOW_ID);
                              },
@@ -207,9 +200,9 @@ TEST_F(CommonDlg, EscapeInCustomButtonsAnswersThree)
 {
     std::wstring texts[3];
     CModalDriver driver({[&](HWND dialog) {
-        texts[0] = TextOf(GetDlgItem(dialog, IDYES));
-        texts[1] = TextOf(GetDlgItem(dialog, IDNO));
-        texts[2] = TextOf(GetDlgItem(dialog, IDCANCEL));
+        texts[0] = TestWindows::WindowText(GetDlgItem(dialog, IDYES));
+        texts[1] = TestWindows::WindowText(GetDlgItem(dialog, IDNO));
+        texts[2] = TestWindows::WindowText(GetDlgItem(dialog, IDCANCEL));
         PressKey(dialog, VK_ESCAPE);
     }});
     EXPECT_EQ(m_ui.AskCustomButtons(L"Which one ?", 0, L"First", L"Second", L"Third", 1), 3);
@@ -362,7 +355,7 @@ TEST_F(CommonDlg, HostOperationsAndTitle)
     std::wstring caption, title;
     BOOL cancelEnabled = TRUE;
     CModalDriver driver({[&](HWND dialog) {
-                             caption = TextOf(dialog);
+                             caption = TestWindows::WindowText(dialog);
                              title = std::wstring(page.GetTitle());
                              cancelEnabled = IsWindowEnabled(GetDlgItem(dialog, IDCANCEL));
                          },

@@ -1,5 +1,6 @@
 // Tests of CUI::LocalizeChildWindows on a real window with children and a grandchild.
 #include "product/testing/DebugTraceRecorder.h"
+#include "ui/testing/TestWindows.h"
 #include "product/testing/LanguageScope.h"
 #include "product/ui/UI.h"
 #include <gtest/gtest.h>
@@ -9,13 +10,6 @@
 using namespace Velmorak;
 
 namespace {
-
-std::wstring TextOf(HWND window)
-{
-    wchar_t text[256] = {};
-    GetWindowTextW(window, text, 256);
-    return text;
-}
 
 HWND Child(HWND parent, const wchar_t* text)
 {
@@ -52,10 +46,10 @@ TEST(LocalizeChildWindows, ReplacesKeysInEveryDescendant)
     CUI ui;
     EXPECT_EQ(ui.LocalizeChildWindows(top), 0);
     for (size_t i = 0; i < children.size(); ++i)
-        EXPECT_EQ(TextOf(children[i]), rows[i].result) << rows[i].text;
-    EXPECT_EQ(TextOf(grandchild), L"Beta");
+        EXPECT_EQ(TestWindows::WindowText(children[i]), rows[i].result) << rows[i].text;
+    EXPECT_EQ(TestWindows::WindowText(grandchild), L"Beta");
     // the window itself is no descendant
-    EXPECT_EQ(TextOf(top), L"<IDS_A>");
+    EXPECT_EQ(TestWindows::WindowText(top), L"<IDS_A>");
     const std::vector<std::wstring> expected = {L"Error: LoadStringFormated(). Invalid ID: NOTIDS\n"};
     EXPECT_EQ(traces.GetLines(), expected);
 
@@ -66,7 +60,7 @@ TEST(LocalizeChildWindows, ReplacesKeysInEveryDescendant)
     HWND lonely = CreateWindowExW(0, L"STATIC", L"<IDS_A>", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
                                   GetModuleHandleW(nullptr), nullptr);
     EXPECT_EQ(ui.LocalizeChildWindows(lonely), 0);
-    EXPECT_EQ(TextOf(lonely), L"<IDS_A>");
+    EXPECT_EQ(TestWindows::WindowText(lonely), L"<IDS_A>");
     DestroyWindow(lonely);
     EXPECT_EQ(traces.GetLines().size(), 1u);
 }

@@ -1,6 +1,7 @@
 // Tests of the text input through the UI service: the dialog runs modally and is driven with
 // real messages (typed characters, clicks) from a timer on the test's own thread.
 #include "core/threads/MessagePump.h"
+#include "ui/testing/TestWindows.h"
 #include "product/testing/TestProductUI.h"
 #include "product/ui/CommonDlg.h"
 #include "product/ui/TaskCommonGetText.h"
@@ -21,13 +22,6 @@ void Paste(HWND box, const wchar_t* text)
         SendMessageW(box, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text));
 }
 
-std::wstring TextOf(HWND window)
-{
-    wchar_t text[300] = {};
-    GetWindowTextW(window, text, 300);
-    return text;
-}
-
 struct CTextSearch {
     const wchar_t* m_text;
     HWND m_found;
@@ -36,7 +30,7 @@ struct CTextSearch {
 BOOL CALLBACK MatchText(HWND child, LPARAM search)
 {
     auto* s = reinterpret_cast<CTextSearch*>(search);
-    if (TextOf(child) != s->m_text)
+    if (TestWindows::WindowText(child) != s->m_text)
         return TRUE;
     s->m_found = child;
     return FALSE;
@@ -93,7 +87,7 @@ TEST(TaskCommonGetText, TypingReplacesTheValueUntilCancelled)
             focused = WaitForFocus(dialog, edit);
             SendMessageW(edit, EM_GETSEL, WPARAM(&start), LPARAM(&end));
             Paste(edit, L"Private");
-            typed = TextOf(edit);
+            typed = TestWindows::WindowText(edit);
             if (row.press)
                 SendMessageW(GetDlgItem(dialog, row.press), BM_CLICK, 0, 0);
             else

@@ -16,7 +16,7 @@ namespace {
 //   u8 kind (0 file, 1 folder), u32 attributes, u64 creation, u64 last access, u64 last write
 //   (FILETIME), u16 path length, path (UTF-8, '/' between names, relative to the drive root),
 //   and for a file u64 data length and the data.
-const char kMagic[4] = {'K', 'V', 'T', '1'};
+const char kTreeMagic[4] = {'K', 'V', 'T', '1'};
 const size_t kEntryFixed = 1 + 4 + 8 * 3 + 2;
 
 struct Entry {
@@ -126,7 +126,7 @@ struct Reader {
 std::vector<uint8_t> EmptyTree()
 {
     std::vector<uint8_t> out(8);
-    memcpy(out.data(), kMagic, 4);
+    memcpy(out.data(), kTreeMagic, 4);
     StoreLE32(out.data() + 4, 0);
     return out;
 }
@@ -233,7 +233,7 @@ bool CTreeReader::Read(uint8_t* out, size_t n)
 int UnpackTree(const std::vector<uint8_t>& payload, const std::wstring& root)
 {
     Reader r{payload, 0};
-    if (!r.Has(8) || memcmp(r.Take(4), kMagic, 4) != 0)
+    if (!r.Has(8) || memcmp(r.Take(4), kTreeMagic, 4) != 0)
         return KRYVOL_CONTAINER_REFUSED;
     const uint32_t count = LoadLE32(r.Take(4));
     struct FolderTimes {

@@ -13,14 +13,14 @@ using namespace Velmorak::TestWindows;
 
 namespace {
 
-class CListeningParent : public CWnd {
+class CKeyListeningParent : public CWnd {
 public:
-    CListeningParent()
+    CKeyListeningParent()
     {
         RECT r = {0, 0, 300, 100};
         Create(nullptr, &r, L"", WS_POPUP | WS_VISIBLE);
     }
-    ~CListeningParent() override { DestroyWindow(m_hWnd); }
+    ~CKeyListeningParent() override { DestroyWindow(m_hWnd); }
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == WM_NOTIFY) {
@@ -60,7 +60,7 @@ TEST(KeyNotify, ButtonsAndEditsNotifyAndStillHandleTheKey)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        CListeningParent parent;
+        CKeyListeningParent parent;
         std::unique_ptr<CWnd> control(row.edit ? static_cast<CWnd*>(new CEdit) : new CButton);
         RECT r = {0, 0, 200, 24};
         HWND hwnd = control->CreateAndTag(parent, &r, L"", row.style, 0, reinterpret_cast<HMENU>(UINT_PTR(42)));

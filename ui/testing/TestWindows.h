@@ -60,6 +60,14 @@ inline HWND FindChildByText(HWND window, const wchar_t* text)
     return search.found;
 }
 
+// A window's text, whatever its length.
+inline std::wstring WindowText(HWND window)
+{
+    std::wstring text(size_t(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(size_t(GetWindowTextW(window, &text[0], int(text.size()))));
+    return text;
+}
+
 // The texts of a window's controls (all its descendants), one a line.
 inline std::wstring ControlTexts(HWND window)
 {

@@ -11,7 +11,7 @@ using namespace Velmorak::TestWindows;
 
 namespace {
 
-const wchar_t KEY_DIALOG[] = L"Dialog";
+const wchar_t KEY_CONFIG_DIALOG[] = L"Dialog";
 const wchar_t VALUE_FLAG[] = L"Flag";
 const wchar_t VALUE_COUNT[] = L"Count";
 const wchar_t VALUE_TEXT[] = L"Text";
@@ -36,14 +36,14 @@ protected:
     }
     DWORD Stored(const wchar_t* name)
     {
-        return m_config.ReadDWORD(HKEY_CURRENT_USER, KEY_DIALOG, name);
+        return m_config.ReadDWORD(HKEY_CURRENT_USER, KEY_CONFIG_DIALOG, name);
     }
 
     CTestRegistryKey m_key;
     CConfig m_config{m_key.Path()};
-    CConfigItem<int, KEY_DIALOG, VALUE_FLAG, CONFIG_ITEM_ORDINARY> m_flag{&m_config, 1};
-    CConfigItem<unsigned long, KEY_DIALOG, VALUE_COUNT, CONFIG_ITEM_POLICY> m_count{&m_config, 7};
-    CConfigItem<TStrW, KEY_DIALOG, VALUE_TEXT, CONFIG_ITEM_ORDINARY> m_text{&m_config, L"default"};
+    CConfigItem<int, KEY_CONFIG_DIALOG, VALUE_FLAG, CONFIG_ITEM_ORDINARY> m_flag{&m_config, 1};
+    CConfigItem<unsigned long, KEY_CONFIG_DIALOG, VALUE_COUNT, CONFIG_ITEM_POLICY> m_count{&m_config, 7};
+    CConfigItem<TStrW, KEY_CONFIG_DIALOG, VALUE_TEXT, CONFIG_ITEM_ORDINARY> m_text{&m_config, L"default"};
     IConfigItemBOOL* m_bool = nullptr;
     IConfigItemCStr* m_string = nullptr;
     IConfigItemDWORD* m_dword = nullptr;

@@ -1,6 +1,7 @@
 // Dialogs built from descriptions, run as the product runs them: modal, built at WM_INITDIALOG,
 // driven by the commands their controls send. Layout units are pixels (a base unit of 8).
 #include "ui/xmldialog/XmlDialog.h"
+#include "ui/testing/XmlTestHost.h"
 #include "core/registry/Config.h"
 #include "core/placeholders/TagMap.h"
 #include "core/testing/TestRegistryKey.h"
@@ -160,12 +161,6 @@ public:
     std::vector<std::string> m_ran;
     int m_configurationResult = -1;
 };
-
-std::string RectText(const RECT& r)
-{
-    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-           std::to_string(r.bottom);
-}
 
 const wchar_t KEY_DIALOG[] = L"Dialog";
 const wchar_t VALUE_OPTION[] = L"Option";
@@ -464,8 +459,8 @@ TEST_F(XmlDialog, ShownAgainTheDialogBuildsItsBarsAndHandlersAgain)
     }
     EXPECT_EQ(showings[0].window.cx, showings[1].window.cx);
     EXPECT_EQ(showings[0].window.cy, showings[1].window.cy);
-    EXPECT_EQ(RectText(showings[0].client), RectText(showings[1].client));
-    EXPECT_EQ(RectText(showings[0].first), RectText(showings[1].first));
+    EXPECT_EQ(TestXml::RectText(showings[0].client), TestXml::RectText(showings[1].client));
+    EXPECT_EQ(TestXml::RectText(showings[0].first), TestXml::RectText(showings[1].first));
     EXPECT_EQ(4, dialog.m_count) << "Go and Tool, once each per showing";
     EXPECT_EQ((std::vector<std::wstring>{L"help", L"help"}), product.m_asked);
 }

@@ -1,6 +1,7 @@
 // Tests of the description builder's passes over a real form: head, names and ids across
 // passes, classes, configuration bindings and menus.
 #include "ui/xmldialog/XmlFormParser.h"
+#include "ui/testing/TestWindows.h"
 #include "core/registry/Config.h"
 #include "core/registry/ConfigItem.h"
 #include "core/testing/TestRegistryKey.h"
@@ -19,13 +20,6 @@ protected:
     CXmlTestEnvironment m_environment;
 };
 
-std::wstring WindowText(HWND window)
-{
-    wchar_t text[128] = {};
-    GetWindowTextW(window, text, 128);
-    return text;
-}
-
 } // namespace
 
 TEST_F(XmlFormParser, HeadAndBuildPassesDoTheirOwnParts)
@@ -36,7 +30,7 @@ TEST_F(XmlFormParser, HeadAndBuildPassesDoTheirOwnParts)
     ASSERT_TRUE(host.Open());
 
     host.LoadDialog(host);
-    EXPECT_EQ(L"Files", WindowText(host.GetHandle()));
+    EXPECT_EQ(L"Files", TestWindows::WindowText(host.GetHandle()));
     EXPECT_EQ((std::vector<std::wstring>{L"background", L"icon"}), host.m_headElements);
     EXPECT_EQ(3, host.GetVersion());
     EXPECT_TRUE(host.m_calls.empty());

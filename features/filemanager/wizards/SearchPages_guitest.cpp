@@ -52,13 +52,6 @@ std::wstring Text(const wchar_t* key)
     return std::wstring(LoadStringTableText(key));
 }
 
-std::wstring WindowText(HWND window)
-{
-    wchar_t text[1024] = {};
-    GetWindowTextW(window, text, 1024);
-    return text;
-}
-
 std::vector<std::wstring> Texts(const TArray<TStrW>& list)
 {
     std::vector<std::wstring> texts;

@@ -21,7 +21,6 @@ namespace PasswordManager {
 
 namespace {
 
-const wchar_t kDefaultFileName[] = L"password.zub";
 
 // The desktop, else the "Start Menu" shell folder of the user, else none.
 TStrW BackupStartFolder()

@@ -35,7 +35,6 @@ namespace PasswordManager {
 
 namespace {
 
-const wchar_t kDefaultFileName[] = L"password.zub";
 const wchar_t kWorkingFolderName[] = L"PasswordManager/";
 const wchar_t kOpenFolderPrefix[] = L"PWM_";
 const wchar_t kTableName[] = L"PasswordDatabase";

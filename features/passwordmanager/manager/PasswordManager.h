@@ -27,6 +27,9 @@ enum : uint16_t {
     PWM_CONTENT_DATABASE = 300, // the child of the file's content container that holds the tree
 };
 
+// The database's file name in the user's data folder while DatabaseFile is empty.
+inline constexpr wchar_t kDefaultFileName[] = L"password.zub";
+
 // The database tree of a file's content: child 300 when it is a valid tree, the empty database
 // when the content has no child 300. RESULT_FORMAT_INVALID, the database unchanged, otherwise.
 [[nodiscard]] int ReadDatabaseTree(CVariantContainer& content, CPasswordDatabase& database);

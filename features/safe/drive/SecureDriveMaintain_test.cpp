@@ -13,9 +13,9 @@ namespace {
 using namespace SafeTesting;
 using Safe::CSecureDrive;
 
-const wchar_t kPassword[] = L"open sesame 7";
+const wchar_t kMaintainPassword[] = L"open sesame 7";
 
-std::wstring W(const TStrW& text) { return text.GetBuffer() ? text.GetBuffer() : L""; }
+std::wstring MaintainText(const TStrW& text) { return text.GetBuffer() ? text.GetBuffer() : L""; }
 
 // Answers the save dialogue with the queued paths ('\' form, empty: cancel) and records what
 // each call was given.
@@ -84,7 +84,7 @@ protected:
     std::unique_ptr<CTestSecureDrive> NewSafe(const wchar_t* name, bool container = true)
     {
         const TStrW file =
-            container ? NewContainer((std::wstring(name) + L".kbn").c_str(), kPassword) : Container(L"missing.kbn");
+            container ? NewContainer((std::wstring(name) + L".kbn").c_str(), kMaintainPassword) : Container(L"missing.kbn");
         Safe::CSecureDriveConfig config;
         config.SetPath(m_key.Sub(L"Safe/Enum/key-") + name);
         config.SetID(name);
@@ -105,7 +105,7 @@ protected:
     void WriteNote(const TStrW& file)
     {
         const wchar_t letter[] = {FreeLetter(), L':', 0};
-        ASSERT_EQ(m_engine.Mount(letter, file, TextPassword(kPassword), 0), RESULT_SUCCESS);
+        ASSERT_EQ(m_engine.Mount(letter, file, TextPassword(kMaintainPassword), 0), RESULT_SUCCESS);
         ASSERT_TRUE(PutFileBytes((std::wstring(letter) + L"\\note.txt").c_str(), "kept across the move"));
         ASSERT_EQ(m_engine.Unmount(letter, 1), RESULT_SUCCESS);
     }
@@ -119,21 +119,21 @@ TEST_F(SafeMaintenance, ChangePassword)
     auto drive = NewSafe(L"Changed");
     const TStrW file = drive->GetConfig().GetFile();
     m_ui.m_texts[L"IDS_SAFE_DLG_SETPASSWORD"] = L"new for %s";
-    m_ui.m_passwords = {kPassword, kPassword};
+    m_ui.m_passwords = {kMaintainPassword, kMaintainPassword};
     EXPECT_EQ(drive->ChangePassword(&m_ui), RESULT_SUCCESS);
-    const std::wstring drv = W(GetPathDrive(file).ToUpper());
+    const std::wstring drv = MaintainText(GetPathDrive(file).ToUpper());
     const std::vector<std::wstring> same = {L"getpw:IDS_SAFE_GETPASSWORD_PRE_CHANGE|Changed", L"newpw:new for Changed|" + drv,
                                             L"info:IDS_SAFE_MSG_PASSWORD_IDENTICAL|"};
     EXPECT_EQ(m_ui.m_log, same);
     EXPECT_EQ(m_engine2.m_passwordChanges, 0);
 
     m_ui.m_log.clear();
-    m_ui.m_passwords = {L"not it", kPassword, L"brand new 9"};
+    m_ui.m_passwords = {L"not it", kMaintainPassword, L"brand new 9"};
     EXPECT_EQ(drive->ChangePassword(&m_ui), RESULT_SUCCESS);
     EXPECT_EQ(m_ui.Entries(L"info:"), std::vector<std::wstring>{L"info:IDS_SAFE_MSG_PASSWORD_CHANGED|"});
     EXPECT_EQ(m_engine2.m_passwordChanges, 1);
     EXPECT_EQ(m_engine2.m_newAlias, L"Changed") << "the new password bears the safe's name";
-    EXPECT_EQ(m_engine.CheckPassword(file, TextPassword(kPassword)), RESULT_ENCRYPTION_PASSWORD);
+    EXPECT_EQ(m_engine.CheckPassword(file, TextPassword(kMaintainPassword)), RESULT_ENCRYPTION_PASSWORD);
     EXPECT_EQ(m_engine.CheckPassword(file, TextPassword(L"brand new 9")), RESULT_SUCCESS);
     CPassword typed = TextPassword(L"brand new 9");
     TArray<TStrW> devices, files, ids;
@@ -151,7 +151,7 @@ TEST_F(SafeMaintenance, ChangePassword)
     EXPECT_EQ(drive->Delete(&m_ui), RESULT_SERVER_STATUS);
     EXPECT_EQ(m_ui.m_log.size(), 1u) << "the deletion refuses an open safe before asking";
     EXPECT_TRUE(IsFile(file));
-    EXPECT_EQ(W(drive->GetID()), L"Changed");
+    EXPECT_EQ(MaintainText(drive->GetID()), L"Changed");
     CSafeScriptedUI quiet;
     ASSERT_EQ(drive->Close(&quiet, 1), RESULT_SUCCESS);
 
@@ -190,9 +190,9 @@ TEST_F(SafeMaintenance, MoveIntoTheDocuments)
     m_ui.m_texts[L"IDS_SAFE_MSG_NEWDATABASELOCATION"] = L"now in <PATH/>";
     m_ui.m_texts[L"IDS_FOLDERNAME_DOCUMENTS"] = L"My Documents";
     EXPECT_EQ(drive->MoveContainer(&m_ui), RESULT_SUCCESS);
-    EXPECT_EQ(W(drive->GetConfig().GetFile()), W(target));
+    EXPECT_EQ(MaintainText(drive->GetConfig().GetFile()), MaintainText(target));
     EXPECT_FALSE(IsFile(file));
-    EXPECT_EQ(NoteIn(target, kPassword), "kept across the move");
+    EXPECT_EQ(NoteIn(target, kMaintainPassword), "kept across the move");
     const std::vector<std::wstring> told = {L"ask:IDS_SAFE_ASK_REALLYMOVEDATABASE|",
                                             L"wait:IDS_SAFE_DLG_MOVEDATABASE_PROCESS", L"wait-end",
                                             L"info:now in My Documents|"};
@@ -215,7 +215,7 @@ TEST_F(SafeMaintenance, MoveIntoTheDocuments)
     EXPECT_EQ(drive->MoveContainer(&m_ui), RESULT_SUCCESS);
     EXPECT_EQ(m_ui.Entries(L"info:"), std::vector<std::wstring>{L"info:now in " + SystemPath(deeper) + L"|"});
     EXPECT_FALSE(IsFile(target));
-    EXPECT_EQ(NoteIn(deeper, kPassword), "kept across the move");
+    EXPECT_EQ(NoteIn(deeper, kMaintainPassword), "kept across the move");
     DeleteFileW(SystemPath(deeper).c_str());
     RemoveDirectoryW(SystemPath(sub).c_str());
 }
@@ -243,8 +243,8 @@ TEST_F(SafeMaintenance, SameFileIsNoMove)
         EXPECT_EQ(drive->MoveContainer(&m_ui), RESULT_SUCCESS);
         EXPECT_EQ(m_ui.Entries(L"info:"), std::vector<std::wstring>{L"info:IDS_SAFE_ERR_DATABASECOPY_NOMOVEMENT|"});
         EXPECT_TRUE(m_ui.Entries(L"wait:").empty());
-        EXPECT_EQ(W(drive->GetConfig().GetFile()), W(file));
-        EXPECT_EQ(NoteIn(file, kPassword), "kept across the move");
+        EXPECT_EQ(MaintainText(drive->GetConfig().GetFile()), MaintainText(file));
+        EXPECT_EQ(NoteIn(file, kMaintainPassword), "kept across the move");
     }
     EXPECT_TRUE(Safe::IsSameFile(file, file.ToUpper()));
     EXPECT_FALSE(Safe::IsSameFile(file, Container(L"other.kbn")));
@@ -275,8 +275,8 @@ TEST_F(SafeMaintenance, MoveRefusals)
     EXPECT_EQ(m_ui.m_log, told);
     ASSERT_EQ(dialog.calls.size(), 3u);
     EXPECT_EQ(dialog.calls[2].initialDir, SystemPath(Safe::GetContainerFolder(existing)));
-    EXPECT_EQ(W(drive->GetConfig().GetFile()), W(file));
-    EXPECT_EQ(NoteIn(file, kPassword), "kept across the move");
+    EXPECT_EQ(MaintainText(drive->GetConfig().GetFile()), MaintainText(file));
+    EXPECT_EQ(NoteIn(file, kMaintainPassword), "kept across the move");
     EXPECT_EQ(FileBytes(SystemPath(existing).c_str()), "someone else's");
     SetFileAttributesW(SystemPath(existing).c_str(), FILE_ATTRIBUTE_NORMAL);
 
@@ -307,7 +307,7 @@ TEST_F(SafeMaintenance, MoveNotOntoTheNetwork)
     EXPECT_EQ(drive->MoveContainer(&m_ui), RESULT_SUCCESS);
     EXPECT_EQ(m_ui.Entries(L"error:"), std::vector<std::wstring>{L"error:IDS_SAFE_SETUP_ERR_FILE_ON_NETWORK|0"});
     EXPECT_EQ(dialog.calls.size(), 2u);
-    EXPECT_EQ(W(drive->GetConfig().GetFile()), W(local));
+    EXPECT_EQ(MaintainText(drive->GetConfig().GetFile()), MaintainText(local));
     EXPECT_FALSE(IsFile(file));
     EXPECT_FALSE(IsFile(network.Root() + L"net.kbn"));
 }
@@ -325,7 +325,7 @@ TEST(SafeSaveDialog, FilterBuffer)
         {L"C:/a/b.kbn", L"C:/a/"}, {L"C:/a/", L"C:/a/"}, {L"b.kbn", L""}, {L"C:/a*/", L"C:/a*/"}, {L"", L""},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(W(Safe::GetContainerFolder(row.path)), row.folder) << row.path;
+        EXPECT_EQ(MaintainText(Safe::GetContainerFolder(row.path)), row.folder) << row.path;
 }
 
 } // namespace

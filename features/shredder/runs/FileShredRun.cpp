@@ -10,6 +10,7 @@
 #include "shredding/ShredEngine.h"
 #include "features/shredder/runs/FreeSpaceRun.h"
 #include "features/shredder/runs/ShredRunSystem.h"
+#include "features/shredder/runs/StepReport.h"
 #include "features/shredder/settings/ShredderSettings.h"
 
 namespace Velmorak::Shredder {
@@ -41,13 +42,6 @@ bool Covers(const TStrW& folder, const TStrW& key)
 {
     return folder.GetLength() > 0 && folder[folder.GetLength() - 1] == L'/' && key.GetLength() > folder.GetLength() &&
            key.Left(folder.GetLength()) == folder && !IsRootPath(folder);
-}
-
-// Progress reports of the run itself: only the answer to the begin of a step stops the run;
-// inside a step the engine hears the cancel and reports it as its result.
-void Report(ICBFX* sink, int code, double value)
-{
-    (void)NotifyCBFX(sink, code, value);
 }
 
 // A whole drive, a share, or a path that resolves to one ("C:/sub/.."). The Explorer command
@@ -118,7 +112,7 @@ int ShredFileItems(const TArray<TStrW>& list, CConfig& config, ICBFX* sink)
     const int steps = items.GetCount() + (deletedEntries ? 1 : 0);
     const int range = steps > 100 ? steps : 100;
 
-    Report(sink, CBFX_BEGIN_RANGE, range);
+    ReportStep(sink, CBFX_BEGIN_RANGE, range);
     const TStrW status = LoadStringTableText(L"IDS_SHREDDER_DLG_PROCESS");
     (void)ReportLine(sink, CBFX_STATUS_TEXT, status);
 
@@ -140,10 +134,10 @@ int ShredFileItems(const TArray<TStrW>& list, CConfig& config, ICBFX* sink)
         if (stepResult == RESULT_SUCCESS)
             stepResult = step < items.GetCount() ? ShredItem(system, items[step], scheme, sink, drives)
                                                  : WipeDeletedEntries(drives, sink);
-        Report(sink, CBFX_END_STEP, 0);
+        ReportStep(sink, CBFX_END_STEP, 0);
         accumulated += weight;
         if (stepResult == RESULT_SUCCESS)
-            Report(sink, CBFX_POSITION, range > 100 ? step + 1 : accumulated);
+            ReportStep(sink, CBFX_POSITION, range > 100 ? step + 1 : accumulated);
         // One item that fails (held open, on a read-only medium, gone meanwhile) must not leave
         // the items after it in clear; only a cancel stops the run, and then it is the result,
         // so that the wizard knows it is ending.
@@ -154,7 +148,7 @@ int ShredFileItems(const TArray<TStrW>& list, CConfig& config, ICBFX* sink)
         if (result == RESULT_SUCCESS)
             result = stepResult;
     }
-    Report(sink, CBFX_END_RANGE, 0);
+    ReportStep(sink, CBFX_END_RANGE, 0);
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include "crypto/base/Progress.h"
 #include "crypto/base/ProgressScope.h"
 #include "features/shredder/runs/ShredRunSystem.h"
+#include "features/shredder/runs/StepReport.h"
 #include "features/shredder/runs/ShredderDrives.h"
 #include "features/shredder/settings/ShredderSettings.h"
 #include "product/ui/UI.h"
@@ -15,13 +16,6 @@
 namespace Velmorak::Shredder {
 
 namespace {
-
-// Only the answer to the begin of a step stops a run (a cancel between two drives); inside a
-// step the engine hears the cancel and reports it as its result.
-void Report(ICBFX* sink, int code, double value)
-{
-    (void)NotifyCBFX(sink, code, value);
-}
 
 // Equal shares of 100; the last takes what the division leaves.
 int EqualWeight(int index, int count)
@@ -80,7 +74,7 @@ int WipeDeviceWithOptions(const wchar_t* device, uint8_t scheme, ICBFX* sink, bo
 int WipeDevices(const TArray<TStrW>& devices, uint8_t scheme, ICBFX* sink, bool freeSpace, bool deletedEntries,
                 bool mftRecords)
 {
-    Report(sink, CBFX_BEGIN_RANGE, 100);
+    ReportStep(sink, CBFX_BEGIN_RANGE, 100);
     const int count = devices.GetCount();
     int result = RESULT_SUCCESS;
     int accumulated = 0;
@@ -88,20 +82,20 @@ int WipeDevices(const TArray<TStrW>& devices, uint8_t scheme, ICBFX* sink, bool 
         const int weight = EqualWeight(i, count);
         result = NotifyCBFX(sink, CBFX_BEGIN_STEP, weight);
         if (result != RESULT_SUCCESS) {
-            Report(sink, CBFX_END_STEP, 0);
+            ReportStep(sink, CBFX_END_STEP, 0);
             break;
         }
         if (!CanShredFreeSpace(devices[i])) {
-            Report(sink, CBFX_END_STEP, 0);
+            ReportStep(sink, CBFX_END_STEP, 0);
             result = RESULT_DEVICE_ERROR;
             break;
         }
         result = WipeDeviceWithOptions(devices[i], scheme, sink, freeSpace, deletedEntries, mftRecords);
         accumulated += weight;
-        Report(sink, CBFX_END_STEP, 0);
-        Report(sink, CBFX_POSITION, accumulated);
+        ReportStep(sink, CBFX_END_STEP, 0);
+        ReportStep(sink, CBFX_POSITION, accumulated);
     }
-    Report(sink, CBFX_END_RANGE, 0);
+    ReportStep(sink, CBFX_END_RANGE, 0);
     return result;
 }
 
@@ -126,13 +120,13 @@ int ShredFreeSpaceOf(const TArray<TStrW>& devices, CConfig& settings, CUI& ui, I
     // Without every drive's figure, or with nothing free anywhere, the bar moves by drives.
     const bool equal = !known || sum == 0;
 
-    Report(sink, CBFX_BEGIN_RANGE, 100);
+    ReportStep(sink, CBFX_BEGIN_RANGE, 100);
     int result = RESULT_SUCCESS;
     int accumulated = 0;
     TStrW failing;
     for (int i = 0; i < count && result == RESULT_SUCCESS; ++i) {
         const int weight = equal ? EqualWeight(i, count) : int(freeBytes[size_t(i)] * 100 / sum);
-        Report(sink, CBFX_POSITION, accumulated);
+        ReportStep(sink, CBFX_POSITION, accumulated);
         result = NotifyCBFX(sink, CBFX_BEGIN_STEP, weight);
         if (result == RESULT_SUCCESS && IsDevice(devices[i])) {
             result = CanShredFreeSpace(devices[i]) ? WipeDeviceWithOptions(devices[i], scheme, sink, true, true, true)
@@ -141,9 +135,9 @@ int ShredFreeSpaceOf(const TArray<TStrW>& devices, CConfig& settings, CUI& ui, I
         if (result != RESULT_SUCCESS)
             failing = devices[i].ToUpper();
         accumulated += weight;
-        Report(sink, CBFX_END_STEP, 0);
+        ReportStep(sink, CBFX_END_STEP, 0);
     }
-    Report(sink, CBFX_END_RANGE, 0);
+    ReportStep(sink, CBFX_END_RANGE, 0);
     ReportFreeSpaceResult(ui, result, failing);
     return result;
 }

@@ -1,6 +1,7 @@
 // The shredder's pages with a check list: the file list of a shredding asked for from outside,
 // and the drives whose free space is wiped.
 #include "features/shredder/wizards/ShredderPages.h"
+#include "features/shredder/wizards/WizardTexts.h"
 #include "core/base/Result.h"
 #include "core/files/Drive.h"
 #include "core/files/FileQuery.h"
@@ -17,25 +18,6 @@
 namespace Velmorak::Shredder {
 
 namespace {
-
-const wchar_t* Text(const TStrW& text)
-{
-    return text.IsEmpty() ? L"" : text.GetBuffer();
-}
-
-TStrW Load(const wchar_t* key)
-{
-    return LoadStringTableText(key);
-}
-
-bool Contains(const TArray<TStrW>& list, const TStrW& item)
-{
-    for (const TStrW& entry : list) {
-        if (entry.Compare(Text(item)) == 0)
-            return true;
-    }
-    return false;
-}
 
 // Creates the check list in the page's area below its introductory text and lets the form adopt
 // it as the list control; the list's window, null when it could not be made.

@@ -1,5 +1,6 @@
 // The shredder lists' columns and entries.
 #include "features/shredder/wizards/ShredderFileList.h"
+#include "features/shredder/wizards/WizardTexts.h"
 #include "core/files/FileQuery.h"
 #include "core/files/Path.h"
 #include "core/resources/StringTable.h"
@@ -12,11 +13,6 @@
 namespace Velmorak::Shredder {
 
 namespace {
-
-const wchar_t* Text(const TStrW& text)
-{
-    return text.IsEmpty() ? L"" : text.GetBuffer();
-}
 
 void SetSubItem(HWND list, int item, int column, const TStrW& text)
 {

@@ -1,5 +1,6 @@
 // The shredder's wizard pages and chains.
 #include "features/shredder/wizards/ShredderPages.h"
+#include "features/shredder/wizards/WizardTexts.h"
 #include "core/base/Result.h"
 #include "core/files/Drive.h"
 #include "core/files/Path.h"
@@ -29,16 +30,6 @@ namespace {
 const wchar_t HELP_TOPIC[] = L"SHREDDER_INDEX";
 const wchar_t WELCOME_NAME[] = L"Shredder_Welcome";
 
-const wchar_t* Text(const TStrW& text)
-{
-    return text.IsEmpty() ? L"" : text.GetBuffer();
-}
-
-TStrW Load(const wchar_t* key)
-{
-    return LoadStringTableText(key);
-}
-
 template <class PAGE>
 void LoadTexts(PAGE& page, const wchar_t* title, const wchar_t* detail, const wchar_t* extra)
 {
@@ -56,15 +47,6 @@ CConfig* ConfigOf(CUI* ui)
 {
     CProduct* product = ui ? ui->GetProductObject() : nullptr;
     return product ? product->GetConfig() : nullptr;
-}
-
-bool Contains(const TArray<TStrW>& list, const TStrW& item)
-{
-    for (const TStrW& entry : list) {
-        if (entry.Compare(Text(item)) == 0)
-            return true;
-    }
-    return false;
 }
 
 } // namespace

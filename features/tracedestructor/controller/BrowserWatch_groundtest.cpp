@@ -20,11 +20,11 @@ using namespace Velmorak;
 
 namespace {
 
-const wchar_t kConfig[] = L"Software/GroundTraceController/BrowserWatch";
+const wchar_t kWatchConfig[] = L"Software/GroundTraceController/BrowserWatch";
 const wchar_t kReadyEvent[] = L"GroundBrowserStandinReady";
 const wchar_t kModeVariable[] = L"GROUND_BROWSER_STANDIN";
 
-std::wstring Text(const wchar_t* key)
+std::wstring WatchText(const wchar_t* key)
 {
     return LoadStringTableText(key).GetBuffer();
 }
@@ -172,7 +172,7 @@ protected:
             }};
             groups.AddGroup(new CTestGroup(L"Windows", factories));
         });
-        EXPECT_EQ(m_controller->InitGroups(CConfig(kConfig)), RESULT_SUCCESS);
+        EXPECT_EQ(m_controller->InitGroups(CConfig(kWatchConfig)), RESULT_SUCCESS);
         m_controller->GetSettings().SetAutoDestroyOnBrowserExit(onExit ? TRUE : FALSE);
         m_controller->GetSettings().SetAutoDestroyOnBrowserExitIfPornDetected(onlyIfAdult ? TRUE : FALSE);
         m_controller->GetAllTraces()[0]->SetChecked(TRUE);
@@ -182,7 +182,7 @@ protected:
     void SetCancelFlag(uint32_t value) { *static_cast<volatile uint32_t*>(m_cancelFlag.Data()) = value; }
     std::wstring ExpectedCountdown() const
     {
-        return Text(L"IDS_ASK_AUTODESTROY_BROWSER_EXIT") + L"|10|1|ITD_AutoDestroyOnBrowserExit";
+        return WatchText(L"IDS_ASK_AUTODESTROY_BROWSER_EXIT") + L"|10|1|ITD_AutoDestroyOnBrowserExit";
     }
 
     CLanguageScope m_language{L"EN"};
