@@ -72,7 +72,7 @@ make_pristine() {
 ) 9>"$pristine.lock" || { echo "private-prefix.sh: the prefix could not be made" >&2; exit 1; }
 upper=""
 mkdir -p "$scratch/prefix" "$scratch/upper" "$scratch/work"
-if [ -n "${VELMORAK_GROUND_NS:-}" ] && [ -z "${VELMORAK_GROUND_COPY:-}" ] &&
+if [ -n "${VELMORAK_GROUND_NS:-}" ] &&
    mount -t overlay overlay -o "userxattr,lowerdir=$pristine/prefix,upperdir=$scratch/upper,workdir=$scratch/work" \
          "$scratch/prefix" 2>/dev/null; then
   upper="$scratch/upper"
