@@ -1,6 +1,6 @@
 // Tests of CUI::LocalizeChildWindows on a real window with children and a grandchild.
+#include "core/testing/LanguageScope.h"
 #include "product/testing/DebugTraceRecorder.h"
-#include "product/testing/LanguageScope.h"
 #include "product/ui/UI.h"
 #include <gtest/gtest.h>
 #include <string>

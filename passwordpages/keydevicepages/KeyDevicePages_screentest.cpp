@@ -1,13 +1,13 @@
 // Pictures of the get-password page of a key-device password and of the key-device tree, saved
 // for people to look at (build/screenshots/keydevice_*.png), with checks that the key-device
 // button, the tree's icons, the refresh button and the link are drawn.
-#include "passwords/keydevicepages/KeyDeviceServiceImpl.h"
-#include "passwords/keydevicepages/StoreOnKeyDeviceWizard.h"
-#include "passwords/keydevicepages/TaskGetPassword.h"
+#include "passwordpages/keydevicepages/KeyDeviceServiceImpl.h"
+#include "passwordpages/keydevicepages/StoreOnKeyDeviceWizard.h"
+#include "passwordpages/keydevicepages/TaskGetPassword.h"
+#include "passwordpages/testing/KeyDeviceUiFixture.h"
 #include "passwords/keydevices/KeyDeviceList.h"
 #include "passwords/policy/PasswordPolicy.h"
 #include "passwords/testing/KeyDevicePageDriver.h"
-#include "passwords/testing/KeyDeviceUiFixture.h"
 #include "product/testing/TestProduct.h"
 #include "product/ui/CommonDlg.h"
 #include "product/ui/Wizard.h"
