@@ -2,9 +2,8 @@
 #include "core/base/Result.h"
 #include "passwords/keydevices/ActiveSyncKeyDevice.h"
 #include "passwords/keydevices/CodeMeterKeyDevice.h"
+#include "passwords/keydevices/KeyDeviceRelease.h"
 #include "passwords/keydevices/RemovableKeyDevice.h"
-#include "product/framework/KeyDeviceRelease.h"
-#include "product/framework/Product.h"
 #include "ui/devicechange/DeviceChangeWnd.h"
 #include <algorithm>
 #include <memory>
@@ -21,7 +20,7 @@ std::unique_ptr<IKeyDeviceSource> g_codeMeter;
 std::unique_ptr<IKeyDeviceSource> g_activeSync;
 
 // The sources the product's description asks for, made when missing.
-void EnsureKeyDevices(CProduct* product)
+void EnsureKeyDevices(IKeyDeviceSupport* product)
 {
     if (!product)
         return;
@@ -53,7 +52,7 @@ std::vector<IKeyDeviceSource*> Sources()
 
 } // namespace
 
-int EnumerateKeyDevices(CProduct* product, TArray<IKeyDevice*, IKeyDevice*>& devices)
+int EnumerateKeyDevices(IKeyDeviceSupport* product, TArray<IKeyDevice*, IKeyDevice*>& devices)
 {
     EnsureKeyDevices(product);
     for (IKeyDeviceSource* source : Sources()) {
@@ -67,7 +66,7 @@ int EnumerateKeyDevices(CProduct* product, TArray<IKeyDevice*, IKeyDevice*>& dev
     return RESULT_SUCCESS;
 }
 
-int AddTokenHandler(CProduct* product, ITokenEventHandler* handler)
+int AddTokenHandler(IKeyDeviceSupport* product, ITokenEventHandler* handler)
 {
     EnsureKeyDevices(product);
     if (!handler)
@@ -81,7 +80,7 @@ int AddTokenHandler(CProduct* product, ITokenEventHandler* handler)
     return RESULT_SUCCESS;
 }
 
-int RemoveTokenHandler(CProduct* product, ITokenEventHandler* handler)
+int RemoveTokenHandler(IKeyDeviceSupport* product, ITokenEventHandler* handler)
 {
     EnsureKeyDevices(product);
     if (!handler)

@@ -1,16 +1,16 @@
 // The product's key devices: the ones present now, and the listeners that hear when one is
 // inserted or removed. The sources are made on first use, as the product supports them
-// (CProduct::Supports...KeyDevice, the description's elements, each on by default): removable
-// drives make the device-change window that reports them (on the thread that first asks, the UI
-// thread); the handheld listens to ActiveSync's connection manager, and the sticks load the
-// CodeMeter runtime, each when installed. The product's shutdown releases them.
+// (IKeyDeviceSupport, which the product implements): removable drives make the device-change
+// window that reports them (on the thread that first asks, the UI thread); the handheld listens
+// to ActiveSync's connection manager, and the sticks load the CodeMeter runtime, each when
+// installed. The product's shutdown releases them (KeyDeviceRelease.h).
 #pragma once
 #include "core/containers/Array.h"
+#include "passwords/keydevices/KeyDeviceSupport.h"
 #include <windows.h>
 
 namespace Velmorak {
 
-class CProduct;
 class IKeyDevice;
 class ITokenEventHandler;
 class ITokenEventSender;
@@ -31,10 +31,10 @@ void RegisterKeyDeviceSource(IKeyDeviceSource* source);
 void UnregisterKeyDeviceSource(IKeyDeviceSource* source);
 
 // Appends the present key devices; they stay owned by the key-device code. 0.
-int EnumerateKeyDevices(CProduct* product, TArray<IKeyDevice*, IKeyDevice*>& devices);
+int EnumerateKeyDevices(IKeyDeviceSupport* product, TArray<IKeyDevice*, IKeyDevice*>& devices);
 // Registers the handler, at most once, with every source of the product. 0.
-int AddTokenHandler(CProduct* product, ITokenEventHandler* handler);
-int RemoveTokenHandler(CProduct* product, ITokenEventHandler* handler);
+int AddTokenHandler(IKeyDeviceSupport* product, ITokenEventHandler* handler);
+int RemoveTokenHandler(IKeyDeviceSupport* product, ITokenEventHandler* handler);
 // The window that reports removable drives; null until a supporting product made it.
 HWND GetKeyDeviceChangeWindow();
 // Destroys the sources (their listeners are told): the window, the sticks, the handheld. The

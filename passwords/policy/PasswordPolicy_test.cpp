@@ -4,9 +4,9 @@
 #include "core/base/Result.h"
 #include "core/registry/Config.h"
 #include "core/registry/ConfigRoot.h"
+#include "core/testing/LanguageScope.h"
 #include "core/testing/TestRegistryKey.h"
 #include "crypto/keys/Password.h"
-#include "product/testing/LanguageScope.h"
 #include <gtest/gtest.h>
 
 using namespace Velmorak;

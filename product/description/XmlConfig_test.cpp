@@ -5,7 +5,7 @@
 #include "core/base/Result.h"
 #include "core/resources/Language.h"
 #include "core/resources/ZipResources.h"
-#include "product/testing/LanguageScope.h"
+#include "core/testing/LanguageScope.h"
 #include "product/testing/TestDescriptions.h"
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 // Velmorak::CProduct: the product as its features, channel, UI services and programs ask it. One
 // product object per process (CXMLProduct, XMLProduct.h); it is what the window library knows as
-// IProductHost.
+// IProductHost and the key-device list as IKeyDeviceSupport.
 #pragma once
+#include "passwords/keydevices/KeyDeviceSupport.h"
 #include "product/framework/CoreObject.h"
 #include "ui/host/ProductHost.h"
 
@@ -52,7 +53,7 @@ protected:
     ~IFeatureRunNotification() {}
 };
 
-class CProduct : public IProductHost, public IProductFrameworkCoreObject {
+class CProduct : public IProductHost, public IProductFrameworkCoreObject, public IKeyDeviceSupport {
 public:
     virtual int OnFirstTimeInit() = 0;
     virtual int GetState() = 0;
@@ -108,9 +109,6 @@ public:
     virtual TStrW GetMajorVersionTitle() = 0;
     virtual int GetBetaVersion() = 0;
     virtual int GetKeyDeviceFeatureIDs(TArray<TStrW>& ids) = 0;
-    virtual int SupportsActiveSyncKeyDevice() = 0;
-    virtual int SupportsCodeMeterKeyDevice() = 0;
-    virtual int SupportsRemovableKeyDevice() = 0;
     // The policy of the features without key devices: typed passwords only. Made on first use,
     // owned by the product until it shuts down.
     virtual IPasswordPolicy* GetPasswordPolicy() = 0;

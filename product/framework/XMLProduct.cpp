@@ -8,11 +8,11 @@
 #include "core/resources/Language.h"
 #include "core/resources/StringTable.h"
 #include "core/resources/ZipResources.h"
+#include "passwords/keydevices/KeyDeviceRelease.h"
 #include "passwords/policy/PasswordPolicy.h"
 #include "product/channel/Channel.h"
 #include "product/description/DescriptionText.h"
 #include "product/feature/Feature.h"
-#include "product/framework/KeyDeviceRelease.h"
 #include <cwchar>
 #include <cwctype>
 

@@ -8,9 +8,9 @@
 #include "core/registry/Registry.h"
 #include "core/testing/TestPeerProcess.h"
 #include "core/testing/TestRegistryKey.h"
+#include "passwords/keydevices/KeyDeviceRelease.h"
 #include "product/channel/Channel.h"
 #include "product/feature/FeatureImpl.h"
-#include "product/framework/KeyDeviceRelease.h"
 #include "product/testing/TestProduct.h"
 #include <gtest/gtest.h>
 #include <stdexcept>

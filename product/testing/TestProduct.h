@@ -4,8 +4,8 @@
 #include "core/base/Result.h"
 #include "core/resources/Language.h"
 #include "core/resources/ZipResources.h"
+#include "core/testing/LanguageScope.h"
 #include "product/framework/XMLProduct.h"
-#include "product/testing/LanguageScope.h"
 #include "product/testing/TestDescriptions.h"
 #include <memory>
 #include <string>

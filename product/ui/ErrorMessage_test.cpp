@@ -6,7 +6,7 @@
 #include "core/registry/DeveloperConfig.h"
 #include "core/registry/Registry.h"
 #include "core/testing/TestRegistryKey.h"
-#include "product/testing/LanguageScope.h"
+#include "core/testing/LanguageScope.h"
 #include "product/ui/UI.h"
 #include <gtest/gtest.h>
 #include <string>

@@ -1,5 +1,5 @@
 // What the UI service's key-device and get-password operations need from the password library
-// (passwords/): as with PasswordService.h, a module that links that library installs the
+// (passwordpages/): as with PasswordService.h, a module that links that library installs the
 // implementation at start-up and CUI forwards to it.
 #pragma once
 #include "core/placeholders/TagMap.h"

@@ -1,7 +1,7 @@
 // Tests of CUI::LocalizeChildWindows on a real window with children and a grandchild.
+#include "core/testing/LanguageScope.h"
 #include "product/testing/DebugTraceRecorder.h"
 #include "ui/testing/TestWindows.h"
-#include "product/testing/LanguageScope.h"
 #include "product/ui/UI.h"
 #include <gtest/gtest.h>
 #include <string>

@@ -1,8 +1,8 @@
 // Tests of LoadStringFormated: references between texts, the checked formatting, and the
 // developer traces for bad keys.
 #include "product/ui/LocalizedText.h"
+#include "core/testing/LanguageScope.h"
 #include "product/testing/DebugTraceRecorder.h"
-#include "product/testing/LanguageScope.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-// What the UI service's password operations need from the password library (passwords/): that
+// What the UI service's password operations need from the password library (passwordpages/): that
 // library sits above this one, so a module that links it installs its implementation at
 // start-up, as it installs the secure-deletion engine, and CUI forwards to it.
 #pragma once

@@ -4,7 +4,7 @@
 #include "product/ui/Wizard.h"
 #include "product/task/TaskChain.h"
 #include "product/task/TTask.h"
-#include "product/testing/LanguageScope.h"
+#include "core/testing/LanguageScope.h"
 #include "ui/testing/TestWindows.h"
 #include "ui/units/DialogUnits.h"
 #include <gtest/gtest.h>

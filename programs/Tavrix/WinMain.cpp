@@ -10,8 +10,8 @@
 #include "features/shredder/feature/FeatureShredder.h"
 #include "features/suite/FeatureSuite.h"
 #include "features/tracedestructor/feature/FeatureTraceDestructor.h"
-#include "passwords/keydevicepages/KeyDeviceServiceImpl.h"
-#include "passwords/pages/PasswordServiceImpl.h"
+#include "passwordpages/keydevicepages/KeyDeviceServiceImpl.h"
+#include "passwordpages/pages/PasswordServiceImpl.h"
 #include "product/framework/Product.h"
 #include "product/program/PackedProductExecutable.h"
 #include <windows.h>

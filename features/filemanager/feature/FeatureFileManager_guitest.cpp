@@ -5,9 +5,9 @@
 #include "features/filemanager/feature/FeatureFileManager.h"
 #include "core/base/Result.h"
 #include "core/files/Path.h"
+#include "core/testing/LanguageScope.h"
 #include "features/filemanager/testing/StepDriver.h"
 #include "features/filemanager/testing/WindowFixture.h"
-#include "product/testing/LanguageScope.h"
 #include "product/ui/Wizard.h"
 #include "ui/testing/ModalDriver.h"
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 #include "core/base/Result.h"
 #include "core/files/Path.h"
 #include "core/resources/ResourceProvider.h"
+#include "core/testing/LanguageScope.h"
 #include "core/testing/TestFolder.h"
 #include "features/filemanager/window/FileManWin.h"
-#include "product/testing/LanguageScope.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>

@@ -2,9 +2,9 @@
 // test folders (a fixed one whose volume label holds a ':', a removable one and a CD-ROM),
 // removed again afterwards. Nothing is searched here.
 #include "features/filemanager/search/SearchPlaces.h"
+#include "core/testing/LanguageScope.h"
 #include "core/testing/TestDrive.h"
 #include "features/filemanager/testing/LabelledDrive.h"
-#include "product/testing/LanguageScope.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>

@@ -4,6 +4,7 @@
 // One window serves the whole suite (a wizard run costs about two seconds under Wine already);
 // the pages people look at are saved as pictures on the way (build/screenshots/).
 #include "core/files/FileQuery.h"
+#include "core/testing/LanguageScope.h"
 #include "crypto/keys/PasswordHash.h"
 #include "crypto/testing/CarrierTestFiles.h"
 #include "features/filemanager/testing/MapiSetting.h"
@@ -12,7 +13,6 @@
 #include "features/filemanager/wizards/FileManWiz.h"
 #include "features/shredder/testing/FakeShredder.h"
 #include "product/task/TaskChain.h"
-#include "product/testing/LanguageScope.h"
 #include "ui/controls/BitmapButton.h"
 
 using namespace Velmorak;

@@ -2,8 +2,8 @@
 // (GETPASSWORD) and the new password of the file to write (GETNEWPASSWORD).
 #pragma once
 #include "features/filemanager/wizards/TaskDefaultFM.h"
-#include "passwords/keydevicepages/TaskGetPassword.h"
-#include "passwords/pages/TaskGetNewPassword.h"
+#include "passwordpages/keydevicepages/TaskGetPassword.h"
+#include "passwordpages/pages/TaskGetNewPassword.h"
 
 namespace Velmorak::FileManager {
 

@@ -4,11 +4,11 @@
 // change notification), button clicks and category choices (WM_COMMAND from the control).
 #include "features/passwordmanager/editor/DlgHVREditEntry.h"
 #include "core/system/WindowsVersion.h"
+#include "core/testing/LanguageScope.h"
 #include "features/passwordmanager/editor/FitText.h"
 #include "features/passwordmanager/records/EntryUrl.h"
 #include "features/passwordmanager/records/PasswordDatabase.h"
 #include "features/passwordmanager/testing/EditorTestUI.h"
-#include "product/testing/LanguageScope.h"
 #include "ui/testing/ModalDriver.h"
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Pictures of the entry editor over its shipped description, in English and German, with a
 // record that has every field, saved for people to look at.
 #include "features/passwordmanager/editor/DlgHVREditEntry.h"
+#include "core/testing/LanguageScope.h"
 #include "features/passwordmanager/records/PasswordDatabase.h"
 #include "features/passwordmanager/testing/EditorTestUI.h"
-#include "product/testing/LanguageScope.h"
 #include "product/testing/Screenshots.h"
 #include "ui/testing/ModalDriver.h"
 #include "ui/testing/TestWindows.h"

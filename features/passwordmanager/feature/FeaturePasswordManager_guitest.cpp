@@ -4,6 +4,7 @@
 #include "core/base/Result.h"
 #include "core/ipc/ProductStation.h"
 #include "core/resources/StringTable.h"
+#include "core/testing/LanguageScope.h"
 #include "core/testing/TestPeerProcess.h"
 #include "core/testing/TestRegistryKey.h"
 #include "features/passwordmanager/feature/PasswordManagerWindowSeam.h"
@@ -11,7 +12,6 @@
 #include "features/passwordmanager/formfill/PasswordAutoFill.h"
 #include "features/passwordmanager/manager/PasswordManager.h"
 #include "product/framework/XMLProduct.h"
-#include "product/testing/LanguageScope.h"
 #include "ui/menu/EZMenuItem.h"
 #include <gtest/gtest.h>
 #include <string>

@@ -13,7 +13,7 @@
 #include "formfill/protocol/PwHookLib.h"
 #include "features/passwordmanager/formfill/PasswordAutoFill.h"
 #include "features/passwordmanager/testing/PasswordManagerFixture.h"
-#include "product/testing/LanguageScope.h"
+#include "core/testing/LanguageScope.h"
 #include "ui/testing/ModalDriver.h"
 #include "ui/testing/TestWindows.h"
 #include "tests/FileContents.h"

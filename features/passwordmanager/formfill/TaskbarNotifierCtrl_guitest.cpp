@@ -3,12 +3,12 @@
 // on it shows the details of the latest notice.
 #include "features/passwordmanager/formfill/TaskbarNotifierCtrl.h"
 #include "core/base/Result.h"
+#include "core/testing/LanguageScope.h"
 #include "core/testing/TestFolder.h"
 #include "core/testing/TestPeerProcess.h"
 #include "features/passwordmanager/formfill/FormFillDatabase.h"
 #include "features/passwordmanager/formfill/PasswordAutoFill.h"
 #include "features/passwordmanager/testing/PasswordManagerFixture.h"
-#include "product/testing/LanguageScope.h"
 #include "ui/drawing/Gdiplus.h"
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // dialogue and the messages, answered with real messages from a timer on the test's thread, and
 // pictures of each under build/screenshots/safe_*.png.
 #include "features/safe/testing/SafeDriveTest.h"
-#include "passwords/keydevicepages/KeyDeviceServiceImpl.h"
-#include "passwords/keydevicepages/TaskGetPassword.h"
+#include "passwordpages/keydevicepages/KeyDeviceServiceImpl.h"
+#include "passwordpages/keydevicepages/TaskGetPassword.h"
 #include "passwords/keydevices/KeyDeviceList.h"
 #include "product/testing/Screenshots.h"
 #include "product/testing/TestProduct.h"

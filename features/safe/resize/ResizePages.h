@@ -3,7 +3,7 @@
 #pragma once
 #include "features/safe/resize/ResizeContext.h"
 #include "features/safe/wizard/TaskSafe.h"
-#include "passwords/keydevicepages/TaskGetPassword.h"
+#include "passwordpages/keydevicepages/TaskGetPassword.h"
 #include "product/task/TaskChain.h"
 #include "product/task/TTask.h"
 #include "product/ui/TaskProgress.h"

@@ -3,13 +3,13 @@
 // test's thread, and readers of what the wizard shows.
 #pragma once
 #include "core/resources/StringTable.h"
+#include "core/testing/LanguageScope.h"
 #include "features/safe/collection/SafeCollection.h"
 #include "features/safe/testing/SafeDriveTest.h"
 #include "features/safe/wizard/SafeSetupPages.h"
 #include "passwords/keydevices/KeyDeviceList.h"
 #include "passwords/policy/PasswordPolicy.h"
 #include "passwords/testing/KeyDevicePageDriver.h"
-#include "product/testing/LanguageScope.h"
 #include "product/ui/Wizard.h"
 #include "ui/testing/TestWindows.h"
 #include <commctrl.h>

@@ -12,7 +12,7 @@
 #include "features/safe/drive/SecureDrive.h"
 #include "features/safe/window/Safe.h"
 #include "features/safe/window/WindowGeometry.h"
-#include "passwords/keydevicepages/TaskGetPassword.h"
+#include "passwordpages/keydevicepages/TaskGetPassword.h"
 #include "passwords/keydevices/KeyDeviceList.h"
 #include "product/framework/Product.h"
 #include "ui/form/Form.h"

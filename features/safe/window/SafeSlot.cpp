@@ -8,7 +8,7 @@
 #include "features/safe/drive/SecureDrive.h"
 #include "features/safe/window/Safe.h"
 #include "features/safe/window/SafeListCtrl.h"
-#include "passwords/keydevicepages/TaskGetPassword.h"
+#include "passwordpages/keydevicepages/TaskGetPassword.h"
 #include "product/framework/Product.h"
 #include "ui/drawing/Gdiplus.h"
 #include <vector>

@@ -13,7 +13,7 @@
 #include "features/shredder/testing/PostDrop.h"
 #include "features/shredder/testing/TestShredderConfig.h"
 #include "features/shredder/testing/TestShredderProduct.h"
-#include "product/testing/LanguageScope.h"
+#include "core/testing/LanguageScope.h"
 #include "product/ui/Wizard.h"
 #include "ui/testing/ModalDriver.h"
 #include "ui/testing/TestWindows.h"

@@ -5,6 +5,7 @@
 #include "features/shredder/feature/FeatureShredder.h"
 #include "core/base/Result.h"
 #include "core/files/FileQuery.h"
+#include "core/testing/LanguageScope.h"
 #include "core/testing/TestDrive.h"
 #include "core/testing/TestFolder.h"
 #include "features/shredder/feature/ShredderWizards.h"
@@ -13,7 +14,6 @@
 #include "features/shredder/testing/TestShredderConfig.h"
 #include "features/shredder/testing/TestShredderProduct.h"
 #include "product/feature/HelpTopic.h"
-#include "product/testing/LanguageScope.h"
 #include "ui/menu/EZMenuItem.h"
 #include <gtest/gtest.h>
 #include <string>

@@ -13,7 +13,7 @@
 #include "features/shredder/testing/RecordingSink.h"
 #include "features/shredder/testing/TestItems.h"
 #include "features/shredder/testing/TestShredderConfig.h"
-#include "product/testing/LanguageScope.h"
+#include "core/testing/LanguageScope.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <string>

@@ -4,12 +4,12 @@
 #include "features/shredder/runs/FreeSpaceRun.h"
 #include "core/base/Result.h"
 #include "core/placeholders/TagMap.h"
+#include "core/testing/LanguageScope.h"
 #include "core/testing/TestDrive.h"
 #include "features/shredder/testing/FakeShredRunSystem.h"
 #include "features/shredder/testing/RecordingShredderUI.h"
 #include "features/shredder/testing/RecordingSink.h"
 #include "features/shredder/testing/TestShredderConfig.h"
-#include "product/testing/LanguageScope.h"
 #include <gtest/gtest.h>
 
 using namespace Velmorak;

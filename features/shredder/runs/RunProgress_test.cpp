@@ -2,6 +2,7 @@
 // hand them: one percentage that only grows and ends full, and a cancel that stops a run before
 // the next item or drive.
 #include "core/base/Result.h"
+#include "core/testing/LanguageScope.h"
 #include "core/testing/TestDrive.h"
 #include "core/testing/TestFolder.h"
 #include "crypto/base/ProgressDispatcher.h"
@@ -11,7 +12,6 @@
 #include "features/shredder/testing/RecordingShredderUI.h"
 #include "features/shredder/testing/TestItems.h"
 #include "features/shredder/testing/TestShredderConfig.h"
-#include "product/testing/LanguageScope.h"
 #include <gtest/gtest.h>
 #include <vector>
 

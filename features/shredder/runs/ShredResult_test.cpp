@@ -1,8 +1,8 @@
 // Tests of the closing message of an Explorer shredding and of its confirmation question.
 #include "features/shredder/runs/ShredResult.h"
 #include "core/base/Result.h"
+#include "core/testing/LanguageScope.h"
 #include "features/shredder/testing/RecordingShredderUI.h"
-#include "product/testing/LanguageScope.h"
 #include <gtest/gtest.h>
 
 using namespace Velmorak;

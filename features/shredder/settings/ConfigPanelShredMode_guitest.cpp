@@ -4,8 +4,8 @@
 #include "features/shredder/settings/ConfigPanelShredMode.h"
 #include "core/base/Result.h"
 #include "core/resources/StringTable.h"
+#include "core/testing/LanguageScope.h"
 #include "features/shredder/testing/TestShredderConfig.h"
-#include "product/testing/LanguageScope.h"
 #include "ui/testing/TestForm.h"
 #include <gtest/gtest.h>
 

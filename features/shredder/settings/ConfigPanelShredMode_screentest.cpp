@@ -1,8 +1,8 @@
 // A picture of the shredder's scheme page in a form, saved for people to look at: the page as a
 // machine policy fixes it, the third scheme checked and all three locked.
 #include "features/shredder/settings/ConfigPanelShredMode.h"
+#include "core/testing/LanguageScope.h"
 #include "features/shredder/testing/TestShredderConfig.h"
-#include "product/testing/LanguageScope.h"
 #include "ui/testing/TestForm.h"
 #include <gtest/gtest.h>
 

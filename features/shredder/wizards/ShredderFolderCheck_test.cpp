@@ -3,7 +3,7 @@
 #include "features/shredder/wizards/ShredderFolderCheck.h"
 #include "features/shredder/wizards/ShredderPages.h"
 #include "core/resources/StringTable.h"
-#include "product/testing/LanguageScope.h"
+#include "core/testing/LanguageScope.h"
 #include <gtest/gtest.h>
 
 using namespace Velmorak;

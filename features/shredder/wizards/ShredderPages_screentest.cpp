@@ -8,7 +8,7 @@
 #include "features/shredder/testing/TestShredderConfig.h"
 #include "features/shredder/testing/TestShredderProduct.h"
 #include "shredding/ShredState.h"
-#include "product/testing/LanguageScope.h"
+#include "core/testing/LanguageScope.h"
 #include "product/ui/UI.h"
 #include "product/ui/Wizard.h"
 #include "ui/testing/ModalDriver.h"

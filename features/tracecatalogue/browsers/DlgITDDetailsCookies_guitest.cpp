@@ -3,11 +3,11 @@
 // back. Every change is a real message to a control of the open dialog.
 #include "features/tracecatalogue/browsers/DlgITDDetailsCookies.h"
 #include "core/base/Result.h"
+#include "core/testing/LanguageScope.h"
 #include "core/testing/TestRegistryKey.h"
 #include "features/tracecatalogue/browsers/BrowserTraces.h"
 #include "features/tracecatalogue/testing/CookiesDetailsDriver.h"
 #include "features/tracedestructor/testing/ListRows.h"
-#include "product/testing/LanguageScope.h"
 #include <commctrl.h>
 #include <gtest/gtest.h>
 #include <string>

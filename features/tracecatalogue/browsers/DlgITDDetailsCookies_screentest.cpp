@@ -2,8 +2,8 @@
 // both sides, saved for people to look at.
 #include "features/tracecatalogue/browsers/DlgITDDetailsCookies.h"
 #include "core/base/Result.h"
+#include "core/testing/LanguageScope.h"
 #include "features/tracecatalogue/testing/CookiesDetailsDriver.h"
-#include "product/testing/LanguageScope.h"
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>
 

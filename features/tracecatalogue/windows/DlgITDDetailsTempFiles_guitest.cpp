@@ -4,11 +4,11 @@
 #include "features/tracecatalogue/windows/DlgITDDetailsTempFiles.h"
 #include "core/base/Result.h"
 #include "core/registry/Registry.h"
+#include "core/testing/LanguageScope.h"
 #include "core/testing/TestRegistryKey.h"
 #include "features/tracecatalogue/testing/TempFilesDetailsDriver.h"
 #include "features/tracecatalogue/windows/TraceWindows.h"
 #include "features/tracedestructor/testing/TestTraces.h"
-#include "product/testing/LanguageScope.h"
 #include <gtest/gtest.h>
 #include <string>
 

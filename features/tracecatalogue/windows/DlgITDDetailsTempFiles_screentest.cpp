@@ -2,8 +2,8 @@
 // on and a limit of 14 days, saved for people to look at.
 #include "features/tracecatalogue/windows/DlgITDDetailsTempFiles.h"
 #include "core/base/Result.h"
+#include "core/testing/LanguageScope.h"
 #include "features/tracecatalogue/testing/TempFilesDetailsDriver.h"
-#include "product/testing/LanguageScope.h"
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 #include "core/base/Result.h"
 #include "core/resources/StringTable.h"
 #include "core/system/MemoryMapping.h"
+#include "core/testing/LanguageScope.h"
 #include "features/tracedestructor/controller/BrowserWatch.h"
 #include "features/tracedestructor/erase/EraseTracesDlg.h"
 #include "features/tracedestructor/testing/TestTraceDestructor.h"
 #include "features/tracedestructor/testing/TestTraces.h"
-#include "product/testing/LanguageScope.h"
 #include "tests/ground/Ground.h"
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>

@@ -3,11 +3,11 @@
 // in both. The fake traces only count steps and write log lines: nothing is erased.
 #include "core/base/Result.h"
 #include "core/resources/StringTable.h"
+#include "core/testing/LanguageScope.h"
 #include "core/testing/TestRegistryKey.h"
 #include "features/tracedestructor/testing/ListRows.h"
 #include "features/tracedestructor/testing/TestTraceDestructor.h"
 #include "features/tracedestructor/testing/TestTraces.h"
-#include "product/testing/LanguageScope.h"
 #include "ui/testing/LayoutCheck.h"
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>

@@ -8,12 +8,12 @@
 #include "core/ipc/ProductStation.h"
 #include "core/resources/StringTable.h"
 #include "core/system/MemoryMapping.h"
+#include "core/testing/LanguageScope.h"
 #include "features/tracedestructor/erase/Shutdown.h"
 #include "features/tracedestructor/servants/TraceServant.h"
 #include "features/tracedestructor/testing/ListRows.h"
 #include "features/tracedestructor/testing/TestTraceDestructor.h"
 #include "features/tracedestructor/testing/TestTraces.h"
-#include "product/testing/LanguageScope.h"
 #include "tests/ground/Ground.h"
 #include "ui/testing/TestWindows.h"
 #include <shlobj.h>

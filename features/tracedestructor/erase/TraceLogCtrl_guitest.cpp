@@ -3,10 +3,10 @@
 #include "features/tracedestructor/erase/TraceLogCtrl.h"
 #include "core/base/Result.h"
 #include "core/resources/StringTable.h"
+#include "core/testing/LanguageScope.h"
 #include "core/testing/TestRegistryKey.h"
 #include "features/tracedestructor/testing/ListRows.h"
 #include "features/tracedestructor/testing/TestTraces.h"
-#include "product/testing/LanguageScope.h"
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>
 #include <functional>

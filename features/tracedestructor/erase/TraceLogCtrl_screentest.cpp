@@ -1,9 +1,9 @@
 // A picture of the log list in the middle of a trace (its progress at 37 %) and after a failed
 // one, saved for people to look at: the texts must read left to right.
 #include "features/tracedestructor/erase/TraceLogCtrl.h"
+#include "core/testing/LanguageScope.h"
 #include "core/testing/TestRegistryKey.h"
 #include "features/tracedestructor/testing/TestTraces.h"
-#include "product/testing/LanguageScope.h"
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>
 

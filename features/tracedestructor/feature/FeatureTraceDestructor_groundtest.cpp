@@ -2,9 +2,9 @@
 // tests that erase: a ticked fixture trace is erased without a question and without the main
 // window; the rest of the fixture stays.
 #include "core/base/Result.h"
+#include "core/testing/LanguageScope.h"
 #include "features/tracedestructor/testing/TestTraceDestructorProduct.h"
 #include "features/tracedestructor/testing/TestTraces.h"
-#include "product/testing/LanguageScope.h"
 #include "tests/ground/Ground.h"
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>

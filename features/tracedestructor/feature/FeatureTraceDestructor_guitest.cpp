@@ -5,11 +5,11 @@
 #include "core/ipc/IPCStationEvents.h"
 #include "core/registry/Config.h"
 #include "core/system/MemoryMapping.h"
+#include "core/testing/LanguageScope.h"
 #include "core/testing/TestRegistryKey.h"
 #include "features/tracedestructor/erase/DialogStation.h"
 #include "features/tracedestructor/testing/TestTraceDestructorProduct.h"
 #include "features/tracedestructor/testing/TestTraces.h"
-#include "product/testing/LanguageScope.h"
 #include "ui/testing/ModalDriver.h"
 #include <gtest/gtest.h>
 #include <cstdint>

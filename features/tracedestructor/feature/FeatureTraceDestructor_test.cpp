@@ -7,11 +7,11 @@
 #include "core/files/Path.h"
 #include "core/registry/Registry.h"
 #include "core/resources/StringTable.h"
+#include "core/testing/LanguageScope.h"
 #include "core/testing/TestRegistryKey.h"
 #include "features/tracedestructor/testing/TestTraceDestructorProduct.h"
 #include "features/tracedestructor/testing/TestTraces.h"
 #include "product/feature/HelpTopic.h"
-#include "product/testing/LanguageScope.h"
 #include "ui/menu/EZMenuItem.h"
 #include <gtest/gtest.h>
 #include <string>

@@ -7,7 +7,7 @@
 #include "features/tracedestructor/testing/StepDriver.h"
 #include "features/tracedestructor/testing/TestTraceDestructor.h"
 #include "features/tracedestructor/testing/TestTraces.h"
-#include "product/testing/LanguageScope.h"
+#include "core/testing/LanguageScope.h"
 #include "tests/ground/Ground.h"
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 #include "core/base/Result.h"
 #include "core/registry/Registry.h"
 #include "core/resources/StringTable.h"
+#include "core/testing/LanguageScope.h"
 #include "core/testing/TestRegistryKey.h"
 #include "features/tracecatalogue/browsers/BrowserTraces.h"
 #include "features/tracecatalogue/testing/CookiesDetailsDriver.h"
@@ -16,7 +17,6 @@
 #include "features/tracedestructor/testing/StepDriver.h"
 #include "features/tracedestructor/testing/TestTraceDestructor.h"
 #include "features/tracedestructor/testing/TestTraces.h"
-#include "product/testing/LanguageScope.h"
 #include "ui/testing/TestWindows.h"
 #include <atomic>
 #include <commctrl.h>

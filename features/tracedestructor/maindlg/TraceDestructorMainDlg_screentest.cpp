@@ -4,11 +4,11 @@
 // key instead of its text.
 #include "features/tracedestructor/maindlg/TraceDestructorMainDlg.h"
 #include "core/base/Result.h"
+#include "core/testing/LanguageScope.h"
 #include "core/testing/TestRegistryKey.h"
 #include "features/tracedestructor/controller/TraceDestructor.h"
 #include "features/tracedestructor/testing/ListRows.h"
 #include "features/tracedestructor/testing/StepDriver.h"
-#include "product/testing/LanguageScope.h"
 #include "ui/testing/LayoutCheck.h"
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 #include "core/base/Result.h"
 #include "core/registry/Registry.h"
 #include "core/resources/StringTable.h"
+#include "core/testing/LanguageScope.h"
 #include "core/testing/TestRegistryKey.h"
 #include "features/tracedestructor/testing/TestTraces.h"
-#include "product/testing/LanguageScope.h"
 #include <gtest/gtest.h>
 #include <deque>
 #include <string>

@@ -4,9 +4,9 @@
 #include "features/tracedestructor/settings/ConfigPanelTraceDestructor.h"
 #include "core/base/Result.h"
 #include "core/registry/Registry.h"
+#include "core/testing/LanguageScope.h"
 #include "core/testing/TestRegistryKey.h"
 #include "features/tracedestructor/settings/TraceDestructorConfig.h"
-#include "product/testing/LanguageScope.h"
 #include "ui/testing/TestForm.h"
 #include <gtest/gtest.h>
 

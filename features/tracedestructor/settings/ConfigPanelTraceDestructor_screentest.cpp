@@ -1,9 +1,9 @@
 // A picture of the trace destructor's configuration page in a form, saved for people to look at:
 // the page with box 2 ticked, boxes 3 and 4 indented and enabled below it.
 #include "features/tracedestructor/settings/ConfigPanelTraceDestructor.h"
+#include "core/testing/LanguageScope.h"
 #include "core/testing/TestRegistryKey.h"
 #include "features/tracedestructor/settings/TraceDestructorConfig.h"
-#include "product/testing/LanguageScope.h"
 #include "ui/testing/TestForm.h"
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // the site clicks and how the dialog ends.
 #include "features/tracedestructor/sitesdlg/DlgPornDetectionDisplay.h"
 #include "core/base/Result.h"
+#include "core/testing/LanguageScope.h"
 #include "features/tracedestructor/sitesdlg/SitesDlgTesting.h"
-#include "product/testing/LanguageScope.h"
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>
 #include <utility>

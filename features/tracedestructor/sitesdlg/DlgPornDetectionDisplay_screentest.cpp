@@ -1,7 +1,7 @@
 // A picture of the detected-sites dialog with its three sites listed, saved for people to look at.
 #include "features/tracedestructor/sitesdlg/DlgPornDetectionDisplay.h"
+#include "core/testing/LanguageScope.h"
 #include "features/tracedestructor/sitesdlg/SitesDlgTesting.h"
-#include "product/testing/LanguageScope.h"
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "passwords/pages/TaskGetRandomData.h"
 #include "core/base/Result.h"
+#include "passwordpages/pages/TaskGetRandomData.h"
 #include "product/ui/LocalizedText.h"
 
 namespace Velmorak {

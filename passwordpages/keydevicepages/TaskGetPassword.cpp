@@ -1,7 +1,7 @@
-#include "passwords/keydevicepages/TaskGetPassword.h"
 #include "core/base/Result.h"
 #include "core/threads/MessagePump.h"
-#include "passwords/keydevicepages/TaskInsertRequest.h"
+#include "passwordpages/keydevicepages/TaskGetPassword.h"
+#include "passwordpages/keydevicepages/TaskInsertRequest.h"
 #include "passwords/keydevices/KeyDeviceList.h"
 #include "passwords/keydevices/XMLKeyDevice.h"
 #include "passwords/policy/PasswordPolicy.h"
@@ -57,7 +57,8 @@ int CTaskGetPassword::CreateControls()
     SetTaskDetailTitle(LoadStringFormated(L"IDS_GETPASSWORD_DETAILTITLE"));
     AddLabel(AllocateControlId(), m_prompt);
     AdvanceLayout(8);
-    AddLabel(AllocateControlId(), LoadStringFormated(L"IDS_DLG_PASSWORD"));
+    const int labelId = AllocateControlId();
+    AddLabel(labelId, LoadStringFormated(L"IDS_DLG_PASSWORD"));
     AddPasswordBox(m_boxId, L"");
     AddHandler(m_boxId, &CTaskGetPassword::OnPasswordChanged, EN_CHANGE);
     if (!m_options.Caption.IsEmpty()) {
@@ -74,6 +75,10 @@ int CTaskGetPassword::CreateControls()
         const int gap = 10 * LOWORD(GetDialogBaseUnits()) / 8;
         const int top = (box.top + box.bottom - height) / 2;
         SetControlRect(m_iconId, {box.right + gap, top, box.right + gap + width, top + height});
+        // the button, higher than the box, rises beside the box's label: the label ends with the box
+        RECT label = GetControlRect(labelId);
+        label.right = box.right;
+        SetControlRect(labelId, label);
         AddHandler(m_iconId, &CTaskGetPassword::ReadFromKeyDevice);
     }
     return 0;

@@ -4,8 +4,8 @@
 #pragma once
 #include "core/variants/Variant.h"
 #include "crypto/keys/Password.h"
-#include "passwords/pages/GeneratePasswordPages.h"
-#include "passwords/pages/TaskGetRandomData.h"
+#include "passwordpages/pages/GeneratePasswordPages.h"
+#include "passwordpages/pages/TaskGetRandomData.h"
 #include "product/task/TaskChain.h"
 #include "product/ui/TaskCommonMessage.h"
 

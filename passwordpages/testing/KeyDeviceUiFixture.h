@@ -1,7 +1,7 @@
 // Test support: a UI service like the product's with the key-device pages installed, for tests
 // of those pages; the product's description says which key devices it supports.
 #pragma once
-#include "passwords/keydevicepages/KeyDeviceServiceImpl.h"
+#include "passwordpages/keydevicepages/KeyDeviceServiceImpl.h"
 #include "passwords/keydevices/KeyDeviceList.h"
 #include "product/testing/TestProduct.h"
 #include "product/ui/UI.h"

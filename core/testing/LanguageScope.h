@@ -1,4 +1,4 @@
-// Test support: the process's UI language set for one test.
+// Test support: the process's UI language set for one test (the code links core/resources).
 #pragma once
 #include "core/resources/Language.h"
 

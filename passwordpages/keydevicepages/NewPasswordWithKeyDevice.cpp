@@ -1,7 +1,7 @@
-#include "passwords/keydevicepages/NewPasswordWithKeyDevice.h"
 #include "core/base/Result.h"
 #include "core/base/Wipe.h"
 #include "core/threads/MessagePump.h"
+#include "passwordpages/keydevicepages/NewPasswordWithKeyDevice.h"
 #include "passwords/generator/PasswordGenerator.h"
 #include "passwords/keydevices/KeyDevice.h"
 #include "product/ui/LocalizedText.h"

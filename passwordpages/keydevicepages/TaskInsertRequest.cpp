@@ -1,6 +1,6 @@
-#include "passwords/keydevicepages/TaskInsertRequest.h"
 #include "core/base/Result.h"
-#include "passwords/keydevicepages/TaskGetPassword.h"
+#include "passwordpages/keydevicepages/TaskGetPassword.h"
+#include "passwordpages/keydevicepages/TaskInsertRequest.h"
 #include "product/ui/CommonDlg.h"
 #include "product/ui/UI.h"
 

@@ -1,9 +1,9 @@
 // The password operations of the UI service.
-#include "passwords/pages/PasswordServiceImpl.h"
 #include "core/base/Result.h"
-#include "passwords/pages/GeneratePasswordPages.h"
-#include "passwords/pages/RandomDataDlg.h"
-#include "passwords/pages/TaskGetNewPassword.h"
+#include "passwordpages/pages/GeneratePasswordPages.h"
+#include "passwordpages/pages/PasswordServiceImpl.h"
+#include "passwordpages/pages/RandomDataDlg.h"
+#include "passwordpages/pages/TaskGetNewPassword.h"
 #include "passwords/quality/BadPasswordLists.h"
 #include "passwords/quality/PasswordQuality.h"
 #include "product/ui/LocalizedText.h"

@@ -1,7 +1,7 @@
 // Tests of the random-data wizard page in the real wizard (CUI::RunWizard): the pointer moves
 // are posted to the wizard window as the user makes them, the page gathers their bytes, moves
 // on by itself with the random bytes its owner asked for, and keeps nothing when cancelled.
-#include "passwords/pages/TaskGetRandomData.h"
+#include "passwordpages/pages/TaskGetRandomData.h"
 #include "product/task/TaskChain.h"
 #include "product/testing/TestProduct.h"
 #include "product/ui/Wizard.h"

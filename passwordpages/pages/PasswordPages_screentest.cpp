@@ -2,10 +2,10 @@
 // halfway, saved for people to look at (build/screenshots/passwords_*.png), with checks that the
 // meter and the picture show what the page and the dialog say.
 #include "core/registry/Config.h"
-#include "passwords/pages/GeneratePasswordPages.h"
-#include "passwords/pages/PasswordServiceImpl.h"
-#include "passwords/pages/RandomDataDlg.h"
-#include "passwords/pages/TaskGetNewPassword.h"
+#include "passwordpages/pages/GeneratePasswordPages.h"
+#include "passwordpages/pages/PasswordServiceImpl.h"
+#include "passwordpages/pages/RandomDataDlg.h"
+#include "passwordpages/pages/TaskGetNewPassword.h"
 #include "passwords/policy/PasswordPolicy.h"
 #include "product/testing/TestProduct.h"
 #include "product/ui/CommonDlg.h"

@@ -1,8 +1,8 @@
 // CRandomDataDlg: random data from mouse movement.
-#include "passwords/pages/RandomDataDlg.h"
 #include "core/base/Result.h"
 #include "core/resources/ResourceProvider.h"
 #include "core/system/WindowHelpers.h"
+#include "passwordpages/pages/RandomDataDlg.h"
 #include "passwords/random/EntropySeed.h"
 #include "product/framework/Product.h"
 #include "product/ui/LocalizedText.h"

@@ -1,10 +1,10 @@
 // Tests of the generated key-device password as the UI service runs it (CUI::GetNewPasswordWithKeyDevice):
 // the real wizard waits for the device, takes the posted mouse moves as random data, writes the
 // password to the device and shows it; a write that fails ends it as cancelled.
-#include "passwords/keydevicepages/NewPasswordWithKeyDevice.h"
+#include "passwordpages/keydevicepages/NewPasswordWithKeyDevice.h"
+#include "passwordpages/testing/KeyDeviceUiFixture.h"
 #include "passwords/policy/PasswordPolicy.h"
 #include "passwords/testing/KeyDevicePageDriver.h"
-#include "passwords/testing/KeyDeviceUiFixture.h"
 #include "product/ui/Wizard.h"
 #include "ui/testing/ModalDriver.h"
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // CTaskGetNewPassword: the new-password page.
-#include "passwords/pages/TaskGetNewPassword.h"
 #include "core/base/Result.h"
 #include "core/containers/Array.h"
 #include "core/resources/ResourceProvider.h"
 #include "crypto/keys/PasswordHash.h"
+#include "passwordpages/pages/TaskGetNewPassword.h"
 #include "passwords/policy/PasswordPolicy.h"
 #include "passwords/quality/PasswordQuality.h"
 #include "product/ui/CommonDlg.h"

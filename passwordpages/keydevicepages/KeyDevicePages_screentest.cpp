@@ -1,16 +1,18 @@
 // Pictures of the get-password page of a key-device password and of the key-device tree, saved
 // for people to look at (build/screenshots/keydevice_*.png), with checks that the key-device
-// button, the tree's icons, the refresh button and the link are drawn.
-#include "passwords/keydevicepages/KeyDeviceServiceImpl.h"
-#include "passwords/keydevicepages/StoreOnKeyDeviceWizard.h"
-#include "passwords/keydevicepages/TaskGetPassword.h"
+// button, the tree's icons, the refresh button and the link are drawn, and that every text fits
+// its control, in each language.
+#include "passwordpages/keydevicepages/KeyDeviceServiceImpl.h"
+#include "passwordpages/keydevicepages/StoreOnKeyDeviceWizard.h"
+#include "passwordpages/keydevicepages/TaskGetPassword.h"
+#include "passwordpages/testing/KeyDeviceUiFixture.h"
 #include "passwords/keydevices/KeyDeviceList.h"
 #include "passwords/policy/PasswordPolicy.h"
 #include "passwords/testing/KeyDevicePageDriver.h"
-#include "passwords/testing/KeyDeviceUiFixture.h"
 #include "product/testing/TestProduct.h"
 #include "product/ui/CommonDlg.h"
 #include "product/ui/Wizard.h"
+#include "ui/testing/LayoutCheck.h"
 #include "ui/testing/ModalDriver.h"
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>
@@ -94,11 +96,31 @@ public:
 class KeyDeviceShots : public CKeyDeviceUiFixture {
 protected:
     KeyDeviceShots() : CKeyDeviceUiFixture(false) {}
+
+public:
+    // Shows a page in each picture language, its picture saved as <name>_<language>.
+    void InEachLanguage(const wchar_t* name, void (KeyDeviceShots::*show)(const std::wstring&))
+    {
+        for (const wchar_t* language : PICTURE_LANGUAGES) {
+            SCOPED_TRACE(LanguageName(language));
+            m_language.Set(language);
+            (this->*show)(std::wstring(name) + L"_" + language);
+        }
+    }
+    // The get-password page, its picture saved as name.
+    void ShowGetPasswordPage(const std::wstring& name);
+    // The selection page listing the devices, its picture saved as name.
+    void ShowDeviceTree(const std::wstring& name);
 };
 
 // The page of a key-device password, with the stick button right of the box; the insert request
 // that the page opens by itself is cancelled first.
 TEST_F(KeyDeviceShots, GetPasswordPage)
+{
+    InEachLanguage(L"keydevice_getpassword", &KeyDeviceShots::ShowGetPasswordPage);
+}
+
+void KeyDeviceShots::ShowGetPasswordPage(const std::wstring& name)
 {
     CPassword password;
     password.SetID(TStrW(L"X"));
@@ -113,10 +135,12 @@ TEST_F(KeyDeviceShots, GetPasswordPage)
             auto* page = host ? dynamic_cast<CTaskGetPassword*>(host->GetCurrentTask()) : nullptr;
             if (!page && !cancelled) {
                 cancelled = true;
+                ExpectLayoutFits(dialog);
                 PostMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
             } else if (page && cancelled && coloured < 0 && !page->IsWaiting()) {
                 SetWindowTextW(page->GetControlWindow(page->GetPasswordBoxId()), L"secret");
-                CPixels pixels = Shoot(dialog, L"keydevice_getpassword");
+                CPixels pixels = Shoot(dialog, name);
+                ExpectLayoutFits(dialog);
                 HWND box = page->GetControlWindow(page->GetPasswordBoxId());
                 RECT boxRect;
                 GetWindowRect(box, &boxRect);
@@ -138,6 +162,11 @@ TEST_F(KeyDeviceShots, GetPasswordPage)
 // The selection page with one device of each drawn kind.
 TEST_F(KeyDeviceShots, DeviceTree)
 {
+    InEachLanguage(L"keydevice_tree", &KeyDeviceShots::ShowDeviceTree);
+}
+
+void KeyDeviceShots::ShowDeviceTree(const std::wstring& name)
+{
     CShotDevices devices;
     CFakeSource source;
     source.m_devices = {&devices.m_stick, &devices.m_drive, &devices.m_floppy, &devices.m_codemeter};
@@ -145,6 +174,7 @@ TEST_F(KeyDeviceShots, DeviceTree)
     int coloured = -1;
     int items = 0;
     bool refreshSeen = false, linkSeen = false;
+    int waits = 0;
     std::vector<CModalDriver::Step> steps;
     for (int i = 0; i < 300; ++i)
         steps.push_back([&](HWND dialog) {
@@ -156,9 +186,6 @@ TEST_F(KeyDeviceShots, DeviceTree)
             }
             if (!tree || coloured >= 0 || TreeView_GetCount(tree) == 0)
                 return;
-            items = int(TreeView_GetCount(tree));
-            CPixels pixels = Shoot(dialog, L"keydevice_tree");
-            coloured = ColouredPixels(pixels, dialog, tree);
             auto* wizard = dynamic_cast<CWizard*>(Zuli::CWnd::FromHandle(dialog));
             auto* chain = wizard ? dynamic_cast<CStoreNewPasswordOnKeyDeviceTaskChain*>(wizard->GetCurrentTask()) : nullptr;
             if (chain) {
@@ -166,6 +193,13 @@ TEST_F(KeyDeviceShots, DeviceTree)
                 refreshSeen = IsSeen(dialog, page.GetControlWindow(CTaskSelectKeyDevice::REFRESH_BUTTON), tree);
                 linkSeen = IsSeen(dialog, page.GetControlWindow(CTaskSelectKeyDevice::HIGHLY_SECURE_LINK), tree);
             }
+            // the window may reach the top of the screen a few steps after its page is filled
+            if (!(refreshSeen && linkSeen) && ++waits < 100)
+                return;
+            items = int(TreeView_GetCount(tree));
+            CPixels pixels = Shoot(dialog, name);
+            ExpectLayoutFits(dialog);
+            coloured = ColouredPixels(pixels, dialog, tree);
             PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         });
     CModalDriver driver(steps);

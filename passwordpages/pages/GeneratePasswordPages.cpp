@@ -1,9 +1,9 @@
 // The password generator's pages and the operation that runs them.
-#include "passwords/pages/GeneratePasswordPages.h"
 #include "core/base/Result.h"
 #include "core/system/WindowsVersion.h"
 #include "core/text/TextConversion.h"
 #include "core/variants/Variant.h"
+#include "passwordpages/pages/GeneratePasswordPages.h"
 #include "product/ui/CommonDlg.h"
 #include "product/ui/LocalizedText.h"
 #include "product/ui/UI.h"

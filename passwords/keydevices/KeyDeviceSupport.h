@@ -1,0 +1,19 @@
+// Which key devices a product uses: the elements of its description, each on by default. The
+// product (CProduct) answers; the key-device list makes the sources it names (KeyDeviceList.h).
+#pragma once
+
+namespace Velmorak {
+
+class IKeyDeviceSupport {
+public:
+    // Non-zero when the product keeps passwords on a handheld over ActiveSync, on CodeMeter
+    // sticks, on removable drives.
+    virtual int SupportsActiveSyncKeyDevice() = 0;
+    virtual int SupportsCodeMeterKeyDevice() = 0;
+    virtual int SupportsRemovableKeyDevice() = 0;
+
+protected:
+    ~IKeyDeviceSupport() = default;
+};
+
+} // namespace Velmorak
