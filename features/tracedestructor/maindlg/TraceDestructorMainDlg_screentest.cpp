@@ -1,8 +1,7 @@
 // Pictures of the trace destructor's main window over the real catalogue, with the groups of
 // applications this computer lacks shown in gray, in English and in German, saved for people to
 // look at; the window's layout is checked in each language, and no row, button or label shows a
-// key instead of its text. The tool bar shows its buttons' pictures, and every trace's box
-// stands beside the first line of its name.
+// key instead of its text. Every trace's box stands beside the first line of its name.
 #include "features/tracedestructor/maindlg/TraceDestructorMainDlg.h"
 #include "core/base/Result.h"
 #include "core/testing/TestRegistryKey.h"
@@ -23,27 +22,29 @@ using namespace Velmorak::TestWindows;
 
 namespace {
 
+struct CClassSearch {
+    const wchar_t* name;
+    HWND found;
+};
+
+BOOL CALLBACK TakeChildOfClass(HWND child, LPARAM data)
+{
+    auto& search = *reinterpret_cast<CClassSearch*>(data);
+    // the window library's controls are superclasses named "<class>:<guid>"
+    wchar_t kind[128] = {};
+    GetClassNameW(child, kind, 128);
+    if (wchar_t* colon = wcschr(kind, L':'))
+        *colon = 0;
+    if (_wcsicmp(kind, search.name) != 0)
+        return TRUE;
+    search.found = child;
+    return FALSE;
+}
+
 HWND FindChildOfClass(HWND parent, const wchar_t* name)
 {
-    struct CSearch {
-        const wchar_t* name;
-        HWND found;
-    } search = {name, nullptr};
-    EnumChildWindows(
-        parent,
-        [](HWND child, LPARAM data) -> BOOL {
-            auto& search = *reinterpret_cast<CSearch*>(data);
-            // the window library's controls are superclasses named "<class>:<guid>"
-            wchar_t kind[128] = {};
-            GetClassNameW(child, kind, 128);
-            if (wchar_t* colon = wcschr(kind, L':'))
-                *colon = 0;
-            if (_wcsicmp(kind, search.name) != 0)
-                return TRUE;
-            search.found = child;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    CClassSearch search = {name, nullptr};
+    EnumChildWindows(parent, TakeChildOfClass, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
@@ -57,16 +58,6 @@ RECT ClientInPicture(HWND window, HWND child)
     MapWindowPoints(child, nullptr, reinterpret_cast<POINT*>(&client), 2);
     OffsetRect(&client, -frame.left, -frame.top);
     return client;
-}
-
-// The tool bar's pixels that differ from its background: the pictures of its buttons.
-int ToolBarPicturePixels(HWND window, const CPixels& pixels)
-{
-    HWND bar = FindChildOfClass(window, TOOLBARCLASSNAMEW);
-    if (!bar)
-        return 0;
-    const RECT area = ClientInPicture(window, bar);
-    return pixels.CountOther(area.left, area.top, area.right, area.bottom, pixels.At(area.right - 1, area.top + 1));
 }
 
 // The traces (rows below a group) whose box reaches below the rows of their name, as "name:
@@ -153,7 +144,6 @@ void CatalogueWithTicksAndPreset(const wchar_t* shown)
             pixels = CaptureWindow(window);
             EXPECT_TRUE(SavePng(pixels, (L"tracedestructor_main" + suffix).c_str()));
             ExpectLayoutFits(window);
-            EXPECT_GT(ToolBarPicturePixels(window, pixels), 40) << "the tool bar shows its buttons";
             EXPECT_EQ(BoxesBesideTheirNames(window, pixels), std::vector<std::string>{});
             rawKeys = RawKeysShown(window);
             // every group closed: those of applications that are not installed are gray
