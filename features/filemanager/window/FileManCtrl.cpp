@@ -535,11 +535,9 @@ void CFileManCtrl::ExecuteCommand(UINT id)
         return;
     case FM_CMD_ACTIONS_ADD:
         m_copy.ReportError(FM_OP_ADD_FILES, m_copy.AddFromUser(0));
-        RefreshShellView();
         return;
     case FM_CMD_ACTIONS_ADD_FOLDER:
         m_copy.ReportError(FM_OP_ADD_FOLDER, m_copy.AddFromUser(1));
-        RefreshShellView();
         return;
     case FM_CMD_ACTIONS_EXTRACT:
         m_copy.ReportError(FM_OP_EXTRACT, m_copy.ExtractWithWizard());
@@ -553,7 +551,6 @@ void CFileManCtrl::ExecuteCommand(UINT id)
         if (m_copy.GetSelection(items) == 0 || m_copy.GetSelection(containerItems, 1) != items.GetCount())
             return;
         m_copy.ReportError(FM_OP_REMOVE, m_copy.Remove(items, containerItems));
-        RefreshShellView();
         return;
     }
     case FM_CMD_VIEW_LARGE_ICONS:
@@ -783,27 +780,16 @@ LRESULT CFileManCtrl::OnItemsDropped(UINT, WPARAM, LPARAM lParam, BOOL&)
             continue;
         sources.Add((*dropped)[i]);
     }
-    if (sources.GetCount() > 0) {
+    if (sources.GetCount() > 0)
         m_copy.ReportError(FM_OP_ADD_FILES, m_copy.Add(sources, 0, 1));
-        RefreshShellView();
-    }
     UpdateUI();
     return 0;
 }
 
 LRESULT CFileManCtrl::OnFolderChangedMessage(UINT, WPARAM, LPARAM, BOOL&)
 {
-    RefreshShellView();
     UpdateUI();
     return 0;
-}
-
-// The shell's view hears of changes only through the shell's own change notices, which plain
-// file copies and deletions never send: it reads the folder again when the folder changed.
-void CFileManCtrl::RefreshShellView()
-{
-    if (!m_simpleMode && m_shellView && !m_copy.IsClosed())
-        (void)m_shellView->Refresh();   // a view that cannot read the folder keeps what it shows
 }
 
 LRESULT CFileManCtrl::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled)

@@ -135,7 +135,6 @@ public:
     // lParam: the dropped paths (TArray<TStrW>*), valid during the call.
     LRESULT OnItemsDropped(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnFolderChangedMessage(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
-    void RefreshShellView();
     LRESULT OnCommand(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
 
 protected:
