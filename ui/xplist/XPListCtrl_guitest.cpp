@@ -34,8 +34,9 @@ protected:
         ASSERT_NE(m_parent.Create(nullptr, &frame, L"list", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN),
                   nullptr);
         RECT rect = {10, 10, 390, 290};
-        ASSERT_NE(m_list.Create(m_parent.GetHandle(), &rect, nullptr,
-                                WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_NOCOLUMNHEADER | LVS_REPORT),
+        // tagged as the dialogs make it, so that its parent hands it its drawing notices
+        ASSERT_NE(m_list.CreateAndTag(m_parent.GetHandle(), &rect, nullptr,
+                                      WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_NOCOLUMNHEADER | LVS_REPORT),
                   nullptr);
         LVCOLUMNW column = {};
         column.mask = LVCF_WIDTH | LVCF_TEXT;
@@ -200,9 +201,7 @@ TEST_F(XPListCtrlTest, DoubleClickOnTheTextTogglesTheBox)
 
 // A cell of a later column is drawn with the data set for it (here a link, in blue), otherwise
 // as plain text; the data goes with its row.
-// Off for now: under Wine no blue is read back from the link cell, and whether the cell's drawing
-// or the reading of the screen is at fault is not found yet.
-TEST_F(XPListCtrlTest, DISABLED_CellsOfLaterColumnsDrawWithTheirOwnData)
+TEST_F(XPListCtrlTest, CellsOfLaterColumnsDrawWithTheirOwnData)
 {
     LVCOLUMNW column = {};
     column.mask = LVCF_WIDTH;

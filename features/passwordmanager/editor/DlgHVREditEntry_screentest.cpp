@@ -1,13 +1,16 @@
 // Pictures of the entry editor over its shipped description, in English and German, with a
-// record that has every field, saved for people to look at.
+// record that has every field, saved for people to look at; the dialog's layout is checked in
+// each language.
 #include "features/passwordmanager/editor/DlgHVREditEntry.h"
 #include "core/testing/LanguageScope.h"
 #include "features/passwordmanager/records/PasswordDatabase.h"
 #include "features/passwordmanager/testing/EditorTestUI.h"
 #include "product/testing/Screenshots.h"
+#include "ui/testing/LayoutCheck.h"
 #include "ui/testing/ModalDriver.h"
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace Velmorak;
 using namespace Velmorak::PasswordManager;
@@ -40,6 +43,7 @@ void Picture(const wchar_t* language, const wchar_t* name)
         PumpPending();
         pixels = CaptureClientArea(dialog);
         EXPECT_TRUE(SaveShot(pixels, name));
+        ExpectLayoutFits(dialog);
         PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     }});
     EXPECT_EQ(RunEditEntryDialog(ui, nullptr, &database, record, false), EDITOR_CANCELLED);
@@ -52,6 +56,8 @@ void Picture(const wchar_t* language, const wchar_t* name)
 
 TEST(EntryEditorScreen, EnglishAndGerman)
 {
-    Picture(L"EN", L"passwordmanager_editentry");
-    Picture(L"DE", L"passwordmanager_editentry_de");
+    for (const wchar_t* language : PICTURE_LANGUAGES) {
+        SCOPED_TRACE(LanguageName(language));
+        Picture(language, language == std::wstring(L"EN") ? L"passwordmanager_editentry" : L"passwordmanager_editentry_de");
+    }
 }

@@ -1,19 +1,26 @@
 // A picture of the entry list in a small test window, with the two drag images beside it as the
-// main window places them: records with and without captured form data, one row selected.
+// main window places them: records with and without captured form data, one row selected; in
+// English and in German, the layout checked in each.
 #include "features/passwordmanager/dragdrop/DDStatic.h"
 #include "features/passwordmanager/entrylist/PasswordManagerListCtrl.h"
 #include "core/resources/ResourceProvider.h"
+#include "product/testing/LanguageScope.h"
 #include "product/testing/Screenshots.h"
+#include "ui/testing/LayoutCheck.h"
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 
 using namespace Velmorak;
 using namespace Velmorak::PasswordManager;
 using namespace Velmorak::TestWindows;
 
-TEST(EntryListScreen, ListWithDragImages)
+namespace {
+
+void ListWithDragImages(const wchar_t* shown)
 {
+    CLanguageScope language(shown);
     CGdiplusSession gdiplus;
     CColouredParent host(RGB(240, 240, 240), {40, 40, 420, 300}, WS_POPUP | WS_VISIBLE);
     CPasswordDatabase database;
@@ -50,9 +57,20 @@ TEST(EntryListScreen, ListWithDragImages)
     SetWindowPos(passwordImage, nullptr, 290, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     PumpPending();
     CPixels pixels = CaptureClientArea(host);
-    EXPECT_TRUE(SaveShot(pixels, L"passwordmanager_entrylist"));
+    EXPECT_TRUE(SaveShot(pixels, (std::wstring(L"passwordmanager_entrylist_") + shown).c_str()));
+    ExpectLayoutFits(host);
     ASSERT_GT(pixels.m_width, 0);
     EXPECT_GT(pixels.CountOther(0, 0, pixels.m_width, pixels.m_height, pixels.At(0, 0)), 500);
     DestroyWindow(userImage);
     DestroyWindow(passwordImage);
+}
+
+} // namespace
+
+TEST(EntryListScreen, ListWithDragImages)
+{
+    for (const wchar_t* language : PICTURE_LANGUAGES) {
+        SCOPED_TRACE(LanguageName(language));
+        ListWithDragImages(language);
+    }
 }

@@ -1,18 +1,24 @@
 // A picture of the log list in the middle of a trace (its progress at 37 %) and after a failed
-// one, saved for people to look at: the texts must read left to right.
+// one, in English and in German, saved for people to look at: the texts must read left to right;
+// the list's layout is checked in each language.
 #include "features/tracedestructor/erase/TraceLogCtrl.h"
 #include "core/testing/LanguageScope.h"
 #include "core/testing/TestRegistryKey.h"
 #include "features/tracedestructor/testing/TestTraces.h"
+#include "core/testing/LanguageScope.h"
+#include "ui/testing/LayoutCheck.h"
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace Velmorak;
 using namespace Velmorak::TestWindows;
 
-TEST(TraceLogScreen, TraceAtThirtySevenPercentAfterAFailedOne)
+namespace {
+
+void TraceAtThirtySevenPercentAfterAFailedOne(const wchar_t* shown)
 {
-    CLanguageScope language(L"EN");
+    CLanguageScope language(shown);
     CGdiplusSession gdiplus;
     CTestRegistryKey key;
     CTestTraceDestructor owner(key.Sub(L"Product"));
@@ -36,5 +42,16 @@ TEST(TraceLogScreen, TraceAtThirtySevenPercentAfterAFailedOne)
     PumpPending();
     RedrawWindow(parent.GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     PumpPending();
-    EXPECT_TRUE(SavePng(CaptureWindow(log.GetHandle()), L"tracedestructor_trace_log"));
+    EXPECT_TRUE(SavePng(CaptureWindow(log.GetHandle()), (std::wstring(L"tracedestructor_trace_log_") + shown).c_str()));
+    ExpectLayoutFits(parent.GetHandle());
+}
+
+} // namespace
+
+TEST(TraceLogScreen, TraceAtThirtySevenPercentAfterAFailedOne)
+{
+    for (const wchar_t* language : PICTURE_LANGUAGES) {
+        SCOPED_TRACE(LanguageName(language));
+        TraceAtThirtySevenPercentAfterAFailedOne(language);
+    }
 }

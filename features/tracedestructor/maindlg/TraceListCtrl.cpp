@@ -125,8 +125,8 @@ void CTraceListCtrl::Fill()
             ITrace* trace = (*traces)[t];
             if (m_hideUnsupported && !trace->IsInstalledCached())
                 continue;
-            const int rows = LineCount(trace->GetDisplayName()) + (t == traces->GetCount() - 1 ? 1 : 0);
-            (void)Insert(groupItem, trace, rows);
+            // a row as high as its name: the tree centres the box in the row, beside the name
+            (void)Insert(groupItem, trace, LineCount(trace->GetDisplayName()));
             (void)trace->AddHandler(static_cast<ICheckableEventHandler*>(this));
             PostStateChange(trace);
         }
@@ -255,6 +255,15 @@ RECT CTraceListCtrl::GetTextRect(HTREEITEM item)
     return rect;
 }
 
+// A group's two rows: the upper half row is the gap after the rows of the group above, the name,
+// its line and the expand button take the rest.
+RECT CTraceListCtrl::GetGroupRect(HTREEITEM item)
+{
+    RECT rect = GetTextRect(item);
+    rect.top += int(SendMessageW(m_hWnd, TVM_GETITEMHEIGHT, 0, 0)) / 2;
+    return rect;
+}
+
 // The links keep their distance from the right edge in layout units, so that they stay inside
 // the list at any dialog font.
 int CTraceListCtrl::GetLinkColumn()
@@ -300,7 +309,7 @@ void CTraceListCtrl::UpdateCursor(POINT point)
     if (ITrace* trace = dynamic_cast<ITrace*>(object)) {
         hand = trace->IsInstalledCached() && trace->HasDetails() && InLinkBand(point.x);
     } else if (object) {
-        const RECT text = GetTextRect(item);
+        const RECT text = GetGroupRect(item);
         const int left = GetLinkColumn() + text.left + kButtonLeft;
         hand = point.x > left && point.x < left + kButtonSize && point.y > text.top + kButtonTop &&
                point.y < text.top + kButtonTop + kButtonSize;
@@ -386,7 +395,7 @@ LRESULT CTraceListCtrl::OnItemPrePaint(int, NMCUSTOMDRAW* cd)
     if (ITraceGroup* group = dynamic_cast<ITraceGroup*>(object)) {
         draw->clrText = GetSysColor(COLOR_WINDOWTEXT);
         draw->clrTextBk = GetSysColor(COLOR_WINDOW);
-        DrawGroup(cd->hdc, group, item, cd->rc, GetTextRect(item));
+        DrawGroup(cd->hdc, group, item, cd->rc, GetGroupRect(item));
     }
     return CDRF_SKIPDEFAULT;
 }

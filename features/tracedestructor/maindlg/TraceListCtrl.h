@@ -54,6 +54,7 @@ private:
     void UpdateCursor(POINT point);
     HTREEITEM HitTest(POINT point, UINT* flags);
     RECT GetTextRect(HTREEITEM item);
+    RECT GetGroupRect(HTREEITEM item);
     bool InLinkBand(int x);
     void EnsureFonts();
     void DrawTraceName(HDC dc, ITrace* trace, const RECT& text, COLORREF color);

@@ -1,7 +1,10 @@
-// A picture of the detected-sites dialog with its three sites listed, saved for people to look at.
+// A picture of the detected-sites dialog with its three sites listed, in English and in German,
+// saved for people to look at; its layout is checked in each language.
 #include "features/tracedestructor/sitesdlg/DlgPornDetectionDisplay.h"
 #include "core/testing/LanguageScope.h"
 #include "features/tracedestructor/sitesdlg/SitesDlgTesting.h"
+#include "core/testing/LanguageScope.h"
+#include "ui/testing/LayoutCheck.h"
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>
 
@@ -12,8 +15,8 @@ using namespace Velmorak::TestWindows;
 
 TEST(DetectedSitesScreen, ThreeSitesAndAPicture)
 {
-    // the test programs carry the English string table only
-    for (const wchar_t* language : {L"EN"}) {
+    for (const wchar_t* language : PICTURE_LANGUAGES) {
+        SCOPED_TRACE(LanguageName(language));
         CLanguageScope scope(language);
         CGdiplusSession gdiplus;
         const std::wstring small = WritePicture(L"detected_screen0", 40, 30, RGB(190, 60, 60));
@@ -31,6 +34,7 @@ TEST(DetectedSitesScreen, ThreeSitesAndAPicture)
             PumpPending();
             pixels = CaptureWindow(window);
             EXPECT_TRUE(SavePng(pixels, (std::wstring(L"tracedestructor_detected_sites_") + language).c_str()));
+            ExpectLayoutFits(window);
             PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
             return true;
         }});
