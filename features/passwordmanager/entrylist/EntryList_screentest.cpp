@@ -4,7 +4,7 @@
 #include "features/passwordmanager/dragdrop/DDStatic.h"
 #include "features/passwordmanager/entrylist/PasswordManagerListCtrl.h"
 #include "core/resources/ResourceProvider.h"
-#include "product/testing/LanguageScope.h"
+#include "core/testing/LanguageScope.h"
 #include "product/testing/Screenshots.h"
 #include "ui/testing/LayoutCheck.h"
 #include "ui/testing/TestWindows.h"

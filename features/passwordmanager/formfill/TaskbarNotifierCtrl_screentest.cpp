@@ -6,7 +6,7 @@
 #include "core/resources/ResourceProvider.h"
 #include "core/resources/StringTable.h"
 #include "core/testing/TestPeerProcess.h"
-#include "product/testing/LanguageScope.h"
+#include "core/testing/LanguageScope.h"
 #include "product/testing/Screenshots.h"
 #include "ui/drawing/Gdiplus.h"
 #include "ui/testing/LayoutCheck.h"
