@@ -174,4 +174,15 @@ protected:
     std::unique_ptr<CFileManCtrl> m_window;
 };
 
+// The container's files as a fresh open shows them.
+inline bool ContainerHolds(const TStrW& container, const wchar_t* item)
+{
+    CFileManCoreImpl core;
+    if (core.Open(container, TestPassword(L"secret")) != RESULT_SUCCESS)
+        return false;
+    const bool found = IsFile(core.GetWorkFolder() + item);
+    (void)core.Close(0, 0);
+    return found;
+}
+
 } // namespace Velmorak::FileManager::Testing

@@ -80,17 +80,6 @@ std::wstring Text(const wchar_t* key)
     return static_cast<const wchar_t*>(LoadStringTableText(key));
 }
 
-// The container's files as a fresh open shows them.
-bool ContainerHolds(const TStrW& container, const wchar_t* item)
-{
-    CFileManCoreImpl core;
-    if (core.Open(container, TestPassword(L"secret")) != RESULT_SUCCESS)
-        return false;
-    const bool found = IsFile(core.GetWorkFolder() + item);
-    (void)core.Close(0, 0);
-    return found;
-}
-
 // What the shredder's chain does with the files the shred wizard hands it: every one goes,
 // a folder with everything in it.
 int ShredWizardFiles(CAnsweringCopy& copy, uint32_t command)

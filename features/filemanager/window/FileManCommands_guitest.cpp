@@ -144,22 +144,11 @@ namespace {
 
 using Answered = CAnsweredWindow<>;
 
-std::wstring Text(const wchar_t* key, const wchar_t* name = L"x.zub")
+std::wstring NamedText(const wchar_t* key, const wchar_t* name = L"x.zub")
 {
     TArray<TStrW> names;
     names.Add(TStrW(name));
     return static_cast<const wchar_t*>(FormatText(static_cast<const wchar_t*>(LoadStringTableText(key)), names));
-}
-
-// The container's files as a fresh open shows them.
-bool ContainerHolds(const TStrW& container, const wchar_t* item)
-{
-    CFileManCoreImpl core;
-    if (core.Open(container, TestPassword(L"secret")) != RESULT_SUCCESS)
-        return false;
-    const bool found = IsFile(core.GetWorkFolder() + item);
-    (void)core.Close(0, 0);
-    return found;
 }
 
 } // namespace
@@ -185,7 +174,7 @@ TEST_F(FileManagerCommands, PendingPathOpensAfterThePasswordPrompt)
         window.SetPendingPath(container);
         PostMessageW(Handle(), WM_USER + 100, 258, 0);
         TestWindows::PumpPending();
-        EXPECT_EQ(std::vector<std::wstring>({Text(L"IDS_PROMPT_ENTER_PASSWORD_FOR_X")}), window.Copy().m_questions);
+        EXPECT_EQ(std::vector<std::wstring>({NamedText(L"IDS_PROMPT_ENTER_PASSWORD_FOR_X")}), window.Copy().m_questions);
         EXPECT_EQ(c.tries, window.Copy().m_passwordTries);
         EXPECT_EQ(c.opens, !window.Copy().IsClosed());
         EXPECT_EQ(c.opens, window.Copy().HasContainerPath());
@@ -251,7 +240,7 @@ TEST_F(FileManagerCommands, ExitAsksToSaveChanges)
     ASSERT_TRUE(TestWindows::PumpUntil([&] { return copy.IsModified(); }, 5000));
     copy.m_answers = {40};
     EXPECT_FALSE(CloseThroughLoop());
-    EXPECT_EQ(std::vector<std::wstring>({Text(L"IDS_PROMPT_SAVE_CHANGES_TO_X")}), copy.m_questions);
+    EXPECT_EQ(std::vector<std::wstring>({NamedText(L"IDS_PROMPT_SAVE_CHANGES_TO_X")}), copy.m_questions);
     EXPECT_TRUE(IsWindow(Handle()));
     EXPECT_FALSE(copy.IsClosed());
     EXPECT_FALSE(RegistryValueExists(HKEY_CURRENT_USER, Key(), L"Pos"));
@@ -274,7 +263,7 @@ TEST_F(FileManagerCommands, CloseOfEmptiedAndUntitledContainers)
     ASSERT_TRUE(TestWindows::PumpUntil([&] { return copy.IsModified(); }, 5000));
     copy.m_answers = {7};
     SendMessageW(Handle(), WM_COMMAND, 259, 0);
-    EXPECT_EQ(std::vector<std::wstring>({Text(L"IDS_PROMPT_SAVE_EMPTY_FILE_X")}), copy.m_questions);
+    EXPECT_EQ(std::vector<std::wstring>({NamedText(L"IDS_PROMPT_SAVE_EMPTY_FILE_X")}), copy.m_questions);
     EXPECT_FALSE(copy.IsClosed());
     EXPECT_TRUE(ContainerHolds(container, L"one.txt"));
     ASSERT_EQ(RESULT_SUCCESS, copy.Close(0, 0));
@@ -401,13 +390,13 @@ TEST_F(FileManagerCommands, RemoveAsksForTheSelection)
     SelectRow(L"Folder");
     copy.m_answers = {7};
     SendMessageW(Handle(), WM_COMMAND, 515, 0);
-    EXPECT_EQ(std::vector<std::wstring>({Text(L"IDS_PROMPT_REMOVE_X", L"Folder")}), copy.m_questions);
+    EXPECT_EQ(std::vector<std::wstring>({NamedText(L"IDS_PROMPT_REMOVE_X", L"Folder")}), copy.m_questions);
     EXPECT_TRUE(IsDirectory(copy.GetWorkFolder() + L"Folder/"));
     SelectRow(L"one.txt");
     copy.m_answers = {0};
     SendMessageW(Handle(), WM_COMMAND, 515, 0);
     ASSERT_EQ(2u, copy.m_questions.size());
-    EXPECT_EQ(Text(L"IDS_PROMPT_REMOVE_N_ITEMS", L"2"), copy.m_questions[1]);
+    EXPECT_EQ(NamedText(L"IDS_PROMPT_REMOVE_N_ITEMS", L"2"), copy.m_questions[1]);
     EXPECT_FALSE(IsDirectory(copy.GetWorkFolder() + L"Folder/"));
     EXPECT_FALSE(IsFile(copy.GetWorkFolder() + L"one.txt"));
     ASSERT_EQ(RESULT_SUCCESS, copy.Close(0, 0));
@@ -441,12 +430,12 @@ TEST_F(FileManagerCommands, ChangePasswordTellsTheOutcome)
         copy.m_passwords = {c.current};
         copy.m_newPassword = c.fresh;
         SendMessageW(Handle(), WM_COMMAND, 260, 0);
-        EXPECT_EQ(Text(L"IDS_PROMPT_ENTER_PASSWORD_CURRENT"), copy.m_questions.at(0));
+        EXPECT_EQ(NamedText(L"IDS_PROMPT_ENTER_PASSWORD_CURRENT"), copy.m_questions.at(0));
         if (!c.unchecked) {
-            EXPECT_EQ(Text(L"IDS_PROMPT_ENTER_PASSWORD_NEW"), copy.m_questions.at(1));
+            EXPECT_EQ(NamedText(L"IDS_PROMPT_ENTER_PASSWORD_NEW"), copy.m_questions.at(1));
         }
         if (c.message) {
-            EXPECT_EQ((std::vector<std::pair<std::wstring, int>>{{Text(c.message), c.code}}), copy.m_messages);
+            EXPECT_EQ((std::vector<std::pair<std::wstring, int>>{{NamedText(c.message), c.code}}), copy.m_messages);
         } else {
             EXPECT_TRUE(copy.m_messages.empty());
         }
@@ -584,7 +573,7 @@ TEST_F(FileManagerCommands, CheckTargetCodesAndTheirMessages)
         copy.m_questions.clear();
         EXPECT_EQ(c.expected, copy.CheckTarget(c.mode, c.target, sources, c.mustExist, true));
         if (c.message) {
-            EXPECT_EQ((std::vector<std::pair<std::wstring, int>>{{Text(c.message), c.expected}}), copy.m_messages);
+            EXPECT_EQ((std::vector<std::pair<std::wstring, int>>{{NamedText(c.message), c.expected}}), copy.m_messages);
         } else {
             EXPECT_TRUE(copy.m_messages.empty());
         }
@@ -601,7 +590,7 @@ TEST_F(FileManagerCommands, CheckTargetCodesAndTheirMessages)
         copy.m_questions.clear();
         copy.m_answers = {answer};
         EXPECT_EQ(expected, copy.CheckTarget(0, container, others, true, false)) << answer;
-        EXPECT_EQ(std::vector<std::wstring>({Text(L"IDS_PROMPT_OVERWRITE_X")}), copy.m_questions);
+        EXPECT_EQ(std::vector<std::wstring>({NamedText(L"IDS_PROMPT_OVERWRITE_X")}), copy.m_questions);
     }
     ASSERT_TRUE(CloseThroughLoop());
 }
@@ -672,7 +661,7 @@ TEST_F(FileManagerCommands, ProgressTextFollowsTheOperation)
     };
     const Step steps[] = {
         {"open", [&] { return copy.Open(container, TestPassword(L"secret")); },
-         {Text(L"IDS_PROGRESS_DECRYPTING_X")}},
+         {NamedText(L"IDS_PROGRESS_DECRYPTING_X")}},
         {"add",
          [&] {
              TArray<TStrW> sources;
@@ -692,7 +681,7 @@ TEST_F(FileManagerCommands, ProgressTextFollowsTheOperation)
          },
          {plain(L"IDS_PROGRESS_REMOVING_FILES")}},
         {"save and close", [&] { return copy.Close(1, 1); },
-         {Text(L"IDS_PROGRESS_ENCRYPTING_X"), plain(L"IDS_PROGRESS_DESTROYING_TEMPFILES")}},
+         {NamedText(L"IDS_PROGRESS_ENCRYPTING_X"), plain(L"IDS_PROGRESS_DESTROYING_TEMPFILES")}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
@@ -834,7 +823,7 @@ TEST_F(FileManagerCommands, SavedOutsideFilesCanBeShredded)
         SendMessageW(Handle(), WM_COMMAND, 259, 0);
         EXPECT_TRUE(copy.IsClosed());
         EXPECT_TRUE(ContainerHolds(container, L"outside.txt"));
-        EXPECT_EQ(std::vector<std::wstring>({Text(L"IDS_PROMPT_SHRED_ORIGINAL_FILES")}), copy.m_questions);
+        EXPECT_EQ(std::vector<std::wstring>({NamedText(L"IDS_PROMPT_SHRED_ORIGINAL_FILES")}), copy.m_questions);
         EXPECT_EQ(std::vector<std::wstring>({L"ShredOriginals"}), copy.m_keys);
         if (c.shredded) {
             EXPECT_EQ(std::vector<uint32_t>{272}, copy.m_wizards);
@@ -862,7 +851,7 @@ TEST_F(FileManagerCommands, CarrierThatCannotTakeTheContentStaysOpen)
     ASSERT_TRUE(Files::WriteBytes(copy.GetWorkFolder() + L"big.bin", Files::Noise(20000, 3)));
     ASSERT_TRUE(TestWindows::PumpUntil([&] { return copy.IsModified(); }, 5000));
     SendMessageW(Handle(), WM_COMMAND, 259, 0);
-    EXPECT_EQ((std::vector<std::pair<std::wstring, int>>{{Text(L"IDS_ERR_CARRIER_MEDIA_CAPACITY_INSUFFICIENT"), 780}}),
+    EXPECT_EQ((std::vector<std::pair<std::wstring, int>>{{NamedText(L"IDS_ERR_CARRIER_MEDIA_CAPACITY_INSUFFICIENT"), 780}}),
               copy.m_messages);
     EXPECT_FALSE(copy.IsClosed());
     EXPECT_TRUE(IsFile(copy.GetWorkFolder() + L"big.bin"));
@@ -874,7 +863,7 @@ TEST_F(FileManagerCommands, CarrierThatCannotTakeTheContentStaysOpen)
     ui.m_state.texts.clear();
     SendMessageW(Handle(), WM_COMMAND, 259, 0);
     EXPECT_TRUE(copy.IsClosed());
-    EXPECT_EQ(std::vector<std::wstring>({Text(L"IDS_PROGRESS_HIDING_IN_X", L"holder.bmp"),
+    EXPECT_EQ(std::vector<std::wstring>({NamedText(L"IDS_PROGRESS_HIDING_IN_X", L"holder.bmp"),
                                          std::wstring(LoadStringTableText(L"IDS_PROGRESS_DESTROYING_TEMPFILES"))}),
               ui.m_state.texts);
     EXPECT_TRUE(ContainerHolds(carrier, L"note.txt"));
