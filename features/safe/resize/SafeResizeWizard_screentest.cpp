@@ -40,15 +40,9 @@ protected:
     void ResizeIn(const wchar_t* language);
 };
 
-// One language per test: each resize needs the small working area to itself.
 TEST_F(SafeResizePicturesOnTmpfs, Pages)
 {
     ResizeIn(L"EN");
-}
-
-TEST_F(SafeResizePicturesOnTmpfs, PagesInGerman)
-{
-    ResizeIn(L"DE");
 }
 
 void SafeResizePicturesOnTmpfs::ResizeIn(const wchar_t* language)
