@@ -19,6 +19,8 @@ constexpr int ICON_EMPTY = 3;
 // Pixels below a page's last control, and of one step of its scroll bar.
 constexpr int SCROLL_MARGIN = 8;
 constexpr int SCROLL_LINE = 16;
+// the room a push button's frame and focus rectangle take beside its text, in pixels
+constexpr int BUTTON_TEXT_ROOM = 16;
 
 SCROLLINFO ScrollInfo(UINT mask)
 {
@@ -97,10 +99,36 @@ BOOL CConfigDlg::OnInitDialog()
         SendMessageW(window, WM_SETFONT, SendMessageW(m_hWnd, WM_GETFONT, 0, 0), FALSE);
         return window;
     };
-    button(m_ui.LoadString(L"IDS_DLG_OK"), IDOK, DialogRect(-165, -33, -90, -10), BS_PUSHBUTTON);
-    button(m_ui.LoadString(L"IDS_DLG_CANCEL"), IDCANCEL, DialogRect(-85, -33, -10, -10), BS_PUSHBUTTON);
-
+    const TStrW ok = m_ui.LoadString(L"IDS_DLG_OK"), cancel = m_ui.LoadString(L"IDS_DLG_CANCEL");
+    RECT okRect = DialogRect(-165, -33, -90, -10), cancelRect = DialogRect(-85, -33, -10, -10);
     RECT label = DialogRect(10, 48, 215, 65);
+    {
+        // the buttons as wide as the longer text needs in the dialog's font (with room for the
+        // frame and the focus rectangle), growing to the left; the label at least a line high,
+        // upwards from above the tree
+        HDC dc = GetDC(m_hWnd);
+        HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageW(m_hWnd, WM_GETFONT, 0, 0)));
+        TEXTMETRICW metrics = {};
+        GetTextMetricsW(dc, &metrics);
+        LONG needed = 0;
+        for (const TStrW* text : {&ok, &cancel}) {
+            RECT r = {};
+            DrawTextW(dc, text->GetBuffer(), text->GetLength(), &r, DT_CALCRECT | DT_SINGLELINE);
+            needed = std::max<LONG>(needed, r.right - r.left + BUTTON_TEXT_ROOM);
+        }
+        SelectObject(dc, old);
+        ReleaseDC(m_hWnd, dc);
+        const LONG grow = needed - (cancelRect.right - cancelRect.left);
+        if (grow > 0) {
+            cancelRect.left -= grow;
+            okRect.left -= 2 * grow;
+            okRect.right -= grow;
+        }
+        label.top = std::min<LONG>(label.top, label.bottom - metrics.tmHeight);
+    }
+    button(ok, IDOK, okRect, BS_PUSHBUTTON);
+    button(cancel, IDCANCEL, cancelRect, BS_PUSHBUTTON);
+
     HWND category = CreateWindowExW(0, L"STATIC", m_ui.LoadString(L"IDS_DLG_CATEGORY"), WS_CHILD | WS_VISIBLE,
                                     label.left, label.top, label.right - label.left, label.bottom - label.top, m_hWnd,
                                     nullptr, module, nullptr);

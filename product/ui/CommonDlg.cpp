@@ -273,6 +273,7 @@ void CCommonDlg::PlaceDontShowBox()
     RECT client = ClientUnits(m_hWnd);
     CDlgRect place(client.left + CHECK_BOX_LEFT, 0, 0, client.bottom - CHECK_BOX_BOTTOM);
     place.right = place.left + fitted.Width() + CHECK_BOX_EXTRA;
+    const int wanted = place.right;
     // a long text must not reach under the buttons, where its window would take their clicks
     for (Zuli::CButton* button : {&m_accept, &m_refuse, &m_middle}) {
         if (!button->GetHandle())
@@ -282,7 +283,11 @@ void CCommonDlg::PlaceDontShowBox()
         if (place.right > r.left - CHECK_BOX_LEFT)
             place.right = r.left - CHECK_BOX_LEFT;
     }
-    place.top = place.bottom - fitted.Height();
+    // a text longer than the room beside the buttons goes on two lines, upwards into the band
+    const bool twoLines = place.right < wanted;
+    const LONG style = GetWindowLongW(m_dontShow, GWL_STYLE);
+    SetWindowLongW(m_dontShow, GWL_STYLE, twoLines ? style | BS_MULTILINE : style & ~LONG(BS_MULTILINE));
+    place.top = place.bottom - (twoLines ? 2 : 1) * fitted.Height();
     place.MoveWindow(m_dontShow, TRUE);
 }
 

@@ -1,9 +1,11 @@
 // Pictures of the common dialog in its button kinds and icon kinds, saved for people to look at
-// (build/screenshots/commondlg_*.png), with checks that the picture and the icon show.
+// (build/screenshots/commondlg_*.png), with checks that the picture and the icon show, and the
+// layout checked in English and German.
 #include "product/testing/Screenshots.h"
 #include "product/testing/TestProduct.h"
 #include "product/testing/TestUIContext.h"
 #include "product/ui/CommonDlg.h"
+#include "ui/testing/LayoutCheck.h"
 #include "ui/testing/ModalDriver.h"
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>
@@ -43,6 +45,7 @@ protected:
         CModalDriver driver({[&](HWND dialog) {
             pixels = CaptureClientArea(dialog);
             EXPECT_TRUE(SaveShot(pixels, name));
+            ExpectLayoutFits(dialog);
             if (HWND check = GetDlgItem(dialog, COMMONDLG_DONTSHOW_ID)) {
                 GetWindowRect(check, &box);
                 MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&box), 2);
@@ -70,20 +73,24 @@ TEST_F(CommonDlgPictures, ButtonKinds)
         {COMMONDLG_BUTTONS_YESNOCANCEL, L"Save the changes ?\n\nThe password list was changed since it was opened."},
         {COMMONDLG_BUTTONS_INFO, L"Tavrix 8.0.8\n\nA privacy and security suite."},
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.kind);
-        RECT box;
-        CPixels pixels = Shoot(row.text, row.kind, COMMONDLG_ICON_QUESTION,
-                               L"commondlg_buttons" + std::to_wstring(row.kind), box, L"PictureKey");
-        ASSERT_GT(pixels.m_width, 100);
-        // the accent line at the top of the background picture
-        EXPECT_GT(Colours(pixels, 0, 0, pixels.m_width, 6), 1);
-        // the check box's text stands on the grey band of the picture, with no box of the
-        // window colour behind it (right of the white square it ticks)
-        const int text = box.left + 24;
-        ASSERT_GT(box.right, text);
-        EXPECT_EQ(pixels.CountOther(text, box.top, box.right, box.bottom, 0xFFFFFF),
-                  (box.right - text) * (box.bottom - box.top));
+    for (const wchar_t* language : PICTURE_LANGUAGES) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(testing::Message() << row.kind << " " << LanguageName(language));
+            m_language.Set(language);
+            const std::wstring suffix = language == std::wstring(L"EN") ? L"" : std::wstring(L"_") + language;
+            RECT box;
+            CPixels pixels = Shoot(row.text, row.kind, COMMONDLG_ICON_QUESTION,
+                                   L"commondlg_buttons" + std::to_wstring(row.kind) + suffix, box, L"PictureKey");
+            ASSERT_GT(pixels.m_width, 100);
+            // the accent line at the top of the background picture
+            EXPECT_GT(Colours(pixels, 0, 0, pixels.m_width, 6), 1);
+            // the check box's text stands on the grey band of the picture, with no box of the
+            // window colour behind it (right of the white square it ticks)
+            const int text = box.left + 24;
+            ASSERT_GT(box.right, text);
+            EXPECT_EQ(pixels.CountOther(text, box.top, box.right, box.bottom, 0xFFFFFF),
+                      (box.right - text) * (box.bottom - box.top));
+        }
     }
 }
 

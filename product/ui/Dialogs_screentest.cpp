@@ -1,5 +1,6 @@
 // Pictures of the progress dialog, the about page, the countdown and the popup, saved for people
-// to look at (build/screenshots/dialogs_*.png), with checks that their parts show.
+// to look at (build/screenshots/dialogs_*.png), with checks that their parts show, in English and
+// German, and their layout checked.
 #include "core/resources/ResourceProvider.h"
 #include "core/threads/MessagePump.h"
 #include "crypto/base/Progress.h"
@@ -8,6 +9,7 @@
 #include "product/ui/CountdownDlg.h"
 #include "product/ui/PopupDlg.h"
 #include "product/ui/ProgressDlg.h"
+#include "ui/testing/LayoutCheck.h"
 #include "ui/testing/ModalDriver.h"
 #include "ui/units/DialogUnits.h"
 #include <gtest/gtest.h>
@@ -34,11 +36,24 @@ void UseProductPicture(CUI& ui)
     ui.GetContext().m_picture.SetImage(picture ? picture->GetImage() : nullptr);
 }
 
-} // namespace
+// The picture's name in the language: English ones keep the plain name.
+std::wstring Named(const wchar_t* name, const wchar_t* language)
+{
+    return language == std::wstring(L"EN") ? name : std::wstring(name) + L"_" + language;
+}
 
-TEST(DialogPictures, ProgressDialog)
+void InEveryLanguage(void (*show)(const wchar_t* language))
+{
+    for (const wchar_t* language : PICTURE_LANGUAGES) {
+        SCOPED_TRACE(LanguageName(language));
+        show(language);
+    }
+}
+
+void ProgressDialogIn(const wchar_t* language)
 {
     CTestProductUI service;
+    service.m_language.Set(language);
     UseProductPicture(service.m_ui);
     std::unique_ptr<IProgressDlg> handle(
         service.m_ui.CreateProgressDlg(L"Encrypting the files of the safe.\n\nThis takes a few minutes.", 1));
@@ -53,19 +68,22 @@ TEST(DialogPictures, ProgressDialog)
     (void)CaptureClientArea(window);
     PumpPending();
     CPixels pixels = CaptureClientArea(window);
-    EXPECT_TRUE(SaveShot(pixels, L"dialogs_progress"));
+    EXPECT_TRUE(SaveShot(pixels, Named(L"dialogs_progress", language)));
+    ExpectLayoutFits(window);
     CProgressDlg::CPage& page = dialog->GetPage();
     // the filled part of the bar and the status text are drawn
     EXPECT_GT(OtherPixelsOf(pixels, window, page.GetControlWindow(page.GetBarId()), 0xFFFFFF), 100);
     EXPECT_GT(OtherPixelsOf(pixels, window, page.GetControlWindow(page.GetStatusId()), pixels.At(2, 120)), 20);
 }
 
-TEST(DialogPictures, AboutPage)
+void AboutPageIn(const wchar_t* language)
 {
     CTestProductUI service(R"(<Name value="Tavrix" info="Tavrix Privacy Suite"/>)");
+    service.m_language.Set(language);
     CModalDriver driver({[&](HWND dialog) {
         CPixels pixels = CaptureClientArea(dialog);
-        EXPECT_TRUE(SaveShot(pixels, L"dialogs_about"));
+        EXPECT_TRUE(SaveShot(pixels, Named(L"dialogs_about", language)));
+        ExpectLayoutFits(dialog);
         // the logo of the background at the top left, the product's picture below it
         RECT logo = {9, 11, 114, 37};
         ScaleRectByDialogBaseUnits(dialog, logo);
@@ -77,16 +95,18 @@ TEST(DialogPictures, AboutPage)
     EXPECT_TRUE(driver.RanAllSteps());
 }
 
-TEST(DialogPictures, CountdownAndPopup)
+void CountdownAndPopupIn(const wchar_t* language)
 {
     CTestProductUI service;
+    service.m_language.Set(language);
     CModalDriver driver({[&](HWND dialog) {
         auto* countdown = dynamic_cast<CCountdownDlg*>(Zuli::CWnd::FromHandle(dialog));
         ASSERT_NE(countdown, nullptr);
         // the first tick writes the seconds line
         for (int i = 0; i < 200 && countdown->GetControlText(CCountdownDlg::SECONDS_ID).GetLength() < 2; ++i)
             SleepWithMessagePump(20);
-        EXPECT_TRUE(SaveShot(CaptureClientArea(dialog), L"dialogs_countdown"));
+        EXPECT_TRUE(SaveShot(CaptureClientArea(dialog), Named(L"dialogs_countdown", language)));
+        ExpectLayoutFits(dialog);
         SendMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
     }});
     EXPECT_EQ(service.m_ui.ShowCountdown(L"Windows will be shut down when the traces are erased.", 30, 1, L"", 0), 0);
@@ -96,5 +116,23 @@ TEST(DialogPictures, CountdownAndPopup)
     popup->AnimateShow(100);
     PumpPending();
     HWND window = dynamic_cast<CPopupDlg*>(popup.get())->GetHandle();
-    EXPECT_TRUE(SaveShot(CaptureClientArea(window), L"dialogs_popup"));
+    EXPECT_TRUE(SaveShot(CaptureClientArea(window), Named(L"dialogs_popup", language)));
+    ExpectLayoutFits(window);
+}
+
+} // namespace
+
+TEST(DialogPictures, ProgressDialog)
+{
+    InEveryLanguage(ProgressDialogIn);
+}
+
+TEST(DialogPictures, AboutPage)
+{
+    InEveryLanguage(AboutPageIn);
+}
+
+TEST(DialogPictures, CountdownAndPopup)
+{
+    InEveryLanguage(CountdownAndPopupIn);
 }

@@ -1,10 +1,12 @@
 // Pictures of the wizard on a cover, an interior and a thank-you page, run through
 // CUI::RunWizard with the shipped backgrounds and a product picture in the context (saved for
-// people to look at), the background each style takes, and custom backgrounds that last.
+// people to look at, with the wizard's own texts in English and German and the layout checked),
+// the background each style takes, and custom backgrounds that last.
 #include "product/ui/Wizard.h"
 #include "product/task/TaskChain.h"
 #include "product/task/TTask.h"
 #include "core/testing/LanguageScope.h"
+#include "ui/testing/LayoutCheck.h"
 #include "ui/testing/TestWindows.h"
 #include "ui/units/DialogUnits.h"
 #include <gtest/gtest.h>
@@ -47,7 +49,8 @@ public:
         RECT window = {};
         GetWindowRect(wizard, &window);
         m_clientOffset = {origin.x - window.left, origin.y - window.top};
-        EXPECT_TRUE(SavePng(m_pixels, m_shot));
+        EXPECT_TRUE(SavePng(m_pixels, m_shot.c_str()));
+        ExpectLayoutFits(wizard);
         int id = GetNextTask() ? WIZARD_NEXT : WIZARD_FINALIZE;
         PostMessageW(wizard, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(wizard, id)));
         return 0;
@@ -70,7 +73,7 @@ public:
         return m_pixels.At(m_clientOffset.x + place.left, m_clientOffset.y + place.top);
     }
 
-    const wchar_t* m_shot;
+    std::wstring m_shot;
     uint32_t m_colour = 0;
     CPixels m_pixels;
     POINT m_clientOffset = {0, 0};
@@ -78,7 +81,8 @@ public:
 
 class CShotChain : public CTaskChain {
 public:
-    CShotChain()
+    // The pictures of the pages are named with the language unless English.
+    explicit CShotChain(const std::wstring& language)
         : m_cover(L"wizard_cover", TASK_STYLE_COVER, L"Welcome to the shredder",
                   L"", L"This wizard removes files so that nobody can bring them back.\n\nClick Next to choose how."),
           m_interior(L"wizard_interior", TASK_STYLE_INTERIOR, L"How thoroughly?",
@@ -86,9 +90,11 @@ public:
           m_thanks(L"wizard_thankyou", TASK_STYLE_THANKYOU, L"All done",
                    L"", L"The files were overwritten and removed.\n\nClick Finish to close the wizard.")
     {
-        AddTask(&m_cover);
-        AddTask(&m_interior);
-        AddTask(&m_thanks);
+        for (CShotPage* page : {&m_cover, &m_interior, &m_thanks}) {
+            if (language != L"EN")
+                page->m_shot += L"_" + language;
+            AddTask(page);
+        }
     }
     CShotPage m_cover;
     CShotPage m_interior;
@@ -115,13 +121,12 @@ bool IsBlue(uint32_t rgb)
     return b > 120 && b > r + 60 && b > g + 30;
 }
 
-} // namespace
-
-TEST(WizardPictures, CoverInteriorAndThankYouPages)
+// The three pages run through the wizard in the language: their pictures, backgrounds and layout.
+void CoverInteriorAndThankYouIn(const wchar_t* language)
 {
     CGdiplusSession gdiplus;
-    CLanguageScope language(L"EN");
-    CShotChain chain;
+    CLanguageScope scope(language);
+    CShotChain chain(language);
     CUI ui;
     ui.GetContext().m_text = L"Tavrix Shredder";
     Gdiplus::Bitmap* picture = MakePicture();
@@ -139,6 +144,16 @@ TEST(WizardPictures, CoverInteriorAndThankYouPages)
     EXPECT_NE(chain.m_interior.ClientPixel(480, 40), 0xFFFFFFu);
     EXPECT_EQ(chain.m_interior.ClientPixel(300, 250), 0xFFFFFFu);
     EXPECT_EQ(chain.m_interior.ClientPixel(436, 32), Rgb(RGB(240, 170, 40)));
+}
+
+} // namespace
+
+TEST(WizardPictures, CoverInteriorAndThankYouPages)
+{
+    for (const wchar_t* language : PICTURE_LANGUAGES) {
+        SCOPED_TRACE(LanguageName(language));
+        CoverInteriorAndThankYouIn(language);
+    }
 }
 
 // Consecutive custom pages keep the background of the first, and a page without a style of its

@@ -1,8 +1,10 @@
 // Pictures of the program's configuration dialog with each of its pages selected, in English
-// and in German, for people to look at under build/screenshots/.
+// and in German, for people to look at under build/screenshots/; each page's layout is checked
+// inside the program, with its own fonts.
 #include "product/config/ConfigDlg.h"
 #include "product/testing/RunnerFolder.h"
 #include "product/testing/Screenshots.h"
+#include "ui/testing/RemoteLayoutCheck.h"
 #include <gtest/gtest.h>
 #include <commctrl.h>
 #include <string>
@@ -42,6 +44,10 @@ TEST(TavrixConfigScreen, EveryPageInEveryLanguage)
             SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, LPARAM(item));
             const std::wstring name = std::wstring(L"TavrixConfig_") + page + L"_" + language;
             EXPECT_TRUE(TestWindows::SaveShot(TestWindows::CaptureClientArea(dialog), name));
+            {
+                SCOPED_TRACE(TStrA(TStrW(page)).GetBuffer());
+                TestWindows::ExpectLayoutFitsInItsProcess(dialog, VELMORAK_LAYOUT_HOOK);
+            }
             // a page taller than its area: its lower end too
             if (HWND scrolled = ShownScrollingPage(dialog)) {
                 SendMessageW(scrolled, WM_VSCROLL, SB_BOTTOM, 0);

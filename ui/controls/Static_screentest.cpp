@@ -1,6 +1,8 @@
 // Tests of the static wrapper on a coloured parent: its own text colour, and no trace of an old
-// text after a shorter one replaced it (pictures of the area are saved for people to compare).
+// text after a shorter one replaced it (pictures of the area are saved for people to compare);
+// the long text fits its control, as the layout check measures it.
 #include "ui/controls/Static.h"
+#include "ui/testing/LayoutCheck.h"
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>
 
@@ -31,6 +33,7 @@ TEST(Static, ShorterTextLeavesNoGhostBehind)
     SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
     Show(parent);
 
+    ExpectLayoutFits(parent);
     CPixels before = CaptureWindow(label);
     SavePng(before, L"static_ghost_before");
     // the long text covers the right half of the control

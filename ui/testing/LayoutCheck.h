@@ -144,6 +144,14 @@ inline int LineHeight(HWND window)
     return metrics.tmHeight;
 }
 
+// Whether the control's font is underlined, as a link's is.
+inline bool DrawsUnderlined(HWND window)
+{
+    LOGFONTW font = {};
+    HGDIOBJ handle = reinterpret_cast<HGDIOBJ>(SendMessageW(window, WM_GETFONT, 0, 0));
+    return handle && GetObjectW(handle, sizeof(font), &font) && font.lfUnderline;
+}
+
 // Whether the text fits the room (width x height) it has; the fault's line when not.
 inline void CheckRoom(HWND window, SIZE needed, int width, int height, std::vector<std::wstring>& faults)
 {
@@ -218,7 +226,8 @@ inline void CheckText(HWND window, std::vector<std::wstring>& faults)
     case BS_DEFPUSHBUTTON:
     case BS_PUSHBOX:
     case BS_OWNERDRAW: {
-        int room = width - 2 * PUSH_MARGIN;
+        // a link (drawn in its underlined font) has no frame: its text may take the whole width
+        int room = width - (DrawsUnderlined(window) ? 0 : 2 * PUSH_MARGIN);
         CheckRoom(window, Measure(window, text, room, wrap, false), room, height, faults);
         break;
     }

@@ -1,7 +1,7 @@
 // The page that picks a safe, in the product's common dialogue: the names in a drop-down list in
 // the collection's order, the first one preselected; OK takes the picked one, Cancel none. The
 // dialogue is driven with real messages from a timer on the test's thread, and its picture is
-// build/screenshots/safe_choose.png.
+// build/screenshots/safe_choose.png; its layout is checked in English and German.
 #include "features/safe/testing/SafeDriveTest.h"
 #include "features/safe/collection/ChooseSafePage.h"
 #include "features/safe/collection/SafeCollection.h"
@@ -9,6 +9,7 @@
 #include "product/testing/TestProduct.h"
 #include "product/testing/TestUIContext.h"
 #include "product/ui/CommonDlg.h"
+#include "ui/testing/LayoutCheck.h"
 #include "ui/testing/ModalDriver.h"
 #include "ui/testing/TestWindows.h"
 
@@ -93,6 +94,7 @@ TEST_F(SafeChoosePage, PicksFromTheList)
         RECT window;
         GetWindowRect(dialog, &window);
         EXPECT_TRUE(SaveShot(CaptureScreen(window), L"safe_choose"));
+        ExpectLayoutFits(dialog);
         label = ControlTexts(dialog);
         PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
     }});
@@ -112,6 +114,24 @@ TEST_F(SafeChoosePage, PicksFromTheList)
     EXPECT_FALSE(cancel.EndedByDriver());
     TArray<TStrW> none;
     EXPECT_TRUE(Safe::RunChooseSafe(&m_ui, headline, &none).IsEmpty()) << "no names, no page";
+}
+
+// The page's texts fit it in each language; its picture is build/screenshots/safe_choose_<language>.png.
+TEST_F(SafeChoosePage, FitsInEveryLanguage)
+{
+    Safe::CMultidriveSafe safes(&m_product, &m_engine2, nullptr);
+    for (const wchar_t* language : PICTURE_LANGUAGES) {
+        SCOPED_TRACE(LanguageName(language));
+        m_language.Set(language);
+        CModalDriver driver({[&](HWND dialog) {
+            EXPECT_TRUE(SaveShot(CaptureClientArea(dialog), std::wstring(L"safe_choose_") + language));
+            ExpectLayoutFits(dialog);
+            PostMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+        }});
+        TStrW headline = m_ui.LoadString(L"IDS_SAFE_DLG_OPEN_CHOOSESAFEID");
+        EXPECT_EQ(safes.ChooseDrive(&m_ui, &headline), nullptr);
+        EXPECT_TRUE(driver.RanAllSteps());
+    }
 }
 
 } // namespace

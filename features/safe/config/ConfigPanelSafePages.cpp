@@ -25,7 +25,17 @@ void PlaceBeside(IForm& form, int id, int labelId, int extraHeight)
     placed.right = form.GetClientRect().right;
     placed.top = (label.top + label.bottom) / 2 - height / 2;
     placed.bottom = placed.top + height + extraHeight;
+    // the height read in layout units is rounded down: the control keeps its pixels, so that a
+    // field stays as high as a line of its font
+    HWND window = form.GetControlWindow(id);
+    RECT pixels = {};
+    GetWindowRect(window, &pixels);
+    const int pixelHeight = pixels.bottom - pixels.top;
     form.SetControlRect(id, placed);
+    GetWindowRect(window, &pixels);
+    if (pixels.bottom - pixels.top < pixelHeight)
+        SetWindowPos(window, nullptr, 0, 0, pixels.right - pixels.left, pixelHeight,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 TStrW ToDisplayPath(const TStrW& path)

@@ -1,9 +1,11 @@
-// Pictures of the four settings pages of a safe in the configuration dialog, for people to look
-// at under build/screenshots/.
+// Pictures of the four settings pages of a safe in the configuration dialog, in English and
+// German, for people to look at under build/screenshots/, each page's layout checked.
 #include "features/safe/collection/SafeCollection.h"
 #include "features/safe/config/SafeSettings.h"
 #include "features/safe/testing/SafeDriveTest.h"
 #include "product/testing/ConfigDlgShots.h"
+#include "product/testing/LanguageScope.h"
+#include "product/testing/TestUIContext.h"
 
 namespace Velmorak {
 namespace {
@@ -26,12 +28,20 @@ TEST_F(SafeSettingsScreens, EveryPage)
     Safe::CMultidriveSafe safes(&m_product, &m_engine2, nullptr);
     CUI ui;
     ui.SetProduct(&m_product);
-    // pictures only for now: this program's tables lack the dialog's "Category:" text, and the
-    // name field is a pixel short of its font's line
-    CModalDriver driver(TestWindows::ConfigPageShotSteps(
-        {L"SafeSettings_Maintain", L"SafeSettings_Location", L"SafeSettings_OnOpen", L"SafeSettings_Resize"}, false));
-    EXPECT_EQ(Safe::ShowSafeSettings(&ui, &safes, safes.FindDrive(L"Alpha")), RESULT_USER_CANCELED);
-    EXPECT_TRUE(driver.RanAllSteps());
+    // the dialog font the product gives its UI service
+    CTestUIContext context;
+    context.ApplyTo(ui);
+    for (const wchar_t* language : TestWindows::PICTURE_LANGUAGES) {
+        SCOPED_TRACE(TestWindows::LanguageName(language));
+        CLanguageScope scope(language);
+        const std::wstring suffix = language == std::wstring(L"EN") ? L"" : std::wstring(L"_") + language;
+        CModalDriver driver(TestWindows::ConfigPageShotSteps({L"SafeSettings_Maintain" + suffix,
+                                                              L"SafeSettings_Location" + suffix,
+                                                              L"SafeSettings_OnOpen" + suffix,
+                                                              L"SafeSettings_Resize" + suffix}));
+        EXPECT_EQ(Safe::ShowSafeSettings(&ui, &safes, safes.FindDrive(L"Alpha")), RESULT_USER_CANCELED);
+        EXPECT_TRUE(driver.RanAllSteps());
+    }
 }
 
 } // namespace

@@ -1,11 +1,13 @@
-// Pictures of every page of the safe resize wizard with the shipped English texts, taken while an
-// empty safe gets a larger container (the new container's creation slowed by the stand-in
-// engine, so that the progress page is seen at work); saved under build/screenshots/safe_resize_*.png.
+// Pictures of every page of the safe resize wizard with the shipped English and German texts,
+// taken while an empty safe gets a larger container (the new container's creation slowed by the
+// stand-in engine, so that the progress page is seen at work); saved under
+// build/screenshots/safe_resize_*.png. Each page's layout is checked as its picture is taken.
 #include "features/safe/testing/SafeResizeTest.h"
 #include "core/files/Drive.h"
 #include "features/safe/resize/ResizeContext.h"
 #include "features/safe/resize/ResizePages.h"
 #include "product/testing/Screenshots.h"
+#include "ui/testing/LayoutCheck.h"
 #include <string>
 
 namespace Velmorak {
@@ -18,27 +20,42 @@ const wchar_t kPassword[] = L"open sesame 7";
 
 class SafeResizePicturesOnTmpfs : public CSafeResizeTest {
 protected:
-    // Takes the picture of the page, then acts on it.
+    // Takes the picture of the page and checks its layout, then acts on it.
     CWizardScript::Step Shot(const wchar_t* titleKey, const wchar_t* name, std::function<void(HWND)> action)
     {
-        return OnPage(titleKey, [this, name, action](HWND dialog) {
+        const std::wstring picture = m_shotLanguage == std::wstring(L"EN") ? std::wstring(name)
+                                                                           : std::wstring(name) + L"_" + m_shotLanguage;
+        return OnPage(titleKey, [this, picture, action](HWND dialog) {
             // the run pumps its own messages: what it changed is painted before the picture
             RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-            EXPECT_TRUE(TestWindows::SaveShot(TestWindows::CaptureClientArea(dialog), name)) << name;
-            m_shots.push_back(name);
+            EXPECT_TRUE(TestWindows::SaveShot(TestWindows::CaptureClientArea(dialog), picture)) << picture;
+            TestWindows::ExpectLayoutFits(dialog);
+            m_shots.push_back(picture);
             action(dialog);
         });
     }
     std::vector<std::wstring> m_shots;
+    const wchar_t* m_shotLanguage = L"EN";
+    // An empty safe resized in the language, each page's picture taken.
+    void ResizeIn(const wchar_t* language);
 };
 
 TEST_F(SafeResizePicturesOnTmpfs, Pages)
 {
-    AddSafe(L"Private", kPassword);
-    auto safes = Load();
-    ISecureDrive* drive = safes->FindDrive(L"Private");
-    ASSERT_TRUE(drive);
+    ResizeIn(L"EN");
+}
+
+void SafeResizePicturesOnTmpfs::ResizeIn(const wchar_t* language)
+{
+    SCOPED_TRACE(TestWindows::LanguageName(language));
     SetEnvironmentVariableW(L"KRYVOL_STANDIN_CREATE_DELAY_MS", L"40");
+    m_language.Set(language);
+    m_shotLanguage = language;
+    const std::wstring name = std::wstring(L"Private") + language;
+    AddSafe(name.c_str(), kPassword);
+    auto safes = Load();
+    ISecureDrive* drive = safes->FindDrive(name.c_str());
+    ASSERT_TRUE(drive);
     CWizardScript script({
         Shot(L"IDS_SAFE_RESIZE_WELCOME_TITLE", L"safe_resize_welcome", [](HWND d) { Press(d, WIZARD_NEXT); }),
         [](HWND d) {

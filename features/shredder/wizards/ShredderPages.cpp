@@ -1,6 +1,7 @@
 // The shredder's wizard pages and chains.
 #include "features/shredder/wizards/ShredderPages.h"
 #include "features/shredder/wizards/WizardTexts.h"
+#include <algorithm>
 #include "core/base/Result.h"
 #include "core/files/Drive.h"
 #include "core/files/Path.h"
@@ -255,11 +256,12 @@ void CTaskShredderSelectFiles::PlaceListAndButtons()
 {
     // the buttons in the bottom right corner of the content area, the list above them
     const int margin = 10;
+    // both as wide as the wider of the two texts needs
+    const RECT fitted = GetControlRect(ADD_FOLDER);
     RECT folder = PlaceAtContentBottom(*this, ADD_FOLDER);
     RECT file = GetControlRect(ADD_FILE);
-    const int fileWidth = file.right - file.left;
     const int buttonHeight = file.bottom - file.top;
-    const int buttonWidth = fileWidth > 60 ? fileWidth : 60;
+    const int buttonWidth = std::max({int(file.right - file.left), int(fitted.right - fitted.left), 60});
     folder.left = folder.right - buttonWidth;
     folder.top = folder.bottom - buttonHeight;
     SetControlRect(ADD_FOLDER, folder);

@@ -1,6 +1,7 @@
-// Pictures of the shredder's pages in the real wizard, for people to look at: the main wizard
-// from the welcome page to the file finish page, the finish page after a failed run in English
-// and German, the free-space wizard, and the check list of a shredding asked for from Explorer.
+// Pictures of the shredder's pages in the real wizard, in English and German, for people to look
+// at: the main wizard from the welcome page to the file finish page, the finish page after a
+// failed run, the free-space wizard, and the check list of a shredding asked for from Explorer.
+// Each page's layout is checked as its picture is taken.
 #include "features/shredder/wizards/ShredderPages.h"
 #include "core/resources/StringTable.h"
 #include "core/testing/TestFolder.h"
@@ -11,6 +12,7 @@
 #include "core/testing/LanguageScope.h"
 #include "product/ui/UI.h"
 #include "product/ui/Wizard.h"
+#include "ui/testing/LayoutCheck.h"
 #include "ui/testing/ModalDriver.h"
 #include "ui/testing/TestWindows.h"
 #include "core/base/Result.h"
@@ -25,11 +27,19 @@ using namespace Velmorak::TestWindows;
 
 namespace {
 
-void Shot(HWND window, const wchar_t* name)
+// The picture's name in the language: English ones keep the plain name.
+std::wstring Named(const wchar_t* name, const wchar_t* language)
+{
+    return language == std::wstring(L"EN") ? name : std::wstring(name) + L"_" + language;
+}
+
+// Takes the window's picture and checks its layout.
+void Shot(HWND window, const std::wstring& name)
 {
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     PumpPending();
-    EXPECT_TRUE(SavePng(CaptureWindow(window), name)) << "shot";
+    EXPECT_TRUE(SavePng(CaptureWindow(window), name.c_str())) << "shot";
+    ExpectLayoutFits(window);
 }
 
 void Click(HWND dialog, int id)
@@ -112,6 +122,11 @@ protected:
     CShredderTestProduct m_product;
     CFakeShredder m_shredder;
     CUI m_ui;
+
+    // One run of each wizard in the current language, each page's picture taken.
+    void MainWizardIn(const wchar_t* language);
+    void FreeSpaceWizardIn(const wchar_t* language);
+    void ExplorerFileWizardIn(const wchar_t* language);
 };
 
 } // namespace
@@ -120,26 +135,36 @@ TEST_F(ShredderPageShots, MainWizard)
 {
     CTestFolder folder;
     ASSERT_TRUE(folder.WriteFile(L"report.txt", "x", 1));
-    m_shredder.files.Add(folder / L"report.txt");
-    m_shredder.files.Add(TStrW(L"E:/Old letters/"));
+    for (const wchar_t* language : PICTURE_LANGUAGES) {
+        SCOPED_TRACE(LanguageName(language));
+        CLanguageScope scope(language);
+        m_shredder.files.RemoveAll();
+        m_shredder.files.Add(folder / L"report.txt");
+        m_shredder.files.Add(TStrW(L"E:/Old letters/"));
+        MainWizardIn(language);
+    }
+}
+
+void ShredderPageShots::MainWizardIn(const wchar_t* language)
+{
     CShredderTaskChain chain(1);
     CPageDriver driver(chain, {
         {&chain.m_welcome, [&](HWND wizard) {
-            Shot(wizard, L"shredder_welcome");
+            Shot(wizard, Named(L"shredder_welcome", language));
             Click(wizard, WIZARD_NEXT);
         }},
         {&chain.m_choice, [&](HWND wizard) {
-            Shot(wizard, L"shredder_choice");
+            Shot(wizard, Named(L"shredder_choice", language));
             Click(wizard, WIZARD_NEXT);
         }},
         {&chain.m_files, [&](HWND wizard) {
-            Shot(wizard, L"shredder_files");
+            Shot(wizard, Named(L"shredder_files", language));
             Click(wizard, WIZARD_NEXT);
         }},
         {nullptr, [&](HWND question) { Yes(question); }},
-        {&chain.m_shredFiles, [&](HWND wizard) { Shot(wizard, L"shredder_shred_files"); }},
+        {&chain.m_shredFiles, [&](HWND wizard) { Shot(wizard, Named(L"shredder_shred_files", language)); }},
         {&chain.m_filesFinish, [&](HWND wizard) {
-            Shot(wizard, L"shredder_files_finish");
+            Shot(wizard, Named(L"shredder_files_finish", language));
             Click(wizard, WIZARD_FINALIZE);
         }},
     });
@@ -156,8 +181,8 @@ TEST_F(ShredderPageShots, FailedFilesFinish)
     ASSERT_TRUE(folder.WriteFile(L"report.txt", "x", 1));
     m_shredder.files.Add(folder / L"report.txt");
     m_shredder.filesResult = RESULT_FILE_DELETE_ERROR;
-    for (const wchar_t* language : {L"EN", L"DE"}) {
-        SCOPED_TRACE(language);
+    for (const wchar_t* language : PICTURE_LANGUAGES) {
+        SCOPED_TRACE(LanguageName(language));
         CLanguageScope scope(language);
         CShredderTaskChain chain(1);
         chain.SetCurrentTask(&chain.m_shredFiles);
@@ -166,7 +191,7 @@ TEST_F(ShredderPageShots, FailedFilesFinish)
         CPageDriver driver(chain, {
             {&chain.m_filesFinish, [&](HWND wizard) {
                 texts = ControlTexts(wizard);
-                Shot(wizard, name.c_str());
+                Shot(wizard, name);
                 Click(wizard, WIZARD_FINALIZE);
             }},
         });
@@ -181,6 +206,15 @@ TEST_F(ShredderPageShots, FailedFilesFinish)
 TEST_F(ShredderPageShots, FreeSpaceWizard)
 {
     m_shredder.devices.Add(TStrW(L"C:"));
+    for (const wchar_t* language : PICTURE_LANGUAGES) {
+        SCOPED_TRACE(LanguageName(language));
+        CLanguageScope scope(language);
+        FreeSpaceWizardIn(language);
+    }
+}
+
+void ShredderPageShots::FreeSpaceWizardIn(const wchar_t* language)
+{
     CShredFreespaceTaskChain chain;
     m_shredder.duringFreeSpace = [&](ICBFX* sink) {
         KWZ_PROGRESS record = {};
@@ -194,16 +228,16 @@ TEST_F(ShredderPageShots, FreeSpaceWizard)
         CBFXARG position = {};
         position.value = 40;
         (void)sink->Notify(CBFX_POSITION, position);
-        Shot(chain.m_shredFreespace.GetFormWindow(), L"shredder_shred_freespace");
+        Shot(chain.m_shredFreespace.GetFormWindow(), Named(L"shredder_shred_freespace", language));
     };
     CPageDriver driver(chain, {
         {&chain.m_devices, [&](HWND wizard) {
-            Shot(wizard, L"shredder_drives");
+            Shot(wizard, Named(L"shredder_drives", language));
             Click(wizard, WIZARD_NEXT);
         }},
         {nullptr, [&](HWND question) { Yes(question); }},
         {&chain.m_finish, [&](HWND wizard) {
-            Shot(wizard, L"shredder_freespace_finish");
+            Shot(wizard, Named(L"shredder_freespace_finish", language));
             Click(wizard, WIZARD_FINALIZE);
         }},
     });
@@ -218,6 +252,15 @@ TEST_F(ShredderPageShots, ExplorerFileWizard)
     ASSERT_TRUE(folder.MakeFolder(L"Old letters"));
     m_shredder.files.Add(folder / L"report.txt");
     m_shredder.files.Add(folder / L"Old letters/");
+    for (const wchar_t* language : PICTURE_LANGUAGES) {
+        SCOPED_TRACE(LanguageName(language));
+        CLanguageScope scope(language);
+        ExplorerFileWizardIn(language);
+    }
+}
+
+void ShredderPageShots::ExplorerFileWizardIn(const wchar_t* language)
+{
     CShredFileTaskChain chain(1);
     CPageDriver driver(chain, {
         {&chain.m_files, [&](HWND wizard) {
@@ -228,7 +271,7 @@ TEST_F(ShredderPageShots, ExplorerFileWizard)
             state.state = 0x1000;
             SendMessageW(list, LVM_SETITEMSTATE, 1, LPARAM(&state));
             PumpPending();
-            Shot(wizard, L"shredder_files_checklist");
+            Shot(wizard, Named(L"shredder_files_checklist", language));
             Click(wizard, WIZARD_CANCEL);
         }},
     });
