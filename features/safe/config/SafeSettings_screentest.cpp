@@ -4,7 +4,7 @@
 #include "features/safe/config/SafeSettings.h"
 #include "features/safe/testing/SafeDriveTest.h"
 #include "product/testing/ConfigDlgShots.h"
-#include "product/testing/LanguageScope.h"
+#include "core/testing/LanguageScope.h"
 #include "product/testing/TestUIContext.h"
 
 namespace Velmorak {

@@ -1,7 +1,5 @@
 // The shredder's wizard pages and chains.
 #include "features/shredder/wizards/ShredderPages.h"
-#include "features/shredder/wizards/WizardTexts.h"
-#include <algorithm>
 #include "core/base/Result.h"
 #include "core/files/Drive.h"
 #include "core/files/Path.h"
@@ -16,10 +14,12 @@
 #include "features/shredder/wizards/ShredderFileList.h"
 #include "features/shredder/wizards/ShredderFolderCheck.h"
 #include "features/shredder/wizards/ShredderSystem.h"
+#include "features/shredder/wizards/WizardTexts.h"
 #include "product/framework/Product.h"
 #include "product/ui/OpenFileDialog.h"
 #include "product/ui/UI.h"
 #include "product/ui/Wizard.h"
+#include <algorithm>
 #include <commctrl.h>
 #include <shellapi.h>
 #include <string>
