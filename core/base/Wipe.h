@@ -33,6 +33,23 @@ public:
         m_size = m_data ? n : 0;
         return m_data != nullptr;
     }
+    // Replaces the block by a larger zero-filled one of n elements that starts with the first
+    // keep elements of the old one, which is wiped; false (the old block kept) when memory ran
+    // out. A block of n or more elements stays as it is.
+    bool Grow(size_t n, size_t keep)
+    {
+        if (n <= m_size)
+            return true;
+        T* grown = new (std::nothrow) T[n]();
+        if (!grown)
+            return false;
+        for (size_t i = 0; i < keep && i < m_size; ++i)
+            grown[i] = m_data[i];
+        Release();
+        m_data = grown;
+        m_size = n;
+        return true;
+    }
     T* Get() const { return m_data; }
     size_t Size() const { return m_size; }
     void Release()

@@ -5,6 +5,7 @@
 #include "crypto/hashes/KeyDerivation.h"
 #include "crypto/keys/Password.h"
 #include "crypto/hashes/Sha1.h"
+#include <algorithm>
 #include <cstring>
 
 namespace Velmorak {
@@ -143,13 +144,13 @@ int CBlockCipherDataContainer::Write(const void* buffer, uint32_t length)
 {
     if (Prologue(CONTAINER_WRITING, buffer, length) || !buffer || !length)
         return m_error;
-    if (!m_chunk.Get() && !m_chunk.Reset(m_capacity))
-        return SetError(RESULT_MEMORY_LOW);
     const uint8_t* in = static_cast<const uint8_t*>(buffer);
     while (length) {
         uint32_t take = m_capacity - m_position;
         if (take > length)
             take = length;
+        if (!Hold(m_position + take, m_position))
+            return SetError(RESULT_MEMORY_LOW);
         memcpy(m_chunk.Get() + m_position, in, take);
         m_position += take;
         in += take;
@@ -168,7 +169,10 @@ int CBlockCipherDataContainer::WriteChunk()
         return m_error;
     const uint32_t n = m_position;
     const uint32_t padded = (n + m_blockSize - 1) / m_blockSize * m_blockSize;
-    memset(m_chunk.Get() + n, 0, padded - n);
+    if (!Hold(padded, n))
+        return SetError(RESULT_MEMORY_LOW);
+    if (padded > n)
+        memset(m_chunk.Get() + n, 0, padded - n);
     if (Keep(m_data.EncryptBytes(m_chunk.Get(), padded)))
         return m_error;
     uint8_t record[kMaxBlockSize] = {};
@@ -179,6 +183,19 @@ int CBlockCipherDataContainer::WriteChunk()
     ++m_chunks;
     m_position = 0;
     return m_error;
+}
+
+// The chunk's buffer grows with what it holds, doubling from 64 KiB up to the capacity: a
+// stream of a few hundred bytes (a password database, a message) neither allocates nor wipes a
+// whole chunk of a megabyte. The first keep bytes move along.
+bool CBlockCipherDataContainer::Hold(uint32_t bytes, uint32_t keep)
+{
+    const size_t kFirstBytes = 64 * 1024;
+    if (m_chunk.Size() >= bytes)
+        return true;
+    size_t size = std::max<size_t>(m_chunk.Size() * 2, kFirstBytes);
+    size = std::min<size_t>(std::max<size_t>(size, bytes), m_capacity);
+    return m_chunk.Grow(size, keep);
 }
 
 int CBlockCipherDataContainer::Read(void* buffer, uint32_t length)
@@ -211,9 +228,9 @@ int CBlockCipherDataContainer::FetchChunk()
     // a wrong password that passed the check word lands here as a garbage length
     if (n > m_capacity)
         return SetError(RESULT_ENCRYPTION_ERROR);
-    if (!m_chunk.Get() && !m_chunk.Reset(m_capacity))
-        return SetError(RESULT_MEMORY_LOW);
     const uint32_t padded = (n + m_blockSize - 1) / m_blockSize * m_blockSize;
+    if (!Hold(padded, 0))
+        return SetError(RESULT_MEMORY_LOW);
     if (padded && (Keep(m_next->Read(m_chunk.Get(), padded)) || Keep(m_data.DecryptBytes(m_chunk.Get(), padded))))
         return m_error;
     m_available = n;

@@ -78,6 +78,7 @@ private:
     int ExchangeCheckWord(const wchar_t* password);
     int WriteChunk();
     int FetchChunk();
+    bool Hold(uint32_t bytes, uint32_t keep);
     void Fail();
 
     uint32_t m_chunks;
