@@ -18,7 +18,7 @@ using namespace Velmorak::PasswordManager;
 
 namespace {
 
-const wchar_t kStation[] = L"VelmorakPwmPeerTest";
+const wchar_t kPeerStation[] = L"VelmorakPwmPeerTest";
 
 // The states another instance reported, and the titles of its writes.
 class CStatusRecorder : public IPasswordManagerPeerEvents {
@@ -36,7 +36,7 @@ std::string Ask(const TStrW& key, const TStrW& database, const CTestFolder& fold
 {
     const TStrW result = folder / L"answer.txt";
     DeleteFileW(result);
-    CPeerProcess asking(L"pwm_feature_peer.exe", TStrW(L"ask ") + kStation + L" " + Quoted(key) + L" " +
+    CPeerProcess asking(L"pwm_feature_peer.exe", TStrW(L"ask ") + kPeerStation + L" " + Quoted(key) + L" " +
                                                      Quoted(database) + L" " + Quoted(result));
     EXPECT_TRUE(asking.Started());
     EXPECT_TRUE(asking.Ended(30000));
@@ -51,7 +51,7 @@ std::string Ask(const TStrW& key, const TStrW& database, const CTestFolder& fold
 // state and never the password; once the peer is gone, A reads closed again.
 TEST(PasswordManagerPeers, OnlyTheSameFileAndProgramAreAnswered)
 {
-    ASSERT_EQ(GetProductStation().Create(kStation), RESULT_SUCCESS);
+    ASSERT_EQ(GetProductStation().Create(kPeerStation), RESULT_SUCCESS);
     CTestFolder folder;
     CTestRegistryKey key;
     const TStrW databaseA = folder / L"a.zub";
@@ -68,7 +68,7 @@ TEST(PasswordManagerPeers, OnlyTheSameFileAndProgramAreAnswered)
     peers.SetEvents(&recorder);
     peers.Register();
     HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, L"VelmorakPwmPeerReady");
-    CPeerProcess holder(L"pwm_feature_peer.exe", TStrW(L"hold ") + kStation + L" " + Quoted(key.Sub(L"Holder")) + L" " +
+    CPeerProcess holder(L"pwm_feature_peer.exe", TStrW(L"hold ") + kPeerStation + L" " + Quoted(key.Sub(L"Holder")) + L" " +
                                                       Quoted(databaseA) + L" VelmorakPwmPeerReady");
     ASSERT_TRUE(holder.Started());
     ASSERT_TRUE(PumpUntil([&] { return WaitForSingleObject(ready, 0) == WAIT_OBJECT_0; }, 60000));
@@ -103,9 +103,9 @@ TEST(PasswordManagerPeers, OnlyTheSameFileAndProgramAreAnswered)
 // and Close as much as the form fill's store.
 TEST(PasswordManagerPeers, WriteAndCloseTellTheOtherInstances)
 {
-    ASSERT_EQ(GetProductStation().Create(kStation), RESULT_SUCCESS);
+    ASSERT_EQ(GetProductStation().Create(kPeerStation), RESULT_SUCCESS);
     CIPCStation elsewhere;  // another instance's station
-    ASSERT_EQ(elsewhere.Create(kStation), RESULT_SUCCESS);
+    ASSERT_EQ(elsewhere.Create(kPeerStation), RESULT_SUCCESS);
     CTestFolder folder;
     const TStrW database = folder / L"a.zub";
     wchar_t program[MAX_PATH] = {};
