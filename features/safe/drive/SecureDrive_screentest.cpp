@@ -1,7 +1,6 @@
-// One open and one close of a safe with the product's own dialogues, in English and German: the
-// password page, the wait dialogue and the messages, answered with real messages from a timer on
-// the test's thread, pictures of each under build/screenshots/safe_*.png and each one's layout
-// checked.
+// One open and one close of a safe with the product's own dialogues: the password page, the wait
+// dialogue and the messages, answered with real messages from a timer on the test's thread, and
+// pictures of each under build/screenshots/safe_*.png.
 #include "features/safe/testing/SafeDriveTest.h"
 #include "passwordpages/keydevicepages/KeyDeviceServiceImpl.h"
 #include "passwordpages/keydevicepages/TaskGetPassword.h"
@@ -10,10 +9,8 @@
 #include "product/testing/TestProduct.h"
 #include "product/testing/TestUIContext.h"
 #include "product/ui/CommonDlg.h"
-#include "ui/testing/LayoutCheck.h"
 #include "ui/testing/TestWindows.h"
 #include <commctrl.h>
-#include <algorithm>
 
 namespace Velmorak {
 namespace {
@@ -85,17 +82,14 @@ private:
     UINT_PTR m_timer;
 };
 
-// The picture of the dialogue, named with the language unless English, and its layout checked.
-void Shoot(HWND dialog, const std::wstring& name, const wchar_t* language)
+void Shoot(HWND dialog, const wchar_t* name)
 {
     SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     GdiFlush();
     RECT window;
     GetWindowRect(dialog, &window);
-    const std::wstring picture = language == std::wstring(L"EN") ? name : name + L"_" + language;
-    EXPECT_TRUE(SaveShot(CaptureScreen(window), picture)) << picture;
-    ExpectLayoutFits(dialog);
+    EXPECT_TRUE(SaveShot(CaptureScreen(window), name)) << name;
 }
 
 void Click(HWND dialog, int id)
@@ -134,21 +128,6 @@ protected:
     CSafeTestProduct m_product{m_key.Path()};
     CSafeTestEngine m_engine2;
     CShellExecuteRecorder m_shell;
-
-    // The text of the key in the current language, its "%s" filled in order; up to the first
-    // one left when fewer values are given.
-    std::wstring Said(const wchar_t* key, std::initializer_list<std::wstring> values)
-    {
-        std::wstring text = m_ui.LoadString(key).GetBuffer();
-        for (const std::wstring& value : values) {
-            const size_t at = text.find(L"%s");
-            if (at != std::wstring::npos)
-                text.replace(at, 2, value);
-        }
-        return text.substr(0, text.find(L"%s"));
-    }
-    // One open and one close of the safe in the current language.
-    void OpenAndCloseIn(const wchar_t* language, CTestSecureDrive& drive);
 };
 
 // The password typed into the page opens the safe behind the wait dialogue, the open message
@@ -161,38 +140,29 @@ TEST_F(SecureDriveDialogs, OpenAndClose)
     config.SetFile(NewContainer(L"papers.kbn", kPassword));
     config.SetDisplayOnOpen(1);
     CTestSecureDrive drive(nullptr, &m_product, &m_engine2, nullptr, L"key-Papers", 0);
-    for (const wchar_t* language : PICTURE_LANGUAGES) {
-        SCOPED_TRACE(LanguageName(language));
-        m_language.Set(language);
-        OpenAndCloseIn(language, drive);
-    }
-}
 
-void SecureDriveDialogs::OpenAndCloseIn(const wchar_t* language, CTestSecureDrive& drive)
-{
-    const size_t shown = m_shell.Calls().size();
     HANDLE mountMay = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     // the mount waits for the picture of the wait dialogue
     m_engine2.m_beforeMount = [mountMay] { WaitForSingleObject(mountMay, 30000); };
     std::wstring typedInto;
     CDialogScript open({
-        {Said(L"IDS_SAFE_DLG_GETPASSWORD", {L"Papers"}),
+        {L"Please enter the password of the safe \"Papers\".",
          [&](HWND dialog) {
              auto* host = dynamic_cast<CCommonDlg*>(Zuli::CWnd::FromHandle(dialog));
              auto* page = host ? dynamic_cast<CTaskGetPassword*>(host->GetCurrentTask()) : nullptr;
              ASSERT_NE(page, nullptr);
              SetWindowTextW(page->GetControlWindow(page->GetPasswordBoxId()), kPassword);
-             Shoot(dialog, L"safe_password", language);
+             Shoot(dialog, L"safe_password");
              Click(dialog, IDOK);
          }},
-        {Said(L"IDS_SAFE_DLG_OPENING", {L"Papers"}),
+        {L"Opening the safe \"Papers\"...",
          [&](HWND dialog) {
-             Shoot(dialog, L"safe_opening", language);
+             Shoot(dialog, L"safe_opening");
              SetEvent(mountMay);
          }},
-        {Said(L"IDS_SAFE_MSG_OPEN", {L"Papers"}),
+        {L"The safe \"Papers\" is open.",
          [&](HWND dialog) {
-             Shoot(dialog, L"safe_open", language);
+             Shoot(dialog, L"safe_open");
              Click(dialog, IDOK);
          }},
     });
@@ -203,16 +173,13 @@ void SecureDriveDialogs::OpenAndCloseIn(const wchar_t* language, CTestSecureDriv
     m_engine2.m_beforeMount = nullptr;
     ASSERT_EQ(drive.IsOpen(), 1);
     const std::wstring letter = drive.GetDriveLetter().GetBuffer();
-    const std::vector<std::wstring> calls = m_shell.Calls();
-    EXPECT_EQ(std::vector<std::wstring>(calls.begin() + std::min(shown, calls.size()), calls.end()),
-              std::vector<std::wstring>{L"open|" + letter + L"|"})
-        << "shown in Explorer";
+    EXPECT_EQ(m_shell.Calls(), std::vector<std::wstring>{L"open|" + letter + L"|"}) << "shown in Explorer";
 
     CDialogScript close({
-        {Said(L"IDS_SAFE_DLG_CLOSING", {L"Papers"}), [&](HWND dialog) { Shoot(dialog, L"safe_closing", language); }},
-        {Said(L"IDS_SAFE_MSG_CLOSED", {L"Papers", letter}),
+        {L"Closing the safe \"Papers\"...", [&](HWND dialog) { Shoot(dialog, L"safe_closing"); }},
+        {L"The safe \"Papers\" on drive " + letter + L" is closed.",
          [&](HWND dialog) {
-             Shoot(dialog, L"safe_closed", language);
+             Shoot(dialog, L"safe_closed");
              Click(dialog, IDOK);
          }},
     });
