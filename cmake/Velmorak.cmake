@@ -24,6 +24,7 @@ function(velmorak_library name)
   endif()
   if(_src)
     add_library(${name} STATIC ${_src})
+    velmorak_unity_sources(${name} ${_src})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   else()
@@ -60,6 +61,22 @@ endfunction()
 function(velmorak_test_program exe)
   target_compile_options(${exe} PRIVATE -O0)
   set_target_properties(${exe} PROPERTIES UNITY_BUILD ON)
+endfunction()
+
+# velmorak_unity_sources(<library> <sources>...): a library's sources compile as units of up to
+# eight (a unity build): parsing the Windows and C++ headers once per unit rather than once per
+# source halves the libraries' compile time. The sources of one folder therefore keep their
+# internal names apart (scripts/check-unity-names.py, run by ctest, lists a name two of them
+# define), and a source with a using-directive at namespace scope compiles alone, so that the
+# directive cannot change what a name in the next source means.
+function(velmorak_unity_sources library)
+  set_target_properties(${library} PROPERTIES UNITY_BUILD ON)
+  foreach(src ${ARGN})
+    file(STRINGS ${src} _using REGEX "^using namespace ")
+    if(_using)
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
 endfunction()
 
 # velmorak_ground_tests(<exe> <sources>... DEPS <targets>...): tests that erase files and registry

@@ -33,6 +33,11 @@ set(ZLIB_USE_STATIC_LIBS ON)
 set(_win_defs "-DUNICODE -D_UNICODE -DWIN32_LEAN_AND_MEAN -DNOMINMAX -D_WIN32_WINNT=0x0501 -DWINVER=0x0501 -D__USE_MINGW_ANSI_STDIO=0")
 set(CMAKE_C_FLAGS_INIT   "${_win_defs} ${MINGW_ARCH_FLAGS}")
 set(CMAKE_CXX_FLAGS_INIT "${_win_defs} ${MINGW_ARCH_FLAGS}")
+# Line tables only (-g1): a crash's backtrace still names functions, files and lines, while the
+# full debug information of the Windows and C++ headers in every object would cost a fifth of
+# the compile time and much of the link time.
+set(CMAKE_C_FLAGS_RELWITHDEBINFO_INIT   "-O2 -g1 -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELWITHDEBINFO_INIT "-O2 -g1 -DNDEBUG")
 # Fully static: libgcc, libstdc++ and libwinpthread are linked in; only system DLLs are needed.
 set(CMAKE_EXE_LINKER_FLAGS_INIT    "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")

@@ -113,7 +113,7 @@ TStrW VolumeText(const wchar_t* path, bool fileSystem)
     return TStrW(fileSystem ? system : label);
 }
 
-TStrW ExistingFolder(const TStrW& path)
+TStrW PathIfFolder(const TStrW& path)
 {
     return IsDirectory(path) ? path : TStrW();
 }
@@ -221,8 +221,8 @@ TStrW GetRecycleDir(const wchar_t* path)
     TStrW sid = GetCurrentUserSidString();
     if (sid.IsEmpty())
         return TStrW();
-    TStrW found = ExistingFolder(recycled + sid + L"/");
-    return found.IsEmpty() ? ExistingFolder(TStrW(path) + L"/recycler/" + sid + L"/") : found;
+    TStrW found = PathIfFolder(recycled + sid + L"/");
+    return found.IsEmpty() ? PathIfFolder(TStrW(path) + L"/recycler/" + sid + L"/") : found;
 }
 
 TStrW GetPathDrive(const wchar_t* path)

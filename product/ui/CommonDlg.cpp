@@ -18,8 +18,8 @@ namespace {
 // DS_MODALFRAME | DS_SETFONT
 constexpr DWORD DIALOG_STYLE = 0x86C808C0;
 // WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP, and a check box.
-constexpr DWORD BUTTON_STYLE = 0x56010000;
-constexpr DWORD CHECK_BOX_STYLE = BUTTON_STYLE | BS_CHECKBOX;
+constexpr DWORD COMMON_BUTTON_STYLE = 0x56010000;
+constexpr DWORD CHECK_BOX_STYLE = COMMON_BUTTON_STYLE | BS_CHECKBOX;
 
 // Dialog units.
 constexpr int CLIENT_WIDTH = 483;
@@ -246,7 +246,7 @@ void CCommonDlg::CreateButtons()
         ScaleRectByDialogBaseUnits(m_hWnd, r);
         Zuli::CButton* button = FrameButton(spec.m_role);
         TStrW text = m_ui.LoadString(spec.m_text);
-        button->CreateAndTag(m_hWnd, &r, text, BUTTON_STYLE, 0, reinterpret_cast<HMENU>(INT_PTR(spec.m_itemId)));
+        button->CreateAndTag(m_hWnd, &r, text, COMMON_BUTTON_STYLE, 0, reinterpret_cast<HMENU>(INT_PTR(spec.m_itemId)));
         button->SetFont(font, FALSE);
     }
     if (m_buttonKind == COMMONDLG_BUTTONS_PROGRESS)

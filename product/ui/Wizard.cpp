@@ -19,7 +19,7 @@ namespace {
 
 const wchar_t* const kBitmapNames[] = {L"BMP_WIZARD_COVER", L"BMP_WIZARD_INTERIOR", L"BMP_WIZARD_THANKYOU"};
 
-constexpr DWORD BUTTON_STYLE = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+constexpr DWORD WIZARD_BUTTON_STYLE = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
 constexpr DWORD LABEL_STYLE = WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX;
 constexpr int LABEL_ID = 0xFFFF;
 constexpr COLORREF HELP_LINK_COLOR = RGB(69, 136, 219);
@@ -130,10 +130,10 @@ void CWizard::CreateNavigation()
     RECT cancel = Units(w - 10 - width, h - 33, w - 10, h - 10);
     RECT next = Units(cancel.left - 10 - width, cancel.top, cancel.left - 10, cancel.bottom);
     RECT back = Units(next.left - width, next.top, next.left, next.bottom);
-    CreateChild(m_next, m_hWnd, next, LoadStringTableText(L"IDS_DLG_NEXT_ARROW"), BUTTON_STYLE, WIZARD_NEXT);
-    CreateChild(m_finalize, m_hWnd, next, LoadStringTableText(L"IDS_DLG_FINALIZE"), BUTTON_STYLE, WIZARD_FINALIZE);
-    CreateChild(m_back, m_hWnd, back, LoadStringTableText(L"IDS_DLG_BACK_ARROW"), BUTTON_STYLE, WIZARD_BACK);
-    CreateChild(m_cancel, m_hWnd, cancel, LoadStringTableText(L"IDS_DLG_CANCEL"), BUTTON_STYLE, WIZARD_CANCEL);
+    CreateChild(m_next, m_hWnd, next, LoadStringTableText(L"IDS_DLG_NEXT_ARROW"), WIZARD_BUTTON_STYLE, WIZARD_NEXT);
+    CreateChild(m_finalize, m_hWnd, next, LoadStringTableText(L"IDS_DLG_FINALIZE"), WIZARD_BUTTON_STYLE, WIZARD_FINALIZE);
+    CreateChild(m_back, m_hWnd, back, LoadStringTableText(L"IDS_DLG_BACK_ARROW"), WIZARD_BUTTON_STYLE, WIZARD_BACK);
+    CreateChild(m_cancel, m_hWnd, cancel, LoadStringTableText(L"IDS_DLG_CANCEL"), WIZARD_BUTTON_STYLE, WIZARD_CANCEL);
 
     CreateChild(m_separator, m_hWnd, Units(0, h - 47, w, h - 45), L"", WS_CHILD | WS_VISIBLE | SS_ETCHEDHORZ,
                 LABEL_ID);

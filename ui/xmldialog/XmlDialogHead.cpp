@@ -14,12 +14,12 @@ namespace Velmorak {
 
 namespace {
 
-int Width(const XML::xml_node& element, const wchar_t* name)
+int WidthAttribute(const XML::xml_node& element, const wchar_t* name)
 {
     return ParseLengthAttribute(GetAttributeText(element, name), GetSystemMetrics(SM_CXFULLSCREEN));
 }
 
-int Height(const XML::xml_node& element, const wchar_t* name)
+int HeightAttribute(const XML::xml_node& element, const wchar_t* name)
 {
     return ParseLengthAttribute(GetAttributeText(element, name), GetSystemMetrics(SM_CYFULLSCREEN));
 }
@@ -35,19 +35,19 @@ void ApplyBackgroundElement(CDialogEx& dialog, const XML::xml_node& element)
             dialog.SetBackgroundImage(picture->GetImage(), 1, 0, FALSE);
     }
     // "mode" is read by older descriptions' authors only: the picture always sets the size
-    int width = Width(element, L"width");
-    int height = Height(element, L"height");
+    int width = WidthAttribute(element, L"width");
+    int height = HeightAttribute(element, L"height");
     if (width && height) {
         RECT size = {0, 0, width, height};
         ScaleRectByDialogBaseUnits(dialog.GetHandle(), size);
         SetClientSize(dialog.GetHandle(), size.right - size.left, size.bottom - size.top);
         dialog.DropCache();
     }
-    int maxWidth = Width(element, L"maxwidth");
-    int maxHeight = Height(element, L"maxheight");
+    int maxWidth = WidthAttribute(element, L"maxwidth");
+    int maxHeight = HeightAttribute(element, L"maxheight");
     if (maxWidth && maxHeight)
         dialog.SetMaximumSize(maxWidth, maxHeight);
-    dialog.SetMinimumSize(Width(element, L"minwidth"), Height(element, L"minheight"));
+    dialog.SetMinimumSize(WidthAttribute(element, L"minwidth"), HeightAttribute(element, L"minheight"));
 }
 
 void CXmlCaptionIcons::Set(HICON big, HICON small)

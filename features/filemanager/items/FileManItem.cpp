@@ -31,6 +31,13 @@ TStrW LastComponent(const TStrW& path)
 
 } // namespace
 
+CFileManItem CFileManItem::Of(const wchar_t* path)
+{
+    CFileManItem item;
+    item.SetPath(path);
+    return item;
+}
+
 void CFileManItem::SetPath(const wchar_t* newPath)
 {
     path = newPath ? newPath : L"";

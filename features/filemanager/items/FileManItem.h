@@ -22,6 +22,9 @@ enum : int32_t {
 // The kind follows from the name alone, so building a menu for a selection reads no file.
 class CFileManItem {
 public:
+    // The item of one path.
+    static CFileManItem Of(const wchar_t* path);
+
     void SetPath(const wchar_t* path);
     void SetPaths(const TArray<TStrW>& paths);
     TStrW GetPath(bool backslashes) const;

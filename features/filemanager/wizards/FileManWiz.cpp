@@ -11,17 +11,6 @@
 
 namespace Velmorak::FileManager {
 
-namespace {
-
-CFileManItem ItemOf(const wchar_t* path)
-{
-    CFileManItem item;
-    item.SetPath(path);
-    return item;
-}
-
-} // namespace
-
 CTaskFileManWiz::CTaskFileManWiz(IPasswordPolicy* policy, CFileManWin* window, CFileManWizData* data)
     : m_newPasswordEncrypt(policy), m_newPasswordHide(policy)
 {
@@ -154,16 +143,16 @@ int RunFileManWizard(CFileManWin& window, uint32_t command, const TArray<TStrW>&
     data->files = files;
     const TStrW firstFile = files.GetCount() ? files[0] : TStrW();
     if (IsEncryptCommand(command) && !firstFile.IsEmpty()) {
-        data->path = MakeUniquePath(GetSiblingPath(ItemOf(firstFile), L"zub"), false);
+        data->path = MakeUniquePath(GetSiblingPath(CFileManItem::Of(firstFile), L"zub"), false);
     } else if (IsDecryptOrUnhideCommand(command)) {
         data->path = firstFile;
-        data->targetFolder = GetDecryptTargetFolder(ItemOf(firstFile), true);
+        data->targetFolder = GetDecryptTargetFolder(CFileManItem::Of(firstFile), true);
     } else if (command == FMWIZ_EXTRACT) {
         data->path = window.GetContainerPath();
         (void)window.GetSelection(data->selection, 1);
         data->selectedOnly = window.GetSelectedCount() > 0 ? 1 : 0;
         data->extractOptions = 0;
-        data->targetFolder = GetDecryptTargetFolder(ItemOf(data->path), true);
+        data->targetFolder = GetDecryptTargetFolder(CFileManItem::Of(data->path), true);
     } else if (command == FMWIZ_NEW_CONTAINER) {
         (void)window.GetStoredSources(data->shredList);   // not what was removed or changed since
     }

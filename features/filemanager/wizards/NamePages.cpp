@@ -23,13 +23,6 @@ void ShowPath(CTaskDefaultFM& page, const TStrW& path)
     page.SetControlText(FMWIZ_NAME_EDIT, TaskText(MakeBackslashPath(path)));
 }
 
-CFileManItem ItemOf(const wchar_t* path)
-{
-    CFileManItem item;
-    item.SetPath(path);
-    return item;
-}
-
 } // namespace
 
 int CTaskSelectFile::CreateControls()
@@ -74,11 +67,11 @@ TStrW CTaskSelectFile::Propose()
     if (hide) {
         if (!m_carrierName.IsEmpty())
             return m_carrierName;
-        return ItemOf(data.path).IsCarrier() ? data.path : TStrW();
+        return CFileManItem::Of(data.path).IsCarrier() ? data.path : TStrW();
     }
     if (!m_encryptedName.IsEmpty())
         return m_encryptedName;
-    if (ItemOf(data.path).kind == ITEM_ENCRYPTED_FILE)
+    if (CFileManItem::Of(data.path).kind == ITEM_ENCRYPTED_FILE)
         return data.path;
     CFileManWin* window = GetWindow();
     TStrW base = window && window->HasContainerPath() ? window->GetContainerPath() : data.path;
@@ -89,7 +82,7 @@ TStrW CTaskSelectFile::Propose()
     }
     if (base.IsEmpty() || (!IsFile(base) && !IsDirectory(MakeSlashDirectoryPath(base))))
         return TStrW();
-    return MakeUniquePath(GetSiblingPath(ItemOf(base), L"zub"), false);
+    return MakeUniquePath(GetSiblingPath(CFileManItem::Of(base), L"zub"), false);
 }
 
 int CTaskSelectFile::OnPageShown()
@@ -111,7 +104,7 @@ int CTaskSelectFile::OnWizardNext()
     const bool hide = IsHideCommand(GetCommand());
     TStrW name = ReadPath(*this);
     if (IsEncryptCommand(GetCommand())) {
-        CFileManItem item = ItemOf(name);
+        CFileManItem item = CFileManItem::Of(name);
         if (item.IsValidFilePath() && !item.IsFolder() && GetFileExtension(GetFileNameComponent(name)).IsEmpty())
             name += L".zub";
     }
@@ -163,7 +156,7 @@ int CTaskSelectFolder::OnPageShown()
 {
     const uint32_t command = GetCommand();
     if (command == FMWIZ_EXTRACT || IsDecryptOrUnhideCommand(command))
-        ShowPath(*this, GetDecryptTargetFolder(ItemOf(GetData()->path), true));
+        ShowPath(*this, GetDecryptTargetFolder(CFileManItem::Of(GetData()->path), true));
     return 0;
 }
 

@@ -22,7 +22,7 @@ namespace Velmorak {
 
 namespace {
 
-const wchar_t kIcon[] = L"IDI_FEATURE_SAFE";
+const wchar_t kFeatureIcon[] = L"IDI_FEATURE_SAFE";
 const wchar_t kHiddenEntry[] = L"hidden";
 
 HICON CopyOf(HICON icon)
@@ -289,12 +289,12 @@ const CBitmapResource* CFeatureSafe::GetLogoBitmap()
 
 HICON CFeatureSafe::GetIcon()
 {
-    return GetResourceProvider().LoadIcon(kIcon);
+    return GetResourceProvider().LoadIcon(kFeatureIcon);
 }
 
 HICON CFeatureSafe::GetSmallIcon()
 {
-    return GetResourceProvider().LoadIconSmall(kIcon);
+    return GetResourceProvider().LoadIconSmall(kFeatureIcon);
 }
 
 int CFeatureSafe::GetIdentifiers(TArray<TStrW>& names)
@@ -309,8 +309,8 @@ void CFeatureSafe::LoadResources()
         return;
     m_resourcesLoaded = 1;
     auto& provider = GetResourceProvider();
-    m_resources.featureLarge = provider.LoadIcon(kIcon);
-    m_resources.featureSmall = provider.LoadIconSmall(kIcon);
+    m_resources.featureLarge = provider.LoadIcon(kFeatureIcon);
+    m_resources.featureSmall = provider.LoadIconSmall(kFeatureIcon);
     const wchar_t* first[4] = {L"IDI_SAFE_CREATE", L"IDI_SAFE_CLOSED", nullptr, L"IDI_SAFE_OPENED"};
     for (int i = 0; i < 4; ++i)
         m_resources.firstGroup[i] = first[i] ? provider.LoadIcon(first[i]) : nullptr;

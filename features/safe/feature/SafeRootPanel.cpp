@@ -8,7 +8,7 @@ namespace Safe {
 
 namespace {
 
-const wchar_t kIcon[] = L"IDI_FEATURE_SAFE";
+const wchar_t kPanelIcon[] = L"IDI_FEATURE_SAFE";
 
 } // namespace
 
@@ -19,12 +19,12 @@ void CConfigPanelSafe::GetName(TStrW& name)
 
 HICON CConfigPanelSafe::GetIcon()
 {
-    return m_icon.Get([] { return GetResourceProvider().LoadIcon(kIcon); });
+    return m_icon.Get([] { return GetResourceProvider().LoadIcon(kPanelIcon); });
 }
 
 HICON CConfigPanelSafe::GetSmallIcon()
 {
-    return m_smallIcon.Get([] { return GetResourceProvider().LoadIconSmall(kIcon); });
+    return m_smallIcon.Get([] { return GetResourceProvider().LoadIconSmall(kPanelIcon); });
 }
 
 void CConfigPanelSafe::CreatePanelControls()

@@ -29,7 +29,7 @@ std::wstring Lower(std::wstring text)
     return text;
 }
 
-std::wstring Widen(const std::string& bytes)
+std::wstring WidenBytes(const std::string& bytes)
 {
     // the domain field is plain ASCII in every file a browser writes; other bytes only need
     // to stay unequal to the whitelist
@@ -126,7 +126,7 @@ std::string FilterCookieFile(const std::string& bytes, const TArray<TStrW>& whit
             kept += line;
             continue;
         }
-        const TStrW domain = NormalizeCookieDomain(Widen(line.substr(0, tab)).c_str());
+        const TStrW domain = NormalizeCookieDomain(WidenBytes(line.substr(0, tab)).c_str());
         if (IsInCookieList(domain, whitelist))
             kept += line;
     }

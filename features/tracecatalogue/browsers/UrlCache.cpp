@@ -11,7 +11,7 @@ namespace Velmorak {
 
 namespace {
 
-TStrW Widen(const char* text)
+TStrW WidenAnsi(const char* text)
 {
     if (!text || !*text)
         return TStrW();
@@ -41,8 +41,8 @@ void EnumerateUrlCache(int mode, TArray<UrlCacheEntry>& entries)
         const bool cookie = (info->CacheEntryType & COOKIE_CACHE_ENTRY) != 0;
         if (cookie == (mode == URL_CACHE_COOKIES)) {
             UrlCacheEntry entry;
-            entry.url = Widen(info->lpszSourceUrlName);
-            entry.localFile = Widen(info->lpszLocalFileName).Replace(L'\\', L'/');
+            entry.url = WidenAnsi(info->lpszSourceUrlName);
+            entry.localFile = WidenAnsi(info->lpszLocalFileName).Replace(L'\\', L'/');
             entries.Add(entry);
         }
         size = 0;
