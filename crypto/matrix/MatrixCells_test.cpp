@@ -58,14 +58,18 @@ TEST(MatrixCells, RoundTripChangesAtMostOneElementPerCell)
                 ExtractStream(region.data(), layout, back.data(), bytes);
                 EXPECT_EQ(back, stream);
                 const size_t cellBytes = size_t(layout.CellSize()) * step;
+                // counted first and asserted once per cell: a region holds up to 33 million
+                // elements at k = 16
                 for (size_t c = 0; c < region.size(); c += cellBytes) {
-                    int changed = 0;
+                    int changed = 0, upperBits = 0, skipped = 0;
                     for (size_t i = c; i < c + cellBytes; ++i) {
-                        EXPECT_EQ(region[i] & 0xFE, before[i] & 0xFE);
-                        EXPECT_TRUE(i % step == 0 || region[i] == before[i]);
+                        upperBits += (region[i] & 0xFE) != (before[i] & 0xFE);
+                        skipped += i % step != 0 && region[i] != before[i];
                         changed += region[i] != before[i];
                     }
-                    EXPECT_LE(changed, 1);
+                    ASSERT_EQ(upperBits, 0) << "cell at " << c << ": a bit above the lowest changed";
+                    ASSERT_EQ(skipped, 0) << "cell at " << c << ": a byte between steps changed";
+                    ASSERT_LE(changed, 1) << "cell at " << c;
                 }
             }
         }
