@@ -59,7 +59,9 @@ endfunction()
 # keep the build type's flags and are compiled source by source, so the tests run the code that
 # ships.
 function(velmorak_test_program exe)
-  target_compile_options(${exe} PRIVATE -O0)
+  # in a unity unit each source counts as an included file, where gcc warns of fixtures that
+  # derive from a class of an anonymous namespace
+  target_compile_options(${exe} PRIVATE -O0 -Wno-subobject-linkage)
   set_target_properties(${exe} PROPERTIES UNITY_BUILD ON)
 endfunction()
 
