@@ -25,7 +25,10 @@ cd "$ROOT/build/$ARCH"
 log="$(mktemp)"
 trap 'stop_servers; rm -f "$log"' EXIT
 rc=0
-ctest --output-on-failure --timeout 120 -j"$(nproc)" --repeat until-pass:2 "$@" 2>&1 |
+# At least four entries at a time: many of them spend their time waiting on another process or a
+# window rather than computing, which on a 2-core machine would leave a core idle.
+jobs="$(nproc)"; [ "$jobs" -lt 4 ] && jobs=4
+ctest --output-on-failure --timeout 120 -j"$jobs" --repeat until-pass:2 "$@" 2>&1 |
   tee "$log" || rc=$?
 "$ROOT/scripts/flaky-tests.sh" <"$log" >flaky-tests.txt
 exit $rc
