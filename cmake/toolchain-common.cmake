@@ -36,8 +36,9 @@ set(CMAKE_CXX_FLAGS_INIT "${_win_defs} ${MINGW_ARCH_FLAGS}")
 # Line tables only (-g1): a crash's backtrace still names functions, files and lines, while the
 # full debug information of the Windows and C++ headers in every object would cost a fifth of
 # the compile time and much of the link time.
-set(CMAKE_C_FLAGS_RELWITHDEBINFO_INIT   "-O2 -g1 -DNDEBUG")
-set(CMAKE_CXX_FLAGS_RELWITHDEBINFO_INIT "-O2 -g1 -DNDEBUG")
+# (CMake appends its own "-g" to an _INIT value, so the cache entries are given.)
+set(CMAKE_C_FLAGS_RELWITHDEBINFO   "-O2 -g1 -DNDEBUG" CACHE STRING "C flags of the RelWithDebInfo build")
+set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG" CACHE STRING "C++ flags of the RelWithDebInfo build")
 # Fully static: libgcc, libstdc++ and libwinpthread are linked in; only system DLLs are needed.
 set(CMAKE_EXE_LINKER_FLAGS_INIT    "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
