@@ -4,7 +4,9 @@
 // test needs when the system must see another program: a file held open by somebody else, or
 // two programs racing for the same names.
 #pragma once
+#include "core/testing/TestPeerProcess.h"
 #include <windows.h>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,51 +61,45 @@ private:
 };
 
 // This program once more, running only the disabled case testCase ("Suite.DISABLED_Case"), with
-// the values set in its environment. When the object goes, the child is waited for and, should
-// it hang, ended.
+// the values set in its environment. When the object goes, a child that has not ended is ended.
 class CTestChild {
 public:
-    CTestChild(const char* testCase, const std::vector<std::pair<std::wstring, std::wstring>>& values)
+    using Values = std::vector<std::pair<std::wstring, std::wstring>>;
+
+    CTestChild(const char* testCase, const Values& values)
+        : m_values(values), m_process(OwnFileName().c_str(), Arguments(testCase, m_values))
     {
-        wchar_t self[MAX_PATH] = {};
-        GetModuleFileNameW(nullptr, self, MAX_PATH);
-        std::wstring command = L"\"" + std::wstring(self) + L"\" --gtest_also_run_disabled_tests --gtest_filter=" +
-                               std::wstring(testCase, testCase + strlen(testCase));
-        for (const auto& value : values)
-            SetEnvironmentVariableW(value.first.c_str(), value.second.c_str());
-        STARTUPINFOW startup = {};
-        startup.cb = sizeof(startup);
-        m_started = CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                   &m_process) != FALSE;
-        for (const auto& value : values)
+        for (const auto& value : m_values)
             SetEnvironmentVariableW(value.first.c_str(), nullptr);
     }
-    ~CTestChild()
-    {
-        if (!m_started)
-            return;
-        if (WaitForSingleObject(m_process.hProcess, 300000) == WAIT_TIMEOUT)
-            TerminateProcess(m_process.hProcess, 9);
-        CloseHandle(m_process.hThread);
-        CloseHandle(m_process.hProcess);
-    }
-    CTestChild(const CTestChild&) = delete;
-    CTestChild& operator=(const CTestChild&) = delete;
 
-    bool Started() const { return m_started; }
-    HANDLE Process() const { return m_started ? m_process.hProcess : nullptr; }
+    bool Started() const { return m_process.Started(); }
+    HANDLE Process() const { return m_process.Handle(); }
     // Waits for the child's end: true when its case passed.
     bool Passed(DWORD milliseconds = 300000) const
     {
-        if (!m_started || WaitForSingleObject(m_process.hProcess, milliseconds) != WAIT_OBJECT_0)
-            return false;
-        DWORD code = 1;
-        return GetExitCodeProcess(m_process.hProcess, &code) && code == 0;
+        return m_process.Started() && m_process.Ended(milliseconds) && m_process.ExitCode() == 0;
     }
 
 private:
-    PROCESS_INFORMATION m_process = {};
-    bool m_started = false;
+    static std::wstring OwnFileName()
+    {
+        wchar_t self[MAX_PATH] = {};
+        GetModuleFileNameW(nullptr, self, MAX_PATH);
+        const wchar_t* slash = wcsrchr(self, L'\\');
+        return slash ? slash + 1 : self;
+    }
+    // The child's command line; the values go into the environment it inherits.
+    static TStrW Arguments(const char* testCase, const Values& values)
+    {
+        for (const auto& value : values)
+            SetEnvironmentVariableW(value.first.c_str(), value.second.c_str());
+        return TStrW(L"--gtest_also_run_disabled_tests --gtest_filter=") +
+               std::wstring(testCase, testCase + strlen(testCase)).c_str();
+    }
+
+    Values m_values;
+    CPeerProcess m_process;
 };
 
 // A file that another program holds open without sharing, for as long as the object lives. The
