@@ -55,26 +55,6 @@ TEST(Shredder, FolderTrees)
     EXPECT_EQ(ShredFolderTree(nullptr, folder / L"tree/", 0, 0), RESULT_DIRECTORY_NOTFOUND);
 }
 
-namespace {
-
-// The files directly in a folder, by name.
-std::vector<std::wstring> FilesIn(const TStrW& folder)
-{
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(MakeBackslashPath(folder + L"*"), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        if (wcscmp(data.cFileName, L".") && wcscmp(data.cFileName, L".."))
-            names.push_back(data.cFileName);
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-    return names;
-}
-
-} // namespace
-
 // The wipe of a folder that stays (a working folder emptied for reuse), of a missing folder,
 // and of a folder one of whose files another program holds: every other file still goes.
 TEST(Shredder, KeptFoldersMissingFoldersAndHeldFiles)
@@ -88,7 +68,7 @@ TEST(Shredder, KeptFoldersMissingFoldersAndHeldFiles)
         ASSERT_TRUE(folder.WriteFile(L"tree/sub/b.txt", "bb", 2));
         EXPECT_EQ(ShredFolderTree(nullptr, folder / L"tree/", 0, 0, keepRoot), RESULT_SUCCESS);
         EXPECT_EQ(IsDirectory(folder / L"tree/"), keepRoot == 1);
-        EXPECT_TRUE(FilesIn(folder / L"tree/").empty()) << "nothing left inside";
+        EXPECT_TRUE(FolderEntryNames(folder / L"tree/").empty()) << "nothing left inside";
     }
     EXPECT_EQ(ShredFolderTree(nullptr, folder / L"missing/", 0, 0, 1), RESULT_DIRECTORY_NOTFOUND);
     EXPECT_EQ(ShredFolderTree(nullptr, folder / L"missing/", 0, 0, 0), RESULT_DIRECTORY_NOTFOUND);
@@ -97,13 +77,13 @@ TEST(Shredder, KeptFoldersMissingFoldersAndHeldFiles)
     for (const wchar_t* name : {L"held/a.txt", L"held/b.txt", L"held/c.txt", L"held/d.txt"})
         ASSERT_TRUE(folder.WriteFile(name, "secret", 6));
     // the first file the walk meets: every other one comes after the failure
-    const std::wstring first = FilesIn(folder / L"held/").front();
+    const std::wstring first = FolderEntryNames(folder / L"held/").front();
     const TStrW held = folder / L"held/" + first.c_str();
     {
         CFileHeldElsewhere holder("ShredderHolder.DISABLED_HoldFile", MakeBackslashPath(held).GetBuffer());
         ASSERT_TRUE(holder.IsHeld());
         EXPECT_EQ(ShredFolderTree(nullptr, folder / L"held/", 0, 0, 0), RESULT_FILE_DELETE_ERROR);
-        EXPECT_EQ(FilesIn(folder / L"held/"), std::vector<std::wstring>{first});
+        EXPECT_EQ(FolderEntryNames(folder / L"held/"), std::vector<std::wstring>{first});
         EXPECT_TRUE(holder.Release());
     }
     EXPECT_EQ(FileBytes(held), "secret") << "the held file is left as it was";

@@ -15,21 +15,6 @@ using namespace Velmorak;
 
 namespace {
 
-std::vector<std::wstring> FolderEntries(const TStrW& folder)
-{
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(MakeBackslashPath(folder + L"*"), &data);
-    if (find != INVALID_HANDLE_VALUE) {
-        do
-            if (wcscmp(data.cFileName, L".") && wcscmp(data.cFileName, L".."))
-                names.push_back(data.cFileName);
-        while (FindNextFileW(find, &data));
-        FindClose(find);
-    }
-    return names;
-}
-
 bool StartsWithNoCase(const std::wstring& text, const std::wstring& start)
 {
     return text.size() >= start.size() && !_wcsnicmp(text.c_str(), start.c_str(), start.size());
@@ -57,7 +42,7 @@ TEST(ReplaceFileWiping, OldContentIsOverwrittenByTheEngine)
         CTraceServant servant;
         EXPECT_EQ(servant.SaveStrToFile(path, L"user_pref(\"kept\", 1);\n"), RESULT_SUCCESS);
         EXPECT_EQ(FileBytes(path), "user_pref(\"kept\", 1);\n");
-        EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::wstring>{L"prefs.js"});
+        EXPECT_EQ(FolderEntryNames(folder.Path()), std::vector<std::wstring>{L"prefs.js"});
 
         // the files of the folder the engine opened for writing: never the new file
         const std::wstring target = MakeBackslashPath(path).GetBuffer();
