@@ -3,17 +3,23 @@
 //   zub_bench file <input file> <scratch folder>    one large file
 //   zub_bench tree <input folder> <scratch folder>  a folder tree, copied in beforehand
 //   zub_bench empty <count> <scratch folder>        that many empty files in one folder
+//   zub_bench session <input folder> <scratch folder>  a folder tree written as the mail roads
+//                                                   and the favourites store do, with a sink
 // (paths in Windows form). Prints "zub-write <seconds>", "zub-read <seconds>", "zub-size <bytes>",
 // "zub-files <count>"; for empty files also "zub-create <seconds>", the time the bare system
-// calls take to make them.
+// calls take to make them. The session mode reads nothing back; it prints "zub-payload
+// <seconds>", the time of the folder walk with the access check of every file that a write
+// starts with, and "zub-check <seconds>", the access check alone.
 #include "core/streams/DataContainer.h"
 #include "bench/BenchTiming.h"
+#include "crypto/base/Progress.h"
 #include "core/files/DirectoryWalk.h"
 #include "core/files/File.h"
 #include "core/files/FileQuery.h"
 #include "core/files/Path.h"
 #include "core/base/Result.h"
 #include "crypto/format/EncryptedFile.h"
+#include "crypto/format/EncryptedFilePayload.h"
 #include "crypto/fileops/FileCopy.h"
 #include "crypto/fileops/TreeHash.h"
 #include <windows.h>
@@ -70,12 +76,51 @@ TreeCount Count(const TStrW& folder)
     return count;
 }
 
+int CheckFile(const wchar_t* root, const wchar_t* relative, const wchar_t* name, int isFolder, uintptr_t, uintptr_t,
+              uintptr_t user)
+{
+    if (!isFolder && !IsFileReplaceable(TStrW(root) + relative + name))
+        ++*reinterpret_cast<uint32_t*>(user);
+    return RESULT_SUCCESS;
+}
+
+// The write of a session with a sink, then the share its first step, the payload with the
+// access check of every file, takes of it.
+int TimeSession(QALT& writer, const TStrW& target, const CPassword& password)
+{
+    const TStrW work = writer.GetWorkFolder();
+    const TreeCount written = Count(work);
+    CBFXCONTEXT sink;   // without a callback it lets everything go on, as a progress window does
+    double start = Now();
+    int result = writer.Write(target, password, &sink);
+    const double writeSeconds = Now() - start;
+    if (result != RESULT_SUCCESS)
+        return Fail("write", result);
+    CVariantContainer files;
+    start = Now();
+    result = BuildPayload(work, files, nullptr);
+    const double payloadSeconds = Now() - start;
+    if (result != RESULT_SUCCESS)
+        return Fail("payload", result);
+    uint32_t held = 0;
+    start = Now();
+    (void)EnumerateFilesRecursive(work, L"", CheckFile, 0, 0, WALK_NO_FOLDERS | WALK_SPECIAL_FOLDERS,
+                                  reinterpret_cast<uintptr_t>(&held));
+    const double checkSeconds = Now() - start;
+    if (held)
+        return Fail("access check", RESULT_FILE_ACCESSDENIED);
+    printf("zub-write %.3f\nzub-payload %.3f\nzub-check %.3f\nzub-size %llu\nzub-files %u\n", writeSeconds,
+           payloadSeconds, checkSeconds, (unsigned long long)GetFileSizeByPath(target), written.files);
+    DeleteFileW(MakeBackslashPath(target));
+    return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
     if (argc < 4) {
-        fprintf(stderr, "zub_bench file|tree|empty <input file, input folder or count> <scratch folder>\n");
+        fprintf(stderr, "zub_bench file|tree|empty|session <input file, input folder or count> <scratch folder>\n");
         return 2;
     }
     const TStrW mode = argv[1];
@@ -90,7 +135,7 @@ int wmain(int argc, wchar_t** argv)
     if (result == RESULT_SUCCESS) {
         if (mode == L"file")
             result = CopyFileWithProgress(nullptr, MakeSlashPath(argv[2]), work, 0, 0, 0);
-        else if (mode == L"tree")
+        else if (mode == L"tree" || mode == L"session")
             result = CopyFolderTree(MakeSlashDirectoryPath(argv[2]), work, 0, 1, 0, nullptr);
         else if (mode == L"empty") {
             // the system's own cost of making the files, for comparison with unpacking them
@@ -103,6 +148,11 @@ int wmain(int argc, wchar_t** argv)
     }
     if (result != RESULT_SUCCESS)
         return Fail("preparing the working folder", result);
+    if (mode == L"session") {
+        result = TimeSession(writer, target, password);
+        (void)writer.Close(nullptr);
+        return result;
+    }
     const TreeCount written = Count(work);
     double start = Now();
     result = writer.Write(target, password, nullptr);

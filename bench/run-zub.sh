@@ -16,35 +16,8 @@ FILES="${2:-10000}"
 
 work="$(mktemp -d /tmp/zub-bench.XXXXXX)"
 trap 'rm -rf "$work"' EXIT
-# words drawn from a small vocabulary: compresses about as well as documents do
-python3 - "$work" "$MB" "$FILES" <<'PY'
-import os, random, sys
-work, mb, files = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-rng = random.Random(7)
-words = [w for w in open("/usr/share/dict/words", encoding="utf-8", errors="ignore").read().split()[:5000]] \
-    if os.path.exists("/usr/share/dict/words") else \
-    ["".join(rng.choice("abcdefghijklmnopqrstuvwxyz") for _ in range(rng.randint(2, 10))) for _ in range(5000)]
-def text(size):
-    lines, length = [], 0
-    while length < size:
-        line = " ".join(rng.choice(words) for _ in range(12)) + "\n"
-        lines.append(line)
-        length += len(line)
-    return "".join(lines)[:size]
-target = mb * 1024 * 1024
-with open(os.path.join(work, "input.txt"), "w") as out:
-    written = 0
-    while written < target:
-        block = text(1 << 20)
-        out.write(block)
-        written += len(block)
-tree = os.path.join(work, "tree")
-for i in range(files):
-    folder = os.path.join(tree, "d%03d" % (i // 500))
-    os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, "f%05d.txt" % i), "w") as out:
-        out.write(text(1024))
-PY
+python3 "$ROOT/bench/benchdata.py" text-file "$work/input.txt" "$MB"
+python3 "$ROOT/bench/benchdata.py" text-tree "$work/tree" "$FILES"
 truncate -s "${MB}M" "$work/input.txt"
 
 key=000102030405060708090a0b0c0d0e0f

@@ -13,10 +13,11 @@ int CEngineShredder::ShredFile(const wchar_t* path, ICBFX* sink)
     return kwz_ShredPath(path, KWZ_MODE_RANDOM, sink);
 }
 
-int CEngineShredder::ShredFolderTree(ICBFX* sink, const wchar_t* folder, uint8_t wipeMode, int countOnly)
+int CEngineShredder::ShredFolderTree(ICBFX* sink, const wchar_t* folder, uint8_t wipeMode, int countOnly,
+                                     int keepRoot)
 {
     if (!countOnly)
-        return kwz_ShredFolder(folder, wipeMode, sink, 0);
+        return kwz_ShredFolder(folder, wipeMode, sink, keepRoot);
     const TStrW path = MakeSlashDirectoryPath(folder);
     if (!IsDirectory(path))
         return RESULT_DIRECTORY_NOTFOUND;

@@ -1,10 +1,11 @@
-// Test helpers: whole files as strings and the number of entries in a folder, for checking what
+// Test helpers: whole files as strings and the entries of a folder, for checking what
 // an operation left on disk. Paths in either '/' or '\' form.
 #pragma once
 #include <windows.h>
 #include <cstdio>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 inline std::wstring BackslashForm(const wchar_t* path)
 {
@@ -39,18 +40,26 @@ inline bool PutFileBytes(const wchar_t* path, const std::string& bytes)
     return fclose(file) == 0 && ok;
 }
 
+// The names of the files and folders directly in a folder (final separator), in the order the
+// system lists them.
+inline std::vector<std::wstring> FolderEntryNames(const wchar_t* folder)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((BackslashForm(folder) + L"*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        if (wcscmp(data.cFileName, L".") && wcscmp(data.cFileName, L".."))
+            names.push_back(data.cFileName);
+    while (FindNextFileW(find, &data));
+    FindClose(find);
+    return names;
+}
+
 // Files and folders directly in a folder (final separator), so a test can see that no
 // temporary file stayed behind.
 inline int FolderEntryCount(const wchar_t* folder)
 {
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((BackslashForm(folder) + L"*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return 0;
-    int count = 0;
-    do
-        count += wcscmp(data.cFileName, L".") && wcscmp(data.cFileName, L"..");
-    while (FindNextFileW(find, &data));
-    FindClose(find);
-    return count;
+    return int(FolderEntryNames(folder).size());
 }

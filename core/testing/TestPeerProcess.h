@@ -69,6 +69,7 @@ public:
 
     bool Started() const { return m_started; }
     DWORD Id() const { return m_process.dwProcessId; }
+    HANDLE Handle() const { return m_started ? m_process.hProcess : nullptr; }
     DWORD ExitCode() const
     {
         DWORD code = STILL_ACTIVE;

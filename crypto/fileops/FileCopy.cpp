@@ -11,8 +11,7 @@
 #include "core/base/Wipe.h"
 #include "crypto/base/ProgressScope.h"
 #include "crypto/fileops/TreeHash.h"
-#include <cstdlib>
-#include <ctime>
+#include "crypto/keys/RandomPool.h"
 
 namespace Velmorak {
 namespace Encryption {
@@ -21,6 +20,7 @@ namespace {
 
 const DWORD kCopyBlock = 0xFFFF;
 const int kUniqueNameTries = 200;
+const size_t kUniqueNameBytes = 6;   // twelve hexadecimal digits
 
 double CopyPosition(uint64_t copied, uint64_t size)
 {
@@ -199,11 +199,15 @@ TStrW MakeUniqueFileName(const wchar_t* folder, const wchar_t* prefix)
 {
     TStrW base = (folder && *folder && IsDirectory(MakeSlashDirectoryPath(folder))) ? MakeSlashDirectoryPath(folder)
                                                                                    : GetTempDir();
-    srand(unsigned(time(nullptr)));
     for (int i = 0; i < kUniqueNameTries; ++i) {
+        // Drawn from the module's pool, never from the clock: every process and every call of
+        // the same second gets names of its own, and nobody can tell the next one beforehand.
+        uint8_t bytes[kUniqueNameBytes];
+        if (!RandomPool::Module().Fill(bytes, sizeof(bytes), nullptr, 0))
+            break;   // nothing unpredictable to name a folder with
         TStrW number;
-        number.Format(L"%d", rand());
-        TStrW candidate = base + prefix + number.Right(3) + L"/";
+        number.Format(L"%02X%02X%02X%02X%02X%02X", bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5]);
+        TStrW candidate = base + prefix + number + L"/";
         if (IsFile(RemoveTrailingSlash(candidate)) || IsDirectory(candidate))
             continue;
         // made here or not at all: a folder that appeared meanwhile belongs to someone else

@@ -29,9 +29,11 @@ namespace Encryption {
 [[nodiscard]] int CopyFolderTree(const wchar_t* source, const wchar_t* target, int move, int overwrite,
                                  uint32_t walkOption, ICBFX* sink);
 
-// A new folder folder + prefix + up to three digits + '/', created here and by nobody else
-// (an existing folder is never handed out). An empty or missing folder means the system's
-// temporary folder. Empty when no new folder could be made in 200 tries.
+// A new folder folder + prefix + twelve hexadecimal digits from the module's random pool + '/',
+// created here and by nobody else (an existing folder is never handed out). Names do not
+// follow from the time or from earlier names, so callers in several processes, many in one
+// second, never meet. An empty or missing folder means the system's temporary folder. Empty
+// when no new folder could be made in 200 tries or the pool has no seed.
 TStrW MakeUniqueFileName(const wchar_t* folder, const wchar_t* prefix);
 
 // Renames a file within its folder. RESULT_FILE_NOTFOUND, or RESULT_FILE_RENAME_ERROR when the

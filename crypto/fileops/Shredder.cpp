@@ -9,7 +9,7 @@ namespace {
 class CMissingShredder : public IShredder {
 public:
     int ShredFile(const wchar_t*, ICBFX*) override { return RESULT_NOT_INSTALLED; }
-    int ShredFolderTree(ICBFX*, const wchar_t*, uint8_t, int) override { return RESULT_NOT_INSTALLED; }
+    int ShredFolderTree(ICBFX*, const wchar_t*, uint8_t, int, int) override { return RESULT_NOT_INSTALLED; }
 };
 
 CMissingShredder g_missing;
@@ -32,9 +32,9 @@ int ShredFileWithProgress(const wchar_t* path, int, ICBFX* sink)
     return GetShredder().ShredFile(path, sink);
 }
 
-int ShredFolderTree(ICBFX* sink, const wchar_t* folder, uint8_t wipeMode, int countOnly)
+int ShredFolderTree(ICBFX* sink, const wchar_t* folder, uint8_t wipeMode, int countOnly, int keepRoot)
 {
-    return GetShredder().ShredFolderTree(sink, folder, wipeMode, countOnly);
+    return GetShredder().ShredFolderTree(sink, folder, wipeMode, countOnly, keepRoot);
 }
 
 } // namespace Velmorak

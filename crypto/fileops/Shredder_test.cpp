@@ -5,11 +5,14 @@
 #include "core/files/FileQuery.h"
 #include "core/files/Path.h"
 #include "core/base/Result.h"
+#include "core/testing/TestChildProcess.h"
 #include "core/testing/TestFolder.h"
 #include "shredding/EngineShredder.h"
 #include "FileContents.h"
 #include "ImportPatch.h"
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace Velmorak;
 
@@ -19,7 +22,7 @@ class CRefusingShredder : public IShredder {
 public:
     int calls = 0;
     int ShredFile(const wchar_t*, ICBFX*) override { ++calls; return RESULT_FILE_WRITE_ERROR; }
-    int ShredFolderTree(ICBFX*, const wchar_t*, uint8_t, int) override { ++calls; return RESULT_DIRECTORY_DELETE_ERROR; }
+    int ShredFolderTree(ICBFX*, const wchar_t*, uint8_t, int, int) override { ++calls; return RESULT_DIRECTORY_DELETE_ERROR; }
 };
 
 } // namespace
@@ -50,6 +53,46 @@ TEST(Shredder, FolderTrees)
     EXPECT_EQ(ShredFolderTree(nullptr, folder / L"tree/", 0, 0), RESULT_SUCCESS);
     EXPECT_FALSE(IsDirectory(folder / L"tree/"));
     EXPECT_EQ(ShredFolderTree(nullptr, folder / L"tree/", 0, 0), RESULT_DIRECTORY_NOTFOUND);
+}
+
+// The wipe of a folder that stays (a working folder emptied for reuse), of a missing folder,
+// and of a folder one of whose files another program holds: every other file still goes.
+TEST(Shredder, KeptFoldersMissingFoldersAndHeldFiles)
+{
+    CTestFolder folder;
+    for (int keepRoot : {1, 0}) {
+        SCOPED_TRACE(keepRoot);
+        ASSERT_TRUE(IsDirectory(folder / L"tree/") || folder.MakeFolder(L"tree"));   // kept by the round before
+        ASSERT_TRUE(folder.MakeFolder(L"tree/sub"));
+        ASSERT_TRUE(folder.WriteFile(L"tree/a.txt", "a", 1));
+        ASSERT_TRUE(folder.WriteFile(L"tree/sub/b.txt", "bb", 2));
+        EXPECT_EQ(ShredFolderTree(nullptr, folder / L"tree/", 0, 0, keepRoot), RESULT_SUCCESS);
+        EXPECT_EQ(IsDirectory(folder / L"tree/"), keepRoot == 1);
+        EXPECT_TRUE(FolderEntryNames(folder / L"tree/").empty()) << "nothing left inside";
+    }
+    EXPECT_EQ(ShredFolderTree(nullptr, folder / L"missing/", 0, 0, 1), RESULT_DIRECTORY_NOTFOUND);
+    EXPECT_EQ(ShredFolderTree(nullptr, folder / L"missing/", 0, 0, 0), RESULT_DIRECTORY_NOTFOUND);
+
+    ASSERT_TRUE(folder.MakeFolder(L"held"));
+    for (const wchar_t* name : {L"held/a.txt", L"held/b.txt", L"held/c.txt", L"held/d.txt"})
+        ASSERT_TRUE(folder.WriteFile(name, "secret", 6));
+    // the first file the walk meets: every other one comes after the failure
+    const std::wstring first = FolderEntryNames(folder / L"held/").front();
+    const TStrW held = folder / L"held/" + first.c_str();
+    {
+        CFileHeldElsewhere holder("ShredderHolder.DISABLED_HoldFile", MakeBackslashPath(held).GetBuffer());
+        ASSERT_TRUE(holder.IsHeld());
+        EXPECT_EQ(ShredFolderTree(nullptr, folder / L"held/", 0, 0, 0), RESULT_FILE_DELETE_ERROR);
+        EXPECT_EQ(FolderEntryNames(folder / L"held/"), std::vector<std::wstring>{first});
+        EXPECT_TRUE(holder.Release());
+    }
+    EXPECT_EQ(FileBytes(held), "secret") << "the held file is left as it was";
+}
+
+// The case another process of this program runs to hold a file.
+TEST(ShredderHolder, DISABLED_HoldFile)
+{
+    EXPECT_TRUE(HoldFileForParent());
 }
 
 // Without an engine nothing is deleted unseen: the caller learns that no shredder is there.

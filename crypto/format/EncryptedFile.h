@@ -37,8 +37,9 @@ public:
     [[nodiscard]] int Begin(uint8_t wipeMode);
     // Forgets header, payload, password text and folder; the target and fingerprint stay.
     void Reset();
-    // Makes the working folder: a new "QALT_nnn" in the temporary folder for an empty path,
-    // else the given path, which must not exist yet. RESULT_DIRECTORY_CREATE_ERROR otherwise.
+    // Makes the working folder: a new "QALT_" + twelve random hexadecimal digits in the
+    // temporary folder for an empty path, else the given path, which must not exist yet.
+    // RESULT_DIRECTORY_CREATE_ERROR otherwise.
     [[nodiscard]] int Open(const wchar_t* folder);
     // Shreds the working folder with the wipe mode, then Reset; the shredding result.
     [[nodiscard]] int Close(CBFXCONTEXT* sink);

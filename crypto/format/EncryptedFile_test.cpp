@@ -10,8 +10,11 @@
 #include "core/files/Path.h"
 #include "core/files/NarrowPath.h"
 #include "core/base/Result.h"
+#include "core/testing/TestChildProcess.h"
 #include "core/testing/TestMemoryContainer.h"
 #include "crypto/testing/CarrierTestFiles.h"
+#include "crypto/carriers/CarrierType.h"
+#include "crypto/format/EncryptedFileCarrier.h"
 #include "crypto/format/EncryptedFileFormat.h"
 #include "crypto/format/EncryptedFileStream.h"
 #include "crypto/fileops/FileCopy.h"
@@ -22,7 +25,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <memory>
 #include <string>
+#include <vector>
 
 using namespace Velmorak;
 using namespace Velmorak::Encryption;
@@ -789,4 +795,254 @@ TEST(EncryptedFile, PacksAFolderForTheOutsideCheck)
     ASSERT_EQ(CopyFolderTree(base + L"input/", qalt.GetWorkFolder(), 0, 1, 0, nullptr), RESULT_SUCCESS);
     EXPECT_EQ(qalt.Write(base + L"out.zub", TestPassword(password), nullptr), RESULT_SUCCESS);
     EXPECT_EQ(qalt.Close(nullptr), RESULT_SUCCESS);
+}
+
+namespace {
+
+// The header an encrypted file stores, read without a password.
+CVariantContainer StoredHeader(const TStrW& path)
+{
+    CVariantContainer header;
+    CPassword none;
+    CQALTZUBDataContainer stream;
+    EXPECT_EQ(stream.Open(CONTAINER_READING, path, none, &header, nullptr, 1, 0), RESULT_SUCCESS);
+    return header;
+}
+
+// How many bytes of serialised content the file holds, counted as they are decrypted.
+uint32_t StoredContentBytes(const TStrW& path, const wchar_t* password)
+{
+    CVariantContainer header;
+    CPassword key = TestPassword(password);
+    CQALTZUBDataContainer stream;
+    EXPECT_EQ(stream.Open(CONTAINER_READING, path, key, &header, nullptr, 0, 0), RESULT_SUCCESS);
+    uint32_t count = 0;
+    char byte;
+    while (stream.Read(&byte, 1) == RESULT_SUCCESS)
+        ++count;
+    (void)stream.Close();
+    return count;
+}
+
+} // namespace
+
+// A write takes what it is not given from the session: the target set before when the path is
+// empty, the session's password when the given one is empty. The header's total (key 30) is
+// the exact size of the serialised content when a progress sink is given, and absent without.
+TEST(EncryptedFile, WriteTakesTargetAndPasswordFromTheSession)
+{
+    CScratch scratch;
+    const TStrW target = scratch / L"session.zub";
+    QALT writer;
+    ASSERT_EQ(writer.Open(L""), RESULT_SUCCESS);
+    FillTree(writer.GetWorkFolder());
+    ASSERT_EQ(writer.SetTarget(target), RESULT_SUCCESS);
+    EXPECT_FALSE(IsFile(target));
+    ASSERT_EQ(writer.Write(L"", TestPassword(L"session"), nullptr), RESULT_SUCCESS);
+    ASSERT_TRUE(IsFile(target));
+    EXPECT_FALSE(StoredHeader(target).HasChild(ZUB_KEY_TOTAL)) << "no sink, no total";
+
+    CRecordingSink sink;
+    ASSERT_EQ(writer.Write(L"", CPassword(), &sink), RESULT_SUCCESS);
+    EXPECT_EQ(Entries(scratch.Path()), 1);
+    const uint32_t total = uint32_t(StoredHeader(target).GetLong(ZUB_KEY_TOTAL, 0));
+    EXPECT_GT(total, 200000u);
+    EXPECT_EQ(total, StoredContentBytes(target, L"session"));
+    EXPECT_EQ(writer.Close(nullptr), RESULT_SUCCESS);
+
+    // the file still opens with the password given to the first write only
+    QALT reader;
+    ASSERT_EQ(reader.Open(L""), RESULT_SUCCESS);
+    CPassword password = TestPassword(L"session");
+    ASSERT_EQ(reader.ReadContent(target, password, nullptr), RESULT_SUCCESS);
+    EXPECT_EQ(Get(reader.GetWorkFolder() + L"db/records.bin"), Noise(200000, 7));
+    EXPECT_EQ(reader.Close(nullptr), RESULT_SUCCESS);
+}
+
+// A picture whose hidden stream decrypts but holds no keyed list is no session's content.
+TEST(EncryptedFile, ACarrierWithoutAListIsRefused)
+{
+    CScratch scratch;
+    const std::vector<uint8_t> bmp = CarrierTestFiles::Bmp(200000, 24);
+    const TStrW picture = scratch / L"plain.bmp";
+    ASSERT_TRUE(Put(picture, std::string(bmp.begin(), bmp.end())));
+    {
+        CPassword key = TestPassword(L"carrier");
+        CVariantContainer carrierHeader;
+        CONTAINERCONTEXT context;
+        CQALTCarrierDataContainer stream;
+        ASSERT_EQ(stream.Open(CONTAINER_WRITING, picture, Steganography::DetectCarrierType(picture), key,
+                              &carrierHeader, &context, 0),
+                  RESULT_SUCCESS);
+        CVariant number;
+        number.SetLong(42);
+        ASSERT_EQ(number.Serialize(stream), RESULT_SUCCESS);
+        ASSERT_EQ(stream.Close(), RESULT_SUCCESS);
+    }
+    QALT reader;
+    ASSERT_EQ(reader.Open(L""), RESULT_SUCCESS);
+    reader.GetPayload().SetLong(7, 1, true);
+    CPassword password = TestPassword(L"carrier");
+    EXPECT_EQ(reader.ReadContent(picture, password, nullptr), RESULT_FORMAT_INVALID);
+    EXPECT_EQ(reader.GetTargetKind(), QALT_TARGET_CARRIER);
+    EXPECT_EQ(reader.GetPayload().GetCount(), 0) << "nothing of it is kept";
+    EXPECT_EQ(Entries(reader.GetWorkFolder()), 0);
+    EXPECT_EQ(reader.Close(nullptr), RESULT_SUCCESS);
+}
+
+// A file of the working folder that another program holds open stops the write before anything
+// is written: no temporary file, and a target, old or new, as it was.
+TEST(EncryptedFile, AFileHeldByAnotherProgramStopsTheWriteFirst)
+{
+    for (bool existing : {true, false}) {
+        SCOPED_TRACE(existing ? "replacing a file" : "a new file");
+        CScratch scratch;
+        const TStrW target = scratch / L"held.zub";
+        QALT qalt;
+        ASSERT_EQ(qalt.Open(L""), RESULT_SUCCESS);
+        ASSERT_TRUE(Put(qalt.GetWorkFolder() + L"free.txt", "free"));
+        ASSERT_TRUE(Put(qalt.GetWorkFolder() + L"open.doc", "being edited"));
+        if (existing) {
+            ASSERT_EQ(qalt.Write(target, TestPassword(L"held"), nullptr), RESULT_SUCCESS);
+        }
+        const std::string before = existing ? Get(target) : std::string("<missing>");
+        {
+            CFileHeldElsewhere holder("EncryptedFileChild.DISABLED_HoldFile",
+                                      MakeBackslashPath(qalt.GetWorkFolder() + L"open.doc").GetBuffer());
+            ASSERT_TRUE(holder.IsHeld());
+            CRecordingSink sink;
+            EXPECT_EQ(qalt.Write(target, TestPassword(L"held"), &sink), RESULT_FILE_ACCESSDENIED);
+            EXPECT_TRUE(holder.Release());
+        }
+        EXPECT_FALSE(IsFile(target + L".tmp"));
+        EXPECT_EQ(Entries(scratch.Path()), existing ? 1 : 0);
+        EXPECT_TRUE(Get(target) == before);   // byte for byte, or still missing
+        EXPECT_EQ(qalt.Close(nullptr), RESULT_SUCCESS);
+    }
+}
+
+TEST(EncryptedFileChild, DISABLED_HoldFile)
+{
+    EXPECT_TRUE(HoldFileForParent());
+}
+
+namespace {
+
+const int kSessionsPerProgram = 200;
+
+// The clock stands still while the object lives, as if every call came in the same second.
+time_t __cdecl StillClock64(time_t* out)
+{
+    const time_t now = 1700000000;
+    if (out)
+        *out = now;
+    return now;
+}
+
+class CStoppedClock {
+public:
+    CStoppedClock()
+        : m_time64("_time64", reinterpret_cast<void*>(&StillClock64)),
+          m_time("time", reinterpret_cast<void*>(&StillClock64))
+    {
+    }
+
+private:
+    CImportPatch m_time64;
+    CImportPatch m_time;
+};
+
+// Opens sessions on new working folders in the temporary folder; the folders of those that
+// opened, and how many failed.
+struct COpenedSessions {
+    std::vector<std::unique_ptr<QALT>> sessions;
+    std::vector<std::wstring> folders;
+    int failed = 0;
+
+    void Open(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            sessions.push_back(std::make_unique<QALT>());
+            if (sessions.back()->Open(L"") == RESULT_SUCCESS)
+                folders.push_back(sessions.back()->GetWorkFolder().GetBuffer());
+            else
+                ++failed;
+        }
+    }
+    int Close()
+    {
+        int failures = 0;
+        for (auto& session : sessions)
+            if (session->IsOpen() && session->Close(nullptr) != RESULT_SUCCESS)
+                ++failures;
+        return failures;
+    }
+};
+
+} // namespace
+
+// Two programs opening many sessions at once, all within one second of the clock: every session
+// gets a folder of its own and none fails for want of a name.
+TEST(EncryptedFile, SessionsOfTwoProgramsInOneSecondNeverMeet)
+{
+    CScratch scratch;
+    const TStrW list = scratch / L"child-folders.txt";
+    CTestSignal start(L"SessionsStart"), opened(L"SessionsOpened"), close(L"SessionsClose");
+    CTestChild child("EncryptedFileChild.DISABLED_OpenSessions",
+                     {{L"VELMORAK_TEST_SESSIONS_START", start.Name()},
+                      {L"VELMORAK_TEST_SESSIONS_OPENED", opened.Name()},
+                      {L"VELMORAK_TEST_SESSIONS_CLOSE", close.Name()},
+                      {L"VELMORAK_TEST_SESSIONS_LIST", MakeBackslashPath(list).GetBuffer()}});
+    ASSERT_TRUE(child.Started());
+    COpenedSessions mine;
+    {
+        CStoppedClock clock;
+        start.Set();
+        mine.Open(kSessionsPerProgram);
+    }
+    ASSERT_TRUE(opened.Wait(child.Process()));
+    EXPECT_EQ(mine.failed, 0);
+
+    std::vector<std::wstring> all = mine.folders;
+    const std::string theirs = Get(list);
+    for (size_t at = 0; at < theirs.size(); at = theirs.find('\n', at) + 1) {
+        const size_t end = theirs.find('\n', at);
+        ASSERT_NE(end, std::string::npos);
+        all.push_back(std::wstring(theirs.begin() + at, theirs.begin() + end));
+    }
+    EXPECT_EQ(all.size(), size_t(2 * kSessionsPerProgram));
+    for (const std::wstring& folder : all)
+        EXPECT_TRUE(IsDirectory(folder.c_str())) << std::string(folder.begin(), folder.end());
+    std::vector<std::wstring> names = all;
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::unique(names.begin(), names.end()), names.end()) << "two sessions share a folder";
+
+    close.Set();
+    EXPECT_TRUE(child.Passed());
+    EXPECT_EQ(mine.Close(), 0);
+    for (const std::wstring& folder : all)
+        EXPECT_FALSE(IsDirectory(folder.c_str()));
+}
+
+// The other program of the test above: opens its sessions when told, lists their folders
+// (ASCII, one a line) and keeps them until the parent has seen both programs' folders.
+TEST(EncryptedFileChild, DISABLED_OpenSessions)
+{
+    CTestSignal start(TestChildValue(L"VELMORAK_TEST_SESSIONS_START"));
+    CTestSignal opened(TestChildValue(L"VELMORAK_TEST_SESSIONS_OPENED"));
+    CTestSignal close(TestChildValue(L"VELMORAK_TEST_SESSIONS_CLOSE"));
+    ASSERT_TRUE(start.Wait());
+    COpenedSessions sessions;
+    {
+        CStoppedClock clock;
+        sessions.Open(kSessionsPerProgram);
+    }
+    EXPECT_EQ(sessions.failed, 0);
+    std::string list;
+    for (const std::wstring& folder : sessions.folders)
+        list += std::string(folder.begin(), folder.end()) + "\n";
+    EXPECT_TRUE(Put(TestChildValue(L"VELMORAK_TEST_SESSIONS_LIST").c_str(), list));
+    opened.Set();
+    EXPECT_TRUE(close.Wait());
+    EXPECT_EQ(sessions.Close(), 0);
 }

@@ -28,10 +28,10 @@ public:
     CRecordingShredder(const CRecordingShredder&) = delete;
     CRecordingShredder& operator=(const CRecordingShredder&) = delete;
     int ShredFile(const wchar_t* path, ICBFX* sink) override { return m_engine.ShredFile(path, sink); }
-    int ShredFolderTree(ICBFX* sink, const wchar_t* folder, uint8_t wipeMode, int countOnly) override
+    int ShredFolderTree(ICBFX* sink, const wchar_t* folder, uint8_t wipeMode, int countOnly, int keepRoot) override
     {
         m_folders.push_back(MakeSlashDirectoryPath(folder).GetBuffer());
-        return m_engine.ShredFolderTree(sink, folder, wipeMode, countOnly);
+        return m_engine.ShredFolderTree(sink, folder, wipeMode, countOnly, keepRoot);
     }
     bool Shredded(const TStrW& folder) const
     {
