@@ -100,7 +100,9 @@ HANDLE CResourceProviderWin32::LoadImageHandle(LPCWSTR name, UINT kind, int widt
     if (kind == IMAGE_ICON) {
         // Made straight from the entry's bytes, as LoadImageW makes it from a file: a temporary
         // file to be written, loaded and deleted again cost ten times the entry itself.
-        CGlobalBlock block(m_archives->LoadFromArchives(MakeResourcePath(type, name, extension)));
+        // a loose file under res/ICON beside the program comes before the archives, as for
+        // every other resource
+        CGlobalBlock block(m_archives->Load(MakeResourcePath(type, name, extension)));
         if (block.Get()) {
             CGlobalLock lock(block.Get());
             HICON icon = CreateIconFromFileImage(static_cast<const BYTE*>(lock.Data()), block.Size(), width, height);

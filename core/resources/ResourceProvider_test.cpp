@@ -110,6 +110,25 @@ TEST_F(ResourceProvider, IconsFromFilesAndArchivesLeaveNoTemporaryFile)
     EXPECT_EQ(provider.LoadCursorImage(L"IDC_NONE"), nullptr);
 }
 
+// An icon as a loose file under res/ICON beside the program is found by its name, as the
+// archives' entries are.
+TEST_F(ResourceProvider, LooseIconBesideTheProgramIsFoundByItsName)
+{
+    CTestFolder folder;
+    ASSERT_TRUE(folder.MakeFolder(L"res"));
+    ASSERT_TRUE(folder.MakeFolder(L"res/ICON"));
+    ASSERT_TRUE(WriteTestFile(folder / L"res/ICON/IDI_LOOSE.ico", MakeTestIcon(16, 0xFF0000FF)));
+    ASSERT_TRUE(WriteTestFile(folder / L"main.res", MakeTestZip({{"res/ICON/IDI_APP.ico", MakeTestIcon(16, 0xFF00FF00), true}})));
+    CZipResources archives(folder.Path());
+    Zuli::CResourceProviderWin32 provider(GetModuleHandleW(nullptr), archives, folder.Path());
+    for (const wchar_t* name : {L"IDI_LOOSE", L"IDI_APP"}) {
+        HICON icon = provider.LoadIconSmall(name);
+        EXPECT_EQ(IconSize(icon).cx, 16) << name;
+        if (icon)
+            DestroyIcon(icon);
+    }
+}
+
 TEST_F(ResourceProvider, HandlersMayRenameTheResource)
 {
     CTestFolder folder;

@@ -12,8 +12,10 @@
 #include "product/ui/UI.h"
 #include "crypto/testing/CarrierTestFiles.h"
 #include "features/filemanager/testing/WindowFixture.h"
+#include <algorithm>
 #include <commctrl.h>
 #include <functional>
+#include <string>
 #include <vector>
 
 using namespace Velmorak;
@@ -746,6 +748,86 @@ TEST_F(FileManagerCommands, ActionAndHelpCommandsReachTheirDialogs)
     EXPECT_EQ(std::vector<std::wstring>({L"help IDH_INDEX", L"about"}), ui.m_calls);
     EXPECT_TRUE(copy.m_questions.empty());
     copy.SetUI(nullptr);
+    ASSERT_EQ(RESULT_SUCCESS, copy.Close(0, 0));
+    ASSERT_TRUE(CloseThroughLoop());
+}
+
+namespace {
+
+// The texts of the list's visible column headers; none when the header is hidden or flat.
+std::vector<std::wstring> HeaderTexts(HWND list)
+{
+    std::vector<std::wstring> texts;
+    HWND header = list ? reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0)) : nullptr;
+    RECT area = {};
+    if (!header || !IsWindowVisible(header) || !GetClientRect(header, &area) || area.bottom < 8)
+        return texts;
+    const int count = int(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        wchar_t text[128] = {};
+        HDITEMW item = {};
+        item.mask = HDI_TEXT | HDI_WIDTH;
+        item.pszText = text;
+        item.cchTextMax = 128;
+        if (SendMessageW(header, HDM_GETITEMW, WPARAM(i), reinterpret_cast<LPARAM>(&item)) && item.cxy > 0 && text[0])
+            texts.push_back(text);
+    }
+    return texts;
+}
+
+} // namespace
+
+// A new, untitled container in the shell's folder view: what the Add command brings in shows in
+// the view at once, as a file the view did not create itself, without saving and opening again.
+TEST_F(FileManagerCommands, ShellViewOfANewContainerListsWhatAddBrings)
+{
+    ASSERT_TRUE(m_data.WriteFile(L"alpha.txt", "alpha", 5));
+    ASSERT_TRUE(m_data.WriteFile(L"beta.txt", "beta", 4));
+    ASSERT_EQ(RESULT_SUCCESS, RegistryWriteDWORD(HKEY_CURRENT_USER, Key(), L"SimpleMode", 0));
+    auto& window = OpenWindow<CAnsweredWindow<CChoosingCopy>>();
+    CChoosingCopy& copy = window.Copy();
+    SendMessageW(Handle(), WM_COMMAND, FM_CMD_FILE_NEW, 0);
+    TestWindows::PumpPending();
+    ASSERT_FALSE(copy.IsClosed());
+    if (!window.GetShellView()) {
+        ASSERT_EQ(RESULT_SUCCESS, copy.Close(0, 0));
+        ASSERT_TRUE(CloseThroughLoop());
+        GTEST_SKIP() << "the shell's folder view could not be hosted for the working folder";
+    }
+    const auto names = [&] {
+        std::vector<std::wstring> rows;
+        HWND list = window.GetListWindow();
+        const int count = list ? int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)) : 0;
+        for (int i = 0; i < count; ++i) {
+            wchar_t text[MAX_PATH] = {};
+            LVITEMW item = {};
+            item.pszText = text;
+            item.cchTextMax = MAX_PATH;
+            SendMessageW(list, LVM_GETITEMTEXTW, WPARAM(i), reinterpret_cast<LPARAM>(&item));
+            rows.push_back(text);
+        }
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    EXPECT_EQ(names(), std::vector<std::wstring>{});
+    // in details the view names its columns
+    SendMessageW(Handle(), WM_COMMAND, FM_CMD_VIEW_DETAILS, 0);
+    TestWindows::PumpPending();
+    EXPECT_EQ(HeaderTexts(window.GetListWindow()).size() >= 4 ? "" : "too few", std::string())
+        << HeaderTexts(window.GetListWindow()).size() << " columns";
+
+    copy.m_chosen.Add(m_data / L"alpha.txt");
+    SendMessageW(Handle(), WM_COMMAND, FM_CMD_ACTIONS_ADD, 0);
+    EXPECT_TRUE(IsFile(copy.GetWorkFolder() + L"alpha.txt"));
+    EXPECT_TRUE(TestWindows::PumpUntil([&] { return names() == std::vector<std::wstring>{L"alpha.txt"}; }, 10000))
+        << names().size() << " rows";
+    copy.m_chosen.RemoveAll();
+    copy.m_chosen.Add(m_data / L"beta.txt");
+    SendMessageW(Handle(), WM_COMMAND, FM_CMD_ACTIONS_ADD, 0);
+    EXPECT_TRUE(TestWindows::PumpUntil(
+        [&] { return names() == std::vector<std::wstring>({L"alpha.txt", L"beta.txt"}); }, 10000))
+        << names().size() << " rows";
+
     ASSERT_EQ(RESULT_SUCCESS, copy.Close(0, 0));
     ASSERT_TRUE(CloseThroughLoop());
 }

@@ -281,6 +281,7 @@ void CFileManCtrl::NavigateTo(const wchar_t* folder)
         ApplyColumnWidths(GetListWindow(), m_cols);
     if (view)
         m_splitter.SetPane(1, view);
+    RepaintShellList();
     UpdateUI();
 }
 
@@ -535,9 +536,11 @@ void CFileManCtrl::ExecuteCommand(UINT id)
         return;
     case FM_CMD_ACTIONS_ADD:
         m_copy.ReportError(FM_OP_ADD_FILES, m_copy.AddFromUser(0));
+        RefreshShellView();
         return;
     case FM_CMD_ACTIONS_ADD_FOLDER:
         m_copy.ReportError(FM_OP_ADD_FOLDER, m_copy.AddFromUser(1));
+        RefreshShellView();
         return;
     case FM_CMD_ACTIONS_EXTRACT:
         m_copy.ReportError(FM_OP_EXTRACT, m_copy.ExtractWithWizard());
@@ -551,6 +554,7 @@ void CFileManCtrl::ExecuteCommand(UINT id)
         if (m_copy.GetSelection(items) == 0 || m_copy.GetSelection(containerItems, 1) != items.GetCount())
             return;
         m_copy.ReportError(FM_OP_REMOVE, m_copy.Remove(items, containerItems));
+        RefreshShellView();
         return;
     }
     case FM_CMD_VIEW_LARGE_ICONS:
@@ -780,16 +784,37 @@ LRESULT CFileManCtrl::OnItemsDropped(UINT, WPARAM, LPARAM lParam, BOOL&)
             continue;
         sources.Add((*dropped)[i]);
     }
-    if (sources.GetCount() > 0)
+    if (sources.GetCount() > 0) {
         m_copy.ReportError(FM_OP_ADD_FILES, m_copy.Add(sources, 0, 1));
+        RefreshShellView();
+    }
     UpdateUI();
     return 0;
 }
 
 LRESULT CFileManCtrl::OnFolderChangedMessage(UINT, WPARAM, LPARAM, BOOL&)
 {
+    RefreshShellView();
     UpdateUI();
     return 0;
+}
+
+// The shell's view hears of changes only through the shell's own change notices, which plain
+// file copies and deletions never send: it reads the folder again when the folder changed.
+void CFileManCtrl::RefreshShellView()
+{
+    if (!m_simpleMode && m_shellView && !m_copy.IsClosed()) {
+        (void)m_shellView->Refresh();   // a view that cannot read the folder keeps what it shows
+        RepaintShellList();
+    }
+}
+
+// The shell's list repaints its rows when it is filled or placed, but not the header row, a
+// window of its own that its placing and filling leave blank: both are painted again.
+void CFileManCtrl::RepaintShellList()
+{
+    if (m_shellList && IsWindow(m_shellList))
+        RedrawWindow(m_shellList, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 LRESULT CFileManCtrl::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled)

@@ -135,6 +135,8 @@ public:
     // lParam: the dropped paths (TArray<TStrW>*), valid during the call.
     LRESULT OnItemsDropped(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnFolderChangedMessage(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    void RefreshShellView();
+    void RepaintShellList();
     LRESULT OnCommand(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
 
 protected:

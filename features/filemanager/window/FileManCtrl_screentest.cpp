@@ -1,7 +1,9 @@
 // Pictures of the file manager window for people to look at: the intro view while nothing is
-// open, and an open container in simple mode with the folder tree.
+// open, an open container in simple mode with the folder tree, and a new container in the
+// shell's folder view as the window paints it by itself.
 #include "core/resources/Language.h"
 #include "features/filemanager/testing/WindowFixture.h"
+#include <algorithm>
 
 using namespace Velmorak;
 using namespace Velmorak::FileManager;
@@ -12,6 +14,15 @@ namespace {
 
 class FileManagerWindowPicture : public CWindowFixture {
 protected:
+    // The window's picture as it painted itself, with no repaint asked for.
+    CPixels TakeAsPainted(const wchar_t* name)
+    {
+        SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOREDRAW);
+        PumpPending();
+        CPixels pixels = CaptureWindow(Handle());
+        EXPECT_TRUE(SavePng(pixels, name));
+        return pixels;
+    }
     CPixels Take(const wchar_t* name)
     {
         SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
@@ -89,6 +100,52 @@ TEST_F(FileManagerWindowPicture, ShellView)
     TArray<TStrW> selection;
     EXPECT_EQ(2, window.GetWorkingCopy().GetSelection(selection, 1));
     Take(L"filemanager_container_shellview");
+    ASSERT_EQ(RESULT_SUCCESS, window.GetWorkingCopy().Close(0, 0));
+    ASSERT_TRUE(CloseThroughLoop());
+}
+
+// A new, untitled container in the shell's folder view, in details: after a file is dropped in,
+// the list shows it under its column names, as the window paints itself (the list's repaint of
+// its rows must not paint over its header).
+TEST_F(FileManagerWindowPicture, ShellViewOfANewContainerNamesItsColumns)
+{
+    CGdiplusSession gdiplus;
+    ASSERT_EQ(SetCurrentLanguage(L"EN"), RESULT_SUCCESS);
+    ASSERT_TRUE(m_data.WriteFile(L"dropped.txt", "dropped", 7));
+    ASSERT_EQ(RESULT_SUCCESS, RegistryWriteDWORD(HKEY_CURRENT_USER, Key(), L"SimpleMode", 0));
+    ASSERT_EQ(RESULT_SUCCESS, RegistryWriteString(HKEY_CURRENT_USER, Key(), L"Pos", L"40 30 800 560"));
+    CFileManCtrl& window = OpenWindow();
+    SendMessageW(Handle(), WM_COMMAND, FM_CMD_FILE_NEW, 0);
+    SendMessageW(Handle(), WM_COMMAND, FM_CMD_VIEW_DETAILS, 0);
+    PumpPending();
+    if (!window.GetShellView()) {
+        ASSERT_EQ(RESULT_SUCCESS, window.GetWorkingCopy().Close(0, 0));
+        ASSERT_TRUE(CloseThroughLoop());
+        GTEST_SKIP() << "the shell's folder view could not be hosted for the working folder";
+    }
+    TArray<TStrW> dropped;
+    dropped.Add(m_data / L"dropped.txt");
+    SendMessageW(Handle(), WM_FM_ITEMSDROPPED, 0, reinterpret_cast<LPARAM>(&dropped));
+    HWND list = window.GetListWindow();
+    ASSERT_NE(nullptr, list);
+    EXPECT_TRUE(PumpUntil([&] { return SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) == 1; }, 10000));
+    const CPixels pixels = TakeAsPainted(L"filemanager_new_container_shellview");
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    ASSERT_TRUE(header && IsWindowVisible(header));
+    RECT frame = {};
+    GetWindowRect(Handle(), &frame);
+    RECT row = {};
+    GetWindowRect(header, &row);
+    OffsetRect(&row, -frame.left, -frame.top);
+    ASSERT_GT(row.bottom - row.top, 8) << "the header row has a height";
+    // the column names are drawn in the dark text colour
+    int dark = 0;
+    for (int y = std::max(0, int(row.top)); y < std::min(pixels.m_height, int(row.bottom)); ++y)
+        for (int x = std::max(0, int(row.left)); x < std::min(pixels.m_width, int(row.right)); ++x) {
+            const uint32_t rgb = pixels.At(x, y);
+            dark += ((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF) < 240;
+        }
+    EXPECT_GT(dark, 40) << "the header row shows its column names";
     ASSERT_EQ(RESULT_SUCCESS, window.GetWorkingCopy().Close(0, 0));
     ASSERT_TRUE(CloseThroughLoop());
 }

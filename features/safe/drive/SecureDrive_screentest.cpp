@@ -1,6 +1,7 @@
-// One open and one close of a safe with the product's own dialogues: the password page, the wait
-// dialogue and the messages, answered with real messages from a timer on the test's thread, and
-// pictures of each under build/screenshots/safe_*.png.
+// One open and one close of a safe with the product's own dialogues, in English and German: the
+// password page, the wait dialogue and the messages, answered with real messages from a timer on
+// the test's thread, pictures of each under build/screenshots/safe_*.png and each one's layout
+// checked.
 #include "features/safe/testing/SafeDriveTest.h"
 #include "passwordpages/keydevicepages/KeyDeviceServiceImpl.h"
 #include "passwordpages/keydevicepages/TaskGetPassword.h"
@@ -9,8 +10,10 @@
 #include "product/testing/TestProduct.h"
 #include "product/testing/TestUIContext.h"
 #include "product/ui/CommonDlg.h"
+#include "ui/testing/LayoutCheck.h"
 #include "ui/testing/TestWindows.h"
 #include <commctrl.h>
+#include <algorithm>
 
 namespace Velmorak {
 namespace {
@@ -30,7 +33,9 @@ BOOL CALLBACK CollectDialog(HWND window, LPARAM list)
 }
 
 // Each step waits, tick by tick of a thread timer, for a visible dialogue of this thread that
-// shows its text, and then acts on it once.
+// shows its text, and then acts on it once. A dialogue that shows the text of no step left and
+// was not acted on (an unexpected message) fails the test and is cancelled, so that the run goes
+// on instead of waiting on it.
 class CDialogScript {
 public:
     struct Step {
@@ -59,8 +64,11 @@ private:
         EnumThreadWindows(GetCurrentThreadId(), CollectDialog, reinterpret_cast<LPARAM>(&dialogs));
         Step& step = script->m_steps[script->m_next];
         for (HWND dialog : dialogs) {
-            if (ControlTexts(dialog).find(step.text) == std::wstring::npos)
+            const std::wstring texts = ControlTexts(dialog);
+            if (texts.find(step.text) == std::wstring::npos) {
+                script->Unexpected(dialog, texts);
                 continue;
+            }
             // one tick later, when the dialogue has laid out and drawn what it posted itself
             if (script->m_seen != dialog) {
                 script->m_seen = dialog;
@@ -68,13 +76,43 @@ private:
             }
             ++script->m_next;
             script->m_acting = true;
+            script->m_actedOn.push_back(dialog);
             step.action(dialog);
             script->m_acting = false;
             return;
         }
     }
 
+    // A dialogue no step waits for, unchanged over some ticks in a row, is a failure.
+    void Unexpected(HWND dialog, const std::wstring& texts)
+    {
+        if (std::find(m_actedOn.begin(), m_actedOn.end(), dialog) != m_actedOn.end())
+            return;
+        for (size_t i = m_next; i < m_steps.size(); ++i)
+            if (texts.find(m_steps[i].text) != std::wstring::npos)
+                return;
+        // a dialogue on its way to its text has it within a few ticks
+        if (m_unexpected != dialog || m_unexpectedTexts != texts) {
+            m_unexpected = dialog;
+            m_unexpectedTexts = texts;
+            m_unexpectedTicks = 0;
+            return;
+        }
+        if (++m_unexpectedTicks < kUnexpectedTicks)
+            return;
+        m_unexpected = nullptr;
+        m_actedOn.push_back(dialog);
+        ADD_FAILURE() << "an unexpected dialogue: " << LanguageName(texts.c_str()) << " (waiting for "
+                      << LanguageName(m_steps[m_next].text.c_str()) << ")";
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    }
+
     static inline CDialogScript* s_current = nullptr;
+    std::vector<HWND> m_actedOn;
+    HWND m_unexpected = nullptr;
+    std::wstring m_unexpectedTexts;
+    int m_unexpectedTicks = 0;
+    static const int kUnexpectedTicks = 20;
     std::vector<Step> m_steps;
     size_t m_next = 0;
     bool m_acting = false;
@@ -82,14 +120,17 @@ private:
     UINT_PTR m_timer;
 };
 
-void Shoot(HWND dialog, const wchar_t* name)
+// The picture of the dialogue, named with the language unless English, and its layout checked.
+void Shoot(HWND dialog, const std::wstring& name, const wchar_t* language)
 {
     SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     GdiFlush();
     RECT window;
     GetWindowRect(dialog, &window);
-    EXPECT_TRUE(SaveShot(CaptureScreen(window), name)) << name;
+    const std::wstring picture = language == std::wstring(L"EN") ? name : name + L"_" + language;
+    EXPECT_TRUE(SaveShot(CaptureScreen(window), picture)) << picture;
+    ExpectLayoutFits(dialog);
 }
 
 void Click(HWND dialog, int id)
@@ -128,6 +169,21 @@ protected:
     CSafeTestProduct m_product{m_key.Path()};
     CSafeTestEngine m_engine2;
     CShellExecuteRecorder m_shell;
+
+    // The text of the key in the current language, its "%s" filled in order; up to the first
+    // one left when fewer values are given.
+    std::wstring Said(const wchar_t* key, std::initializer_list<std::wstring> values)
+    {
+        std::wstring text = m_ui.LoadString(key).GetBuffer();
+        for (const std::wstring& value : values) {
+            const size_t at = text.find(L"%s");
+            if (at != std::wstring::npos)
+                text.replace(at, 2, value);
+        }
+        return text.substr(0, text.find(L"%s"));
+    }
+    // One open and one close of the safe in the current language.
+    void OpenAndCloseIn(const wchar_t* language, CTestSecureDrive& drive);
 };
 
 // The password typed into the page opens the safe behind the wait dialogue, the open message
@@ -140,29 +196,38 @@ TEST_F(SecureDriveDialogs, OpenAndClose)
     config.SetFile(NewContainer(L"papers.kbn", kPassword));
     config.SetDisplayOnOpen(1);
     CTestSecureDrive drive(nullptr, &m_product, &m_engine2, nullptr, L"key-Papers", 0);
+    for (const wchar_t* language : PICTURE_LANGUAGES) {
+        SCOPED_TRACE(LanguageName(language));
+        m_language.Set(language);
+        OpenAndCloseIn(language, drive);
+    }
+}
 
+void SecureDriveDialogs::OpenAndCloseIn(const wchar_t* language, CTestSecureDrive& drive)
+{
+    const size_t shown = m_shell.Calls().size();
     HANDLE mountMay = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     // the mount waits for the picture of the wait dialogue
     m_engine2.m_beforeMount = [mountMay] { WaitForSingleObject(mountMay, 30000); };
     std::wstring typedInto;
     CDialogScript open({
-        {L"Please enter the password of the safe \"Papers\".",
+        {Said(L"IDS_SAFE_DLG_GETPASSWORD", {L"Papers"}),
          [&](HWND dialog) {
              auto* host = dynamic_cast<CCommonDlg*>(Zuli::CWnd::FromHandle(dialog));
              auto* page = host ? dynamic_cast<CTaskGetPassword*>(host->GetCurrentTask()) : nullptr;
              ASSERT_NE(page, nullptr);
              SetWindowTextW(page->GetControlWindow(page->GetPasswordBoxId()), kPassword);
-             Shoot(dialog, L"safe_password");
+             Shoot(dialog, L"safe_password", language);
              Click(dialog, IDOK);
          }},
-        {L"Opening the safe \"Papers\"...",
+        {Said(L"IDS_SAFE_DLG_OPENING", {L"Papers"}),
          [&](HWND dialog) {
-             Shoot(dialog, L"safe_opening");
+             Shoot(dialog, L"safe_opening", language);
              SetEvent(mountMay);
          }},
-        {L"The safe \"Papers\" is open.",
+        {Said(L"IDS_SAFE_MSG_OPEN", {L"Papers"}),
          [&](HWND dialog) {
-             Shoot(dialog, L"safe_open");
+             Shoot(dialog, L"safe_open", language);
              Click(dialog, IDOK);
          }},
     });
@@ -173,13 +238,16 @@ TEST_F(SecureDriveDialogs, OpenAndClose)
     m_engine2.m_beforeMount = nullptr;
     ASSERT_EQ(drive.IsOpen(), 1);
     const std::wstring letter = drive.GetDriveLetter().GetBuffer();
-    EXPECT_EQ(m_shell.Calls(), std::vector<std::wstring>{L"open|" + letter + L"|"}) << "shown in Explorer";
+    const std::vector<std::wstring> calls = m_shell.Calls();
+    EXPECT_EQ(std::vector<std::wstring>(calls.begin() + std::min(shown, calls.size()), calls.end()),
+              std::vector<std::wstring>{L"open|" + letter + L"|"})
+        << "shown in Explorer";
 
     CDialogScript close({
-        {L"Closing the safe \"Papers\"...", [&](HWND dialog) { Shoot(dialog, L"safe_closing"); }},
-        {L"The safe \"Papers\" on drive " + letter + L" is closed.",
+        {Said(L"IDS_SAFE_DLG_CLOSING", {L"Papers"}), [&](HWND dialog) { Shoot(dialog, L"safe_closing", language); }},
+        {Said(L"IDS_SAFE_MSG_CLOSED", {L"Papers", letter}),
          [&](HWND dialog) {
-             Shoot(dialog, L"safe_closed");
+             Shoot(dialog, L"safe_closed", language);
              Click(dialog, IDOK);
          }},
     });

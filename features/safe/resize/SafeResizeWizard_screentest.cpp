@@ -18,6 +18,18 @@ using namespace Safe;
 
 const wchar_t kPassword[] = L"open sesame 7";
 
+// What the progress line of the new container's making shows once it counts in megabytes, in
+// the current language: " MB of " in English.
+std::wstring MegabytesMadeText()
+{
+    const std::wstring status = Key(L"IDS_SAFE_SETUP_FORMATTING_STATUS");
+    const size_t from = status.find(L"<CURRENT/>");
+    const size_t to = status.find(L"<TOTAL/>");
+    if (from == std::wstring::npos || to == std::wstring::npos || to < from)
+        return L" MB ";
+    return L" MB" + status.substr(from + 10, to - from - 10);
+}
+
 class SafeResizePicturesOnTmpfs : public CSafeResizeTest {
 protected:
     // Takes the picture of the page and checks its layout, then acts on it.
@@ -40,9 +52,15 @@ protected:
     void ResizeIn(const wchar_t* language);
 };
 
+// One language per test: each resize needs the small working area to itself.
 TEST_F(SafeResizePicturesOnTmpfs, Pages)
 {
     ResizeIn(L"EN");
+}
+
+TEST_F(SafeResizePicturesOnTmpfs, PagesInGerman)
+{
+    ResizeIn(L"DE");
 }
 
 void SafeResizePicturesOnTmpfs::ResizeIn(const wchar_t* language)
@@ -70,10 +88,10 @@ void SafeResizePicturesOnTmpfs::ResizeIn(const wchar_t* language)
         // the slider on the safe's own size: the warning shows
         Shot(L"IDS_SAFE_RESIZE_SIZE_TITLE", L"safe_resize_size_current", [](HWND d) { MoveSlider(d, 2048); }),
         Shot(L"IDS_SAFE_RESIZE_SIZE_TITLE", L"safe_resize_size", [](HWND d) { Press(d, WIZARD_NEXT); }),
-        [](HWND d) {
+        [made = MegabytesMadeText()](HWND d) {
             // once the bar has moved: a megabyte or more of the new container is made
             return ShowsPage(d, L"IDS_SAFE_RESIZE_RESIZING_TITLE") &&
-                   TestWindows::ControlTexts(d).find(L" MB of ") != std::wstring::npos;
+                   TestWindows::ControlTexts(d).find(made) != std::wstring::npos;
         },
         Shot(L"IDS_SAFE_RESIZE_RESIZING_TITLE", L"safe_resize_resizing", [](HWND) {}),
         Shot(L"IDS_SAFE_RESIZE_FINISH_TITLE", L"safe_resize_finish", [](HWND d) { Press(d, IDOK); }),

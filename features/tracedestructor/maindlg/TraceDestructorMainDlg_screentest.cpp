@@ -1,7 +1,8 @@
 // Pictures of the trace destructor's main window over the real catalogue, with the groups of
 // applications this computer lacks shown in gray, in English and in German, saved for people to
 // look at; the window's layout is checked in each language, and no row, button or label shows a
-// key instead of its text. Every trace's box stands beside the first line of its name.
+// key instead of its text. The tool bar shows its buttons' pictures, and every trace's box
+// stands beside the first line of its name.
 #include "features/tracedestructor/maindlg/TraceDestructorMainDlg.h"
 #include "core/base/Result.h"
 #include "core/testing/LanguageScope.h"
@@ -58,6 +59,26 @@ RECT ClientInPicture(HWND window, HWND child)
     MapWindowPoints(child, nullptr, reinterpret_cast<POINT*>(&client), 2);
     OffsetRect(&client, -frame.left, -frame.top);
     return client;
+}
+
+// The pixels of the tool bar's buttons that differ from the bar's empty end: their pictures.
+int ToolBarPicturePixels(HWND window, const CPixels& pixels)
+{
+    HWND bar = FindChildOfClass(window, TOOLBARCLASSNAMEW);
+    if (!bar)
+        return 0;
+    const RECT area = ClientInPicture(window, bar);
+    const uint32_t empty = pixels.At(area.right - 2, (area.top + area.bottom) / 2);
+    int count = 0;
+    const int buttons = int(SendMessageW(bar, TB_BUTTONCOUNT, 0, 0));
+    for (int i = 0; i < buttons; ++i) {
+        RECT button = {};
+        if (!SendMessageW(bar, TB_GETITEMRECT, WPARAM(i), reinterpret_cast<LPARAM>(&button)))
+            continue;
+        OffsetRect(&button, area.left, area.top);
+        count += pixels.CountOther(button.left + 2, button.top + 2, button.right - 2, button.bottom - 2, empty);
+    }
+    return count;
 }
 
 // The traces (rows below a group) whose box reaches below the rows of their name, as "name:
@@ -144,6 +165,7 @@ void CatalogueWithTicksAndPreset(const wchar_t* shown)
             pixels = CaptureWindow(window);
             EXPECT_TRUE(SavePng(pixels, (L"tracedestructor_main" + suffix).c_str()));
             ExpectLayoutFits(window);
+            EXPECT_GT(ToolBarPicturePixels(window, pixels), 40) << "the tool bar shows its buttons";
             EXPECT_EQ(BoxesBesideTheirNames(window, pixels), std::vector<std::string>{});
             rawKeys = RawKeysShown(window);
             // every group closed: those of applications that are not installed are gray
