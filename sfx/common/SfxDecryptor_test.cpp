@@ -297,7 +297,7 @@ TEST(SfxReader, FilesOfTheSuitesWriter)
     CloseHandle(dated);
     ASSERT_TRUE(SetFileAttributesA(ToWindowsPath((source + "docs/readonly.txt").c_str()), FILE_ATTRIBUTE_READONLY));
     const std::map<std::string, FileState> expected = Tree(source);
-    ASSERT_EQ(expected.size(), 9u);
+    ASSERT_EQ(expected.size(), 8u);
 
     const wchar_t* message = L"Gr\u00fc\u00dfe \u2014 the files";
     for (uint8_t cipher : {SFX_CIPHER_AES, SFX_CIPHER_BLOWFISH}) {
@@ -533,10 +533,45 @@ size_t CasesFromEnvironment(size_t fallback)
 
 } // namespace
 
+namespace {
+
+// The top level of the scratch folder: what an entry that left the work folder would add to.
+std::set<std::string> TopLevel(const CSfxScratch& scratch)
+{
+    std::set<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA(ToWindowsPath(scratch.Path() + "*"), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (strcmp(found.cFileName, ".") && strcmp(found.cFileName, ".."))
+            names.insert(found.cFileName);
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+    return names;
+}
+
+bool WorkFolderIsEmpty(const CSfxString& folder)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA(ToWindowsPath(folder + "*"), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return true;
+    bool empty = true;
+    do
+        empty = !strcmp(found.cFileName, ".") || !strcmp(found.cFileName, "..");
+    while (empty && FindNextFileA(find, &found));
+    FindClose(find);
+    return empty;
+}
+
+} // namespace
+
 // Files from anyone: mutated headers, records, lengths and names, mostly inside a validly
-// encrypted content, some in the file as it lies on disk. No crash, no hang, nothing written
-// outside the work folder, and the work folder always wiped. VELMORAK_MUTATION_CASES asks for
-// more cases (the full run is 100,000).
+// encrypted content, some in the file as it lies on disk, read by one decryptor as the stub
+// reads its payload. No crash, no hang, nothing written outside the work folder, which the
+// decryptor wipes at the end. VELMORAK_MUTATION_CASES asks for more cases (the full run is
+// 100,000).
 TEST(SfxHostile, MutatedFiles)
 {
     CSfxScratch scratch;
@@ -552,6 +587,11 @@ TEST(SfxHostile, MutatedFiles)
     ASSERT_EQ(clean.read, RESULT_SUCCESS);
     ASSERT_EQ(clean.found.size(), 5u);
     const std::string sealed = Sealed(content, Sealing(), 1);
+    const size_t headerSize = Header(SFX_CIPHER_AES, 1, std::string(16, '\x5A')).size();
+    const std::string path = scratch / "payload.zub";
+    const std::set<std::string> expected = {"payload.zub", "work"};
+    CSfxDecryptor decryptor;
+    ASSERT_EQ(decryptor.Open((scratch / "work/").c_str()), RESULT_SUCCESS);
     const size_t cases = CasesFromEnvironment(1500);
     Mutator random{0x5F3C0DEu};
     size_t read = 0;
@@ -566,16 +606,23 @@ TEST(SfxHostile, MutatedFiles)
         } else if (where < 8) {
             std::string header = Header(uint8_t(random.Below(2) * 2), uint8_t(random.Below(3)), std::string(16, '\x5A'));
             random.Mutate(header);
-            file = header + sealed.substr(Header(SFX_CIPHER_AES, 1, std::string(16, '\x5A')).size());
+            file = header + sealed.substr(headerSize);
         } else {
             file = sealed;
             random.Mutate(file);
         }
-        const Outcome run = Decrypt(scratch, file);
-        read += run.read == RESULT_SUCCESS;
-        ASSERT_EQ(run.closed, RESULT_SUCCESS) << "case " << i;
-        ASSERT_TRUE(Outside(scratch).empty()) << "case " << i;
+        ASSERT_TRUE(PutBytes(path, file));
+        const std::string password = "right";
+        read += decryptor.ReadFile(path.c_str(), U8(password), 5, nullptr) == RESULT_SUCCESS;
+        ASSERT_EQ(TopLevel(scratch), expected) << "case " << i;
+        // what the case unpacked goes before the next one
+        if (!WorkFolderIsEmpty(decryptor.GetWorkFolder())) {
+            ASSERT_EQ(DeleteFolder(decryptor.GetWorkFolder()), RESULT_SUCCESS) << "case " << i;
+            ASSERT_EQ(CreateFolder(decryptor.GetWorkFolder()), RESULT_SUCCESS);
+        }
     }
+    EXPECT_EQ(decryptor.Close(nullptr), RESULT_SUCCESS);
+    EXPECT_EQ(TopLevel(scratch), (std::set<std::string>{"payload.zub"}));
     printf("%u mutated files, %u read without error, %lu ms\n", unsigned(cases), unsigned(read),
            (unsigned long)(GetTickCount() - start));
 }

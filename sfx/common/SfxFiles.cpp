@@ -212,7 +212,11 @@ int CopyFile(const char* source, const char* target, int overwrite, SfxProgressS
             break;
         }
         copied += got;
-        (void)SendProgress(progress, SFX_PROGRESS_POSITION, size ? Percent(copied, size, true) : 0);
+        if (SendProgress(progress, SFX_PROGRESS_POSITION, size ? Percent(copied, size, true) : 0) ==
+            RESULT_USER_CANCELED) {
+            result = RESULT_USER_CANCELED;
+            break;
+        }
     }
     CloseHandle(in);
     if (result != RESULT_SUCCESS) {

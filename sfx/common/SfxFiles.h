@@ -26,9 +26,10 @@ int RemoveEmptyFolder(const char* folder); // 230 when Windows refuses; 0 when m
 int DeleteFolder(const char* folder);
 // In its own folder: 201 missing, 214 when the new name exists or the rename fails.
 int RenameFile(const char* path, const char* newName);
-// 201 no source, 213 an existing target without overwrite or a short write (the partial target
-// is removed), 101 no buffer, 111 too little space, 204 a file that cannot be opened. A folder
-// target receives the source's name; the target's folder is created.
+// 201 no source, 213 an existing target without overwrite or a short write, 40 when the
+// progress sink answers 40 to a position (a partial target is removed in both cases), 101 no
+// buffer, 111 too little space, 204 a file that cannot be opened. A folder target receives the
+// source's name; the target's folder is created.
 int CopyFile(const char* source, const char* target, int overwrite, SfxProgressSink* progress);
 // folder + prefix + decimal rand() + '.' + extension that no file has; "" without folder.
 CSfxString MakeTempFileName(const char* folder, const char* prefix, const char* extension);

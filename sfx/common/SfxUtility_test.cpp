@@ -136,21 +136,23 @@ TEST(SfxUtility, FormatSizesItsOutput)
     EXPECT_EQ(std::string(formatted.c_str()), "<" + longText + ">7");
 }
 
-// A copy that fails part-way leaves no partial target behind.
-TEST(SfxUtility, FailedCopyRemovesThePartialTarget)
+// A copy that stops part-way (here the user's cancel after the first piece) leaves no partial
+// target behind.
+TEST(SfxUtility, StoppedCopyRemovesThePartialTarget)
 {
     CSfxScratch scratch;
     ASSERT_TRUE(PutBytes(scratch / "big.bin", std::string(200000, 'b')));
-    // the source is locked from its second piece on: the read fails after one piece is written
-    HANDLE source = CreateFileA(ToWindowsPath((scratch / "big.bin").c_str()), GENERIC_READ | GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(source, INVALID_HANDLE_VALUE);
-    ASSERT_TRUE(LockFile(source, 65535, 0, 200000, 0));
-    EXPECT_EQ(CopyFile((scratch / "big.bin").c_str(), (scratch / "copy.bin").c_str(), 1, nullptr),
-              RESULT_FILE_COPY_ERROR);
-    UnlockFile(source, 65535, 0, 200000, 0);
-    CloseHandle(source);
+    int positions = 0;
+    SfxProgressSink cancel{[](int code, long, void* context, void*) {
+                               return code == SFX_PROGRESS_POSITION && ++*static_cast<int*>(context) == 1
+                                          ? int(RESULT_USER_CANCELED)
+                                          : 0;
+                           },
+                           &positions, nullptr};
+    EXPECT_EQ(CopyFile((scratch / "big.bin").c_str(), (scratch / "copy.bin").c_str(), 1, &cancel), RESULT_USER_CANCELED);
+    EXPECT_EQ(positions, 1);
     EXPECT_FALSE(FileExists((scratch / "copy.bin").c_str()));
+    EXPECT_EQ(GetBytes(scratch / "big.bin").size(), 200000u);
 }
 
 TEST(SfxUtility, ProgramPathsAreQuoted)
