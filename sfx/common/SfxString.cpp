@@ -3,6 +3,7 @@
 #include "core/base/Wipe.h"
 #include <windows.h>
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -11,8 +12,21 @@
 namespace Velmorak {
 namespace Sfx {
 
+namespace {
+
+std::atomic<size_t> g_largestRequest{0};
+
+} // namespace
+
+size_t SfxLargestRequest() { return g_largestRequest.load(std::memory_order_relaxed); }
+
+void SfxResetLargestRequest() { g_largestRequest.store(0, std::memory_order_relaxed); }
+
 void* SfxAlloc(size_t bytes)
 {
+    size_t largest = g_largestRequest.load(std::memory_order_relaxed);
+    while (bytes > largest && !g_largestRequest.compare_exchange_weak(largest, bytes, std::memory_order_relaxed)) {
+    }
     if (!bytes || bytes > 0x7FFFFFFF)
         return nullptr;
     return GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, bytes);

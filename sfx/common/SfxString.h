@@ -10,6 +10,10 @@ namespace Sfx {
 // ignored). SfxAlloc answers null when the block cannot be had.
 void* SfxAlloc(size_t bytes);
 void SfxFree(void* block);
+// The largest block SfxAlloc was asked for since the last reset, granted or not: what a reader
+// of outside data let a declared size demand.
+size_t SfxLargestRequest();
+void SfxResetLargestRequest();
 
 class CSfxString {
 public:

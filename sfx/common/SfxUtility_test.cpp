@@ -284,16 +284,21 @@ TEST(SfxRecords, ReadingRules)
     // that size.
     const std::string lies[] = {
         Record(110, 1, 5, "\xFF" + Count(0xFFFFFFF0u) + "ab"),
+        Record(110, 1, 5, "\xFF" + Count(0x7FFFFF00u) + "ab"),
         Record(1, 1, 0xFFFFFFF0u, "ab"),
+        Record(1, 1, 0x7FFFFF00u, "ab"),
+        Record(0x4242, 1, 0x40000000u, "ab"),
         Record(2, 1, 12, Count(0xFFFFFFFFu) + Record(10, 1, 1, "\x01")),
         Record(2, 1, 12, Count(0x7FFFFFFFu)),
         Record(20, 1, 2, "\x01"),
     };
+    SfxResetLargestRequest();
     for (const std::string& bytes : lies) {
         SCOPED_TRACE(testing::Message() << "case " << (&bytes - lies));
         CSfxValue value;
         EXPECT_EQ(ReadBack(bytes, value), RESULT_FILE_UNEXPECTEDEOF);
     }
+    EXPECT_LE(SfxLargestRequest(), size_t(1) << 20) << "memory is taken as the bytes arrive";
     // nesting is bounded before the stack is
     std::string deep;
     for (int i = 0; i < 10000; ++i)
