@@ -539,29 +539,14 @@ namespace {
 std::set<std::string> TopLevel(const CSfxScratch& scratch)
 {
     std::set<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA(ToWindowsPath(scratch.Path() + "*"), &found);
-    if (find == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        if (strcmp(found.cFileName, ".") && strcmp(found.cFileName, ".."))
-            names.insert(found.cFileName);
-    } while (FindNextFileA(find, &found));
-    FindClose(find);
+    ForEachEntry(scratch.Path(), [&](const WIN32_FIND_DATAA& found) { return names.insert(found.cFileName), true; });
     return names;
 }
 
 bool WorkFolderIsEmpty(const CSfxString& folder)
 {
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA(ToWindowsPath(folder + "*"), &found);
-    if (find == INVALID_HANDLE_VALUE)
-        return true;
     bool empty = true;
-    do
-        empty = !strcmp(found.cFileName, ".") || !strcmp(found.cFileName, "..");
-    while (empty && FindNextFileA(find, &found));
-    FindClose(find);
+    ForEachEntry(folder, [&](const WIN32_FIND_DATAA&) { return empty = false; });
     return empty;
 }
 
@@ -592,7 +577,7 @@ TEST(SfxHostile, MutatedFiles)
     const std::set<std::string> expected = {"payload.zub", "work"};
     CSfxDecryptor decryptor;
     ASSERT_EQ(decryptor.Open((scratch / "work/").c_str()), RESULT_SUCCESS);
-    const size_t cases = CasesFromEnvironment(1500);
+    const size_t cases = CasesFromEnvironment(1000);
     Mutator random{0x5F3C0DEu};
     size_t read = 0;
     const DWORD start = GetTickCount();

@@ -114,14 +114,8 @@ namespace {
 
 int DeleteBelow(const CSfxString& folder)
 {
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA(ToWindowsPath(folder + "*"), &found);
-    if (find == INVALID_HANDLE_VALUE)
-        return RESULT_SUCCESS;
     int result = RESULT_SUCCESS;
-    do {
-        if (!strcmp(found.cFileName, ".") || !strcmp(found.cFileName, ".."))
-            continue;
+    ForEachEntry(folder, [&](const WIN32_FIND_DATAA& found) {
         const CSfxString path = folder + found.cFileName;
         SetFileAttributesA(ToWindowsPath(path), FILE_ATTRIBUTE_NORMAL);
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
@@ -130,8 +124,8 @@ int DeleteBelow(const CSfxString& folder)
             result = RemoveDirectoryA(ToWindowsPath(path)) ? RESULT_SUCCESS : RESULT_DIRECTORY_DELETE_ERROR;
         else if ((result = DeleteBelow(path + "/")) == RESULT_SUCCESS)
             result = RemoveEmptyFolder(path + "/");
-    } while (result == RESULT_SUCCESS && FindNextFileA(find, &found));
-    FindClose(find);
+        return result == RESULT_SUCCESS;
+    });
     return result;
 }
 

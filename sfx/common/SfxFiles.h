@@ -9,6 +9,30 @@
 namespace Velmorak {
 namespace Sfx {
 
+// Calls visit(found) for every entry of the folder ('/' form, final '/') but "." and "..", in the
+// order Windows lists them, until visit answers false; false when the folder cannot be listed.
+template <class F>
+bool ForEachEntry(const char* folder, F visit)
+{
+    char pattern[MAX_PATH * 2 + 2] = {};
+    int n = 0;
+    for (const char* p = folder ? folder : ""; *p && n < MAX_PATH * 2; ++p)
+        pattern[n++] = *p == '/' ? '\\' : *p;
+    pattern[n] = '*';
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA(pattern, &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return false;
+    do {
+        const bool self = found.cFileName[0] == '.' &&
+                          (!found.cFileName[1] || (found.cFileName[1] == '.' && !found.cFileName[2]));
+        if (!self && !visit(found))
+            break;
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+    return true;
+}
+
 bool FileExists(const char* path);
 // Only for a folder path (final '/'); a path of 3 characters or fewer is a drive root.
 bool DirectoryExists(const char* path);

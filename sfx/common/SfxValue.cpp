@@ -498,31 +498,32 @@ void CSfxValueList::SetChild(uint16_t key, const CSfxValue& value, int replace)
         (void)Add(copy);
 }
 
-uint8_t CSfxValueList::GetByte(uint16_t key, uint8_t fallback) const
+uint64_t CSfxValueList::NumberOf(uint16_t key, uint16_t type, uint64_t fallback) const
 {
     const int index = Find(key);
-    return index >= 0 && m_items[index].GetType() == SFX_VALUE_BYTE ? uint8_t(m_items[index].GetNumber()) : fallback;
+    return index >= 0 && m_items[index].GetType() == type ? m_items[index].GetNumber() : fallback;
 }
 
-void CSfxValueList::SetByte(uint16_t key, uint8_t number, int replace)
+void CSfxValueList::SetNumberChild(uint16_t key, uint16_t type, uint64_t number, int replace)
 {
     CSfxValue value;
-    value.SetNumber(SFX_VALUE_BYTE, number);
+    value.SetNumber(type, number);
     SetChild(key, value, replace);
 }
+
+uint8_t CSfxValueList::GetByte(uint16_t key, uint8_t fallback) const
+{
+    return uint8_t(NumberOf(key, SFX_VALUE_BYTE, fallback));
+}
+
+void CSfxValueList::SetByte(uint16_t key, uint8_t number, int replace) { SetNumberChild(key, SFX_VALUE_BYTE, number, replace); }
 
 uint32_t CSfxValueList::GetLong(uint16_t key, uint32_t fallback) const
 {
-    const int index = Find(key);
-    return index >= 0 && m_items[index].GetType() == SFX_VALUE_LONG ? uint32_t(m_items[index].GetNumber()) : fallback;
+    return uint32_t(NumberOf(key, SFX_VALUE_LONG, fallback));
 }
 
-void CSfxValueList::SetLong(uint16_t key, uint32_t number, int replace)
-{
-    CSfxValue value;
-    value.SetNumber(SFX_VALUE_LONG, number);
-    SetChild(key, value, replace);
-}
+void CSfxValueList::SetLong(uint16_t key, uint32_t number, int replace) { SetNumberChild(key, SFX_VALUE_LONG, number, replace); }
 
 CSfxString CSfxValueList::GetString(uint16_t key, const char* fallback) const
 {

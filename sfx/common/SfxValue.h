@@ -138,6 +138,9 @@ public:
 
 private:
     bool Grow(int needed);
+    // The number of the first child of that key when it is of that type, else the fallback.
+    uint64_t NumberOf(uint16_t key, uint16_t type, uint64_t fallback) const;
+    void SetNumberChild(uint16_t key, uint16_t type, uint64_t number, int replace);
 
     CSfxValue* m_items = nullptr;
     int m_count = 0;

@@ -123,17 +123,11 @@ void WipeFile(const CSfxString& path, DWORD attributes, WipeRun& run)
 
 void WipeBelow(const CSfxString& folder, WipeRun& run)
 {
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA(ToWindowsPath(folder + "*"), &found);
-    if (find == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        if (!strcmp(found.cFileName, ".") || !strcmp(found.cFileName, ".."))
-            continue;
+    ForEachEntry(folder, [&](const WIN32_FIND_DATAA& found) {
         const CSfxString path = folder + found.cFileName;
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
             WipeFile(path, found.dwFileAttributes, run);
-            continue;
+            return true;
         }
         SetFileAttributesA(ToWindowsPath(path), FILE_ATTRIBUTE_NORMAL);
         // a linked folder is removed as the link; what it points to stays untouched
@@ -141,25 +135,19 @@ void WipeBelow(const CSfxString& folder, WipeRun& run)
             WipeBelow(path + "/", run);
         if (!RemoveDirectoryA(ToWindowsPath(path)))
             run.Fail(RESULT_DIRECTORY_DELETE_ERROR);
-    } while (FindNextFileA(find, &found));
-    FindClose(find);
+        return true;
+    });
 }
 
 void SumSizes(const CSfxString& folder, unsigned long long& total)
 {
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA(ToWindowsPath(folder + "*"), &found);
-    if (find == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        if (!strcmp(found.cFileName, ".") || !strcmp(found.cFileName, ".."))
-            continue;
+    ForEachEntry(folder, [&](const WIN32_FIND_DATAA& found) {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             total += (unsigned long long)found.nFileSizeHigh << 32 | found.nFileSizeLow;
         else if (!(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
             SumSizes(folder + found.cFileName + "/", total);
-    } while (FindNextFileA(find, &found));
-    FindClose(find);
+        return true;
+    });
 }
 
 } // namespace
