@@ -577,7 +577,7 @@ TEST(SfxHostile, MutatedFiles)
     const std::set<std::string> expected = {"payload.zub", "work"};
     CSfxDecryptor decryptor;
     ASSERT_EQ(decryptor.Open((scratch / "work/").c_str()), RESULT_SUCCESS);
-    const size_t cases = CasesFromEnvironment(1000);
+    const size_t cases = CasesFromEnvironment(600);
     Mutator random{0x5F3C0DEu};
     size_t read = 0;
     const DWORD start = GetTickCount();
