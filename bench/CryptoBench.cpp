@@ -5,7 +5,7 @@
 #include "bench/BenchTiming.h"
 #include "crypto/ciphers/Blowfish.h"
 #include "crypto/base/CpuFeatures.h"
-#include "crypto/hashes/Sha1.h"
+#include "crypto/primitives/Sha1.h"
 #include "crypto/hashes/Sha256.h"
 #include <windows.h>
 #include <cstdio>

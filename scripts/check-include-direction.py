@@ -18,6 +18,8 @@ import sys
 USES = {
     'core': [],
     'crypto': ['core'],
+    # the self-extractor's stub and builder carry their own layer: see SFX_PRODUCT_INCLUDES
+    'sfx': ['crypto', 'core'],
     'shredding': ['crypto', 'core'],
     'ui': ['core'],
     'passwords': ['ui', 'crypto', 'core'],
@@ -27,11 +29,11 @@ USES = {
     'standins': ['formfill', 'passwords', 'shredding', 'crypto', 'core'],
     # the tests of the features that erase use the throw-away prefix's helpers (tests/ground)
     'features': ['standins', 'formfill', 'passwordpages', 'product', 'passwords', 'ui', 'shredding',
-                 'crypto', 'core', 'tests'],
+                 'sfx', 'crypto', 'core', 'tests'],
     'programs': ['features', 'standins', 'formfill', 'passwordpages', 'product', 'passwords', 'ui',
-                 'shredding', 'crypto', 'core', 'tests'],
+                 'shredding', 'sfx', 'crypto', 'core', 'tests'],
     'bench': ['programs', 'features', 'standins', 'formfill', 'passwordpages', 'product', 'passwords',
-              'ui', 'shredding', 'crypto', 'core', 'tests'],
+              'ui', 'shredding', 'sfx', 'crypto', 'core', 'tests'],
     'tests': ['crypto', 'core'],
 }
 
@@ -44,8 +46,13 @@ TEST_EXCEPTIONS = {
     ('shredding/ShredDrive_test.cpp', 'standins'),
 }
 
+# The stub links no library of core/ and of crypto/ only the block ciphers and SHA-1: its own
+# sources (not its tests and test helpers) include nothing else of those two folders.
+SFX_PRODUCT_INCLUDES = ('core/base/Result.h', 'core/base/Wipe.h', 'core/base/PlainName.h', 'crypto/primitives/')
+TEST_SOURCE = re.compile(r'(_test|_guitest|_screentest|_groundtest)\.cpp$')
+
 SOURCE = re.compile(r'\.(c|cc|cpp|h|hpp|rc)$')
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([A-Za-z0-9_]+)/')
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([A-Za-z0-9_]+)/([^"]*)"')
 SKIP = {'build', '.git', '.ci'}
 
 
@@ -67,7 +74,11 @@ def check(root):
                         if not match or match.group(1) not in tops or match.group(1) == top:
                             continue
                         target = match.group(1)
-                        if top not in USES:
+                        included = target + '/' + match.group(2)
+                        if (top == 'sfx' and '/testing/' not in rel and not TEST_SOURCE.search(name) and
+                                not included.startswith(SFX_PRODUCT_INCLUDES)):
+                            faults.append(f'{rel}:{number}: the stub includes {included}, a library it must not link')
+                        elif top not in USES:
                             faults.append(f'{rel}:{number}: {top} has no place in USES (scripts/check-include-direction.py)')
                         elif target not in USES[top] and (rel, target) not in TEST_EXCEPTIONS:
                             faults.append(f'{rel}:{number}: {top} includes {line.strip()[len("#include "):]}, which lies above it')

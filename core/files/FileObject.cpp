@@ -20,31 +20,13 @@ const uint32_t kCopyBuffer = 100000;
 const uint64_t kLargestFile = 0xFFFFFFFFu; // the stored size is 32 bits wide
 const uint64_t kNoLimit = ~uint64_t(0);
 
-// One folder or file name as Windows keeps it: no separators, drive colons, wildcards or
-// control characters, not "." or "..", no final dot or blank (Windows drops those, so the
-// name on disk would differ from the recorded one), and no device name (CON, NUL.txt...),
-// which would open the device instead of a file.
-bool IsPlainForm(const wchar_t* name, int length)
-{
-    if (length <= 0)
-        return false;
-    if ((length == 1 && name[0] == L'.') || (length == 2 && name[0] == L'.' && name[1] == L'.'))
-        return false;
-    for (int i = 0; i < length; ++i)
-        if (name[i] < 0x20 || wcschr(L"/\\:*?\"<>|", name[i]))
-            return false;
-    if (name[length - 1] == L'.' || name[length - 1] == L' ')
-        return false;
-    return !IsReservedDeviceName(name, length);
-}
-
 // A plain name in its own form and in the form the ANSI code page's best fit makes of it: a
 // look-alike (U+FF0F or U+2215 for '/', U+FF3C or U+2216 for a backslash, U+FF0E for '.',
 // full-width letters for a device name) is harmless to the wide functions but turns into the
 // real character wherever the name goes through a narrow interface.
 bool IsPlainName(const wchar_t* name, int length)
 {
-    if (!IsPlainForm(name, length))
+    if (!IsPlainNameForm(name, length))
         return false;
     bool ascii = true;
     for (int i = 0; i < length && ascii; ++i)
@@ -52,7 +34,7 @@ bool IsPlainName(const wchar_t* name, int length)
     if (ascii)
         return true; // ASCII is its own narrow form
     const TStrW narrow = AnsiLookAlike(name, length);
-    return IsPlainForm(narrow, narrow.GetLength());
+    return IsPlainNameForm(narrow, narrow.GetLength());
 }
 
 // Empty, or plain names each followed by '/'.

@@ -83,32 +83,6 @@ bool IsFilePath(const wchar_t* path)
     return last != L'/' && last != L':';
 }
 
-bool IsReservedDeviceName(const wchar_t* name, int length)
-{
-    if (!name || length <= 0)
-        return false;
-    // Windows reads the part before the first dot, without the spaces that end it.
-    int base = 0;
-    while (base < length && name[base] != L'.')
-        ++base;
-    while (base > 0 && name[base - 1] == L' ')
-        --base;
-    wchar_t upper[8];
-    if (base < 3 || base > 7)
-        return false;
-    for (int i = 0; i < base; ++i)
-        upper[i] = (name[i] >= L'a' && name[i] <= L'z') ? wchar_t(name[i] - L'a' + L'A') : name[i];
-    upper[base] = 0;
-    static const wchar_t* const kDevices[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
-    for (const wchar_t* device : kDevices)
-        if (!wcscmp(upper, device))
-            return true;
-    if (base != 4 || (wcsncmp(upper, L"COM", 3) && wcsncmp(upper, L"LPT", 3)))
-        return false;
-    const wchar_t digit = upper[3];
-    return (digit >= L'0' && digit <= L'9') || digit == 0x00B9 || digit == 0x00B2 || digit == 0x00B3;
-}
-
 TStrW GetFileExtension(const wchar_t* path)
 {
     TStrW s = MakeSlashPath(path);

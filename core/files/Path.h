@@ -3,6 +3,7 @@
 // Inside the framework a path separates with '/' and a folder path ends with '/'; only the call
 // into Windows sees '\'. A null text counts as the empty text everywhere.
 #pragma once
+#include "core/base/PlainName.h"
 #include "core/containers/Array.h"
 #include "core/text/Str.h"
 
@@ -20,11 +21,8 @@ bool IsValidPath(const wchar_t* path);
 bool IsFolderPath(const wchar_t* path);
 bool IsFilePath(const wchar_t* path);
 
-// True for a name that Windows takes for a device in whatever folder it stands: CON, PRN, AUX,
-// NUL, COM0-COM9, LPT0-LPT9 (also with a superscript 1, 2 or 3), CONIN$ and CONOUT$, in any
-// case, also with an extension or with spaces before it ("nul.txt", "Con .log"). length counts
-// characters.
-bool IsReservedDeviceName(const wchar_t* name, int length);
+// IsReservedDeviceName and IsPlainNameForm: core/base/PlainName.h, which the self-extractor's
+// stub shares.
 
 // The text after the last '.' anywhere in the path ("a.b/c" gives "b/c").
 TStrW GetFileExtension(const wchar_t* path);

@@ -8,7 +8,7 @@
 #include "core/variants/VariantContainer.h"
 #include "crypto/base/ByteOrder.h"
 #include "crypto/testing/TestPassword.h"
-#include "crypto/hashes/Sha1.h"
+#include "crypto/primitives/Sha1.h"
 #include "FileContents.h"
 #include "HexBytes.h"
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #pragma once
 #include "core/text/Str.h"
 #include "core/base/Wipe.h"
-#include "crypto/hashes/Sha1.h"
+#include "crypto/primitives/Sha1.h"
 #include "crypto/hashes/Sha256.h"
 
 namespace Velmorak {

@@ -2,7 +2,7 @@
 #include "crypto/hashes/KeyDerivation.h"
 #include "core/text/TextConversion.h"
 #include "core/base/Wipe.h"
-#include "crypto/hashes/Sha1.h"
+#include "crypto/primitives/Sha1.h"
 #include <cstring>
 
 namespace Velmorak {

@@ -3,7 +3,7 @@
 #include "core/system/ProcessObjects.h"
 #include "core/base/Wipe.h"
 #include "crypto/base/ByteOrder.h"
-#include "crypto/hashes/Sha1.h"
+#include "crypto/primitives/Sha1.h"
 #include <ntsecapi.h>
 #include <wincrypt.h>
 #include <cstring>

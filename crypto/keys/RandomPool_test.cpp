@@ -1,7 +1,7 @@
 // Tests of the random-data source: sizes, no repetition between draws, and extra data.
 #include "crypto/keys/RandomPool.h"
 #include "core/variants/Variant.h"
-#include "crypto/hashes/Sha1.h"
+#include "crypto/primitives/Sha1.h"
 #include "ImportPatch.h"
 #include <gtest/gtest.h>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "crypto/base/ByteOrder.h"
 #include "crypto/hashes/KeyDerivation.h"
 #include "crypto/keys/Password.h"
-#include "crypto/hashes/Sha1.h"
+#include "crypto/primitives/Sha1.h"
 #include <algorithm>
 #include <cstring>
 

@@ -6,7 +6,7 @@
 #include "core/variants/Variant.h"
 #include "crypto/base/ByteOrder.h"
 #include "crypto/testing/TestPassword.h"
-#include "crypto/hashes/Sha1.h"
+#include "crypto/primitives/Sha1.h"
 #include <gtest/gtest.h>
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 // SHA-1 (FIPS 180-2) over data that may arrive in pieces.
 #pragma once
-#include "crypto/hashes/HashBlocks.h"
+#include "crypto/primitives/HashBlocks.h"
 
 namespace Velmorak {
 namespace Encryption {

@@ -2,7 +2,7 @@
 // the cipher's definition requires (18 P-array words, then the four S-boxes of 256 words).
 // Generated with Machin's formula (pi = 16 atan(1/5) - 4 atan(1/239)) in exact integer
 // arithmetic; the first word 243F6A88 and the published test vectors confirm the digits.
-#include "crypto/ciphers/Blowfish.h"
+#include "crypto/primitives/BlowfishCore.h"
 
 namespace Velmorak {
 namespace Encryption {

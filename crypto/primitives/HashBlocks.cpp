@@ -1,5 +1,5 @@
 // The message buffering that SHA-1 and SHA-256 share.
-#include "crypto/hashes/HashBlocks.h"
+#include "crypto/primitives/HashBlocks.h"
 #include "crypto/base/ByteOrder.h"
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // SHA-1 (FIPS 180-2): a portable compression function and one on the SHA extensions.
-#include "crypto/hashes/Sha1.h"
+#include "crypto/primitives/Sha1.h"
 #include "crypto/base/ByteOrder.h"
 #include "crypto/base/CpuFeatures.h"
 #include <immintrin.h>

@@ -1,0 +1,342 @@
+// The stub's utility layer: strings, paths, UTF-8, unique names, copies, the command line,
+// progress folding and program starts; and its value records.
+#include "sfx/common/SfxCommandLine.h"
+#include "sfx/common/SfxFiles.h"
+#include "sfx/common/SfxPath.h"
+#include "sfx/common/SfxProgress.h"
+#include "sfx/common/SfxStream.h"
+#include "sfx/common/SfxValue.h"
+#include "sfx/testing/SfxTesting.h"
+#include "core/base/Result.h"
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <cstdlib>
+#include <string>
+
+using namespace Velmorak;
+using namespace Velmorak::Sfx;
+
+namespace {
+
+std::string Serialised(const CSfxValue& value)
+{
+    CSfxMemoryStream out;
+    EXPECT_EQ(out.OpenWrite(nullptr), RESULT_SUCCESS);
+    EXPECT_EQ(value.WriteTo(out), RESULT_SUCCESS);
+    return std::string(reinterpret_cast<const char*>(out.Data()), out.Size());
+}
+
+int ReadBack(const std::string& bytes, CSfxValue& value)
+{
+    CSfxMemoryStream in;
+    EXPECT_EQ(in.OpenRead(bytes.data(), uint32_t(bytes.size()), nullptr), RESULT_SUCCESS);
+    return value.Serialize(in);
+}
+
+} // namespace
+
+TEST(SfxUtility, EdgeCases)
+{
+    const CSfxString abc("abc");
+    EXPECT_STREQ(abc.Right(4), "abc");
+    EXPECT_STREQ(abc.Right(0), "");
+    EXPECT_STREQ(abc.Left(-1), "");
+    EXPECT_STREQ(abc.Left(2), "ab");
+    EXPECT_STREQ(abc.Mid(1), "bc");
+    EXPECT_STREQ(abc.Mid(5), "");
+    EXPECT_EQ(abc.Find("c", 0), 2);
+    EXPECT_EQ(abc.Find("abcd", 0), -1);
+    EXPECT_EQ(abc.Find("a", -1), -1);
+    CSfxString doubled("aa");
+    EXPECT_STREQ(doubled.ReplaceAll("a", "aa"), "aaaa") << "searching goes on after the inserted text";
+    EXPECT_STREQ(CSfxString("x.y").ReplaceAll("", "z"), "x.y");
+
+    const struct {
+        const char* path;
+        const char* stripped;
+        const char* extension;
+    } paths[] = {
+        {"D:/", "D:/", ""},
+        {"D:/temp/", "D:/temp", ""},
+        {"D:/a/b.tar.gz", "D:/a/b.tar.gz", "gz"},
+        {"D:/a/readme", "D:/a/readme", ""},
+    };
+    for (const auto& row : paths) {
+        SCOPED_TRACE(row.path);
+        EXPECT_STREQ(StripTrailingSlash(row.path), row.stripped);
+        EXPECT_STREQ(GetExtension(row.path), row.extension);
+    }
+
+    const struct {
+        const char* text;
+        int utf8;
+    } texts[] = {
+        {"plain ASCII", 0},
+        {"caf\xC3\xA9", 1},
+        {"caf\xC3", 0},                  // ends inside a sequence
+        {"\xE2\x82\xAC sign", 1},
+        {"\xE2\x82 x", 0},                // a plain byte inside a sequence
+        {"\x80", 0},                      // a continuation byte without lead
+        {"\xFF\x80", 0},
+        {"\xC3\xC3\xA9", 0},              // a lead byte inside a sequence
+        {"", 0},
+    };
+    for (const auto& row : texts) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(IsUtf8(row.text), row.utf8);
+    }
+
+    CSfxScratch scratch;
+    const std::string x = scratch / "x/";
+    EXPECT_STREQ(MakeUniqueFolderName(x.c_str()), x.c_str());
+    ASSERT_EQ(CreateFolder(x.c_str()), RESULT_SUCCESS);
+    EXPECT_EQ(std::string(MakeUniqueFolderName(x.c_str()).c_str()), scratch / "x (1)/");
+    ASSERT_TRUE(PutBytes(scratch / "x (1)", "a file takes the name too"));
+    EXPECT_EQ(std::string(MakeUniqueFolderName(x.c_str()).c_str()), scratch / "x (2)/");
+
+    ASSERT_TRUE(PutBytes(scratch / "source.txt", "source"));
+    ASSERT_TRUE(PutBytes(scratch / "target.txt", "target"));
+    EXPECT_EQ(CopyFile((scratch / "source.txt").c_str(), (scratch / "target.txt").c_str(), 0, nullptr),
+              RESULT_FILE_COPY_ERROR);
+    EXPECT_EQ(GetBytes(scratch / "source.txt"), "source");
+    EXPECT_EQ(GetBytes(scratch / "target.txt"), "target");
+    EXPECT_EQ(CopyFile((scratch / "source.txt").c_str(), (scratch / "x/").c_str(), 0, nullptr), RESULT_SUCCESS);
+    EXPECT_EQ(GetBytes(scratch / "x/source.txt"), "source") << "a folder target takes the source's name";
+
+    const struct {
+        const char* argument;
+        int result;
+        bool debug;
+    } options[] = {
+        {"-Debug", RESULT_SUCCESS, true},
+        {"/debug", RESULT_SUCCESS, true},
+        {"-verbose", RESULT_PARAMETER_UNKNOWN, false},
+        {"-", RESULT_SUCCESS, false},   // too short for an option: a path that names nothing
+    };
+    for (const auto& row : options) {
+        SCOPED_TRACE(row.argument);
+        CSfxCommandLine line;
+        const char* arguments[] = {row.argument};
+        EXPECT_EQ(line.Parse(1, arguments), row.result);
+        EXPECT_EQ(line.debug, row.debug ? 1 : 0);
+    }
+    CSfxString value;
+    EXPECT_EQ(CSfxCommandLine::GetValue("pwd=a=b", "pwd", value), 1);
+    EXPECT_STREQ(value, "a=b");
+    EXPECT_EQ(CSfxCommandLine::GetValue("PWD=x", "pwd", value), 0);
+}
+
+// The text is as long as the output, not cut at a fixed buffer.
+TEST(SfxUtility, FormatSizesItsOutput)
+{
+    const std::string longText(100000, 'q');
+    CSfxString formatted;
+    formatted.Format("<%s>%d", longText.c_str(), 7);
+    ASSERT_EQ(formatted.GetLength(), 100003);
+    EXPECT_EQ(std::string(formatted.c_str()), "<" + longText + ">7");
+}
+
+// A copy that stops part-way (here the user's cancel after the first piece) leaves no partial
+// target behind.
+TEST(SfxUtility, StoppedCopyRemovesThePartialTarget)
+{
+    CSfxScratch scratch;
+    ASSERT_TRUE(PutBytes(scratch / "big.bin", std::string(200000, 'b')));
+    int positions = 0;
+    SfxProgressSink cancel{[](int code, long, void* context, void*) {
+                               return code == SFX_PROGRESS_POSITION && ++*static_cast<int*>(context) == 1
+                                          ? int(RESULT_USER_CANCELED)
+                                          : 0;
+                           },
+                           &positions, nullptr};
+    EXPECT_EQ(CopyFile((scratch / "big.bin").c_str(), (scratch / "copy.bin").c_str(), 1, &cancel), RESULT_USER_CANCELED);
+    EXPECT_EQ(positions, 1);
+    EXPECT_FALSE(FileExists((scratch / "copy.bin").c_str()));
+    EXPECT_EQ(GetBytes(scratch / "big.bin").size(), 200000u);
+}
+
+TEST(SfxUtility, ProgramPathsAreQuoted)
+{
+    const struct {
+        const char* path;
+        const char* quoted;
+    } rows[] = {
+        {"C:\\tools\\run.exe", "C:\\tools\\run.exe"},
+        {"C:\\my tools\\run.exe", "\"C:\\my tools\\run.exe\""},
+        {"C:\\my\ttools\\", "\"C:\\my\ttools\\\\\""},
+        {"C:\\say \"hi\".exe", ""},
+        {"-run.exe", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path);
+        EXPECT_STREQ(QuoteProgramPath(row.path), row.quoted);
+    }
+
+    // A program in a folder with a blank, beside a program named after the folder's first word:
+    // the command line starts the one that was asked for.
+    CSfxScratch scratch;
+    char self[MAX_PATH] = {};
+    ASSERT_TRUE(GetModuleFileNameA(nullptr, self, MAX_PATH));
+    ASSERT_EQ(CreateFolder((scratch / "with space/").c_str()), RESULT_SUCCESS);
+    ASSERT_TRUE(::CopyFileA(self, ToWindowsPath((scratch / "with space/probe.exe").c_str()), FALSE));
+    ASSERT_TRUE(::CopyFileA(self, ToWindowsPath((scratch / "with.exe").c_str()), FALSE));
+    unsigned long exitCode = 0;
+    ASSERT_EQ(RunProgram((scratch / "with space/probe.exe").c_str(),
+                         "--gtest_also_run_disabled_tests --gtest_filter=SfxUtility.DISABLED_ExitsByItsFolder", 1, 1,
+                         scratch.Path(), &exitCode),
+              RESULT_SUCCESS);
+    EXPECT_EQ(exitCode, 3u) << "4: the program beside the folder ran";
+    EXPECT_EQ(RunProgram((scratch / "missing.exe").c_str(), "", 1, 1, "", &exitCode), RESULT_FATAL_ERROR);
+}
+
+// Started by ProgramPathsAreQuoted: tells by its exit code where it was started from.
+TEST(SfxUtility, DISABLED_ExitsByItsFolder)
+{
+    char self[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    fflush(stdout);
+    ExitProcess(strstr(self, "with space") ? 3 : 4);
+}
+
+TEST(SfxUtility, ProgressFoldsNestedScopes)
+{
+    CSfxProgress receiver;
+    SfxProgressSink sink = receiver.Sink();
+    {
+        CSfxProgressScope outer(&sink, 100);
+        EXPECT_TRUE(receiver.IsActive());
+        outer.SetPosition(10);
+        EXPECT_EQ(receiver.GetPercent(), 10);
+        CSfxProgressStep step(&sink, 80);
+        CSfxProgressScope inner(&sink, 4);
+        inner.SetPosition(2);
+        EXPECT_EQ(receiver.GetPercent(), 50) << "10 + 2/4 of 80";
+        inner.SetPosition(4);
+        EXPECT_EQ(receiver.GetPercent(), 90);
+    }
+    EXPECT_TRUE(receiver.IsDone());
+    EXPECT_FALSE(receiver.IsActive());
+    EXPECT_EQ(SendProgress(nullptr, SFX_PROGRESS_POSITION, 5), 0);
+
+    const struct {
+        unsigned long a, b;
+        bool capped;
+        long percent;
+    } rows[] = {
+        {5, 5, true, 100}, {0, 0, true, 100}, {1, 4, true, 25}, {8, 4, true, 100}, {8, 4, false, 200},
+        {50000, 100000, true, 50}, {20000, 50, true, 0}, {7, 0, true, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.a << "/" << row.b);
+        EXPECT_EQ(Percent(row.a, row.b, row.capped), row.percent);
+    }
+}
+
+TEST(SfxRecords, StringForms)
+{
+    // 254 characters take one length byte, 255 the marker and four bytes
+    for (int length : {0, 1, 254, 255, 70000}) {
+        SCOPED_TRACE(length);
+        CSfxValue text;
+        text.SetString(std::string(size_t(length), 't').c_str());
+        text.SetKey(7);
+        const std::string bytes = Serialised(text);
+        const std::string prefix = length < 255 ? std::string(1, char(length)) : "\xFF" + Count(uint32_t(length));
+        EXPECT_EQ(bytes, Record(110, 7, uint32_t(prefix.size() + size_t(length)), prefix + std::string(size_t(length), 't')));
+        CSfxValue back;
+        ASSERT_EQ(ReadBack(bytes, back), RESULT_SUCCESS);
+        EXPECT_EQ(back.GetType(), 110);
+        EXPECT_EQ(std::string(back.GetText()), std::string(size_t(length), 't'));
+    }
+    // the string form counts, whatever the size field says
+    CSfxValue text;
+    ASSERT_EQ(ReadBack(Record(110, 1, 999, std::string("\x03" "abc")), text), RESULT_SUCCESS);
+    EXPECT_STREQ(text.GetText(), "abc");
+}
+
+TEST(SfxRecords, ReadingRules)
+{
+    CSfxValue list;
+    const std::string children = Record(0x4242, 5, 3, "xyz") +               // unknown type, 3 bytes
+                                 Record(40, 6, 4, Count(0x01020304)) +       // a 32-bit number
+                                 Record(10, 8, 1, "\x09") +                  // first of two equal keys
+                                 Record(10, 8, 1, "\x0A") +
+                                 Record(77, 9, 0, "") +                      // unknown type, no bytes
+                                 Record(2, 11, 16, Count(1) + Record(10, 1, 1, "\x01"));
+    ASSERT_EQ(ReadBack(Record(2, 0, uint32_t(children.size() + 4), Count(6) + children), list), RESULT_SUCCESS);
+    CSfxValueList* children_ = list.GetList();
+    ASSERT_NE(children_, nullptr);
+    ASSERT_EQ(children_->GetCount(), 6);
+    const CSfxValue unknown = children_->GetChild(5);
+    EXPECT_EQ(unknown.GetType(), SFX_VALUE_BYTES);
+    ASSERT_EQ(unknown.GetSize(), 3u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(unknown.GetData()), 3), "xyz");
+    EXPECT_STREQ(unknown.ToHexText(), "78 79 7A");
+    EXPECT_EQ(children_->GetByte(6, 77), 77) << "a 32-bit child is no byte";
+    EXPECT_EQ(children_->GetLong(6, 0), 0x01020304u);
+    EXPECT_EQ(children_->GetByte(8, 0), 9) << "the first of equal keys";
+    EXPECT_EQ(children_->GetChild(9).GetType(), SFX_VALUE_EMPTY);
+    EXPECT_EQ(children_->GetList(11).GetByte(1, 0), 1);
+    EXPECT_STREQ(children_->GetString(12, "none"), "none");
+    EXPECT_EQ(children_->GetChild(12).GetKey(), 12) << "a missing child carries the key";
+
+    // Declared sizes past the end of the data: the end of the data, never an allocation of
+    // that size.
+    const std::string lies[] = {
+        Record(110, 1, 5, "\xFF" + Count(0xFFFFFFF0u) + "ab"),
+        Record(110, 1, 5, "\xFF" + Count(0x7FFFFF00u) + "ab"),
+        Record(1, 1, 0xFFFFFFF0u, "ab"),
+        Record(1, 1, 0x7FFFFF00u, "ab"),
+        Record(0x4242, 1, 0x40000000u, "ab"),
+        Record(2, 1, 12, Count(0xFFFFFFFFu) + Record(10, 1, 1, "\x01")),
+        Record(2, 1, 12, Count(0x7FFFFFFFu)),
+        Record(20, 1, 2, "\x01"),
+    };
+    SfxResetLargestRequest();
+    for (const std::string& bytes : lies) {
+        SCOPED_TRACE(testing::Message() << "case " << (&bytes - lies));
+        CSfxValue value;
+        EXPECT_EQ(ReadBack(bytes, value), RESULT_FILE_UNEXPECTEDEOF);
+    }
+    EXPECT_LE(SfxLargestRequest(), size_t(1) << 20) << "memory is taken as the bytes arrive";
+    // nesting is bounded before the stack is
+    std::string deep;
+    for (int i = 0; i < 10000; ++i)
+        deep += Record(2, 1, 0, Count(1));
+    CSfxValue nested;
+    EXPECT_EQ(ReadBack(deep, nested), RESULT_FORMAT_INVALID);
+
+    // a top record that is not a list is refused before any of it is read as a list
+    CSfxValueList top;
+    CSfxMemoryStream in;
+    const std::string file = Record(3100, 0, 0, Record(2, 0, 4, Count(0)));
+    ASSERT_EQ(in.OpenRead(file.data(), uint32_t(file.size()), nullptr), RESULT_SUCCESS);
+    EXPECT_EQ(ReadTopList(in, top), RESULT_FORMAT_UNKNOWN);
+}
+
+TEST(SfxRecords, ListsAndCopies)
+{
+    CSfxValueList list;
+    list.SetString(200, "name", 1);
+    list.SetByte(100, 1, 1);
+    list.SetByte(100, 0, 1);
+    EXPECT_EQ(list.GetCount(), 2) << "replace overwrites";
+    list.SetByte(100, 5, 0);
+    EXPECT_EQ(list.GetCount(), 3) << "without replace the key repeats";
+    EXPECT_EQ(list.GetByte(100, 9), 0);
+    CSfxValue holder;
+    holder.SetType(SFX_VALUE_LIST);
+    *holder.GetList() = list;
+    CSfxValue copy(holder);
+    holder.Reset();
+    ASSERT_NE(copy.GetList(), nullptr);
+    EXPECT_STREQ(copy.GetList()->GetString(200, ""), "name");
+    CSfxValue bytes;
+    bytes.Append("ab", 2);
+    bytes.Append("cd", 2);
+    bytes.Append(nullptr, 3);
+    EXPECT_EQ(bytes.GetSize(), 4u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.GetData()), 4), "abcd");
+    bytes.Allocate(0);
+    EXPECT_EQ(bytes.GetType(), SFX_VALUE_EMPTY);
+}
