@@ -11,6 +11,13 @@ prefix() { echo "$ROOT/build/wineprefix-$ARCH-$1"; }
 XP=winxp; [ "$ARCH" = x86_64 ] && XP=winxp64
 stop_servers() { for v in $XP win10; do WINEPREFIX="$(prefix $v)" wineserver -k 2>/dev/null || true; done; }
 trap stop_servers EXIT
+# Only c: and z: belong to a prefix; any other drive letter was mounted by a test of a run that
+# was stopped before it could unmount, and would be found taken by this run's tests. The links
+# are removed while no server of the prefix runs.
+stop_servers
+for v in $XP win10; do
+  find "$(prefix $v)/dosdevices" -maxdepth 1 -name '?:' ! -name c: ! -name z: -delete 2>/dev/null || true
+done
 
 "$WINE" --init
 VELMORAK_WINVER=win10 "$WINE" --init
