@@ -56,8 +56,7 @@ endfunction()
 # halves a source's compile time and one unit for several sources parses those headers once.
 # The sources of one program therefore never define the same name twice, even in an anonymous
 # namespace (shared helpers go to the area's testing/ folder). The product's libraries they link
-# keep the build type's flags and are compiled source by source, so the tests run the code that
-# ships.
+# keep the build type's flags, so the tests run the code that ships.
 function(velmorak_test_program exe)
   # in a unity unit each source counts as an included file, where gcc warns of fixtures that
   # derive from a class of an anonymous namespace

@@ -36,15 +36,15 @@ def internal_names(path):
     statement = ''
     for token in re.finditer(r'\bnamespace(?:\s+[\w:]+)?\s*\{|[{};]|(?:(?!\bnamespace\b)[^{};])+', plain_text(path)):
         t = token.group(0)
-        at_namespace_scope = all(s != 'other' for s in scopes)
-        in_anonymous = 'anon' in scopes
+        # a statement at namespace scope that gets internal linkage
+        def internal(text):
+            return all(s != 'other' for s in scopes) and ('anon' in scopes or re.match(r'static\b', text))
         if t.startswith('namespace'):
             scopes.append('anon' if re.fullmatch(r'namespace\s*\{', t) else 'ns')
             statement = ''
         elif t == '{':
             s = statement.strip()
-            if at_namespace_scope and (in_anonymous or re.match(r'static\b', s)) and \
-                    not s.startswith(('extern', 'using')):
+            if internal(s) and not s.startswith(('extern', 'using')):
                 m = DEFINED.search(s)
                 if m:
                     names.add(m.group(1) or m.group(2))
@@ -56,8 +56,8 @@ def internal_names(path):
             statement = ''
         elif t == ';':
             s = statement.strip() + ';'
-            if at_namespace_scope and (in_anonymous or re.match(r'static\b', s)) and \
-                    not re.match(r'(using|typedef|template|friend|extern)\b', s) and '(' not in s.split('=')[0]:
+            if internal(s) and not re.match(r'(using|typedef|template|friend|extern)\b', s) and \
+                    '(' not in s.split('=')[0]:
                 m = VARIABLE.search(s)
                 if m:
                     names.add(m.group(1))

@@ -12,6 +12,7 @@
 #include "features/safe/collection/SafeCollection.h"
 #include "features/safe/feature/RegistryMove.h"
 #include "features/safe/feature/SafeRemote.h"
+#include "features/safe/feature/SafeRootPanel.h"
 #include "features/safe/feature/SafeService.h"
 #include "product/feature/HelpTopic.h"
 #include "product/ui/CommonDlg.h"
@@ -22,7 +23,6 @@ namespace Velmorak {
 
 namespace {
 
-const wchar_t kFeatureIcon[] = L"IDI_FEATURE_SAFE";
 const wchar_t kHiddenEntry[] = L"hidden";
 
 HICON CopyOf(HICON icon)
@@ -289,12 +289,12 @@ const CBitmapResource* CFeatureSafe::GetLogoBitmap()
 
 HICON CFeatureSafe::GetIcon()
 {
-    return GetResourceProvider().LoadIcon(kFeatureIcon);
+    return GetResourceProvider().LoadIcon(Safe::kFeatureIcon);
 }
 
 HICON CFeatureSafe::GetSmallIcon()
 {
-    return GetResourceProvider().LoadIconSmall(kFeatureIcon);
+    return GetResourceProvider().LoadIconSmall(Safe::kFeatureIcon);
 }
 
 int CFeatureSafe::GetIdentifiers(TArray<TStrW>& names)
@@ -309,8 +309,8 @@ void CFeatureSafe::LoadResources()
         return;
     m_resourcesLoaded = 1;
     auto& provider = GetResourceProvider();
-    m_resources.featureLarge = provider.LoadIcon(kFeatureIcon);
-    m_resources.featureSmall = provider.LoadIconSmall(kFeatureIcon);
+    m_resources.featureLarge = provider.LoadIcon(Safe::kFeatureIcon);
+    m_resources.featureSmall = provider.LoadIconSmall(Safe::kFeatureIcon);
     const wchar_t* first[4] = {L"IDI_SAFE_CREATE", L"IDI_SAFE_CLOSED", nullptr, L"IDI_SAFE_OPENED"};
     for (int i = 0; i < 4; ++i)
         m_resources.firstGroup[i] = first[i] ? provider.LoadIcon(first[i]) : nullptr;

@@ -6,12 +6,6 @@
 namespace Velmorak {
 namespace Safe {
 
-namespace {
-
-const wchar_t kPanelIcon[] = L"IDI_FEATURE_SAFE";
-
-} // namespace
-
 void CConfigPanelSafe::GetName(TStrW& name)
 {
     name = LoadStringTableText(L"IDS_CONFIGPANEL_SAFE_NAME");
@@ -19,12 +13,12 @@ void CConfigPanelSafe::GetName(TStrW& name)
 
 HICON CConfigPanelSafe::GetIcon()
 {
-    return m_icon.Get([] { return GetResourceProvider().LoadIcon(kPanelIcon); });
+    return m_icon.Get([] { return GetResourceProvider().LoadIcon(kFeatureIcon); });
 }
 
 HICON CConfigPanelSafe::GetSmallIcon()
 {
-    return m_smallIcon.Get([] { return GetResourceProvider().LoadIconSmall(kPanelIcon); });
+    return m_smallIcon.Get([] { return GetResourceProvider().LoadIconSmall(kFeatureIcon); });
 }
 
 void CConfigPanelSafe::CreatePanelControls()

@@ -6,6 +6,9 @@
 namespace Velmorak {
 namespace Safe {
 
+// The safe feature's icon, shown by the feature and by its configuration page.
+inline constexpr wchar_t kFeatureIcon[] = L"IDI_FEATURE_SAFE";
+
 class CConfigPanelSafe : public TConfigPanel<CConfigPanelSafe> {
 public:
     void GetName(TStrW& name) override;
