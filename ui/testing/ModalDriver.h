@@ -28,8 +28,9 @@ inline HWND FindThreadDialog()
 
 // Runs one step per tick, each with the dialog's window, once a dialog is open. A step that
 // finds what it waits for not there yet calls Again() to be run at the next tick instead. A
-// dialog still open long after the last step is ended with END_RESULT, so that a failing test
-// does not hang.
+// dialog still open a minute after the last step is ended with END_RESULT, so that a failing
+// test does not hang; a dialog that ends by itself (a run's progress) has that long on a loaded
+// machine.
 class CModalDriver : public CTickDriver {
 public:
     using Step = std::function<void(HWND dialog)>;
@@ -53,6 +54,7 @@ public:
 
 private:
     static constexpr int GRACE_TICKS = 200;
+    static constexpr int END_TICKS = 2000;
 
     void OnTick() override
     {
@@ -75,7 +77,7 @@ private:
                 m_repeats = 0;
             return;
         }
-        if (++m_graceTicks > GRACE_TICKS) {
+        if (++m_graceTicks > END_TICKS) {
             m_endedByDriver = true;
             EndDialog(dialog, END_RESULT);
         }
