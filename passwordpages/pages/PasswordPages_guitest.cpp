@@ -66,6 +66,15 @@ int GatheredBy(HWND dialog)
     return random ? random->GetGathered() : -1;
 }
 
+// A click on the random-data dialog's own Cancel button (its control ids are not the standard
+// IDOK and IDCANCEL).
+void ClickRandomDataCancel(HWND dialog)
+{
+    IForm* random = dynamic_cast<CRandomDataDlg*>(Zuli::CWnd::FromHandle(dialog));
+    ASSERT_NE(random, nullptr);
+    PostMessageW(random->GetControlWindow(CRandomDataDlg::CANCEL_BUTTON), BM_CLICK, 0, 0);
+}
+
 // Moves of the pointer over the dialog's own window, as WM_MOUSEMOVE gives them.
 void Move(HWND dialog, int x, int y)
 {
@@ -360,12 +369,13 @@ TEST_F(PasswordPages, RandomDataCancelStoresTheSeedAndKeepsTheBuffer)
     ASSERT_EQ(RegistryWriteBinary(HKEY_CURRENT_USER, seedKey, L"Seed", old, sizeof(old)), 0);
     CModalDriver driver({[&](HWND dialog) {
         Move(dialog, 5, 9);
-        Click(dialog, IDCANCEL);
+        ClickRandomDataCancel(dialog);
     }});
     CVariant data;
     data.SetBinary("unchanged", 9);
     EXPECT_EQ(m_ui.GetRandomDataFromUser(data), RESULT_USER_CANCELED);
     EXPECT_TRUE(driver.RanAllSteps());
+    EXPECT_FALSE(driver.EndedByDriver());
     ASSERT_EQ(data.GetSize(), 9u);
     EXPECT_EQ(memcmp(data.GetData(), "unchanged", 9), 0);
     EXPECT_EQ(RegistryGetValueType(HKEY_CURRENT_USER, seedKey, L"Seed"), DWORD(REG_BINARY));
@@ -424,9 +434,10 @@ TEST_F(PasswordPages, GeneratorRunsSetupMouseAndOutput)
     // a cancelled mouse step ends the run with its result and shows no output page
     CModalDriver cancelled({
         [&](HWND dialog) { Click(dialog, IDOK); },
-        [&](HWND dialog) { Click(dialog, IDCANCEL); },
+        [&](HWND dialog) { ClickRandomDataCancel(dialog); },
     });
     EXPECT_EQ(m_ui.GeneratePasswordDlg(password), RESULT_USER_CANCELED);
     EXPECT_TRUE(cancelled.RanAllSteps());
+    EXPECT_FALSE(cancelled.EndedByDriver());
     EXPECT_TRUE(password.IsEmpty());
 }

@@ -210,13 +210,16 @@ TEST_F(PasswordPictures, RandomDataDialogHalfway)
             GetClientRect(dialog, &client);
             pictureHeight = client.bottom * 160 / (160 + 119);
             pixels = Shoot(dialog, L"passwords_randomdata");
-            PostMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+            IForm* random = dynamic_cast<CRandomDataDlg*>(Zuli::CWnd::FromHandle(dialog));
+            ASSERT_NE(random, nullptr);
+            PostMessageW(random->GetControlWindow(CRandomDataDlg::CANCEL_BUTTON), BM_CLICK, 0, 0);
         },
     });
     CVariant data;
     data.SetBinary("12345678", 8);
-    (void)m_ui.GetRandomDataFromUser(data);
+    EXPECT_EQ(m_ui.GetRandomDataFromUser(data), RESULT_USER_CANCELED);
     ASSERT_TRUE(driver.RanAllSteps());
+    EXPECT_FALSE(driver.EndedByDriver());
     ASSERT_GT(pixels.m_width, 100);
     // halfway back to its colours: far from grey, yet no longer in full colour
     const RECT picture = {0, 0, pixels.m_width, pictureHeight - 2};

@@ -3,6 +3,7 @@
 #pragma once
 #include "ui/testing/TickDriver.h"
 #include <windows.h>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -79,6 +80,9 @@ private:
         }
         if (++m_graceTicks > END_TICKS) {
             m_endedByDriver = true;
+            wchar_t caption[128] = {};
+            GetWindowTextW(dialog, caption, 128);
+            fwprintf(stderr, L"the test driver ends the dialog \"%ls\" left open after its steps\n", caption);
             EndDialog(dialog, END_RESULT);
         }
     }
