@@ -2,7 +2,8 @@
 // that lies outside its parent's client area, each two visible sibling controls that overlap
 // where the layout does not mean it, each text of a static, button, check box, radio button or
 // group box that does not fit its control when measured with the control's own font, each
-// one-line field lower than a line of its font and each tree item cut by the tree's edge.
+// one-line field lower than a line of its font and each tree item cut by the tree's edge. A size
+// grip in the window's corner is no control of the layout.
 // The picture tests run it over every window they open, in each language, so that a cut text
 // fails a test instead of waiting for someone to look at the picture.
 #pragma once
@@ -95,6 +96,12 @@ inline bool KeepsOwnChildren(const std::wstring& name)
         if (name == c)
             return true;
     return false;
+}
+
+// A size grip: the window's corner, drawn over whatever lies there.
+inline bool IsSizeGrip(HWND window)
+{
+    return ClassOf(window) == L"scrollbar" && (GetWindowLongW(window, GWL_STYLE) & SBS_SIZEGRIP);
 }
 
 inline bool IsGroupBox(HWND window)
@@ -279,7 +286,7 @@ inline RECT RectInParent(HWND child, HWND parent)
 // picture or frame behind it, or one the test names.
 inline bool MeantOverlap(HWND a, const RECT& ra, HWND b, const RECT& rb, const CLayoutAllowance& allowance)
 {
-    if (Listed(allowance.m_overlapping, a) || Listed(allowance.m_overlapping, b))
+    if (Listed(allowance.m_overlapping, a) || Listed(allowance.m_overlapping, b) || IsSizeGrip(a) || IsSizeGrip(b))
         return true;
     if ((IsGroupBox(a) || IsBackdrop(a)) && Contains(ra, rb))
         return true;
@@ -303,9 +310,10 @@ inline void Walk(HWND parent, const CLayoutAllowance& allowance, std::vector<std
         const RECT& r = rects[i];
         if (r.right <= r.left || r.bottom <= r.top)
             continue;
-        // bars that align themselves to their parent's edge place themselves
+        // bars that align themselves to their parent's edge, and a size grip in its corner,
+        // place themselves
         const std::wstring name = ClassOf(child);
-        const bool aligns = name == L"rebarwindow32" || name == L"msctls_statusbar32";
+        const bool aligns = name == L"rebarwindow32" || name == L"msctls_statusbar32" || IsSizeGrip(child);
         if (!scrolls && !aligns && !Contains(client, r) && !Listed(allowance.m_outside, child))
             faults.push_back(Describe(child) + L": lies at " + DescribeRect(r) + L", outside its parent's client area " +
                              DescribeRect(client));

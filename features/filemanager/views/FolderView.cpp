@@ -233,14 +233,20 @@ LRESULT CFolderView::OnForward(UINT message, WPARAM wParam, LPARAM lParam, BOOL&
 
 LRESULT CFolderView::OnKeyDown(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled)
 {
-    if (wParam == 'A' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0 && GetKeyState(VK_SHIFT) >= 0) {
-        LVITEMW state = {};
-        state.stateMask = LVIS_SELECTED;
-        state.state = LVIS_SELECTED;
-        SendMessageW(m_hWnd, LVM_SETITEMSTATE, WPARAM(-1), reinterpret_cast<LPARAM>(&state));
+    if (SelectAllOnCtrlA(m_hWnd, wParam))
         return 0;
-    }
     return OnForward(message, wParam, lParam, handled);
+}
+
+bool SelectAllOnCtrlA(HWND list, WPARAM key)
+{
+    if (key != 'A' || GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0 || GetKeyState(VK_SHIFT) < 0)
+        return false;
+    LVITEMW state = {};
+    state.stateMask = LVIS_SELECTED;
+    state.state = LVIS_SELECTED;
+    SendMessageW(list, LVM_SETITEMSTATE, WPARAM(-1), reinterpret_cast<LPARAM>(&state));
+    return true;
 }
 
 } // namespace FileManager

@@ -37,7 +37,7 @@ protected:
 
 // Messages of the list that the file manager window sees as well: keys (Delete), notifications
 // and insertions before the list handles them, the context menu instead of the list. Ctrl+A
-// selects every row, as in the shell's own view.
+// selects every row.
 class CFolderView : public CFileListView, public CFileSearch {
 public:
     static const UINT_PTR kRefreshTimer = 1;
@@ -87,6 +87,10 @@ private:
     std::map<std::wstring, CShellLook> m_looks;   // by lower-case extension, for one refresh
     CShellLook m_single;
 };
+
+// Ctrl+A (without Alt or Shift) pressed on a list selects its every row; whether the key was
+// that. The shell's view in Wine leaves the key to its host.
+bool SelectAllOnCtrlA(HWND list, WPARAM key);
 
 // "short date time" of a file time in the user's local time, without seconds.
 TStrW FormatFileTime(const FILETIME& utc);

@@ -1,13 +1,16 @@
 // Pictures of the file manager's file dialog and folder browser, each answered through its own
-// OK button: the window's title, the starting folder and what the answer becomes.
+// OK button: the window's title, the starting folder and what the answer becomes, the layout
+// checked in English and German.
 #include "core/files/FileQuery.h"
-#include "core/resources/Language.h"
 #include "core/resources/StringTable.h"
+#include "core/testing/LanguageScope.h"
 #include "core/text/TextConversion.h"
 #include "features/filemanager/testing/WindowFixture.h"
 #include "features/filemanager/window/FileDialogs.h"
+#include "ui/testing/LayoutCheck.h"
 #include "ui/testing/ModalDriver.h"
 #include <commctrl.h>
+#include <dlgs.h>
 #include <functional>
 #include <string>
 
@@ -23,16 +26,19 @@ protected:
     void SetUp() override
     {
         CWindowFixture::SetUp();
-        ASSERT_EQ(SetCurrentLanguage(L"EN"), RESULT_SUCCESS);
         wchar_t current[MAX_PATH] = {};
         GetCurrentDirectoryW(MAX_PATH, current);
         m_shots = std::wstring(current) + L"\\screenshots";
         CreateDirectoryW(m_shots.c_str(), nullptr);
     }
-    // The dialog as it stands once ready (when told what that is), its title and texts, then its
-    // OK button.
-    std::vector<CModalDriver::Step> ShootThenOk(const wchar_t* name, std::function<bool(HWND)> ready = nullptr)
+    // The dialog as it stands once ready (when told what that is), its title, texts and layout,
+    // then its OK button. The picture's name gets the language's code but for English.
+    std::vector<CModalDriver::Step> ShootThenOk(std::wstring name, std::function<bool(HWND)> ready = nullptr,
+                                                CLayoutAllowance allowance = {})
     {
+        const std::wstring language = static_cast<const wchar_t*>(GetCurrentLanguage());
+        if (language != L"EN")
+            name += L"_" + language;
         return {[ready](HWND dialog) {
                     if (ready && !ready(dialog))
                         CModalDriver::Again();
@@ -42,11 +48,12 @@ protected:
                     SetWindowPos(dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
                     RedrawWindow(dialog, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
                 },
-                [this, name](HWND dialog) {
+                [this, name, allowance](HWND dialog) {
                     wchar_t title[256] = {};
                     GetWindowTextW(dialog, title, 256);
                     m_title = title;
                     m_texts = ControlTexts(dialog);
+                    ExpectLayoutFits(dialog, allowance);
                     RedrawWindow(dialog, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
                     // the client area: without a window manager nobody draws the caption
                     RECT area = {};
@@ -60,6 +67,7 @@ protected:
     }
 
     CGdiplusSession m_gdiplus;
+    CLanguageScope m_language{L"EN"};
     std::wstring m_shots;
     std::wstring m_title;
     std::wstring m_texts;
@@ -105,19 +113,27 @@ TEST_F(FileManagerDialogPicture, FileDialog)
     ASSERT_TRUE(m_data.MakeFolder(L"Recent"));
     const TStrW recent = m_data / L"Recent/";
     CFileManCtrl& window = OpenWindow();
-    window.GetSettings().WriteRecentFolder(recent);
-    TStrW path = L"new.zub";
-    int result = -1;
-    {
-        CModalDriver driver(ShootThenOk(L"filemanager_file_dialog"));
-        result = window.GetWorkingCopy().ChooseFile(path, 0, 2);
-        EXPECT_TRUE(driver.RanAllSteps());
-        EXPECT_FALSE(driver.EndedByDriver());
+    for (const wchar_t* language : PICTURE_LANGUAGES) {
+        SCOPED_TRACE(LanguageName(language));
+        m_language.Set(language);
+        window.GetSettings().WriteRecentFolder(recent);
+        TStrW path = L"new.zub";
+        int result = -1;
+        {
+            // the system's own dialog lays the rectangle of its "Save in:" label under the folder
+            // box beside it; the label's text ends before the box
+            CLayoutAllowance wineLabel;
+            wineLabel.m_overlapping = {stc4};
+            CModalDriver driver(ShootThenOk(L"filemanager_file_dialog", nullptr, wineLabel));
+            result = window.GetWorkingCopy().ChooseFile(path, 0, 2);
+            EXPECT_TRUE(driver.RanAllSteps());
+            EXPECT_FALSE(driver.EndedByDriver());
+        }
+        EXPECT_EQ(Loaded(L"IDS_COMDLG_TITLE_SAVEAS_ZUB"), m_title);
+        EXPECT_EQ(RESULT_SUCCESS, result);
+        EXPECT_EQ(0, CompareNoCase(recent + L"new.zub", path)) << static_cast<const wchar_t*>(path);
+        EXPECT_EQ(0, CompareNoCase(recent, MakeSlashDirectoryPath(MakeSlashPath(window.GetSettings().ReadRecentFolder()))));
     }
-    EXPECT_EQ(Loaded(L"IDS_COMDLG_TITLE_SAVEAS_ZUB"), m_title);
-    EXPECT_EQ(RESULT_SUCCESS, result);
-    EXPECT_EQ(0, CompareNoCase(recent + L"new.zub", path)) << static_cast<const wchar_t*>(path);
-    EXPECT_EQ(0, CompareNoCase(recent, MakeSlashDirectoryPath(MakeSlashPath(window.GetSettings().ReadRecentFolder()))));
     ASSERT_TRUE(CloseThroughLoop());
 }
 
@@ -128,33 +144,41 @@ TEST_F(FileManagerDialogPicture, FolderBrowser)
     ASSERT_TRUE(m_data.MakeFolder(L"Target"));
     const TStrW target = m_data / L"Target/";
     CFileManCtrl& window = OpenWindow();
-    window.GetSettings().WriteRecentFolder(target);
     CFileManWin& copy = window.GetWorkingCopy();
     copy.SetContainerPath(m_data / L"box.zub");
-    TArray<TStrW> items;
-    TStrW folder;
-    int overwrite = 1;
-    int selectionOnly = 1;
-    int result = -1;
-    std::wstring selected;
-    {
-        // the browser selects the starting folder a moment after it shows
-        CModalDriver driver(ShootThenOk(L"filemanager_folder_browser", [&selected](HWND browser) {
-            return (selected = SelectedFolder(browser)) == L"Target";
-        }));
-        result = copy.ChooseExtractFolder(items, folder, overwrite, selectionOnly);
-        EXPECT_TRUE(driver.RanAllSteps());
-        EXPECT_FALSE(driver.EndedByDriver());
+    std::string dropped;
+    for (const wchar_t* language : PICTURE_LANGUAGES) {
+        SCOPED_TRACE(LanguageName(language));
+        m_language.Set(language);
+        window.GetSettings().WriteRecentFolder(target);
+        TArray<TStrW> items;
+        TStrW folder;
+        int overwrite = 1;
+        int selectionOnly = 1;
+        int result = -1;
+        std::wstring selected;
+        {
+            // the browser selects the starting folder a moment after it shows
+            CModalDriver driver(ShootThenOk(L"filemanager_folder_browser", [&selected](HWND browser) {
+                return (selected = SelectedFolder(browser)) == L"Target";
+            }));
+            result = copy.ChooseExtractFolder(items, folder, overwrite, selectionOnly);
+            EXPECT_TRUE(driver.RanAllSteps());
+            EXPECT_FALSE(driver.EndedByDriver());
+        }
+        EXPECT_EQ(static_cast<const wchar_t*>(MenuTextAsTitle(LoadStringTableText(L"IDS_CMD_ACTIONS_EXTRACT"))), m_title);
+        EXPECT_NE(std::wstring::npos, m_texts.find(Loaded(L"IDS_PROMPT_SELECT_EXTRACT_FOLDER"))) << m_texts;
+        EXPECT_EQ(RESULT_SUCCESS, result);
+        EXPECT_EQ(0, selectionOnly);
+        // Wine's browser now and then drops the starting selection it was sent; its answer is
+        // then the folder it showed instead
+        if (selected == L"Target")
+            EXPECT_EQ(0, CompareNoCase(target + L"box/", folder)) << static_cast<const wchar_t*>(folder);
+        else
+            dropped += LanguageName(language) + ": the browser showed " + std::string(selected.begin(), selected.end()) + "; ";
     }
-    EXPECT_EQ(static_cast<const wchar_t*>(MenuTextAsTitle(LoadStringTableText(L"IDS_CMD_ACTIONS_EXTRACT"))), m_title);
-    EXPECT_NE(std::wstring::npos, m_texts.find(Loaded(L"IDS_PROMPT_SELECT_EXTRACT_FOLDER"))) << m_texts;
-    EXPECT_EQ(RESULT_SUCCESS, result);
-    EXPECT_EQ(0, selectionOnly);
     copy.SetContainerPath(L"");
     ASSERT_TRUE(CloseThroughLoop());
-    // Wine's browser now and then drops the starting selection it was sent; its answer is then
-    // the folder it showed instead
-    if (selected != L"Target")
-        GTEST_SKIP() << "the browser showed " << std::string(selected.begin(), selected.end());
-    EXPECT_EQ(0, CompareNoCase(target + L"box/", folder)) << static_cast<const wchar_t*>(folder);
+    if (!dropped.empty())
+        GTEST_SKIP() << dropped;
 }

@@ -434,8 +434,12 @@ LRESULT CALLBACK CFileManCtrl::ForwardListMessage(HWND window, UINT message, WPA
         // the shell's own menu is never shown
         SendMessageW(target, message, wParam, lParam);
         return 0;
-    case WM_NOTIFY:
     case WM_KEYDOWN:
+        if (SelectAllOnCtrlA(window, wParam))
+            return 0;
+        SendMessageW(target, message, wParam, lParam);
+        break;
+    case WM_NOTIFY:
     case LVM_INSERTITEMW:
         SendMessageW(target, message, wParam, lParam);
         break;

@@ -95,7 +95,38 @@ protected:
         CWindowFixture::SetUp();
         ASSERT_EQ(SetCurrentLanguage(L"EN"), RESULT_SUCCESS);
     }
+    // Ctrl+A typed on the keyboard into the list, the window's own loop running until every row
+    // of the list is selected (or long past the time that takes).
+    void TypeCtrlA(HWND list)
+    {
+        SetForegroundWindow(Handle());
+        SetFocus(list);
+        INPUT keys[4] = {};
+        const WORD codes[4] = {VK_CONTROL, 'A', 'A', VK_CONTROL};
+        for (int i = 0; i < 4; ++i) {
+            keys[i].type = INPUT_KEYBOARD;
+            keys[i].ki.wVk = codes[i];
+            keys[i].ki.wScan = WORD(MapVirtualKeyW(codes[i], MAPVK_VK_TO_VSC));
+            keys[i].ki.dwFlags = i < 2 ? 0 : KEYEVENTF_KEYUP;
+        }
+        ASSERT_EQ(4u, SendInput(4, keys, sizeof(INPUT)));
+        s_typedInto = list;
+        s_waits = 0;
+        const UINT_PTR timer = SetTimer(nullptr, 0, 50, EndLoopOnceAllSelected);
+        (void)Window().RunMessageLoop();
+        KillTimer(nullptr, timer);
+    }
+    static void CALLBACK EndLoopOnceAllSelected(HWND, UINT, UINT_PTR, DWORD)
+    {
+        const LRESULT rows = SendMessageW(s_typedInto, LVM_GETITEMCOUNT, 0, 0);
+        if (SendMessageW(s_typedInto, LVM_GETSELECTEDCOUNT, 0, 0) == rows || ++s_waits > 400)
+            PostQuitMessage(0);
+    }
+    static HWND s_typedInto;
+    static int s_waits;
 };
+HWND FileManagerWindow::s_typedInto = nullptr;
+int FileManagerWindow::s_waits = 0;
 
 // Records the threads the window's state updates run on: the folder monitor's thread must only
 // post, while the window's thread may be waiting for it in Stop.
@@ -508,4 +539,35 @@ TEST_F(FileManagerWindow, NewContainerListsWhatIsAddedAndCtrlASelectsAll)
 
     ASSERT_EQ(RESULT_SUCCESS, window.GetWorkingCopy().Close(0, 0));
     ASSERT_TRUE(CloseThroughLoop());
+}
+
+// Ctrl+A typed into the list of an open container selects every row, in the window's simple list
+// and in the shell's folder view; the working copy's selection names them all.
+TEST_F(FileManagerWindow, TypedCtrlASelectsEveryRow)
+{
+    const TStrW container = MakeContainer();
+    std::string notHosted;
+    for (const DWORD simple : {1u, 0u}) {
+        SCOPED_TRACE(simple ? "simple list" : "shell view");
+        ASSERT_EQ(RESULT_SUCCESS, RegistryWriteDWORD(HKEY_CURRENT_USER, Key(), L"SimpleMode", simple));
+        CFileManCtrl& window = OpenWindow();
+        ASSERT_EQ(RESULT_SUCCESS, window.GetWorkingCopy().Open(container, TestPassword(L"secret")));
+        TestWindows::PumpPending();
+        if (!simple && !window.GetShellView()) {
+            notHosted = "the shell's folder view could not be hosted for the working folder";
+        } else {
+            HWND list = window.GetListWindow();
+            ASSERT_NE(nullptr, list);
+            EXPECT_TRUE(PumpUntil([&] { return Rows(list) == std::vector<std::wstring>({L"Folder", L"one.txt"}); }))
+                << Rows(list).size() << " rows";
+            EXPECT_EQ(0, int(SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0)));
+            TypeCtrlA(list);
+            EXPECT_EQ(2, int(SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0)));
+            EXPECT_EQ(2, window.GetWorkingCopy().GetSelectedCount());
+        }
+        ASSERT_EQ(RESULT_SUCCESS, window.GetWorkingCopy().Close(0, 0));
+        ASSERT_TRUE(CloseThroughLoop());
+    }
+    if (!notHosted.empty())
+        GTEST_SKIP() << notHosted;
 }

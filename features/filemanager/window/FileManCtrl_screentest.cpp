@@ -2,7 +2,9 @@
 // open, an open container in simple mode with the folder tree, and a new container in the
 // shell's folder view as the window paints it by itself.
 #include "core/resources/Language.h"
+#include "core/testing/LanguageScope.h"
 #include "features/filemanager/testing/WindowFixture.h"
+#include "ui/testing/LayoutCheck.h"
 #include <algorithm>
 
 using namespace Velmorak;
@@ -32,39 +34,69 @@ protected:
         EXPECT_TRUE(SavePng(pixels, name));
         return pixels;
     }
+    // The tool bar is a band that reaches to the desktop's right edge and is cut by the window:
+    // it lies outside the window's client area by design.
+    static CLayoutAllowance ToolBarBand()
+    {
+        CLayoutAllowance allowance;
+        allowance.m_outside = {int(kToolBarId)};
+        return allowance;
+    }
+    // Its buttons, though, lie inside the window.
+    void ExpectToolBarButtonsInside(CFileManCtrl& window)
+    {
+        HWND bar = window.GetToolBarWindow();
+        const int count = int(SendMessageW(bar, TB_BUTTONCOUNT, 0, 0));
+        ASSERT_GT(count, 0);
+        RECT last = {};
+        ASSERT_TRUE(SendMessageW(bar, TB_GETITEMRECT, WPARAM(count - 1), reinterpret_cast<LPARAM>(&last)));
+        MapWindowPoints(bar, Handle(), reinterpret_cast<POINT*>(&last), 2);
+        RECT client = {};
+        GetClientRect(Handle(), &client);
+        EXPECT_LE(last.right, client.right);
+    }
 };
 
 } // namespace
 
+// The intro view, and an open container in simple mode with the folder tree, in English and
+// German: the pictures, and the window's layout checked in each.
 TEST_F(FileManagerWindowPicture, IntroAndOpenContainer)
 {
     CGdiplusSession gdiplus;
-    ASSERT_EQ(SetCurrentLanguage(L"EN"), RESULT_SUCCESS);
     const TStrW container = MakeContainer();
     ASSERT_EQ(RESULT_SUCCESS, RegistryWriteString(HKEY_CURRENT_USER, Key(), L"Pos", L"40 30 800 560"));
-    CFileManCtrl& window = OpenWindow();
-    const CPixels intro = Take(L"filemanager_intro");
-    // the intro view's blue below its texts, and its picture in the bottom-right corner
-    RECT view = {};
-    GetWindowRect(window.GetIntroWindow(), &view);
-    RECT frame = {};
-    GetWindowRect(Handle(), &frame);
-    const int x = view.left - frame.left + 30;
-    const int y = view.top - frame.top + 120;
-    EXPECT_EQ(Rgb(CFileManViewDefault::kBackground), intro.At(x, y));
-    const int pictureX = view.right - frame.left - 100;
-    const int pictureY = view.bottom - frame.top - 100;
-    EXPECT_GT(intro.CountOther(pictureX - 60, pictureY - 60, pictureX + 60, pictureY + 60,
-                               Rgb(CFileManViewDefault::kBackground)),
-              1000);
+    for (const wchar_t* language : PICTURE_LANGUAGES) {
+        SCOPED_TRACE(LanguageName(language));
+        CLanguageScope scope(language);
+        const std::wstring suffix = language == std::wstring(L"EN") ? L"" : std::wstring(L"_") + language;
+        CFileManCtrl& window = OpenWindow();
+        const CPixels intro = Take((L"filemanager_intro" + suffix).c_str());
+        ExpectLayoutFits(Handle(), ToolBarBand());
+        ExpectToolBarButtonsInside(window);
+        // the intro view's blue below its texts, and its picture in the bottom-right corner
+        RECT view = {};
+        GetWindowRect(window.GetIntroWindow(), &view);
+        RECT frame = {};
+        GetWindowRect(Handle(), &frame);
+        const int x = view.left - frame.left + 30;
+        const int y = view.top - frame.top + 120;
+        EXPECT_EQ(Rgb(CFileManViewDefault::kBackground), intro.At(x, y));
+        const int pictureX = view.right - frame.left - 100;
+        const int pictureY = view.bottom - frame.top - 100;
+        EXPECT_GT(intro.CountOther(pictureX - 60, pictureY - 60, pictureX + 60, pictureY + 60,
+                                   Rgb(CFileManViewDefault::kBackground)),
+                  1000);
 
-    ASSERT_EQ(RESULT_SUCCESS, window.GetWorkingCopy().Open(container, TestPassword(L"secret")));
-    SendMessageW(Handle(), WM_COMMAND, FM_CMD_VIEW_FOLDERS, 0);
-    PumpPending();
-    const CPixels open = Take(L"filemanager_container_simple");
-    EXPECT_NE(intro.m_data, open.m_data);
-    ASSERT_EQ(RESULT_SUCCESS, window.GetWorkingCopy().Close(0, 0));
-    ASSERT_TRUE(CloseThroughLoop());
+        ASSERT_EQ(RESULT_SUCCESS, window.GetWorkingCopy().Open(container, TestPassword(L"secret")));
+        SendMessageW(Handle(), WM_COMMAND, FM_CMD_VIEW_FOLDERS, 0);
+        PumpPending();
+        const CPixels open = Take((L"filemanager_container_simple" + suffix).c_str());
+        ExpectLayoutFits(Handle(), ToolBarBand());
+        EXPECT_NE(intro.m_data, open.m_data);
+        ASSERT_EQ(RESULT_SUCCESS, window.GetWorkingCopy().Close(0, 0));
+        ASSERT_TRUE(CloseThroughLoop());
+    }
 }
 
 // Without simple mode the shell's own folder view lists the working folder. Wine hosts it only
@@ -100,6 +132,7 @@ TEST_F(FileManagerWindowPicture, ShellView)
     TArray<TStrW> selection;
     EXPECT_EQ(2, window.GetWorkingCopy().GetSelection(selection, 1));
     Take(L"filemanager_container_shellview");
+    ExpectLayoutFits(Handle(), ToolBarBand());
     ASSERT_EQ(RESULT_SUCCESS, window.GetWorkingCopy().Close(0, 0));
     ASSERT_TRUE(CloseThroughLoop());
 }
