@@ -3,9 +3,7 @@
 #pragma once
 #include "features/diagnostics/DiagnosticsReport.h"
 #include "features/diagnostics/DlgDiags.h"
-#include "ui/testing/TickDriver.h"
-#include "ui/window/Wnd.h"
-#include <functional>
+#include "features/tracedestructor/testing/StepDriver.h"
 #include <string>
 #include <vector>
 
@@ -66,51 +64,11 @@ private:
     bool m_stopped = false;
 };
 
-// Runs the steps in order on a 50 ms timer against the open diagnostics dialog, each until it
-// answers true; the report's own message pumping lets the steps act while it runs. A run that
-// does not get through its steps within maxTicks ends the dialog, so that a test fails instead
-// of hanging.
-class CDiagsDriver : public TestWindows::CTickDriver {
-public:
-    using Step = std::function<bool(CDlgDiags&)>;
-    explicit CDiagsDriver(std::vector<Step> steps, int maxTicks = 6000)
-        : CTickDriver(50), m_steps(std::move(steps)), m_maxTicks(maxTicks)
-    {
-    }
-    bool Done() const { return m_next >= m_steps.size(); }
-    size_t StepsDone() const { return m_next; }
-
-private:
-    static BOOL CALLBACK Match(HWND window, LPARAM found)
-    {
-        auto* dialog = dynamic_cast<CDlgDiags*>(static_cast<Zuli::CWnd*>(GetPropW(window, Zuli::PROP_CWND)));
-        if (!dialog || !IsWindowVisible(window))
-            return TRUE;
-        *reinterpret_cast<CDlgDiags**>(found) = dialog;
-        return FALSE;
-    }
-    void OnTick() override
-    {
-        if (m_busy)
-            return;
-        m_busy = true;
-        CDlgDiags* dialog = nullptr;
-        EnumThreadWindows(GetCurrentThreadId(), &CDiagsDriver::Match, reinterpret_cast<LPARAM>(&dialog));
-        if (++m_ticks > m_maxTicks) {
-            if (dialog)
-                EndDialog(dialog->GetHandle(), IDABORT);
-        } else if (dialog && !Done() && m_steps[m_next](*dialog)) {
-            ++m_next;
-        }
-        m_busy = false;
-    }
-
-    std::vector<Step> m_steps;
-    size_t m_next = 0;
-    int m_ticks = 0;
-    int m_maxTicks;
-    bool m_busy = false;
-};
+// The steps that play the user against the open dialog, on the test's timer; the report's own
+// message pumping lets them act while it runs. A run that does not get through its steps within
+// five minutes ends the dialog, so that a test fails instead of hanging.
+using CDiagsDriver = TStepDriver<CDlgDiags, CVisibleDialog, IDABORT>;
+constexpr int DRIVER_TICKS = 6000;
 
 struct CMessageBoxSearch {
     HWND dialog;

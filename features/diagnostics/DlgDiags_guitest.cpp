@@ -9,6 +9,7 @@
 #include "product/ui/DiagnosticsService.h"
 #include <gtest/gtest.h>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -69,6 +70,19 @@ TStrW NoFolder()
 TStrW MissingFolder()
 {
     return TStrW(L"C:/no such folder for reports/");
+}
+
+// A step that waits for a message box, keeps its text, answers it and goes on with next.
+CDiagsDriver::Step AnswerThen(std::vector<std::wstring>& messages, std::function<void(CDlgDiags&)> next)
+{
+    return [&messages, next](CDlgDiags& dialog) {
+        const std::wstring text = AnswerMessageBox(dialog.GetHandle());
+        if (text.empty())
+            return false;
+        messages.push_back(text);
+        next(dialog);
+        return true;
+    };
 }
 
 class CInstalledDiagnostics {
@@ -146,42 +160,18 @@ TEST(DiagnosticsDialog, StartCancelRestartSaveAndClose)
             Click(dialog, CDlgDiags::ID_SAVE);
             return true;
         },
-        [&](CDlgDiags& dialog) {
-            const std::wstring text = AnswerMessageBox(dialog.GetHandle());
-            if (text.empty())
-                return false;
-            messages.push_back(text);
-            // a folder that cannot be written
+        // a folder that cannot be written, then the desktop twice
+        AnswerThen(messages, [](CDlgDiags& dialog) {
             (void)CDlgDiags::SetSaveFolderSource(&MissingFolder);
             Click(dialog, CDlgDiags::ID_SAVE);
-            return true;
-        },
-        [&](CDlgDiags& dialog) {
-            const std::wstring text = AnswerMessageBox(dialog.GetHandle());
-            if (text.empty())
-                return false;
-            messages.push_back(text);
+        }),
+        AnswerThen(messages, [](CDlgDiags& dialog) {
             (void)CDlgDiags::SetSaveFolderSource(nullptr);
             Click(dialog, CDlgDiags::ID_SAVE);
-            return true;
-        },
-        [&](CDlgDiags& dialog) {
-            const std::wstring text = AnswerMessageBox(dialog.GetHandle());
-            if (text.empty())
-                return false;
-            messages.push_back(text);
-            Click(dialog, CDlgDiags::ID_SAVE);
-            return true;
-        },
-        [&](CDlgDiags& dialog) {
-            const std::wstring text = AnswerMessageBox(dialog.GetHandle());
-            if (text.empty())
-                return false;
-            messages.push_back(text);
-            Click(dialog, CDlgDiags::ID_CLOSE);
-            return true;
-        },
-    });
+        }),
+        AnswerThen(messages, [](CDlgDiags& dialog) { Click(dialog, CDlgDiags::ID_SAVE); }),
+        AnswerThen(messages, [](CDlgDiags& dialog) { Click(dialog, CDlgDiags::ID_CLOSE); }),
+    }, DRIVER_TICKS);
     EXPECT_EQ(product.m_ui.ShowDiagnostics(), IDCANCEL);
     EXPECT_TRUE(driver.Done()) << driver.StepsDone();
 

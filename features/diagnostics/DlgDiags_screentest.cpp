@@ -58,7 +58,7 @@ TEST(DiagnosticsDialogScreen, FreshRunningAndFinished)
                 Click(dialog, CDlgDiags::ID_CLOSE);
                 return true;
             },
-        });
+        }, DRIVER_TICKS);
         EXPECT_EQ(CDlgDiags::Show(product.m_ui), IDCANCEL);
         EXPECT_TRUE(driver.Done());
         EXPECT_EQ(taken, 3);
