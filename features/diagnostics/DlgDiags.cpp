@@ -71,9 +71,11 @@ HWND CDlgDiags::CreateElementWindow(int id, HWND parent)
 {
     if (id != ID_REPORT || m_reportList.GetHandle())
         return nullptr;
-    // child, visible, both scroll bars, a client edge; the layout places it
+    // child, visible, both scroll bars, a client edge; the layout places it. The list keeps the
+    // height it is given: one that shrinks to whole lines leaves a gap once the horizontal bar
+    // appears.
     RECT rect = {};
-    return m_reportList.Create(parent, &rect, nullptr, 0x50300000, WS_EX_CLIENTEDGE,
+    return m_reportList.Create(parent, &rect, nullptr, 0x50300000 | LBS_NOINTEGRALHEIGHT, WS_EX_CLIENTEDGE,
                                reinterpret_cast<HMENU>(INT_PTR(ID_REPORT)));
 }
 
