@@ -60,7 +60,8 @@ TEST(UIService, ProductFeatureAndContextCopies)
     EXPECT_EQ(std::wstring(copy.GetContext().m_text), L"caption");
     old->Release();
 
+    // without an installed diagnostics dialog there is nothing to show
+    EXPECT_EQ(ui.ShowDiagnostics(), RESULT_NOT_INSTALLED);
     // the dialogs of later parts answer "not implemented" and show nothing
-    EXPECT_EQ(ui.ShowDiagnostics(), RESULT_NOT_IMPLEMENTED);
     EXPECT_EQ(ui.Reserved19(0, 0, 0), RESULT_NOT_IMPLEMENTED);
 }

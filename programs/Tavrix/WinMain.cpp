@@ -2,6 +2,7 @@
 // description, registers the suite's features and runs it as the resident agent or as one
 // feature's process. The exit code is 1 when the run succeeded and 0 otherwise.
 #include "features/antispyware/FeatureAntiSpyware.h"
+#include "features/diagnostics/DlgDiags.h"
 #include "features/filemanager/feature/FeatureFileManager.h"
 #include "features/passwordmanager/feature/FeaturePasswordManager.h"
 #include "features/passwordmanager/window/PasswordManagerWindowRunner.h"
@@ -47,6 +48,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     // the UI service's password pages and dialogs live in the password library
     InstallPasswordService();
     InstallKeyDeviceService();
+    // the about page's diagnostics report and its dialog live above the UI service
+    InstallDiagnosticsService();
     // the password manager's process shows its window, which lives above the feature
     PasswordManager::InstallPasswordManagerWindow();
     return RunProductEntry(instance, s_application);
