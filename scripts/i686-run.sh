@@ -56,6 +56,9 @@ case "${1:-}" in
   printf '%s' ':qemu-i386:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00:\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:'"$W32/bin/qemu-i386"':F' \
     >/proc/sys/fs/binfmt_misc/register
   export VELMORAK_IN_WINE32=1
+  # emulated, programs run several times slower: the tests' waits for other processes and
+  # windows are stretched (core/testing/TestPatience.h)
+  export VELMORAK_TEST_PATIENCE="${VELMORAK_TEST_PATIENCE:-3}"
   rc=0
   "$@" || rc=$?
   # Let what CMD left running finish by itself: Wine's system processes end when their last

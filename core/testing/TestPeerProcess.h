@@ -2,6 +2,7 @@
 // a condition, and the station window a process opened.
 #pragma once
 #include "core/containers/Array.h"
+#include "core/testing/TestPatience.h"
 #include "core/text/Str.h"
 #include <windows.h>
 #include <cwchar>
@@ -9,12 +10,13 @@
 
 namespace Velmorak {
 
-// Dispatches this thread's messages until the condition holds or the time is up.
+// Dispatches this thread's messages until the condition holds or the time (stretched by the
+// run's test patience) is up.
 inline bool PumpUntil(const std::function<bool()>& condition, DWORD milliseconds = 15000)
 {
-    DWORD start = GetTickCount();
+    const DWORD start = GetTickCount(), limit = TestPatience(milliseconds);
     while (!condition()) {
-        if (GetTickCount() - start > milliseconds)
+        if (GetTickCount() - start > limit)
             return false;
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))

@@ -1,6 +1,7 @@
 // Helpers of the window tests: GDI+ for the test's lifetime, message pumping, and pictures of
 // what the screen shows, saved as PNG files under the build folder for people to look at.
 #pragma once
+#include "core/testing/TestPatience.h"
 #include "core/text/Str.h"
 #include "ui/drawing/Gdiplus.h"
 #include "ui/window/Wnd.h"
@@ -89,13 +90,14 @@ inline void PumpPending()
     }
 }
 
-// Pumps the thread's messages until done() holds or the time runs out; whether it held.
+// Pumps the thread's messages until done() holds or the time (stretched by the run's test
+// patience) runs out; whether it held.
 template <class DONE>
 bool PumpUntil(DONE done, DWORD limitMilliseconds = 20000)
 {
-    DWORD start = GetTickCount();
+    const DWORD start = GetTickCount(), limit = TestPatience(limitMilliseconds);
     while (!done()) {
-        if (GetTickCount() - start > limitMilliseconds)
+        if (GetTickCount() - start > limit)
             return false;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
         MSG msg;
