@@ -15,16 +15,7 @@ namespace {
 std::string FileBytes(const TStrW& path)
 {
     std::string bytes;
-    HANDLE file = CreateFileW(TStrW(path).Replace(L'/', L'\\'), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return "<none>";
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read)
-        bytes.append(buffer, read);
-    CloseHandle(file);
-    return bytes;
+    return ReadTestFileBytes(path, bytes) ? bytes : "<none>";
 }
 
 std::string Ids(CHelpTopic& topic)

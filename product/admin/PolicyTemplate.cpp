@@ -77,26 +77,28 @@ TStrW Localized(const XML::xml_node& element, const wchar_t* name)
     return line;
 }
 
-bool IsElement(const XML::xml_node& node)
+// Calls the visit with every child element in document order; text and comments are passed over.
+template <typename Visit>
+void ForEachChildElement(const XML::xml_node& element, Visit visit)
 {
-    return node.GetType() == XML::node_element;
+    for (uint32_t i = 0; i < element.GetChildCount(); ++i) {
+        XML::xml_node child = element.GetChild(int32_t(i));
+        if (child.GetType() == XML::node_element)
+            visit(child);
+    }
 }
 
 void ReadPartItems(CPolicyPart& part, const XML::xml_node& element)
 {
-    for (uint32_t i = 0; i < element.GetChildCount(); ++i) {
-        XML::xml_node child = element.GetChild(int32_t(i));
-        if (IsElement(child) && wcscmp(child.GetName(), L"item") == 0)
+    ForEachChildElement(element, [&part](const XML::xml_node& child) {
+        if (wcscmp(child.GetName(), L"item") == 0)
             part.m_items.SetTag(Localized(child, L"name"), Localized(child, L"value"));
-    }
+    });
 }
 
 void ReadPolicyParts(CPolicyEntry& entry, const XML::xml_node& element)
 {
-    for (uint32_t i = 0; i < element.GetChildCount(); ++i) {
-        XML::xml_node child = element.GetChild(int32_t(i));
-        if (!IsElement(child))
-            continue;
+    ForEachChildElement(element, [&entry](const XML::xml_node& child) {
         CPolicyPart part;
         part.m_name = Localized(child, L"name");
         part.m_valueName = Attribute(child, L"valuename");
@@ -118,17 +120,14 @@ void ReadPolicyParts(CPolicyEntry& entry, const XML::xml_node& element)
         else if (wcscmp(name, L"dropdownlist") == 0)
             part.m_type = L"DROPDOWNLIST";
         else
-            continue;
+            return;
         entry.m_parts.Add(part);
-    }
+    });
 }
 
 void ReadPolicyElements(CPolicyCategory& target, const XML::xml_node& element)
 {
-    for (uint32_t i = 0; i < element.GetChildCount(); ++i) {
-        XML::xml_node child = element.GetChild(int32_t(i));
-        if (!IsElement(child))
-            continue;
+    ForEachChildElement(element, [&target](const XML::xml_node& child) {
         if (wcscmp(child.GetName(), L"category") == 0) {
             CPolicyCategory category(Localized(child, L"name"), Attribute(child, L"key"));
             ReadPolicyElements(category, child);
@@ -144,7 +143,7 @@ void ReadPolicyElements(CPolicyCategory& target, const XML::xml_node& element)
             ReadPolicyParts(entry, child);
             target.AddEntry(entry);
         }
-    }
+    });
 }
 
 bool IsAllDigits(const TStrW& value)

@@ -29,14 +29,7 @@ std::string Utf16Bytes(const std::wstring& text)
 std::string ReadBytes(const TStrW& path)
 {
     std::string bytes;
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return bytes;
-    char buffer[4096];
-    DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read)
-        bytes.append(buffer, read);
-    CloseHandle(file);
+    (void)ReadTestFileBytes(path, bytes);  // a missing file reads as no bytes
     return bytes;
 }
 
@@ -50,16 +43,6 @@ std::string Utf8(const std::wstring& text)
     return std::string(TStrW(text.c_str()).ToUTF8().GetBuffer());
 }
 
-// The runner's result lines for the process.
-std::vector<std::string> RunResults(const CRunnerFolder& folder, DWORD process)
-{
-    std::vector<std::string> results;
-    for (const CRunnerEvent& event : folder.Events("result"))
-        if (event.process == process)
-            results.push_back(event.detail);
-    return results;
-}
-
 // Runs the program to its end; its run result.
 std::string RunExport(const CRunnerFolder& folder, const std::wstring& arguments, DWORD* exitCode = nullptr)
 {
@@ -68,7 +51,7 @@ std::string RunExport(const CRunnerFolder& folder, const std::wstring& arguments
         return "<running>";
     if (exitCode)
         *exitCode = program.ExitCode();
-    std::vector<std::string> results = RunResults(folder, program.Id());
+    std::vector<std::string> results = folder.Results(program.Id());
     return results.size() == 1 ? results[0] : "<no result>";
 }
 
@@ -227,7 +210,7 @@ TEST(ExportRun, FailuresEndTheRunWithTheirCode)
         ASSERT_TRUE(program.AnswerDialog(IDOK, texts));
         ASSERT_TRUE(program.Ended());
         EXPECT_EQ(program.ExitCode(), 0u);
-        EXPECT_EQ(RunResults(folder, program.Id()), std::vector<std::string>{"820"});
+        EXPECT_EQ(folder.Results(program.Id()), std::vector<std::string>{"820"});
         EXPECT_FALSE(Exists((base + L"s.ini").c_str()));
         EXPECT_FALSE(Exists(folder.SystemPath(L"Runner 8.0.8 EN.adm")));
     }

@@ -125,6 +125,15 @@ public:
                 matching.push_back(event);
         return matching;
     }
+    // The run results the log holds for one process.
+    std::vector<std::string> Results(DWORD process) const
+    {
+        std::vector<std::string> results;
+        for (const CRunnerEvent& event : Events("result"))
+            if (event.process == process)
+                results.push_back(event.detail);
+        return results;
+    }
     // Pumps until at least count events of the kind (and detail prefix) are in the log.
     bool WaitForEvents(const std::string& kind, const std::string& detailPrefix, size_t count = 1) const
     {
