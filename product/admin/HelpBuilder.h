@@ -41,7 +41,6 @@ public:
 
     const TArray<TStrW>& GetHelpFiles() const { return m_helpFiles; }
     const TArray<TStrW>& GetLog() const { return m_log; }
-    const TStrW& GetWorkingFolder() const { return m_workingFolder; }
 
 private:
     TStrW ReplaceProductTags(const TStrW& text);

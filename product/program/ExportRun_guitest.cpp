@@ -38,6 +38,22 @@ bool Exists(const TStrW& path)
     return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
 }
 
+// The files that match the pattern.
+int CountFiles(const TStrW& pattern)
+{
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(TStrW(pattern).Replace(L'/', L'\\'), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return 0;
+    int count = 0;
+    do {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            ++count;
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return count;
+}
+
 std::string Utf8(const std::wstring& text)
 {
     return std::string(TStrW(text.c_str()).ToUTF8().GetBuffer());
@@ -110,9 +126,10 @@ TEST(ExportRun, PolicyTemplateOfTheChosenLanguage)
     EXPECT_FALSE(Exists(folder.SystemPath(L"Runner 8.0.8 DE.adm")));
 
     // without a value nothing is written and the run succeeds
-    const TStrW other = TStrW(out.Path()).Replace(L'/', L'\\') + L"q.adm";
-    EXPECT_EQ(RunExport(folder, L"-adm"), "0");
-    EXPECT_FALSE(Exists(other));
+    ASSERT_TRUE(DeleteFileW(path));
+    EXPECT_EQ(RunExport(folder, L"-adm -language DE"), "0");
+    EXPECT_EQ(CountFiles(out.Path() + L"*"), 0);
+    EXPECT_EQ(CountFiles(TStrW(folder.SystemPath(L"")) + L"*.adm"), 0);
     // a template that cannot be written fails the run (it used to end with 0)
     EXPECT_EQ(RunExport(folder, L"-adm \"" + std::wstring(out.Path().GetBuffer()) + L"missing\\p.adm\"", &exitCode),
               "205");
