@@ -1,5 +1,6 @@
 // Reading Windows INI files, and lists of strings each ended by a zero, the list by a second.
 #include "core/files/IniFile.h"
+#include "core/base/Result.h"
 #include "core/files/Path.h"
 #include "core/placeholders/TagMap.h"
 #include <cstring>
@@ -73,6 +74,36 @@ int CIniFile::GetSection(const wchar_t* section, CTagMap& map) const
     for (const TStrW& name : names)
         map.SetTag(name, GetString(section, name));
     return count;
+}
+
+int CIniFile::WriteValue(const wchar_t* section, const wchar_t* key, const wchar_t* value) const
+{
+    if (!WritePrivateProfileStringW(section, key, value ? value : L"", MakeBackslashPath(m_path)))
+        return RESULT_FILE_WRITE_ERROR;
+    return RESULT_SUCCESS;
+}
+
+int CIniFile::WriteList(const wchar_t* section, const TArray<TStrW>& list) const
+{
+    int result = WriteValue(section, L"Count", TStrW().Format(L"%d", list.GetCount()));
+    for (int i = 0; i < list.GetCount(); ++i) {
+        int written = WriteValue(section, TStrW().Format(L"%d", i), list[i]);
+        if (result == RESULT_SUCCESS)
+            result = written;
+    }
+    return result;
+}
+
+int CIniFile::WriteMap(const wchar_t* section, const CTagMap& map) const
+{
+    int result = WriteValue(section, L"Count", TStrW().Format(L"%d", map.GetCount()));
+    for (int i = 0; i < map.GetCount(); ++i) {
+        for (int written : {WriteValue(section, TStrW().Format(L"K%d", i), map.GetKeyAt(i)),
+                            WriteValue(section, TStrW().Format(L"V%d", i), map.GetValueAt(i))})
+            if (result == RESULT_SUCCESS)
+                result = written;
+    }
+    return result;
 }
 
 } // namespace Velmorak

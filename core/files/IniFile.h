@@ -23,7 +23,8 @@ private:
     wchar_t* m_copy;
 };
 
-// An INI file read through the system's profile functions; the path may be in '/' form.
+// An INI file read and written through the system's profile functions; the path may be in '/'
+// form. A write replaces the key's value in place and leaves every other line of the file.
 class CIniFile {
 public:
     explicit CIniFile(const wchar_t* path) : m_path(path) {}
@@ -37,6 +38,14 @@ public:
     // Every key of the section with its value (a later equal name replaces the earlier
     // value); the number of names listed.
     int GetSection(const wchar_t* section, CTagMap& map) const;
+
+    // One value. 0, or RESULT_FILE_WRITE_ERROR when the file cannot be written.
+    [[nodiscard]] int WriteValue(const wchar_t* section, const wchar_t* key, const wchar_t* value) const;
+    // "Count", then the keys "0", "1"... with the elements. Keys of a longer earlier list stay.
+    // Every value is tried; the first failure is returned.
+    [[nodiscard]] int WriteList(const wchar_t* section, const TArray<TStrW>& list) const;
+    // "Count", then per pair i the keys "K<i>" and "V<i>"; as WriteList.
+    [[nodiscard]] int WriteMap(const wchar_t* section, const CTagMap& map) const;
 
 private:
     TStrW m_path;

@@ -109,6 +109,9 @@ private:
 class CTestDrive {
 public:
     explicit CTestDrive(UINT type) : CTestDrive(type, std::string(), true) {}
+    // The given letter or none. A letter from P: up belongs to the engine's tests: the ctest
+    // entry that asks for one takes their resource lock (kryvol_drive_letters).
+    CTestDrive(UINT type, wchar_t letter) : CTestDrive(type, std::string(), true, letter) {}
     ~CTestDrive()
     {
         if (m_letter)
@@ -129,7 +132,7 @@ public:
 
 protected:
     // On the Unix folder; on a scratch folder when it is empty and scratch is set.
-    CTestDrive(UINT type, const std::string& unixFolder, bool scratch)
+    CTestDrive(UINT type, const std::string& unixFolder, bool scratch, wchar_t chosen = 0)
     {
         std::string target = unixFolder;
         if (target.empty() && scratch)
@@ -140,7 +143,8 @@ protected:
         }
         // Below P: the letters from P up belong to the tests that run under the ctest resource
         // lock of the engine's drive letters, which may run at the same time as this one.
-        const wchar_t* letters = type == DRIVE_REMOVABLE ? L"BAONMLKJIHG" : L"ONMLKJIHG";
+        const wchar_t only[] = {chosen, 0};
+        const wchar_t* letters = chosen ? only : type == DRIVE_REMOVABLE ? L"BAONMLKJIHG" : L"ONMLKJIHG";
         for (const wchar_t* l = letters; *l; ++l) {
             if (!TestDriveDetail::IsLetterFree(*l))
                 continue;

@@ -3,9 +3,26 @@
 #pragma once
 #include "core/text/Str.h"
 #include <cstdio>
+#include <string>
 #include <windows.h>
 
 namespace Velmorak {
+
+// The bytes of a file, the path with either separator; false when it cannot be opened.
+inline bool ReadTestFileBytes(const wchar_t* path, std::string& bytes)
+{
+    TStrW system(path);
+    system.Replace(L'/', L'\\');
+    HANDLE file = CreateFileW(system, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    char buffer[4096];
+    DWORD read = 0;
+    while (::ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read)
+        bytes.append(buffer, read);
+    CloseHandle(file);
+    return true;
+}
 
 class CTestFolder {
 public:

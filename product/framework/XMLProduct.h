@@ -187,7 +187,11 @@ public:
     bool IsAgentRequested() const { return m_agentRequest != 0; }
     bool IsDeveloperMode() const { return m_developerMode != 0; }
     bool IsConfigRequested() const { return m_configRequest != 0; }
+    // "-info" and "-buildhelp" set the path of the INI file, "-buildhelp" also asks for the help
+    // build; "-adm" sets the path of the policy template.
     const TStrW& GetExportPath() const { return m_exportPath; }
+    bool IsHelpBuildRequested() const { return m_helpBuildRequest != 0; }
+    const TStrW& GetPolicyTemplatePath() const { return m_policyTemplatePath; }
 
 private:
     class CStationHandler : public CIPCStationEventHandler {

@@ -5,6 +5,7 @@
 #include "core/registry/DeveloperConfig.h"
 #include "core/resources/StringTable.h"
 #include "core/resources/ZipResources.h"
+#include "product/admin/ExportRun.h"
 #include "product/framework/XMLProduct.h"
 #include "ui/window/AppModule.h"
 #include <windows.h>
@@ -82,8 +83,7 @@ int CPackedProductExecutable::Run()
     RegisterFeatures(*m_product);
     int result = m_export ? m_product->Init(false) : m_init ? m_product->Init(true) : RESULT_SUCCESS;
     if (result == RESULT_SUCCESS) {
-        // the export run of the configuration tools is not part of this program yet
-        result = m_export ? RESULT_NOT_IMPLEMENTED : m_product->Run(arguments);
+        result = m_export ? RunExportCommand(*m_product, arguments) : m_product->Run(arguments);
         if (result != RESULT_SUCCESS && result != RESULT_EXPECTED_ERROR)
             ShowInternalMessage(L"Could not start product as executable.");
     } else if (result != RESULT_EXPECTED_ERROR) {

@@ -48,16 +48,6 @@ bool CompanionRegistered(const std::wstring& name)
                         nullptr, &value, &size) == ERROR_SUCCESS;
 }
 
-// The run results the log holds for one process.
-std::vector<std::string> ResultsOf(const CRunnerFolder& folder, DWORD process)
-{
-    std::vector<std::string> results;
-    for (const CRunnerEvent& event : folder.Events("result"))
-        if (event.process == process)
-            results.push_back(event.detail);
-    return results;
-}
-
 std::set<DWORD> ResidentProcesses(const CRunnerFolder& folder)
 {
     std::set<DWORD> processes;
@@ -125,7 +115,7 @@ TEST(ProgramStart, ExitCodeFollowsTheRunResult)
             CRunnerProcess program(folder, row.arguments);
             ASSERT_TRUE(program.Ended());
             EXPECT_EQ(program.ExitCode(), row.exitCode);
-            EXPECT_EQ(ResultsOf(folder, program.Id()), std::vector<std::string>{"0"});
+            EXPECT_EQ(folder.Results(program.Id()), std::vector<std::string>{"0"});
             EXPECT_TRUE(folder.Events("show").empty());
             continue;
         }
@@ -155,7 +145,7 @@ TEST(ProgramStart, ExitCodeFollowsTheRunResult)
         }
         ASSERT_TRUE(program.Ended());
         EXPECT_EQ(program.ExitCode(), row.exitCode);
-        EXPECT_EQ(ResultsOf(folder, program.Id()), std::vector<std::string>{row.result});
+        EXPECT_EQ(folder.Results(program.Id()), std::vector<std::string>{row.result});
         EXPECT_TRUE(folder.Events("show").empty());
     }
 }
@@ -188,7 +178,7 @@ TEST(ProgramStart, TheAgentOpensAFeatureWithItsOwnQuotedCommandLine)
         CloseFeature(folder, L"Safe");
         ASSERT_TRUE(feature.Ended());
         EXPECT_EQ(feature.ExitCode(), 1u);   // its run returned 0
-        EXPECT_EQ(ResultsOf(folder, feature.Id()), std::vector<std::string>{"0"});
+        EXPECT_EQ(folder.Results(feature.Id()), std::vector<std::string>{"0"});
         QuitAgent(folder, agent);
     }
 }
@@ -212,7 +202,7 @@ TEST(ResidentAgent, EndsOnItsTimerOnceTheLastFeatureProcessHasGone)
     ASSERT_TRUE(folder.RemoveFile(L"Suite.stay"));
     ASSERT_TRUE(agent.Ended());
     EXPECT_EQ(agent.ExitCode(), 1u);
-    EXPECT_EQ(ResultsOf(folder, agent.Id()), std::vector<std::string>{"0"});
+    EXPECT_EQ(folder.Results(agent.Id()), std::vector<std::string>{"0"});
 }
 
 // Wine fails the agent's GetMessage on a WM_COPYDATA it cannot take, and any process may send
@@ -329,7 +319,7 @@ TEST(SingleInstance, TwoAgentsStartedTogetherMakeOneResident)
     CloseHandle(held);
     CloseHandle(go);
     EXPECT_EQ(first.ExitCode(), 1u);
-    EXPECT_EQ(ResultsOf(folder, first.Id()), std::vector<std::string>{"0"});
+    EXPECT_EQ(folder.Results(first.Id()), std::vector<std::string>{"0"});
     EXPECT_EQ(ResidentProcesses(folder), std::set<DWORD>{second.Id()});
     ASSERT_TRUE(folder.WaitForEvents("show", "Suite"));
     // a boot start opens no feature by itself: the one window is the main feature's process
@@ -419,7 +409,7 @@ TEST(Autostart, ACompanionWithoutExportFailsTheInstallAfterEveryStep)
             CRunnerProcess program(folder, step);
             ASSERT_TRUE(program.Ended());
             EXPECT_EQ(program.ExitCode(), row.exitCode);
-            EXPECT_EQ(ResultsOf(folder, program.Id()), std::vector<std::string>{row.result});
+            EXPECT_EQ(folder.Results(program.Id()), std::vector<std::string>{row.result});
             // the autostart steps ran all the same
             EXPECT_EQ(ReadString(HKEY_CURRENT_USER, kRunOnceKey, folder.Id()) != L"<none>",
                       std::wstring(step) == L"-install");

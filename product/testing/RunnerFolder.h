@@ -23,27 +23,42 @@ struct CRunnerEvent {
     std::string detail;
 };
 
+// What a runner folder holds besides the program.
+struct CRunnerSetup {
+    bool description = true;   // the product's description
+    bool channel = true;       // the default channel
+    std::string channelId = "DEFAULT";
+    std::string features = "<Feature value=\"Suite\" main=\"1\"/><Feature value=\"Safe\"/><Feature value=\"Shredder\"/>";
+    std::string more;          // further elements of the description
+    std::vector<CTestZipEntry> entries;  // further entries of the archive
+    std::wstring subfolder;    // the program's folder below the test folder ('/' form, final '/')
+};
+
 class CRunnerFolder {
 public:
     // withChannel: the archive carries the default channel; withDescription: and the product.
     explicit CRunnerFolder(bool withDescription = true, bool withChannel = true)
-        : m_id(UniqueProductId("Run"))
+        : CRunnerFolder(MakeSetup(withDescription, withChannel))
     {
-        std::vector<CTestZipEntry> entries;
-        if (withChannel)
-            entries.push_back(DescriptionEntry("XMLCHANNEL", "CHANNEL_DEFAULT", "qyc", ChannelXml("DEFAULT", "")));
+    }
+    explicit CRunnerFolder(const CRunnerSetup& setup) : m_id(UniqueProductId("Run")), m_sub(setup.subfolder)
+    {
+        std::vector<CTestZipEntry> entries = setup.entries;
+        if (setup.channel)
+            entries.push_back(DescriptionEntry("XMLCHANNEL", "CHANNEL_DEFAULT", "qyc", ChannelXml(setup.channelId, "")));
         std::string upper = m_id;
         for (char& c : upper)
             c = char(toupper(static_cast<unsigned char>(c)));
         TStrA path(m_configuration.Path());
-        if (withDescription)
+        if (setup.description)
             entries.push_back(DescriptionEntry(
                 "XMLPRODUCT", "PRODUCT_" + upper, "qyp",
                 ProductXml(m_id, "<Name value=\"Runner\"/><ConfigurationPath value=\"" + std::string(path.GetBuffer()) +
-                                     "\"/><FeatureIDs><Feature value=\"Suite\" main=\"1\"/><Feature value=\"Safe\"/>"
-                                     "<Feature value=\"Shredder\"/></FeatureIDs>")));
+                                     "\"/><FeatureIDs>" + setup.features + "</FeatureIDs>" + setup.more)));
+        if (!m_sub.empty())
+            CreateDirectoryW(SystemPath(L""), nullptr);
         // named after the product, so that the product's archive sharing keeps it
-        m_written = WriteArchive(m_folder, (Wide(m_id) + L".res").c_str(), entries) &&
+        m_written = WriteArchive(m_folder, (m_sub + Wide(m_id) + L".res").c_str(), entries) &&
                     CopyFileW(BesideTests(L"product_runner.exe"), SystemPath(Wide(m_id) + L".exe"), FALSE);
     }
     ~CRunnerFolder()
@@ -63,7 +78,7 @@ public:
     // '\' form.
     TStrW SystemPath(const std::wstring& name) const
     {
-        return TStrW(m_folder.Path()).Replace(L'/', L'\\') + name.c_str();
+        return TStrW(m_folder.Path() + m_sub.c_str()).Replace(L'/', L'\\') + name.c_str();
     }
     TStrW Program() const { return SystemPath(Wide(m_id) + L".exe"); }
     const CTestRegistryKey& Configuration() const { return m_configuration; }
@@ -73,7 +88,7 @@ public:
         TStrW from = TStrW(L"" VELMORAK_COMPANION_STANDINS) + standIn;
         return CopyFileW(from.Replace(L'/', L'\\'), SystemPath(name), FALSE) != FALSE;
     }
-    bool PutFile(const std::wstring& name) const { return m_folder.WriteFile(name.c_str(), "", 0); }
+    bool PutFile(const std::wstring& name) const { return m_folder.WriteFile((m_sub + name).c_str(), "", 0); }
     bool RemoveFile(const std::wstring& name) const { return DeleteFileW(SystemPath(name)) != FALSE; }
 
     std::vector<CRunnerEvent> Events() const
@@ -110,6 +125,15 @@ public:
                 matching.push_back(event);
         return matching;
     }
+    // The run results the log holds for one process.
+    std::vector<std::string> Results(DWORD process) const
+    {
+        std::vector<std::string> results;
+        for (const CRunnerEvent& event : Events("result"))
+            if (event.process == process)
+                results.push_back(event.detail);
+        return results;
+    }
     // Pumps until at least count events of the kind (and detail prefix) are in the log.
     bool WaitForEvents(const std::string& kind, const std::string& detailPrefix, size_t count = 1) const
     {
@@ -122,6 +146,13 @@ public:
     }
 
 private:
+    static CRunnerSetup MakeSetup(bool withDescription, bool withChannel)
+    {
+        CRunnerSetup setup;
+        setup.description = withDescription;
+        setup.channel = withChannel;
+        return setup;
+    }
     static TStrW BesideTests(const wchar_t* name)
     {
         wchar_t path[MAX_PATH] = {};
@@ -134,6 +165,7 @@ private:
     CTestFolder m_folder;
     CTestRegistryKey m_configuration;
     std::string m_id;
+    std::wstring m_sub;
     bool m_written = false;
 };
 

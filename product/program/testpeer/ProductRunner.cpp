@@ -9,10 +9,13 @@
 //                                            stays resident
 // Feature "Suite" is the main feature; "Shredder" asks for the Explorer extension; a feature
 // stays resident while the file "<feature>.stay" exists beside the program. A main window ends
-// its process on WM_CLOSE.
+// its process on WM_CLOSE. For the setup description "Safe" has a help topic "IDH_SAFE", one
+// desktop shortcut (icon index -1) and the file "safe.dat" beside the program, and "extra.dat"
+// while "Safe.extra" exists there.
 #include "core/base/Result.h"
 #include "core/ipc/IPCStation.h"
 #include "product/feature/FeatureImpl.h"
+#include "product/feature/HelpTopic.h"
 #include "product/framework/SingleInstance.h"
 #include "product/framework/XMLProduct.h"
 #include "product/program/PackedProductExecutable.h"
@@ -99,6 +102,38 @@ public:
     int RunEntry(const wchar_t* entry) override
     {
         Log(TStrW(L"entry ") + GetID() + L" " + entry);
+        return RESULT_SUCCESS;
+    }
+    int GetHelpTopics(CHelpTopic& topic, TArray<TStrW>& files) override
+    {
+        if (N != 1)
+            return RESULT_NOT_IMPLEMENTED;
+        topic.SetId(L"IDH_SAFE");
+        return RESULT_SUCCESS;
+    }
+    int GetDesktopShortcuts(TArray<CShortcutRecord>& records) override
+    {
+        if (N != 1)
+            return RESULT_SUCCESS;
+        CShortcutRecord record;
+        record.m_name = L"Safe";
+        record.m_target = L"[INSTALLDIR]Safe.exe";
+        record.m_arguments = L"-startfeature Safe";
+        record.m_icon = L"[INSTALLDIR]Safe.ico";
+        record.m_iconIndex = -1;
+        records.Add(record);
+        return RESULT_SUCCESS;
+    }
+    int GetAdditionalFiles(TArray<TStrW>& targets, TArray<TStrW>& sources) override
+    {
+        if (N != 1)
+            return RESULT_SUCCESS;
+        targets.Add(TStrW(L"[INSTALLDIR]"));
+        sources.Add(ProgramFolder() + L"safe.dat");
+        if (GetFileAttributesW(ProgramFolder() + L"Safe.extra") != INVALID_FILE_ATTRIBUTES) {
+            targets.Add(TStrW(L"[INSTALLDIR]extra"));
+            sources.Add(ProgramFolder() + L"extra.dat");
+        }
         return RESULT_SUCCESS;
     }
 
