@@ -24,6 +24,7 @@ USES = {
     'product': ['passwords', 'ui', 'crypto', 'core'],
     'passwordpages': ['product', 'passwords', 'ui', 'crypto', 'core'],
     'formfill': ['core'],
+    'theftsrv': ['core'],
     'standins': ['formfill', 'passwords', 'shredding', 'crypto', 'core'],
     # the tests of the features that erase use the throw-away prefix's helpers (tests/ground)
     'features': ['standins', 'formfill', 'passwordpages', 'product', 'passwords', 'ui', 'shredding',
