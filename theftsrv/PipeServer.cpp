@@ -156,8 +156,6 @@ DWORD WINAPI PipeServerThread(void*)
     }
     while (state.workState != WORK_STOPPING) {
         if (!ConnectNamedPipe(pipe, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED) {
-            // a client that came and went before the call leaves the instance to be disconnected
-            DisconnectNamedPipe(pipe);
             Sleep(100);
             continue;
         }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <aclapi.h>
 #include <sddl.h>
+#include <atomic>
 #include <string>
 
 namespace Velmorak {
@@ -91,6 +92,37 @@ TEST_F(ReportReply, Deprecated)
     DWORD value = 0;
     ASSERT_EQ(RegistryReadDWORD(HKEY_LOCAL_MACHINE, kConfigKey, L"ServiceDeprecated", value), 0);
     EXPECT_EQ(value, 1u);
+}
+
+// The pipe server reads the texts that the reporter replaces at the same time: a reader sees a
+// whole old or a whole new text, never a freed or half-replaced one.
+TEST(SharedState, TextsReplacedWhileRead)
+{
+    static const std::wstring kShort(40, L's'), kLong(700, L'l');
+    static std::atomic<bool> done;
+    done = false;
+    State().Reset();
+    HANDLE writer = CreateThread(
+        nullptr, 0,
+        [](void*) -> DWORD {
+            for (int i = 0; i < 20000; ++i)
+                State().SetLastResult(TStrW((i % 2 ? kShort : kLong).c_str()));
+            done = true;
+            return 0;
+        },
+        nullptr, 0, nullptr);
+    ASSERT_NE(writer, nullptr);
+    int torn = 0, reads = 0;
+    while (!done) {
+        const std::wstring text = W(State().LastResult());
+        ++reads;
+        if (!text.empty() && text != kShort && text != kLong)
+            ++torn;
+    }
+    WaitForSingleObject(writer, INFINITE);
+    CloseHandle(writer);
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+    State().Reset();
 }
 
 // The address as the front end stores it (without "http://"): host, port, Host line and path.
