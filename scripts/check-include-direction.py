@@ -31,7 +31,7 @@ USES = {
                  'crypto', 'core', 'tests'],
     'programs': ['features', 'standins', 'formfill', 'passwordpages', 'product', 'passwords', 'ui',
                  'shredding', 'crypto', 'core', 'tests'],
-    'bench': ['programs', 'features', 'standins', 'formfill', 'passwordpages', 'product', 'passwords',
+    'bench': ['programs', 'theftsrv', 'features', 'standins', 'formfill', 'passwordpages', 'product', 'passwords',
               'ui', 'shredding', 'crypto', 'core', 'tests'],
     'tests': ['crypto', 'core'],
 }
