@@ -96,21 +96,25 @@ TEST_F(ReportReply, Deprecated)
 
 // The pipe server reads the texts that the reporter replaces at the same time: a reader sees a
 // whole old or a whole new text, never a freed or half-replaced one.
+const std::wstring kShortText(40, L's'), kLongText(700, L'l');
+std::atomic<bool> g_replaced;
+
+DWORD WINAPI ReplaceTexts(void*)
+{
+    for (int i = 0; i < 20000; ++i)
+        State().SetLastResult(TStrW((i % 2 ? kShortText : kLongText).c_str()));
+    g_replaced = true;
+    return 0;
+}
+
 TEST(SharedState, TextsReplacedWhileRead)
 {
-    static const std::wstring kShort(40, L's'), kLong(700, L'l');
-    static std::atomic<bool> done;
+    const std::wstring& kShort = kShortText;
+    const std::wstring& kLong = kLongText;
+    std::atomic<bool>& done = g_replaced;
     done = false;
     State().Reset();
-    HANDLE writer = CreateThread(
-        nullptr, 0,
-        [](void*) -> DWORD {
-            for (int i = 0; i < 20000; ++i)
-                State().SetLastResult(TStrW((i % 2 ? kShort : kLong).c_str()));
-            done = true;
-            return 0;
-        },
-        nullptr, 0, nullptr);
+    HANDLE writer = CreateThread(nullptr, 0, &ReplaceTexts, nullptr, 0, nullptr);
     ASSERT_NE(writer, nullptr);
     int torn = 0, reads = 0;
     while (!done) {
