@@ -60,12 +60,16 @@ void Run(const char* kind, const wchar_t* name, const wchar_t* request, int call
 {
     RoundTrip(name, request);
     const double start = Bench::Now();
-    DWORD bytes = 0;
-    for (int i = 0; i < calls; ++i)
-        bytes += RoundTrip(name, request);
+    int retries = 0;
+    // a client that comes while the one instance is between two clients finds no pipe: it
+    // tries again, as the front end does
+    for (int i = 0; i < calls; ++i) {
+        while (!RoundTrip(name, request))
+            ++retries;
+    }
     const double seconds = Bench::Now() - start;
-    printf("%-34s %7d calls %8.3f s %10.0f calls/s (%lu reply bytes)\n", kind, calls, seconds,
-           seconds > 0 ? calls / seconds : 0.0, static_cast<unsigned long>(bytes));
+    printf("%-34s %7d calls %8.3f s %10.0f calls/s (%d retries)\n", kind, calls, seconds,
+           seconds > 0 ? calls / seconds : 0.0, retries);
 }
 
 } // namespace
