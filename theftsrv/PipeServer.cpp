@@ -138,29 +138,41 @@ bool HandleRequest(const wchar_t* request, HANDLE pipe, TStrW& reply)
     return true;
 }
 
-DWORD WINAPI PipeServerThread(void*)
+HANDLE CreateCommandPipe()
 {
-    CSharedState& state = State();
-    state.pipeServerFinished = 0;
     CPipeSecurity security;
-    HANDLE pipe = security.Attributes()
-                      ? CreateNamedPipeW(kPipeName, PIPE_ACCESS_DUPLEX,
-                                         PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT,
-                                         PIPE_UNLIMITED_INSTANCES, kPipeMessageBytes, kPipeMessageBytes, 100,
-                                         security.Attributes())
-                      : INVALID_HANDLE_VALUE;
-    if (pipe == INVALID_HANDLE_VALUE) {
-        state.pipeServerFinished = 1;
-        ServiceStopRoutine();
-        return 0;
-    }
-    while (state.workState != WORK_STOPPING) {
+    if (!security.Attributes())
+        return INVALID_HANDLE_VALUE;
+    return CreateNamedPipeW(kPipeName, PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT,
+                            PIPE_UNLIMITED_INSTANCES, kPipeMessageBytes, kPipeMessageBytes, 100,
+                            security.Attributes());
+}
+
+void ServeClients(HANDLE pipe)
+{
+    while (State().workState != WORK_STOPPING) {
         if (!ConnectNamedPipe(pipe, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED) {
+            // a client that came and went before the call leaves the instance closing: until it
+            // is disconnected, every later call fails the same way and no client gets in
+            DisconnectNamedPipe(pipe);
             Sleep(100);
             continue;
         }
         ServeClient(pipe);
     }
+}
+
+DWORD WINAPI PipeServerThread(void*)
+{
+    CSharedState& state = State();
+    state.pipeServerFinished = 0;
+    HANDLE pipe = CreateCommandPipe();
+    if (pipe == INVALID_HANDLE_VALUE) {
+        state.pipeServerFinished = 1;
+        ServiceStopRoutine();
+        return 0;
+    }
+    ServeClients(pipe);
     CloseHandle(pipe);
     state.pipeServerFinished = 1;
     return 0;

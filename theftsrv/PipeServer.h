@@ -39,7 +39,14 @@ void SetCallerCheck(CallerCheck check);
 // for a caller that is not an administrator they change nothing and get "UNKNOWN".
 bool HandleRequest(const wchar_t* request, HANDLE pipe, TStrW& reply);
 
-// The pipe-server thread; ends between connections once the work state is 0.
+// The one instance of the command pipe, with the security above; INVALID_HANDLE_VALUE on failure.
+HANDLE CreateCommandPipe();
+// Serves one client after another on the instance until the work state is 0 (checked between
+// connections).
+void ServeClients(HANDLE pipe);
+
+// The pipe-server thread: CreateCommandPipe and ServeClients, with the pipe-server-finished flag
+// around them; a pipe that cannot be created runs the stop routine.
 DWORD WINAPI PipeServerThread(void*);
 
 } // namespace TheftSrv

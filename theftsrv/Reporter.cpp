@@ -315,14 +315,19 @@ DWORD WINAPI ReporterThread(void*)
         if (state.workState == WORK_REPORT_DUE) {
             state.Record(L"WORKING");
             const bool delivered = SendReport();
-            state.workState = delivered ? WORK_REPORTED : WORK_FAILED;
+            // a stop that came during the report keeps its state 0, so that this thread ends and
+            // the stop routine does not wait in vain
+            long due = WORK_REPORT_DUE;
+            state.workState.compare_exchange_strong(due, delivered ? WORK_REPORTED : WORK_FAILED);
             if (!delivered)
                 failedAt = GetTickCount();
             if (state.deprecated)
                 state.Record(L"DEPRECATED");
         }
-        if (state.workState == WORK_FAILED && GetTickCount() - failedAt > kRetryAfterMs)
-            state.workState = WORK_REPORT_DUE;
+        if (state.workState == WORK_FAILED && GetTickCount() - failedAt > kRetryAfterMs) {
+            long failed = WORK_FAILED;
+            state.workState.compare_exchange_strong(failed, WORK_REPORT_DUE);
+        }
     }
     WSACleanup();
     CoUninitialize();

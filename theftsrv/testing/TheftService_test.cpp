@@ -402,6 +402,159 @@ TEST_F(TheftService, StopWhileWaiting)
     EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
 }
 
+// A tracking service of the test's own that takes one report and answers it only when told to,
+// so that the report is in progress for as long as the test needs.
+class CHeldReport {
+public:
+    CHeldReport() : m_listener(socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        int size = sizeof(address);
+        if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0
+            && getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) == 0 && listen(m_listener, 1) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~CHeldReport()
+    {
+        closesocket(m_report);
+        closesocket(m_listener);
+    }
+    // The server address for SETTARGET and AntiTheftServer.
+    std::wstring Address() const { return L"127.0.0.1:" + std::to_wstring(m_port) + L"/?x=1"; }
+    // Waits until the service connects.
+    bool Accept()
+    {
+        fd_set ready;
+        FD_ZERO(&ready);
+        FD_SET(m_listener, &ready);
+        timeval wait = {kWaitMs / 1000, 0};
+        if (m_port == 0 || select(0, &ready, nullptr, nullptr, &wait) != 1)
+            return false;
+        m_report = accept(m_listener, nullptr, nullptr);
+        return m_report != INVALID_SOCKET;
+    }
+    // Answers with a delivered "[AntiTheft]" block and closes.
+    void Answer()
+    {
+        const std::string reply = "HTTP/1.0 200 OK\r\n\r\n[AntiTheft]\r\nstatus=ok\r\n";
+        send(m_report, reply.data(), int(reply.size()), 0);
+        closesocket(m_report);
+        m_report = INVALID_SOCKET;
+    }
+
+private:
+    SOCKET m_listener;
+    SOCKET m_report = INVALID_SOCKET;
+    int m_port = 0;
+};
+
+// The stop has begun once the pipe server, woken by the stop routine, has closed its pipe.
+bool WaitUntilPipeGone()
+{
+    const DWORD start = GetTickCount();
+    while (WaitNamedPipeW(kPipeName, 1) || GetLastError() != ERROR_FILE_NOT_FOUND) {
+        if (GetTickCount() - start > kWaitMs)
+            return false;
+        Sleep(20);
+    }
+    return true;
+}
+
+DWORD WINAPI StopAsScStopDoes(void*)
+{
+    CServiceManager manager;
+    SC_HANDLE service = OpenServiceW(manager.Handle(), kServiceName, SERVICE_STOP);
+    SERVICE_STATUS status = {};
+    const BOOL sent = service && ControlService(service, SERVICE_CONTROL_STOP, &status);
+    if (service)
+        CloseServiceHandle(service);
+    return sent ? 0 : GetLastError();
+}
+
+DWORD WINAPI StopControl(void*)
+{
+    return ServiceControlHandler(SERVICE_CONTROL_STOP, 0, nullptr, nullptr);
+}
+
+// A stop while a report waits for its reply, the reply coming once the stop has begun: `sc stop`
+// reaches STOPPED; and, with the service's threads in this process, the stop control returns
+// only after both threads have ended, not after giving up on the reporter.
+TEST_F(TheftService, StopDuringReport)
+{
+    {
+        CHeldReport tracker;
+        Start();
+        EXPECT_EQ(Ask(L"SETTARGET:" + tracker.Address()), L"OK");
+        EXPECT_EQ(Ask(L"ENABLE"), L"OK");
+        EXPECT_EQ(Ask(L"CONNECT"), L"OK");
+        ASSERT_TRUE(tracker.Accept()) << "no report";
+        HANDLE stopper = CreateThread(nullptr, 0, &StopAsScStopDoes, nullptr, 0, nullptr);
+        ASSERT_NE(stopper, nullptr);
+        EXPECT_TRUE(WaitUntilPipeGone());
+        tracker.Answer();
+        EXPECT_EQ(WaitForSingleObject(stopper, kWaitMs), WAIT_OBJECT_0);
+        DWORD stopResult = 1;
+        GetExitCodeThread(stopper, &stopResult);
+        CloseHandle(stopper);
+        EXPECT_EQ(stopResult, 0u);
+        CServiceManager manager;
+        SC_HANDLE service = OpenServiceW(manager.Handle(), kServiceName, SERVICE_QUERY_STATUS);
+        ASSERT_NE(service, nullptr);
+        EXPECT_TRUE(WaitForState(service, SERVICE_STOPPED));
+        CloseServiceHandle(service);
+    }
+
+    CHeldReport tracker;
+    ASSERT_EQ(RegistryWriteString(HKEY_LOCAL_MACHINE, kConfigKey, L"AntiTheftServer", tracker.Address().c_str()), 0);
+    ASSERT_EQ(RegistryWriteString(HKEY_LOCAL_MACHINE, kConfigKey, L"Guid", L"abc"), 0);
+    ASSERT_EQ(RegistryWriteDWORD(HKEY_LOCAL_MACHINE, kConfigKey, L"ServiceActive", 1), 0);
+    State().Reset();
+    ASSERT_EQ(InitializeService(), 1);
+    ASSERT_TRUE(tracker.Accept()) << "no report";
+    HANDLE stopper = CreateThread(nullptr, 0, &StopControl, nullptr, 0, nullptr);
+    ASSERT_NE(stopper, nullptr);
+    EXPECT_TRUE(WaitUntilPipeGone());
+    tracker.Answer();
+    EXPECT_EQ(WaitForSingleObject(stopper, kWaitMs), WAIT_OBJECT_0);
+    CloseHandle(stopper);
+    EXPECT_EQ(State().reporterFinished.load(), 1);
+    EXPECT_EQ(State().pipeServerFinished.load(), 1);
+    // a reporter that missed the stop is ended before the next case
+    State().workState = WORK_STOPPING;
+    for (const DWORD start = GetTickCount(); !State().reporterFinished && GetTickCount() - start < kWaitMs;)
+        Sleep(50);
+    State().Reset();
+}
+
+DWORD WINAPI ServeClientsOn(void* pipe)
+{
+    ServeClients(static_cast<HANDLE>(pipe));
+    return 0;
+}
+
+// A client that opens the pipe and leaves before the server first waits for one: the next client
+// is still served.
+TEST_F(TheftService, ClientGoneBeforeTheServerWaits)
+{
+    State().Reset();
+    State().workState = WORK_UNREGISTERED;
+    HANDLE pipe = CreateCommandPipe();
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    HANDLE gone = CreateFileW(kPipeName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(gone, INVALID_HANDLE_VALUE) << GetLastError();
+    CloseHandle(gone);
+    HANDLE server = CreateThread(nullptr, 0, &ServeClientsOn, pipe, 0, nullptr);
+    ASSERT_NE(server, nullptr);
+    EXPECT_EQ(Ask(L"GETGUID"), L"NOGUID");
+    ServiceStopRoutine();
+    EXPECT_EQ(WaitForSingleObject(server, kWaitMs), WAIT_OBJECT_0);
+    CloseHandle(server);
+    CloseHandle(pipe);
+    State().Reset();
+}
+
 bool DenyEveryCaller(HANDLE)
 {
     return false;
