@@ -402,8 +402,20 @@ TEST_F(TheftService, StopWhileWaiting)
     EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
 }
 
-// A tracking service of the test's own that takes one report and answers it only when told to,
-// so that the report is in progress for as long as the test needs.
+// The stop has begun once the pipe server, woken by the stop routine, has closed its pipe.
+bool WaitUntilPipeGone()
+{
+    const DWORD start = GetTickCount();
+    while (WaitNamedPipeW(kPipeName, 1) || GetLastError() != ERROR_FILE_NOT_FOUND) {
+        if (GetTickCount() - start > kWaitMs)
+            return false;
+        Sleep(20);
+    }
+    return true;
+}
+
+// A tracking service of the test's own that takes one report and answers it only once a stop has
+// begun, so that the stop comes while the report is in progress.
 class CHeldReport {
 public:
     CHeldReport() : m_listener(socket(AF_INET, SOCK_STREAM, 0))
@@ -423,44 +435,38 @@ public:
     }
     // The server address for SETTARGET and AntiTheftServer.
     std::wstring Address() const { return L"127.0.0.1:" + std::to_wstring(m_port) + L"/?x=1"; }
-    // Waits until the service connects.
-    bool Accept()
+    // Waits for the report, runs the stop on a thread of its own, answers the report once the
+    // stop has begun and waits for the stop to return: its thread's exit code, or kNoStop.
+    DWORD StopWhileHeld(LPTHREAD_START_ROUTINE stop)
     {
         fd_set ready;
         FD_ZERO(&ready);
         FD_SET(m_listener, &ready);
         timeval wait = {kWaitMs / 1000, 0};
         if (m_port == 0 || select(0, &ready, nullptr, nullptr, &wait) != 1)
-            return false;
+            return kNoStop;
         m_report = accept(m_listener, nullptr, nullptr);
-        return m_report != INVALID_SOCKET;
-    }
-    // Answers with a delivered "[AntiTheft]" block and closes.
-    void Answer()
-    {
+        HANDLE stopper = m_report != INVALID_SOCKET ? CreateThread(nullptr, 0, stop, nullptr, 0, nullptr) : nullptr;
+        if (!stopper)
+            return kNoStop;
+        const bool begun = WaitUntilPipeGone();
         const std::string reply = "HTTP/1.0 200 OK\r\n\r\n[AntiTheft]\r\nstatus=ok\r\n";
         send(m_report, reply.data(), int(reply.size()), 0);
         closesocket(m_report);
         m_report = INVALID_SOCKET;
+        DWORD result = kNoStop;
+        if (WaitForSingleObject(stopper, kWaitMs) != WAIT_OBJECT_0 || !GetExitCodeThread(stopper, &result) || !begun)
+            result = kNoStop;
+        CloseHandle(stopper);
+        return result;
     }
+    static const DWORD kNoStop = 0xFFFFFFFF;
 
 private:
     SOCKET m_listener;
     SOCKET m_report = INVALID_SOCKET;
     int m_port = 0;
 };
-
-// The stop has begun once the pipe server, woken by the stop routine, has closed its pipe.
-bool WaitUntilPipeGone()
-{
-    const DWORD start = GetTickCount();
-    while (WaitNamedPipeW(kPipeName, 1) || GetLastError() != ERROR_FILE_NOT_FOUND) {
-        if (GetTickCount() - start > kWaitMs)
-            return false;
-        Sleep(20);
-    }
-    return true;
-}
 
 DWORD WINAPI StopAsScStopDoes(void*)
 {
@@ -489,16 +495,7 @@ TEST_F(TheftService, StopDuringReport)
         EXPECT_EQ(Ask(L"SETTARGET:" + tracker.Address()), L"OK");
         EXPECT_EQ(Ask(L"ENABLE"), L"OK");
         EXPECT_EQ(Ask(L"CONNECT"), L"OK");
-        ASSERT_TRUE(tracker.Accept()) << "no report";
-        HANDLE stopper = CreateThread(nullptr, 0, &StopAsScStopDoes, nullptr, 0, nullptr);
-        ASSERT_NE(stopper, nullptr);
-        EXPECT_TRUE(WaitUntilPipeGone());
-        tracker.Answer();
-        EXPECT_EQ(WaitForSingleObject(stopper, kWaitMs), WAIT_OBJECT_0);
-        DWORD stopResult = 1;
-        GetExitCodeThread(stopper, &stopResult);
-        CloseHandle(stopper);
-        EXPECT_EQ(stopResult, 0u);
+        EXPECT_EQ(tracker.StopWhileHeld(&StopAsScStopDoes), 0u);
         CServiceManager manager;
         SC_HANDLE service = OpenServiceW(manager.Handle(), kServiceName, SERVICE_QUERY_STATUS);
         ASSERT_NE(service, nullptr);
@@ -512,13 +509,7 @@ TEST_F(TheftService, StopDuringReport)
     ASSERT_EQ(RegistryWriteDWORD(HKEY_LOCAL_MACHINE, kConfigKey, L"ServiceActive", 1), 0);
     State().Reset();
     ASSERT_EQ(InitializeService(), 1);
-    ASSERT_TRUE(tracker.Accept()) << "no report";
-    HANDLE stopper = CreateThread(nullptr, 0, &StopControl, nullptr, 0, nullptr);
-    ASSERT_NE(stopper, nullptr);
-    EXPECT_TRUE(WaitUntilPipeGone());
-    tracker.Answer();
-    EXPECT_EQ(WaitForSingleObject(stopper, kWaitMs), WAIT_OBJECT_0);
-    CloseHandle(stopper);
+    EXPECT_EQ(tracker.StopWhileHeld(&StopControl), DWORD(NO_ERROR));
     EXPECT_EQ(State().reporterFinished.load(), 1);
     EXPECT_EQ(State().pipeServerFinished.load(), 1);
     // a reporter that missed the stop is ended before the next case
