@@ -26,14 +26,15 @@ USES = {
     'product': ['passwords', 'ui', 'crypto', 'core'],
     'passwordpages': ['product', 'passwords', 'ui', 'crypto', 'core'],
     'formfill': ['core'],
+    'theftsrv': ['core'],
     'standins': ['formfill', 'passwords', 'shredding', 'crypto', 'core'],
     # the tests of the features that erase use the throw-away prefix's helpers (tests/ground)
     'features': ['standins', 'formfill', 'passwordpages', 'product', 'passwords', 'ui', 'shredding',
                  'sfx', 'crypto', 'core', 'tests'],
     'programs': ['features', 'standins', 'formfill', 'passwordpages', 'product', 'passwords', 'ui',
                  'shredding', 'sfx', 'crypto', 'core', 'tests'],
-    'bench': ['programs', 'features', 'standins', 'formfill', 'passwordpages', 'product', 'passwords',
-              'ui', 'shredding', 'sfx', 'crypto', 'core', 'tests'],
+    'bench': ['programs', 'theftsrv', 'features', 'standins', 'formfill', 'passwordpages', 'product',
+              'passwords', 'ui', 'shredding', 'sfx', 'crypto', 'core', 'tests'],
     'tests': ['crypto', 'core'],
 }
 

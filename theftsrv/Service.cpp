@@ -1,0 +1,120 @@
+// The anti-theft service's frame.
+#include "theftsrv/Service.h"
+#include "theftsrv/PipeServer.h"
+#include "theftsrv/Reporter.h"
+#include "theftsrv/TheftState.h"
+#include <objbase.h>
+#include <pbt.h>
+#include <atomic>
+
+namespace Velmorak {
+namespace TheftSrv {
+
+namespace {
+
+const DWORD kAcceptedWhileRunning = SERVICE_ACCEPT_STOP | SERVICE_ACCEPT_SHUTDOWN | SERVICE_ACCEPT_POWEREVENT;
+const int kStopPolls = 41;
+const DWORD kStopPollMs = 200;
+
+SERVICE_STATUS_HANDLE g_statusHandle = nullptr;
+HANDLE g_stopEvent = nullptr;
+std::atomic<long> g_serviceState{0};
+
+bool ReportStatus(DWORD state, DWORD accepted, DWORD checkPoint, DWORD waitHint)
+{
+    SERVICE_STATUS status = {};
+    status.dwServiceType = SERVICE_WIN32_OWN_PROCESS;
+    status.dwCurrentState = state;
+    status.dwControlsAccepted = accepted;
+    status.dwCheckPoint = checkPoint;
+    status.dwWaitHint = waitHint;
+    return SetServiceStatus(g_statusHandle, &status) != FALSE;
+}
+
+} // namespace
+
+void ServiceStopRoutine()
+{
+    CSharedState& state = State();
+    state.workState = WORK_STOPPING;
+    HANDLE pipe = CreateFileW(kPipeName, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (pipe != INVALID_HANDLE_VALUE) {
+        const wchar_t command[] = L"TERMINATE";
+        DWORD written = 0;
+        WriteFile(pipe, command, DWORD(wcslen(command) * sizeof(wchar_t)), &written, nullptr);
+        CloseHandle(pipe);
+    }
+    for (int poll = 0; poll < kStopPolls && !(state.pipeServerFinished && state.reporterFinished); ++poll)
+        Sleep(kStopPollMs);
+    if (g_stopEvent)
+        SetEvent(g_stopEvent);
+    ReportStatus(SERVICE_STOPPED, kAcceptedWhileRunning, 0, 0);
+}
+
+int InitializeService()
+{
+    CSharedState& state = State();
+    ReadConfiguration();
+    state.Record(L"INITIALIZE");
+    state.workState = state.Guid().IsEmpty() ? WORK_UNREGISTERED : WORK_REPORT_DUE;
+    HANDLE pipeServer = CreateThread(nullptr, 0, &PipeServerThread, nullptr, 0, nullptr);
+    HANDLE reporter = pipeServer ? CreateThread(nullptr, 0, &ReporterThread, nullptr, 0, nullptr) : nullptr;
+    if (!pipeServer || !reporter) {
+        state.workState = WORK_STOPPING;
+        return 0;
+    }
+    return 1;
+}
+
+DWORD WINAPI ServiceControlHandler(DWORD control, DWORD eventType, void*, void*)
+{
+    switch (control) {
+    case SERVICE_CONTROL_STOP:
+    case SERVICE_CONTROL_SHUTDOWN:
+        g_serviceState = SERVICE_STOP_PENDING;
+        ReportStatus(SERVICE_STOP_PENDING, kAcceptedWhileRunning, 1, 3000);
+        ServiceStopRoutine();
+        break;
+    case SERVICE_CONTROL_POWEREVENT:
+        if (eventType == PBT_APMRESUMECRITICAL || eventType == PBT_APMRESUMESUSPEND)
+            State().workState = WORK_REPORT_DUE;
+        break;
+    default:
+        break;
+    }
+    return NO_ERROR;
+}
+
+void WINAPI ServiceMain(DWORD, wchar_t**)
+{
+    CoInitialize(nullptr);
+    SetErrorMode(SEM_NOGPFAULTERRORBOX);
+    g_statusHandle = RegisterServiceCtrlHandlerExW(kServiceName, &ServiceControlHandler, nullptr);
+    if (!g_statusHandle)
+        return;
+    if (!ReportStatus(SERVICE_START_PENDING, SERVICE_ACCEPT_POWEREVENT, 1, 3000)) {
+        ServiceStopRoutine();
+        return;
+    }
+    g_stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!g_stopEvent)
+        return;
+    if (!ReportStatus(SERVICE_START_PENDING, SERVICE_ACCEPT_POWEREVENT, 2, 1000)) {
+        ServiceStopRoutine();
+        return;
+    }
+    if (!InitializeService())
+        return;
+    g_serviceState = SERVICE_RUNNING;
+    if (!ReportStatus(SERVICE_RUNNING, kAcceptedWhileRunning, 0, 0)) {
+        ServiceStopRoutine();
+        return;
+    }
+    WaitForSingleObject(g_stopEvent, INFINITE);
+    CloseHandle(g_stopEvent);
+    g_stopEvent = nullptr;
+    CoUninitialize();
+}
+
+} // namespace TheftSrv
+} // namespace Velmorak

@@ -1,0 +1,649 @@
+// TheftSrv.exe under Wine's service manager: the commands of its pipe, its reports to a tracking
+// service on 127.0.0.1 (testing/tracker.py, which runs this program and is driven over its
+// "/control/" requests), its stop, and the refusal of setting changes from other users.
+#include "theftsrv/PipeServer.h"
+#include "theftsrv/Reporter.h"
+#include "theftsrv/Service.h"
+#include "theftsrv/TheftState.h"
+#include "core/registry/Registry.h"
+#include <gtest/gtest.h>
+#include <winsock2.h>
+#include <windows.h>
+#include <string>
+#include <vector>
+
+namespace Velmorak {
+namespace TheftSrv {
+namespace {
+
+const wchar_t kNoReply[] = L"<no reply>";
+// Generous bounds for a loaded machine: the waits end as soon as their condition holds.
+const DWORD kWaitMs = 120000;
+
+std::wstring W(const TStrW& text)
+{
+    return text.GetBuffer() ? text.GetBuffer() : L"";
+}
+
+std::wstring Word(const std::wstring& lastResult)
+{
+    return lastResult.substr(lastResult.find_last_of(L' ') + 1);
+}
+
+std::wstring ModuleDir()
+{
+    wchar_t module[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, module, MAX_PATH);
+    std::wstring path(module);
+    return path.substr(0, path.find_last_of(L"\\/") + 1);
+}
+
+int TrackerPort()
+{
+    const char* port = getenv("VELMORAK_TRACKER_PORT");
+    return port ? atoi(port) : 0;
+}
+
+// One request to the tracker's control side; its whole answer.
+std::string Control(const std::string& path)
+{
+    SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(u_short(TrackerPort()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
+        const std::string request = "GET " + path + " HTTP/1.0\r\n\r\n";
+        send(s, request.data(), int(request.size()), 0);
+        char buffer[4096];
+        int count;
+        while ((count = recv(s, buffer, sizeof(buffer), 0)) > 0)
+            answer.append(buffer, size_t(count));
+    }
+    closesocket(s);
+    return answer;
+}
+
+void SetReply(const std::string& reply, int segments = 1)
+{
+    std::string hex;
+    for (unsigned char c : reply) {
+        char pair[3];
+        snprintf(pair, sizeof(pair), "%02x", c);
+        hex += pair;
+    }
+    ASSERT_EQ(Control("/control/reply?segments=" + std::to_string(segments) + "&data=" + hex), "ok");
+}
+
+// The requests the tracker has logged, once there are count of them (or its wait ran out).
+std::vector<std::string> Logged(int count)
+{
+    const std::string log = Control("/control/log?count=" + std::to_string(count) + "&timeout=100");
+    std::vector<std::string> requests;
+    for (size_t start = 0, end; (end = log.find('\0', start)) != std::string::npos; start = end + 1)
+        requests.push_back(log.substr(start, end - start));
+    return requests;
+}
+
+// A port on 127.0.0.1 where nothing listens.
+int ClosedPort()
+{
+    SOCKET s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    int size = sizeof(address);
+    getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
+    closesocket(s);
+    return ntohs(address.sin_port);
+}
+
+// One request as the front end sends it; the reply, or kNoReply.
+std::wstring Ask(const std::wstring& request)
+{
+    HANDLE pipe = INVALID_HANDLE_VALUE;
+    const DWORD start = GetTickCount();
+    while ((pipe = CreateFileW(kPipeName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr))
+           == INVALID_HANDLE_VALUE) {
+        if (GetTickCount() - start > kWaitMs)
+            return L"<no pipe>";
+        if (GetLastError() != ERROR_PIPE_BUSY || !WaitNamedPipeW(kPipeName, 1000))
+            Sleep(50);
+    }
+    DWORD mode = PIPE_READMODE_MESSAGE;
+    SetNamedPipeHandleState(pipe, &mode, nullptr, nullptr);
+    DWORD count = 0;
+    std::wstring reply = kNoReply;
+    if (WriteFile(pipe, request.data(), DWORD(request.size() * sizeof(wchar_t)), &count, nullptr)) {
+        wchar_t buffer[kPipeMessageBytes / sizeof(wchar_t) + 1] = {};
+        if (ReadFile(pipe, buffer, kPipeMessageBytes, &count, nullptr))
+            reply.assign(buffer, count / sizeof(wchar_t));
+    }
+    CloseHandle(pipe);
+    return reply;
+}
+
+// Waits until LASTRESULT ends with the word (or, with none given, with a word other than
+// WORKING); the last text seen.
+std::wstring WaitForResult(const wchar_t* word = nullptr)
+{
+    const DWORD start = GetTickCount();
+    std::wstring result;
+    do {
+        result = Ask(L"LASTRESULT");
+        if (word ? Word(result) == word : Word(result) != L"WORKING")
+            break;
+        Sleep(50);
+    } while (GetTickCount() - start < kWaitMs);
+    return result;
+}
+
+std::wstring ConfigString(const wchar_t* name)
+{
+    TStrW text;
+    if (RegistryReadString(HKEY_LOCAL_MACHINE, kConfigKey, name, text) != 0)
+        return L"<missing>";
+    return W(text);
+}
+
+DWORD ConfigDWORD(const wchar_t* name)
+{
+    DWORD value = 0xFFFFFFFF;
+    (void)RegistryReadDWORD(HKEY_LOCAL_MACHINE, kConfigKey, name, value);
+    return value;
+}
+
+class CServiceManager {
+public:
+    CServiceManager() : m_manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS)) {}
+    ~CServiceManager()
+    {
+        if (m_manager)
+            CloseServiceHandle(m_manager);
+    }
+    SC_HANDLE Handle() const { return m_manager; }
+
+private:
+    SC_HANDLE m_manager;
+};
+
+DWORD ServiceState(SC_HANDLE service)
+{
+    SERVICE_STATUS status = {};
+    return QueryServiceStatus(service, &status) ? status.dwCurrentState : 0;
+}
+
+bool WaitForState(SC_HANDLE service, DWORD state)
+{
+    const DWORD start = GetTickCount();
+    while (ServiceState(service) != state) {
+        if (GetTickCount() - start > kWaitMs)
+            return false;
+        Sleep(50);
+    }
+    return true;
+}
+
+// The service as the front end installs it, in the prefix's system folder; no configuration
+// before and after each case.
+class TheftService : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        WSADATA data;
+        ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &data), 0);
+        ASSERT_NE(TrackerPort(), 0) << "run by testing/tracker.py";
+        Remove();
+        (void)DeleteConfigKeyTree(HKEY_LOCAL_MACHINE, kConfigKey);
+        wchar_t system[MAX_PATH] = {};
+        GetSystemDirectoryW(system, MAX_PATH);
+        m_program = std::wstring(system) + L"\\TheftSrv.exe";
+        ASSERT_TRUE(CopyFileW((ModuleDir() + L"TheftSrv.exe").c_str(), m_program.c_str(), FALSE)) << GetLastError();
+        CServiceManager manager;
+        ASSERT_NE(manager.Handle(), nullptr);
+        SC_HANDLE service = CreateServiceW(manager.Handle(), kServiceName, kDisplayName, SERVICE_ALL_ACCESS,
+                                           SERVICE_WIN32_OWN_PROCESS, SERVICE_AUTO_START, SERVICE_ERROR_NORMAL,
+                                           m_program.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(service, nullptr) << GetLastError();
+        CloseServiceHandle(service);
+        m_target = L"SETTARGET:http://127.0.0.1:" + std::to_wstring(TrackerPort())
+                   + L"/?area=antitheft-sossignal&product=x";
+    }
+    void TearDown() override
+    {
+        Remove();
+        (void)DeleteConfigKeyTree(HKEY_LOCAL_MACHINE, kConfigKey);
+        if (!m_program.empty())
+            DeleteFileW(m_program.c_str());
+        WSACleanup();
+    }
+    static void Remove()
+    {
+        CServiceManager manager;
+        SC_HANDLE service = OpenServiceW(manager.Handle(), kServiceName, SERVICE_ALL_ACCESS);
+        if (!service)
+            return;
+        SERVICE_STATUS status = {};
+        if (ControlService(service, SERVICE_CONTROL_STOP, &status)) {
+            EXPECT_TRUE(WaitForState(service, SERVICE_STOPPED));
+        }
+        EXPECT_TRUE(DeleteService(service)) << GetLastError();
+        CloseServiceHandle(service);
+    }
+    // Started and answering on its pipe.
+    static void Start()
+    {
+        CServiceManager manager;
+        SC_HANDLE service = OpenServiceW(manager.Handle(), kServiceName, SERVICE_ALL_ACCESS);
+        ASSERT_NE(service, nullptr);
+        ASSERT_TRUE(StartServiceW(service, 0, nullptr)) << GetLastError();
+        EXPECT_TRUE(WaitForState(service, SERVICE_RUNNING));
+        CloseServiceHandle(service);
+        ASSERT_NE(Ask(L"ISACTIVE"), L"<no pipe>");
+    }
+    // Stopped as `sc stop` does it.
+    static void Stop()
+    {
+        CServiceManager manager;
+        SC_HANDLE service = OpenServiceW(manager.Handle(), kServiceName, SERVICE_ALL_ACCESS);
+        ASSERT_NE(service, nullptr);
+        SERVICE_STATUS status = {};
+        ASSERT_TRUE(ControlService(service, SERVICE_CONTROL_STOP, &status)) << GetLastError();
+        EXPECT_TRUE(WaitForState(service, SERVICE_STOPPED));
+        CloseServiceHandle(service);
+    }
+
+    std::wstring m_program;
+    std::wstring m_target;
+};
+
+// A first start with an empty key, each command of the pipe, and requests that are not whole.
+TEST_F(TheftService, FirstStartAndCommands)
+{
+    Start();
+    const std::wstring first = Ask(L"LASTRESULT");
+    EXPECT_TRUE(Word(first) == L"INITIALIZE" || Word(first) == L"INACTIVE") << testing::PrintToString(first);
+    const std::wstring inactive = WaitForResult(L"INACTIVE");
+    EXPECT_EQ(Word(inactive), L"INACTIVE");
+    // date, time, word: the time may hold a space of its own
+    EXPECT_GE(std::count(inactive.begin(), inactive.end(), L' '), 2) << testing::PrintToString(inactive);
+
+    const std::wstring address(118, L'a');
+    const struct {
+        std::wstring request;
+        const wchar_t* reply;
+    } rows[] = {
+        {L"GETGUID", L"NOGUID"},
+        {L"GETURLSAVETIME", L"NOSAVETIME"},
+        {L"connect", L"UNKNOWN"},
+        {L"CONNECT", L"NOURL"},
+        {L"ISACTIVE", L"INACTIVE"},
+        {L"CONNECT ", L"UNKNOWN"},
+        {L"SETTARGET:" + address, L"OK"},
+        {L"ENABLE", L"OK"},
+        {L"ISACTIVE", L"ACTIVE"},
+        {L"TERMINATE", kNoReply},
+        {L"DISABLE", L"OK"},
+        {L"ISACTIVE", L"INACTIVE"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.request));
+        EXPECT_EQ(Ask(row.request), row.reply);
+    }
+    EXPECT_EQ(ConfigString(L"AntiTheftServer"), address);
+    EXPECT_EQ(ConfigDWORD(L"ServiceActive"), 0u);
+    EXPECT_EQ(Word(Ask(L"LASTRESULT")), L"INACTIVE");
+    EXPECT_EQ(Ask(L"ENABLE"), L"OK");
+    EXPECT_EQ(ConfigDWORD(L"ServiceActive"), 1u);
+
+    // a request of more than 128 characters changes nothing, not even as its first 128
+    for (const std::wstring& tooLong : {L"SETTARGET:" + std::wstring(119, L'b'), L"DISABLE" + std::wstring(300, L' ')}) {
+        SCOPED_TRACE(tooLong.size());
+        EXPECT_EQ(Ask(tooLong), kNoReply);
+    }
+    EXPECT_EQ(ConfigString(L"AntiTheftServer"), address);
+    EXPECT_EQ(Ask(L"ISACTIVE"), L"ACTIVE");
+    EXPECT_EQ(Ask(L"GETGUID"), L"NOGUID") << "the server goes on";
+}
+
+// Reports to the tracking service: the request as it relies on it, and each kind of reply.
+TEST_F(TheftService, Reports)
+{
+    Start();
+    const std::string port = std::to_string(TrackerPort());
+    const std::string ok = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\n";
+
+    // nothing listens: no connection, and the report waits for the next CONNECT
+    EXPECT_EQ(Ask(L"SETTARGET:http://127.0.0.1:" + std::to_wstring(ClosedPort()) + L"/?x=1"), L"OK");
+    EXPECT_EQ(Ask(L"ENABLE"), L"OK");
+    EXPECT_EQ(Ask(L"CONNECT"), L"OK");
+    EXPECT_EQ(Word(WaitForResult(L"NOCONNECTION")), L"NOCONNECTION");
+
+    EXPECT_EQ(Ask(m_target), L"OK");
+    const std::string guid130(130, 'g');
+    const struct {
+        const char* name;
+        std::string reply;
+        int segments;
+        const char* sentGuid;
+        const wchar_t* word;
+        const wchar_t* guid;
+        const wchar_t* saveTime;
+    } rows[] = {
+        {"ok", ok + "[AntiTheft]\r\nstatus=ok\r\nguid=abc\r\nlogdays=30\r\n", 1, "", L"OK", L"abc", L"30"},
+        {"five segments", ok + "[AntiTheft]\r\nstatus=ok\r\nlogdays=31\r\nguid={5-seg}\r\n", 5, "abc", L"OK",
+         L"{5-seg}", L"31"},
+        {"no block", ok + "status=ok\r\nguid=zzz\r\n", 1, "%7B5-seg%7D", L"UNEXPECTED", L"{5-seg}", L"31"},
+        {"GUID of 130 characters", ok + "[AntiTheft]\r\nstatus=ok\r\nguid=" + guid130 + "\r\n", 1, "%7B5-seg%7D",
+         L"UNEXPECTED", L"{5-seg}", L"31"},
+        {"logdays to the end", ok + "[AntiTheft]\r\nguid=abc\r\nlogdays=45", 1, "%7B5-seg%7D", L"OK", L"abc", L"45"},
+        {"deprecated", ok + "[AntiTheft]\r\nstatus=deprecated\r\nguid=new\r\n", 1, "abc", L"DEPRECATED", L"abc",
+         L"45"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_EQ(Control("/control/clear"), "ok");
+        SetReply(row.reply, row.segments);
+        ASSERT_EQ(Ask(L"CONNECT"), L"OK");
+        const std::vector<std::string> requests = Logged(1);
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0], std::string("GET /?area=antitheft-sossignal&product=x&guid=") + row.sentGuid
+                                   + "&version=8.0 HTTP/1.0\r\nHost: 127.0.0.1:" + port + "\r\n\r\n");
+        EXPECT_EQ(Word(WaitForResult()), row.word);
+        EXPECT_EQ(Ask(L"GETGUID"), row.guid);
+        EXPECT_EQ(Ask(L"GETURLSAVETIME"), row.saveTime);
+        EXPECT_EQ(ConfigString(L"Guid"), row.guid);
+        EXPECT_EQ(ConfigString(L"UrlSaveTime"), row.saveTime);
+    }
+    EXPECT_EQ(ConfigDWORD(L"ServiceDeprecated"), 1u);
+    // the flag stays: every later report ends deprecated
+    ASSERT_EQ(Control("/control/clear"), "ok");
+    SetReply(ok + "[AntiTheft]\r\nstatus=ok\r\n");
+    ASSERT_EQ(Ask(L"CONNECT"), L"OK");
+    ASSERT_EQ(Logged(1).size(), 1u);
+    EXPECT_EQ(Word(WaitForResult(L"DEPRECATED")), L"DEPRECATED");
+}
+
+// A start with a stored GUID reports at once while reporting is on; a GUID value too long to be
+// one is not read, so nothing is due.
+TEST_F(TheftService, StartWithStoredGuid)
+{
+    const std::wstring target = m_target.substr(10);
+    ASSERT_EQ(RegistryWriteString(HKEY_LOCAL_MACHINE, kConfigKey, L"AntiTheftServer", target.c_str()), 0);
+    ASSERT_EQ(RegistryWriteDWORD(HKEY_LOCAL_MACHINE, kConfigKey, L"ServiceActive", 1), 0);
+    const std::wstring tooLong(130, L'c');
+    ASSERT_EQ(RegistryWriteString(HKEY_LOCAL_MACHINE, kConfigKey, L"Guid", tooLong.c_str()), 0);
+    Start();
+    EXPECT_EQ(Ask(L"GETGUID"), L"NOGUID");
+    EXPECT_EQ(Ask(L"ISACTIVE"), L"ACTIVE");
+    Stop();
+
+    ASSERT_EQ(Control("/control/clear"), "ok");
+    SetReply("HTTP/1.0 200 OK\r\n\r\n[AntiTheft]\r\nstatus=ok\r\n");
+    ASSERT_EQ(RegistryWriteString(HKEY_LOCAL_MACHINE, kConfigKey, L"Guid", L"abc"), 0);
+    Start();
+    const std::vector<std::string> requests = Logged(1);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].substr(0, requests[0].find("\r\n")),
+              "GET /?area=antitheft-sossignal&product=x&guid=abc&version=8.0 HTTP/1.0");
+    EXPECT_EQ(Word(WaitForResult()), L"OK");
+}
+
+// `sc stop` while the pipe server waits for a client: the service ends and its pipe with it.
+TEST_F(TheftService, StopWhileWaiting)
+{
+    Start();
+    EXPECT_EQ(Word(WaitForResult(L"INACTIVE")), L"INACTIVE");
+    Stop();
+    EXPECT_EQ(CreateFileW(kPipeName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+}
+
+// The stop has begun once the pipe server, woken by the stop routine, has closed its pipe.
+bool WaitUntilPipeGone()
+{
+    const DWORD start = GetTickCount();
+    while (WaitNamedPipeW(kPipeName, 1) || GetLastError() != ERROR_FILE_NOT_FOUND) {
+        if (GetTickCount() - start > kWaitMs)
+            return false;
+        Sleep(20);
+    }
+    return true;
+}
+
+// A tracking service of the test's own that takes one report and answers it only once a stop has
+// begun, so that the stop comes while the report is in progress.
+class CHeldReport {
+public:
+    CHeldReport() : m_listener(socket(AF_INET, SOCK_STREAM, 0))
+    {
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        int size = sizeof(address);
+        if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0
+            && getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size) == 0 && listen(m_listener, 1) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~CHeldReport()
+    {
+        closesocket(m_report);
+        closesocket(m_listener);
+    }
+    // The server address for SETTARGET and AntiTheftServer.
+    std::wstring Address() const { return L"127.0.0.1:" + std::to_wstring(m_port) + L"/?x=1"; }
+    // Waits for the report, runs the stop on a thread of its own, answers the report once the
+    // stop has begun and waits for the stop to return: its thread's exit code, or kNoStop.
+    DWORD StopWhileHeld(LPTHREAD_START_ROUTINE stop)
+    {
+        fd_set ready;
+        FD_ZERO(&ready);
+        FD_SET(m_listener, &ready);
+        timeval wait = {kWaitMs / 1000, 0};
+        if (m_port == 0 || select(0, &ready, nullptr, nullptr, &wait) != 1)
+            return kNoStop;
+        m_report = accept(m_listener, nullptr, nullptr);
+        HANDLE stopper = m_report != INVALID_SOCKET ? CreateThread(nullptr, 0, stop, nullptr, 0, nullptr) : nullptr;
+        if (!stopper)
+            return kNoStop;
+        const bool begun = WaitUntilPipeGone();
+        const std::string reply = "HTTP/1.0 200 OK\r\n\r\n[AntiTheft]\r\nstatus=ok\r\n";
+        send(m_report, reply.data(), int(reply.size()), 0);
+        closesocket(m_report);
+        m_report = INVALID_SOCKET;
+        DWORD result = kNoStop;
+        if (WaitForSingleObject(stopper, kWaitMs) != WAIT_OBJECT_0 || !GetExitCodeThread(stopper, &result) || !begun)
+            result = kNoStop;
+        CloseHandle(stopper);
+        return result;
+    }
+    static const DWORD kNoStop = 0xFFFFFFFF;
+
+private:
+    SOCKET m_listener;
+    SOCKET m_report = INVALID_SOCKET;
+    int m_port = 0;
+};
+
+DWORD WINAPI StopAsScStopDoes(void*)
+{
+    CServiceManager manager;
+    SC_HANDLE service = OpenServiceW(manager.Handle(), kServiceName, SERVICE_STOP);
+    SERVICE_STATUS status = {};
+    const BOOL sent = service && ControlService(service, SERVICE_CONTROL_STOP, &status);
+    if (service)
+        CloseServiceHandle(service);
+    return sent ? 0 : GetLastError();
+}
+
+DWORD WINAPI StopControl(void*)
+{
+    return ServiceControlHandler(SERVICE_CONTROL_STOP, 0, nullptr, nullptr);
+}
+
+// A stop while a report waits for its reply, the reply coming once the stop has begun: `sc stop`
+// reaches STOPPED; and, with the service's threads in this process, the stop control returns
+// only after both threads have ended, not after giving up on the reporter.
+TEST_F(TheftService, StopDuringReport)
+{
+    {
+        CHeldReport tracker;
+        Start();
+        EXPECT_EQ(Ask(L"SETTARGET:" + tracker.Address()), L"OK");
+        EXPECT_EQ(Ask(L"ENABLE"), L"OK");
+        EXPECT_EQ(Ask(L"CONNECT"), L"OK");
+        EXPECT_EQ(tracker.StopWhileHeld(&StopAsScStopDoes), 0u);
+        CServiceManager manager;
+        SC_HANDLE service = OpenServiceW(manager.Handle(), kServiceName, SERVICE_QUERY_STATUS);
+        ASSERT_NE(service, nullptr);
+        EXPECT_TRUE(WaitForState(service, SERVICE_STOPPED));
+        CloseServiceHandle(service);
+    }
+
+    CHeldReport tracker;
+    ASSERT_EQ(RegistryWriteString(HKEY_LOCAL_MACHINE, kConfigKey, L"AntiTheftServer", tracker.Address().c_str()), 0);
+    ASSERT_EQ(RegistryWriteString(HKEY_LOCAL_MACHINE, kConfigKey, L"Guid", L"abc"), 0);
+    ASSERT_EQ(RegistryWriteDWORD(HKEY_LOCAL_MACHINE, kConfigKey, L"ServiceActive", 1), 0);
+    State().Reset();
+    ASSERT_EQ(InitializeService(), 1);
+    EXPECT_EQ(tracker.StopWhileHeld(&StopControl), DWORD(NO_ERROR));
+    EXPECT_EQ(State().reporterFinished.load(), 1);
+    EXPECT_EQ(State().pipeServerFinished.load(), 1);
+    // a reporter that missed the stop is ended before the next case
+    State().workState = WORK_STOPPING;
+    for (const DWORD start = GetTickCount(); !State().reporterFinished && GetTickCount() - start < kWaitMs;)
+        Sleep(50);
+    State().Reset();
+}
+
+DWORD WINAPI ServeClientsOn(void* pipe)
+{
+    ServeClients(static_cast<HANDLE>(pipe));
+    return 0;
+}
+
+// A client that opens the pipe and leaves before the server first waits for one: the next client
+// is still served.
+TEST_F(TheftService, ClientGoneBeforeTheServerWaits)
+{
+    State().Reset();
+    State().workState = WORK_UNREGISTERED;
+    HANDLE pipe = CreateCommandPipe();
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    HANDLE gone = CreateFileW(kPipeName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(gone, INVALID_HANDLE_VALUE) << GetLastError();
+    CloseHandle(gone);
+    HANDLE server = CreateThread(nullptr, 0, &ServeClientsOn, pipe, 0, nullptr);
+    ASSERT_NE(server, nullptr);
+    EXPECT_EQ(Ask(L"GETGUID"), L"NOGUID");
+    ServiceStopRoutine();
+    EXPECT_EQ(WaitForSingleObject(server, kWaitMs), WAIT_OBJECT_0);
+    CloseHandle(server);
+    CloseHandle(pipe);
+    State().Reset();
+}
+
+bool DenyEveryCaller(HANDLE)
+{
+    return false;
+}
+
+// A caller that is not an administrator may ask but not change: ENABLE, DISABLE and SETTARGET
+// get "UNKNOWN" and change nothing. Wine's pipe impersonation gives the server its own token
+// whoever the client is, so the server here runs in this process with the check replaced.
+TEST_F(TheftService, ChangesNeedAnAdministrator)
+{
+    State().Reset();
+    State().workState = WORK_UNREGISTERED;
+    State().Record(L"INACTIVE");
+    SetCallerCheck(&DenyEveryCaller);
+    HANDLE server = CreateThread(nullptr, 0, &PipeServerThread, nullptr, 0, nullptr);
+    ASSERT_NE(server, nullptr);
+    const struct {
+        const wchar_t* request;
+        const wchar_t* reply;
+    } rows[] = {
+        {L"ENABLE", L"UNKNOWN"},
+        {L"ISACTIVE", L"INACTIVE"},
+        {L"SETTARGET:evil.example/?x=1", L"UNKNOWN"},
+        {L"SETTARGET", L"UNKNOWN"},
+        {L"CONNECT", L"NOURL"},
+        {L"GETGUID", L"NOGUID"},
+        {L"GETURLSAVETIME", L"NOSAVETIME"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(row.request)));
+        EXPECT_EQ(Ask(row.request), row.reply);
+    }
+    EXPECT_EQ(ConfigString(L"AntiTheftServer"), L"<missing>");
+    EXPECT_EQ(ConfigDWORD(L"ServiceActive"), 0xFFFFFFFFu);
+
+    State().active = 1;
+    EXPECT_EQ(Ask(L"DISABLE"), L"UNKNOWN");
+    EXPECT_EQ(Ask(L"ISACTIVE"), L"ACTIVE");
+    EXPECT_EQ(Word(Ask(L"LASTRESULT")), L"INACTIVE");
+
+    SetCallerCheck(nullptr);
+    EXPECT_EQ(Ask(L"DISABLE"), L"OK") << "this process runs as an administrator";
+    ServiceStopRoutine();
+    EXPECT_EQ(WaitForSingleObject(server, kWaitMs), WAIT_OBJECT_0);
+    CloseHandle(server);
+    State().Reset();
+}
+
+// Each report writes one event-log record 1001 of source "TheftSrv" with its result. Wine's
+// event log prints records on its debug channels: a copy of this program makes one report with
+// them on, its output going where the tracker collects this program's.
+TEST_F(TheftService, EventLogRecord)
+{
+    SetReply("HTTP/1.0 200 OK\r\n\r\n[AntiTheft]\r\nstatus=ok\r\nguid=evt\r\n");
+    const size_t before = Control("/control/output").size();
+    wchar_t module[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, module, MAX_PATH);
+    std::wstring command = L"\"" + std::wstring(module)
+                           + L"\" --gtest_also_run_disabled_tests --gtest_filter=TheftServiceHelper.DISABLED_OneReport";
+    SetEnvironmentVariableW(L"WINEDEBUG", L"-all,fixme+eventlog,fixme+advapi,trace+eventlog");
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    const BOOL started = CreateProcessW(module, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                        &process);
+    SetEnvironmentVariableW(L"WINEDEBUG", L"-all");
+    ASSERT_TRUE(started) << GetLastError();
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD exitCode = 1;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    EXPECT_EQ(exitCode, 0u);
+    const std::string output = Control("/control/output").substr(before);
+    const auto count = [&output](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("RegisterEventSourceW"), 1u) << output;
+    EXPECT_EQ(count("L\"TheftSrv\""), 1u) << output;
+    EXPECT_EQ(count("ReportEventW"), 2u) << output; // the stub's call line and the record's text
+    EXPECT_EQ(count(",0x000003e9,"), 1u) << output;
+    EXPECT_EQ(count(" OK\""), 1u) << output;
+}
+
+// Run by EventLogRecord in a process of its own: one report to the tracker.
+TEST(TheftServiceHelper, DISABLED_OneReport)
+{
+    WSADATA data;
+    ASSERT_EQ(WSAStartup(MAKEWORD(1, 1), &data), 0);
+    State().SetServerAddress(TStrW(("127.0.0.1:" + std::to_string(TrackerPort()) + "/?area=a").c_str()));
+    EXPECT_TRUE(SendReport());
+    EXPECT_EQ(W(State().Guid()), L"evt");
+    WSACleanup();
+}
+
+} // namespace
+} // namespace TheftSrv
+} // namespace Velmorak
