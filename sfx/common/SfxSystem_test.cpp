@@ -56,6 +56,21 @@ TEST(SfxSystem, FoldersPathsAndLibraries)
     EXPECT_TRUE(FileExists(module));
     EXPECT_STREQ(GetModuleFolder() + GetModuleName(), module);
     EXPECT_TRUE(FileExists(GetSystemDir() + "kernel32.dll"));
+    const struct {
+        const char* drive;
+        bool real, cdrom, removable;
+    } drives[] = {
+        {"C:", true, false, false},
+        {"C", false, false, false},
+        {"C:/", false, false, false},   // a drive is a letter and ':'
+        {"", false, false, false},
+    };
+    for (const auto& row : drives) {
+        SCOPED_TRACE(row.drive);
+        EXPECT_EQ(IsDriveReal(row.drive), row.real);
+        EXPECT_EQ(IsDriveCDROM(row.drive), row.cdrom);
+        EXPECT_EQ(IsDriveRemovable(row.drive), row.removable);
+    }
 
     // the current folder in '/' form; a missing folder is refused and changes nothing
     const CSfxString before = GetCurrentDir();
@@ -111,6 +126,7 @@ TEST(SfxSystem, UrlsOpenThroughTheShell)
         EXPECT_STREQ(MakeUrl(row.text), row.url);
     }
     EXPECT_EQ(OpenUrl(""), RESULT_PARAMETER_INVALID);
+    EXPECT_EQ(OpenFolderInExplorer("C:/no such folder here/"), RESULT_DIRECTORY_NOTFOUND);
 
     // A scheme of this test's own, whose handler is this program: it signals the event named
     // by the address, so the test sees the shell start it. Wine's shell reads the machine's

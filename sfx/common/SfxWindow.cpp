@@ -23,6 +23,13 @@ int CALLBACK StartAtFolder(HWND window, UINT message, LPARAM, LPARAM data)
     return 0;
 }
 
+BOOL CALLBACK SetFontOnChild(HWND child, LPARAM font)
+{
+    if (!(GetWindowLongA(child, GWL_STYLE) & WS_POPUP))
+        SendMessageA(child, WM_SETFONT, WPARAM(font), FALSE);
+    return TRUE;
+}
+
 } // namespace
 
 CSfxString LoadResString(UINT id, HINSTANCE instance)
@@ -86,17 +93,7 @@ RECT GetChildRect(HWND window)
     return rect;
 }
 
-void SetFontOnChildren(HWND window, HFONT font)
-{
-    EnumChildWindows(
-        window,
-        [](HWND child, LPARAM font) -> BOOL {
-            if (!(GetWindowLongA(child, GWL_STYLE) & WS_POPUP))
-                SendMessageA(child, WM_SETFONT, WPARAM(font), FALSE);
-            return TRUE;
-        },
-        LPARAM(font));
-}
+void SetFontOnChildren(HWND window, HFONT font) { EnumChildWindows(window, &SetFontOnChild, LPARAM(font)); }
 
 int BrowseSaveFile(HWND owner, const char* title, const CSfxStringArray& filters, const char* initialFolder,
                    const char* defaultExtension, CSfxString& file)
