@@ -1,6 +1,8 @@
 // Files and folders of the stub.
 #include "sfx/common/SfxFiles.h"
+#include "sfx/common/SfxBlock.h"
 #include "sfx/common/SfxPath.h"
+#include "sfx/common/SfxRegistry.h"
 #include "core/base/Result.h"
 #include "core/base/Wipe.h"
 #include <shlobj.h>
@@ -18,25 +20,6 @@ namespace {
 DWORD Attributes(const char* path) { return GetFileAttributesA(ToWindowsPath(path)); }
 
 const uint32_t kCopyPiece = 65535;
-
-// A block from SfxAlloc, wiped and freed when it goes.
-class CBlock {
-public:
-    explicit CBlock(size_t bytes) : m_data(static_cast<uint8_t*>(SfxAlloc(bytes))), m_size(m_data ? bytes : 0) {}
-    ~CBlock()
-    {
-        if (m_data)
-            WipeMemory(m_data, m_size);
-        SfxFree(m_data);
-    }
-    CBlock(const CBlock&) = delete;
-    CBlock& operator=(const CBlock&) = delete;
-    uint8_t* Get() const { return m_data; }
-
-private:
-    uint8_t* m_data;
-    size_t m_size;
-};
 
 } // namespace
 
@@ -165,7 +148,7 @@ int CopyFile(const char* source, const char* target, int overwrite, SfxProgressS
     WIN32_FILE_ATTRIBUTE_DATA info;
     if (!GetFileAttributesExA(ToWindowsPath(source), GetFileExInfoStandard, &info))
         return RESULT_FILE_OPEN_ERROR;
-    CBlock buffer(kCopyPiece);
+    CSfxBlock<uint8_t> buffer(kCopyPiece);
     if (!buffer.Get())
         return RESULT_MEMORY_LOW;
     const unsigned long size = info.nFileSizeLow;
@@ -370,6 +353,62 @@ int ListFiles(const char* folder, CSfxStringArray* list)
     return EnumerateFilesRecursive(folder, "", &AddToList, nullptr, list, SFX_WALK_SYSTEM, nullptr);
 }
 
+namespace {
+
+struct FolderCopy {
+    CSfxString source;
+    CSfxString target;
+    int overwrite;
+    SfxProgressSink* progress;
+    long position;
+};
+
+int CopyOne(const char*, const char* relative, const char* name, int kind, void* context, CSfxStringArray*,
+            void*)
+{
+    FolderCopy& copy = *static_cast<FolderCopy*>(context);
+    if (SendProgress(copy.progress, SFX_PROGRESS_POSITION, ++copy.position) == RESULT_USER_CANCELED)
+        return RESULT_USER_CANCELED;
+    // a folder is made even when it stays empty: the copy has every folder of the source
+    if (kind == 1)
+        return CreateFolder(copy.target + relative);
+    return CopyFile(copy.source + relative + name, copy.target + relative + name, copy.overwrite, nullptr);
+}
+
+} // namespace
+
+int CopyFolder(const char* source, const char* target, int overwrite, SfxProgressSink* progress)
+{
+    FolderCopy copy{AddTrailingSlash(source), AddTrailingSlash(target), overwrite, progress, 0};
+    if (!DirectoryExists(copy.source))
+        return RESULT_DIRECTORY_NOTFOUND;
+    if (DirectoryExists(copy.target) && !overwrite)
+        return RESULT_DIRECTORY_EXISTS;
+    // a target inside the source would be walked while it grows
+    if (!copy.target.Left(copy.source.GetLength()).CompareNoCase(copy.source))
+        return RESULT_FILESYS_TARGETFILE_IS_SOURCEFILE;
+    CSfxProgressScope outer(progress, 100);
+    long count = 0;
+    {
+        CSfxProgressStep listing(progress, 10);
+        CSfxStringArray entries;
+        (void)ListFiles(copy.source, &entries);   // the count only scales the progress
+        count = entries.GetCount();
+    }
+    outer.SetPosition(10);
+    int result = CreateFolder(copy.target);
+    if (result == RESULT_SUCCESS) {
+        CSfxProgressStep step(progress, 90);
+        CSfxProgressScope inner(progress, count);
+        result = EnumerateFilesRecursive(copy.source, "", &CopyOne, &copy, nullptr, SFX_WALK_GO_ON, nullptr);
+        if (result == RESULT_SUCCESS)
+            inner.SetPosition(count);
+    }
+    if (result == RESULT_SUCCESS)
+        outer.SetPosition(100);
+    return result;
+}
+
 int GetDriveSpace(const char* drive, double* total, double* free, double* available, double* used)
 {
     for (double* out : {total, free, available, used})
@@ -394,15 +433,9 @@ int GetDriveSpace(const char* drive, double* total, double* free, double* availa
 
 CSfxString GetShellFolder(const char* name)
 {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", 0,
-                      KEY_READ, &key) != ERROR_SUCCESS)
-        return CSfxString();
-    char value[MAX_PATH + 1] = {};
-    DWORD size = MAX_PATH, type = 0;
-    const LONG read = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
-    RegCloseKey(key);
-    if (read != ERROR_SUCCESS || type != REG_SZ)
+    CSfxString value;
+    if (ReadRegistryString(HKEY_CURRENT_USER, "SOFTWARE/Microsoft/Windows/CurrentVersion/Explorer/Shell Folders", name,
+                           value) != RESULT_SUCCESS)
         return CSfxString();
     return ToInternalPath(value);
 }

@@ -55,6 +55,11 @@ int RenameFile(const char* path, const char* newName);
 // buffer, 111 too little space, 204 a file that cannot be opened. A folder target receives the
 // source's name; the target's folder is created.
 int CopyFile(const char* source, const char* target, int overwrite, SfxProgressSink* progress);
+// Every file and folder below the source to the same place below the target (created): 221
+// no source, 235 an existing target without overwrite, 253 a target inside the source, 40
+// when the progress sink answers 40, else the last failing copy (the others go on). System
+// folders are skipped. Reports a scope of 100: 10 for the listing, 90 for the copies.
+int CopyFolder(const char* source, const char* target, int overwrite, SfxProgressSink* progress);
 // folder + prefix + decimal rand() + '.' + extension that no file has; "" without folder.
 CSfxString MakeTempFileName(const char* folder, const char* prefix, const char* extension);
 // base (or the temporary folder) + prefix + the last three digits of rand() + '/', at most 200

@@ -12,6 +12,7 @@
 #include <windows.h>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 using namespace Velmorak;
 using namespace Velmorak::Sfx;
@@ -339,4 +340,173 @@ TEST(SfxRecords, ListsAndCopies)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.GetData()), 4), "abcd");
     bytes.Allocate(0);
     EXPECT_EQ(bytes.GetType(), SFX_VALUE_EMPTY);
+}
+
+namespace {
+
+// Reports every position a copy sends, and answers 40 from the given one on.
+struct PositionLog {
+    std::vector<long> positions;
+    size_t cancelAt = 0;
+    CSfxProgress folded;
+    SfxProgressSink sink{[](int code, long value, void* context, void*) {
+                             PositionLog& log = *static_cast<PositionLog*>(context);
+                             SfxProgressSink inner = log.folded.Sink();
+                             (void)SendProgress(&inner, code, value);
+                             if (code != SFX_PROGRESS_POSITION)
+                                 return 0;
+                             log.positions.push_back(log.folded.GetPercent());
+                             return log.cancelAt && log.positions.size() >= log.cancelAt ? int(RESULT_USER_CANCELED) : 0;
+                         },
+                         this, nullptr};
+};
+
+} // namespace
+
+TEST(SfxUtility, CopyFolder)
+{
+    CSfxScratch scratch;
+    const std::string source = scratch / "source/";
+    for (const char* folder : {"source/", "source/sub/", "source/sub/deeper/", "source/empty/"})
+        ASSERT_EQ(CreateFolder((scratch / folder).c_str()), RESULT_SUCCESS);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } files[] = {
+        {"a.txt", "top"},
+        {"sub/b.bin", std::string(70000, 'b')},   // more than one copy piece
+        {"sub/deeper/c.txt", ""},
+    };
+    for (const auto& file : files)
+        ASSERT_TRUE(PutBytes(source + file.name, file.bytes));
+    ASSERT_TRUE(SetFileAttributesA(ToWindowsPath((source + "a.txt").c_str()), FILE_ATTRIBUTE_READONLY));
+
+    const std::string target = scratch / "target/";
+    PositionLog log;
+    ASSERT_EQ(CopyFolder(source.c_str(), target.c_str(), 0, &log.sink), RESULT_SUCCESS);
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        EXPECT_EQ(GetBytes(target + file.name), file.bytes);
+    }
+    EXPECT_TRUE(DirectoryExists((target + "empty/").c_str())) << "a folder without files is copied too";
+    EXPECT_TRUE(GetFileAttributesA(ToWindowsPath((target + "a.txt").c_str())) & FILE_ATTRIBUTE_READONLY);
+    ASSERT_FALSE(log.positions.empty());
+    EXPECT_EQ(log.positions.front(), 10) << "the listing's step";
+    EXPECT_EQ(log.positions.back(), 100);
+    for (size_t i = 1; i < log.positions.size(); ++i)
+        EXPECT_LE(log.positions[i - 1], log.positions[i]);
+    EXPECT_TRUE(log.folded.IsDone());
+
+    const struct {
+        const char* name;
+        std::string from, to;
+        int overwrite;
+        int result;
+    } refusals[] = {
+        {"existing target", source, target, 0, RESULT_DIRECTORY_EXISTS},
+        {"missing source", scratch / "none/", scratch / "t2/", 1, RESULT_DIRECTORY_NOTFOUND},
+        {"target inside the source", source, source + "sub/copy/", 1, RESULT_FILESYS_TARGETFILE_IS_SOURCEFILE},
+        {"the source itself", source, scratch / "SOURCE", 1, RESULT_FILESYS_TARGETFILE_IS_SOURCEFILE},
+    };
+    for (const auto& row : refusals) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(CopyFolder(row.from.c_str(), row.to.c_str(), row.overwrite, nullptr), row.result);
+    }
+    EXPECT_FALSE(DirectoryExists((source + "sub/copy/").c_str()));
+    ASSERT_TRUE(PutBytes(target + "sub/b.bin", "changed"));
+    ASSERT_TRUE(SetFileAttributesA(ToWindowsPath((target + "a.txt").c_str()), FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(CopyFolder(source.c_str(), target.c_str(), 1, nullptr), RESULT_SUCCESS);
+    EXPECT_EQ(GetBytes(target + "sub/b.bin"), files[1].bytes) << "overwrite replaces the files";
+
+    // the user's cancel ends the walk at once
+    PositionLog cancel;
+    cancel.cancelAt = 3;
+    EXPECT_EQ(CopyFolder(source.c_str(), (scratch / "cancelled/").c_str(), 0, &cancel.sink), RESULT_USER_CANCELED);
+    EXPECT_EQ(cancel.positions.size(), 3u);
+}
+
+// File entries written from a tree on disk read back into another folder as the same tree:
+// bytes, empty files and folders, attributes and times, an accented name stored in UTF-8.
+TEST(SfxRecords, FileEntriesCarryTheirContents)
+{
+    CSfxScratch scratch;
+    const std::string source = scratch / "source/";
+    CSfxString accented;
+    ASSERT_TRUE(WideToExactAnsi(L"caf\u00e9.txt", accented));
+    for (const char* folder : {"source/", "source/docs/", "source/docs/empty/", "unpacked/"})
+        ASSERT_EQ(CreateFolder((scratch / folder).c_str()), RESULT_SUCCESS);
+    const struct {
+        std::string name;
+        std::string bytes;
+        DWORD attributes;
+    } files[] = {
+        {"docs/big.bin", std::string(250000, 'g'), 0},   // several copy pieces
+        {"docs/nothing.txt", "", FILE_ATTRIBUTE_HIDDEN},
+        {"readonly.txt", "keep", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN},
+        {accented.c_str(), "accent", FILE_ATTRIBUTE_READONLY},
+    };
+    FILETIME written = {};
+    SYSTEMTIME when = {2003, 4, 0, 5, 6, 7, 8, 0};
+    ASSERT_TRUE(SystemTimeToFileTime(&when, &written));
+    for (const auto& file : files) {
+        ASSERT_TRUE(PutBytes(source + file.name, file.bytes));
+        HANDLE handle = CreateFileA(ToWindowsPath((source + file.name).c_str()), GENERIC_WRITE, 0, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+        SetFileTime(handle, nullptr, nullptr, &written);
+        CloseHandle(handle);
+        ASSERT_TRUE(SetFileAttributesA(ToWindowsPath((source + file.name).c_str()),
+                                       file.attributes ? file.attributes : FILE_ATTRIBUTE_NORMAL));
+    }
+
+    // folders before their contents, as the walk lists them
+    CSfxStringArray paths;
+    ASSERT_EQ(ListFiles(source.c_str(), &paths), RESULT_SUCCESS);
+    CSfxMemoryStream out;
+    ASSERT_EQ(out.OpenWrite(nullptr), RESULT_SUCCESS);
+    for (int i = 0; i < paths.GetCount(); ++i) {
+        const CSfxString relative = paths.GetAt(i).Mid(int(source.size()));
+        SCOPED_TRACE(relative.c_str());
+        CSfxValue entry;
+        entry.SetType(SFX_VALUE_FILE);
+        ASSERT_EQ(entry.GetEntry()->Describe(source.c_str(), relative), RESULT_SUCCESS);
+        const uint32_t before = out.Size();
+        ASSERT_EQ(entry.WriteTo(out), RESULT_SUCCESS);
+        EXPECT_EQ(out.Size() - before, entry.WrittenSize());
+        const uint8_t* head = out.Data() + before + 4;
+        EXPECT_EQ(uint32_t(head[0] | head[1] << 8 | head[2] << 16 | head[3] << 24), entry.WrittenSize() - 8)
+            << "the record's size counts the list and the contents";
+    }
+    const std::string bytes = std::string(reinterpret_cast<const char*>(out.Data()), out.Size());
+    EXPECT_NE(bytes.find("caf\xC3\xA9.txt"), std::string::npos) << "names are stored in UTF-8";
+
+    SfxStreamArgs args;
+    args.baseFolder = (scratch / "unpacked/").c_str();
+    CSfxMemoryStream in;
+    ASSERT_EQ(in.OpenRead(out.Data(), out.Size(), &args), RESULT_SUCCESS);
+    while (in.GetCount() < out.Size()) {
+        CSfxValue entry;
+        ASSERT_EQ(entry.Serialize(in), RESULT_SUCCESS);
+    }
+    const std::string unpacked = scratch / "unpacked/";
+    EXPECT_TRUE(DirectoryExists((unpacked + "docs/empty/").c_str()));
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        EXPECT_EQ(GetBytes(unpacked + file.name), file.bytes);
+        WIN32_FILE_ATTRIBUTE_DATA data = {};
+        ASSERT_TRUE(GetFileAttributesExA(ToWindowsPath((unpacked + file.name).c_str()), GetFileExInfoStandard, &data));
+        EXPECT_EQ(data.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN), file.attributes);
+        EXPECT_EQ(CompareFileTime(&data.ftLastWriteTime, &written), 0);
+    }
+
+    // a file that went away between describing and writing is an error, not an empty file
+    CSfxValue gone;
+    gone.SetType(SFX_VALUE_FILE);
+    ASSERT_EQ(gone.GetEntry()->Describe(source.c_str(), "docs/nothing.txt"), RESULT_SUCCESS);
+    ASSERT_TRUE(DeleteFileA(ToWindowsPath((source + "docs/nothing.txt").c_str())));
+    CSfxMemoryStream failed;
+    ASSERT_EQ(failed.OpenWrite(nullptr), RESULT_SUCCESS);
+    EXPECT_EQ(gone.WriteTo(failed), RESULT_FILE_NOTFOUND);
+    EXPECT_EQ(failed.GetError(), RESULT_FILE_NOTFOUND);
+    EXPECT_EQ(gone.GetEntry()->Describe(source.c_str(), "docs/nothing.txt"), RESULT_FILE_NOTFOUND);
 }

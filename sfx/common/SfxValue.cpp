@@ -1,5 +1,6 @@
 // The stub's value records and file entries.
 #include "sfx/common/SfxValue.h"
+#include "sfx/common/SfxBlock.h"
 #include "sfx/common/SfxFiles.h"
 #include "sfx/common/SfxPath.h"
 #include "sfx/common/SfxStream.h"
@@ -366,7 +367,7 @@ uint32_t CSfxValue::WrittenSize() const
     if (m_type == SFX_VALUE_LIST)
         return kHeader + 4 + (m_data.list ? m_data.list->ChildrenSize() : 0);
     if (m_type == SFX_VALUE_FILE)
-        return kHeader + kHeader + 4 + (m_data.entry ? m_data.entry->ChildrenSize() : 0);
+        return kHeader + kHeader + 4 + (m_data.entry ? m_data.entry->ChildrenSize() + m_data.entry->ContentSize() : 0);
     if (m_type == SFX_VALUE_STRING)
         return kHeader + StringFormSize(uint32_t(strlen(GetText())));
     if (m_type == SFX_VALUE_EMPTY || m_type == SFX_VALUE_MEMORY)
@@ -382,11 +383,14 @@ int CSfxValue::WriteTo(CSfxStream& stream) const
         return result == RESULT_SUCCESS && m_data.list ? m_data.list->WriteChildren(stream) : result;
     }
     case SFX_VALUE_FILE: {
-        // the entry's own list; the stub writes no file contents
+        // the entry's own list, then the contents of a file read from disk
         int result = WriteHeader(stream, m_type, m_key, WrittenSize() - kHeader);
         if (result == RESULT_SUCCESS)
-            result = WriteHeader(stream, SFX_VALUE_LIST, m_key, WrittenSize() - 2 * kHeader);
-        return result == RESULT_SUCCESS && m_data.entry ? m_data.entry->WriteChildren(stream) : result;
+            result = WriteHeader(stream, SFX_VALUE_LIST, m_key,
+                                 4 + (m_data.entry ? m_data.entry->ChildrenSize() : 0));
+        if (result == RESULT_SUCCESS && m_data.entry)
+            result = m_data.entry->WriteChildren(stream);
+        return result == RESULT_SUCCESS && m_data.entry ? m_data.entry->WriteContent(stream) : result;
     }
     case SFX_VALUE_STRING: {
         const uint32_t length = uint32_t(strlen(GetText()));
@@ -676,6 +680,99 @@ int CopyIntoFile(CSfxStream& stream, HANDLE file, uint32_t length)
 }
 
 } // namespace
+
+bool CSfxFileEntry::HasContent() const
+{
+    return !m_baseFolder.IsEmpty() && GetByte(SFX_ENTRY_KIND, 0) == 0 && Find(SFX_ENTRY_KIND) >= 0;
+}
+
+uint32_t CSfxFileEntry::ContentSize() const
+{
+    if (!HasContent())
+        return 0;
+    const long length = GetFileSize(GetPath());
+    return length < 0 ? 4 : 4 + uint32_t(length);
+}
+
+int CSfxFileEntry::WriteContent(CSfxStream& stream) const
+{
+    if (!HasContent())
+        return RESULT_SUCCESS;
+    const CSfxString path = GetPath();
+    if (!FileExists(path))
+        return stream.SetError(RESULT_FILE_NOTFOUND);
+    const long declared = GetFileSize(path);
+    if (declared < 0)
+        return stream.SetError(RESULT_SIZE_TOO_LARGE);
+    // Nobody writes to the file while it is copied: its length stays the one the sizes of the
+    // records above it were counted with.
+    HANDLE file = CreateFileA(ToWindowsPath(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return stream.SetError(RESULT_FILE_OPEN_ERROR);
+    DWORD high = 0;
+    const DWORD length = ::GetFileSize(file, &high);
+    int result = high || length != DWORD(declared) ? RESULT_FILE_READ_ERROR : RESULT_SUCCESS;
+    uint8_t count[4];
+    PutLE(count, length, 4);
+    if (result == RESULT_SUCCESS)
+        result = stream.Write(count, 4);
+    CSfxBlock<uint8_t> buffer(kCopyBuffer);
+    if (result == RESULT_SUCCESS && !buffer.Get())
+        result = RESULT_MEMORY_LOW;
+    for (DWORD left = length; left && result == RESULT_SUCCESS;) {
+        const DWORD take = std::min<DWORD>(left, kCopyBuffer);
+        DWORD got = 0;
+        if (!ReadFile(file, buffer.Get(), take, &got, nullptr) || got != take)
+            result = RESULT_FILE_READ_ERROR;
+        else
+            result = stream.Write(buffer.Get(), take);
+        left -= take;
+    }
+    CloseHandle(file);
+    return result == RESULT_SUCCESS ? result : stream.SetError(result);
+}
+
+namespace {
+
+// A name from the disk (ANSI) in the entry's form: UTF-8 when it has characters above 127.
+CSfxString EntryName(const char* ansi)
+{
+    CSfxWide wide;
+    const CSfxString name(ansi);
+    for (int i = 0; i < name.GetLength(); ++i)
+        if (static_cast<unsigned char>(name[i]) > 127)
+            return wide.FromAnsi(name) ? WideToUtf8(wide.Get()) : name;
+    return name;
+}
+
+} // namespace
+
+int CSfxFileEntry::Describe(const char* baseFolder, const char* relative)
+{
+    RemoveAll();
+    m_baseFolder.Empty();
+    const CSfxString base = AddTrailingSlash(ToInternalPath(baseFolder));
+    const CSfxString below = StripTrailingSlash(ToInternalPath(relative));
+    const CSfxString path = base + below;
+    const bool folder = DirectoryExists(AddTrailingSlash(path));
+    if (!DirectoryExists(base) || below.IsEmpty() || (!folder && !FileExists(path)))
+        return RESULT_FILE_NOTFOUND;
+    const int slash = below.ReverseFind('/');
+    SetByte(SFX_ENTRY_KIND, folder ? 1 : 0, 1);
+    SetString(SFX_ENTRY_NAME, EntryName(below.Mid(slash + 1)), 1);
+    SetString(SFX_ENTRY_FOLDER, EntryName(below.Left(slash + 1)), 1);
+    CSfxValue attributes;
+    attributes.SetType(SFX_VALUE_LIST);
+    if (!attributes.GetList())
+        return RESULT_MEMORY_LOW;
+    const int result = GetFileAttributesList(folder ? AddTrailingSlash(path) : path, *attributes.GetList());
+    if (result != RESULT_SUCCESS)
+        return result;
+    SetChild(SFX_ENTRY_ATTRIBUTES, attributes, 1);
+    m_baseFolder = base;
+    return RESULT_SUCCESS;
+}
 
 int CSfxFileEntry::Read(CSfxStream& stream, int depth)
 {

@@ -159,7 +159,21 @@ public:
     // Reads the entry (its list and, for a file, the length and the bytes) and creates it.
     int Read(CSfxStream& stream, int depth);
 
+    // The entry of the file or folder base folder + relative path ('/' form) as it is on disk:
+    // kind, name and relative folder (in UTF-8 where they have characters above 127), and the
+    // attribute list. Written with a base folder, a file entry carries the file's length and
+    // bytes after its list. 201 when the path is missing.
+    int Describe(const char* baseFolder, const char* relative);
+    // The bytes a written file entry adds after its list: 0 without contents.
+    uint32_t ContentSize() const;
+    // The length and the bytes of the file at GetPath() for a file entry with a base folder
+    // (nothing otherwise): 201 when it is missing, 1003 at 2 GB or more, 207 when it cannot be
+    // read as long as it was when the sizes were counted.
+    int WriteContent(CSfxStream& stream) const;
+
 private:
+    bool HasContent() const;
+
     CSfxString m_baseFolder;
 };
 
