@@ -137,10 +137,7 @@ public:
     bool GaveUp() const { return m_gaveUp; }
 
 private:
-    // Ticks of about 30 ms without a step that matches: about two minutes, as a resize's copy
-    // through the emulated i686 build on a loaded machine takes more than the half minute that
-    // was allowed first. It only guards against a wizard that would wait for ever.
-    static constexpr int PATIENCE = 4000;
+    static constexpr int PATIENCE = 1000;   // ticks of about 30 ms
 
     static BOOL CALLBACK FindWizard(HWND window, LPARAM result)
     {
