@@ -105,6 +105,7 @@ void CDlgDiags::OnStart()
     }
     m_running = 0;
     m_cancel = 0;
+    Refresh(true);
     UpdateControls();
 }
 
@@ -138,7 +139,7 @@ void CDlgDiags::SetStatusText(const wchar_t* text)
 {
     m_statusText = text ? text : L"";
     SetControlText(ID_STATUS, m_statusText);
-    UpdateWindow(m_hWnd);
+    Refresh(false);
 }
 
 void CDlgDiags::AddReportLine(const wchar_t* text)
@@ -168,10 +169,28 @@ void CDlgDiags::AddReportLine(const wchar_t* text)
         SelectObject(dc, font);
         ReleaseDC(list, dc);
     }
+    Refresh(false);
+}
+
+// Repainting the list after every line took most of a run's time (a report has some 250 lines):
+// while a run adds lines the list does not redraw, and the list and the dialog are brought up to
+// date at most every REFRESH_MS, and once more when the run ends.
+void CDlgDiags::Refresh(bool now)
+{
+    const DWORD tick = GetTickCount();
+    if (!now && tick - m_lastRefresh < REFRESH_MS)
+        return;
+    m_lastRefresh = tick;
     // the newest lines in view, as the user watches them come
-    if (list)
+    HWND list = m_reportList.GetHandle();
+    if (list) {
+        SendMessageW(list, WM_SETREDRAW, TRUE, 0);
         SendMessageW(list, LB_SETTOPINDEX, WPARAM(SendMessageW(list, LB_GETCOUNT, 0, 0) - 1), 0);
+        InvalidateRect(list, nullptr, TRUE);
+    }
     UpdateWindow(m_hWnd);
+    if (list && m_running)
+        SendMessageW(list, WM_SETREDRAW, FALSE, 0);
 }
 
 void CDlgDiags::OnClose()

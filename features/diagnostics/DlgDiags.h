@@ -78,12 +78,15 @@ private:
     void ClearReport();
     void SetStatusText(const wchar_t* text);
     void AddReportLine(const wchar_t* text);
+    void Refresh(bool now);
 
     CCBFXCustomProcessDispatcher m_sink;
     TStrW m_statusText;
     Zuli::CListBox m_reportList;
     TStrW m_reportText;
     int m_listExtent = 0;   // pixels, the widest line's
+    DWORD m_lastRefresh = 0;   // tick count
+    static constexpr DWORD REFRESH_MS = 100;
     int m_running = 0;
     int m_cancel = 0;
     int m_reportMade = 0;
