@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <winsock2.h>
 #include <windows.h>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,20 @@ std::wstring Ask(const std::wstring& request)
     }
     CloseHandle(pipe);
     return reply;
+}
+
+// Requests sent one after another, each with the reply it must get.
+struct PipeExchange {
+    std::wstring request;
+    std::wstring reply;
+};
+
+void ExpectReplies(std::initializer_list<PipeExchange> exchanges)
+{
+    for (const PipeExchange& exchange : exchanges) {
+        SCOPED_TRACE(testing::PrintToString(exchange.request));
+        EXPECT_EQ(Ask(exchange.request), exchange.reply);
+    }
 }
 
 // Waits until LASTRESULT ends with the word (or, with none given, with a word other than
@@ -271,10 +286,7 @@ TEST_F(TheftService, FirstStartAndCommands)
     EXPECT_GE(std::count(inactive.begin(), inactive.end(), L' '), 2) << testing::PrintToString(inactive);
 
     const std::wstring address(118, L'a');
-    const struct {
-        std::wstring request;
-        const wchar_t* reply;
-    } rows[] = {
+    ExpectReplies({
         {L"GETGUID", L"NOGUID"},
         {L"GETURLSAVETIME", L"NOSAVETIME"},
         {L"connect", L"UNKNOWN"},
@@ -287,11 +299,7 @@ TEST_F(TheftService, FirstStartAndCommands)
         {L"TERMINATE", kNoReply},
         {L"DISABLE", L"OK"},
         {L"ISACTIVE", L"INACTIVE"},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(testing::PrintToString(row.request));
-        EXPECT_EQ(Ask(row.request), row.reply);
-    }
+    });
     EXPECT_EQ(ConfigString(L"AntiTheftServer"), address);
     EXPECT_EQ(ConfigDWORD(L"ServiceActive"), 0u);
     EXPECT_EQ(Word(Ask(L"LASTRESULT")), L"INACTIVE");
@@ -562,10 +570,7 @@ TEST_F(TheftService, ChangesNeedAnAdministrator)
     SetCallerCheck(&DenyEveryCaller);
     HANDLE server = CreateThread(nullptr, 0, &PipeServerThread, nullptr, 0, nullptr);
     ASSERT_NE(server, nullptr);
-    const struct {
-        const wchar_t* request;
-        const wchar_t* reply;
-    } rows[] = {
+    ExpectReplies({
         {L"ENABLE", L"UNKNOWN"},
         {L"ISACTIVE", L"INACTIVE"},
         {L"SETTARGET:evil.example/?x=1", L"UNKNOWN"},
@@ -573,11 +578,7 @@ TEST_F(TheftService, ChangesNeedAnAdministrator)
         {L"CONNECT", L"NOURL"},
         {L"GETGUID", L"NOGUID"},
         {L"GETURLSAVETIME", L"NOSAVETIME"},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(testing::PrintToString(std::wstring(row.request)));
-        EXPECT_EQ(Ask(row.request), row.reply);
-    }
+    });
     EXPECT_EQ(ConfigString(L"AntiTheftServer"), L"<missing>");
     EXPECT_EQ(ConfigDWORD(L"ServiceActive"), 0xFFFFFFFFu);
 
