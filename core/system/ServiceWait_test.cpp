@@ -19,3 +19,19 @@ TEST(ServiceWait, UnaskableServiceFailsAtOnce)
     }
     CloseServiceHandle(manager);
 }
+
+// A service the manager does not know cannot start; one that runs already counts as started.
+TEST(ServiceWait, StartNamedService)
+{
+    EXPECT_EQ(StartNamedService(L"VelmorakNoSuchService"), RESULT_ERROR);
+    SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
+    ASSERT_NE(manager, nullptr);
+    SC_HANDLE service = OpenServiceW(manager, L"PlugPlay", SERVICE_QUERY_STATUS);
+    SERVICE_STATUS status = {};
+    if (service && QueryServiceStatus(service, &status) && status.dwCurrentState == SERVICE_RUNNING) {
+        EXPECT_EQ(StartNamedService(L"PlugPlay"), RESULT_SUCCESS);
+    }
+    if (service)
+        CloseServiceHandle(service);
+    CloseServiceHandle(manager);
+}

@@ -2,6 +2,7 @@
 // description, registers the suite's features and runs it as the resident agent or as one
 // feature's process. The exit code is 1 when the run succeeded and 0 otherwise.
 #include "features/antispyware/FeatureAntiSpyware.h"
+#include "features/antitheft/feature/FeatureAntiTheft.h"
 #include "features/diagnostics/DlgDiags.h"
 #include "features/filemanager/feature/FeatureFileManager.h"
 #include "features/passwordmanager/feature/FeaturePasswordManager.h"
@@ -34,6 +35,7 @@ public:
         product.RegisterFeatureFactory(L"TraceDestructor", &CFeatureTraceDestructor::Create);
         product.RegisterFeatureFactory(L"PasswordManager", &CFeaturePasswordManager::Create);
         product.RegisterFeatureFactory(L"FileManager", &CFeatureFileManager::Create);
+        product.RegisterFeatureFactory(L"AntiTheft", &CFeatureAntiTheft::Create);
     }
 };
 

@@ -667,5 +667,5 @@ TEST(GroundWindowsXPTraces, FailuresAreReportedNotSwallowed)
     errors->SetTarget(&servant);
     EXPECT_EQ(errors->SetServiceStartType(L"GroundNoSuchService", SERVICE_DISABLED), RESULT_ERROR);
     EXPECT_EQ(errors->StopNamedService(L"GroundNoSuchService"), RESULT_ERROR);
-    EXPECT_EQ(CTraceWindowsXPSendErrorProtocols::StartNamedService(L"GroundNoSuchService"), RESULT_ERROR);
+    EXPECT_EQ(StartNamedService(L"GroundNoSuchService"), RESULT_ERROR);
 }

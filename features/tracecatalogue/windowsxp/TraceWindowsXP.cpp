@@ -152,19 +152,6 @@ int CTraceWindowsXPSendErrorProtocols::StopService(SC_HANDLE service, int tries)
     return QueryServiceStatus(service, &status) ? RESULT_SUCCESS : RESULT_ERROR;
 }
 
-int CTraceWindowsXPSendErrorProtocols::StartNamedService(const wchar_t* serviceName)
-{
-    CServiceHandle manager, service;
-    const wchar_t* call = nullptr;
-    DWORD error = 0;
-    if (int failed = OpenNamedService(serviceName, SERVICE_START, manager, service, &call, &error))
-        return failed;
-    if (StartServiceW(service.Get(), 0, nullptr))
-        return RESULT_SUCCESS;
-    error = GetLastError();
-    return error == ERROR_SERVICE_ALREADY_RUNNING ? int(RESULT_SUCCESS) : ServiceErrorCode(error);
-}
-
 int CTraceWindowsXPSendErrorProtocols::Erase()
 {
     const uint32_t value = IsChecked() ? 0 : 1;

@@ -46,9 +46,6 @@ public:
     // refused for lack of rights, RESULT_ERROR or RESULT_TIME_OUT otherwise.
     int SetServiceStartType(const wchar_t* serviceName, DWORD startType);
     int StopNamedService(const wchar_t* serviceName);
-    // 0 when the service started or was running already, else RESULT_ERROR or
-    // RESULT_ADMIN_REQUIRED.
-    static int StartNamedService(const wchar_t* serviceName);
     // Stops an open service and waits for it to leave the pending states.
     static int StopService(SC_HANDLE service, int tries);
 };
