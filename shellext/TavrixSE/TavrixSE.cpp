@@ -66,7 +66,7 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllGetClassObject(REFCLS
             return E_FAIL;
         s_library.EnsureStarted();
         CHandlerIdentity identity;
-        if (GetHandlerIdentity(s_library.GetPath(), identity) != 0)
+        if (LookUpHandlerIdentity(s_library.GetPath(), identity) != 0)
             return E_NOINTERFACE;
         if (!out)
             return E_POINTER;

@@ -16,6 +16,7 @@
 #include <olectl.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -417,23 +418,34 @@ DWORD WINAPI LoadOnThread(void* parameter)
 
 } // namespace
 
-// The library is loaded and first used on a thread of the host that is in the multithreaded
-// apartment: it stays there (the library's start-up used to run OleInitialize inside DllMain,
-// which also put a thread that had chosen nothing into a single-threaded apartment).
-TEST(TavrixSEApartment, TheHostThreadKeepsItsApartment)
+// Loads and first uses the library on a new thread, which enters the multithreaded apartment
+// first or no apartment at all; the checks on the thread's apartment after each step.
+void ExpectApartmentKept(bool multithreaded)
 {
     ASSERT_EQ(GetModuleHandleW(LibraryPath().c_str()), nullptr) << "the first load is the test's";
-    for (bool multithreaded : {true, false}) {
-        SCOPED_TRACE(multithreaded ? "multithreaded" : "no apartment");
-        CLoadOnThread run = {multithreaded};
-        HANDLE thread = CreateThread(nullptr, 0, LoadOnThread, &run, 0, nullptr);
-        ASSERT_NE(thread, nullptr);
-        WaitForSingleObject(thread, INFINITE);
-        CloseHandle(thread);
-        EXPECT_EQ(run.classObject, S_OK);
-        EXPECT_EQ(run.afterLoad, multithreaded ? S_FALSE : S_OK);
-        EXPECT_EQ(run.afterUse, multithreaded ? S_FALSE : S_OK);
-    }
+    CLoadOnThread run = {multithreaded};
+    HANDLE thread = CreateThread(nullptr, 0, LoadOnThread, &run, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    EXPECT_EQ(run.classObject, S_OK);
+    EXPECT_EQ(run.afterLoad, multithreaded ? S_FALSE : S_OK);
+    EXPECT_EQ(run.afterUse, multithreaded ? S_FALSE : S_OK);
+}
+
+// The library is loaded and first used on a thread of the host that is in the multithreaded
+// apartment: it stays there.
+TEST(TavrixSEApartment, AMultithreadedHostThreadStaysMultithreaded)
+{
+    ExpectApartmentKept(true);
+}
+
+// A host thread that chose no apartment is given none: the library's start-up used to run
+// OleInitialize inside DllMain, which put that thread into a single-threaded apartment. Its own
+// process, since only the first load runs the entry point.
+TEST(TavrixSEApartmentUnchosen, AThreadWithoutApartmentGetsNone)
+{
+    ExpectApartmentKept(false);
 }
 
 namespace {
@@ -686,6 +698,48 @@ bool ClickButtonText(HWND dialog, const wchar_t* wanted)
 
 } // namespace
 
+namespace {
+
+HWND s_shownMenu = nullptr;
+
+// Takes the picture of the open popup menu and closes it.
+void CALLBACK ShootMenu(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    static int ticks = 0;
+    HWND menu = FindWindowW(L"#32768", nullptr);
+    if (!menu || !IsWindowVisible(menu)) {
+        // a menu that never shows must not hold the test
+        if (++ticks > 300) {
+            KillTimer(nullptr, timer);
+            EndMenu();
+        }
+        return;
+    }
+    KillTimer(nullptr, timer);
+    CreateDirectoryW(VELMORAK_SCREENSHOT_DIR, nullptr);
+    SavePngFile(CaptureWindow(menu), VELMORAK_SCREENSHOT_DIR L"shellext_context_menu.png");
+    s_shownMenu = menu;
+    EndMenu();
+}
+
+// Shows the menu the handler filled, as Explorer pops it up, for its picture.
+void ShowMenuForPicture(IContextMenu* handler)
+{
+    HMENU menu = CreatePopupMenu();
+    handler->QueryContextMenu(menu, 0, 1, 0x7FFF, CMF_NORMAL);
+    HWND owner = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 100, 100, 10, 10, nullptr, nullptr,
+                                 nullptr, nullptr);
+    SetForegroundWindow(owner);
+    s_shownMenu = nullptr;
+    UINT_PTR timer = SetTimer(nullptr, 0, 100, ShootMenu);
+    TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_RETURNCMD, 120, 120, 0, owner, nullptr);
+    KillTimer(nullptr, timer);
+    DestroyWindow(owner);
+    DestroyMenu(menu);
+}
+
+} // namespace
+
 // A verb given as text, or an offset beyond the entries, runs nothing; the shred entry's
 // offset asks the shredder's question and, answered Yes, shreds the file.
 TEST_F(TavrixSEContextMenu, InvokeRunsTheEntryOfTheOffset)
@@ -698,19 +752,33 @@ TEST_F(TavrixSEContextMenu, InvokeRunsTheEntryOfTheOffset)
 
     CMINVOKECOMMANDINFO info = {};
     info.cbSize = sizeof(info);
-    // the address of a text whose low word happens to be 0 would have run the first entry
-    static const char verbs[2][8] = {"Shred", "open"};
-    for (const char* verb : verbs) {
-        info.lpVerb = verb;
+    {
+        // Texts at the start of an allocation: the low word of their address is 0, the first
+        // entry's offset, which a verb read as a number used to run.
+        char* verbs = static_cast<char*>(VirtualAlloc(nullptr, 0x10000, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+        ASSERT_NE(verbs, nullptr);
+        ASSERT_EQ(reinterpret_cast<ULONG_PTR>(verbs) & 0xFFFF, 0u);
+        CModalDriver noRun({[](HWND dialog) {
+            if (!ClickButtonText(dialog, L"No") && !ClickButtonText(dialog, L"OK"))
+                CModalDriver::Again();
+        }});
+        for (const char* verb : {"Shred", "open"}) {
+            strcpy(verbs, verb);
+            info.lpVerb = verbs;
+            EXPECT_EQ(handler->InvokeCommand(&info), S_OK);
+        }
+        info.lpVerb = MAKEINTRESOURCEA(menu.texts.size());
         EXPECT_EQ(handler->InvokeCommand(&info), S_OK);
+        EXPECT_FALSE(noRun.SawDialog()) << "nothing runs";
+        VirtualFree(verbs, 0, MEM_RELEASE);
     }
-    info.lpVerb = MAKEINTRESOURCEA(menu.texts.size());
-    EXPECT_EQ(handler->InvokeCommand(&info), S_OK);
     EXPECT_NE(GetFileAttributesW(Path(L"a.txt").c_str()), INVALID_FILE_ATTRIBUTES);
 
     ULONG_PTR gdiplus = 0;
     Gdiplus::GdiplusStartupInput input;
     Gdiplus::GdiplusStartup(&gdiplus, &input, nullptr);
+    ShowMenuForPicture(handler);
+    EXPECT_NE(s_shownMenu, nullptr) << "the menu was shown";
     std::wstring question;
     CModalDriver driver({
         [&](HWND dialog) {

@@ -45,30 +45,4 @@ int LookUpHandlerIdentity(const wchar_t* libraryPath, CHandlerIdentity& identity
     return result;
 }
 
-int GetHandlerIdentity(const wchar_t* libraryPath, CHandlerIdentity& identity)
-{
-    // Explorer asks for the class object at every menu: reading and starting a product each
-    // time would dominate the menu's cost. 0 unknown, 1 being looked up, 2 known.
-    static CHandlerIdentity s_identity;
-    static volatile LONG s_state = 0;
-    for (;;) {
-        LONG state = InterlockedCompareExchange(&s_state, 1, 0);
-        if (state == 2) {
-            identity = s_identity;
-            return RESULT_SUCCESS;
-        }
-        if (state == 0)
-            break;
-        Sleep(1);  // another thread looks it up
-    }
-    CHandlerIdentity found;
-    int result = LookUpHandlerIdentity(libraryPath, found);
-    if (result == RESULT_SUCCESS) {
-        s_identity = found;
-        identity = found;
-    }
-    InterlockedExchange(&s_state, result == RESULT_SUCCESS ? 2 : 0);
-    return result;
-}
-
 } // namespace Velmorak

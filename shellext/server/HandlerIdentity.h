@@ -23,10 +23,6 @@ struct CHandlerIdentity {
 // new and takes its kind-1 GUID. 0; RESULT_PRODUCT_NOTFOUND without a description; else the
 // product's failure, or RESULT_ERROR when it names no GUID.
 [[nodiscard]] int LookUpHandlerIdentity(const wchar_t* libraryPath, CHandlerIdentity& identity);
-// The same, read once per process and then kept: the description cannot change under a loaded
-// library.
-[[nodiscard]] int GetHandlerIdentity(const wchar_t* libraryPath, CHandlerIdentity& identity);
-
 // The identity's texts for a class id, a display name and a library path.
 void FillHandlerIdentity(const GUID& clsid, const wchar_t* displayName, const wchar_t* libraryPath,
                          CHandlerIdentity& identity);
