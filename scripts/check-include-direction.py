@@ -31,9 +31,10 @@ USES = {
     # the tests of the features that erase use the throw-away prefix's helpers (tests/ground)
     'features': ['standins', 'formfill', 'passwordpages', 'product', 'passwords', 'ui', 'shredding',
                  'sfx', 'crypto', 'core', 'tests'],
+    'shellext': ['features', 'passwordpages', 'product', 'passwords', 'ui', 'shredding', 'crypto', 'core'],
     'programs': ['features', 'standins', 'formfill', 'passwordpages', 'product', 'passwords', 'ui',
                  'shredding', 'sfx', 'crypto', 'core', 'tests'],
-    'bench': ['programs', 'theftsrv', 'features', 'standins', 'formfill', 'passwordpages', 'product',
+    'bench': ['programs', 'shellext', 'theftsrv', 'features', 'standins', 'formfill', 'passwordpages', 'product',
               'passwords', 'ui', 'shredding', 'sfx', 'crypto', 'core', 'tests'],
     'tests': ['crypto', 'core'],
 }

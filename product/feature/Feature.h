@@ -2,6 +2,7 @@
 // and the setup writers ask it. TFeature (FeatureImpl.h) gives the defaults; each feature class
 // supplies its identifier, number, names, pictures and main window.
 #pragma once
+#include "product/feature/ShellSelection.h"
 #include "product/framework/CoreObject.h"
 #include "ui/host/FeatureHost.h"
 
@@ -85,6 +86,13 @@ public:
     // Appends the feature's pages of the configuration dialog, which stay the feature's; a
     // feature without settings adds none.
     virtual int GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>& panels) { return 0; }
+    // Explorer's context menu, as the shell extension asks every feature of its product: the
+    // feature appends its commands for the selection (their bitmaps stay the feature's),
+    // answers whether one of them may be shown, and runs one in the calling thread (its
+    // confirmation, wizard and messages are the feature's).
+    virtual int GetShellMenuItems(const CShellSelection& selection, CMenuItemArray& items) = 0;
+    virtual int IsShellCommandEnabled(const CShellSelection& selection, int command) = 0;
+    virtual int InvokeShellCommand(const CShellSelection& selection, int command) = 0;
 };
 
 } // namespace Velmorak

@@ -169,6 +169,10 @@ public:
     int SupportsShellExtension() override { return 0; }
     int SupportsBrowserPlugin() override { return 0; }
     int SupportsMailOperations() override { return 0; }
+    // A feature without Explorer commands offers none.
+    int GetShellMenuItems(const CShellSelection&, CMenuItemArray&) override { return 0; }
+    int IsShellCommandEnabled(const CShellSelection&, int) override { return 1; }
+    int InvokeShellCommand(const CShellSelection&, int) override { return RESULT_NOT_IMPLEMENTED; }
 
     // The station's events go here; a feature class answers them by overriding this handler.
     CIPCStationEventHandler& GetStationHandler() { return m_stationHandler; }

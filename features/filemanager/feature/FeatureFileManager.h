@@ -3,7 +3,7 @@
 // window, the other commands run the wizards), and shows the window, modal or modeless.
 #pragma once
 #include "core/resources/BitmapResource.h"
-#include "features/shredder/feature/ShellSelection.h"
+#include "product/feature/ShellSelection.h"
 #include "product/feature/FeatureImpl.h"
 #include <memory>
 
@@ -38,6 +38,8 @@ public:
     // The feature in a process of its own.
     int ExecuteTrayCommand(int command) override;
     int RunsInOwnProcess() override { return 1; }
+    // Its commands are offered in Explorer's context menu.
+    int SupportsShellExtension() override { return 1; }
     // "BMP_LOGO_FILEMANAGER", loaded on the first request and kept.
     const CBitmapResource* GetLogoBitmap() override;
     // New icons for the caller.
@@ -55,12 +57,15 @@ public:
     // commands run their wizard on the selection. 0.
     int InvokeCommand(const CShellSelection& selection, int command);
     // The names the shell extension calls them by.
-    int GetShellMenuItems(const CShellSelection& selection, CMenuItemArray& items)
+    int GetShellMenuItems(const CShellSelection& selection, CMenuItemArray& items) override
     {
         return GetMenuItems(selection, items);
     }
-    int IsShellCommandEnabled(const CShellSelection&, int) { return 1; }
-    int InvokeShellCommand(const CShellSelection& selection, int command) { return InvokeCommand(selection, command); }
+    int IsShellCommandEnabled(const CShellSelection&, int) override { return 1; }
+    int InvokeShellCommand(const CShellSelection& selection, int command) override
+    {
+        return InvokeCommand(selection, command);
+    }
 
     // A new window, run modally on this thread; 0 once it was closed, 1 when it could not be
     // created. It takes the path to open.

@@ -4,7 +4,7 @@
 // and its wizards, and is the process's current IShredder once initialised.
 #pragma once
 #include "core/resources/BitmapResource.h"
-#include "features/shredder/feature/ShellSelection.h"
+#include "product/feature/ShellSelection.h"
 #include "features/shredder/feature/Shredder.h"
 #include "features/shredder/feature/ShredModeConfigPage.h"
 #include "features/shredder/settings/ConfigPanelShredMode.h"
@@ -34,11 +34,13 @@ public:
     // Every entry opens the feature.
     int ExecuteTrayCommand(int command) override;
     int RunsInOwnProcess() override { return 1; }
+    // Its commands are offered in Explorer's context menu.
+    int SupportsShellExtension() override { return 1; }
     // Explorer's context menu; the items' bitmaps stay the feature's.
-    int GetShellMenuItems(const CShellSelection& selection, CMenuItemArray& items);
-    int IsShellCommandEnabled(const CShellSelection&, int) { return 1; }
+    int GetShellMenuItems(const CShellSelection& selection, CMenuItemArray& items) override;
+    int IsShellCommandEnabled(const CShellSelection&, int) override { return 1; }
     // 1 when a policy forbids the command (the user has been told), else 0.
-    int InvokeShellCommand(const CShellSelection& selection, int command);
+    int InvokeShellCommand(const CShellSelection& selection, int command) override;
     const CBitmapResource* GetLogoBitmap() override;
     // New icons for the caller.
     HICON GetIcon() override;
