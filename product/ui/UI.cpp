@@ -51,7 +51,6 @@ int CUI::SetFeature(CFeature* feature)
     return version;
 }
 
-int CUI::RunProductUpdate(int) { return RESULT_NOT_IMPLEMENTED; }
 int CUI::LocalizeChildWindows(HWND window)
 {
     LocalizeChildWindowTexts(window);

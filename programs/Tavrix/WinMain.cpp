@@ -12,6 +12,7 @@
 #include "features/shredder/feature/FeatureShredder.h"
 #include "features/suite/FeatureSuite.h"
 #include "features/tracedestructor/feature/FeatureTraceDestructor.h"
+#include "features/update/service/ProductUpdate.h"
 #include "passwordpages/keydevicepages/KeyDeviceServiceImpl.h"
 #include "passwordpages/pages/PasswordServiceImpl.h"
 #include "product/framework/Product.h"
@@ -52,6 +53,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     InstallKeyDeviceService();
     // the about page's diagnostics report and its dialog live above the UI service
     InstallDiagnosticsService();
+    // the update run, its check and download live above the UI service too
+    InstallUpdateService();
     // the password manager's process shows its window, which lives above the feature
     PasswordManager::InstallPasswordManagerWindow();
     return RunProductEntry(instance, s_application);

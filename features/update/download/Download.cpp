@@ -1,0 +1,204 @@
+// The WinInet transfer of CDownload.
+#include "features/update/download/Download.h"
+#include "core/base/Result.h"
+#include "core/files/Path.h"
+#include <wininet.h>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace Velmorak {
+
+namespace {
+
+const char kAgent[] = "Velmorak Downloader";
+// INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_RESYNCHRONIZE: always the
+// server's current file, nothing left in the cache.
+const DWORD kOpenFlags = 0x84000800;
+const char kOctetStream[] = "application/octet-stream";
+
+// Closes a WinInet handle at the end of a scope.
+class CInternetHandle {
+public:
+    explicit CInternetHandle(HINTERNET handle) : m_handle(handle) {}
+    ~CInternetHandle()
+    {
+        if (m_handle)
+            InternetCloseHandle(m_handle);
+    }
+    CInternetHandle(const CInternetHandle&) = delete;
+    CInternetHandle& operator=(const CInternetHandle&) = delete;
+    HINTERNET Get() const { return m_handle; }
+
+private:
+    HINTERNET m_handle;
+};
+
+// A header of the answer as text: first the length, then the text. False when the server sent
+// none or it could not be read.
+bool QueryHeader(HINTERNET url, DWORD info, std::string& text)
+{
+    DWORD length = 0;
+    if (HttpQueryInfoA(url, info, nullptr, &length, nullptr) || GetLastError() != ERROR_INSUFFICIENT_BUFFER ||
+        length == 0)
+        return false;
+    std::vector<char> buffer(length + 1, '\0');
+    if (!HttpQueryInfoA(url, info, buffer.data(), &length, nullptr))
+        return false;
+    text.assign(buffer.data(), strnlen(buffer.data(), buffer.size()));
+    return true;
+}
+
+std::string Narrow(const wchar_t* text)
+{
+    int size = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 1)
+        return std::string();
+    std::string narrow(size_t(size), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text, -1, &narrow[0], size, nullptr, nullptr);
+    narrow.resize(size_t(size - 1));
+    return narrow;
+}
+
+} // namespace
+
+int CDownload::Download(const wchar_t* address, const wchar_t* target)
+{
+    if (!address)
+        return RESULT_ERROR;
+    if (wcsncmp(address, L"http://", 7) == 0)
+        return Transfer(address, target, true);
+    if (wcsncmp(address, L"ftp://", 6) == 0)
+        return Transfer(address, target, false);
+    return RESULT_ERROR;
+}
+
+int CDownload::Cancel()
+{
+    InterlockedExchange(&m_state.cancel, 1);
+    return RESULT_SUCCESS;
+}
+
+void CDownload::Notify(int event)
+{
+    m_state.lastEvent = event;
+    FireEvent(&IDownloadEventHandler::OnEvent, event);
+}
+
+void CDownload::SetResult(int result)
+{
+    m_state.result = result;
+    FireEvent(&IDownloadEventHandler::OnResult, result);
+}
+
+int CDownload::Transfer(const wchar_t* address, const wchar_t* target, bool http)
+{
+    InterlockedExchange(&m_state.cancel, 0);
+    m_state.address = address;
+    m_state.target = target ? target : L"";
+    m_state.total = 0;
+    m_state.done = 0;
+    m_state.result = RESULT_NOT_IMPLEMENTED;
+    Notify(DOWNLOAD_EVENT_BEGIN);
+
+    CInternetHandle session(InternetOpenA(kAgent, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+    if (!session.Get()) {
+        Notify(DOWNLOAD_EVENT_END);
+        return m_state.result;
+    }
+    const TStrW targetPath = MakeBackslashPath(m_state.target);
+    {
+        CInternetHandle url(InternetOpenUrlA(session.Get(), Narrow(address).c_str(), nullptr, 0, kOpenFlags, 0));
+        if (!url.Get()) {
+            SetResult(RESULT_SERVER_NOTFOUND);
+        } else if (Accept(url.Get(), http)) {
+            m_state.startTick = GetTickCount();
+            Notify(DOWNLOAD_EVENT_ACCEPTED);
+            FILE* file = _wfopen(targetPath, L"wb");
+            if (!file) {
+                SetResult(RESULT_FILE_CREATE_ERROR);
+            } else {
+                int result = ReadBody(url.Get(), file);
+                // the last buffered bytes reach the disk only here
+                if (fclose(file) != 0 && result == RESULT_SUCCESS)
+                    result = RESULT_FILE_WRITE_ERROR;
+                if (result != RESULT_NOT_IMPLEMENTED)
+                    SetResult(result);
+            }
+        }
+    }
+    if (m_state.result != RESULT_SUCCESS)
+        DeleteFileW(targetPath);
+    Notify(DOWNLOAD_EVENT_END);
+    return m_state.result;
+}
+
+bool CDownload::Accept(void* url, bool http)
+{
+    if (!http) {
+        DWORD high = 0;
+        const DWORD low = FtpGetFileSize(url, &high);
+        m_state.total = (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) || high != 0 ? 0 : low;
+        return true;
+    }
+    std::string text;
+    if (QueryHeader(url, HTTP_QUERY_CONTENT_LENGTH, text))
+        m_state.total = uint32_t(strtoul(text.c_str(), nullptr, 10));
+    if (!QueryHeader(url, HTTP_QUERY_CONTENT_TYPE, text))
+        return false;   // the result stays RESULT_NOT_IMPLEMENTED
+    if (text != kOctetStream) {
+        SetResult(RESULT_SERVER_URL_NOT_FOUND);
+        return false;
+    }
+    return true;
+}
+
+// A read may return fewer bytes than were announced available: they are kept and the loop
+// reads on, since only a read of 0 bytes marks the end of the body.
+int CDownload::ReadBody(void* url, FILE* file)
+{
+    uint32_t received = 0;
+    DWORD lastReport = m_state.startTick;
+    int result = RESULT_SUCCESS;
+    std::vector<char> chunk;
+    for (;;) {
+        DWORD available = 0;
+        if (!InternetQueryDataAvailable(url, &available, 0, 0)) {
+            result = RESULT_NOT_IMPLEMENTED;
+            break;
+        }
+        DWORD read = 0;
+        if (available > 0) {
+            chunk.resize(available);
+            if (!InternetReadFile(url, chunk.data(), available, &read)) {
+                result = RESULT_NOT_IMPLEMENTED;
+                break;
+            }
+            if (read > 0 && fwrite(chunk.data(), 1, read, file) != read) {
+                result = RESULT_FILE_WRITE_ERROR;
+                break;
+            }
+            received += read;
+            const DWORD now = GetTickCount();
+            if (read > 0 && now - lastReport > kDownloadReportIntervalMs) {
+                lastReport = now;
+                m_state.done = received;
+                Notify(DOWNLOAD_EVENT_PROGRESS);
+            }
+        }
+        if (m_state.cancel) {
+            Notify(DOWNLOAD_EVENT_CANCELED);
+            result = RESULT_USER_CANCELED;
+            break;
+        }
+        if (available == 0 || read == 0)
+            break;
+    }
+    m_state.done = received;
+    if (result == RESULT_SUCCESS && m_state.total != 0 && received != m_state.total)
+        result = RESULT_NOT_IMPLEMENTED;
+    return result;
+}
+
+} // namespace Velmorak
