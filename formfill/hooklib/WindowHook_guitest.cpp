@@ -223,6 +223,8 @@ protected:
         const std::wstring result = TempPath(variant);
         CProgram app(std::wstring(variant) + L" \"" + result + L"\" " + user + L" " + password);
         EXPECT_TRUE(app.Ended()) << "app.exe " << variant;
+        // 7: a message the dialog posted during its initialisation was dispatched before the
+        // initialisation was over (the hook pumped the program's queue)
         EXPECT_EQ(0u, app.ExitCode()) << "app.exe " << variant;
         const std::wstring filled = ReadUtf8File(result);
         DeleteFileW(result.c_str());

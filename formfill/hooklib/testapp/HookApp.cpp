@@ -6,7 +6,8 @@
 //       "Logon"), waits until the hook had its turn (its fill timer runs before ours), writes
 //       "filled\t<user field>\t<password field>" to the result file and then confirms the
 //       dialog: OK with an empty password, a WM_COMMAND of id 1 from an edit, and OK with the
-//       given user name and password. With APP_HOLD set in the environment it waits for a
+//       given user name and password. Exit code 7 when its initialisation was re-entered (a
+//       message it posted there was dispatched before the dialog's creation returned). With APP_HOLD set in the environment it waits for a
 //       posted WM_APP+3 before confirming. Exit code 0 when the dialog ran to its end.
 //       Variants: logon (static "User:", a user-name edit 1001, a password edit 1002, OK),
 //       ignore (logon marked IgnoreDialog), readonly (the password edit read-only), twopasswords
@@ -42,6 +43,10 @@ std::wstring g_result;
 std::wstring g_user;
 std::wstring g_password;
 bool g_ended = false;
+// Set while the dialog is being created: a posted message of ours dispatched meanwhile was
+// dispatched by somebody inside the creation (a hook pumping this thread's queue).
+bool g_creating = false;
+bool g_reentered = false;
 int g_repeatLeft = 0;   // dialogs still to open and close (the benchmark)
 
 HWND CreateLogonDialog();
@@ -151,6 +156,8 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
         PostMessageW(dialog, WM_APP_ARM, 0, 0);
         return TRUE;
     case WM_APP_ARM:
+        if (g_creating)
+            g_reentered = true;
         // the hook armed its timer (USER_TIMER_MINIMUM) when the initialisation returned: ours
         // falls due later, so it runs after the hook's even when both are overdue. The
         // benchmark keeps the hook's pace, and then and again finds the fill still to come.
@@ -202,7 +209,10 @@ HWND CreateLogonDialog()
     if (g_variant == L"twousers")
         t.Item(ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 50, 38, 120, 12, 1004, kEdit, L"");
     t.Item(BS_DEFPUSHBUTTON | WS_TABSTOP, 65, 65, 50, 14, IDOK, kButton, L"OK");
-    return CreateDialogIndirectParamW(GetModuleHandleW(nullptr), t.Get(), nullptr, DialogProc, 0);
+    g_creating = true;
+    HWND dialog = CreateDialogIndirectParamW(GetModuleHandleW(nullptr), t.Get(), nullptr, DialogProc, 0);
+    g_creating = false;
+    return dialog;
 }
 
 int RunDialog()
@@ -214,7 +224,7 @@ int RunDialog()
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    return g_ended ? 0 : 4;
+    return g_reentered ? 7 : g_ended ? 0 : 4;
 }
 
 class CRecordingPeer {
