@@ -25,7 +25,7 @@ USES = {
     'passwords': ['ui', 'crypto', 'core'],
     'product': ['passwords', 'ui', 'crypto', 'core'],
     'passwordpages': ['product', 'passwords', 'ui', 'crypto', 'core'],
-    'formfill': ['core'],
+    'formfill': ['crypto', 'core'],
     'theftsrv': ['core'],
     'standins': ['formfill', 'passwords', 'shredding', 'crypto', 'core'],
     # the tests of the features that erase use the throw-away prefix's helpers (tests/ground)
