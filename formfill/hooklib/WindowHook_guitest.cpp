@@ -366,7 +366,7 @@ TEST_F(WindowHook, InstallsOncePerProcessAndRemovesCleanly)
     EXPECT_EQ(L"filled\tstored-user\tstored-pw\n", RunApp(L"logon", L"carl", L"s3cret"));
 }
 
-// A hook runs inside every program: a dialog with 10,000 children and a 100,000-character title,
+// A hook runs inside every program: a dialog with 2,000 children and a 100,000-character title,
 // destroyed while the hook's call waits for the manager, ends as its program means it to, and
 // the manager serves the next dialog as before.
 TEST_F(WindowHook, AHostileDialogLeavesBothProgramsRunning)

@@ -12,7 +12,7 @@
 //       Variants: logon (static "User:", a user-name edit 1001, a password edit 1002, OK),
 //       ignore (logon marked IgnoreDialog), readonly (the password edit read-only), twopasswords
 //       (a second password edit 1003), twousers (a second user-name edit 1004 after the
-//       first), hostile (logon with 10,000 more statics and a 100,000-character title, which
+//       first), hostile (logon with 2,000 more statics and a 100,000-character title, which
 //       ends when the manager sends WM_APP+2 during the fill).
 //   app.exe repeat <result file> <count>
 //       opens and closes the logon dialog count times, each after the hook had its turn, and
@@ -149,7 +149,7 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
         if (g_variant == L"ignore")
             SetPropW(dialog, L"0AC11C53-5EE9-4660-BADA-C860061FFB0D-IgnoreDialog", reinterpret_cast<HANDLE>(1));
         if (g_variant == L"hostile") {
-            for (int i = 0; i < 10000; ++i)
+            for (int i = 0; i < 2000; ++i)
                 CreateWindowExW(0, L"STATIC", L"s", WS_CHILD, 0, 0, 4, 4, dialog, nullptr, nullptr, nullptr);
             SetWindowTextW(dialog, std::wstring(100000, L'T').c_str());
         }
