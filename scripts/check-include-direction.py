@@ -50,7 +50,8 @@ TEST_EXCEPTIONS = {
 
 # The stub links no library of core/ and of crypto/ only the block ciphers and SHA-1: its own
 # sources (not its tests and test helpers) include nothing else of those two folders.
-SFX_PRODUCT_INCLUDES = ('core/base/Result.h', 'core/base/Wipe.h', 'core/base/PlainName.h', 'crypto/primitives/')
+SFX_PRODUCT_INCLUDES = ('core/base/Result.h', 'core/base/Wipe.h', 'core/base/PlainName.h', 'core/base/LittleEndian.h',
+                        'crypto/primitives/')
 TEST_SOURCE = re.compile(r'(_test|_guitest|_screentest|_groundtest)\.cpp$')
 
 SOURCE = re.compile(r'\.(c|cc|cpp|h|hpp|rc)$')

@@ -21,7 +21,7 @@ log() { echo "[setup $(date +%T)] $*"; }
 PKGS=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev
       wine wine64 fonts-wine fonts-liberation fonts-dejavu-core xvfb xauth x11-apps imagemagick
       nasm cmake ninja-build dpkg-dev util-linux googletest python3 python3-pyftpdlib openssl ccache
-      dosfstools mtools locales)
+      dosfstools mtools locales cabextract p7zip-full)
 # Where the kernel runs 32-bit programs, wine32 is installed; wine-run.sh names the 64-bit loader
 # for the x86_64 build, which Debian's `wine` would not pick then.
 [ "$NATIVE_ARCH" = i686 ] && PKGS+=(wine32:i386)

@@ -1,0 +1,38 @@
+#!/bin/bash
+# Self-extracting programs on one disk, in one run: the command path of a program written by the
+# builder library extracting 100 MB in four large files and 10,000 files of 1 KiB, against
+# `7z x` of 7z archives of the same files made with -p and -mx=1 (p7zip-full); and the builder
+# against `cat stub payload > out`. Prints the times and their ratios. The program's time
+# includes starting it under Wine (the 7z run is native), and its encrypted file is compressed.
+#   bench/run-sfxforge.sh
+set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/bench-common.sh" sfxforge_bench SfxStub
+command -v 7z >/dev/null || { echo "7z is missing: apt-get install p7zip-full" >&2; exit 1; }
+
+work="$(mktemp -d "$ROOT/build/sfxforge-bench.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+win() { echo "Z:${1//\//\\}"; }
+field() { echo "$1" | awk -v n="$2" '$1 == n {print $2}'; }
+ratio() { echo "scale=2; $1 / $2" | bc; }
+
+mkdir -p "$work/large" "$work/small"
+for i in 1 2 3 4; do head -c $((25 * 1024 * 1024)) /dev/urandom >"$work/large/part$i.bin"; done
+python3 - "$work/small" <<'PY'
+import os, sys
+for i in range(10000):
+    with open(os.path.join(sys.argv[1], "f%05d.txt" % i), "wb") as out:
+        out.write(os.urandom(512) + b"x" * 512)
+PY
+stub="$TREE/sfx/stub/SfxStub.exe"
+echo "build: $ARCH under Wine; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+for set in large small; do
+  ours="$(run_bench sfxforge_bench.exe "Z:$work/$set/" "$(win "$work/$set.zub")" "$(win "$work/$set.exe")")"
+  build="$(field "$ours" sfxforge-build)"
+  cat_time="$(best_of_three sh -c "cat '$stub' '$work/$set.zub' > '$work/$set.cat'")"
+  extract="$(seconds "$ROOT/cmake/wine-run-$ARCH.sh" "$work/$set.exe" decrypt -pwd=P "-targetdir=$(win "$work/out-$set")\\")"
+  7z a -pP -mx=1 "$work/$set.7z" "$work/$set" >/dev/null
+  seven="$(seconds 7z x -pP -y "-o$work/7z-$set" "$work/$set.7z")"
+  diff -r "$work/$set" "$work/out-$set" >/dev/null || { echo "$set: the program's files differ" >&2; exit 1; }
+  echo "$set: extraction $extract s (7z x $seven s, ratio $(ratio "$extract" "$seven")); build $build s (cat $cat_time s, ratio $(ratio "$build" "$cat_time"))"
+  rm -rf "$work/out-$set" "$work/7z-$set" "$work/$set.cat"
+done

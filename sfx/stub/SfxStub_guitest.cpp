@@ -1,0 +1,73 @@
+// The stub program as linked, without payload, started without arguments: the dialog path
+// tells that it found no layout and ends with 1.
+#include "sfx/testing/SfxProgramRun.h"
+#include "core/testing/TestPeerProcess.h"
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <string>
+
+using namespace Velmorak;
+
+namespace {
+
+struct FoundBox {
+    DWORD process;
+    HWND box;
+};
+
+BOOL CALLBACK FindBox(HWND window, LPARAM context)
+{
+    FoundBox* found = reinterpret_cast<FoundBox*>(context);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char caption[64] = {};
+    GetWindowTextA(window, caption, sizeof(caption));
+    if (owner != found->process || lstrcmpA(caption, "INTERNAL ERROR") != 0)
+        return TRUE;
+    found->box = window;
+    return FALSE;
+}
+
+BOOL CALLBACK CollectText(HWND child, LPARAM all)
+{
+    char text[256] = {};
+    GetWindowTextA(child, text, sizeof(text));
+    *reinterpret_cast<std::string*>(all) += std::string(text) + "|";
+    return TRUE;
+}
+
+} // namespace
+
+TEST(SfxStubDialogPath, StubWithoutPayload)
+{
+    std::wstring line = std::wstring(L"\"") + SFX_STUB_PROGRAM + L"\"";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process = {};
+    ASSERT_TRUE(CreateProcessW(SFX_STUB_PROGRAM, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &process));
+    FoundBox found = {process.dwProcessId, nullptr};
+    EXPECT_TRUE(PumpUntil([&] { return !EnumWindows(FindBox, LPARAM(&found)) && found.box; }, 60000));
+    if (found.box) {
+        // the message's text names the failure and its code
+        // the box fills its texts after its caption: read until the message is there
+        std::string texts;
+        auto read = [&] {
+            texts.clear();
+            EnumChildWindows(found.box, CollectText, LPARAM(&texts));
+            return texts.find("Error = ") != std::string::npos;
+        };
+        EXPECT_TRUE(PumpUntil(read, 30000));
+        EXPECT_NE(texts.find("Velmorak SelfExtractor layout context initialization failed.\nError = 1"), std::string::npos)
+            << texts;
+        PostMessageW(found.box, WM_COMMAND, IDOK, 0);
+    }
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, TestPatience(60000)), WAIT_OBJECT_0);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    EXPECT_EQ(code, 1u);
+    if (WaitForSingleObject(process.hProcess, 0) != WAIT_OBJECT_0)
+        TerminateProcess(process.hProcess, 9);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
