@@ -5,30 +5,13 @@
 #include "core/files/FileQuery.h"
 #include "core/files/KnownFolders.h"
 #include "core/files/Path.h"
+#include "core/system/ServiceHandle.h"
 #include "core/system/ServiceWait.h"
 
 namespace Velmorak {
 namespace AntiTheftEngine {
 
 namespace {
-
-// A service manager or service handle, closed on every path.
-class CServiceHandle {
-public:
-    explicit CServiceHandle(SC_HANDLE handle = nullptr) : m_handle(handle) {}
-    ~CServiceHandle()
-    {
-        if (m_handle)
-            CloseServiceHandle(m_handle);
-    }
-    CServiceHandle(const CServiceHandle&) = delete;
-    CServiceHandle& operator=(const CServiceHandle&) = delete;
-    SC_HANDLE Get() const { return m_handle; }
-    explicit operator bool() const { return m_handle != nullptr; }
-
-private:
-    SC_HANDLE m_handle;
-};
 
 // A pipe handle, closed on every path.
 class CPipeHandle {

@@ -1,28 +1,13 @@
 // The driver service through the service control manager.
 #include "features/safe/install/DriverService.h"
 #include "core/base/Result.h"
+#include "core/system/ServiceHandle.h"
 #include <windows.h>
 
 namespace Velmorak {
 namespace LiveEncryptionEngine {
 
 namespace {
-
-class CServiceHandle {
-public:
-    explicit CServiceHandle(SC_HANDLE handle) : m_handle(handle) {}
-    ~CServiceHandle()
-    {
-        if (m_handle)
-            CloseServiceHandle(m_handle);
-    }
-    CServiceHandle(const CServiceHandle&) = delete;
-    CServiceHandle& operator=(const CServiceHandle&) = delete;
-    SC_HANDLE Get() const { return m_handle; }
-
-private:
-    SC_HANDLE m_handle;
-};
 
 bool IsPending(DWORD state)
 {

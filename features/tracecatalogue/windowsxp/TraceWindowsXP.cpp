@@ -2,6 +2,7 @@
 #include "features/tracecatalogue/windowsxp/TraceWindowsXP.h"
 #include "core/base/Result.h"
 #include "core/files/KnownFolders.h"
+#include "core/system/ServiceHandle.h"
 #include "core/system/ServiceWait.h"
 #include "core/system/WindowsVersion.h"
 #include "product/ui/LocalizedText.h"
@@ -25,26 +26,6 @@ int ServiceErrorCode(DWORD error)
         return RESULT_ADMIN_REQUIRED;
     return RESULT_ERROR;
 }
-
-// A service handle closed on every path.
-class CServiceHandle {
-public:
-    CServiceHandle() = default;
-    ~CServiceHandle() { Reset(nullptr); }
-    CServiceHandle(const CServiceHandle&) = delete;
-    CServiceHandle& operator=(const CServiceHandle&) = delete;
-    void Reset(SC_HANDLE handle)
-    {
-        if (m_handle)
-            CloseServiceHandle(m_handle);
-        m_handle = handle;
-    }
-    SC_HANDLE Get() const { return m_handle; }
-    explicit operator bool() const { return m_handle != nullptr; }
-
-private:
-    SC_HANDLE m_handle = nullptr;
-};
 
 // Opens the local service manager and the named service. 0, or the mapped error of the call
 // that failed, whose name and system error land in *call and *error.
