@@ -7,6 +7,7 @@
 #include "sfx/payload/SelfExtractorPayload.h"
 #include "sfx/testing/SfxCraftedFiles.h"
 #include "sfx/testing/SfxProgramRun.h"
+#include "sfx/testing/SfxSuiteWriter.h"
 #include "sfx/testing/SfxTestImage.h"
 #include "sfx/testing/SfxTesting.h"
 #include "crypto/format/EncryptedFilePayload.h"
@@ -30,29 +31,12 @@ using namespace Velmorak::Sfx;
 
 namespace {
 
-std::wstring WideAscii(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
-
 // The folder written as the suite's e-mail encryption writes an attachment: AES, compressed,
 // with the message text.
 void WriteAttachment(const std::string& folder, const std::string& target, const wchar_t* password,
                      const wchar_t* message = L"Hallo")
 {
-    const std::wstring base = WideAscii(folder);
-    CVariantContainer files;
-    ASSERT_EQ(Encryption::BuildPayload(base.c_str(), files, nullptr), RESULT_SUCCESS);
-    CVariantContainer payload;
-    payload.SetChild(200, files, true);
-    CVariant text;
-    payload.SetChild(SFX_CONTENT_MESSAGE, text.SetUTF8(message), true);
-    CVariantContainer header;
-    CPassword secret = TestPassword(password);
-    CONTAINERCONTEXT context;
-    context.baseFolder = base.c_str();
-    Encryption::CQALTZUBDataContainer stream;
-    ASSERT_EQ(stream.Open(CONTAINER_WRITING, WideAscii(target).c_str(), secret, &header, &context, 0, 1, SFX_CIPHER_AES),
-              RESULT_SUCCESS);
-    ASSERT_EQ(payload.Serialize(stream), RESULT_SUCCESS);
-    ASSERT_EQ(stream.Close(), RESULT_SUCCESS);
+    WriteWithSuite(folder, target, password, SFX_CIPHER_AES, 1, message);
 }
 
 int CollectPath(const char*, const char* relative, const char* name, int, void*, CSfxStringArray* list, void*)

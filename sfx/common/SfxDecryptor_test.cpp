@@ -4,6 +4,7 @@
 #include "sfx/common/SfxDecryptor.h"
 #include "sfx/common/SfxWipe.h"
 #include "sfx/testing/SfxCraftedFiles.h"
+#include "sfx/testing/SfxSuiteWriter.h"
 #include "sfx/testing/SfxTesting.h"
 #include "crypto/format/EncryptedFilePayload.h"
 #include "crypto/format/EncryptedFileStream.h"
@@ -91,29 +92,6 @@ std::set<std::string> Outside(const CSfxScratch& scratch)
 }
 
 std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
-
-// The suite's writer: the folder packed as the program packs a working folder, with the cipher
-// and compression asked for, and the message text under child 100.
-void WriteWithSuite(const std::string& folder, const std::string& target, const wchar_t* password, uint8_t cipher,
-                    uint8_t compression, const wchar_t* message)
-{
-    const std::wstring base = Wide(folder);
-    CVariantContainer files;
-    ASSERT_EQ(Encryption::BuildPayload(base.c_str(), files, nullptr), RESULT_SUCCESS);
-    CVariantContainer payload;
-    payload.SetChild(200, files, true);
-    CVariant text;
-    payload.SetChild(SFX_CONTENT_MESSAGE, text.SetUTF8(message), true);
-    CVariantContainer header;
-    CPassword secret = TestPassword(password);
-    CONTAINERCONTEXT context;
-    context.baseFolder = base.c_str();
-    Encryption::CQALTZUBDataContainer stream;
-    ASSERT_EQ(stream.Open(CONTAINER_WRITING, Wide(target).c_str(), secret, &header, &context, 0, compression, cipher),
-              RESULT_SUCCESS);
-    ASSERT_EQ(payload.Serialize(stream), RESULT_SUCCESS);
-    ASSERT_EQ(stream.Close(), RESULT_SUCCESS);
-}
 
 struct FileState {
     std::string bytes;

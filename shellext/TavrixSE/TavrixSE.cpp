@@ -46,6 +46,21 @@ void StartUp(HINSTANCE instance)
 
 Com::CServerLibrary s_library(&StartUp);
 
+// Registers or removes the handler under the identity this library's product gives it.
+HRESULT ChangeRegistration(HRESULT (*change)(const CHandlerIdentity&, Com::CServerRegistration&))
+{
+    try {
+        s_library.EnsureStarted();
+        CHandlerIdentity identity;
+        if (LookUpHandlerIdentity(s_library.GetPath(), identity) != 0)
+            return E_FAIL;
+        Com::CServerRegistration registration;
+        return change(identity, registration);
+    } catch (...) {
+        return E_UNEXPECTED;
+    }
+}
+
 } // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
@@ -85,28 +100,10 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllCanUnloadNow()
 
 extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllRegisterServer()
 {
-    try {
-        s_library.EnsureStarted();
-        CHandlerIdentity identity;
-        if (LookUpHandlerIdentity(s_library.GetPath(), identity) != 0)
-            return E_FAIL;
-        Com::CServerRegistration registration;
-        return WriteShellExtensionRegistration(identity, registration);
-    } catch (...) {
-        return E_UNEXPECTED;
-    }
+    return ChangeRegistration(&WriteShellExtensionRegistration);
 }
 
 extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllUnregisterServer()
 {
-    try {
-        s_library.EnsureStarted();
-        CHandlerIdentity identity;
-        if (LookUpHandlerIdentity(s_library.GetPath(), identity) != 0)
-            return E_FAIL;
-        Com::CServerRegistration registration;
-        return RemoveShellExtensionRegistration(identity, registration);
-    } catch (...) {
-        return E_UNEXPECTED;
-    }
+    return ChangeRegistration(&RemoveShellExtensionRegistration);
 }
