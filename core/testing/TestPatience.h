@@ -1,6 +1,7 @@
 // Test support: how long a test waits for something another thread, process or window does.
 #pragma once
 #include <windows.h>
+#include <cstdlib>
 
 namespace Velmorak {
 
