@@ -57,11 +57,15 @@ endfunction()
 # The sources of one program therefore never define the same name twice, even in an anonymous
 # namespace (shared helpers go to the area's testing/ folder). The product's libraries they link
 # keep the build type's flags, so the tests run the code that ships.
+# The Windows, C++ and GoogleTest headers come precompiled (velmorak_test_pch, tests/), which
+# needs the same options in the program as in the header's unit.
+# In a unity unit each source counts as an included file, where gcc warns of fixtures that derive
+# from a class of an anonymous namespace.
+set(VELMORAK_TEST_PROGRAM_OPTIONS -O0 -Wno-subobject-linkage)
 function(velmorak_test_program exe)
-  # in a unity unit each source counts as an included file, where gcc warns of fixtures that
-  # derive from a class of an anonymous namespace
-  target_compile_options(${exe} PRIVATE -O0 -Wno-subobject-linkage)
+  target_compile_options(${exe} PRIVATE ${VELMORAK_TEST_PROGRAM_OPTIONS})
   set_target_properties(${exe} PROPERTIES UNITY_BUILD ON)
+  target_precompile_headers(${exe} REUSE_FROM velmorak_test_pch)
 endfunction()
 
 # velmorak_unity_sources(<library> <sources>...): a library's sources compile as units of up to

@@ -2,11 +2,13 @@
 # tree the other made. Needs ROOT.
 # A compiler cache, where set-up installed one: its folder (~/.cache/ccache) outlives the
 # checkout, so a later build of the same sources, in this clone or another, compiles only what
-# changed. Paths below the checkout are hashed relative to it.
+# changed. Paths below the checkout are hashed relative to it, and the test programs' units,
+# which use a precompiled header, are cached too. The settings go into the tree's launcher, so
+# that a build started by hand uses them as well.
 LAUNCHER=()
 if command -v ccache >/dev/null; then
-  LAUNCHER=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  export CCACHE_BASEDIR="$ROOT" CCACHE_NOHASHDIR=1
+  _ccache="env;CCACHE_BASEDIR=$ROOT;CCACHE_NOHASHDIR=1;CCACHE_SLOPPINESS=pch_defines,time_macros;ccache"
+  LAUNCHER=("-DCMAKE_C_COMPILER_LAUNCHER=$_ccache" "-DCMAKE_CXX_COMPILER_LAUNCHER=$_ccache")
 fi
 # Ninja where set-up installed it: it starts the next step as soon as one ends, across targets.
 GENERATOR="Unix Makefiles"
