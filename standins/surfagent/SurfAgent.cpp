@@ -6,11 +6,14 @@
 //             setregkey, and the update log (20-character time prefix per line);
 //   nextproxy moves "CurrentProxy" of the protocol to the next server;
 //   getrealip asks the stored remote-IP address (loopback hosts only) and stores "RealIP";
-//   isConnected stores "Connection" 1.
+//   isConnected stores "Connection" 1;
+//   start, stop, lock, unlock, updateconfig drive the resident proxy (Resident.cpp).
 // "switches.ini" beside it changes answers: [exit] <command>=<code>, [hang] <command>=1 (answers only
 // when the event "VopStandin.ReleaseHang" is set, or after a minute), [update] delay=<ms> before the end line, fail=1 for an error line.
 // Each line of "arguments.log" is a whole command line, program included.
 // It never connects anywhere but to literal 127.x.x.x addresses.
+#include "AgentCommon.h"
+#include "Resident.h"
 #include "ServerFixture.h"
 #include <winsock2.h>
 #include <ws2tcpip.h>
@@ -22,35 +25,6 @@
 #include <vector>
 
 namespace {
-
-std::wstring OwnFolder()
-{
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path);
-    return folder.substr(0, folder.find_last_of(L'\\') + 1);
-}
-
-std::string ToUtf8(const std::wstring& text)
-{
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(size_t(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), &out[0], n, nullptr, nullptr);
-    return out;
-}
-
-void AppendLine(const std::wstring& path, const std::string& line)
-{
-    // processes of the agent run side by side: one line per write, appended
-    HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                              0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return;
-    const std::string text = line + "\r\n";
-    DWORD written = 0;
-    WriteFile(file, text.data(), DWORD(text.size()), &written, nullptr);
-    CloseHandle(file);
-}
 
 // The argument text: everything after the program and the blank that follows it.
 std::wstring ArgumentText(const wchar_t* p)
@@ -130,53 +104,6 @@ bool MutexExists(const wchar_t* name)
         return false;
     CloseHandle(mutex);
     return true;
-}
-
-// A key below HKEY_CURRENT_USER, made when missing; closed by the owner.
-HKEY CreateKey(const std::wstring& path)
-{
-    HKEY key = nullptr;
-    return RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) ==
-                   ERROR_SUCCESS
-               ? key
-               : nullptr;
-}
-
-void WriteString(const std::wstring& path, const wchar_t* name, const std::wstring& value)
-{
-    if (HKEY key = CreateKey(path)) {
-        RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                       DWORD((value.size() + 1) * sizeof(wchar_t)));
-        RegCloseKey(key);
-    }
-}
-
-void WriteDword(const std::wstring& path, const wchar_t* name, DWORD value)
-{
-    if (HKEY key = CreateKey(path)) {
-        RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
-        RegCloseKey(key);
-    }
-}
-
-std::wstring ReadString(const std::wstring& path, const wchar_t* name)
-{
-    wchar_t buffer[1024] = {};
-    DWORD size = sizeof(buffer) - sizeof(wchar_t);
-    if (RegGetValueW(HKEY_CURRENT_USER, path.c_str(), name, RRF_RT_REG_SZ, nullptr, buffer, &size) != ERROR_SUCCESS)
-        return std::wstring();
-    return buffer;
-}
-
-// "YYYY-MM-DD hh:mm:ss " : the 20 characters in front of every log line.
-std::string TimePrefix()
-{
-    SYSTEMTIME now;
-    GetLocalTime(&now);
-    char text[32];
-    snprintf(text, sizeof(text), "%04u-%02u-%02u %02u:%02u:%02u ", now.wYear, now.wMonth, now.wDay, now.wHour,
-             now.wMinute, now.wSecond);
-    return text;
 }
 
 int RunUpdate(const CCommand& command)
@@ -301,6 +228,26 @@ int Run(const CCommand& command)
         return NextProxy(command);
     if (command.Has(L"getrealip"))
         return GetRealIp(command);
+    if (command.Has(L"resident"))
+        return RunResident(command.Attribute(L"setregkey"), command.Attribute(L"setmutex"));
+    if (command.Has(L"start"))
+        return StartResident(command.Attribute(L"setregkey"), command.Attribute(L"setmutex"));
+    if (command.Has(L"stop")) {
+        StopResident();
+        return 0;
+    }
+    if (command.Has(L"lock")) {
+        LockConfig();
+        return 0;
+    }
+    if (command.Has(L"unlock")) {
+        UnlockConfig();
+        return 0;
+    }
+    if (command.Has(L"updateconfig")) {
+        RequestConfigUpdate();
+        return 0;
+    }
     if (command.Has(L"isConnected")) {
         WriteDword(command.Attribute(L"setregkey") + L"\\SecureSurfing", L"Connection", 1);
         return 1;
@@ -312,8 +259,9 @@ int Run(const CCommand& command)
 
 int wmain()
 {
-    AppendLine(OwnFolder() + L"arguments.log", ToUtf8(GetCommandLineW()));
     const std::wstring text = ArgumentText(GetCommandLineW());
+    if (text.compare(0, 9, L"resident ") != 0)   // the agent's own resident is no command of the client
+        AppendLine(OwnFolder() + L"arguments.log", ToUtf8(GetCommandLineW()));
     const CCommand command = ParseCommand(text);
     const std::wstring verb = command.words.empty() ? std::wstring() : command.words.back();
     if (Switch(L"hang", verb, 0)) {

@@ -7,6 +7,7 @@
 #include "core/testing/TestPeerProcess.h"
 #include "core/testing/TestRegistryKey.h"
 #include <winsock2.h>
+#include <wininet.h>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <ctime>
@@ -51,6 +52,32 @@ std::string Narrow(const wchar_t* text)
     for (; *text; ++text)
         out += char(*text);
     return out;
+}
+
+const wchar_t kInternetSettings[] = L"Software/Microsoft/Windows/CurrentVersion/Internet Settings";
+
+// A GET through WinINet with the user's proxy settings: the status and the body.
+std::pair<DWORD, std::string> Fetch(const std::wstring& url, const wchar_t* headers = nullptr)
+{
+    std::pair<DWORD, std::string> result(0, std::string());
+    HINTERNET session = InternetOpenW(L"SurfAgentTest", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+    if (!session)
+        return result;
+    HINTERNET request = InternetOpenUrlW(session, url.c_str(), headers, headers ? DWORD(-1) : 0,
+                                         INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_COOKIES,
+                                         0);
+    if (request) {
+        DWORD status = 0, size = sizeof(status);
+        HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr);
+        result.first = status;
+        char buffer[4096];
+        DWORD read = 0;
+        while (InternetReadFile(request, buffer, sizeof(buffer), &read) && read)
+            result.second.append(buffer, read);
+        InternetCloseHandle(request);
+    }
+    InternetCloseHandle(session);
+    return result;
 }
 
 // A listener on 127.0.0.1 that answers every GET with the address of the client it sees.
@@ -116,21 +143,62 @@ protected:
         m_folder = Native(GetAgentFolder());
         CreateDirectoryW(m_folder.c_str(), nullptr);
         Install(true);
+        SaveInternetSettings();
         m_engine.SetRegistryPath(m_key.Path());
     }
     void TearDown() override
     {
+        StopResident();
         // agents not waited for may still be running from the program file
         EXPECT_TRUE(PumpUntil([&] {
             DeleteFileW((m_folder + L"vopagent.exe").c_str());
             return GetFileAttributesW((m_folder + L"vopagent.exe").c_str()) == INVALID_FILE_ATTRIBUTES;
         }));
+        RestoreInternetSettings();
         for (const wchar_t* name : {L"vopsetup.dll", L"arguments.log", L"switches.ini", L"vopsetup.registered",
-                                    L"vopsetup.fail"})
+                                    L"vopsetup.fail", L"resident.log", L"resident.pid", L"config.lock",
+                                    L"config.pending"})
             DeleteFileW((m_folder + name).c_str());
         RemoveDirectoryW(m_folder.c_str());
     }
 
+    void StopResident()
+    {
+        const std::string pid = ReadAll(m_folder + L"resident.pid");
+        if (pid.empty())
+            return;
+        if (HANDLE resident = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, DWORD(atol(pid.c_str())))) {
+            TerminateProcess(resident, 1);
+            WaitForSingleObject(resident, 5000);
+            CloseHandle(resident);
+        }
+        DeleteFileW((m_folder + L"resident.pid").c_str());
+    }
+    void SaveInternetSettings()
+    {
+        m_savedEnable = InternetSetting(L"ProxyEnable");
+        m_savedServer = InternetServer();
+    }
+    void RestoreInternetSettings()
+    {
+        if (m_savedEnable == DWORD(-1))
+            return;
+        (void)RegistryWriteDWORD(HKEY_CURRENT_USER, kInternetSettings, L"ProxyEnable", m_savedEnable);
+        if (!m_savedServer.IsEmpty())
+            (void)RegistryWriteString(HKEY_CURRENT_USER, kInternetSettings, L"ProxyServer", m_savedServer);
+    }
+    static DWORD InternetSetting(const wchar_t* name)
+    {
+        DWORD value = 0;
+        (void)RegistryReadDWORD(HKEY_CURRENT_USER, kInternetSettings, name, value);   // missing: 0
+        return value;
+    }
+    static TStrW InternetServer()
+    {
+        TStrW server;
+        (void)RegistryReadString(HKEY_CURRENT_USER, kInternetSettings, L"ProxyServer", server);   // missing: empty
+        return server;
+    }
     void Install(bool present)
     {
         const std::wstring source = Native(TStrW(VELMORAK_SURFAGENT_STANDIN));
@@ -165,6 +233,8 @@ protected:
     }
 
     std::wstring m_folder;
+    DWORD m_savedEnable = DWORD(-1);
+    TStrW m_savedServer;
     CTestRegistryKey m_key;
     CSecureSurfingEngine m_engine{L"service.example"};
 };
@@ -358,4 +428,55 @@ TEST_F(SurfAgentClient, SetupLibrary)
     std::ofstream((m_folder + L"vopsetup.fail").c_str()) << "x";
     EXPECT_EQ(m_engine.RegisterSetupLibrary(), 1);
     DeleteFileW((m_folder + L"vopsetup.fail").c_str());
+}
+
+TEST_F(SurfAgentClient, TrafficThroughTheResident)
+{
+    CEchoServer echo, excludedSite;
+    const std::wstring url = L"http://127.0.0.1:" + std::to_wstring(echo.Port()) + L"/";
+    const std::wstring excludedUrl = L"http://127.0.0.1:" + std::to_wstring(excludedSite.Port()) + L"/page";
+    const TStrW root = m_key.Sub(L"SecureSurfing");
+    ASSERT_EQ(RegistryWriteString(HKEY_CURRENT_USER, root + L"/Proxy/HTTP", L"CurrentProxy", L"berlin"), 0);
+    ASSERT_EQ(RegistryWriteString(HKEY_CURRENT_USER, root + L"/Proxy", L"HTTPGetRemoteIPURL",
+                                  (url + L"?area=vop&command=getremoteip").c_str()), 0);
+    ASSERT_EQ(RegistryWriteString(HKEY_CURRENT_USER, root, L"EventLog", m_engine.GetEventLogPath()), 0);
+    ASSERT_EQ(RegistryWriteDWORD(HKEY_CURRENT_USER, root + L"/Cookies", L"BlockAll", 1), 0);
+    TArray<TStrW> excluded;
+    excluded.Add(GetSiteFromURL(excludedUrl.c_str()));
+    ASSERT_EQ(m_engine.SetExcludeList(excluded), 1);
+
+    ASSERT_EQ(m_engine.Start(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return !ReadAll(m_folder + L"resident.pid").empty(); }));
+    EXPECT_EQ(m_engine.IsEngineRunning(), 1);
+    EXPECT_EQ(m_engine.SetActive(1), 0);
+    ASSERT_TRUE(PumpUntil([&] { return InternetSetting(L"ProxyEnable") == 1; }));
+
+    // through the agent: the server sees the current server's address, the real one stays
+    const auto proxied = Fetch(url, L"Cookie: session=1\r\n");
+    EXPECT_EQ(proxied.first, 200u);
+    EXPECT_EQ(proxied.second, "127.0.0.3");
+    EXPECT_STREQ(m_engine.QueryRealIP().GetBuffer(), L"127.0.0.1");
+    EXPECT_GE(m_engine.GetBlockCount(1), 1u);
+    EXPECT_NE(ReadAll(Native(m_engine.GetEventLogPath())).find("Cookies"), std::string::npos);
+    TArray<DWORD, DWORD> processes;
+    EXPECT_EQ(m_engine.GetActiveProcesses(processes), 0);
+    bool listed = false;
+    for (DWORD process : processes)
+        listed = listed || process == GetCurrentProcessId();
+    EXPECT_TRUE(listed);
+
+    EXPECT_EQ(Fetch(excludedUrl).second, "127.0.0.1");   // an excluded site goes direct
+    const auto blocked = Fetch(L"http://192.0.2.1/");
+    EXPECT_EQ(blocked.first, 403u);
+    const std::string residentLog = ReadAll(m_folder + L"resident.log");
+    EXPECT_NE(residentLog.find("blocked 192.0.2.1"), std::string::npos);
+    EXPECT_EQ(residentLog.find("connect 192.0.2.1"), std::string::npos);
+
+    EXPECT_EQ(m_engine.SetActive(0), 0);
+    ASSERT_TRUE(PumpUntil([&] { return InternetSetting(L"ProxyEnable") == m_savedEnable; }));
+    EXPECT_EQ(Fetch(url).second, "127.0.0.1");
+
+    EXPECT_EQ(m_engine.Stop(), 0);
+    ASSERT_TRUE(PumpUntil([&] { return GetFileAttributesW((m_folder + L"resident.pid").c_str()) == INVALID_FILE_ATTRIBUTES; }));
+    EXPECT_EQ(InternetSetting(L"ProxyEnable"), m_savedEnable);
 }
