@@ -164,6 +164,12 @@ int wmain(int argc, wchar_t** argv)
         WaitFor(savedEnable);
     }
     (void)engine.Stop();
+    // the agent's own files and the program, once the resident has let go of it
+    for (int i = 0; i < 100 && !DeleteFileW(MakeBackslashPath(folder + L"vopagent.exe")); ++i)
+        Sleep(100);
+    for (const wchar_t* name : {L"vopsetup.dll", L"arguments.log", L"resident.log", L"resident.pid"})
+        DeleteFileW(MakeBackslashPath(folder + name));
+    RemoveDirectoryW(MakeBackslashPath(folder));
     (void)DeleteConfigKeyTree(HKEY_CURRENT_USER, L"Software/VelmorakBench/SurfAgent");
     WSACleanup();
     return result;

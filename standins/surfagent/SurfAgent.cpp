@@ -3,7 +3,8 @@
 // its exit code and does the work of the commands the tests need:
 //   isinstalled 1; isenginerunning / isupdaterunning 1 while a run of that kind is going on;
 //   update    writes the fixture's servers to the HTTP server list below HKEY_CURRENT_USER and
-//             setregkey, and the update log (20-character time prefix per line);
+//             setregkey, "Ping" and "Ping2" timed by a request to the update address through each
+//             (loopback addresses only), and the update log (20-character time prefix per line);
 //   nextproxy moves "CurrentProxy" of the protocol to the next server;
 //   getrealip asks the stored remote-IP address (loopback hosts only) and stores "RealIP";
 //   isConnected stores "Connection" 1;
@@ -106,34 +107,6 @@ bool MutexExists(const wchar_t* name)
     return true;
 }
 
-int RunUpdate(const CCommand& command)
-{
-    HANDLE running = CreateMutexW(nullptr, FALSE, L"VopStandin.UpdateRunning");
-    const std::wstring root = command.Attribute(L"setregkey");
-    const std::wstring log = command.Attribute(L"logfile");
-    const std::wstring http = root + L"\\SecureSurfing\\Proxy\\HTTP";
-    if (!root.empty()) {
-        for (const auto& server : FixtureServers()) {
-            const std::wstring key = http + L"\\ServerList\\" + server.key;
-            WriteString(key, L"Name", server.name);
-            WriteString(key, L"Country", server.country);
-            WriteString(key, L"Latitude", server.latitude);
-            WriteString(key, L"Longitude", server.longitude);
-            WriteDword(key, L"Ping", 10 + server.delay);
-            WriteDword(key, L"Ping2", 12 + server.delay);
-        }
-        if (!FindFixtureServer(ReadString(http, L"CurrentProxy")))
-            WriteString(http, L"CurrentProxy", FixtureServers().front().key);
-    }
-    AppendLine(log, TimePrefix() + "VOP UPDATE START");
-    AppendLine(log, TimePrefix() + "VOP UPDATE SERVER COUNT HTTP " + std::to_string(FixtureServers().size()));
-    AppendLine(log, TimePrefix() + "VOP UPDATE COMMAND MESSAGE DE \"Serverliste aktualisiert\"");
-    Sleep(DWORD(Switch(L"update", L"delay", 0)));
-    AppendLine(log, TimePrefix() + (Switch(L"update", L"fail", 0) ? "VOP UPDATE ERROR" : "VOP UPDATE END"));
-    CloseHandle(running);
-    return 0;
-}
-
 int NextProxy(const CCommand& command)
 {
     const std::wstring key = command.Attribute(L"setregkey") + L"\\SecureSurfing\\Proxy\\" + command.Attribute(L"protocol");
@@ -168,12 +141,17 @@ bool ParseLoopbackUrl(const std::wstring& url, sockaddr_in& address, std::string
 }
 
 // The body of a GET, or empty.
-std::string HttpGet(const sockaddr_in& address, const std::string& path, const std::string& host)
+std::string HttpGet(const sockaddr_in& address, const std::string& path, const std::string& host,
+                    const char* source = "127.0.0.1")
 {
     std::string body;
     SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (s == INVALID_SOCKET)
         return body;
+    sockaddr_in local = {};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = inet_addr(source);
+    bind(s, reinterpret_cast<const sockaddr*>(&local), sizeof(local));
     DWORD limit = 5000;
     setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&limit), sizeof(limit));
     if (connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) {
@@ -190,6 +168,23 @@ std::string HttpGet(const sockaddr_in& address, const std::string& path, const s
     }
     closesocket(s);
     return body;
+}
+
+// Milliseconds of one request to the update address sent out from the server's source address
+// (its added delay included); without a loopback update address, 10 ms plus that delay.
+DWORD MeasurePing(const std::wstring& root, const CFixtureServer& server)
+{
+    sockaddr_in address;
+    std::string path;
+    if (!ParseLoopbackUrl(ReadString(root + L"\\SecureSurfing\\Proxy", L"UpdateURL"), address, path))
+        return 10 + server.delay;
+    const DWORD start = GetTickCount();
+    Sleep(server.delay);
+    WSADATA data;
+    WSAStartup(MAKEWORD(2, 2), &data);
+    (void)HttpGet(address, path, inet_ntoa(address.sin_addr), server.address);
+    WSACleanup();
+    return GetTickCount() - start;
 }
 
 int GetRealIp(const CCommand& command)
@@ -209,6 +204,34 @@ int GetRealIp(const CCommand& command)
     if (body.empty())
         return 1;
     WriteString(proxy, L"RealIP", std::wstring(body.begin(), body.end()));
+    return 0;
+}
+
+int RunUpdate(const CCommand& command)
+{
+    HANDLE running = CreateMutexW(nullptr, FALSE, L"VopStandin.UpdateRunning");
+    const std::wstring root = command.Attribute(L"setregkey");
+    const std::wstring log = command.Attribute(L"logfile");
+    const std::wstring http = root + L"\\SecureSurfing\\Proxy\\HTTP";
+    if (!root.empty()) {
+        for (const auto& server : FixtureServers()) {
+            const std::wstring key = http + L"\\ServerList\\" + server.key;
+            WriteString(key, L"Name", server.name);
+            WriteString(key, L"Country", server.country);
+            WriteString(key, L"Latitude", server.latitude);
+            WriteString(key, L"Longitude", server.longitude);
+            WriteDword(key, L"Ping", MeasurePing(root, server));
+            WriteDword(key, L"Ping2", MeasurePing(root, server));
+        }
+        if (!FindFixtureServer(ReadString(http, L"CurrentProxy")))
+            WriteString(http, L"CurrentProxy", FixtureServers().front().key);
+    }
+    AppendLine(log, TimePrefix() + "VOP UPDATE START");
+    AppendLine(log, TimePrefix() + "VOP UPDATE SERVER COUNT HTTP " + std::to_string(FixtureServers().size()));
+    AppendLine(log, TimePrefix() + "VOP UPDATE COMMAND MESSAGE DE \"Serverliste aktualisiert\"");
+    Sleep(DWORD(Switch(L"update", L"delay", 0)));
+    AppendLine(log, TimePrefix() + (Switch(L"update", L"fail", 0) ? "VOP UPDATE ERROR" : "VOP UPDATE END"));
+    CloseHandle(running);
     return 0;
 }
 

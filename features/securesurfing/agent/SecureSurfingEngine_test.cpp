@@ -85,6 +85,7 @@ class CEchoServer {
 public:
     CEchoServer()
     {
+        InitializeCriticalSection(&m_lock);
         WSADATA data;
         WSAStartup(MAKEWORD(2, 2), &data);
         m_socket = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
@@ -104,8 +105,17 @@ public:
         WaitForSingleObject(m_thread, INFINITE);
         CloseHandle(m_thread);
         WSACleanup();
+        DeleteCriticalSection(&m_lock);
     }
     int Port() const { return m_port; }
+    // The client addresses of the requests so far.
+    std::vector<std::string> Seen()
+    {
+        EnterCriticalSection(&m_lock);
+        std::vector<std::string> seen = m_seen;
+        LeaveCriticalSection(&m_lock);
+        return seen;
+    }
 
 private:
     static DWORD WINAPI Serve(void* self)
@@ -123,6 +133,9 @@ private:
             while (request.find("\r\n\r\n") == std::string::npos && (n = recv(connection, buffer, sizeof(buffer), 0)) > 0)
                 request.append(buffer, size_t(n));
             const std::string body = inet_ntoa(client.sin_addr);
+            EnterCriticalSection(&server.m_lock);
+            server.m_seen.push_back(body);
+            LeaveCriticalSection(&server.m_lock);
             const std::string answer = "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
                                        "\r\nConnection: close\r\n\r\n" + body;
             send(connection, answer.data(), int(answer.size()), 0);
@@ -134,6 +147,8 @@ private:
     SOCKET m_socket;
     HANDLE m_thread;
     int m_port = 0;
+    CRITICAL_SECTION m_lock;
+    std::vector<std::string> m_seen;
 };
 
 class SurfAgentClient : public testing::Test {
@@ -142,6 +157,7 @@ protected:
     {
         m_folder = Native(GetAgentFolder());
         CreateDirectoryW(m_folder.c_str(), nullptr);
+        DeleteRunFiles();
         Install(true);
         SaveInternetSettings();
         m_engine.SetRegistryPath(m_key.Path());
@@ -155,11 +171,17 @@ protected:
             return GetFileAttributesW((m_folder + L"vopagent.exe").c_str()) == INVALID_FILE_ATTRIBUTES;
         }));
         RestoreInternetSettings();
-        for (const wchar_t* name : {L"vopsetup.dll", L"arguments.log", L"switches.ini", L"vopsetup.registered",
-                                    L"vopsetup.fail", L"resident.log", L"resident.pid", L"config.lock",
-                                    L"config.pending"})
-            DeleteFileW((m_folder + name).c_str());
+        DeleteRunFiles();
+        DeleteFileW((m_folder + L"vopsetup.dll").c_str());
         RemoveDirectoryW(m_folder.c_str());
+    }
+
+    // What the agent leaves beside itself; an earlier run's would be counted as this one's.
+    void DeleteRunFiles()
+    {
+        for (const wchar_t* name : {L"arguments.log", L"switches.ini", L"vopsetup.registered", L"vopsetup.fail",
+                                    L"resident.log", L"resident.pid", L"config.lock", L"config.pending"})
+            DeleteFileW((m_folder + name).c_str());
     }
 
     void StopResident()
@@ -367,6 +389,11 @@ TEST_F(SurfAgentClient, UpdateResultFromTheLog)
 
 TEST_F(SurfAgentClient, RealUpdateRun)
 {
+    // the service is the local echo server: the agent times a request through each server
+    CEchoServer service;
+    CSecureSurfingEngine engine(StrFormat(L"127.0.0.1:%d", service.Port()));
+    engine.SetRegistryPath(m_key.Path());
+    ASSERT_EQ(engine.InitializeDefaults(), 0);
     for (bool failing : {false, true}) {
         SCOPED_TRACE(failing ? "failing" : "succeeding");
         SetSwitches(failing ? "[update]\r\nfail=1\r\n" : "");
@@ -385,6 +412,12 @@ TEST_F(SurfAgentClient, RealUpdateRun)
     }
     TArray<TStrW> servers;
     EXPECT_EQ(RegistryReadValues(HKEY_CURRENT_USER, m_key.Sub(L"SecureSurfing/Proxy/HTTP/ServerList/paris"), &servers), 6);
+    DWORD ping = 0;
+    ASSERT_EQ(RegistryReadDWORD(HKEY_CURRENT_USER, m_key.Sub(L"SecureSurfing/Proxy/HTTP/ServerList/capetown"), L"Ping2",
+                                ping), 0);
+    EXPECT_GE(ping, 25u);   // the server's added delay
+    const auto seen = service.Seen();
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "127.0.0.9"), seen.end());
     CSecureSurfingEngineConfig& config = m_engine.GetConfig();
     EXPECT_STREQ(config.GetCurrentProxyName(L"HTTP").GetBuffer(), L"Paris");
     EXPECT_DOUBLE_EQ(config.GetServerLatitude(L"HTTP", L"berlin"), -52.52);
