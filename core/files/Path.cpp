@@ -259,4 +259,12 @@ wchar_t* MakeMultiString(const TArray<TStrW>* strings)
     return block;
 }
 
+TStrW GetShortPathForm(const wchar_t* path)
+{
+    const TStrW system = MakeBackslashPath(path);
+    wchar_t buffer[MAX_PATH] = {};
+    const DWORD length = system.IsEmpty() ? 0 : GetShortPathNameW(system, buffer, MAX_PATH);
+    return length && length < MAX_PATH ? TStrW(buffer) : system;
+}
+
 } // namespace Velmorak

@@ -61,6 +61,11 @@ TStrW CombinePath(const wchar_t* base, const wchar_t* part, int mode);
 // else '/') when trailingSeparator != 0, else without one.
 TStrW CombinePaths(const TArray<TStrW>& parts, int trailingSeparator);
 
+// The short (8.3) form of an existing file or folder in '\' form, as Windows gives it (buffer of
+// 260 characters); the path in '\' form unchanged when Windows has none for it. The one
+// operation here that asks the file system.
+TStrW GetShortPathForm(const wchar_t* path);
+
 // The strings each with its zero and one more zero after the last: the filter list of the
 // common file dialogs. The caller frees it with delete[]; null for no array or no memory.
 wchar_t* MakeMultiString(const TArray<TStrW>* strings);

@@ -1,5 +1,6 @@
 // Tests of the path syntax operations: the '/' convention, components and joining.
 #include "core/files/Path.h"
+#include "core/testing/TestFolder.h"
 #include <gtest/gtest.h>
 
 using namespace Velmorak;
@@ -193,4 +194,19 @@ TEST(Path, AbsoluteDrivePaths)
         SCOPED_TRACE(testing::Message() << "row " << (&row - rows));
         EXPECT_EQ(IsAbsoluteDrivePath(row.path), row.absolute);
     }
+}
+
+TEST(Path, ShortForm)
+{
+    // A long name gets the form Windows gives; a path Windows cannot shorten comes back unchanged
+    // in '\' form, so a command line built from it still names the file.
+    CTestFolder folder;
+    ASSERT_TRUE(folder.WriteFile(L"a long file name.text", "x", 1));
+    const TStrW longPath = folder / L"a long file name.text";
+    wchar_t expected[MAX_PATH] = {};
+    ASSERT_NE(0u, GetShortPathNameW(MakeBackslashPath(longPath), expected, MAX_PATH));
+    EXPECT_STREQ(GetShortPathForm(longPath).GetBuffer(), expected);
+    EXPECT_EQ(wcschr(GetShortPathForm(longPath).GetBuffer(), L' '), nullptr);
+    EXPECT_STREQ(GetShortPathForm(L"C:/no such folder/x y.txt").GetBuffer(), L"C:\\no such folder\\x y.txt");
+    EXPECT_STREQ(GetShortPathForm(L"").GetBuffer(), L"");
 }

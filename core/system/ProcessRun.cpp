@@ -1,5 +1,6 @@
 // Running a program to its end while the calling thread's windows stay responsive.
 #include "core/system/ProcessRun.h"
+#include "core/base/Result.h"
 #include "core/text/Str.h"
 #include "core/threads/MessagePump.h"
 #include "core/threads/Thread.h"
@@ -8,8 +9,10 @@ namespace Velmorak {
 
 namespace {
 
-// Starts the program and waits for it; 0 started (exit code stored), 1 not.
-int StartAndWait(const TStrW& commandLine, const TStrW& workingDirectory, bool hidden, DWORD& exitCode)
+// Starts the program and waits for it up to the limit; 0 ended (exit code stored), 1 not started,
+// RESULT_TIME_OUT while it still runs.
+int StartAndWait(const TStrW& commandLine, const TStrW& workingDirectory, bool hidden, DWORD waitLimit,
+                 DWORD& exitCode)
 {
     exitCode = 0;
     STARTUPINFOW startup = {};
@@ -25,21 +28,24 @@ int StartAndWait(const TStrW& commandLine, const TStrW& workingDirectory, bool h
                         NORMAL_PRIORITY_CLASS, nullptr, workingDirectory.IsEmpty() ? nullptr : workingDirectory.GetBuffer(),
                         &startup, &process))
         return 1;
-    WaitForSingleObject(process.hProcess, INFINITE);
-    GetExitCodeProcess(process.hProcess, &exitCode);
+    int result = RESULT_TIME_OUT;
+    if (WaitForSingleObject(process.hProcess, waitLimit) == WAIT_OBJECT_0) {
+        GetExitCodeProcess(process.hProcess, &exitCode);
+        result = 0;
+    }
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    return 0;
+    return result;
 }
 
 // The wait on a thread of its own; the owner reads the results once the running flag is clear.
 class CProcessThread : public CThread<CProcessThread> {
 public:
-    CProcessThread(const TStrW& commandLine, const TStrW& workingDirectory, bool hidden)
-        : m_commandLine(commandLine), m_workingDirectory(workingDirectory), m_hidden(hidden)
+    CProcessThread(const TStrW& commandLine, const TStrW& workingDirectory, bool hidden, DWORD waitLimit)
+        : m_commandLine(commandLine), m_workingDirectory(workingDirectory), m_hidden(hidden), m_waitLimit(waitLimit)
     {
     }
-    void ThreadMain() { m_result = StartAndWait(m_commandLine, m_workingDirectory, m_hidden, m_exitCode); }
+    void ThreadMain() { m_result = StartAndWait(m_commandLine, m_workingDirectory, m_hidden, m_waitLimit, m_exitCode); }
     int Result() const { return m_result; }
     DWORD ExitCode() const { return m_exitCode; }
 
@@ -47,6 +53,7 @@ private:
     TStrW m_commandLine;
     TStrW m_workingDirectory;
     bool m_hidden;
+    DWORD m_waitLimit;
     int m_result = 1;
     DWORD m_exitCode = 0;
 };
@@ -63,9 +70,9 @@ int RunProcessAndWait(const wchar_t* commandLine, const CProcessRunOptions& opti
     if (command.IsEmpty()) {
         result = 1;
     } else if (!threaded) {
-        result = StartAndWait(command, folder, options.hidden, code);
+        result = StartAndWait(command, folder, options.hidden, options.waitLimit, code);
     } else {
-        CProcessThread worker(command, folder, options.hidden);
+        CProcessThread worker(command, folder, options.hidden, options.waitLimit);
         if (worker.Start(THREAD_PRIORITY_NORMAL)) {
             while (worker.IsRunning()) {
                 PumpMessages();

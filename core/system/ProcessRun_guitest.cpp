@@ -1,5 +1,6 @@
 // Tests of programs run to their end, the threaded wait with a window whose timer must go on.
 #include "core/system/ProcessRun.h"
+#include "core/base/Result.h"
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <cwchar>
@@ -99,7 +100,32 @@ TEST(ProcessRun, WindowsGoOnWhileTheThreadedWaitRuns)
     CloseHandle(CTimerWindow::s_release);
 }
 
-// The child of the test above: ends well when the parent releases it, badly after 60 s.
+TEST(ProcessRun, WaitEndsAtTheLimit)
+{
+    // A program that hangs must not hold the caller for good: the wait gives up at the limit in
+    // both forms, answers exit code 0 and leaves the program running.
+    wchar_t name[64];
+    swprintf(name, 64, L"VelmorakRunProcessLimit%lu", GetCurrentProcessId());
+    HANDLE release = CreateEventW(nullptr, TRUE, FALSE, name);
+    ASSERT_NE(release, nullptr);
+    SetEnvironmentVariableW(L"VELMORAK_RUNPROCESS_EVENT", name);
+    std::wstring command = L"\"" + OwnProgram() +
+                           L"\" --gtest_filter=ProcessRunChild.DISABLED_WaitForParent --gtest_also_run_disabled_tests";
+    CProcessRunOptions options;
+    options.hidden = true;
+    options.waitLimit = 200;
+    for (bool threaded : {false, true}) {
+        SCOPED_TRACE(threaded ? "threaded" : "plain");
+        DWORD exitCode = 99;
+        EXPECT_EQ(RunProcessAndWait(command.c_str(), options, &exitCode, threaded), RESULT_TIME_OUT);
+        EXPECT_EQ(exitCode, 0u);
+    }
+    SetEvent(release);   // the children end well
+    SetEnvironmentVariableW(L"VELMORAK_RUNPROCESS_EVENT", nullptr);
+    CloseHandle(release);
+}
+
+// The child of the tests above: ends well when the parent releases it, badly after 60 s.
 TEST(ProcessRunChild, DISABLED_WaitForParent)
 {
     const char* name = getenv(kEventVariable);
