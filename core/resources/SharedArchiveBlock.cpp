@@ -1,79 +1,12 @@
 // Resource archives in named shared memory, created for and accepted from the current user only.
 #include "core/resources/SharedArchiveBlock.h"
 #include "core/base/Result.h"
-#include "core/base/Wipe.h"
-#include <aclapi.h>
+#include "core/system/OwnerOnlySecurity.h"
 #include <cstring>
 
 namespace Velmorak {
 
 namespace {
-
-// The SID of the account this process runs as, in a buffer of its own.
-class CCurrentUser {
-public:
-    CCurrentUser() : m_buffer(0)
-    {
-        HANDLE token = nullptr;
-        if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
-            return;
-        DWORD bytes = 0;
-        GetTokenInformation(token, TokenUser, nullptr, 0, &bytes);
-        if (bytes && m_buffer.Reset(bytes) && GetTokenInformation(token, TokenUser, m_buffer.Get(), bytes, &bytes))
-            m_sid = reinterpret_cast<TOKEN_USER*>(m_buffer.Get())->User.Sid;
-        CloseHandle(token);
-    }
-    PSID Sid() const { return m_sid; }
-
-private:
-    CWipedBuffer<unsigned char> m_buffer;
-    PSID m_sid = nullptr;
-};
-
-// A security descriptor whose DACL grants the current user everything and nobody else anything.
-class COwnerOnlySecurity {
-public:
-    COwnerOnlySecurity() : m_acl(0)
-    {
-        PSID sid = m_user.Sid();
-        if (!sid)
-            return;
-        DWORD aclBytes = sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + GetLengthSid(sid);
-        if (!m_acl.Reset(aclBytes))
-            return;
-        PACL acl = reinterpret_cast<PACL>(m_acl.Get());
-        if (!InitializeAcl(acl, aclBytes, ACL_REVISION) || !AddAccessAllowedAce(acl, ACL_REVISION, GENERIC_ALL, sid) ||
-            !InitializeSecurityDescriptor(&m_descriptor, SECURITY_DESCRIPTOR_REVISION) ||
-            !SetSecurityDescriptorDacl(&m_descriptor, TRUE, acl, FALSE) ||
-            !SetSecurityDescriptorOwner(&m_descriptor, sid, FALSE))
-            return;
-        m_attributes.nLength = sizeof(m_attributes);
-        m_attributes.lpSecurityDescriptor = &m_descriptor;
-        m_attributes.bInheritHandle = FALSE;
-        m_ready = true;
-    }
-    SECURITY_ATTRIBUTES* Attributes() { return m_ready ? &m_attributes : nullptr; }
-
-private:
-    CCurrentUser m_user;
-    CWipedBuffer<unsigned char> m_acl;
-    SECURITY_DESCRIPTOR m_descriptor = {};
-    SECURITY_ATTRIBUTES m_attributes = {};
-    bool m_ready = false;
-};
-
-bool OwnedByCurrentUser(HANDLE object)
-{
-    PSID owner = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (GetSecurityInfo(object, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
-                        &descriptor) != ERROR_SUCCESS)
-        return false;
-    CCurrentUser user;
-    bool same = owner && user.Sid() && EqualSid(owner, user.Sid());
-    LocalFree(descriptor);
-    return same;
-}
 
 // Holds the fill lock of a block for its life. Without the lock (another account made a mutex
 // of that name, or it timed out) the block goes on unguarded: the length check still keeps a

@@ -9,7 +9,7 @@
 #include "core/system/Guid.h"
 #include "features/passwordmanager/manager/PasswordDatabaseTable.h"
 #include "features/passwordmanager/manager/PasswordManagerHost.h"
-#include "features/passwordmanager/manager/PasswordValidatorZUB.h"
+#include "crypto/format/PasswordValidatorZUB.h"
 #include "features/passwordmanager/manager/RecordMerge.h"
 #include "features/passwordmanager/manager/SameFile.h"
 #include "product/ui/KeyDeviceService.h"

@@ -1,5 +1,5 @@
 // CPasswordValidatorZUB: accepts a password when it opens a given encrypted file.
-#include "features/passwordmanager/manager/PasswordValidatorZUB.h"
+#include "crypto/format/PasswordValidatorZUB.h"
 #include "core/base/Result.h"
 #include "core/files/FileQuery.h"
 #include "crypto/format/EncryptedFile.h"

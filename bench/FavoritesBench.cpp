@@ -1,0 +1,127 @@
+// The private favorites store of 10,000 favourites in 100 folders: LoadStore, and SaveStore
+// after one edit, against the same favourites read as Internet-shortcut files by a walk with
+// GetPrivateProfileStringW (bench/run-favorites.sh adds cat of the store file).
+//   favorites_bench.exe <favourites> <scratch folder>
+// Prints "<name> <seconds>" lines and "store-bytes <n>".
+#include "bench/BenchTiming.h"
+#include "core/files/Path.h"
+#include "features/privatefavorites/store/PrivateFavoritesTreeView.h"
+#include "product/framework/XMLProduct.h"
+#include <cstdio>
+#include <cwchar>
+#include <string>
+
+using namespace Velmorak;
+using namespace Velmorak::PrivateFavorites;
+
+namespace {
+
+const int kFolders = 100;
+
+std::wstring Url(int folder, int i)
+{
+    return L"https://site" + std::to_wstring(folder) + L"-" + std::to_wstring(i) + L".example/page";
+}
+
+// The same favourites as .url files, one folder per store folder.
+void WriteShortcuts(const std::wstring& base, int count)
+{
+    CreateDirectoryW(base.c_str(), nullptr);
+    for (int f = 0; f < kFolders; ++f) {
+        const std::wstring folder = base + L"\\Folder " + std::to_wstring(f);
+        CreateDirectoryW(folder.c_str(), nullptr);
+        for (int i = 0; i < count / kFolders; ++i) {
+            const std::wstring file = folder + L"\\Site " + std::to_wstring(i) + L".url";
+            WritePrivateProfileStringW(L"InternetShortcut", L"URL", Url(f, i).c_str(), file.c_str());
+        }
+    }
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, nullptr); // flush the profile cache
+}
+
+// Reads every shortcut's URL the way the tree reads the favourites folder; the number read.
+int WalkShortcuts(const std::wstring& base)
+{
+    int found = 0;
+    WIN32_FIND_DATAW folder;
+    HANDLE folders = FindFirstFileW((base + L"\\*.*").c_str(), &folder);
+    if (folders == INVALID_HANDLE_VALUE)
+        return 0;
+    do {
+        if (!(folder.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || folder.cFileName[0] == L'.')
+            continue;
+        const std::wstring path = base + L"\\" + folder.cFileName + L"\\";
+        WIN32_FIND_DATAW file;
+        HANDLE files = FindFirstFileW((path + L"*.url").c_str(), &file);
+        if (files == INVALID_HANDLE_VALUE)
+            continue;
+        do {
+            wchar_t url[16384];
+            if (GetPrivateProfileStringW(L"InternetShortcut", L"URL", L"", url, 16384, (path + file.cFileName).c_str()))
+                ++found;
+        } while (FindNextFileW(files, &file));
+        FindClose(files);
+    } while (FindNextFileW(folders, &folder));
+    FindClose(folders);
+    return found;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc < 3)
+        return 2;
+    const int count = _wtoi(argv[1]);
+    const std::wstring base = argv[2];
+    CXMLProduct product;
+    CUI ui;
+    ui.SetProduct(&product);
+    HWND host = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 300, 400, nullptr, nullptr, nullptr, nullptr);
+    CPrivateFavoritesTreeView tree;
+    tree.SetUIContext(&ui);
+    const RECT rect = {0, 0, 300, 400};
+    if (!tree.CreateTree(host, rect))
+        return 1;
+    tree.Setup();
+    const TStrW store = MakeSlashPath((base + L"\\favorites.zub").c_str());
+    tree.SetStorePath(store);
+    CreateDirectoryW(base.c_str(), nullptr);
+    // the password an open store shares: nobody is asked
+    tree.GetSharedData().SetPassword(L"bench password");
+    for (int f = 0; f < kFolders; ++f) {
+        HTREEITEM folder = tree.InsertItem(tree.GetPrivateRoot(), FAVKIND_STORE_FOLDER,
+                                           (L"Folder " + std::to_wstring(f)).c_str(), L"", L"");
+        for (int i = 0; i < count / kFolders; ++i)
+            tree.InsertItem(folder, FAVKIND_STORE_FAVORITE, (L"Site " + std::to_wstring(i)).c_str(), L"",
+                            Url(f, i).c_str());
+    }
+    if (tree.SaveStore(tree.GetPrivateRoot(), store) != 0)
+        return 1;
+
+    tree.DeleteChildren(tree.GetPrivateRoot());
+    double start = Bench::Now();
+    const int loaded = tree.LoadStore(tree.GetPrivateRoot(), store);
+    const double load = Bench::Now() - start;
+    tree.InsertItem(tree.GetPrivateRoot(), FAVKIND_STORE_FAVORITE, L"One more", L"", L"https://one.example/");
+    start = Bench::Now();
+    const int saved = tree.SaveStore(tree.GetPrivateRoot(), store);
+    const double save = Bench::Now() - start;
+    if (loaded != 0 || saved != 0)
+        return 1;
+
+    const std::wstring shortcuts = base + L"\\shortcuts";
+    WriteShortcuts(shortcuts, count);
+    start = Bench::Now();
+    const int walked = WalkShortcuts(shortcuts);
+    const double walk = Bench::Now() - start;
+    if (walked != count)
+        return 1;
+
+    WIN32_FILE_ATTRIBUTE_DATA info = {};
+    GetFileAttributesExW(MakeBackslashPath(store), GetFileExInfoStandard, &info);
+    printf("favorites-load %.4f\nfavorites-save %.4f\nurl-walk %.4f\nstore-bytes %lu\n", load, save, walk,
+           (unsigned long)info.nFileSizeLow);
+    tree.DestroyTree();
+    DestroyWindow(host);
+    return 0;
+}
