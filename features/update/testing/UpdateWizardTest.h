@@ -144,41 +144,43 @@ inline void DisablePrivilege(const wchar_t* name)
     }
 }
 
-// The texts of the window and its descendants, one a line.
+inline BOOL CALLBACK CollectWindowText(HWND child, LPARAM all)
+{
+    wchar_t text[2048] = {};
+    GetWindowTextW(child, text, 2048);
+    if (IsWindowVisible(child) && text[0])
+        *reinterpret_cast<std::wstring*>(all) += std::wstring(text) + L"\n";
+    return TRUE;
+}
+
+// The texts of the window's visible descendants, one a line.
 inline std::wstring WindowTexts(HWND window)
 {
     std::wstring texts;
-    EnumChildWindows(
-        window,
-        [](HWND child, LPARAM all) -> BOOL {
-            wchar_t text[2048] = {};
-            GetWindowTextW(child, text, 2048);
-            if (IsWindowVisible(child) && text[0])
-                *reinterpret_cast<std::wstring*>(all) += std::wstring(text) + L"\n";
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&texts));
+    EnumChildWindows(window, CollectWindowText, reinterpret_cast<LPARAM>(&texts));
     return texts;
+}
+
+struct CTextSearch {
+    TStrW text;
+    HWND found;
+};
+
+inline BOOL CALLBACK FindWindowWithText(HWND child, LPARAM context)
+{
+    auto* search = reinterpret_cast<CTextSearch*>(context);
+    wchar_t own[1024] = {};
+    GetWindowTextW(child, own, 1024);
+    if (search->text.GetBuffer() && wcscmp(own, search->text.GetBuffer()) == 0)
+        search->found = child;
+    return search->found ? FALSE : TRUE;
 }
 
 // The control of the wizard whose text is the one of the key; null when there is none.
 inline HWND ControlWithText(HWND wizard, const wchar_t* key)
 {
-    struct CSearch {
-        TStrW text;
-        HWND found;
-    } search = {LoadStringTableText(key), nullptr};
-    EnumChildWindows(
-        wizard,
-        [](HWND child, LPARAM context) -> BOOL {
-            auto* search = reinterpret_cast<CSearch*>(context);
-            wchar_t own[1024] = {};
-            GetWindowTextW(child, own, 1024);
-            if (search->text.GetBuffer() && wcscmp(own, search->text.GetBuffer()) == 0)
-                search->found = child;
-            return search->found ? FALSE : TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    CTextSearch search = {LoadStringTableText(key), nullptr};
+    EnumChildWindows(wizard, FindWindowWithText, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
