@@ -7,6 +7,7 @@
 #include "core/resources/Language.h"
 #include "core/resources/StringTable.h"
 #include "core/system/ProcessStart.h"
+#include "core/system/Restart.h"
 #include "core/system/WindowsVersion.h"
 #include "core/threads/MessagePump.h"
 #include "product/feature/Feature.h"
@@ -53,20 +54,6 @@ bool IsRestartPending(const TStrW& configurationPath)
     }
     RegCloseKey(key);
     return pending;
-}
-
-void RestartWindows()
-{
-    HANDLE token = nullptr;
-    if (OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) {
-        TOKEN_PRIVILEGES privileges = {};
-        privileges.PrivilegeCount = 1;
-        privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
-        if (LookupPrivilegeValueW(nullptr, SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid))
-            AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr);
-        CloseHandle(token);
-    }
-    ExitWindowsEx(EWX_REBOOT, 0);
 }
 
 // The program a feature process runs: "<product id>.exe" beside this module, else the running
@@ -132,7 +119,7 @@ int CXMLProduct::Run(const TArray<TStrW>& arguments)
         int answer = GetUI()->AskYesNo(LoadStringTableText(L"IDS_MSG_NEEDREBOOT_AFTERINSTALL"), 1, nullptr, 0);
         // a question that could not be shown is no Yes
         if (answer != 0 && answer != RESULT_NOT_IMPLEMENTED)
-            RestartWindows();
+            (void)RestartWindows();   // refused: the user restarts himself
         return RESULT_SUCCESS;
     }
     if (m_configRequest) {

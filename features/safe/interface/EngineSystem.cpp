@@ -3,7 +3,7 @@
 #include "core/base/Result.h"
 #include "core/system/CurrentUser.h"
 #include "core/system/ProcessRun.h"
-#include "core/system/WindowsVersion.h"
+#include "core/system/Restart.h"
 #include <windows.h>
 
 namespace Velmorak {
@@ -24,22 +24,7 @@ bool CEngineSystem::IsUserAdmin()
 
 int CEngineSystem::RestartWindows()
 {
-    if (!IsWindowsNT())
-        return ExitWindowsEx(EWX_REBOOT, 0) ? RESULT_SUCCESS : RESULT_ERROR;
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token))
-        return RESULT_ERROR;
-    TOKEN_PRIVILEGES privileges = {};
-    privileges.PrivilegeCount = 1;
-    privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
-    const bool found = LookupPrivilegeValueW(nullptr, L"SeShutdownPrivilege", &privileges.Privileges[0].Luid) != FALSE;
-    // AdjustTokenPrivileges succeeds without enabling anything when the token lacks the right
-    const bool enabled = found && AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr) &&
-                         GetLastError() == ERROR_SUCCESS;
-    CloseHandle(token);
-    if (!enabled)
-        return RESULT_ERROR;
-    return ExitWindowsEx(EWX_REBOOT, 0) ? RESULT_SUCCESS : RESULT_ERROR;
+    return Velmorak::RestartWindows();
 }
 
 CEngineSystem& GetDefaultEngineSystem()

@@ -94,11 +94,9 @@ uint32_t CProductUpdate::Now()
     return uint32_t(time(nullptr));
 }
 
-// The wizard's pages come with the installation of a downloaded update; without them the run
-// ends as a wizard that was not finished.
-int CProductUpdate::RunWizard(CUI&, CUpdateInformation&, int)
+int CProductUpdate::RunWizard(CUI& ui, CUpdateInformation& info, int startPage)
 {
-    return RESULT_ERROR;
+    return RunUpdateWizard(ui, info, startPage);
 }
 
 int CProductUpdate::Prepare(CProduct* product, int interactive, CUpdateInformation& info, int& startPage)

@@ -1,6 +1,7 @@
 // CProductUpdate: the update run behind CUI::RunProductUpdate: one run at a time, the user's
 // update settings and schedule, the silent check, and the wizard.
 #pragma once
+#include "features/update/wizard/UpdateWizard.h"
 #include "product/ui/UpdateService.h"
 #include <cstdint>
 
@@ -8,12 +9,6 @@ namespace Velmorak {
 
 class CProduct;
 class CUpdateInformation;
-
-// Where the wizard starts: with all its pages, or at the offered update after a silent check.
-enum : int {
-    UPDATE_WIZARD_FROM_WELCOME = 0,
-    UPDATE_WIZARD_FROM_AVAILABLE = 1,
-};
 
 // Values below the configuration path, key "Update", always of HKEY_CURRENT_USER.
 extern const wchar_t kUpdateSettingsKey[];

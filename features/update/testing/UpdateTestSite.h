@@ -67,9 +67,10 @@ public:
 
 class CUpdateTestSite {
 public:
-    // version: the product's own, as "major", "minor" and "fix" attributes.
-    explicit CUpdateTestSite(const char* major = "8", const char* minor = "1", const char* fix = "9")
-        : m_folder(ProductXml("Tavrix", std::string("<Name value=\"Tavrix\"/><ConfigurationPath value=\"") +
+    // version: the product's own, as "major", "minor" and "fix" attributes; id: the product's.
+    explicit CUpdateTestSite(const char* major = "8", const char* minor = "1", const char* fix = "9",
+                             const char* id = "Tavrix")
+        : m_folder(ProductXml(id, std::string("<Name value=\"Tavrix\"/><ConfigurationPath value=\"") +
                                             TStrA(m_key.Path()).GetBuffer() + "\"/><Version major=\"" + major +
                                             "\" minor=\"" + minor + "\" fix=\"" + fix + "\"/><Properties>" +
                                             "<strUpdatePublicKey value=\"" + OneLine(CTestSigner::Get().PublicKey()) +
@@ -115,6 +116,9 @@ public:
     CProduct* Product() { return m_product.get(); }
     const CTestRegistryKey& Key() const { return m_key; }
     const CTestWebServer& Server() const { return m_server; }
+    const CTestFolder& Root() const { return m_root; }
+    // The folder of the product's archive, whose description is "PRODUCT_TEST".
+    const CTestProductFolder& ProductFolder() const { return m_folder; }
 
 private:
     // The PEM text in one attribute: its lines joined (the base64 reader skips the markers).

@@ -13,6 +13,7 @@ HTTP paths (bodies are the pattern byte i = (7 * i + 3) & 0xFF unless a file is 
   /file/<name>                             the file of the root folder as octet-stream
   /?...area=updateinfo...                  the root's updateinfo.ini, or with updateinfosig=1
                                            its updateinfo.sig (404 when the file is missing)
+A file "delay" in the root holds milliseconds every HTTP answer waits first.
 With --ftp it serves the root folder read-only over FTP to anonymous instead.
 """
 import argparse
@@ -54,6 +55,10 @@ class Handler(BaseHTTPRequestHandler):
 
     def do_GET(self):
         self.server.count += 1
+        delay = os.path.join(self.server.root, "delay")
+        if os.path.exists(delay):
+            with open(delay) as f:
+                time.sleep(int(f.read().strip() or "0") / 1000.0)
         with open(self.server.log, "a") as log:
             log.write(self.path + "\n")
         url = urllib.parse.urlsplit(self.path)

@@ -1,0 +1,169 @@
+// The installation steps of a downloaded update.
+#include "features/update/install/UpdateInstall.h"
+#include "core/base/Result.h"
+#include "core/files/KnownFolders.h"
+#include "core/files/Path.h"
+#include "core/registry/DeveloperConfig.h"
+#include "core/resources/Language.h"
+#include "core/system/Guid.h"
+#include "crypto/hashes/Sha256.h"
+#include "product/framework/ProductGuid.h"
+#include <cstring>
+#include <vector>
+
+namespace Velmorak {
+
+namespace {
+
+bool IsPlainNameCharacter(wchar_t c)
+{
+    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'.' ||
+           c == L'-' || c == L'_';
+}
+
+int HexValue(wchar_t c)
+{
+    if (c >= L'0' && c <= L'9')
+        return c - L'0';
+    if (c >= L'a' && c <= L'f')
+        return c - L'a' + 10;
+    if (c >= L'A' && c <= L'F')
+        return c - L'A' + 10;
+    return -1;
+}
+
+// The 32 bytes of a hash written as 64 hexadecimal digits; false for any other text.
+bool ParseSha256(const wchar_t* text, uint8_t digest[32])
+{
+    if (!text || wcslen(text) != 64)
+        return false;
+    for (int i = 0; i < 32; ++i) {
+        const int high = HexValue(text[2 * i]);
+        const int low = HexValue(text[2 * i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        digest[i] = uint8_t(high << 4 | low);
+    }
+    return true;
+}
+
+} // namespace
+
+TStrW UpdateFileNameOf(const wchar_t* address)
+{
+    TStrW name = TStrW(address ? address : L"").SpanExcluding(L"?#");
+    const int slash = name.ReverseFind(L'/');
+    if (slash >= 0)
+        name = name.Mid(slash + 1);
+    if (name.GetLength() <= 4 || TStrW(name.Right(4)).MakeLower() != L".exe")
+        return TStrW();
+    for (int i = 0; i < name.GetLength(); ++i)
+        if (!IsPlainNameCharacter(name[i]))
+            return TStrW();
+    return name;
+}
+
+int RunProgram(const wchar_t* program, const wchar_t* arguments, const CProcessRunOptions& options, DWORD& exitCode)
+{
+    const TStrW commandLine = L"\"" + MakeBackslashPath(program) + L"\" " + (arguments ? arguments : L"");
+    exitCode = 0;
+    return RunProcessAndWait(commandLine, options, &exitCode, true);
+}
+
+int RunMsiexecCommand(const wchar_t* arguments)
+{
+    const TStrW program = GetWindowsSystemDir() + L"msiexec.exe";
+    const DWORD attributes = GetFileAttributesW(MakeBackslashPath(program));
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return RESULT_MSIEXEC_NOTFOUND;
+    ShowInternalMessage(L"%ls", program.GetBuffer());
+    ShowInternalMessage(L"%ls", arguments ? arguments : L"");
+    DWORD exitCode = 0;
+    if (RunProgram(program, arguments, CProcessRunOptions(), exitCode) != 0)
+        return RESULT_MSIEXEC_LAUNCH_FAILED;
+    return exitCode != 0 ? RESULT_MSIEXEC_FAILED : RESULT_SUCCESS;
+}
+
+TStrW UninstallArguments(const wchar_t* productId)
+{
+    const GUID code = CreateGuidFromName(productId ? productId : L"", 16, 0);
+    return L"/x " + GuidToString(code, true) + L" /qb!-";
+}
+
+int UninstallProduct(const wchar_t* productId)
+{
+    return RunMsiexecCommand(UninstallArguments(productId));
+}
+
+TStrW SetupArguments(const wchar_t* folder, const wchar_t* language)
+{
+    TStrW arguments;
+    LCID lcid = 0;
+    // a language the table does not know gets no switch: the setup picks its own
+    if (language && *language && GetLCIDFromLanguage(language, lcid) == RESULT_SUCCESS)
+        arguments.Format(L"/L%u ", unsigned(lcid));
+    TStrW target = MakeBackslashPath(folder ? folder : L"");
+    while (target.GetLength() > 0 && target[target.GetLength() - 1] == L'\\')
+        target = target.Left(target.GetLength() - 1);
+    return arguments + L"/S /V\"/qn+ INSTALLDIR=\\\"" + target + L"\\\"\"";
+}
+
+int InstallUpdateFile(const wchar_t* file, const wchar_t* folder, const wchar_t* language)
+{
+    const TStrW path(file ? file : L"");
+    const int dot = path.ReverseFind(L'.');
+    if (dot < 0 || TStrW(path.Mid(dot)).MakeLower() != L".exe")
+        return RESULT_NOT_SUPPORTED;
+    const TStrW arguments = SetupArguments(folder, language);
+    ShowInternalMessage(L"%ls", arguments.GetBuffer());
+    DWORD exitCode = 0;
+    const int started = RunProgram(path, arguments, CProcessRunOptions(), exitCode);
+    if (started != 0) {
+        ShowInternalMessage(L"result was %i", started);
+        return RESULT_UPDATE_LAUNCH_FAILED;
+    }
+    return exitCode != 0 ? RESULT_INSTALLATION_FAILED : RESULT_SUCCESS;
+}
+
+int CCheckedUpdateFile::Open(const wchar_t* path, const wchar_t* expectedSha256)
+{
+    Close();
+    uint8_t expected[32];
+    if (!ParseSha256(expectedSha256, expected))
+        return RESULT_DOWNLOAD_FAILED;
+    // readers may share it; nobody may write, rename or delete it while it is held
+    m_file = CreateFileW(MakeBackslashPath(path ? path : L""), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (m_file == INVALID_HANDLE_VALUE)
+        return RESULT_DOWNLOAD_FAILED;
+    Encryption::CSha256 hash;
+    static const DWORD kChunk = 64 * 1024;
+    std::vector<uint8_t> buffer(kChunk);
+    DWORD got = 0;
+    bool ok = true;
+    for (;;) {
+        if (!ReadFile(m_file, buffer.data(), kChunk, &got, nullptr)) {
+            ok = false;
+            break;
+        }
+        if (got == 0)
+            break;
+        hash.Update(buffer.data(), got);
+    }
+    uint8_t actual[32];
+    hash.Final(actual);
+    if (!ok || memcmp(actual, expected, sizeof(actual)) != 0) {
+        Close();
+        return RESULT_DOWNLOAD_FAILED;
+    }
+    return RESULT_SUCCESS;
+}
+
+void CCheckedUpdateFile::Close()
+{
+    if (m_file != INVALID_HANDLE_VALUE)
+        CloseHandle(m_file);
+    m_file = INVALID_HANDLE_VALUE;
+}
+
+} // namespace Velmorak
