@@ -310,6 +310,27 @@ TEST_F(PortableSafeBuilder, OneBuilderAtATime)
     other.Release();
 }
 
+// Another start that claims the flag between this start's look at it and its claim wins: the
+// claim is one step, so this start does not open a second wizard beside the other one.
+TEST_F(PortableSafeBuilder, ClaimRaceOpensOneWizard)
+{
+    static CSingleInstance* s_rival = nullptr;
+    CSingleInstance rival(BUILDER_ACTIVE_MAPPING);
+    s_rival = &rival;
+    SetSingleInstanceClaimHook([](const wchar_t*) { s_rival->Claim(); });
+    int wizards = 0;
+    CWizardScript script({[&](HWND d) {
+        ++wizards;
+        WizardOf(d)->CancelTask();
+        return true;
+    }});
+    Run();
+    SetSingleInstanceClaimHook(nullptr);
+    rival.Release();
+    EXPECT_EQ(wizards, 0);
+    EXPECT_EQ(m_builderUI.m_log, std::vector<std::wstring>{L"info:" + Key(L"IDS_WUX_MSG_BUILD_ALREADY_RUNNING") + L"|"});
+}
+
 } // namespace
 } // namespace PortableSafe
 } // namespace Velmorak
