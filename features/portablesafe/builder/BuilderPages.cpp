@@ -10,6 +10,7 @@
 #include "product/framework/Product.h"
 #include "product/ui/OpenFileDialog.h"
 #include "product/ui/UI.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -27,6 +28,9 @@ namespace {
 
 HWND g_builderWindow = nullptr;
 
+// Layout units: room the form leaves the status icons left of the indent, and the gap after them.
+const int kStatusIconRoom = 24;
+const int kStatusIconGap = 6;
 // Layout units between the slider's left edge and each medium's picture.
 const int kPictureOffsets[] = {133, 270, 400};
 const wchar_t* const kPictureNames[] = {L"BMP_MEDIUM_CDROM", L"BMP_MEDIUM_DVD", L"BMP_MEDIUM_DVD_DL"};
@@ -232,7 +236,21 @@ int CTaskPortableSafeBuilderSize::CreateControls()
                 L" ");
     AddMediumPictures();
     AdvanceLayout(10);
+    // the icons go left of the indent; the message starts after them and fills their height
+    const int indent = GetLeftIndent();
+    SetLeftIndent(indent + kStatusIconRoom);
     ArrangeMessageIcons(SIZE_WARNING_ICON, SIZE_ERROR_ICON, SIZE_MESSAGE, L"");
+    SetLeftIndent(indent);
+    const RECT icon = GetControlRect(SIZE_ERROR_ICON);
+    RECT text = GetControlRect(SIZE_MESSAGE);
+    if (text.left < icon.right + kStatusIconGap)
+        text.left = icon.right + kStatusIconGap;
+    const int lineHeight = text.bottom - text.top;
+    text.top = icon.top;
+    text.bottom = std::max(text.bottom, icon.bottom);
+    SetControlRect(SIZE_MESSAGE, text);
+    if (icon.bottom - icon.top > lineHeight)
+        AdvanceLayout(icon.bottom - icon.top - lineHeight);
     (void)AddClickNextLabel();
     AddHandler(SIZE_SLIDER, &CTaskPortableSafeBuilderSize::OnSliderMoved);
     ShowSizeText();
