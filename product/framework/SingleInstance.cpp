@@ -32,13 +32,33 @@ bool CSingleInstance::TryClaim()
     // the exchange decides between them.
     if (g_claimHook)
         g_claimHook(m_name);
-    return InterlockedCompareExchange(value, 1, 0) == 0;
+    if (InterlockedCompareExchange(value, 1, 0) != 0)
+        return false;
+    m_claimed = 1;
+    return true;
 }
 
 void CSingleInstance::Claim()
 {
-    if (auto* value = static_cast<volatile LONG*>(m_mapping.Data()))
+    if (auto* value = static_cast<volatile LONG*>(m_mapping.Data())) {
         InterlockedExchange(value, 1);
+        m_claimed = 1;
+    }
+}
+
+void CSingleInstance::Release()
+{
+    auto* value = static_cast<volatile LONG*>(m_mapping.Data());
+    if (!value || !m_claimed)
+        return;
+    m_claimed = 0;
+    (void)InterlockedCompareExchange(value, 0, 1);   // only our own 1 is taken back
+}
+
+void CSingleInstance::Close()
+{
+    m_claimed = 0;
+    (void)m_mapping.Close();   // a handle that fails to close is gone all the same
 }
 
 TStrW MakeAgentSingletonName(const wchar_t* productId)

@@ -22,11 +22,17 @@ public:
     bool TryClaim();
     // Sets the value to 1 whatever it was.
     void Claim();
+    // Gives back a role this object claimed (TryClaim or Claim), so that the next start may
+    // take it while other processes still hold the mapping open; nothing otherwise.
+    void Release();
+    // Drops the mapping (after Release, when the role was held); the object is then unclaimed.
+    void Close();
     bool IsOpen() const { return m_mapping.Data() != nullptr; }
 
 private:
     CMemoryMapping m_mapping;
     TStrW m_name;
+    int m_claimed = 0;
 };
 
 // "Velmorak_{0}_Agent_MainSingleton" and "Velmorak_{0}_{1}_MainSingleton".

@@ -7,6 +7,7 @@
 #include "features/filemanager/feature/FeatureFileManager.h"
 #include "features/passwordmanager/feature/FeaturePasswordManager.h"
 #include "features/passwordmanager/window/PasswordManagerWindowRunner.h"
+#include "features/portablesafe/feature/FeaturePortableSafe.h"
 #include "features/safe/feature/FeatureSafe.h"
 #include "shredding/EngineShredder.h"
 #include "features/shredder/feature/FeatureShredder.h"
@@ -37,6 +38,7 @@ public:
         product.RegisterFeatureFactory(L"PasswordManager", &CFeaturePasswordManager::Create);
         product.RegisterFeatureFactory(L"FileManager", &CFeatureFileManager::Create);
         product.RegisterFeatureFactory(L"AntiTheft", &CFeatureAntiTheft::Create);
+        product.RegisterFeatureFactory(L"PortableSafe", &CFeaturePortableSafe::Create);
     }
 };
 

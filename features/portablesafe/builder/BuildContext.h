@@ -1,0 +1,124 @@
+// CPortableSafeBuildContext: what the pages of one portable safe builder run share: the engine,
+// the new password, the working folder, the size, the starter files and what the run created,
+// with the checks of sizes and targets and the build stage that orders the irreversible steps.
+#pragma once
+#include "core/containers/Array.h"
+#include "core/placeholders/TagMap.h"
+#include "core/text/Str.h"
+#include "crypto/keys/Password.h"
+#include <cstdint>
+
+namespace Velmorak {
+
+class CProduct;
+class CUI;
+
+namespace LiveEncryptionEngine {
+class ILiveEncryptionEngine;
+}
+
+namespace PortableSafe {
+
+// Codes of the size check (CheckSize); 1004 and 1005 only warn.
+enum : int {
+    SIZE_BELOW_MINIMUM = 1000,
+    SIZE_ABOVE_CONFIGURED_MAXIMUM = 1001,
+    SIZE_ABOVE_ENGINE_MAXIMUM = 1002,
+    SIZE_ABOVE_FREE_SPACE = 1003,
+    SIZE_WARNING_FAT32 = 1004,
+    SIZE_WARNING_9X = 1005,
+};
+
+// Codes of the target check (CheckTarget).
+enum : int {
+    TARGET_HOLDS_SAFE = 216,
+    TARGET_INVALID = 220,
+    TARGET_EXISTS = 235,
+    TARGET_ON_NETWORK = 236,
+    TARGET_NO_ROOM = 1000,
+};
+
+// The largest size any medium takes (a double-layer DVD), and what the ISO road allows.
+constexpr uint32_t MAXIMUM_MEDIUM_SIZE_MB = 8106;
+constexpr uint32_t MAXIMUM_ISO_SIZE_MB = 4000;
+// Room the starter program needs beyond its files.
+constexpr uint32_t STARTER_RESERVE_MB = 11;
+
+// The product property that lowers the largest size offered.
+extern const wchar_t PROPERTY_MAX_DRIVE_SIZE_MB[];   // "PortableSafe_dwMaxDriveSizeMB"
+// The container's name in the working folder.
+extern const wchar_t CONTAINER_NAME[];               // "wux.kbn"
+
+// The build stage of the process: 0 nothing irreversible done, 1 password chosen, 2 container
+// created, 3 safe mounted, 4 safe unmounted again. Only the wizard's thread touches it.
+int GetBuildStage();
+
+class CPortableSafeBuildContext {
+public:
+    // The working folder starts as a fresh folder on the user's desktop; the stage goes to 0.
+    CPortableSafeBuildContext(CProduct* product, LiveEncryptionEngine::ILiveEncryptionEngine* engine);
+    ~CPortableSafeBuildContext();
+    CPortableSafeBuildContext(const CPortableSafeBuildContext&) = delete;
+    CPortableSafeBuildContext& operator=(const CPortableSafeBuildContext&) = delete;
+
+    // 0 when the stage moved (its precondition holds), 1 when refused. A value outside 0..4 is
+    // stored as it is.
+    int SetBuildStage(int stage);
+    TStrW GetContainerPath() const { return m_workingFolder + CONTAINER_NAME; }
+
+    // The starter files: key the source below the program folder, value the target name (empty:
+    // the key's own name). Filled once.
+    void GetStarterFiles();
+    // Bytes of every listed source below the program folder.
+    uint64_t GetStarterFilesSize() const;
+    // (starter bytes >> 20) + STARTER_RESERVE_MB.
+    uint32_t GetMinimumSize() const;
+    // "PortableSafe_dwMaxDriveSizeMB", where 0 and anything above 8106 give 8106.
+    uint32_t GetConfiguredMaximum() const;
+    // The engine's largest container, asked once.
+    uint32_t GetEngineMaximum();
+    // MiB of free space on the path's drive that a safe may take: above 15, the larger of 95 %
+    // and all but 10; 15 or less: 95 % with smallDrive set, else nothing.
+    uint32_t GetUsableFreeSpaceMB(const wchar_t* path, int smallDrive) const;
+    // 0, a SIZE_* code.
+    int CheckSize(uint32_t sizeMB, int removable);
+    // The message of a CheckSize code ("?" for another code).
+    TStrW GetSizeMessage(int code, int removable);
+
+    // The default working folder below a base folder, made unique.
+    TStrW MakeDefaultFolder(const wchar_t* baseFolder) const;
+    // 0 or a TARGET_* code; the target in '/' form with its final '/'.
+    int CheckTarget(const wchar_t* target, int removable);
+    TStrW GetTargetErrorText(int code, const wchar_t* target, int removable);
+    // CheckTarget; on 0 the target becomes the working folder, else the error dialog tells why.
+    int SetTarget(CUI* ui, const wchar_t* target, int removable);
+
+    CProduct* m_product;
+    LiveEncryptionEngine::ILiveEncryptionEngine* m_engine;
+    CPassword m_password;
+    TStrW m_workingFolder;
+    TStrW m_mountDrive;
+    uint32_t m_size = 650;
+    uint32_t m_engineMaximum = 0;
+    CTagMap m_files;
+    TArray<TStrW> m_createdFiles;
+    int32_t m_mediumKind = 0;   // 1: an ISO image is made of the working folder
+    // Where the starter files are taken from: the program's folder ('/' form, final '/'); the
+    // tests point it at files of their own.
+    TStrW m_programFolder;
+
+private:
+    uint32_t NeededSize() const;
+};
+
+// The usable part of a drive's free MiB (GetUsableFreeSpaceMB).
+uint32_t UsableFromFreeMB(uint32_t freeMB, int smallDrive);
+// The first of path, "stem (1)/", "stem (2)/" ... that is neither a folder nor a file.
+TStrW MakeUniqueFolderPath(const wchar_t* path);
+// Whether "mkisofs.exe" lies in the program's folder.
+bool IsIsoMakerPresent(const wchar_t* programFolder);
+// The cancel question of the builder's pages: 0 (cancel) on Yes, 40 (stay) on No.
+int AskCancelBuild(CUI* ui);
+
+} // namespace PortableSafe
+} // namespace Velmorak

@@ -1,0 +1,298 @@
+// The build context's limits and checks: the size rules of the size page, the usable share of a
+// drive, the build stage, the default working folder and the target check with its messages.
+#include "core/base/Result.h"
+#include "core/files/Drive.h"
+#include "core/files/Path.h"
+#include "core/registry/Config.h"
+#include "core/resources/StringTable.h"
+#include "core/testing/TestDrive.h"
+#include "core/testing/TestFolder.h"
+#include "core/testing/TestRegistryKey.h"
+#include "features/portablesafe/builder/BuildContext.h"
+#include "features/portablesafe/builder/BuilderPages.h"
+#include "features/portablesafe/builder/SizeText.h"
+#include "features/safe/engine/LiveEncryptionEngine.h"
+#include "product/framework/XMLProduct.h"
+#include <gtest/gtest.h>
+#include <clocale>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Velmorak {
+namespace PortableSafe {
+namespace {
+
+std::wstring W(const TStrW& text)
+{
+    return text.GetBuffer() ? text.GetBuffer() : L"";
+}
+
+// A product whose numeric properties a test sets.
+class CSizeTestProduct : public CXMLProduct {
+public:
+    explicit CSizeTestProduct(const TStrW& configPath) : m_config(configPath) {}
+    CConfig* GetConfig() override { return &m_config; }
+    int GetNumberProperty(const wchar_t* name, int defaultValue) override
+    {
+        auto found = m_numbers.find(name);
+        return found != m_numbers.end() ? found->second : defaultValue;
+    }
+    CConfig m_config;
+    std::map<std::wstring, int> m_numbers;
+};
+
+// The engine with a largest container a test chooses.
+class CLimitedEngine : public LiveEncryptionEngine::CLiveEncryptionEngine {
+public:
+    uint32_t GetLargestVolumeSize() override { return m_largest; }
+    uint32_t m_largest = 64000;
+};
+
+class PortableSafeContext : public ::testing::Test {
+protected:
+    void SetUp() override { m_context.m_programFolder = m_program.Path(); }
+
+    // One starter file of the size; the others are missing and count 0.
+    void StarterBytes(DWORD bytes)
+    {
+        std::vector<char> data(bytes, 'x');
+        ASSERT_TRUE(m_program.WriteFile(L"kryvol.dll", data.data(), bytes));
+    }
+
+    CTestRegistryKey m_key;
+    CTestFolder m_program;
+    CSizeTestProduct m_product{m_key.Path()};
+    CLimitedEngine m_engine;
+    CPortableSafeBuildContext m_context{&m_product, &m_engine};
+};
+
+TEST_F(PortableSafeContext, StartsWithTheStarterFilesAndAFreshDesktopFolder)
+{
+    EXPECT_EQ(m_context.m_size, 650u);
+    EXPECT_EQ(m_context.m_mediumKind, 0);
+    EXPECT_EQ(GetBuildStage(), 0);
+    ASSERT_EQ(m_context.m_files.GetCount(), 8);
+    EXPECT_EQ(W(m_context.m_files.GetKeyAt(0)), L"kryvol.dll");
+    EXPECT_EQ(W(m_context.m_files.GetKeyAt(3)), L"wux/starter.exe");
+    EXPECT_EQ(W(m_context.m_files.GetValueAt(3)), L"starter.exe");
+    EXPECT_EQ(W(m_context.m_files.GetValueAt(7)), L"starter.res");
+    EXPECT_EQ(W(m_context.GetContainerPath()), W(m_context.m_workingFolder) + L"wux.kbn");
+    EXPECT_EQ(W(GetFileObjectNameComponent(m_context.m_workingFolder)).rfind(W(LoadStringTableText(L"IDS_WUX_DEFAULTFOLDER")), 0),
+              0u);
+}
+
+// Three whole MiB of starter files and the reserve make 14; a byte less is two whole MiB.
+TEST_F(PortableSafeContext, MinimumIsTheWholeMiBOfTheStarterFilesAndTheReserve)
+{
+    StarterBytes(3145728);
+    EXPECT_EQ(m_context.GetMinimumSize(), 14u);
+    CTestFolder smaller;
+    std::vector<char> data(3145727, 'x');
+    ASSERT_TRUE(smaller.WriteFile(L"kryvol.dll", data.data(), DWORD(data.size())));
+    m_context.m_programFolder = smaller.Path();
+    EXPECT_EQ(m_context.GetMinimumSize(), 13u);
+}
+
+TEST_F(PortableSafeContext, SizeRules)
+{
+    struct Row {
+        const char* name;
+        int configured;   // -1: the property is absent
+        uint32_t engine;
+        uint32_t size;
+        uint32_t maximum;
+        int code;
+    } rows[] = {
+        {"absent", -1, 64000, 650, 8106, 0},
+        {"zero", 0, 64000, 650, 8106, 0},
+        {"above the DVD", 9000, 64000, 650, 8106, 0},
+        {"below the minimum", -1, 64000, 10, 8106, SIZE_BELOW_MINIMUM},
+        {"above the configured maximum", 4000, 64000, 4001, 4000, SIZE_ABOVE_CONFIGURED_MAXIMUM},
+        {"above the engine", -1, 1500, 1501, 8106, SIZE_ABOVE_ENGINE_MAXIMUM},
+        {"FAT32", -1, 64000, 4001, 8106, SIZE_WARNING_FAT32},
+        {"Windows 9x", -1, 64000, 2001, 8106, SIZE_WARNING_9X},
+        {"2000", -1, 64000, 2000, 8106, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CPortableSafeBuildContext context(&m_product, &m_engine);
+        context.m_programFolder = m_program.Path();
+        m_product.m_numbers.clear();
+        if (row.configured >= 0)
+            m_product.m_numbers[PROPERTY_MAX_DRIVE_SIZE_MB] = row.configured;
+        m_engine.m_largest = row.engine;
+        EXPECT_EQ(context.GetConfiguredMaximum(), row.maximum);
+        EXPECT_EQ(context.CheckSize(row.size, 0), row.code);
+    }
+}
+
+TEST_F(PortableSafeContext, SizeMessagesFillTheirOneNumber)
+{
+    m_engine.m_largest = 1500;
+    m_product.m_numbers[PROPERTY_MAX_DRIVE_SIZE_MB] = 4000;
+    EXPECT_EQ(W(m_context.GetSizeMessage(SIZE_BELOW_MINIMUM, 0)), L"The portable safe must be at least 11 MB large.");
+    EXPECT_EQ(W(m_context.GetSizeMessage(SIZE_ABOVE_CONFIGURED_MAXIMUM, 0)),
+              L"The portable safe can be at most 4000 MB large.");
+    EXPECT_EQ(W(m_context.GetSizeMessage(SIZE_ABOVE_ENGINE_MAXIMUM, 0)),
+              L"The safe engine creates safes of at most 1500 MB.");
+    EXPECT_EQ(W(m_context.GetSizeMessage(SIZE_WARNING_FAT32, 0)), W(LoadStringTableText(L"IDS_WUX_WARNING_SIZE_FAT32")));
+    EXPECT_EQ(W(m_context.GetSizeMessage(7, 0)), L"?");
+}
+
+TEST(PortableSafeSizes, UsableShareOfTheFreeSpace)
+{
+    struct Row {
+        uint32_t free;
+        int smallDrive;
+        uint32_t usable;
+    } rows[] = {
+        {16, 0, 15}, {15, 0, 0}, {15, 1, 14}, {0, 1, 0}, {100, 0, 95}, {1000, 0, 990}, {200000, 0, 199990},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.free);
+        EXPECT_EQ(UsableFromFreeMB(row.free, row.smallDrive), row.usable);
+    }
+}
+
+// Near a CD or a DVD within a 96th of the span the slider lands on the medium; not on the
+// removable road.
+TEST(PortableSafeSizes, SliderSnapsToTheMedia)
+{
+    const uint32_t minimum = 14, maximum = 8106;   // step 84
+    auto at = [&](uint32_t size, int removable) {
+        return CTaskPortableSafeBuilderSize::SizeAt((double(size) - minimum) / (maximum - minimum) * 100.0, minimum,
+                                                    maximum, removable);
+    };
+    EXPECT_EQ(at(700, 0), 650u);
+    EXPECT_EQ(at(567, 0), 650u);
+    EXPECT_EQ(at(740, 0), 740u);
+    EXPECT_EQ(at(4400, 0), 4482u);
+    EXPECT_EQ(at(4560, 0), 4482u);
+    EXPECT_EQ(at(4300, 0), 4300u);
+    EXPECT_EQ(at(700, 1), 700u);
+    EXPECT_EQ(at(8106, 0), 8106u);
+}
+
+TEST(PortableSafeSizes, SizeTextsCountTheBytesOfTheMedium)
+{
+    EXPECT_EQ(W(GroupDigits(681574400, L',')), L"681,574,400");
+    EXPECT_EQ(W(GroupDigits(999, L',')), L"999");
+    const TStrW format(L"%s bytes");
+    EXPECT_EQ(W(MakeSizeText(4482, format)), W(FormatSizeMB(4482)) + L" (4,700,000,000 bytes)");
+    EXPECT_EQ(W(MakeSizeText(650, format)), W(FormatSizeMB(650)) + L" (681,574,400 bytes)");
+    EXPECT_EQ(W(MakeSizeText(8106, format)), W(FormatSizeMB(8106)) + L" (8,500,000,000 bytes)");
+    // a format that is not exactly one text is the system's business, not ours to fill
+    for (const wchar_t* other : {L"", L"%d bytes", L"%s of %s", L"%n", L"bytes"})
+        EXPECT_EQ(W(MakeSizeText(650, TStrW(other))), W(FormatSizeMB(650))) << other;
+}
+
+TEST(PortableSafeSizes, GroupsWithDotsWhereTheDecimalPointIsAComma)
+{
+    const char* german = setlocale(LC_NUMERIC, "German_Germany.1252");
+    if (!german)
+        german = setlocale(LC_NUMERIC, "de-DE");
+    if (!german)
+        GTEST_SKIP() << "no German locale in this runtime";
+    const std::wstring text = W(MakeSizeText(650, TStrW(L"%s")));
+    setlocale(LC_NUMERIC, "C");
+    EXPECT_NE(text.find(L"(681.574.400)"), std::wstring::npos) << text;
+}
+
+TEST_F(PortableSafeContext, StageMovesOnlyAlongItsOrder)
+{
+    EXPECT_EQ(m_context.SetBuildStage(1), 1);   // no password yet
+    EXPECT_EQ(GetBuildStage(), 0);
+    EXPECT_EQ(m_context.SetBuildStage(0), 0);
+    m_context.m_password.SetPassword(L"Correct-Horse-Battery-73");
+    EXPECT_EQ(m_context.SetBuildStage(3), 1);
+    EXPECT_EQ(m_context.SetBuildStage(1), 0);
+    EXPECT_EQ(GetBuildStage(), 1);
+    EXPECT_EQ(m_context.SetBuildStage(3), 1);   // stage 1 is not 2
+    EXPECT_EQ(m_context.SetBuildStage(0), 1);
+    m_context.m_workingFolder = m_program.Path();
+    EXPECT_EQ(m_context.SetBuildStage(2), 1);   // no container yet
+    ASSERT_TRUE(m_program.WriteFile(L"wux.kbn", "kbn", 3));
+    EXPECT_EQ(m_context.SetBuildStage(2), 0);
+    EXPECT_EQ(m_context.SetBuildStage(3), 0);
+    EXPECT_EQ(m_context.SetBuildStage(4), 0);
+    EXPECT_EQ(m_context.SetBuildStage(9), 0);
+    EXPECT_EQ(GetBuildStage(), 9);
+    CPortableSafeBuildContext next(&m_product, &m_engine);
+    EXPECT_EQ(GetBuildStage(), 0);   // a new run starts afresh
+}
+
+TEST_F(PortableSafeContext, DefaultFolderIsNumberedPastFoldersAndFiles)
+{
+    CTestFolder desktop;
+    const std::wstring name = W(LoadStringTableText(L"IDS_WUX_DEFAULTFOLDER"));
+    EXPECT_EQ(W(m_context.MakeDefaultFolder(desktop.Path())), W(desktop.Path()) + name + L"/");
+    ASSERT_TRUE(desktop.MakeFolder(name.c_str()));
+    EXPECT_EQ(W(m_context.MakeDefaultFolder(desktop.Path())), W(desktop.Path()) + name + L" (1)/");
+    ASSERT_TRUE(desktop.WriteFile((name + L" (1)").c_str(), "x", 1));
+    EXPECT_EQ(W(m_context.MakeDefaultFolder(desktop.Path())), W(desktop.Path()) + name + L" (2)/");
+}
+
+TEST_F(PortableSafeContext, TargetChecks)
+{
+    CTestFolder scratch;
+    m_context.m_size = 11;
+    struct Row {
+        const char* name;
+        std::wstring target;
+        int code;
+    } rows[] = {
+        {"UNC", L"//server/share/Portable Safe/", TARGET_INVALID},
+        {"UNC in Windows form", L"\\\\server\\share\\Portable Safe\\", TARGET_INVALID},
+        {"relative", L"Portable Safe/", TARGET_INVALID},
+        {"no final separator", W(scratch.Path()) + L"new", TARGET_INVALID},
+        {"existing folder", W(scratch.Path()), TARGET_EXISTS},
+        {"new folder", W(scratch.Path()) + L"new/", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(m_context.CheckTarget(row.target.c_str(), 0), row.code);
+    }
+    EXPECT_EQ(W(m_context.GetTargetErrorText(TARGET_INVALID, L"", 0)), W(LoadStringTableText(L"IDS_WUX_ERR_INVALIDPATH")));
+    EXPECT_EQ(W(m_context.GetTargetErrorText(TARGET_EXISTS, L"", 0)),
+              W(LoadStringTableText(L"IDS_WUX_ERR_DIRECTORYEXISTS")));
+    EXPECT_EQ(W(m_context.GetTargetErrorText(5, L"", 0)), L"?");
+}
+
+// A network drive is refused whatever room it has.
+TEST_F(PortableSafeContext, NetworkDrivesAreRefused)
+{
+    CTestDrive network(DRIVE_REMOTE);
+    if (!network.IsMapped())
+        GTEST_SKIP() << network.Why();
+    m_context.m_size = 11;
+    EXPECT_EQ(m_context.CheckTarget(network.Root() + L"Portable Safe/", 0), TARGET_ON_NETWORK);
+    EXPECT_EQ(W(m_context.GetTargetErrorText(TARGET_ON_NETWORK, L"", 0)),
+              W(LoadStringTableText(L"IDS_WUX_ERR_KBN_NO_NETWORK_DRIVES")));
+}
+
+// The ISO road needs the safe twice: once in the folder, once in the image.
+TEST_F(PortableSafeContext, IsoRoadNeedsTwiceTheSize)
+{
+    CTestFolder scratch;
+    const TStrW target = scratch.Path() + L"new/";
+    const uint32_t usable = m_context.GetUsableFreeSpaceMB(target, 0);
+    if (usable < 40)
+        GTEST_SKIP() << "the scratch drive is nearly full";
+    // well inside the room once, well outside it twice, whatever other tests write meanwhile
+    m_context.m_size = usable / 4 * 3;
+    m_context.m_mediumKind = 0;
+    EXPECT_EQ(m_context.CheckTarget(target, 0), 0);
+    m_context.m_mediumKind = 1;
+    ASSERT_EQ(m_context.CheckTarget(target, 0), TARGET_NO_ROOM);
+    const std::wstring text = W(m_context.GetTargetErrorText(TARGET_NO_ROOM, target, 0));
+    const std::wstring drive = W(GetPathDrive(target));
+    EXPECT_EQ(text.rfind(L"Drive " + drive + L" has ", 0), 0u) << text;
+    EXPECT_NE(text.find(L"the portable safe needs " + std::to_wstring(m_context.m_size * 2) + L" MB."),
+              std::wstring::npos)
+        << text;
+}
+
+} // namespace
+} // namespace PortableSafe
+} // namespace Velmorak

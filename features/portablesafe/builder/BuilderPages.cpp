@@ -1,0 +1,413 @@
+// The builder's pages of the CD/DVD road up to the password.
+#include "features/portablesafe/builder/BuilderPages.h"
+#include "core/base/Result.h"
+#include "core/files/Path.h"
+#include "core/registry/Config.h"
+#include "core/resources/ResourceProvider.h"
+#include "ui/drawing/Gdiplus.h"
+#include "features/portablesafe/builder/SizeText.h"
+#include "passwords/policy/PasswordPolicy.h"
+#include "product/framework/Product.h"
+#include "product/ui/OpenFileDialog.h"
+#include "product/ui/UI.h"
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace Velmorak {
+namespace PortableSafe {
+
+const wchar_t DONTSHOW_WELCOME[] = L"PortableSafe_Welcome";
+const wchar_t DONTSHOW_WARNING_FAT32[] = L"PortableSafe_Warning_FAT32";
+const wchar_t DONTSHOW_WARNING_9X[] = L"PortableSafe_Warning_9X";
+const wchar_t REGISTRYKEY_PORTABLESAFE[] = L"PortableSafe";
+const wchar_t VALUENAME_PROHIBIT_PORTABLESAFE_READONLY_USE[] = L"ProhibitPortableSafeReadOnlyUse";
+const wchar_t VALUENAME_PROHIBIT_PORTABLESAFE_REWRITEABLE_USE[] = L"ProhibitPortableSafeRewriteableUse";
+
+namespace {
+
+HWND g_builderWindow = nullptr;
+
+// Layout units: room the form leaves the status icons left of the indent, and the gap after them.
+const int kStatusIconRoom = 24;
+const int kStatusIconGap = 6;
+// Layout units between the slider's left edge and each medium's picture.
+const int kPictureOffsets[] = {133, 270, 400};
+const wchar_t* const kPictureNames[] = {L"BMP_MEDIUM_CDROM", L"BMP_MEDIUM_DVD", L"BMP_MEDIUM_DVD_DL"};
+
+CConfig* ConfigOf(CPortableSafeBuildContext* context)
+{
+    return context && context->m_product ? context->m_product->GetConfig() : nullptr;
+}
+
+// Policies only: a user must not lock himself out, nor let himself in, through his own settings.
+bool IsPolicySet(CPortableSafeBuildContext* context, const wchar_t* value)
+{
+    CConfig* config = ConfigOf(context);
+    return config && config->ReadDWORDFromRoots(REGISTRYKEY_PORTABLESAFE, value, CONFIG_ITEM_POLICY) != 0;
+}
+
+} // namespace
+
+HWND GetBuilderWindow()
+{
+    return g_builderWindow && IsWindow(g_builderWindow) ? g_builderWindow : nullptr;
+}
+
+void SetBuilderWindow(HWND window)
+{
+    g_builderWindow = window;
+}
+
+// ---- welcome
+
+CTaskPortableSafeBuilderWelcome::~CTaskPortableSafeBuilderWelcome()
+{
+    CConfig* config = ConfigOf(m_context);
+    if (config && m_loaded)
+        WriteDontShowDialogs(*config, DONTSHOW_WELCOME, DWORD(m_dontShow));
+}
+
+DWORD CTaskPortableSafeBuilderWelcome::ReadStored()
+{
+    CConfig* config = ConfigOf(m_context);
+    return config ? ReadDontShowDialogs(*config, DONTSHOW_WELCOME) : 0;
+}
+
+int CTaskPortableSafeBuilderWelcome::OnActivate()
+{
+    if (!m_loaded) {
+        m_dontShow = ReadStored() ? 1 : 0;
+        m_loaded = 1;
+    }
+    return CTaskPortableSafe<CTaskPortableSafeBuilderWelcome>::OnActivate();
+}
+
+int CTaskPortableSafeBuilderWelcome::IsSkipped()
+{
+    return ReadStored() != 0 ? 1 : 0;
+}
+
+int CTaskPortableSafeBuilderWelcome::CreateControls()
+{
+    (void)CTaskPortableSafe<CTaskPortableSafeBuilderWelcome>::CreateControls();   // a plain page always builds
+    AdvanceLayout(10);
+    AddCheckBox(WELCOME_DONTSHOW_BOX, TaskText(GetText(L"DONTSHOWOPTION")), m_dontShow != 0);
+    (void)AddClickNextLabel();
+    AddHandler(WELCOME_DONTSHOW_BOX, &CTaskPortableSafeBuilderWelcome::OnDontShowClicked, BN_CLICKED);
+    if (ReadStored())
+        GoNext();
+    return 0;
+}
+
+void CTaskPortableSafeBuilderWelcome::OnDontShowClicked()
+{
+    m_dontShow = GetCheck(WELCOME_DONTSHOW_BOX) == BST_CHECKED ? 1 : 0;
+}
+
+int CTaskPortableSafeBuilderWelcome::OnNext()
+{
+    // a run that opens past this page has nowhere to go back to
+    if (ReadStored() && GetNextTask())
+        GetNextTask()->SetPreviousTask(nullptr);
+    return CTaskPortableSafe<CTaskPortableSafeBuilderWelcome>::OnNext();
+}
+
+// ---- choice of the medium
+
+void CTaskPortableSafeBuilderChooseMedium::AddOption(ITask* target, const wchar_t* textKey)
+{
+    m_targets.Add(target);
+    m_texts.Add(LoadStringTableText(textKey));
+    if (m_selected < 0) {
+        m_selected = 0;
+        SetNextTask(target);
+    }
+}
+
+void CTaskPortableSafeBuilderChooseMedium::ApplySelection()
+{
+    if (m_selected >= 0)
+        SetNextTask(m_targets[m_selected]);
+}
+
+int CTaskPortableSafeBuilderChooseMedium::CreateControls()
+{
+    (void)CTaskPortableSafe<CTaskPortableSafeBuilderChooseMedium>::CreateControls();
+    for (int i = 0; i < m_texts.GetCount(); ++i) {
+        AddRadioButton(i, TaskText(m_texts[i]), i == m_selected);
+        AddHandler(i, &CTaskPortableSafeBuilderChooseMedium::OnOptionClicked, BN_CLICKED);
+    }
+    AdvanceLayout(10);
+    AddHyperlink(MEDIUM_HELP_LINK, TaskText(GetText(L"SELECT_HELPLINK")));
+    AddHandler(MEDIUM_HELP_LINK, &CTaskPortableSafeBuilderChooseMedium::OnHelpLink);
+    ApplySelection();
+    return 0;
+}
+
+void CTaskPortableSafeBuilderChooseMedium::OnOptionClicked()
+{
+    const int id = GetCurrentControlId();
+    if (id < 0 || id >= m_texts.GetCount())
+        return;
+    m_selected = id;
+    for (int i = 0; i < m_texts.GetCount(); ++i)
+        SetCheck(i, i == id ? BST_CHECKED : BST_UNCHECKED);
+    ApplySelection();
+}
+
+void CTaskPortableSafeBuilderChooseMedium::OnHelpLink()
+{
+    if (m_context && m_context->m_product && m_ui)
+        (void)m_context->m_product->ShowHelp(m_ui, L"IDH_PORTABLESAFE_INDEX");   // no help: nothing shown
+}
+
+int CTaskPortableSafeBuilderChooseMedium::VetoNext()
+{
+    const bool locked = (m_selected == 0 && IsPolicySet(m_context, VALUENAME_PROHIBIT_PORTABLESAFE_READONLY_USE)) ||
+                        (m_selected == 1 && IsPolicySet(m_context, VALUENAME_PROHIBIT_PORTABLESAFE_REWRITEABLE_USE));
+    if (locked) {
+        if (m_ui)
+            (void)m_ui->ShowLockedByAdmin(0);   // always 0
+        return 1;
+    }
+    ApplySelection();
+    return 0;
+}
+
+// ---- size
+
+CTaskPortableSafeBuilderSize::CTaskPortableSafeBuilderSize(int removable)
+    : m_removable(removable), m_byteCountFormat(LoadByteCountFormat())
+{
+}
+
+uint32_t CTaskPortableSafeBuilderSize::SizeAt(double percent, uint32_t minimum, uint32_t maximum, int removable)
+{
+    if (maximum <= minimum)
+        return minimum;
+    uint32_t size = minimum + uint32_t(std::floor(percent * 0.01 * double(maximum - minimum) + 0.5));
+    if (!removable) {
+        const long step = long((maximum - minimum) / 96);
+        if (std::labs(long(size) - 650) < step)
+            size = 650;
+        if (std::labs(long(size) - 4482) < step)
+            size = 4482;
+    }
+    return size;
+}
+
+void CTaskPortableSafeBuilderSize::AddMediumPictures()
+{
+    const RECT slider = GetControlRect(SIZE_SLIDER);
+    const bool shown = m_maximum == MAXIMUM_MEDIUM_SIZE_MB;
+    for (int i = 0; i < 3; ++i) {
+        std::unique_ptr<CBitmapResource> picture = GetResourceProvider().LoadBitmapResource(kPictureNames[i]);
+        if (!picture || !picture->GetImage())
+            continue;
+        const int id = SIZE_PICTURE_CD + i;
+        m_pictures[i] = std::move(picture);
+        AddImageFromObject(id, m_pictures[i]->GetImage());
+        RECT place = GetControlRect(id);
+        const int width = place.right - place.left, height = place.bottom - place.top;
+        place.left = slider.left + kPictureOffsets[i] - width / 2;
+        place.right = place.left + width;
+        place.bottom = slider.top - 2;
+        place.top = place.bottom - height;
+        SetControlRect(id, place);
+        ShowControl(id, shown);
+    }
+}
+
+int CTaskPortableSafeBuilderSize::CreateControls()
+{
+    (void)CTaskPortableSafe<CTaskPortableSafeBuilderSize>::CreateControls();
+    m_minimum = m_context->GetMinimumSize();
+    m_maximum = m_context->GetConfiguredMaximum();
+    m_size = m_context->m_size;
+    if (m_size < m_minimum)
+        m_size = m_minimum;
+    if (m_size > m_maximum)
+        m_size = m_maximum;
+    const double span = m_maximum > m_minimum ? double(m_maximum - m_minimum) : 1.0;
+    AdvanceLayout(40);   // room for the medium pictures above the slider
+    AddTrackBar(SIZE_SLIDER, float(double(m_size - m_minimum) / span * 100.0), SIZE_SLIDER_MINIMUM,
+                TaskText(FormatSizeMB(m_minimum)), SIZE_SLIDER_MAXIMUM, TaskText(FormatSizeMB(m_maximum)), SIZE_TEXT,
+                L" ");
+    AddMediumPictures();
+    AdvanceLayout(10);
+    // the icons go left of the indent; the message starts after them and fills their height
+    const int indent = GetLeftIndent();
+    SetLeftIndent(indent + kStatusIconRoom);
+    ArrangeMessageIcons(SIZE_WARNING_ICON, SIZE_ERROR_ICON, SIZE_MESSAGE, L"");
+    SetLeftIndent(indent);
+    const RECT icon = GetControlRect(SIZE_ERROR_ICON);
+    RECT text = GetControlRect(SIZE_MESSAGE);
+    if (text.left < icon.right + kStatusIconGap)
+        text.left = icon.right + kStatusIconGap;
+    const int lineHeight = text.bottom - text.top;
+    text.top = icon.top;
+    text.bottom = std::max(text.bottom, icon.bottom);
+    SetControlRect(SIZE_MESSAGE, text);
+    if (icon.bottom - icon.top > lineHeight)
+        AdvanceLayout(icon.bottom - icon.top - lineHeight);
+    (void)AddClickNextLabel();
+    AddHandler(SIZE_SLIDER, &CTaskPortableSafeBuilderSize::OnSliderMoved);
+    ShowSizeText();
+    ShowControl(SIZE_ERROR_ICON, FALSE);
+    ShowControl(SIZE_WARNING_ICON, FALSE);
+    ShowControl(SIZE_MESSAGE, FALSE);
+    LiveCheck();
+    EnableBack(FALSE);
+    return 0;
+}
+
+void CTaskPortableSafeBuilderSize::ShowSizeText()
+{
+    SetControlText(SIZE_TEXT, TaskText(MakeSizeText(m_size, m_byteCountFormat)));
+}
+
+void CTaskPortableSafeBuilderSize::OnSliderMoved()
+{
+    m_size = SizeAt(GetProgress(SIZE_SLIDER), m_minimum, m_maximum, m_removable);
+    ShowSizeText();
+    LiveCheck();
+}
+
+void CTaskPortableSafeBuilderSize::LiveCheck()
+{
+    const int code = m_context->CheckSize(m_size, m_removable);
+    const bool acceptable = code == RESULT_SUCCESS || code == SIZE_WARNING_FAT32 || code == SIZE_WARNING_9X;
+    ShowControl(SIZE_ERROR_ICON, FALSE);
+    ShowControl(SIZE_WARNING_ICON, FALSE);
+    if (code == RESULT_SUCCESS) {
+        ShowControl(SIZE_MESSAGE, FALSE);
+    } else {
+        SetControlText(SIZE_MESSAGE, TaskText(m_context->GetSizeMessage(code, m_removable)));
+        ShowControl(SIZE_MESSAGE, TRUE);
+        ShowControl(acceptable ? SIZE_WARNING_ICON : SIZE_ERROR_ICON, TRUE);
+    }
+    EnableNext(acceptable);
+}
+
+int CTaskPortableSafeBuilderSize::VetoNext()
+{
+    const int code = m_context->CheckSize(m_size, m_removable);
+    if (code == SIZE_WARNING_FAT32 || code == SIZE_WARNING_9X) {
+        if (m_ui)
+            (void)m_ui->ShowInformation(m_context->GetSizeMessage(code, m_removable),
+                                        code == SIZE_WARNING_FAT32 ? DONTSHOW_WARNING_FAT32 : DONTSHOW_WARNING_9X, 1);
+    } else if (code != RESULT_SUCCESS) {
+        if (m_ui)
+            m_ui->ErrorDlg(m_context->GetSizeMessage(code, m_removable), 0);
+        return code;
+    }
+    m_context->m_size = m_size;
+    return 0;
+}
+
+// ---- working folder
+
+TStrW CTaskPortableSafeBuilderTempdir::ShownFolder()
+{
+    const TStrW text = GetControlText(TEMPDIR_FOLDER_EDIT);
+    return text.IsEmpty() ? TStrW() : MakeSlashDirectoryPath(text);
+}
+
+void CTaskPortableSafeBuilderTempdir::UpdateMediumKind()
+{
+    m_context->m_mediumKind = HasControl(TEMPDIR_MAKEISO_BOX) && GetCheck(TEMPDIR_MAKEISO_BOX) == BST_CHECKED ? 1 : 0;
+}
+
+int CTaskPortableSafeBuilderTempdir::CreateControls()
+{
+    (void)CTaskPortableSafe<CTaskPortableSafeBuilderTempdir>::CreateControls();
+    AddLabel(AllocateControlId(), TaskText(GetText(L"LABEL_FOLDER")));
+    m_browseId = AllocateControlId();
+    AddBrowseEdit(TEMPDIR_FOLDER_EDIT, m_browseId);
+    SetControlText(TEMPDIR_FOLDER_EDIT, TaskText(MakeBackslashPath(RemoveTrailingSlash(m_context->m_workingFolder))));
+    m_isoOffered = IsIsoMakerPresent(m_context->m_programFolder) && m_context->m_size <= MAXIMUM_ISO_SIZE_MB ? 1 : 0;
+    if (m_isoOffered)
+        AddCheckBox(TEMPDIR_MAKEISO_BOX, TaskText(GetText(L"MAKEISO")), m_context->m_mediumKind != 0);
+    AdvanceLayout(10);
+    AddLabel(TEMPDIR_STATUS_LABEL, TaskText(GetText(L"STATUS")));
+    AddLabel(TEMPDIR_STATUS_TEXT, L" ");
+    ShowControl(TEMPDIR_STATUS_LABEL, FALSE);
+    ShowControl(TEMPDIR_STATUS_TEXT, FALSE);
+    SetEditSelection(TEMPDIR_FOLDER_EDIT, 0, -1, FALSE);
+    AddHandler(TEMPDIR_MAKEISO_BOX, &CTaskPortableSafeBuilderTempdir::OnMakeIsoClicked, BN_CLICKED);
+    AddHandler(TEMPDIR_FOLDER_EDIT, &CTaskPortableSafeBuilderTempdir::OnFolderChanged, EN_CHANGE);
+    AddHandler(m_browseId, &CTaskPortableSafeBuilderTempdir::OnBrowse, BN_CLICKED);
+    (void)Validate();
+    return 0;
+}
+
+int CTaskPortableSafeBuilderTempdir::Validate()
+{
+    const TStrW folder = ShownFolder();
+    const int code = m_context->CheckTarget(folder, 0);
+    if (code != RESULT_SUCCESS)
+        SetControlText(TEMPDIR_STATUS_TEXT, TaskText(m_context->GetTargetErrorText(code, folder, 0)));
+    ShowControl(TEMPDIR_STATUS_LABEL, code != RESULT_SUCCESS);
+    ShowControl(TEMPDIR_STATUS_TEXT, code != RESULT_SUCCESS);
+    EnableNext(code == RESULT_SUCCESS);
+    return code;
+}
+
+void CTaskPortableSafeBuilderTempdir::OnMakeIsoClicked()
+{
+    UpdateMediumKind();
+    (void)Validate();
+}
+
+void CTaskPortableSafeBuilderTempdir::OnFolderChanged()
+{
+    (void)Validate();
+}
+
+void CTaskPortableSafeBuilderTempdir::OnBrowse()
+{
+    HWND form = GetFormWindow();
+    TStrW chosen;
+    if (GetOpenFileDialog().BrowseForFolder(form ? GetAncestor(form, GA_ROOT) : nullptr,
+                                            LoadStringTableText(L"IDS_WUX_DLG_BROWSENEWTEMPDIR"), chosen) != 0)
+        return;   // cancelled, or no existing folder
+    const TStrW proposal = m_context->MakeDefaultFolder(chosen);
+    SetControlText(TEMPDIR_FOLDER_EDIT, TaskText(MakeBackslashPath(RemoveTrailingSlash(proposal))));
+    (void)Validate();
+    SetEditSelection(TEMPDIR_FOLDER_EDIT, 0, -1, FALSE);
+}
+
+int CTaskPortableSafeBuilderTempdir::VetoNext()
+{
+    UpdateMediumKind();
+    return m_context->SetTarget(m_ui, ShownFolder(), 0);
+}
+
+// ---- password
+
+CTaskPortableSafeBuilderGetNewPassword::CTaskPortableSafeBuilderGetNewPassword()
+    : CTaskPortableSafeImpl<CTaskPortableSafeBuilderGetNewPassword, CTaskGetNewPassword>(nullptr)
+{
+}
+
+int CTaskPortableSafeBuilderGetNewPassword::OnActivate()
+{
+    CProduct* product = m_context ? m_context->m_product : nullptr;
+    SetPolicy(product ? product->GetPasswordPolicy() : nullptr);
+    SetInitialPassword(m_context ? m_context->m_password : CPassword());
+    return CTaskPortableSafeImpl::OnActivate();
+}
+
+int CTaskPortableSafeBuilderGetNewPassword::VetoNext()
+{
+    const int result = ValidateNewPassword();
+    if (result != RESULT_SUCCESS)
+        return result;
+    m_context->m_password = *this;
+    (void)m_context->SetBuildStage(1);   // an empty password was refused above
+    return RESULT_SUCCESS;
+}
+
+} // namespace PortableSafe
+} // namespace Velmorak

@@ -1,0 +1,82 @@
+// Pictures of the portable safe builder's pages up to the password, with the shipped English and
+// German texts: the size page with its FAT32 warning and the working-folder page with its status
+// text; saved under build/screenshots/portablesafe_builder_*_<language>.png. Each page's layout is
+// checked as its picture is taken.
+#include "core/testing/TestFolder.h"
+#include "features/portablesafe/builder/BuilderPages.h"
+#include "features/portablesafe/builder/PortableSafeBuilder.h"
+#include "features/safe/testing/SafeWizardTest.h"
+#include "product/testing/Screenshots.h"
+#include "ui/testing/LayoutCheck.h"
+
+namespace Velmorak {
+namespace PortableSafe {
+namespace {
+
+using namespace SafeTesting;
+
+class PortableSafeBuilderPictures : public CSafeWizardTest {
+protected:
+    CWizardScript::Step Shot(const wchar_t* titleKey, const wchar_t* name, std::function<void(HWND)> action)
+    {
+        const std::wstring picture = std::wstring(L"portablesafe_builder_") + name + L"_" + m_shotLanguage;
+        return OnPage(titleKey, [this, picture, action](HWND dialog) {
+            EXPECT_TRUE(TestWindows::SaveShot(TestWindows::CaptureClientArea(dialog), picture)) << picture;
+            TestWindows::ExpectLayoutFits(dialog);
+            m_shots.push_back(picture);
+            action(dialog);
+        });
+    }
+    std::vector<std::wstring> m_shots;
+    const wchar_t* m_shotLanguage = L"EN";
+};
+
+TEST_F(PortableSafeBuilderPictures, CdRoadUpToThePassword)
+{
+    CTestFolder scratch;
+    const std::wstring existing = Wide(MakeBackslashPath(RemoveTrailingSlash(scratch.Path())));
+    for (const wchar_t* language : TestWindows::PICTURE_LANGUAGES) {
+        SCOPED_TRACE(TestWindows::LanguageName(language));
+        m_language.Set(language);
+        m_shotLanguage = language;
+        m_shots.clear();
+        CWizardScript script({
+            Shot(L"IDS_DLG_PORTABLESAFE_BUILDER_WELCOME_TITLE", L"welcome", [](HWND d) { Press(d, WIZARD_NEXT); }),
+            Shot(L"IDS_DLG_PORTABLESAFE_BUILDER_CHOOSEMEDIUM_TITLE", L"medium", [](HWND d) { Press(d, WIZARD_NEXT); }),
+            OnPage(L"IDS_DLG_PORTABLESAFE_BUILDER_SIZE_TITLE",
+                   [](HWND d) {
+                       HWND bar = Control(d, SIZE_SLIDER);
+                       SendMessageW(bar, TBM_SETPOS, TRUE, 16384);
+                       SendMessageW(GetParent(bar), WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), LPARAM(bar));
+                   }),
+            Shot(L"IDS_DLG_PORTABLESAFE_BUILDER_SIZE_TITLE", L"size_fat32",
+                 [](HWND d) {
+                     HWND bar = Control(d, SIZE_SLIDER);
+                     SendMessageW(bar, TBM_SETPOS, TRUE, 0);
+                     SendMessageW(GetParent(bar), WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), LPARAM(bar));
+                     Press(d, WIZARD_NEXT);
+                 }),
+            OnPage(L"IDS_DLG_PORTABLESAFE_BUILDER_TEMPDIR_TITLE",
+                   [existing](HWND d) { Type(d, TEMPDIR_FOLDER_EDIT, existing); }),
+            Shot(L"IDS_DLG_PORTABLESAFE_BUILDER_TEMPDIR_TITLE", L"tempdir_exists",
+                 [existing](HWND d) {
+                     Type(d, TEMPDIR_FOLDER_EDIT, existing + L"\\Portable");
+                     Press(d, WIZARD_NEXT);
+                 }),
+            OnPage(L"IDS_DLG_PORTABLESAFE_BUILDER_GETNEWPASSWORD_TITLE",
+                   [](HWND d) {
+                       Type(d, CTaskGetNewPassword::PASSWORD_BOX, kNewSafePassword);
+                       Type(d, CTaskGetNewPassword::CONFIRM_BOX, kNewSafePassword);
+                   }),
+            Shot(L"IDS_DLG_PORTABLESAFE_BUILDER_GETNEWPASSWORD_TITLE", L"getnewpassword",
+                 [](HWND d) { WizardOf(d)->CancelTask(); }),
+        });
+        RunPortableSafeBuilder(&m_product, &m_engine2, &m_ui);
+        EXPECT_TRUE(script.RanAllSteps()) << script.StepsRun();
+        EXPECT_EQ(m_shots.size(), 5u);
+    }
+}
+
+} // namespace
+} // namespace PortableSafe
+} // namespace Velmorak
