@@ -362,11 +362,11 @@ def ring(inner, outer, segments, ticks):
 
 def marker(segments):
     """A small dome on the x-z plane, its top at +y."""
-    vertices, triangles = [(0, 0.35, 0, 0, 1, 0, 0.5, 0.5)], []
+    vertices, triangles = [(0, 0.12, 0, 0, 1, 0, 0.5, 0.5)], []
     for j in range(segments + 1):
         a = 2 * math.pi * j / segments
         n = (0.7 * math.cos(a), 0.7, 0.7 * math.sin(a))
-        vertices.append((0.5 * math.cos(a), 0, 0.5 * math.sin(a), n[0], n[1], n[2], 0.5, 0.5))
+        vertices.append((0.18 * math.cos(a), 0, 0.18 * math.sin(a), n[0], n[1], n[2], 0.5, 0.5))
     for j in range(segments):
         triangles.append((0, j + 2, j + 1))
     return vertices, triangles
