@@ -77,7 +77,9 @@ public:
     TStrW GetConfigurationPath() override { return m_description.GetValue(L"ConfigurationPath", L""); }
     TStrW GetPoliciesConfigurationPath() override;
     TStrW GetVerboseName(int level) override;
-    TStrW GetWebHost() override { return TStrW(L"www.velmorak.com"); }
+    // The maker's web host, a setting of the deployment ("strWebHost"): the addresses the
+    // features open or hand to their services are built on it.
+    TStrW GetWebHost() override { return GetStringProperty(L"strWebHost", L"www.velmorak.com"); }
     TStrW GetWorkingDirectory() override { return m_description.GetValue(L"WorkingDirectory", L""); }
     TStrW GetCompanyKeyPrefix() override { return TStrW(L"Velmorak/"); }
     int GetPredecessorIDs(TArray<TStrW>& ids) override;

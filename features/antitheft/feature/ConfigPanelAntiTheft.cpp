@@ -7,9 +7,6 @@
 
 namespace Velmorak {
 
-const wchar_t ANTITHEFT_CONFIGKEY[] = L"AntiTheft";
-const wchar_t ANTITHEFT_ENABLESERVICE[] = L"EnableService";
-
 namespace AntiTheft {
 
 namespace {

@@ -3,7 +3,7 @@
 // change to the service.
 #pragma once
 #include "features/antitheft/engine/AntiTheftEngine.h"
-#include "features/antitheft/feature/AntiTheftConfigItems.h"
+#include "features/antitheft/engine/AntiTheftConfigItems.h"
 #include "product/config/XMLConfigPanel.h"
 #include <memory>
 

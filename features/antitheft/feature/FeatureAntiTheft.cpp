@@ -1,6 +1,7 @@
 // The anti-theft feature: names, pictures, help, the service's installation and the start check.
 #include "features/antitheft/feature/FeatureAntiTheft.h"
 #include "core/resources/ResourceProvider.h"
+#include "features/antitheft/dialog/AntiTheftDlg.h"
 #include "features/antitheft/engine/AntiTheftService.h"
 #include "product/feature/HelpTopic.h"
 #include "product/ui/CommonDlg.h"
@@ -44,8 +45,10 @@ int CFeatureAntiTheft::GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>& pan
 
 int CFeatureAntiTheft::ShowMainUI()
 {
-    // the feature's own window is not part of this build: its settings are the way in
-    (void)ShowConfiguration();  // the dialog reports its own outcome
+    CUI* ui = GetUI();
+    if (!ui)
+        return RESULT_ERROR;
+    (void)CAntiTheftDlg::Run(*ui);  // closing is the user's; there is nothing to report
     return RESULT_SUCCESS;
 }
 
