@@ -6,6 +6,7 @@
 #include "core/files/FileQuery.h"
 #include "core/files/NarrowPath.h"
 #include "core/files/Path.h"
+#include "core/registry/DeveloperConfig.h"
 #include "core/resources/Language.h"
 #include "core/system/Library.h"
 #include <windows.h>
@@ -198,8 +199,12 @@ int SimpleMapiSendMail(const TArray<TStrW>* to, const TArray<TStrW>* cc, const T
     }
 
     CWipedAnsi subjectText(CutText(subject, MAX_SUBJECT));
-    const UINT bodyPage = GetCodePageFromLanguage(GetCurrentLanguage());
+    const TStrW language = GetCurrentLanguage();
+    const UINT bodyPage = GetCodePageFromLanguage(language);
     CWipedAnsi bodyText(CutText(body, MAX_NOTE), bodyPage ? bodyPage : CP_ACP);
+    // for a developer chasing a garbled body: what the client will get, in which code page
+    ShowInternalMessage(L"%ls\n%hs", language.GetBuffer() ? language.GetBuffer() : L"",
+                        bodyText.Get() ? bodyText.Get() : "");
 
     MapiMessage message = {};
     message.lpszSubject = subjectText.Get();
