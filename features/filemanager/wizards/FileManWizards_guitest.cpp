@@ -7,7 +7,7 @@
 #include "core/testing/LanguageScope.h"
 #include "crypto/keys/PasswordHash.h"
 #include "crypto/testing/CarrierTestFiles.h"
-#include "features/filemanager/testing/MapiSetting.h"
+#include "features/emailencryption/testing/MapiSetting.h"
 #include "features/filemanager/testing/WindowFixture.h"
 #include "features/filemanager/testing/WizardDriver.h"
 #include "features/filemanager/wizards/FileManWiz.h"
@@ -18,6 +18,7 @@
 using namespace Velmorak;
 using namespace Velmorak::FileManager;
 using namespace Velmorak::FileManager::Testing;
+using Velmorak::EmailEncryption::Testing::CMapiSetting;
 
 namespace {
 

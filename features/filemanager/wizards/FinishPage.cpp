@@ -3,9 +3,9 @@
 #include "core/base/Result.h"
 #include "core/files/Path.h"
 #include "core/resources/ResourceProvider.h"
+#include "features/emailencryption/mapi/MailHandOver.h"
 #include "features/filemanager/items/FileManItem.h"
 #include "features/filemanager/window/FileManWin.h"
-#include "features/filemanager/wizards/MailHandOver.h"
 #include "product/ui/LocalizedText.h"
 #include <shellapi.h>
 
@@ -188,7 +188,7 @@ void CTaskFinish::RunAction(int id)
         OpenWithShell(data.path);
         break;
     case FMWIZ_ACTION_EMAIL: {
-        const int result = SendFileByMail(data.path);
+        const int result = EmailEncryption::SendFileByMail(data.path);
         // a cancel in the mail client is the user's own answer
         if (result != RESULT_SUCCESS && result != RESULT_USER_CANCELED) {
             if (CFileManWin* window = GetWindow())

@@ -1,29 +1,22 @@
-// The hand-over of a file to the mail client, against the mail stand-in put into the system
-// folder (Wine's own mapi32 is overridden for this test): what MAPISendDocuments receives, how
-// its answers map, and that nothing is loaded while Simple MAPI is switched off.
-#include "features/filemanager/wizards/MailHandOver.h"
+// The hand-over of a file to the mail client, against the stand-in mail client that Wine's own
+// mapi32 calls: what MAPISendDocuments receives, how its answers map, and that nothing is
+// loaded while Simple MAPI is switched off.
+#include "features/emailencryption/mapi/MailHandOver.h"
 #include "core/base/Result.h"
 #include "core/files/Path.h"
 #include "core/testing/TestFolder.h"
 #include "crypto/testing/CarrierTestFiles.h"
-#include "features/filemanager/testing/MapiSetting.h"
+#include "features/emailencryption/testing/MailClient.h"
+#include "features/emailencryption/testing/MapiSetting.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 using namespace Velmorak;
-using namespace Velmorak::FileManager;
-using namespace Velmorak::FileManager::Testing;
+using namespace Velmorak::EmailEncryption;
+using namespace Velmorak::EmailEncryption::Testing;
 
 namespace {
-
-std::wstring ProgramFolder()
-{
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder = path;
-    return folder.substr(0, folder.rfind(L'\\') + 1);
-}
 
 std::wstring SystemFolder()
 {
@@ -54,37 +47,14 @@ std::string Ansi(const std::wstring& text)
     return buffer;
 }
 
-// The stand-in in the system folder for the test's time; what was there before comes back.
-class CSystemMapi {
-public:
-    CSystemMapi() : m_path(SystemFolder() + L"mapi32.dll")
-    {
-        m_old = CarrierTestFiles::ReadBytes(m_path.c_str());
-        m_installed = CopyFileW((ProgramFolder() + L"mapi\\mapi32.dll").c_str(), m_path.c_str(), FALSE) != FALSE;
-    }
-    ~CSystemMapi()
-    {
-        if (m_old.empty())
-            DeleteFileW(m_path.c_str());
-        else
-            (void)CarrierTestFiles::WriteBytes(m_path.c_str(), m_old);
-    }
-    bool Installed() const { return m_installed; }
-
-private:
-    std::wstring m_path;
-    std::vector<uint8_t> m_old;
-    bool m_installed = false;
-};
-
 } // namespace
 
 // One row per hand-over: the switch, the file, the stand-in's answer; the result and whether
 // the stand-in was called.
 TEST(FileManagerMail, HandOver)
 {
-    CSystemMapi standIn;
-    ASSERT_TRUE(standIn.Installed());
+    CRegisteredMailClient client;
+    ASSERT_TRUE(client.Registered());
     CTestFolder folder;
     const std::wstring name = L"Bericht \u00e4.zub";
     ASSERT_TRUE(folder.WriteFile(name.c_str(), "ZUB", 3));
@@ -124,7 +94,7 @@ TEST(FileManagerMail, HandOver)
         EXPECT_EQ(Ansi(MakeBackslashPath(file).GetBuffer()), lines[2]);
         EXPECT_EQ(Ansi(name), lines[3]);
         EXPECT_EQ("0", lines[4]);
-        // the system folder's copy, not the one beside the program that the search order finds first
+        // the system folder's copy handed the call over, not one the search order finds first
         EXPECT_EQ(0, lstrcmpiA(Ansi(SystemFolder() + L"mapi32.dll").c_str(), lines[5].c_str())) << lines[5];
     }
     EXPECT_EQ(nullptr, GetModuleHandleW(L"mapi32.dll"));

@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <string>
 
-namespace Velmorak::FileManager::Testing {
+namespace Velmorak::EmailEncryption::Testing {
 
 class CMapiSetting {
 public:
@@ -53,4 +53,4 @@ private:
     std::wstring m_old;
 };
 
-} // namespace Velmorak::FileManager::Testing
+} // namespace Velmorak::EmailEncryption::Testing
