@@ -339,7 +339,6 @@ int CPrivateFavoritesTreeView::LoadStore(HTREEITEM root, const wchar_t* path)
     const TStrW file = MakeSlashPath(path ? path : L"");
     if (file.IsEmpty())
         return RESULT_PARAMETER_INVALID;
-    CUI& ui = Dialogs();
     if (!IsFile(file)) {
         EnsurePasswordID(password);
         if (!AskStorePassword(password, STORE_PASSWORD_NEW, 0))
@@ -358,6 +357,23 @@ int CPrivateFavoritesTreeView::LoadStore(HTREEITEM root, const wchar_t* path)
     }
     (void)Encryption::QALT::ReadPasswordInfo(file, password);
     EnsurePasswordID(password);
+    if (const int read = ReadStoreAskingPassword(database, file, password))
+        return read;
+    CVariantContainer entries;
+    database.GetEntries(entries);
+    const int count = entries.GetCount();
+    for (int i = 0; i < count; ++i) {
+        CPrivateFavoriteEntry record;
+        record.Copy(entries.GetAt(i));
+        InsertRecord(root, record);
+    }
+    SortChildren(root);
+    return RESULT_SUCCESS;
+}
+
+int CPrivateFavoritesTreeView::ReadStoreAskingPassword(CPrivateFavoritesDatabase& database, const wchar_t* file,
+                                                       CPassword& password)
+{
     for (int attempt = 0;; ++attempt) {
         if (!AskStorePassword(password, STORE_PASSWORD_EXISTING, attempt))
             return RESULT_ERROR;
@@ -369,21 +385,11 @@ int CPrivateFavoritesTreeView::LoadStore(HTREEITEM root, const wchar_t* path)
             continue;
         }
         if (result != RESULT_SUCCESS) {
+            CUI& ui = Dialogs();
             ui.ErrorDlg(ui.LoadString(L"IDS_ERROR"), result);
-            return result;
         }
-        break;
+        return result;
     }
-    CVariantContainer entries;
-    database.GetEntries(entries);
-    const int count = entries.GetCount();
-    for (int i = 0; i < count; ++i) {
-        CPrivateFavoriteEntry record;
-        record.Copy(entries.GetAt(i));
-        InsertRecord(root, record);
-    }
-    SortChildren(root);
-    return RESULT_SUCCESS;
 }
 
 int CPrivateFavoritesTreeView::WriteStoreFile(const wchar_t* path, CPrivateFavoritesDatabase& database,
@@ -493,24 +499,9 @@ void CPrivateFavoritesTreeView::ChangeStorePassword()
     PublishPassword(CPassword());
     CPrivateFavoritesDatabase records;
     CUI& ui = Dialogs();
-    for (int attempt = 0;; ++attempt) {
-        if (!AskStorePassword(current, STORE_PASSWORD_EXISTING, attempt)) {
-            m_shared.SetLocked();
-            return;
-        }
-        int result = LoadVariantEncrypted(records, m_storePath, current);
-        if (result == RESULT_SUCCESS && !records.IsValid())
-            result = RESULT_FORMAT_INVALID;
-        if (IsWrongPassword(result)) {
-            PublishPassword(CPassword());
-            continue;
-        }
-        if (result != RESULT_SUCCESS) {
-            ui.ErrorDlg(ui.LoadString(L"IDS_ERROR"), result);
-            m_shared.SetLocked();
-            return;
-        }
-        break;
+    if (ReadStoreAskingPassword(records, m_storePath, current) != RESULT_SUCCESS) {
+        m_shared.SetLocked();
+        return;
     }
     PublishPassword(CPassword());
     CPassword fresh(current);

@@ -110,6 +110,9 @@ private:
     // Writes the database under a fresh temporary name in the store's folder and moves it over
     // the store file; 0 or the failing step's code. Nothing is left behind on failure.
     int WriteStoreFile(const wchar_t* path, CPrivateFavoritesDatabase& database, const CPassword& password);
+    // Asks for the store's password until the file reads with it: 0 read; 1 the user gave up;
+    // else the read's error, already shown.
+    int ReadStoreAskingPassword(CPrivateFavoritesDatabase& database, const wchar_t* file, CPassword& password);
     void RestartStoreWatch();
     void CloseStoreWatch();
 
