@@ -56,7 +56,8 @@ endfunction()
 # halves a source's compile time and one unit for several sources parses those headers once.
 # The sources of one program therefore never define the same name twice, even in an anonymous
 # namespace (shared helpers go to the area's testing/ folder). The product's libraries they link
-# keep the build type's flags, so the tests run the code that ships.
+# keep the build type's flags, so the tests run the code that ships. In a tree that builds test
+# programs on demand (VELMORAK_TESTS_ON_DEMAND, the x86_64 tree) they are not part of "all".
 # The Windows, C++ and GoogleTest headers come precompiled (velmorak_test_pch, tests/), which
 # needs the same options in the program as in the header's unit.
 # In a unity unit each source counts as an included file, where gcc warns of fixtures that derive
@@ -66,6 +67,9 @@ function(velmorak_test_program exe)
   target_compile_options(${exe} PRIVATE ${VELMORAK_TEST_PROGRAM_OPTIONS})
   set_target_properties(${exe} PROPERTIES UNITY_BUILD ON)
   target_precompile_headers(${exe} REUSE_FROM velmorak_test_pch)
+  if(VELMORAK_TESTS_ON_DEMAND)
+    set_target_properties(${exe} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
 endfunction()
 
 # velmorak_unity_sources(<library> <sources>...): a library's sources compile as units of up to

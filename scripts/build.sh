@@ -1,6 +1,7 @@
 #!/bin/bash
-# Configures and builds both trees with their tests: build/i686 (the 32-bit deliverables) and
-# build/x86_64 (the same sources for 64-bit Windows; both run the whole suite). A tree is
+# Configures and builds both trees: build/i686 (the 32-bit deliverables, with every test program)
+# and build/x86_64 (the same sources for 64-bit Windows, with the test programs of its suite,
+# scripts/x86_64-tests.txt; others are built when asked for by name). A tree is
 # configured afresh when the toolchain files or the generator changed since it was configured, so
 # that new compiler flags reach it. Prints the folder of the tree that runs without emulation on this
 # machine (i686 where the kernel runs 32-bit programs, see test-arch.sh) on its last line.
@@ -20,6 +21,12 @@ configure_and_build() {   # <arch>
     echo "$key" >"$tree/.toolchain-key"
   fi
   cmake --build "$tree" -j"$(nproc)" >&2
+  # a tree that builds its test programs on demand (x86_64) makes those its suite runs
+  if grep -qx 'VELMORAK_TESTS_ON_DEMAND:BOOL=ON' "$tree/CMakeCache.txt"; then
+    local programs
+    mapfile -t programs < <(python3 "$ROOT/scripts/x86_64-tests.py" programs "$tree")
+    [ ${#programs[@]} -eq 0 ] || cmake --build "$tree" -j"$(nproc)" -- "${programs[@]}" >&2
+  fi
 }
 configure_and_build i686
 configure_and_build x86_64
