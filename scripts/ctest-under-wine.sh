@@ -24,6 +24,13 @@ VELMORAK_WINVER=win10 "$WINE" --init
 # keep the servers warm between tests (-p fails when one runs already)
 for v in $XP win10; do WINEPREFIX="$(prefix $v)" wineserver -p 2>/dev/null || true; done
 cd "$ROOT/build/$ARCH"
+# A tree whose suite has not run yet knows nothing of how long its entries take: seed ctest's
+# figures with those of the longest entries (scripts/test-costs.txt), which it then starts first.
+costs=Testing/Temporary/CTestCostData.txt
+if [ ! -s "$costs" ]; then
+  mkdir -p "$(dirname "$costs")"
+  { awk '!/^#/ && NF == 2 { print $1, 1, $2 }' "$ROOT/scripts/test-costs.txt"; echo ---; } >"$costs"
+fi
 # A test that fails is run once more before it counts as failed: on a loaded machine Wine now
 # and then fails to start a windowed program at all (no output, under a second). A real fault
 # fails both runs; the first failure stays visible in the log.
