@@ -86,4 +86,65 @@ int ExecuteProcess(const wchar_t* commandLine, bool wait, bool hidden, const wch
     return RESULT_SUCCESS;
 }
 
+namespace {
+
+ProgramStartReplacement g_programStart = nullptr;
+
+TStrW BackslashForm(const wchar_t* path)
+{
+    TStrW text(path ? path : L"");
+    text.Replace(L'/', L'\\');
+    return text;
+}
+
+} // namespace
+
+ProgramStartReplacement ReplaceProgramStart(ProgramStartReplacement replacement)
+{
+    ProgramStartReplacement previous = g_programStart;
+    g_programStart = replacement;
+    return previous;
+}
+
+int RunProgram(const wchar_t* program, const wchar_t* arguments, bool wait, bool hidden,
+               const wchar_t* workingDirectory, DWORD* exitCode)
+{
+    const TStrW path = BackslashForm(program);
+    const DWORD attributes = path.IsEmpty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return RESULT_FILE_NOTFOUND;
+    const TStrW commandLine = L"\"" + path + L"\" " + (arguments ? arguments : L"");
+    if (g_programStart)
+        return g_programStart(commandLine, wait, hidden, exitCode);
+    CProcessStartContext context;
+    return ExecuteProcess(commandLine, wait, hidden, workingDirectory, exitCode, nullptr, context);
+}
+
+int OpenFolderInExplorer(const wchar_t* folder)
+{
+    TStrW path = BackslashForm(folder);
+    // a drive's root keeps its separator
+    while (path.GetLength() > 3 && path[path.GetLength() - 1] == L'\\')
+        path = path.Left(path.GetLength() - 1);
+    const DWORD attributes = path.IsEmpty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return RESULT_DIRECTORY_NOTFOUND;
+    // Quoted even without blanks: Explorer splits its arguments at commas as well.
+    TStrW argument;
+    int result = AppendArgument(argument, path);
+    if (result != RESULT_SUCCESS)
+        return result;
+    if (argument[0] != L'"')
+        argument = L"\"" + argument + (path[path.GetLength() - 1] == L'\\' ? L"\\" : L"") + L"\"";
+    wchar_t windows[MAX_PATH + 1] = {};
+    const UINT length = GetWindowsDirectoryW(windows, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return RESULT_FILE_NOTFOUND;
+    TStrW program(windows);
+    if (program[program.GetLength() - 1] != L'\\')
+        program += L"\\";
+    program += L"explorer.exe";
+    return RunProgram(program, argument, false, false, nullptr, nullptr);
+}
+
 } // namespace Velmorak

@@ -34,4 +34,20 @@ struct CProcessStartContext {
 [[nodiscard]] int ExecuteProcess(const wchar_t* commandLine, bool wait, bool hidden, const wchar_t* workingDirectory,
                                  DWORD* exitCode, HANDLE userToken, CProcessStartContext& context);
 
+// Runs "\"<program in '\' form>\" <arguments>" through ExecuteProcess (no wait limit); with
+// wait, waits for its end and stores the exit code. RESULT_FILE_NOTFOUND when the program file
+// does not exist, 1 when it did not start, else 0.
+[[nodiscard]] int RunProgram(const wchar_t* program, const wchar_t* arguments, bool wait, bool hidden,
+                             const wchar_t* workingDirectory, DWORD* exitCode);
+
+// An Explorer window on the folder ('/' or '\' form): explorer.exe of the Windows folder with
+// the folder, in '\' form and double quotes, as its one argument; not waited for.
+// RESULT_DIRECTORY_NOTFOUND when it is no existing folder, else RunProgram's result.
+[[nodiscard]] int OpenFolderInExplorer(const wchar_t* folder);
+
+// Takes the place of the start of RunProgram (the program has been found): answers what the
+// start would. Null restores the real start; the previous one is returned.
+using ProgramStartReplacement = int (*)(const wchar_t* commandLine, bool wait, bool hidden, DWORD* exitCode);
+ProgramStartReplacement ReplaceProgramStart(ProgramStartReplacement replacement);
+
 } // namespace Velmorak

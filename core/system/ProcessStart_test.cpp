@@ -71,3 +71,74 @@ TEST(ProcessStart, StartsWaitsAndRefusesOverlongLines)
     EXPECT_EQ(ExecuteProcess(L"\"C:\\no\\such\\program.exe\"", false, false, nullptr, nullptr, nullptr, context),
               RESULT_ERROR);
 }
+
+namespace {
+
+std::vector<std::wstring> g_started;
+
+int RecordStart(const wchar_t* commandLine, bool, bool, DWORD*)
+{
+    g_started.push_back(commandLine);
+    return RESULT_SUCCESS;
+}
+
+// The folder of the test's own, '\' form without a final '\'.
+std::wstring MakeFolder(const wchar_t* name)
+{
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    std::wstring folder = std::wstring(temp) + name;
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return folder;
+}
+
+} // namespace
+
+// RunProgram: a missing program, one that cannot start and one that runs to its exit code.
+TEST(ProcessStart, RunProgramResults)
+{
+    wchar_t system[MAX_PATH] = {};
+    GetSystemDirectoryW(system, MAX_PATH);
+    DWORD exitCode = 77;
+    EXPECT_EQ(RunProgram(L"C:/no/such/program.exe", L"", true, true, nullptr, &exitCode), RESULT_FILE_NOTFOUND);
+    const std::wstring text = MakeFolder(L"run program") + L"\\not a program.exe";
+    HANDLE file = CreateFileW(text.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, "plain text", 10, &written, nullptr);
+    CloseHandle(file);
+    EXPECT_EQ(RunProgram(text.c_str(), L"", true, true, nullptr, &exitCode), RESULT_ERROR);
+    DeleteFileW(text.c_str());
+    EXPECT_EQ(RunProgram((std::wstring(system) + L"/cmd.exe").c_str(), L"/c exit 6", true, true, nullptr, &exitCode),
+              RESULT_SUCCESS);
+    EXPECT_EQ(exitCode, 6u);
+}
+
+// Explorer gets the folder as its one quoted argument, without a final separator unless it is
+// a drive's root; a path that is no folder starts nothing.
+TEST(ProcessStart, OpenFolderInExplorerQuotesTheFolder)
+{
+    wchar_t windows[MAX_PATH] = {};
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    const std::wstring explorer = L"\"" + std::wstring(windows) + L"\\explorer.exe\" ";
+    const std::wstring spaced = MakeFolder(L"open folder, here");
+    const std::wstring plain = MakeFolder(L"openfolder");
+    std::wstring slashed = plain + L"/";
+    for (auto& c : slashed)
+        c = c == L'\\' ? L'/' : c;
+    const ProgramStartReplacement previous = ReplaceProgramStart(RecordStart);
+    g_started.clear();
+    EXPECT_EQ(OpenFolderInExplorer(spaced.c_str()), RESULT_SUCCESS);
+    EXPECT_EQ(OpenFolderInExplorer(slashed.c_str()), RESULT_SUCCESS);
+    EXPECT_EQ(OpenFolderInExplorer(L"C:/"), RESULT_SUCCESS);
+    EXPECT_EQ(OpenFolderInExplorer((plain + L"/missing").c_str()), RESULT_DIRECTORY_NOTFOUND);
+    ReplaceProgramStart(previous);
+    ASSERT_EQ(g_started.size(), 3u);
+    EXPECT_EQ(g_started[0], explorer + L"\"" + spaced + L"\"");
+    EXPECT_EQ(g_started[1], explorer + L"\"" + plain + L"\"");
+    EXPECT_EQ(g_started[2], explorer + L"\"C:\\\\\"");
+    EXPECT_EQ(Split(g_started[0].c_str())[1], spaced);
+    EXPECT_EQ(Split(g_started[2].c_str())[1], L"C:\\");
+    RemoveDirectoryW(spaced.c_str());
+    RemoveDirectoryW(plain.c_str());
+}

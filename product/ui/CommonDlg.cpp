@@ -139,6 +139,11 @@ void CCommonDlg::SetKinds(int buttons, int icon, int layout)
     m_layoutKind = layout;
 }
 
+namespace {
+// Marks a stored answer that is not the dialog's default; the low bits hold the answer.
+constexpr DWORD kStoredOtherAnswer = 0x40000000;
+} // namespace
+
 void CCommonDlg::SetDontShow(const wchar_t* key, int value)
 {
     m_dontShowKey = key ? key : L"";
@@ -147,14 +152,21 @@ void CCommonDlg::SetDontShow(const wchar_t* key, int value)
 
 int CCommonDlg::RunPage(ITask* page)
 {
-    if (!m_dontShowKey.IsEmpty() && ReadDontShowValue(m_ui, m_dontShowKey) != 0)
-        return m_defaultResult;
+    if (!m_dontShowKey.IsEmpty()) {
+        const DWORD stored = ReadDontShowValue(m_ui, m_dontShowKey);
+        if (stored & kStoredOtherAnswer)
+            return int(stored & ~kStoredOtherAnswer);
+        if (stored != 0)
+            return m_defaultResult;
+    }
     BindTask(page);
     int result = MapDialogResult(DoModal(m_ui.GetContext().m_owner));
-    // Only the answer the dialog would give by itself is remembered: a ticked box on another
-    // answer (No to a question whose default is Yes) would otherwise turn into that default.
-    if (!m_dontShowKey.IsEmpty() && m_dontShowValue != 0 && result == m_defaultResult)
-        WriteDontShowValue(m_ui, m_dontShowKey, DWORD(m_dontShowValue));
+    // The default answer is stored as the box's value, as every reader of the store expects;
+    // another answer (No to a question whose default is Yes) is stored marked, so that it is the
+    // one given next time rather than the default.
+    if (!m_dontShowKey.IsEmpty() && m_dontShowValue != 0)
+        WriteDontShowValue(m_ui, m_dontShowKey,
+                           result == m_defaultResult ? DWORD(m_dontShowValue) : kStoredOtherAnswer | DWORD(result));
     return result;
 }
 

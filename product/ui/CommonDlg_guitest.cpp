@@ -100,9 +100,10 @@ TEST_F(CommonDlg, StoredAnswerSkipsTheDialog)
     }
 }
 
-// Only the answer the dialog would give by itself is stored, in its REG_DWORD; a ticked "No" to
-// a question whose default is "Yes" must not make the next call answer "Yes" unasked.
-TEST_F(CommonDlg, TickedBoxStoresOnlyTheDefaultAnswer)
+// A ticked box stores the answer, in its REG_DWORD: the default one as the box's value, another
+// one marked; the next call gives that answer unasked, a ticked "No" to a question whose default
+// is "Yes" included.
+TEST_F(CommonDlg, TickedBoxStoresTheAnswer)
 {
     const struct {
         const wchar_t* key;
@@ -113,8 +114,9 @@ TEST_F(CommonDlg, TickedBoxStoresOnlyTheDefaultAnswer)
         DWORD stored;
     } rows[] = {
         {L"YesDefaultYes", 1, 0, IDOK, 1, 1},
-        {L"YesDefaultNo", 1, 0, IDCANCEL, 0, 0},
+        {L"YesDefaultNo", 1, 0, IDCANCEL, 0, 0x40000000 | RESULT_USER_CANCELED},
         {L"NoDefaultNo", 0, 0, IDCANCEL, 0, 1},
+        {L"NoDefaultYes", 0, 0, IDOK, 1, 0x40000000 | RESULT_SUCCESS},
         // a box ticked by the caller and cleared by the user stores nothing
         {L"PreTickedCleared", 1, 1, IDOK, 1, 0},
     };
@@ -139,7 +141,7 @@ TEST_F(CommonDlg, TickedBoxStoresOnlyTheDefaultAnswer)
             continue;
         // the stored answer now answers for the user
         CModalDriver silent({});
-        EXPECT_EQ(m_ui.AskYesNo(L"Quit now ?", row.yesIsDefault, row.key, 0), row.yesIsDefault);
+        EXPECT_EQ(m_ui.AskYesNo(L"Quit now ?", row.yesIsDefault, row.key, 0), row.answer);
         EXPECT_FALSE(silent.SawDialog());
     }
 }

@@ -169,9 +169,9 @@ int WriteEncryptedPackage(const TArray<TStrW>* files, const wchar_t* target, con
     {
         ProgressStep step(sink, 60.0);
         if (text && *text) {
-            const TStrA utf8 = TStrW(text).ToUTF8();
+            // UTF-8 text (type 110): the form the self-decrypting program reads the message in
             CVariant message;
-            message.SetStringA(utf8);
+            message.SetUTF8(text);
             session.GetPayload().SetChild(PACKAGE_KEY_MESSAGE, message, true);
         }
         result = session.Write(target, password, sink);

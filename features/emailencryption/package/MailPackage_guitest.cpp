@@ -2,9 +2,12 @@
 // what the client receives, what the recipient gets out of the package, what is left behind, and
 // what the user is asked and shown on the way.
 #include "features/emailencryption/package/MailPackage.h"
+#include "features/emailencryption/package/MailSave.h"
 #include "core/base/Result.h"
 #include "core/files/Path.h"
 #include "core/registry/Config.h"
+#include "core/registry/Registry.h"
+#include "core/system/ProcessStart.h"
 #include "core/testing/LanguageScope.h"
 #include "core/testing/TestFolder.h"
 #include "core/testing/TestRegistryKey.h"
@@ -16,6 +19,7 @@
 #include "features/emailencryption/testing/MailClient.h"
 #include "features/emailencryption/testing/MapiSetting.h"
 #include "product/testing/TestProductUI.h"
+#include "product/ui/SaveFileDialog.h"
 #include "sfx/testing/SfxProgramRun.h"
 #include "shredding/EngineShredder.h"
 #include <windows.h>
@@ -235,8 +239,8 @@ protected:
 } // namespace
 
 // A cabinet of two files of one name and a German text: the client gets one attachment and the
-// body of both languages; the recipient gets both files back; nothing is left in the temporary
-// folder.
+// body of both languages; the recipient gets both files and the text back; nothing is left in
+// the temporary folder.
 TEST_F(MailPackage, SendRoadDeliversThePackage)
 {
     ASSERT_TRUE(m_client.Registered());
@@ -272,8 +276,11 @@ TEST_F(MailPackage, SendRoadDeliversThePackage)
     ASSERT_EQ(std::vector<std::string>{"velmorak.exe"}, ExtractCabinet(folder, "velmorak.cab"));
     const std::wstring program = std::wstring(MakeBackslashPath(m_folder / L"velmorak.exe").GetBuffer());
     const std::wstring out = std::wstring(MakeBackslashPath(m_folder / L"out").GetBuffer()) + L"\\";
-    ASSERT_EQ(0u, Sfx::RunSfxProgram(program, L" decrypt -pwd=P -targetdir=" + out));
-    std::string bytes, bytes2;
+    const std::wstring message = std::wstring(MakeBackslashPath(m_folder / L"message.txt").GetBuffer());
+    ASSERT_EQ(0u, Sfx::RunSfxProgram(program, L" decrypt -pwd=P -targetdir=" + out + L" -messagefile=" + message));
+    std::string bytes, bytes2, said;
+    EXPECT_TRUE(ReadTestFileBytes(m_folder / L"message.txt", said));
+    EXPECT_EQ("Gr\xC3\xBC\xC3\x9F" "e", said) << "the message text reaches the recipient";
     EXPECT_TRUE(ReadTestFileBytes(m_folder / L"out/report.txt", bytes) && bytes == first);
     EXPECT_TRUE(ReadTestFileBytes(m_folder / L"out/report (2).txt", bytes2) && bytes2 == second)
         << "the second file of the same name is kept beside the first";
@@ -377,4 +384,121 @@ TEST_F(MailPackage, ProgramSettingAsksForCabinet)
     EXPECT_EQ(FILETYPE_CABINET, Config().ReadFileType());
     EXPECT_EQ(RESULT_SUCCESS, SendEncryptedMail(m_ui, &files, L""));
     EXPECT_EQ(2u, m_ui.m_questions.size()) << "a cabinet setting asks no more";
+}
+
+namespace {
+
+// The save-as dialog as the user answers it: the name typed (empty: cancelled), the filter
+// picked; what the road offered.
+struct CSaveAnswer {
+    std::wstring name;
+    DWORD filterIndex = 2;
+    std::vector<std::wstring> filter;
+    std::wstring proposed, extension;
+    int calls = 0;
+};
+CSaveAnswer g_save;
+std::vector<std::wstring> g_started;
+
+BOOL WINAPI AnswerSave(OPENFILENAMEW* ofn)
+{
+    ++g_save.calls;
+    for (const wchar_t* p = ofn->lpstrFilter; p && *p; p += wcslen(p) + 1)
+        g_save.filter.push_back(p);
+    g_save.proposed = ofn->lpstrFile;
+    g_save.extension = ofn->lpstrDefExt ? ofn->lpstrDefExt : L"";
+    if (g_save.name.empty())
+        return FALSE;
+    lstrcpynW(ofn->lpstrFile, g_save.name.c_str(), ofn->nMaxFile);
+    ofn->nFilterIndex = g_save.filterIndex;
+    return TRUE;
+}
+
+int RecordStart(const wchar_t* commandLine, bool, bool, DWORD*)
+{
+    g_started.push_back(commandLine);
+    return RESULT_SUCCESS;
+}
+
+} // namespace
+
+// The offered name: on the desktop with the next free copy name, else beside the first entry.
+TEST_F(MailPackage, DefaultPackageName)
+{
+    const TStrW desktop = GetUserDesktopDir();
+    ASSERT_FALSE(desktop.IsEmpty());
+    TArray<TStrW> none;
+    std::vector<std::wstring> made;
+    for (const wchar_t* expected : {L"velmorak.cab", L"velmorak (2).cab", L"velmorak (3).cab"}) {
+        const TStrW name = MakeDefaultPackageName(&none, true);
+        EXPECT_EQ(std::wstring((desktop + expected).GetBuffer()), std::wstring(name.GetBuffer()));
+        HANDLE file = CreateFileW(MakeBackslashPath(name), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        EXPECT_NE(INVALID_HANDLE_VALUE, file);
+        CloseHandle(file);
+        made.push_back(MakeBackslashPath(name).GetBuffer());
+    }
+    for (const auto& name : made)
+        DeleteFileW(name.c_str());
+
+    ASSERT_TRUE(CreateDirectoryW(MakeBackslashPath(m_folder / L"Reports"), nullptr));
+    const struct {
+        const wchar_t* first;
+        bool cabinet;
+        const wchar_t* expected;
+    } rows[] = {
+        {L"offer.pdf", true, L"offer.cab"},
+        {L"offer.pdf", false, L"offer.exe"},
+        {L"Reports", true, L"Reports.cab"},
+        {L"Reports/", false, L"Reports.exe"},
+    };
+    File(L"offer.pdf", "pdf");
+    for (const auto& row : rows) {
+        TArray<TStrW> files;
+        files.Add(m_folder / row.first);
+        EXPECT_EQ(std::wstring((m_folder / row.expected).GetBuffer()),
+                  std::wstring(MakeDefaultPackageName(&files, row.cabinet).GetBuffer()));
+    }
+}
+
+// Save: the setting's kind offered first, the kind taken from the chosen name; the file's name
+// told and its folder opened in Explorer, quoted; a cancelled dialog stops before the password.
+TEST_F(MailPackage, SaveRoadWritesTheChosenFile)
+{
+    const SaveFileNameFunction previousSave = SetSaveFileNameFunction(AnswerSave);
+    const ProgramStartReplacement previousStart = ReplaceProgramStart(RecordStart);
+    Config().WriteFileType(FILETYPE_PROGRAM);
+    TArray<TStrW> files;
+    files.Add(File(L"offer.pdf", "offer"));
+    ASSERT_TRUE(CreateDirectoryW(MakeBackslashPath(m_folder / L"saved here"), nullptr));
+    g_save = CSaveAnswer();
+    g_save.name = MakeBackslashPath(m_folder / L"saved here/mail.cab").GetBuffer();
+    g_started.clear();
+    EXPECT_EQ(RESULT_SUCCESS, SaveEncryptedMail(m_ui, &files, L"text"));
+    EXPECT_TRUE(m_ui.m_errors.empty());
+    EXPECT_EQ(L"exe", g_save.extension);
+    ASSERT_EQ(6u, g_save.filter.size());
+    EXPECT_EQ(L"*.exe", g_save.filter[1]);
+    EXPECT_EQ(L"*.cab", g_save.filter[3]);
+    EXPECT_EQ(std::wstring(MakeBackslashPath(m_folder / L"offer.exe").GetBuffer()), g_save.proposed);
+    std::string saved;
+    ASSERT_TRUE(ReadTestFileBytes(m_folder / L"saved here/mail.cab", saved));
+    EXPECT_EQ("MSCF", saved.substr(0, 4)) << "a name ending in cab gives a cabinet";
+    ASSERT_EQ(1u, m_ui.m_information.size());
+    EXPECT_NE(std::wstring::npos, m_ui.m_information[0].find(L"mail.cab"));
+    EXPECT_EQ(std::wstring::npos, m_ui.m_information[0].find(L"%"));
+    wchar_t windows[MAX_PATH] = {};
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    ASSERT_EQ(1u, g_started.size());
+    EXPECT_EQ(L"\"" + std::wstring(windows) + L"\\explorer.exe\" \"" +
+                  MakeBackslashPath(m_folder / L"saved here").GetBuffer() + L"\"",
+              g_started[0]);
+
+    g_save = CSaveAnswer();
+    m_ui.m_passwordPages = 0;
+    EXPECT_EQ(RESULT_USER_CANCELED, SaveEncryptedMail(m_ui, &files, L"text"));
+    EXPECT_EQ(1, g_save.calls);
+    EXPECT_EQ(0, m_ui.m_passwordPages);
+    EXPECT_EQ(1u, g_started.size());
+    ReplaceProgramStart(previousStart);
+    SetSaveFileNameFunction(previousSave);
 }

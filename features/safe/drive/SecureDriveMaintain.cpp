@@ -12,7 +12,7 @@
 #include "crypto/base/ProgressDispatcher.h"
 #include "crypto/base/ProgressScope.h"
 #include "crypto/fileops/FileCopy.h"
-#include "features/safe/drive/SaveFileDialog.h"
+#include "product/ui/SaveFileDialog.h"
 #include "features/safe/interface/ILiveEncryptionEngine.h"
 #include "shredding/ShredEngine.h"
 #include "product/framework/Product.h"

@@ -5,7 +5,7 @@
 #include "core/files/FileQuery.h"
 #include "core/registry/UserFolders.h"
 #include "core/testing/TestDrive.h"
-#include "features/safe/drive/SaveFileDialog.h"
+#include "product/ui/SaveFileDialog.h"
 
 namespace Velmorak {
 namespace {
@@ -56,16 +56,16 @@ struct CSaveDialogScript {
     CSaveDialogScript()
     {
         Current() = this;
-        m_previous = Safe::SetSaveFileNameFunction(Answer);
+        m_previous = SetSaveFileNameFunction(Answer);
     }
     ~CSaveDialogScript()
     {
-        Safe::SetSaveFileNameFunction(m_previous);
+        SetSaveFileNameFunction(m_previous);
         Current() = nullptr;
     }
     std::deque<std::wstring> answers;
     std::vector<Call> calls;
-    Safe::SaveFileNameFunction m_previous;
+    SaveFileNameFunction m_previous;
 };
 
 wchar_t FreeLetter()
@@ -318,9 +318,9 @@ TEST(SafeSaveDialog, FilterBuffer)
     TArray<TStrW> filters;
     filters.Add(TStrW(L"Safes"));
     filters.Add(TStrW(L"*.kbn"));
-    std::unique_ptr<wchar_t[]> buffer(Safe::BuildFileDialogFilter(&filters));
+    std::unique_ptr<wchar_t[]> buffer(BuildFileDialogFilter(&filters));
     EXPECT_EQ(std::wstring(buffer.get(), 13), std::wstring(L"Safes\0*.kbn\0\0", 13));
-    EXPECT_EQ(Safe::BuildFileDialogFilter(nullptr), nullptr);
+    EXPECT_EQ(BuildFileDialogFilter(nullptr), nullptr);
     const struct { const wchar_t* path; const wchar_t* folder; } rows[] = {
         {L"C:/a/b.kbn", L"C:/a/"}, {L"C:/a/", L"C:/a/"}, {L"b.kbn", L""}, {L"C:/a*/", L"C:/a*/"}, {L"", L""},
     };

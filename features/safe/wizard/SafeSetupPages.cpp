@@ -7,7 +7,7 @@
 #include "core/placeholders/TagMap.h"
 #include "core/threads/MessagePump.h"
 #include "features/safe/drive/SafeSetup.h"
-#include "features/safe/drive/SaveFileDialog.h"
+#include "product/ui/SaveFileDialog.h"
 #include "passwords/policy/PasswordPolicy.h"
 #include "product/framework/Product.h"
 #include "product/ui/OpenFileDialog.h"

@@ -1,12 +1,11 @@
-// The save dialogue of container paths.
-#include "features/safe/drive/SaveFileDialog.h"
+// The save-as dialogue.
+#include "product/ui/SaveFileDialog.h"
 #include "core/base/Result.h"
 #include "core/files/FileQuery.h"
 #include "core/files/Path.h"
 #include <memory>
 
 namespace Velmorak {
-namespace Safe {
 
 namespace {
 
@@ -58,5 +57,4 @@ int ShowSaveFileDialog(HWND owner, TStrW title, TArray<TStrW>* filters, TStrW* i
     return RESULT_SUCCESS;
 }
 
-} // namespace Safe
 } // namespace Velmorak

@@ -1,4 +1,5 @@
-// The save dialogue that picks a container path, and the filter list it is given.
+// The system's save-as dialogue, as the features ask for a new file's path, and the filter list
+// it is given.
 #pragma once
 #include "core/containers/Array.h"
 #include "core/text/Str.h"
@@ -6,7 +7,6 @@
 #include <commdlg.h>
 
 namespace Velmorak {
-namespace Safe {
 
 // Every entry followed by a NUL character and one more NUL at the end, newly allocated for the
 // caller to free with delete[]; null for a null list.
@@ -22,5 +22,4 @@ using SaveFileNameFunction = BOOL(WINAPI*)(OPENFILENAMEW* ofn);
 // Puts a replacement in place (null: the system's) and answers the one replaced.
 SaveFileNameFunction SetSaveFileNameFunction(SaveFileNameFunction function);
 
-} // namespace Safe
 } // namespace Velmorak
