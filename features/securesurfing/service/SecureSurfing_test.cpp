@@ -32,7 +32,7 @@ public:
 
 } // namespace
 
-TEST(SecureSurfingSettings, FiltersLiveWhereTheAgentReadsThem)
+TEST(SecureSurfingService, FiltersLiveWhereTheAgentReadsThem)
 {
     CTestRegistryKey agentKey, productKey;
     CSecureSurfingEngineConfig agent;
