@@ -1,0 +1,44 @@
+// The secure-surfing service: initialisation and the surf-check address.
+#include "features/securesurfing/service/SecureSurfing.h"
+#include "core/base/Result.h"
+#include "core/placeholders/TagMap.h"
+#include "core/placeholders/UrlQuery.h"
+#include "features/securesurfing/agent/SecureSurfingEngineInterface.h"
+#include "product/feature/Feature.h"
+#include "product/framework/Product.h"
+
+namespace Velmorak {
+namespace SecureSurfing {
+
+int CSecureSurfing::Init(SecureSurfingEngine::ISecureSurfingEngine* engine, CFeature* feature)
+{
+    if (m_initialized)
+        return RESULT_SUCCESS;
+    m_engine = engine;
+    m_feature = feature;
+    m_initialized = 1;
+    return m_engine ? m_engine->InitializeDefaults() : RESULT_SUCCESS;
+}
+
+int CSecureSurfing::ShowMainDialog(HWND)
+{
+    return RESULT_NOT_IMPLEMENTED;
+}
+
+int CSecureSurfing::ShowMainDialogSecondPanel(HWND)
+{
+    return RESULT_NOT_IMPLEMENTED;
+}
+
+TStrW CSecureSurfing::GetSurfCheckURL()
+{
+    const TStrW realIp = m_engine ? m_engine->QueryRealIP() : TStrW();
+    CTagMap parameters;
+    parameters.SetTag(L"realip", realIp);
+    CProduct* product = m_feature ? m_feature->GetProduct() : nullptr;
+    const TStrW address = product ? product->GetWebUrl(L"surfcheck") : TStrW();
+    return AppendUrlParameters(address, parameters);
+}
+
+} // namespace SecureSurfing
+} // namespace Velmorak

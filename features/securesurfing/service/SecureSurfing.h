@@ -1,0 +1,55 @@
+// Velmorak::SecureSurfing::ISecureSurfing: the secure-surfing service that the feature hands to
+// its dialogs, panels and browser toolbars; CSecureSurfing ties the feature to the agent client.
+#pragma once
+#include "core/text/Str.h"
+#include <windows.h>
+
+namespace Velmorak {
+
+class CFeature;
+
+namespace SecureSurfingEngine {
+class ISecureSurfingEngine;
+}
+
+namespace SecureSurfing {
+
+class ISecureSurfing {
+public:
+    virtual int IsInitialized() = 0;
+    // 0 when already initialised (nothing changes); else stores both and answers the engine's
+    // InitializeDefaults.
+    virtual int Init(SecureSurfingEngine::ISecureSurfingEngine* engine, CFeature* feature) = 0;
+    // Null before Init.
+    virtual SecureSurfingEngine::ISecureSurfingEngine* GetEngine() = 0;
+    virtual int ShowMainDialog(HWND parent) = 0;
+    virtual int ShowMainDialogSecondPanel(HWND parent) = 0;
+    // The product's surf-check address with the parameter realip, the address the agent reports
+    // (it runs the agent and waits); the stored one, or empty, when the agent cannot be asked.
+    virtual TStrW GetSurfCheckURL() = 0;
+    virtual ~ISecureSurfing() = default;
+};
+
+// One is a member of the feature; neither the engine nor the feature is owned.
+class CSecureSurfing : public ISecureSurfing {
+public:
+    CSecureSurfing() = default;
+    CSecureSurfing(const CSecureSurfing&) = delete;
+    CSecureSurfing& operator=(const CSecureSurfing&) = delete;
+
+    int IsInitialized() override { return m_initialized; }
+    int Init(SecureSurfingEngine::ISecureSurfingEngine* engine, CFeature* feature) override;
+    SecureSurfingEngine::ISecureSurfingEngine* GetEngine() override { return m_engine; }
+    // The main dialog is not part of this library: both answer RESULT_NOT_IMPLEMENTED.
+    int ShowMainDialog(HWND parent) override;
+    int ShowMainDialogSecondPanel(HWND parent) override;
+    TStrW GetSurfCheckURL() override;
+
+private:
+    CFeature* m_feature = nullptr;
+    SecureSurfingEngine::ISecureSurfingEngine* m_engine = nullptr;
+    int m_initialized = 0;
+};
+
+} // namespace SecureSurfing
+} // namespace Velmorak
