@@ -41,8 +41,10 @@ USES = {
 
 # Test sources that reach above their folder for a fixture the lower folder cannot make: the
 # engine's drive tests use the shredder's volume letters and the stand-in's Wine drive, and
-# crypto's shredder test installs the engine as a program does.
+# crypto's shredder test installs the engine as a program does; the self-decrypting programs'
+# dialog test saves its pictures with the window tests' picture helper.
 TEST_EXCEPTIONS = {
+    ('sfx/builder/SelfExtractorDialogs_guitest.cpp', 'ui'),
     ('crypto/fileops/Shredder_test.cpp', 'shredding'),
     ('shredding/ShredDrive_test.cpp', 'features'),
     ('shredding/ShredDrive_test.cpp', 'standins'),

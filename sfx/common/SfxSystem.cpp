@@ -4,6 +4,7 @@
 #include "sfx/common/SfxPath.h"
 #include "core/base/Result.h"
 #include <shellapi.h>
+#include <initializer_list>
 
 namespace Velmorak {
 namespace Sfx {
@@ -150,18 +151,33 @@ void CSfxLibrary::Free()
     m_module = nullptr;
 }
 
-CSfxString MakeUrl(const char* text)
+int MakeUrl(const char* text, CSfxString& url)
 {
-    const CSfxString url(text);
-    return url.Find(':') < 0 ? CSfxString("http://") + url : url;
+    url = text ? text : "";
+    const int colon = url.Find(':');
+    if (colon < 0) {
+        url = CSfxString("http://") + url;
+        return RESULT_SUCCESS;
+    }
+    // the shell's "open" starts whatever a path or another scheme names: only the web and mail
+    const CSfxString scheme = url.Left(colon);
+    for (const char* allowed : {"http", "https", "mailto"})
+        if (scheme.CompareNoCase(allowed) == 0)
+            return RESULT_SUCCESS;
+    url.Empty();
+    return RESULT_PARAMETER_INVALID;
 }
 
 int OpenUrl(const char* text)
 {
     if (!text || !*text)
         return RESULT_PARAMETER_INVALID;
+    CSfxString url;
+    const int made = MakeUrl(text, url);
+    if (made != RESULT_SUCCESS)
+        return made;
     // ShellExecute answers a value above 32 for success
-    const HINSTANCE done = ShellExecuteA(nullptr, "open", MakeUrl(text), nullptr, nullptr, SW_SHOWNORMAL);
+    const HINSTANCE done = ShellExecuteA(nullptr, "open", url, nullptr, nullptr, SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR>(done) > 32 ? RESULT_SUCCESS : RESULT_ERROR;
 }
 

@@ -53,10 +53,13 @@ private:
     HMODULE m_module = nullptr;
 };
 
-// What OpenUrl hands to the shell: the text, with "http://" before it when it has no ':'.
-CSfxString MakeUrl(const char* text);
-// Opens the address with the shell's verb "open": 30 for an empty text, 1 when the shell
-// refuses it.
+// What OpenUrl hands to the shell: the text, with "http://" before it when it has no ':'; a text
+// with a scheme only when it is http, https or mailto (any case), else 30 and an empty url: the
+// shell's "open" would start the programs and documents that other texts name ("C:\x.exe",
+// "file:").
+int MakeUrl(const char* text, CSfxString& url);
+// Opens the address with the shell's verb "open": 30 for an empty or refused text (nothing is
+// started), 1 when the shell refuses it.
 int OpenUrl(const char* text);
 // Starts the Explorer of the Windows folder on the folder, without waiting: 221 when the folder
 // does not exist.

@@ -115,65 +115,26 @@ TEST(SfxSystem, UrlsOpenThroughTheShell)
 {
     const struct {
         const char* text;
+        int result;
         const char* url;
     } rows[] = {
-        {"www.example.com/page", "http://www.example.com/page"},
-        {"https://example.com", "https://example.com"},
-        {"mailto:someone@example.com", "mailto:someone@example.com"},
+        {"www.example.com/page", RESULT_SUCCESS, "http://www.example.com/page"},
+        {"https://example.com", RESULT_SUCCESS, "https://example.com"},
+        {"HTTP://example.com", RESULT_SUCCESS, "HTTP://example.com"},
+        {"mailto:someone@example.com", RESULT_SUCCESS, "mailto:someone@example.com"},
+        // the shell would start what these name: a program, a document, an unknown scheme
+        {"C:\\Windows\\notepad.exe", RESULT_PARAMETER_INVALID, ""},
+        {"file:///C:/Windows/notepad.exe", RESULT_PARAMETER_INVALID, ""},
+        {"httpx://example.com", RESULT_PARAMETER_INVALID, ""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
-        EXPECT_STREQ(MakeUrl(row.text), row.url);
+        CSfxString url("left over");
+        EXPECT_EQ(MakeUrl(row.text, url), row.result);
+        EXPECT_STREQ(url, row.url);
     }
     EXPECT_EQ(OpenUrl(""), RESULT_PARAMETER_INVALID);
     EXPECT_EQ(OpenFolderInExplorer("C:/no such folder here/"), RESULT_DIRECTORY_NOTFOUND);
-
-    // A scheme of this test's own, whose handler is this program: it signals the event named
-    // by the address, so the test sees the shell start it. Wine's shell reads the machine's
-    // classes.
-    char self[MAX_PATH] = {};
-    ASSERT_TRUE(GetModuleFileNameA(nullptr, self, MAX_PATH));
-    char scheme[64];
-    wsprintfA(scheme, "sfxprobe%lu", GetCurrentProcessId());
-    const std::string classes = scheme;
-    const std::string command = std::string("\"") + self +
-                                "\" --gtest_also_run_disabled_tests --gtest_filter=SfxSystem.DISABLED_SignalsTheEvent \"%1\"";
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, (classes + "\\shell\\open\\command").c_str(), 0, nullptr, 0,
-                              KEY_WRITE, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()), DWORD(command.size() + 1));
-    RegCloseKey(key);
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, classes.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExA(key, "URL Protocol", 0, REG_SZ, reinterpret_cast<const BYTE*>(""), 1);
-    RegCloseKey(key);
-    char eventName[64];
-    wsprintfA(eventName, "SfxProbeOpened%lu", GetCurrentProcessId());
-    HANDLE opened = CreateEventA(nullptr, TRUE, FALSE, eventName);
-    ASSERT_NE(opened, nullptr);
-
-    EXPECT_EQ(OpenUrl((std::string(scheme) + ":" + eventName).c_str()), RESULT_SUCCESS);
-    if (!HasFailure()) {
-        EXPECT_EQ(WaitForSingleObject(opened, 300000), WAIT_OBJECT_0) << "the shell started the scheme's handler";
-    }
-    CloseHandle(opened);
-    SHDeleteKeyA(HKEY_CLASSES_ROOT, classes.c_str());
-}
-
-// Started by UrlsOpenThroughTheShell through the shell: signals the event its address names.
-TEST(SfxSystem, DISABLED_SignalsTheEvent)
-{
-    const char* line = GetCommandLineA();
-    const char* colon = strrchr(line, ':');
-    ASSERT_NE(colon, nullptr);
-    std::string name(colon + 1);
-    while (!name.empty() && (name.back() == '"' || name.back() == ' ' || name.back() == '/'))
-        name.pop_back();
-    HANDLE event = OpenEventA(EVENT_MODIFY_STATE, FALSE, name.c_str());
-    ASSERT_NE(event, nullptr) << name;
-    SetEvent(event);
-    CloseHandle(event);
 }
 
 TEST(SfxRegistry, ReadsStringValues)

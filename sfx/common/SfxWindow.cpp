@@ -155,27 +155,67 @@ int BrowseFolder(HWND owner, const char* title, CSfxString& folder)
     return RESULT_SUCCESS;
 }
 
+namespace {
+
+// A movable block with the bytes, for SetClipboardData; null when there is no memory.
+HGLOBAL ClipboardBlock(const void* bytes, size_t size)
+{
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+    void* data = block ? GlobalLock(block) : nullptr;
+    if (!data) {
+        if (block)
+            GlobalFree(block);
+        return nullptr;
+    }
+    memcpy(data, bytes, size);
+    GlobalUnlock(block);
+    return block;
+}
+
+// Empties the clipboard and puts the formats' blocks on it; the clipboard owns a block it took.
+int PutOnClipboard(const UINT* formats, HGLOBAL* blocks, int count)
+{
+    int result = RESULT_ERROR;
+    if (OpenClipboard(nullptr)) {
+        if (EmptyClipboard()) {
+            result = RESULT_SUCCESS;
+            for (int i = 0; i < count; ++i) {
+                if (blocks[i] && SetClipboardData(formats[i], blocks[i]))
+                    blocks[i] = nullptr;
+                else
+                    result = RESULT_ERROR;
+            }
+        }
+        CloseClipboard();
+    }
+    for (int i = 0; i < count; ++i)
+        if (blocks[i])
+            GlobalFree(blocks[i]);
+    return result;
+}
+
+} // namespace
+
 int CopyTextToClipboard(const char* text)
 {
-    const size_t bytes = (text ? strlen(text) : 0) + 1;
-    if (!OpenClipboard(nullptr))
-        return RESULT_ERROR;
-    int result = RESULT_ERROR;
-    if (EmptyClipboard()) {
-        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
-        char* data = block ? static_cast<char*>(GlobalLock(block)) : nullptr;
-        if (data) {
-            memcpy(data, text ? text : "", bytes);
-            GlobalUnlock(block);
-            // the clipboard owns the block once it took it
-            if (SetClipboardData(CF_TEXT, block))
-                result = RESULT_SUCCESS;
-        }
-        if (block && result != RESULT_SUCCESS)
-            GlobalFree(block);
-    }
-    CloseClipboard();
-    return result;
+    const UINT formats[] = {CF_TEXT};
+    HGLOBAL blocks[] = {ClipboardBlock(text ? text : "", (text ? strlen(text) : 0) + 1)};
+    return PutOnClipboard(formats, blocks, 1);
+}
+
+int CopyTextToClipboard(const wchar_t* text)
+{
+    const wchar_t* wide = text ? text : L"";
+    const int bytes = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    CSfxString ansi;
+    char* buffer = bytes > 0 ? ansi.GetBuffer(bytes) : nullptr;
+    if (buffer && WideCharToMultiByte(CP_ACP, 0, wide, -1, buffer, bytes, nullptr, nullptr) <= 0)
+        buffer[0] = 0;
+    ansi.ReleaseBuffer();
+    const UINT formats[] = {CF_UNICODETEXT, CF_TEXT};
+    HGLOBAL blocks[] = {ClipboardBlock(wide, (wcslen(wide) + 1) * sizeof(wchar_t)),
+                        ClipboardBlock(ansi.c_str(), size_t(ansi.GetLength()) + 1)};
+    return PutOnClipboard(formats, blocks, 2);
 }
 
 } // namespace Sfx

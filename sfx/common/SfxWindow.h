@@ -31,6 +31,9 @@ int BrowseFolder(HWND owner, const char* title, CSfxString& folder);
 
 // Replaces the clipboard's content with the text as CF_TEXT: 1 when the clipboard refuses.
 int CopyTextToClipboard(const char* text);
+// The same for a UTF-16 text: CF_UNICODETEXT as it stands and, for programs that read only
+// that, CF_TEXT in the ANSI code page.
+int CopyTextToClipboard(const wchar_t* text);
 
 } // namespace Sfx
 } // namespace Velmorak
