@@ -7,12 +7,20 @@
 #include "core/files/Path.h"
 #include "core/registry/Registry.h"
 #include "core/resources/StringTable.h"
+#include "core/files/DirectoryWalk.h"
+#include "core/files/FileInfo.h"
+#include "core/system/ProcessStart.h"
 #include "core/text/FormatChecked.h"
+#include "core/threads/MessagePump.h"
+#include "crypto/base/Progress.h"
+#include "crypto/fileops/FileCopy.h"
+#include "features/safe/drive/DriveWindows.h"
 #include "features/portablesafe/builder/SizeText.h"
 #include "features/safe/interface/ILiveEncryptionEngine.h"
 #include "product/framework/Product.h"
 #include "product/ui/UI.h"
 #include <algorithm>
+#include <shellapi.h>
 #include <string>
 
 namespace Velmorak {
@@ -20,6 +28,9 @@ namespace PortableSafe {
 
 const wchar_t PROPERTY_MAX_DRIVE_SIZE_MB[] = L"PortableSafe_dwMaxDriveSizeMB";
 const wchar_t CONTAINER_NAME[] = L"wux.kbn";
+const wchar_t IMAGE_NAME[] = L"Portable Safe.iso";
+const wchar_t DONTSHOW_POST_COLLECTION[] = L"PortableSafe_PostCollection";
+const wchar_t DONTSHOW_NT_COMPATIBILITY[] = L"PortableSafe_NT_Compatibility";
 
 namespace {
 
@@ -35,7 +46,73 @@ const wchar_t* const kStarterFiles[][2] = {
     {L"FeaturePortableSafeMounter.res", L"starter.res"},
 };
 
+void Report(ICBFX* sink, int code, double value = 0.0)
+{
+    (void)NotifyCBFX(sink, code, value);   // the copies and the engine see a cancel themselves
+}
+
+int CountEntry(const wchar_t*, const wchar_t*, const wchar_t*, int, uintptr_t, uintptr_t, uintptr_t user)
+{
+    ++*reinterpret_cast<int*>(user);
+    return RESULT_SUCCESS;
+}
+
+int AddFileSize(const wchar_t* root, const wchar_t* relative, const wchar_t* name, int isFolder, uintptr_t,
+                uintptr_t, uintptr_t user)
+{
+    if (!isFolder)
+        *reinterpret_cast<uint64_t*>(user) += GetFileSizeByPath(TStrW(root) + relative + name);
+    return RESULT_SUCCESS;
+}
+
+// A folder that does not exist counts as empty.
+bool HoldsNoEntry(const wchar_t* folder)
+{
+    if (!IsDirectory(folder))
+        return true;
+    int entries = 0;
+    (void)EnumerateFilesRecursive(MakeSlashDirectoryPath(folder), L"", CountEntry, 0, 0,
+                                  WALK_NO_RECURSION | WALK_SPECIAL_FOLDERS, reinterpret_cast<uintptr_t>(&entries));
+    return entries == 0;
+}
+
+bool IsDriveRoot(const TStrW& folder)
+{
+    const int n = folder.GetLength();
+    return n >= 2 && folder[n - 2] == L':' && IsDirectory(folder);
+}
+
+TStrW WindowsFolder(const TStrW& folder)
+{
+    return MakeBackslashPath(RemoveTrailingSlash(folder));
+}
+
+void ShellOpenFolder(const wchar_t* folder)
+{
+    (void)ShellExecuteW(nullptr, L"open", MakeBackslashPath(folder), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+FolderOpener g_folderOpener = ShellOpenFolder;
+TStrW g_programFolderOverride;
+
 } // namespace
+
+FolderOpener SetFolderOpener(FolderOpener opener)
+{
+    FolderOpener previous = g_folderOpener;
+    g_folderOpener = opener ? opener : ShellOpenFolder;
+    return previous;
+}
+
+void OpenFolder(const wchar_t* folder)
+{
+    g_folderOpener(folder);
+}
+
+void SetProgramFolderOverride(const wchar_t* folder)
+{
+    g_programFolderOverride = folder ? MakeSlashDirectoryPath(folder) : TStrW();
+}
 
 int GetBuildStage()
 {
@@ -44,7 +121,8 @@ int GetBuildStage()
 
 CPortableSafeBuildContext::CPortableSafeBuildContext(CProduct* product,
                                                      LiveEncryptionEngine::ILiveEncryptionEngine* engine)
-    : m_product(product), m_engine(engine), m_programFolder(MakeSlashDirectoryPath(GetModuleDir()))
+    : m_product(product), m_engine(engine),
+      m_programFolder(g_programFolderOverride.IsEmpty() ? MakeSlashDirectoryPath(GetModuleDir()) : g_programFolderOverride)
 {
     m_workingFolder = MakeDefaultFolder(MakeSlashDirectoryPath(GetUserDesktopDir()));
     g_buildStage = 0;
@@ -234,6 +312,214 @@ int CPortableSafeBuildContext::SetTarget(CUI* ui, const wchar_t* target, int rem
     if (ui)
         ui->ErrorDlg(GetTargetErrorText(code, target, removable), 0);
     return code;
+}
+
+int CPortableSafeBuildContext::CopyStarterFiles(CUI* ui, ICBFX* sink)
+{
+    (void)ReportLine(sink, CBFX_PHASE_NAME, L"COPY");
+    Report(sink, CBFX_BEGIN_RANGE, double(m_files.GetCount()));
+    m_createdFiles.RemoveAll();
+    int result = RESULT_SUCCESS;
+    for (int i = 0; i < m_files.GetCount(); ++i) {
+        const TStrW key = m_files.GetKeyAt(i);
+        TStrW name = m_files.GetValueAt(i);
+        if (name.IsEmpty()) {
+            const int slash = key.ReverseFind(L'/');
+            name = slash >= 0 ? key.Mid(slash + 1) : key;
+        }
+        const TStrW source = m_programFolder + key;
+        const TStrW target = m_workingFolder + name;
+        // a file the user had is his: replaced only when he says so, and never deleted later
+        const bool existed = GetFileAttributesW(MakeBackslashPath(target)) != INVALID_FILE_ATTRIBUTES;
+        if (existed) {
+            const CTagMap tags(L"FILE", MakeBackslashPath(target));
+            if (!ui || !ui->AskYesNo(tags.ExpandText(LoadStringTableText(L"IDS_WUX_ASK_REPLACE_FILE")), 0, L"", 0)) {
+                result = RESULT_USER_CANCELED;
+                break;
+            }
+        }
+        Report(sink, CBFX_BEGIN_STEP, 1.0);
+        result = Encryption::CopyFileWithProgress(sink, source, target, 0, 1, 0);
+        Report(sink, CBFX_END_STEP);
+        if (result == RESULT_SUCCESS) {
+            if (!existed)
+                m_createdFiles.Add(target);
+            continue;
+        }
+        if (result != RESULT_USER_CANCELED && ui) {
+            const CTagMap tags(L"FILE", key);
+            ui->ErrorDlg(tags.ExpandText(LoadStringTableText(L"IDS_WUX_ERR_FILECOPY")), result);
+        }
+        break;   // a cancelled copy ends the step as a failed one does
+    }
+    Report(sink, CBFX_END_RANGE);
+    return result;
+}
+
+int CPortableSafeBuildContext::CreateContainer(CUI* ui, ICBFX* sink)
+{
+    int result = CopyStarterFiles(ui, sink);
+    if (result != RESULT_SUCCESS)
+        return result;
+    (void)ReportLine(sink, CBFX_PHASE_NAME, L"FORMAT");
+    Report(sink, CBFX_BEGIN_RANGE, 100.0);
+    Report(sink, CBFX_BEGIN_STEP, 100.0);
+    const uint32_t starterMB = uint32_t(GetStarterFilesSize() >> 20);
+    const uint32_t containerMB = m_size > starterMB + 1 ? m_size - starterMB - 1 : 0;
+    result = m_engine ? m_engine->Format(GetContainerPath(), m_password, containerMB, sink) : RESULT_OBJECT_NOT_INIT;
+    m_createdFiles.Add(GetContainerPath());   // a partly written container goes with the clean-up
+    Report(sink, CBFX_END_STEP);
+    Report(sink, CBFX_END_RANGE);
+    if (result == RESULT_SUCCESS) {
+        if (g_buildStage == 1 && IsFile(GetContainerPath()))
+            (void)SetBuildStage(2);
+        return RESULT_SUCCESS;
+    }
+    if (result != RESULT_USER_CANCELED && ui)
+        ui->ErrorDlg(LoadStringTableText(L"IDS_WUX_ERR_FORMAT"), result);
+    return result;
+}
+
+int CPortableSafeBuildContext::UnmountSafe(CUI* ui, int ask)
+{
+    const CTagMap tags(L"DEVICE", m_mountDrive);
+    if (ask && ui) {
+        int entries = 0;
+        (void)EnumerateFilesRecursive(MakeSlashDirectoryPath(m_mountDrive), L"", CountEntry, 0, 0, 0,
+                                      reinterpret_cast<uintptr_t>(&entries));
+        const int yes = entries ? ui->AskYesNo(tags.ExpandText(LoadStringTableText(L"IDS_WUX_ASK_COPYCOMPLETE")), 1,
+                                               DONTSHOW_POST_COLLECTION, 1)
+                                : ui->AskYesNo(tags.ExpandText(LoadStringTableText(L"IDS_WUX_ASK_NOFILES_CONTINUE")),
+                                               0, L"", 0);
+        if (!yes)
+            return RESULT_USER_CANCELED;
+    }
+    (void)Safe::CloseDriveWindows(m_mountDrive);
+    Sleep(100);
+    const int result = m_engine ? m_engine->Unmount(m_mountDrive, 1) : RESULT_OBJECT_NOT_INIT;
+    if (result == RESULT_DEVICE_INUSE) {
+        if (ui)
+            (void)ui->ShowInformation(tags.ExpandText(LoadStringTableText(L"IDS_WUX_ERR_DEVICE_INUSE")), L"", 0);
+    } else if (result != RESULT_SUCCESS) {
+        if (ui)
+            ui->ErrorDlg(tags.ExpandText(LoadStringTableText(L"IDS_WUX_ERR_UNMOUNT")), result);
+    } else if (g_buildStage == 3) {
+        (void)SetBuildStage(4);
+    }
+    return result;
+}
+
+int CPortableSafeBuildContext::DeleteCreatedFiles(const wchar_t* folder, int removeFolder)
+{
+    int result = RESULT_SUCCESS;
+    for (const TStrW& file : m_createdFiles) {
+        result = DeleteFileObject(file);
+        if (result != RESULT_SUCCESS)
+            break;
+    }
+    m_createdFiles.RemoveAll();
+    const TStrW path = MakeSlashDirectoryPath(folder);
+    if (result == RESULT_SUCCESS && removeFolder && HoldsNoEntry(path) && !IsDriveRoot(path))
+        return DeleteDirectoryTree(path);
+    return result;
+}
+
+void CPortableSafeBuildContext::Cleanup(CUI* ui)
+{
+    if (g_buildStage == 0)
+        return;
+    if (g_buildStage == 3)
+        (void)UnmountSafe(ui, 0);
+    const int result = DeleteCreatedFiles(m_workingFolder, 1);
+    if (!ui)
+        return;
+    if (result != RESULT_SUCCESS)
+        ui->ErrorDlg(FormatChecked(LoadStringTableText(L"IDS_WUX_ERR_CLEANUP"), {WindowsFolder(m_workingFolder)}),
+                     result);
+    else
+        (void)ui->ShowInformation(LoadStringTableText(L"IDS_WUX_MSG_BUILD_CANCELED"), L"", 0);
+}
+
+TStrW CPortableSafeBuildContext::GetImagePath() const
+{
+    return MakeSlashDirectoryPath(m_workingFolder) + IMAGE_NAME;
+}
+
+int CPortableSafeBuildContext::FinalizeMedium(CUI* ui, ICBFX* sink)
+{
+    if (m_mediumKind != 1)
+        return RESULT_SUCCESS;
+    const TStrW image = GetImagePath();
+    const int result = MakeIsoImage(m_programFolder, image, m_workingFolder, sink);
+    if (result == RESULT_SUCCESS)
+        return RESULT_SUCCESS;
+    // what the image maker left is no image; the filled safe and its starter files are the
+    // user's work and stay, so the clean-up of the ended run has nothing of them to delete
+    (void)DeleteFileObject(image);
+    m_createdFiles.RemoveAll();
+    if (result != RESULT_USER_CANCELED && ui) {
+        const CTagMap tags(L"FOLDER", WindowsFolder(m_workingFolder));
+        ui->ErrorDlg(tags.ExpandText(LoadStringTableText(L"IDS_WUX_ERR_MAKEISO")), result);
+    }
+    return result;
+}
+
+uint64_t GetFolderContentSize(const wchar_t* folder)
+{
+    const TStrW root = MakeSlashDirectoryPath(folder ? folder : L"");
+    if (!folder || !IsDirectory(root))
+        return 0;
+    uint64_t total = 0;
+    (void)EnumerateFilesRecursive(root, L"", AddFileSize, 0, 0, 0, reinterpret_cast<uintptr_t>(&total));
+    return total;
+}
+
+TStrW MakeIsoCommandLine(const wchar_t* programFolder, const wchar_t* imagePath, const wchar_t* folder,
+                         uint64_t contentSize)
+{
+    // the folder goes without its final separator: a backslash before the closing quote would
+    // make the quote part of the argument for the run time that splits it
+    return MakeBackslashPath(RemoveTrailingSlash(MakeSlashDirectoryPath(programFolder))) + L"\\mkisofs.exe" +
+           (contentSize >= IMAGE_UDF_THRESHOLD ? L" -udf" : L"") + L" -joliet-long -o \"" +
+           MakeBackslashPath(imagePath) + L"\" \"" + WindowsFolder(MakeSlashDirectoryPath(folder)) + L"\"";
+}
+
+int MakeIsoImage(const wchar_t* programFolder, const wchar_t* imagePath, const wchar_t* folder, ICBFX* sink)
+{
+    if (!IsIsoMakerPresent(programFolder))
+        return RESULT_NOT_SUPPORTED;
+    const uint64_t total = GetFolderContentSize(folder);
+    const TStrW commandLine = MakeIsoCommandLine(programFolder, imagePath, folder, total);
+    Report(sink, CBFX_BEGIN_RANGE, double(total));
+    (void)ReportLine(sink, CBFX_PHASE_NAME, L"MAKEISO");
+    CProcessStartContext process;
+    if (ExecuteProcess(commandLine, false, true, MakeBackslashPath(RemoveTrailingSlash(MakeSlashDirectoryPath(programFolder))),
+                       nullptr, nullptr, process) != 0) {
+        Report(sink, CBFX_END_RANGE);
+        return RESULT_ERROR;
+    }
+    int result = RESULT_SUCCESS;
+    for (;;) {
+        PumpMessages();
+        Sleep(1);
+        const uint64_t written = std::min(GetFileSizeByPath(imagePath), total);
+        if (NotifyCBFX(sink, CBFX_POSITION, double(written)) == RESULT_USER_CANCELED) {
+            TerminateProcess(process.m_process.hProcess, 1);
+            WaitForSingleObject(process.m_process.hProcess, 5000);
+            result = RESULT_USER_CANCELED;
+            break;
+        }
+        if (WaitForSingleObject(process.m_process.hProcess, 10) != WAIT_TIMEOUT)
+            break;
+    }
+    Report(sink, CBFX_END_RANGE);
+    if (result != RESULT_SUCCESS)
+        return result;
+    DWORD exitCode = 1;
+    if (!GetExitCodeProcess(process.m_process.hProcess, &exitCode) || exitCode != 0 || !IsFile(imagePath) ||
+        GetFileSizeByPath(imagePath) < total)
+        return RESULT_EXECUTE_FAILED;
+    return RESULT_SUCCESS;
 }
 
 TStrW MakeUniqueFolderPath(const wchar_t* path)

@@ -12,6 +12,7 @@ namespace Velmorak {
 
 class CProduct;
 class CUI;
+class ICBFX;
 
 namespace LiveEncryptionEngine {
 class ILiveEncryptionEngine;
@@ -48,6 +49,17 @@ constexpr uint32_t STARTER_RESERVE_MB = 11;
 extern const wchar_t PROPERTY_MAX_DRIVE_SIZE_MB[];   // "PortableSafe_dwMaxDriveSizeMB"
 // The container's name in the working folder.
 extern const wchar_t CONTAINER_NAME[];               // "wux.kbn"
+// The image made of the working folder on the ISO road.
+extern const wchar_t IMAGE_NAME[];                   // "Portable Safe.iso"
+// The don't-show keys of the builder's notes.
+extern const wchar_t DONTSHOW_POST_COLLECTION[];     // "PortableSafe_PostCollection"
+extern const wchar_t DONTSHOW_NT_COMPATIBILITY[];    // "PortableSafe_NT_Compatibility"
+// Content from this size on gets a UDF file system in the image besides ISO 9660.
+constexpr uint64_t IMAGE_UDF_THRESHOLD = uint64_t(1) << 31;
+
+// The folder new contexts take the starter files and the ISO maker from: the program's own
+// folder, or the one a test set (null gives the program's folder back).
+void SetProgramFolderOverride(const wchar_t* folder);
 
 // The build stage of the process: 0 nothing irreversible done, 1 password chosen, 2 container
 // created, 3 safe mounted, 4 safe unmounted again. Only the wizard's thread touches it.
@@ -93,6 +105,28 @@ public:
     // CheckTarget; on 0 the target becomes the working folder, else the error dialog tells why.
     int SetTarget(CUI* ui, const wchar_t* target, int removable);
 
+    // Copies the starter files into the working folder, reporting to the sink (106 "COPY", a
+    // range of one step per file). A target that exists already is replaced only when the user
+    // agrees; only files this run made are recorded for the clean-up. Stops at the first
+    // failure (shown with the file's key) or cancel; the result of the last copy.
+    int CopyStarterFiles(CUI* ui, ICBFX* sink);
+    // The starter files, then the container of the size left for it (106 "FORMAT"); stage 2.
+    int CreateContainer(CUI* ui, ICBFX* sink);
+    // With ask set, first the question whether the safe is filled (a different one when it is
+    // empty): No gives 40. Then the drive's Explorer windows are closed and the safe unmounted;
+    // stage 4 on success.
+    int UnmountSafe(CUI* ui, int ask);
+    // Deletes the recorded files (stopping at the first failure) and forgets them; then, with
+    // removeFolder set, the folder when it is empty and no drive root.
+    int DeleteCreatedFiles(const wchar_t* folder, int removeFolder);
+    // Undoes a run that did not finish: unmounts a mounted safe, deletes what the run made,
+    // and tells the user how it went.
+    void Cleanup(CUI* ui);
+    TStrW GetImagePath() const;
+    // The image on the ISO road (else nothing: 0). A failed or cancelled image is removed,
+    // while the starter files and the filled container stay for the user; a failure is shown.
+    int FinalizeMedium(CUI* ui, ICBFX* sink);
+
     CProduct* m_product;
     LiveEncryptionEngine::ILiveEncryptionEngine* m_engine;
     CPassword m_password;
@@ -119,6 +153,20 @@ TStrW MakeUniqueFolderPath(const wchar_t* path);
 bool IsIsoMakerPresent(const wchar_t* programFolder);
 // The cancel question of the builder's pages: 0 (cancel) on Yes, 40 (stay) on No.
 int AskCancelBuild(CUI* ui);
+// Bytes of every file below the folder; 0 when it is no folder.
+uint64_t GetFolderContentSize(const wchar_t* folder);
+// The command line that makes the image of the folder with the ISO maker of the program folder.
+TStrW MakeIsoCommandLine(const wchar_t* programFolder, const wchar_t* imagePath, const wchar_t* folder,
+                         uint64_t contentSize);
+// Runs the ISO maker of the program folder on the folder, the image's growth as progress. 0 when
+// it ended with exit code 0 and the image holds at least the content; 50 without the maker,
+// 1 when it could not be started, 40 when the sink cancelled (the maker is ended), 150 for an
+// exit code other than 0 or a missing or short image.
+int MakeIsoImage(const wchar_t* programFolder, const wchar_t* imagePath, const wchar_t* folder, ICBFX* sink);
+// Where Explorer is asked to show a folder ('/' form); tests record it instead.
+using FolderOpener = void (*)(const wchar_t* folder);
+FolderOpener SetFolderOpener(FolderOpener opener);
+void OpenFolder(const wchar_t* folder);
 
 } // namespace PortableSafe
 } // namespace Velmorak

@@ -1,7 +1,9 @@
 // The build context's limits and checks: the size rules of the size page, the usable share of a
 // drive, the build stage, the default working folder and the target check with its messages.
 #include "core/base/Result.h"
+#include "core/files/DirectoryWalk.h"
 #include "core/files/Drive.h"
+#include "core/files/FileQuery.h"
 #include "core/files/Path.h"
 #include "core/registry/Config.h"
 #include "core/resources/StringTable.h"
@@ -11,7 +13,9 @@
 #include "features/portablesafe/builder/BuildContext.h"
 #include "features/portablesafe/builder/BuilderPages.h"
 #include "features/portablesafe/builder/SizeText.h"
+#include "crypto/base/Progress.h"
 #include "features/safe/engine/LiveEncryptionEngine.h"
+#include "product/ui/UI.h"
 #include "product/framework/XMLProduct.h"
 #include <gtest/gtest.h>
 #include <clocale>
@@ -291,6 +295,212 @@ TEST_F(PortableSafeContext, IsoRoadNeedsTwiceTheSize)
     EXPECT_NE(text.find(L"the portable safe needs " + std::to_wstring(m_context.m_size * 2) + L" MB."),
               std::wstring::npos)
         << text;
+}
+
+// ---- the starter files, the container and the clean-up
+
+// A sink that writes down the step names and ranges it hears, and cancels at a chosen position
+// report.
+class CRecordingSink : public ICBFX {
+public:
+    int Notify(int code, CBFXARG argument) override
+    {
+        // the step's own range and the first range after it (the copies report ranges of their own)
+        if (code == CBFX_PHASE_NAME) {
+            m_seen.push_back(L"106 " + std::wstring(argument.text));
+            m_rangeNext = true;
+        } else if (code == CBFX_BEGIN_RANGE && m_rangeNext) {
+            m_seen.push_back(L"100 " + std::to_wstring(int(argument.value)));
+            m_rangeNext = false;
+        }
+        if (code == CBFX_POSITION && m_cancelAtPosition && --m_cancelAtPosition == 0)
+            return RESULT_USER_CANCELED;
+        return RESULT_SUCCESS;
+    }
+    std::vector<std::wstring> m_seen;
+    int m_cancelAtPosition = 0;
+    bool m_rangeNext = false;
+};
+
+// Questions answered from a list (No when it is used up), messages written down.
+class CFilesUI : public CUI {
+public:
+    int AskYesNo(const wchar_t* text, int, const wchar_t*, int) override
+    {
+        m_log.push_back(L"ask:" + std::wstring(text));
+        const int answer = m_answers.empty() ? 0 : m_answers.front();
+        if (!m_answers.empty())
+            m_answers.erase(m_answers.begin());
+        return answer;
+    }
+    void ErrorDlg(const wchar_t* message, int code) override
+    {
+        m_log.push_back(L"error:" + std::wstring(message) + L"|" + std::to_wstring(code));
+    }
+    int ShowInformation(const wchar_t* text, const wchar_t*, int) override
+    {
+        m_log.push_back(L"info:" + std::wstring(text));
+        return RESULT_SUCCESS;
+    }
+    std::vector<int> m_answers;
+    std::vector<std::wstring> m_log;
+};
+
+// The engine's files as the stand-in names them; the format writes a small container and
+// answers as told.
+class CFormatEngine : public CLimitedEngine {
+public:
+    int Format(TStrW path, const CPassword&, uint32_t sizeMiB, ICBFX*) override
+    {
+        m_sizes.push_back(sizeMiB);
+        HANDLE file = CreateFileW(MakeBackslashPath(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        CloseHandle(file);
+        return m_result;
+    }
+    std::vector<uint32_t> m_sizes;
+    int m_result = RESULT_SUCCESS;
+};
+
+const wchar_t* const kSources[] = {L"kryvol.dll",      L"kryvolapi.dll",       L"gdiplus.dll",
+                                   L"wux/starter.exe", L"wux/autorun.inf",     L"wux/kryvolsetup.exe",
+                                   L"VelmorakUI.res",  L"FeaturePortableSafeMounter.res"};
+const wchar_t* const kTargets[] = {L"kryvol.dll",      L"kryvolapi.dll", L"gdiplus.dll", L"starter.exe",
+                                   L"autorun.inf",     L"kryvolsetup.exe", L"ui.res",    L"starter.res"};
+
+class PortableSafeFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_program.MakeFolder(L"wux"));
+        for (const wchar_t* source : kSources)
+            ASSERT_TRUE(m_program.WriteFile(source, source, DWORD(wcslen(source) * 2)));
+        m_context.m_programFolder = m_program.Path();
+        m_context.m_workingFolder = m_scratch.Path() + L"Portable Safe/";
+        m_context.m_password.SetPassword(L"Correct-Horse-Battery-73");
+        ASSERT_EQ(m_context.SetBuildStage(1), 0);
+    }
+    std::wstring Target(const wchar_t* name) const { return W(m_context.m_workingFolder) + name; }
+    bool Exists(const wchar_t* name) const
+    {
+        return GetFileAttributesW(MakeBackslashPath(Target(name).c_str())) != INVALID_FILE_ATTRIBUTES;
+    }
+    std::vector<std::wstring> Created() const
+    {
+        std::vector<std::wstring> created;
+        for (const TStrW& file : m_context.m_createdFiles)
+            created.push_back(W(file));
+        return created;
+    }
+
+    CTestRegistryKey m_key;
+    CTestFolder m_program, m_scratch;
+    CSizeTestProduct m_product{m_key.Path()};
+    CFormatEngine m_engine;
+    CFilesUI m_ui;
+    CRecordingSink m_sink;
+    CPortableSafeBuildContext m_context{&m_product, &m_engine};
+};
+
+// All eight files arrive under their target names, in order, in one range of eight; then the
+// container gets what the size leaves (650 with 3 MiB of starter files: 646) and the stage 2.
+TEST_F(PortableSafeFiles, CopiesTheStarterFilesThenFormats)
+{
+    std::vector<char> big(3u << 20, 'x');
+    ASSERT_TRUE(m_program.WriteFile(L"kryvol.dll", big.data(), DWORD(big.size())));
+    EXPECT_EQ(m_context.CreateContainer(&m_ui, &m_sink), RESULT_SUCCESS);
+    std::vector<std::wstring> expected;
+    for (const wchar_t* target : kTargets)
+        expected.push_back(Target(target));
+    expected.push_back(Target(L"wux.kbn"));
+    EXPECT_EQ(Created(), expected);
+    EXPECT_EQ(m_sink.m_seen, (std::vector<std::wstring>{L"106 COPY", L"100 8", L"106 FORMAT", L"100 100"}));
+    EXPECT_EQ(m_engine.m_sizes, std::vector<uint32_t>{646});
+    EXPECT_EQ(GetBuildStage(), 2);
+    EXPECT_TRUE(m_ui.m_log.empty());
+}
+
+// A failing third copy names its key and stops; the clean-up deletes exactly the two files the
+// run made and the folder, and says the build was cancelled. A failed format is cleaned up too.
+TEST_F(PortableSafeFiles, FailuresAreCleanedUp)
+{
+    ASSERT_TRUE(DeleteFileW(MakeBackslashPath((m_program.Path() + L"gdiplus.dll").GetBuffer())));
+    EXPECT_EQ(m_context.CreateContainer(&m_ui, &m_sink), RESULT_FILE_NOTFOUND);
+    const CTagMap tags(L"FILE", L"gdiplus.dll");
+    const std::wstring error = L"error:" + W(tags.ExpandText(LoadStringTableText(L"IDS_WUX_ERR_FILECOPY"))) + L"|201";
+    EXPECT_EQ(m_ui.m_log, std::vector<std::wstring>{error});
+    EXPECT_EQ(Created(), (std::vector<std::wstring>{Target(L"kryvol.dll"), Target(L"kryvolapi.dll")}));
+    EXPECT_TRUE(m_engine.m_sizes.empty());
+    m_context.Cleanup(&m_ui);
+    EXPECT_FALSE(IsDirectory(m_context.m_workingFolder));
+    EXPECT_EQ(m_ui.m_log.back(), L"info:" + W(LoadStringTableText(L"IDS_WUX_MSG_BUILD_CANCELED")));
+
+    ASSERT_TRUE(m_program.WriteFile(L"gdiplus.dll", "MZ", 2));
+    m_ui.m_log.clear();
+    m_engine.m_result = RESULT_DEVICE_FREESPACE;
+    EXPECT_EQ(m_context.CreateContainer(&m_ui, &m_sink), RESULT_DEVICE_FREESPACE);
+    EXPECT_EQ(m_ui.m_log, std::vector<std::wstring>{L"error:" + W(LoadStringTableText(L"IDS_WUX_ERR_FORMAT")) + L"|111"});
+    EXPECT_EQ(GetBuildStage(), 1);
+    m_context.Cleanup(&m_ui);
+    EXPECT_FALSE(IsDirectory(m_context.m_workingFolder));
+}
+
+// A file the user had in the folder is replaced only when he agrees, and is never recorded, so
+// the clean-up leaves it; a cancelled copy ends the step, with no message and nothing after it.
+TEST_F(PortableSafeFiles, KeepsTheUsersFilesAndStopsOnCancel)
+{
+    ASSERT_EQ(CreateDirectoryTree(m_context.m_workingFolder), 0);
+    const std::wstring own = Target(L"starter.exe");
+    HANDLE file = CreateFileW(MakeBackslashPath(own.c_str()), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    const CTagMap tags(L"FILE", MakeBackslashPath(own.c_str()));
+    const std::wstring question = L"ask:" + W(tags.ExpandText(LoadStringTableText(L"IDS_WUX_ASK_REPLACE_FILE")));
+
+    m_ui.m_answers = {0};
+    EXPECT_EQ(m_context.CopyStarterFiles(&m_ui, &m_sink), RESULT_USER_CANCELED);
+    EXPECT_EQ(m_ui.m_log, std::vector<std::wstring>{question});
+    EXPECT_EQ(GetFileSizeByPath(own.c_str()), 0u);
+    EXPECT_FALSE(Exists(L"autorun.inf"));
+    EXPECT_EQ(Created().size(), 3u);
+    EXPECT_EQ(m_context.DeleteCreatedFiles(m_context.m_workingFolder, 1), RESULT_SUCCESS);
+
+    m_ui.m_log.clear();
+    m_ui.m_answers = {1};
+    EXPECT_EQ(m_context.CopyStarterFiles(&m_ui, &m_sink), RESULT_SUCCESS);
+    EXPECT_EQ(m_ui.m_log, std::vector<std::wstring>{question});
+    EXPECT_EQ(Created().size(), 7u);
+    EXPECT_EQ(m_context.DeleteCreatedFiles(m_context.m_workingFolder, 1), RESULT_SUCCESS);
+    EXPECT_TRUE(Exists(L"starter.exe"));
+    EXPECT_FALSE(Exists(L"kryvol.dll"));
+
+    ASSERT_TRUE(DeleteFileW(MakeBackslashPath(own.c_str())));
+    m_ui.m_log.clear();
+    m_sink.m_cancelAtPosition = 1;   // the first copy's first block
+    EXPECT_EQ(m_context.CopyStarterFiles(&m_ui, &m_sink), RESULT_USER_CANCELED);
+    EXPECT_TRUE(m_ui.m_log.empty());
+    EXPECT_TRUE(Created().empty());
+    EXPECT_FALSE(Exists(L"kryvolapi.dll"));
+}
+
+// The image maker's command line: the folder without its final separator (a backslash before
+// the closing quote would escape it), and " -udf" right after the program from 2 GiB on.
+TEST(PortableSafeImage, CommandLine)
+{
+    const struct {
+        uint64_t content;
+        const wchar_t* expected;
+    } cases[] = {
+        {IMAGE_UDF_THRESHOLD - 1,
+         L"C:\\Program\\mkisofs.exe -joliet-long -o \"C:\\Work\\Portable Safe\\Portable Safe.iso\" \"C:\\Work\\Portable Safe\""},
+        {IMAGE_UDF_THRESHOLD,
+         L"C:\\Program\\mkisofs.exe -udf -joliet-long -o \"C:\\Work\\Portable Safe\\Portable Safe.iso\" \"C:\\Work\\Portable Safe\""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(W(MakeIsoCommandLine(L"C:/Program/", L"C:/Work/Portable Safe/Portable Safe.iso", L"C:/Work/Portable Safe/",
+                                       c.content)),
+                  c.expected);
+    CTestFolder program;
+    EXPECT_EQ(MakeIsoImage(program.Path(), program.Path() + L"x.iso", program.Path(), nullptr), RESULT_NOT_SUPPORTED);
 }
 
 } // namespace

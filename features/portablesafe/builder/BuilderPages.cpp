@@ -2,7 +2,12 @@
 #include "features/portablesafe/builder/BuilderPages.h"
 #include "core/base/Result.h"
 #include "core/files/Path.h"
+#include "core/files/FileQuery.h"
 #include "core/registry/Config.h"
+#include "core/registry/Registry.h"
+#include "core/system/ProcessStart.h"
+#include "features/safe/drive/VolumeLabel.h"
+#include "features/safe/interface/ILiveEncryptionEngine.h"
 #include "core/resources/ResourceProvider.h"
 #include "ui/drawing/Gdiplus.h"
 #include "features/portablesafe/builder/SizeText.h"
@@ -13,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <shlwapi.h>
 
 namespace Velmorak {
 namespace PortableSafe {
@@ -45,6 +51,13 @@ bool IsPolicySet(CPortableSafeBuildContext* context, const wchar_t* value)
 {
     CConfig* config = ConfigOf(context);
     return config && config->ReadDWORDFromRoots(REGISTRYKEY_PORTABLESAFE, value, CONFIG_ITEM_POLICY) != 0;
+}
+
+TStrW ByteSizeText(uint64_t bytes)
+{
+    wchar_t text[64] = {};
+    StrFormatByteSizeW(LONGLONG(bytes), text, 64);
+    return TStrW(text);
 }
 
 } // namespace
@@ -407,6 +420,224 @@ int CTaskPortableSafeBuilderGetNewPassword::VetoNext()
     m_context->m_password = *this;
     (void)m_context->SetBuildStage(1);   // an empty password was refused above
     return RESULT_SUCCESS;
+}
+
+// ---- formatting
+
+int CTaskPortableSafeBuilderFormatting::OnPageShown()
+{
+    // the page is painted and can be cancelled before anything is touched
+    for (int waited = 0; waited < 1000 && GetAbortState() == 0; ++waited)
+        SleepWithMessagePump(1);
+    if (GetAbortState() != 0)
+        return 0;
+    CSink sink(*this);
+    const int result = m_context->CreateContainer(m_ui, &sink);
+    if (result == RESULT_USER_CANCELED)
+        return 0;   // the wizard is ending already
+    if (result != RESULT_SUCCESS) {
+        CancelTask();   // ends as cancelled: the builder cleans up
+        return 1;
+    }
+    GoNext();
+    return 0;
+}
+
+void CTaskPortableSafeBuilderFormatting::OnPercent(int percent)
+{
+    CTagMap tags;
+    if (m_step == L"COPY") {
+        const uint64_t total = m_context->GetStarterFilesSize();
+        tags.SetTag(L"TOTAL", ByteSizeText(total));
+        tags.SetTag(L"CURRENT", ByteSizeText(uint64_t(percent) * total / 100));
+        SetStatus(tags.ExpandText(GetText(L"COPYREDIST_STATUS")));
+    } else if (m_step == L"FORMAT") {
+        const uint32_t total = m_context->m_size;
+        tags.SetTag(L"TOTAL", FormatSizeMB(total));
+        tags.SetTag(L"CURRENT", FormatSizeMB(uint32_t(uint64_t(percent) * total / 100)));
+        SetStatus(tags.ExpandText(GetText(L"STATUS")));
+    }
+}
+
+// ---- choose drive
+
+int CTaskPortableSafeBuilderChooseDrive::CreateControls()
+{
+    (void)CTaskPortableSafe<CTaskPortableSafeBuilderChooseDrive>::CreateControls();
+    TArray<TStrW> letters;
+    if (m_context->m_engine)
+        (void)m_context->m_engine->GetFreeDriveLetters(letters);   // the list is what it filled
+    AddComboBox(CHOOSEDRIVE_LIST, letters.GetCount() ? letters[letters.GetCount() - 1].GetBuffer() : L"", &letters,
+                CBS_DROPDOWNLIST);
+    EnableBack(FALSE);
+    EnableNext(letters.GetCount() != 0);   // no free letter: nothing to mount on
+    return 0;
+}
+
+int CTaskPortableSafeBuilderChooseDrive::VetoNext()
+{
+    m_context->m_mountDrive = GetControlText(CHOOSEDRIVE_LIST);
+    if (m_context->m_mountDrive.IsEmpty())
+        return 1;
+    const int result =
+        m_context->m_engine->Mount(m_context->m_mountDrive, m_context->GetContainerPath(), m_context->m_password, 0);
+    if (result != RESULT_SUCCESS) {
+        if (m_ui)
+            m_ui->ErrorDlg(LoadStringTableText(L"IDS_WUX_ERR_MOUNT"), result);
+        return result;
+    }
+    (void)Safe::SetDriveLabel(m_context->m_mountDrive, LoadStringTableText(L"IDS_WUX_DEVICELABEL"));
+    if (m_ui)
+        (void)m_ui->ShowInformation(LoadStringTableText(L"IDS_WUX_MSG_NT_COMPAT"), DONTSHOW_NT_COMPATIBILITY, 1);
+    (void)m_context->SetBuildStage(3);
+    return RESULT_SUCCESS;
+}
+
+// ---- mounted
+
+int CTaskPortableSafeBuilderMounted::CreateControls()
+{
+    (void)CTaskPortableSafe<CTaskPortableSafeBuilderMounted>::CreateControls();
+    const CTagMap tags(L"DEVICE", m_context->m_mountDrive);
+    AddLabel(AllocateControlId(), TaskText(tags.ExpandText(GetText(L"CONTENT"))));
+    AdvanceLayout(10);
+    AddLabel(AllocateControlId(), TaskText(GetText(L"LABEL_SHOW")));
+    AddHyperlink(MOUNTED_SHOW_LINK, TaskText(GetText(L"BUTTON_SHOW")));
+    AddHandler(MOUNTED_SHOW_LINK, &CTaskPortableSafeBuilderMounted::OnShowDrive);
+    AdvanceLayout(10);
+    AddLabel(AllocateControlId(), TaskText(GetText(L"LABEL_NEXT")));
+    EnableBack(FALSE);
+    return 0;
+}
+
+void CTaskPortableSafeBuilderMounted::OnShowDrive()
+{
+    OpenFolder(m_context->m_mountDrive + L"/");
+}
+
+int CTaskPortableSafeBuilderMounted::VetoNext()
+{
+    return m_context->UnmountSafe(m_ui, 1);
+}
+
+// ---- finalize
+
+TStrW CTaskPortableSafeBuilderFinalize::GetPageName()
+{
+    return TStrW(m_context && m_context->m_mediumKind == 1 ? L"MAKEISO" : L"FINALIZE");
+}
+
+int CTaskPortableSafeBuilderFinalize::OnPageShown()
+{
+    if (m_context->m_mediumKind != 1) {
+        GoNext();
+        return 0;
+    }
+    if (GetAbortState() != 0)
+        return 0;
+    CSink sink(*this);
+    const int result = m_context->FinalizeMedium(m_ui, &sink);
+    if (result == RESULT_USER_CANCELED)
+        return 0;
+    if (result != RESULT_SUCCESS) {
+        CancelTask();
+        return 1;
+    }
+    // only the image is left of the working folder
+    (void)m_context->DeleteCreatedFiles(m_context->m_workingFolder, 0);
+    GoNext();
+    return 0;
+}
+
+void CTaskPortableSafeBuilderFinalize::OnPercent(int percent)
+{
+    if (m_context->m_mediumKind != 1)
+        return;
+    CTagMap tags;
+    tags.SetTagNumber(L"PERCENTAGE", percent);
+    SetStatus(tags.ExpandText(GetText(L"PROGRESS")));
+}
+
+// ---- finish
+
+TStrW FindBurningProgram()
+{
+    TStrW folder;
+    if (RegistryReadString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Ahead\\shared\\", L"NeroAPI", folder) != RESULT_SUCCESS ||
+        folder.IsEmpty())
+        return TStrW();
+    const TStrW program = MakeSlashDirectoryPath(folder) + L"nero.exe";
+    return IsFile(program) ? program : TStrW();
+}
+
+CTaskPortableSafeBuilderFinish::CTaskPortableSafeBuilderFinish() : m_burningProgram(FindBurningProgram())
+{
+    SetTaskStyle(TASK_STYLE_COVER);
+}
+
+TStrW CTaskPortableSafeBuilderFinish::Prefixed(const wchar_t* part) const
+{
+    return LoadStringTableText(TStrW(m_mediumKind == 1 ? L"IDS_DLG_PORTABLESAFE_BUILDER_FINISHISO_"
+                                                       : L"IDS_DLG_PORTABLESAFE_BUILDER_FINISH_") +
+                               part);
+}
+
+int CTaskPortableSafeBuilderFinish::CreateControls()
+{
+    NoteBuilderWindow();
+    m_mediumKind = m_context->m_mediumKind;
+    SetTitleText(TaskText(LoadStringTableText(L"IDS_DLG_PORTABLESAFE_BUILDER_FINISH_TITLE")));
+    SetDetailTitleText(L"");
+    SetExtraText(TaskText(Prefixed(L"CONTENT1")));
+    (void)CTaskDefault<CTaskPortableSafeBuilderFinish>::CreateControls();
+    AddHyperlink(FINISH_SHOWFILES_LINK, TaskText(Prefixed(L"SHOWFILES")));
+    AddHandler(FINISH_SHOWFILES_LINK, &CTaskPortableSafeBuilderFinish::OnShowFiles);
+    AdvanceLayout(15);
+    AddLabel(AllocateControlId(), TaskText(Prefixed(L"CONTENT2")));
+    if (m_mediumKind == 1 && !m_burningProgram.IsEmpty()) {
+        AdvanceLayout(20);
+        AddCheckBox(FINISH_BURN_BOX,
+                    TaskText(LoadStringTableText(L"IDS_DLG_PORTABLESAFE_BUILDER_FINISHISO_CHECK_START_BURNING_PROGRAM")),
+                    TRUE);
+    }
+    EnableBack(FALSE);
+    return 0;
+}
+
+void CTaskPortableSafeBuilderFinish::OnShowFiles()
+{
+    OpenFolder(m_context->m_workingFolder);
+}
+
+int CTaskPortableSafeBuilderFinish::VetoNext()
+{
+    if (m_mediumKind == 1) {
+        if (HasControl(FINISH_BURN_BOX) && GetCheck(FINISH_BURN_BOX) == BST_CHECKED)
+            (void)OpenIsoInBurningProgram();
+    } else if (m_mediumKind == 0) {
+        OpenFolder(m_context->m_workingFolder);
+    }
+    return RESULT_SUCCESS;   // the wizard finishes in every case
+}
+
+int CTaskPortableSafeBuilderFinish::OpenIsoInBurningProgram()
+{
+    const TStrW image = m_context->GetImagePath();
+    if (IsFile(image))
+        return StartBurningProgram(image);
+    if (m_ui) {
+        const CTagMap tags(L"FILEPATH", image);
+        (void)m_ui->ShowInformation(
+            tags.ExpandText(LoadStringTableText(L"IDS_DLG_PORTABLESAFE_BUILDER_FINISHISO_ERR_ISO_NOT_FOUND")), L"", 0);
+    }
+    return RESULT_ERROR;
+}
+
+int CTaskPortableSafeBuilderFinish::StartBurningProgram(const TStrW& imagePath)
+{
+    const TStrW commandLine = L"\"" + m_burningProgram + L"\" \"" + imagePath + L"\"";
+    CProcessStartContext process;
+    return ExecuteProcess(commandLine, false, false, nullptr, nullptr, nullptr, process);
 }
 
 } // namespace PortableSafe

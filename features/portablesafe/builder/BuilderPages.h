@@ -5,6 +5,7 @@
 #include "core/resources/StringTable.h"
 #include "features/portablesafe/builder/BuildContext.h"
 #include "passwordpages/pages/TaskGetNewPassword.h"
+#include "product/ui/TaskProgress.h"
 #include "product/task/TTask.h"
 #include <memory>
 
@@ -32,6 +33,10 @@ enum : int {
     TEMPDIR_STATUS_LABEL = 101,
     TEMPDIR_STATUS_TEXT = 102,
     TEMPDIR_MAKEISO_BOX = 103,
+    CHOOSEDRIVE_LIST = 0,
+    MOUNTED_SHOW_LINK = 0,
+    FINISH_SHOWFILES_LINK = 0,
+    FINISH_BURN_BOX = 1,
 };
 
 // The don't-show values the builder keeps under "DontShowDialogs".
@@ -63,11 +68,15 @@ public:
         return text == key ? TStrW() : text;
     }
     virtual TStrW GetDetailTitlePart() { return TStrW(L"SUBTITLE"); }
+    // The part of the extra text; empty for a page that shows its content itself.
+    virtual TStrW GetContentPart() { return TStrW(L"CONTENT"); }
 
     int CreateControls() override
     {
         NoteBuilderWindow();
-        const TStrW title = GetText(L"TITLE"), detail = GetText(GetDetailTitlePart()), content = GetText(L"CONTENT");
+        const TStrW title = GetText(L"TITLE"), detail = GetText(GetDetailTitlePart());
+        const TStrW contentPart = GetContentPart();
+        const TStrW content = contentPart.IsEmpty() ? TStrW() : GetText(contentPart);
         this->SetTitleText(TaskText(title));
         this->SetDetailTitleText(TaskText(detail));
         this->SetExtraText(TaskText(content));
@@ -195,18 +204,116 @@ public:
     }
 };
 
-class CTaskPortableSafeBuilderFormatting : public CTaskPortableSafeBuilderPending<CTaskPortableSafeBuilderFormatting> {
+// A working page of the builder: the work runs on the wizard's thread and reports through the
+// page's dispatcher, which keeps the window alive; the page hears the step names and percents.
+template <class T>
+class CTaskPortableSafeWorking
+    : public CTaskPortableSafeImpl<T, CTaskProgressImpl<T, CTaskDefault<T>>> {
+public:
+    int CreateControls() override
+    {
+        (void)CTaskPortableSafeImpl<T, CTaskProgressImpl<T, CTaskDefault<T>>>::CreateControls();
+        this->EnableBack(FALSE);
+        this->EnableNext(FALSE);
+        m_lastPercent = -1;
+        return 0;
+    }
+
+protected:
+    virtual void OnStepName(const wchar_t* name) { m_step = name; }
+    virtual void OnPercent(int percent) = 0;
+    void Percent(int percent)
+    {
+        if (percent == m_lastPercent || this->GetAbortState() != 0 || !this->GetForm())
+            return;
+        m_lastPercent = percent;
+        OnPercent(percent);
+    }
+    // Step names go to the page, every report to the dispatcher, and the page hears the
+    // percent the dispatcher made of it.
+    class CSink : public ICBFX {
+    public:
+        explicit CSink(CTaskPortableSafeWorking& page) : m_page(page) {}
+        int Notify(int code, CBFXARG argument) override
+        {
+            if (code == CBFX_PHASE_NAME && m_page.GetAbortState() == 0)
+                m_page.OnStepName(argument.text ? argument.text : L"");
+            const int result = m_page.GetDispatcher().Dispatch(code, argument);
+            m_page.Percent(int(m_page.GetDispatcher().GetModel().GetPercent()));
+            return result;
+        }
+
+    private:
+        CTaskPortableSafeWorking& m_page;
+    };
+    void SetStatus(const TStrW& text)
+    {
+        if (this->HasControl(this->GetStatusId()))
+            this->SetControlText(this->GetStatusId(), TaskText(text));
+    }
+
+    TStrW m_step;
+    int m_lastPercent = -1;
+};
+
+class CTaskPortableSafeBuilderFormatting : public CTaskPortableSafeWorking<CTaskPortableSafeBuilderFormatting> {
 public:
     TStrW GetPageName() override { return TStrW(L"FORMATTING"); }
+    int OnPageShown() override;
+
+protected:
+    void OnPercent(int percent) override;
 };
-class CTaskPortableSafeBuilderChooseDrive : public CTaskPortableSafeBuilderPending<CTaskPortableSafeBuilderChooseDrive> {
+
+class CTaskPortableSafeBuilderChooseDrive : public CTaskPortableSafe<CTaskPortableSafeBuilderChooseDrive> {
+public:
+    TStrW GetPageName() override { return TStrW(L"CHOOSEDRIVE"); }
+    int CreateControls() override;
+    int VetoNext() override;
 };
-class CTaskPortableSafeBuilderMounted : public CTaskPortableSafeBuilderPending<CTaskPortableSafeBuilderMounted> {
+
+class CTaskPortableSafeBuilderMounted : public CTaskPortableSafe<CTaskPortableSafeBuilderMounted> {
+public:
+    TStrW GetPageName() override { return TStrW(L"MOUNTED"); }
+    TStrW GetContentPart() override { return TStrW(); }
+    int CreateControls() override;
+    int VetoNext() override;
+    void OnShowDrive();
 };
-class CTaskPortableSafeBuilderFinalize : public CTaskPortableSafeBuilderPending<CTaskPortableSafeBuilderFinalize> {
+
+class CTaskPortableSafeBuilderFinalize : public CTaskPortableSafeWorking<CTaskPortableSafeBuilderFinalize> {
+public:
+    // The image's texts on the ISO road; none otherwise, where the page passes on at once.
+    TStrW GetPageName() override;
+    int OnPageShown() override;
+
+protected:
+    void OnPercent(int percent) override;
 };
-class CTaskPortableSafeBuilderFinish : public CTaskPortableSafeBuilderPending<CTaskPortableSafeBuilderFinish> {
+
+class CTaskPortableSafeBuilderFinish : public CTaskPortableSafe<CTaskPortableSafeBuilderFinish> {
+public:
+    CTaskPortableSafeBuilderFinish();
+    TStrW GetPageName() override { return TStrW(L"FINISH"); }
+    int CreateControls() override;
+    int VetoNext() override;
+    void OnShowFiles();
+    // The image to the burning program; an information message when it is missing (1).
+    int OpenIsoInBurningProgram();
+    int StartBurningProgram(const TStrW& imagePath);
+    const TStrW& GetBurningProgram() const { return m_burningProgram; }
+
+private:
+    TStrW Prefixed(const wchar_t* part) const;
+
+    int32_t m_mediumKind = 0;
+    TStrW m_burningProgram;
 };
+
+// The registered CD/DVD burning program ("nero.exe" in the folder of HKLM
+// "SOFTWARE\Ahead\shared\" "NeroAPI") when it exists; empty otherwise.
+TStrW FindBurningProgram();
+
 class CTaskPortableSafeBuilderChooseRemovableDrive
     : public CTaskPortableSafeBuilderPending<CTaskPortableSafeBuilderChooseRemovableDrive> {
 };

@@ -1,5 +1,6 @@
 // The builder's start: the machine-wide flag, the run's context and chain, the wizard.
 #include "features/portablesafe/builder/PortableSafeBuilder.h"
+#include "core/base/Result.h"
 #include "core/resources/StringTable.h"
 #include "features/portablesafe/builder/BuilderTaskChain.h"
 #include "product/framework/SingleInstance.h"
@@ -30,8 +31,10 @@ void RunPortableSafeBuilder(CProduct* product, LiveEncryptionEngine::ILiveEncryp
     {
         CPortableSafeBuildContext context(product, engine);
         CPortableSafeBuilderTaskChain chain(&context, ui);
-        (void)ui->RunWizard(&chain, L"");   // nothing this version's pages do needs undoing
+        const int result = ui->RunWizard(&chain, L"");
         SetBuilderWindow(nullptr);
+        if (result != RESULT_SUCCESS)
+            context.Cleanup(ui);
     }
     active.Release();
     active.Close();

@@ -5,12 +5,14 @@
 #include "core/registry/Config.h"
 #include "core/registry/Registry.h"
 #include "core/registry/RegistryKeyCache.h"
+#include "core/files/FileQuery.h"
 #include "core/testing/TestFolder.h"
 #include "features/portablesafe/builder/BuilderTaskChain.h"
 #include "features/portablesafe/builder/PortableSafeBuilder.h"
 #include "features/portablesafe/builder/SizeText.h"
 #include "features/safe/testing/SafeWizardTest.h"
 #include "product/framework/SingleInstance.h"
+#include <algorithm>
 
 namespace Velmorak {
 namespace PortableSafe {
@@ -42,7 +44,7 @@ inline void MoveSizeSlider(HWND dialog, int positionOf16384)
     SendMessageW(GetParent(bar), WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), LPARAM(bar));
 }
 
-class PortableSafeBuilder : public CSafeWizardTest {
+class CPortableSafeBuilderBase : public CSafeWizardTest {
 protected:
     void SetUp() override
     {
@@ -62,6 +64,112 @@ protected:
     std::wstring Asked() { return L"ask:" + Key(L"IDS_WUX_ASK_CANCEL_BUILD") + L"|"; }
 
     CBuilderScriptedUI m_builderUI;
+};
+
+// ---- the road after the password
+
+// The stand-in engine, with each unmount written down together with whether the container was
+// still there at that moment.
+class CUnmountRecordingEngine : public CSafeTestEngine {
+public:
+    int Unmount(TStrW drive, int flags) override
+    {
+        m_unmounts.push_back(Wide(drive) + L"," + std::to_wstring(flags) +
+                             (IsFile(m_container.c_str()) ? L",kept" : L",gone"));
+        return CSafeTestEngine::Unmount(drive, flags);
+    }
+    std::wstring m_container;
+    std::vector<std::wstring> m_unmounts;
+};
+
+std::vector<std::wstring> g_opened;
+std::vector<std::wstring> g_labels;
+
+BOOL WINAPI RecordLabel(const wchar_t* root, const wchar_t* label)
+{
+    g_labels.push_back(std::wstring(root) + L"=" + label);
+    return TRUE;
+}
+
+// Every test of the builder in one entry: they share the machine-wide builder flag.
+class PortableSafeBuilder : public CPortableSafeBuilderBase {
+protected:
+    void SetUp() override
+    {
+        CPortableSafeBuilderBase::SetUp();
+        m_engine3.SetSystem(&m_system);
+        ASSERT_EQ(m_engine3.Initialize(), RESULT_SUCCESS);
+        ASSERT_TRUE(m_program.MakeFolder(L"wux"));
+        for (const wchar_t* source : {L"kryvol.dll", L"kryvolapi.dll", L"gdiplus.dll", L"wux/starter.exe",
+                                      L"wux/autorun.inf", L"wux/kryvolsetup.exe", L"VelmorakUI.res",
+                                      L"FeaturePortableSafeMounter.res"})
+            ASSERT_TRUE(m_program.WriteFile(source, "MZ", 2));
+        SetProgramFolderOverride(m_program.Path());
+        m_engine3.m_container = Folder() + L"wux.kbn";
+        g_opened.clear();
+        g_labels.clear();
+        m_previousOpener = SetFolderOpener([](const wchar_t* folder) { g_opened.push_back(folder); });
+        m_previousLabel = Safe::SetVolumeLabelFunction(RecordLabel);
+    }
+    void TearDown() override
+    {
+        SetProgramFolderOverride(nullptr);
+        SetFolderOpener(m_previousOpener);
+        Safe::SetVolumeLabelFunction(m_previousLabel);
+        CPortableSafeBuilderBase::TearDown();
+    }
+    void RunRoad() { RunPortableSafeBuilder(&m_product, &m_engine3, &m_builderUI); }
+    // From the welcome page to the drive page, the working folder below the scratch folder.
+    std::vector<CWizardScript::Step> ToDrivePage()
+    {
+        return {
+            OnPage(L"IDS_DLG_PORTABLESAFE_BUILDER_WELCOME_TITLE", [](HWND d) { Press(d, WIZARD_NEXT); }),
+            OnPage(L"IDS_DLG_PORTABLESAFE_BUILDER_CHOOSEMEDIUM_TITLE", [](HWND d) { Press(d, WIZARD_NEXT); }),
+            OnPage(L"IDS_DLG_PORTABLESAFE_BUILDER_SIZE_TITLE",
+                   [](HWND d) {
+                       MoveSizeSlider(d, 0);
+                       Press(d, WIZARD_NEXT);
+                   }),
+            OnPage(L"IDS_DLG_PORTABLESAFE_BUILDER_TEMPDIR_TITLE",
+                   [this](HWND d) {
+                       Type(d, TEMPDIR_FOLDER_EDIT, Wide(MakeBackslashPath(m_scratch.Path() + L"Portable")));
+                       Press(d, WIZARD_NEXT);
+                   }),
+            OnPage(L"IDS_DLG_PORTABLESAFE_BUILDER_GETNEWPASSWORD_TITLE",
+                   [this](HWND d) {
+                       m_stages.push_back(GetBuildStage());
+                       EnterNewPassword(d, false);
+                       Press(d, WIZARD_NEXT);
+                   }),
+        };
+    }
+    std::wstring Folder() const { return Wide(m_scratch.Path()) + L"Portable/"; }
+    std::vector<std::wstring> FolderEntries() const
+    {
+        std::vector<std::wstring> names;
+        WIN32_FIND_DATAW data;
+        HANDLE find = FindFirstFileW(MakeBackslashPath((Folder() + L"*").c_str()), &data);
+        if (find == INVALID_HANDLE_VALUE)
+            return names;
+        do {
+            if (data.cFileName[0] != L'.')
+                names.push_back(data.cFileName);
+        } while (FindNextFileW(find, &data));
+        FindClose(find);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static std::wstring Expanded(const wchar_t* key, const wchar_t* tag, const std::wstring& value)
+    {
+        const CTagMap tags(tag, value.c_str());
+        return Wide(tags.ExpandText(LoadStringTableText(key)));
+    }
+
+    CTestFolder m_program, m_scratch;
+    CUnmountRecordingEngine m_engine3;
+    std::vector<int> m_stages;
+    FolderOpener m_previousOpener = nullptr;
+    Safe::VolumeLabelFunction m_previousLabel = nullptr;
 };
 
 // The whole CD/DVD road up to the password, with each page's checks on the way.
@@ -154,6 +262,7 @@ TEST_F(PortableSafeBuilder, CdRoadUpToThePassword)
         Asked(),
         L"locked:0",
         Asked(),
+        L"info:" + Key(L"IDS_WUX_MSG_BUILD_CANCELED") + L"|",   // the password was chosen
     };
     EXPECT_EQ(m_builderUI.m_log, log);
 }
@@ -329,6 +438,111 @@ TEST_F(PortableSafeBuilder, ClaimRaceOpensOneWizard)
     rival.Release();
     EXPECT_EQ(wizards, 0);
     EXPECT_EQ(m_builderUI.m_log, std::vector<std::wstring>{L"info:" + Key(L"IDS_WUX_MSG_BUILD_ALREADY_RUNNING") + L"|"});
+}
+
+// The CD/DVD road without an image: the files are copied and the safe made, the last free letter
+// is offered and mounted, an empty safe is questioned, a filled one unmounted, and Finish opens
+// the working folder, which holds the starter files and the safe.
+TEST_F(PortableSafeBuilder, FillsTheSafeAndFinishes)
+{
+    std::wstring drive, lastFree;
+    std::vector<std::wstring> seen;
+    auto steps = ToDrivePage();
+    steps.push_back(OnPage(L"IDS_DLG_PORTABLESAFE_BUILDER_CHOOSEDRIVE_TITLE", [&](HWND d) {
+        m_stages.push_back(GetBuildStage());
+        TArray<TStrW> letters;
+        (void)m_engine3.GetFreeDriveLetters(letters);
+        lastFree = Wide(letters[letters.GetCount() - 1]);
+        drive = ControlText(d, CHOOSEDRIVE_LIST);
+        seen.push_back(IsBackEnabled(d) ? L"back" : L"no back");
+        Press(d, WIZARD_NEXT);
+    }));
+    steps.push_back(OnPage(L"IDS_DLG_PORTABLESAFE_BUILDER_MOUNTED_TITLE", [&](HWND d) {
+        m_stages.push_back(GetBuildStage());
+        m_builderUI.m_yesNo = {0};   // the empty safe: No keeps the page
+        Press(d, WIZARD_NEXT);
+    }));
+    steps.push_back([&](HWND d) {
+        if (m_builderUI.m_log.size() < 2)
+            return false;
+        seen.push_back(ShowsPage(d, L"IDS_DLG_PORTABLESAFE_BUILDER_MOUNTED_TITLE") ? L"kept" : L"left");
+        const std::wstring note = drive + L"\\note.txt";
+        HANDLE file = CreateFileW(note.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD written = 0;
+        WriteFile(file, "filled", 6, &written, nullptr);
+        CloseHandle(file);
+        m_builderUI.m_yesNo = {1};
+        Press(d, WIZARD_NEXT);
+        return true;
+    });
+    steps.push_back(OnPage(L"IDS_DLG_PORTABLESAFE_BUILDER_FINISH_TITLE", [&](HWND d) {
+        m_stages.push_back(GetBuildStage());
+        seen.push_back(Control(d, FINISH_BURN_BOX) ? L"burn box" : L"no burn box");
+        Press(d, WIZARD_NEXT);
+    }));
+    CWizardScript script(steps);
+    RunRoad();
+    EXPECT_TRUE(script.RanAllSteps()) << script.StepsRun();
+    EXPECT_EQ(drive, lastFree);
+    EXPECT_EQ(m_stages, (std::vector<int>{0, 2, 3, 4}));
+    EXPECT_EQ(seen, (std::vector<std::wstring>{L"no back", L"kept", L"no burn box"}));
+    const std::vector<std::wstring> log = {
+        L"info:" + Key(L"IDS_WUX_MSG_NT_COMPAT") + L"|PortableSafe_NT_Compatibility",
+        L"ask:" + Expanded(L"IDS_WUX_ASK_NOFILES_CONTINUE", L"DEVICE", drive) + L"|",
+        L"ask:" + Expanded(L"IDS_WUX_ASK_COPYCOMPLETE", L"DEVICE", drive) + L"|PortableSafe_PostCollection",
+    };
+    EXPECT_EQ(m_builderUI.m_log, log);
+    ASSERT_FALSE(m_engine3.m_unmounts.empty());
+    EXPECT_EQ(m_engine3.m_unmounts.front(), drive + L",1,kept");
+    EXPECT_EQ(g_labels, std::vector<std::wstring>{drive + L"\\=" + Key(L"IDS_WUX_DEVICELABEL")});
+    EXPECT_EQ(g_opened, std::vector<std::wstring>{Folder()});
+    EXPECT_EQ(FolderEntries(), (std::vector<std::wstring>{L"autorun.inf", L"gdiplus.dll", L"kryvol.dll", L"kryvolapi.dll",
+                                                          L"kryvolsetup.exe", L"starter.exe", L"starter.res", L"ui.res",
+                                                          L"wux.kbn"}));
+}
+
+// A drive in use keeps the safe mounted (stage 3) with a note; Cancel then unmounts it before
+// anything is deleted, and the folder goes with everything the run made.
+TEST_F(PortableSafeBuilder, CancelWhileMountedUnmountsFirst)
+{
+    std::wstring drive;
+    int stageAfterInUse = 0;
+    auto steps = ToDrivePage();
+    steps.push_back(OnPage(L"IDS_DLG_PORTABLESAFE_BUILDER_CHOOSEDRIVE_TITLE", [&](HWND d) {
+        drive = ControlText(d, CHOOSEDRIVE_LIST);
+        Press(d, WIZARD_NEXT);
+    }));
+    steps.push_back(OnPage(L"IDS_DLG_PORTABLESAFE_BUILDER_MOUNTED_TITLE", [&](HWND d) {
+        SetEnvironmentVariableW(L"KRYVOL_STANDIN_UNMOUNT_RESULT", L"14");
+        m_builderUI.m_yesNo = {1};
+        Press(d, WIZARD_NEXT);
+    }));
+    steps.push_back([&](HWND d) {
+        if (m_builderUI.m_log.size() < 3)
+            return false;
+        stageAfterInUse = GetBuildStage();
+        SetEnvironmentVariableW(L"KRYVOL_STANDIN_UNMOUNT_RESULT", nullptr);
+        m_builderUI.m_yesNo = {1};
+        Press(d, IDCANCEL);
+        return true;
+    });
+    CWizardScript script(steps);
+    RunRoad();
+    EXPECT_TRUE(script.RanAllSteps()) << script.StepsRun();
+    EXPECT_EQ(stageAfterInUse, 3);
+    const std::vector<std::wstring> log = {
+        L"info:" + Key(L"IDS_WUX_MSG_NT_COMPAT") + L"|PortableSafe_NT_Compatibility",
+        L"ask:" + Expanded(L"IDS_WUX_ASK_NOFILES_CONTINUE", L"DEVICE", drive) + L"|",
+        L"info:" + Expanded(L"IDS_WUX_ERR_DEVICE_INUSE", L"DEVICE", drive) + L"|",
+        Asked(),
+        L"info:" + Key(L"IDS_WUX_MSG_BUILD_CANCELED") + L"|",
+    };
+    EXPECT_EQ(m_builderUI.m_log, log);
+    // the in-use answer, then the clean-up's unmount while the container was still there
+    ASSERT_GE(m_engine3.m_unmounts.size(), 2u);
+    EXPECT_EQ(m_engine3.m_unmounts.back(), drive + L",1,kept");
+    EXPECT_FALSE(IsDirectory(MakeSlashDirectoryPath(Folder().c_str())));
+    EXPECT_FALSE(m_engine3.IsDriveMounted(drive.c_str()));
 }
 
 } // namespace
