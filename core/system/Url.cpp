@@ -16,7 +16,7 @@ int MakeOpenableUrl(const wchar_t* text, TStrW& url)
         return RESULT_SUCCESS;
     }
     TStrW scheme = url.Left(colon);
-    for (const wchar_t* allowed : {L"http", L"https", L"mailto"})
+    for (const wchar_t* allowed : {L"http", L"https", L"ftp", L"mailto"})
         if (CompareNoCase(scheme, allowed) == 0)
             return RESULT_SUCCESS;
     url.Empty();

@@ -5,7 +5,7 @@
 namespace Velmorak {
 
 // The address OpenUrl would hand to the shell: a text without ':' gets "http://" in front;
-// a text with a scheme is taken only when the scheme is http, https or mailto (any case).
+// a text with a scheme is taken only when the scheme is http, https, ftp or mailto (any case).
 // RESULT_SUCCESS with the address in url, or RESULT_PARAMETER_INVALID for any other scheme:
 // the shell's "open" would start local programs and documents ("C:\x.exe", "file:").
 [[nodiscard]] int MakeOpenableUrl(const wchar_t* text, TStrW& url);

@@ -15,6 +15,7 @@ TEST(Url, AcceptedAndRefusedAddresses)
         {L"http://example.com/a?b=c:d", RESULT_SUCCESS, L"http://example.com/a?b=c:d"},
         {L"HTTPS://example.com", RESULT_SUCCESS, L"HTTPS://example.com"},
         {L"mailto:someone@example.com", RESULT_SUCCESS, L"mailto:someone@example.com"},
+        {L"Ftp://files.example.com/a", RESULT_SUCCESS, L"Ftp://files.example.com/a"},
         // each of these would start a program or open a local document
         {L"C:\\Windows\\system32\\calc.exe", RESULT_PARAMETER_INVALID, L""},
         {L"file:///C:/Windows/notepad.exe", RESULT_PARAMETER_INVALID, L""},

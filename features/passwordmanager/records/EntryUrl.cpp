@@ -1,10 +1,10 @@
 // The web address of a password record.
 #include "features/passwordmanager/records/EntryUrl.h"
 #include "core/base/Result.h"
+#include "core/system/Url.h"
 #include "core/text/TextConversion.h"
 #include "features/passwordmanager/records/PasswordEntry.h"
 #include <shellapi.h>
-#include <initializer_list>
 
 namespace Velmorak {
 namespace PasswordManager {
@@ -24,27 +24,6 @@ bool IsUnreserved(unsigned char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
            c == '_' || c == '~';
-}
-
-bool IsSchemeChar(wchar_t c, bool first)
-{
-    const bool letter = (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
-    if (first)
-        return letter;
-    return letter || (c >= L'0' && c <= L'9') || c == L'+' || c == L'-' || c == L'.';
-}
-
-// The length of the scheme before the first ':' when the text starts with one, else -1. A
-// drive letter ("C:") counts as a scheme, so that it is refused.
-int SchemeLength(const TStrW& text)
-{
-    const int colon = text.Find(L":");
-    if (colon <= 0)
-        return colon == 0 ? 0 : -1;
-    for (int i = 0; i < colon; ++i)
-        if (!IsSchemeChar(text[i], i == 0))
-            return 0;
-    return colon;
 }
 
 } // namespace
@@ -81,17 +60,9 @@ int MakeEntryUrl(const wchar_t* stored, const wchar_t* userName, const wchar_t* 
     url.Replace(L"*USERNAME*", name);
     url.Replace(L"*PIN*", secret);
     url.Replace(L"*PASSWORD*", secret);
-    const int scheme = SchemeLength(url);
-    if (scheme < 0) {
-        url = L"http://" + url;
-        return RESULT_SUCCESS;
-    }
-    const TStrW given = url.Left(scheme);
-    for (const wchar_t* allowed : {L"http", L"https", L"ftp"})
-        if (scheme > 0 && CompareNoCase(given, allowed) == 0)
-            return RESULT_SUCCESS;
-    url.Empty();
-    return RESULT_PARAMETER_INVALID;
+    // the one rule of the product for addresses handed to the shell
+    const TStrW expanded = url;
+    return MakeOpenableUrl(expanded, url);
 }
 
 int MakeEntryUrl(CPasswordEntry& entry, TStrW& url)

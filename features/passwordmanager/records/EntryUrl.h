@@ -12,9 +12,9 @@ class CPasswordEntry;
 // "*PASSWORD*" by the password, each value percent-encoded (its UTF-8 bytes, all but letters,
 // digits and "-._~"), so that a value can neither end the query nor add a part to it. A text
 // without a scheme gets "http://" in front. RESULT_SUCCESS with the address in url (empty for an
-// empty stored address); RESULT_PARAMETER_INVALID, with url empty, for any scheme other than
-// http, https or ftp: the shell's "open" would start local programs and documents ("C:\x.exe",
-// "file:").
+// empty stored address); RESULT_PARAMETER_INVALID, with url empty, for what MakeOpenableUrl
+// (core/system/Url.h) refuses: any scheme but http, https, ftp and mailto, since the shell's
+// "open" would start local programs and documents ("C:\x.exe", "file:").
 [[nodiscard]] int MakeEntryUrl(const wchar_t* stored, const wchar_t* userName, const wchar_t* password,
                                TStrW& url);
 // The same from the record's stored cells.

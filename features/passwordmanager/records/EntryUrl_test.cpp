@@ -37,7 +37,7 @@ const UrlCase kCases[] = {
     {"empty stays empty", L"", L"u", L"p", RESULT_SUCCESS, L""},
     {"file: is refused", L"file:///C:/x.exe", L"", L"", RESULT_PARAMETER_INVALID, L""},
     {"a drive path is refused", L"C:\\x.exe", L"", L"", RESULT_PARAMETER_INVALID, L""},
-    {"mailto is refused", L"mailto:a@b", L"", L"", RESULT_PARAMETER_INVALID, L""},
+    {"mailto is taken", L"mailto:a@b", L"", L"", RESULT_SUCCESS, L"mailto:a@b"},
     {"javascript is refused", L"javascript:alert(1)", L"", L"", RESULT_PARAMETER_INVALID, L""},
     {"a colon first is refused", L":x", L"", L"", RESULT_PARAMETER_INVALID, L""},
 };

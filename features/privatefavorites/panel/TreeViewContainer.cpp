@@ -7,9 +7,8 @@ namespace PrivateFavorites {
 HWND CPrivateFavoritesTreeViewContainer::Create(HWND parent, const RECT& rect, const CUI* ui)
 {
     Destroy();
-    m_window = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_CLIPCHILDREN, rect.left, rect.top,
-                               rect.right - rect.left, rect.bottom - rect.top, parent, nullptr, nullptr, nullptr);
-    if (!m_window)
+    RECT r = rect;
+    if (!m_window.Create(parent, &r, L"", WS_CHILD | WS_CLIPCHILDREN))
         return nullptr;
     m_tree.SetUIContext(ui);
     const RECT inside = {0, 0, rect.right - rect.left, rect.bottom - rect.top};
@@ -18,21 +17,20 @@ HWND CPrivateFavoritesTreeViewContainer::Create(HWND parent, const RECT& rect, c
         return nullptr;
     }
     m_tree.Setup();
-    return m_window;
+    return m_window.GetHandle();
 }
 
 void CPrivateFavoritesTreeViewContainer::Destroy()
 {
     m_tree.DestroyTree();
-    if (m_window && IsWindow(m_window))
-        DestroyWindow(m_window);
-    m_window = nullptr;
+    if (m_window.GetHandle() && IsWindow(m_window.GetHandle()))
+        DestroyWindow(m_window.GetHandle());
 }
 
 void CPrivateFavoritesTreeViewContainer::UpdateVisiblePanelCount()
 {
     SharedFavoritesData& shared = m_tree.GetSharedData();
-    const bool visible = m_window && IsWindowVisible(m_window);
+    const bool visible = m_window.GetHandle() && IsWindowVisible(m_window.GetHandle());
     if (visible)
         shared.AddVisiblePanel();
     else

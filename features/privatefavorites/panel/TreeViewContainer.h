@@ -2,6 +2,7 @@
 // window or in a browser window, and the automatic lock when the browser panels go out of sight.
 #pragma once
 #include "features/privatefavorites/store/PrivateFavoritesTreeView.h"
+#include "ui/window/Wnd.h"
 #include <windows.h>
 
 namespace Velmorak {
@@ -26,12 +27,16 @@ public:
     void UpdateVisiblePanelCount();
 
     CPrivateFavoritesTreeView& GetTree() { return m_tree; }
-    HWND GetWindow() const { return m_window; }
+    HWND GetWindow() const { return m_window.GetHandle(); }
     int IsBrowserHosted() const { return m_browserHosted; }
 
 private:
+    // The panel's window: a window of the library, which hands the tree its own notifications.
+    class CPanelWindow : public Zuli::CWnd {
+    };
+
     int m_browserHosted;
-    HWND m_window = nullptr;
+    CPanelWindow m_window;
     CPrivateFavoritesTreeView m_tree;
 };
 

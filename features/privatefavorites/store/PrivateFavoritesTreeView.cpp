@@ -3,13 +3,22 @@
 #include "core/base/Result.h"
 #include "core/files/DirectoryWalk.h"
 #include "core/files/FileQuery.h"
+#include "core/files/KnownFolders.h"
 #include "core/files/Path.h"
+#include "core/resources/ResourceProvider.h"
 #include "core/system/Guid.h"
+#include "core/system/Url.h"
 #include "core/text/TextConversion.h"
+#include "core/variants/VariantDatabase.h"
+#include "crypto/fileops/FileCopy.h"
 #include "crypto/format/EncryptedFile.h"
 #include "crypto/format/PasswordValidatorZUB.h"
+#include "features/privatefavorites/menu/ImageListMenu.h"
 #include "features/privatefavorites/store/EncryptedVariant.h"
 #include "features/privatefavorites/store/FavoritesDatabase.h"
+#include "shredding/ShredEngine.h"
+#include <shlobj.h>
+#include <unordered_set>
 #include "product/framework/Product.h"
 #include "product/ui/KeyDeviceService.h"
 #include "product/ui/PasswordService.h"
@@ -41,7 +50,59 @@ int ClosedImageOfKind(int kind)
     }
 }
 
+const wchar_t* const kTreeIcons[] = {L"IDI_URL",          L"IDI_CLOSED_FOLDER",          L"IDI_OPEN_FOLDER",
+                                     L"IDI_DATABASE_URL", L"IDI_DATABASE_CLOSED_FOLDER", L"IDI_DATABASE_OPEN_FOLDER"};
+const int kUrlBufferSize = 16384;
+const wchar_t kInsecureFavoriteKey[] = L"PrivateFavorites_AddInsecureFavorite";
+
+FavoriteUrlOpener g_opener = nullptr;
+FavoriteFileOperation g_fileOperation = nullptr;
+
+int OpenWithShell(const wchar_t* url) { return OpenUrl(url); }
+
+bool IsFolderKind(int kind) { return kind == FAVKIND_STORE_FOLDER || kind == FAVKIND_DISK_FOLDER; }
+bool IsFavoriteKind(int kind) { return kind == FAVKIND_STORE_FAVORITE || kind == FAVKIND_DISK_FAVORITE; }
+bool IsStoreKind(int kind) { return kind == FAVKIND_STORE_FOLDER || kind == FAVKIND_STORE_FAVORITE; }
+
+TStrW WithoutTrailingSeparator(const TStrW& path)
+{
+    TStrW result = path;
+    while (!result.IsEmpty() && (result[result.GetLength() - 1] == L'\\' || result[result.GetLength() - 1] == L'/'))
+        result = result.Left(result.GetLength() - 1);
+    return result;
+}
+
+bool EndsWithNoCase(const wchar_t* text, const wchar_t* end)
+{
+    const size_t length = wcslen(text), tail = wcslen(end);
+    return length >= tail && CompareNoCase(text + length - tail, end) == 0;
+}
+
 } // namespace
+
+FavoriteUrlOpener SetFavoriteUrlOpener(FavoriteUrlOpener opener)
+{
+    FavoriteUrlOpener previous = g_opener;
+    g_opener = opener;
+    return previous;
+}
+
+FavoriteFileOperation SetFavoriteFileOperation(FavoriteFileOperation operation)
+{
+    FavoriteFileOperation previous = g_fileOperation;
+    g_fileOperation = operation;
+    return previous;
+}
+
+FavoriteItemData::~FavoriteItemData()
+{
+    if (change != INVALID_HANDLE_VALUE)
+        FindCloseChangeNotification(change);
+    label.Empty();
+    url.Empty();
+    relativePath.Empty();
+    fullPath.Empty();
+}
 
 CPrivateFavoritesTreeView::CPrivateFavoritesTreeView() = default;
 
@@ -49,6 +110,11 @@ CPrivateFavoritesTreeView::~CPrivateFavoritesTreeView()
 {
     CloseStoreWatch();
     DestroyTree();
+    for (HIMAGELIST list : {m_treeImages, m_menuCold, m_menuHot})
+        if (list)
+            ImageList_Destroy(list);
+    if (m_menuFont)
+        DeleteObject(m_menuFont);
 }
 
 void CPrivateFavoritesTreeView::SetUIContext(const CUI* ui)
@@ -61,14 +127,70 @@ HWND CPrivateFavoritesTreeView::CreateTree(HWND parent, const RECT& rect)
 {
     DestroyTree();
     RECT r = rect;
-    if (!Create(parent, &r, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT))
+    // tagged, so that a parent of the window library hands the tree's notifications back to it
+    if (!CreateAndTag(parent, &r, L"",
+                      WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT))
         return nullptr;
     return m_hWnd;
 }
 
+void CPrivateFavoritesTreeView::SetFavoritesFolder(const wchar_t* folder)
+{
+    m_favoritesFolder = MakeSlashDirectoryPath(folder ? folder : L"");
+}
+
+void CPrivateFavoritesTreeView::MakeImageLists()
+{
+    if (!m_treeImages) {
+        // each icon twice, normal and selected; a missing icon leaves its places blank
+        m_treeImages = ImageList_Create(16, 16, ILC_COLOR8 | ILC_MASK, 12, 0);
+        ImageList_SetImageCount(m_treeImages, 12);
+        for (int i = 0; i < 6; ++i) {
+            HICON icon = m_ui.LoadSmallIconFromResources(kTreeIcons[i]);
+            if (!icon)
+                continue;
+            ImageList_ReplaceIcon(m_treeImages, 2 * i, icon);
+            ImageList_ReplaceIcon(m_treeImages, 2 * i + 1, icon);
+            DestroyIcon(icon);
+        }
+    }
+    const struct {
+        HIMAGELIST* list;
+        const wchar_t* name;
+    } menus[] = {{&m_menuCold, L"IDB_FAVMENU_COLD"}, {&m_menuHot, L"IDB_FAVMENU_HOT"}};
+    for (const auto& menu : menus) {
+        if (*menu.list)
+            continue;
+        *menu.list = ImageList_Create(18, 16, ILC_COLOR24 | ILC_MASK, 16, 0);
+        if (HBITMAP strip = GetResourceProvider().LoadBitmap(menu.name)) {
+            ImageList_AddMasked(*menu.list, strip, RGB(255, 0, 255));
+            DeleteObject(strip);
+        }
+    }
+}
+
 void CPrivateFavoritesTreeView::Setup()
 {
+    if (!m_hWnd)
+        return;
+    if (!m_menuFont)
+        m_menuFont = CreateMenuFont();
+    if (m_menuFont)
+        SetFont(m_menuFont, TRUE);
+    ModifyStyle(0, TVS_EDITLABELS | TVS_SHOWSELALWAYS | TVS_TRACKSELECT | TVS_INFOTIP | TVS_FULLROWSELECT);
+    MakeImageLists();
+    SendMessageW(m_hWnd, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(m_treeImages));
+    HDC dc = GetDC(m_hWnd);
+    const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(m_hWnd, dc);
+    SendMessageW(m_hWnd, TVM_SETITEMHEIGHT, WPARAM(MulDiv(20, dpi, 96)), 0);
+    if (m_favoritesFolder.IsEmpty())
+        SetFavoritesFolder(GetShellFolderDir(CSIDL_FAVORITES));
     m_privateRoot = InsertItem(TVI_ROOT, FAVKIND_STORE_FOLDER, m_ui.LoadString(L"IDS_PRIVATE_FAVORITES"), L"", L"");
+    m_favoritesRoot = InsertDiskFolder(TVI_ROOT, m_ui.LoadString(L"IDS_IE_FAVORITES"), L"");
+    SetTimer(m_hWnd, FAVTIMER_CHANGES, 1000, nullptr);
+    FillFolder(m_favoritesRoot, L"");
+    SendMessageW(m_hWnd, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(m_privateRoot));
 }
 
 void CPrivateFavoritesTreeView::DestroyTree()
@@ -77,7 +199,10 @@ void CPrivateFavoritesTreeView::DestroyTree()
         DestroyWindow(m_hWnd);
     m_hWnd = nullptr;
     m_privateRoot = nullptr;
+    m_favoritesRoot = nullptr;
+    m_children.clear();
     m_records.clear();
+    m_touched.clear();
 }
 
 void CPrivateFavoritesTreeView::SetStorePath(const wchar_t* path) { m_storePath = MakeSlashPath(path ? path : L""); }
@@ -110,16 +235,54 @@ FavoriteItemData* CPrivateFavoritesTreeView::GetItemData(HTREEITEM item) const
     return reinterpret_cast<FavoriteItemData*>(data.lParam);
 }
 
+void CPrivateFavoritesTreeView::IndexRecord(FavoriteItemData* data)
+{
+    m_children[CChildKey{data->parent, data->label.IsEmpty() ? L"" : data->label.GetBuffer()}].push_back(data);
+}
+
+void CPrivateFavoritesTreeView::UnindexRecord(FavoriteItemData* data)
+{
+    auto bucket = m_children.find(CChildKey{data->parent, data->label.IsEmpty() ? L"" : data->label.GetBuffer()});
+    if (bucket == m_children.end())
+        return;
+    std::vector<FavoriteItemData*>& records = bucket->second;
+    for (auto at = records.begin(); at != records.end(); ++at) {
+        if (*at == data) {
+            records.erase(at);
+            break;
+        }
+    }
+    if (records.empty())
+        m_children.erase(bucket);
+}
+
+void CPrivateFavoritesTreeView::SetLabel(FavoriteItemData* data, const wchar_t* label)
+{
+    UnindexRecord(data);
+    data->label = label ? label : L"";
+    IndexRecord(data);
+}
+
+void CPrivateFavoritesTreeView::DropRecord(FavoriteItemData* data)
+{
+    auto found = m_records.find(data);
+    if (found == m_records.end())
+        return;
+    UnindexRecord(data);
+    m_records.erase(found); // closes the change notification and wipes the texts
+}
+
 bool CPrivateFavoritesTreeView::FindChild(HTREEITEM parent, const wchar_t* label, HTREEITEM& found, int kind)
 {
     found = nullptr;
-    for (HTREEITEM child = GetNextItem(parent, TVGN_CHILD); child; child = GetNextItem(child, TVGN_NEXT)) {
-        const FavoriteItemData* data = GetItemData(child);
-        if (!data || data->label.Compare(label ? label : L"") != 0)
-            continue;
+    // the children are looked up by label, so that filling a folder does not slow down with its size
+    auto bucket = m_children.find(CChildKey{parent ? parent : TVI_ROOT, label ? label : L""});
+    if (bucket == m_children.end())
+        return false;
+    for (FavoriteItemData* data : bucket->second) {
         if (kind && data->kind != kind)
             continue;
-        found = child;
+        found = data->item;
         return true;
     }
     return false;
@@ -130,23 +293,30 @@ HTREEITEM CPrivateFavoritesTreeView::InsertItem(HTREEITEM parent, int kind, cons
 {
     if (!m_hWnd)
         return nullptr;
+    if (!parent)
+        parent = TVI_ROOT;
     HTREEITEM existing = nullptr;
     // Only an item of the same kind is the same thing: a store folder and a store favourite may
     // share a label.
     FavoriteItemData* data = FindChild(parent, label, existing, kind) ? GetItemData(existing) : nullptr;
     const bool reused = data != nullptr;
+    std::unique_ptr<FavoriteItemData> fresh;
     if (!reused) {
-        m_records.push_back(std::unique_ptr<FavoriteItemData>(new FavoriteItemData));
-        data = m_records.back().get();
+        fresh.reset(new FavoriteItemData);
+        data = fresh.get();
+        data->parent = parent;
+        data->label = label ? label : L"";
     }
     data->tree = this;
     data->kind = kind;
     data->relativePath = relativePath ? relativePath : L"";
-    data->label = label ? label : L"";
+    data->fullPath = MakeBackslashPath(m_favoritesFolder + data->relativePath);
     data->url = url ? url : L"";
     data->image = ClosedImageOfKind(kind);
-    if (reused)
+    if (reused) {
+        m_touched.push_back(data->item);
         return data->item;
+    }
     TVINSERTSTRUCTW insert = {};
     insert.hParent = parent;
     insert.hInsertAfter = TVI_LAST;
@@ -156,10 +326,11 @@ HTREEITEM CPrivateFavoritesTreeView::InsertItem(HTREEITEM parent, int kind, cons
     insert.item.iSelectedImage = data->image + 1;
     insert.item.lParam = reinterpret_cast<LPARAM>(data);
     data->item = Zuli::CTreeViewCtrlEx::InsertItem(insert);
-    if (!data->item) {
-        m_records.pop_back();
+    if (!data->item)
         return nullptr;
-    }
+    IndexRecord(data);
+    m_records[data] = std::move(fresh);
+    m_touched.push_back(data->item);
     return data->item;
 }
 
@@ -206,28 +377,28 @@ void CPrivateFavoritesTreeView::SortChildren(HTREEITEM item)
     SendMessageW(m_hWnd, TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort));
 }
 
-void CPrivateFavoritesTreeView::ForgetRecords(HTREEITEM item)
+void CPrivateFavoritesTreeView::DeleteTreeItem(HTREEITEM item)
 {
+    if (!m_hWnd || !item)
+        return;
     std::vector<HTREEITEM> gone;
     CollectChildren(item, gone, true);
-    for (HTREEITEM child : gone) {
-        const FavoriteItemData* data = GetItemData(child);
-        for (auto at = m_records.begin(); at != m_records.end(); ++at) {
-            if (at->get() == data) {
-                m_records.erase(at);
-                break;
-            }
-        }
-    }
+    gone.push_back(item);
+    for (HTREEITEM each : gone)
+        DropRecord(GetItemData(each));
+    SendMessageW(m_hWnd, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item));
+    if (item == m_privateRoot)
+        m_privateRoot = nullptr;
+    if (item == m_favoritesRoot)
+        m_favoritesRoot = nullptr;
 }
 
 void CPrivateFavoritesTreeView::DeleteChildren(HTREEITEM item)
 {
     if (!m_hWnd)
         return;
-    ForgetRecords(item);
     while (HTREEITEM child = GetNextItem(item, TVGN_CHILD))
-        SendMessageW(m_hWnd, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(child));
+        DeleteTreeItem(child);
 }
 
 // ---- records
@@ -249,7 +420,9 @@ void CPrivateFavoritesTreeView::EnsureStoreFolders(HTREEITEM root, const wchar_t
             continue;
         running = running.IsEmpty() ? part : running + L"/" + part;
         HTREEITEM found = nullptr;
-        if (!FindChild(result, part, found, FAVKIND_STORE_FOLDER))
+        if (FindChild(result, part, found, FAVKIND_STORE_FOLDER))
+            m_touched.push_back(found); // a reload keeps it
+        else
             found = InsertItem(result, FAVKIND_STORE_FOLDER, part, running, L"");
         if (!found)
             return;
@@ -527,6 +700,721 @@ void CPrivateFavoritesTreeView::ChangeStorePassword()
         return;
     }
     (void)ui.ShowInformation(ui.LoadString(L"IDS_PASSWORD_SUCCESS"), L"", 0);
+}
+
+// ---- the favourites folder
+
+void CPrivateFavoritesTreeView::WatchFolder(FavoriteItemData* data)
+{
+    if (data->change != INVALID_HANDLE_VALUE)
+        FindCloseChangeNotification(data->change);
+    data->change = INVALID_HANDLE_VALUE;
+    if (!data->fullPath.IsEmpty())
+        data->change = FindFirstChangeNotificationW(data->fullPath, FALSE, kStoreWatchFilter);
+}
+
+HTREEITEM CPrivateFavoritesTreeView::InsertDiskFolder(HTREEITEM parent, const wchar_t* label, const wchar_t* relativePath)
+{
+    HTREEITEM item = InsertItem(parent, FAVKIND_DISK_FOLDER, label, relativePath, L"");
+    if (FavoriteItemData* data = GetItemData(item))
+        WatchFolder(data);
+    return item;
+}
+
+int CPrivateFavoritesTreeView::InsertDiskFavorite(HTREEITEM parent, const wchar_t* relativePath)
+{
+    const TStrW relative(relativePath ? relativePath : L"");
+    const TStrW file = MakeBackslashPath(m_favoritesFolder + relative);
+    TStrW label = relative.Mid(relative.ReverseFind(L'/') + 1);
+    const int dot = label.ReverseFind(L'.');
+    if (dot >= 0)
+        label = label.Left(dot);
+    std::vector<wchar_t> url(kUrlBufferSize, 0);
+    GetPrivateProfileStringW(L"InternetShortcut", L"URL", L"", url.data(), kUrlBufferSize, file);
+    if (!url[0])
+        return RESULT_FILE_NOTFOUND;
+    return InsertItem(parent, FAVKIND_DISK_FAVORITE, label, relative, url.data()) ? RESULT_SUCCESS : RESULT_ERROR;
+}
+
+void CPrivateFavoritesTreeView::FillFolder(HTREEITEM item, const wchar_t* relativePath)
+{
+    const TStrW relative(relativePath ? relativePath : L"");
+    const TStrW folder = m_favoritesFolder + relative;
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW(MakeBackslashPath(folder + L"*.*"), &entry);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    std::vector<TStrW> favorites;
+    do {
+        const wchar_t* name = entry.cFileName;
+        if (!wcscmp(name, L".") || !wcscmp(name, L".."))
+            continue;
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            const TStrW below = relative + name + L"/";
+            if (HTREEITEM child = InsertDiskFolder(item, name, below))
+                FillFolder(child, below);
+        } else if (EndsWithNoCase(name, L".url")) {
+            favorites.push_back(relative + name);
+        }
+    } while (FindNextFileW(find, &entry));
+    FindClose(find);
+    for (const TStrW& favorite : favorites)
+        (void)InsertDiskFavorite(item, favorite); // a file without an address is not shown
+    SortChildren(item);
+}
+
+void CPrivateFavoritesTreeView::PollFolderChanges()
+{
+    std::vector<FavoriteItemData*> watched;
+    for (const auto& record : m_records)
+        if (record.second->change != INVALID_HANDLE_VALUE)
+            watched.push_back(record.second.get());
+    for (FavoriteItemData* data : watched) {
+        // an earlier refresh may have taken this one out of the tree
+        if (!m_records.count(data) || data->change == INVALID_HANDLE_VALUE)
+            continue;
+        if (WaitForSingleObject(data->change, 0) != WAIT_OBJECT_0)
+            continue;
+        FindNextChangeNotification(data->change);
+        RefreshFolder(data);
+    }
+}
+
+namespace {
+
+// The items of before that after lacks, and the other way round.
+void CompareItemLists(const std::vector<HTREEITEM>& before, const std::vector<HTREEITEM>& after,
+                      std::vector<HTREEITEM>& gone, std::vector<HTREEITEM>& added)
+{
+    const std::unordered_set<HTREEITEM> was(before.begin(), before.end()), is(after.begin(), after.end());
+    for (HTREEITEM item : before)
+        if (!is.count(item))
+            gone.push_back(item);
+    for (HTREEITEM item : after)
+        if (!was.count(item) && std::find(added.begin(), added.end(), item) == added.end())
+            added.push_back(item);
+}
+
+} // namespace
+
+void CPrivateFavoritesTreeView::RefreshFolder(FavoriteItemData* record)
+{
+    if (!record || !m_records.count(record))
+        return;
+    m_touched.clear();
+    std::vector<HTREEITEM> noted;
+    CollectChildren(record->item, noted, true);
+    FillFolder(record->item, record->relativePath);
+    std::vector<HTREEITEM> gone, added;
+    CompareItemLists(noted, m_touched, gone, added);
+    m_touched.clear();
+    // each folder comes before its contents, which go with it
+    std::unordered_set<HTREEITEM> deleted;
+    for (HTREEITEM item : gone) {
+        if (deleted.count(item))
+            continue;
+        std::vector<HTREEITEM> below;
+        CollectChildren(item, below, true);
+        deleted.insert(below.begin(), below.end());
+        DeleteTreeItem(item);
+    }
+    if (!added.empty())
+        ShowItem(added.front());
+}
+
+void CPrivateFavoritesTreeView::PollStoreChanges()
+{
+    if (m_storeWatch == INVALID_HANDLE_VALUE || WaitForSingleObject(m_storeWatch, 0) != WAIT_OBJECT_0)
+        return;
+    FindNextChangeNotification(m_storeWatch);
+    // a closed branch shows nothing of the store: nothing to read, and nobody to ask for a password
+    FavoriteItemData* root = GetItemData(m_privateRoot);
+    if (!root || !root->opened)
+        return;
+    m_touched.clear();
+    std::vector<HTREEITEM> noted;
+    CollectChildren(m_privateRoot, noted, true);
+    if (LoadStore(m_privateRoot, m_storePath) != RESULT_SUCCESS) {
+        m_touched.clear();
+        return; // what was shown stays
+    }
+    std::vector<HTREEITEM> gone, added;
+    CompareItemLists(noted, m_touched, gone, added);
+    m_touched.clear();
+    std::unordered_set<HTREEITEM> deleted;
+    for (HTREEITEM item : gone) {
+        if (deleted.count(item))
+            continue;
+        std::vector<HTREEITEM> below;
+        CollectChildren(item, below, true);
+        deleted.insert(below.begin(), below.end());
+        DeleteTreeItem(item);
+    }
+    if (!added.empty())
+        ShowItem(added.front());
+}
+
+// ---- opening
+
+int CPrivateFavoritesTreeView::OpenFavorite(const wchar_t* url)
+{
+    if (m_browser) {
+        BSTR address = SysAllocString(url ? url : L"");
+        VARIANT none;
+        VariantInit(&none);
+        const HRESULT hr = m_browser->Navigate(address, &none, &none, &none, &none);
+        SysFreeString(address);
+        return SUCCEEDED(hr) ? RESULT_SUCCESS : RESULT_ERROR;
+    }
+    TStrW address;
+    const int checked = MakeOpenableUrl(url, address);
+    if (checked != RESULT_SUCCESS) {
+        // a path or a program's address: the shell would run it
+        CUI& ui = Dialogs();
+        ui.ErrorDlg(ui.LoadString(L"IDS_ERROR"), checked);
+        return checked;
+    }
+    return (g_opener ? g_opener : &OpenWithShell)(address);
+}
+
+// ---- window messages
+
+bool CPrivateFavoritesTreeView::ReflectsNotification(int code)
+{
+    switch (UINT(code)) {
+    case NM_CLICK:
+    case TVN_ITEMEXPANDEDW:
+    case TVN_ITEMEXPANDINGW:
+    case TVN_DELETEITEMW:
+    case TVN_BEGINLABELEDITW:
+    case TVN_ENDLABELEDITW:
+    case TVN_GETINFOTIPW:
+    case TVN_KEYDOWN:
+        return true;
+    default:
+        return CTreeViewCtrlEx::ReflectsNotification(code);
+    }
+}
+
+LRESULT CPrivateFavoritesTreeView::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_SHOWWINDOW:
+    case WM_LBUTTONDBLCLK:
+        return 0;
+    case WM_TIMER:
+        if (wParam != FAVTIMER_CHANGES)
+            break;
+        KillTimer(m_hWnd, FAVTIMER_CHANGES);
+        PollFolderChanges();
+        PollStoreChanges();
+        if (m_hWnd)
+            SetTimer(m_hWnd, FAVTIMER_CHANGES, 1000, nullptr);
+        return 0;
+    case WM_RBUTTONDOWN:
+        OnRightButton();
+        return 0;
+    case WM_NOTIFY: {
+        NMHDR* header = reinterpret_cast<NMHDR*>(lParam);
+        if (!header || header->hwndFrom != m_hWnd)
+            break;
+        bool handled = true;
+        const LRESULT result = OnNotifyFromTree(header, handled);
+        if (handled)
+            return result;
+        break;
+    }
+    default:
+        break;
+    }
+    SetHandled(false);
+    return 0;
+}
+
+void CPrivateFavoritesTreeView::SetItemImages(FavoriteItemData* data, bool open)
+{
+    if (!data || !IsFolderKind(data->kind))
+        return;
+    const int image = data->image + (open ? 2 : 0);
+    TVITEMW item = {};
+    item.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    item.hItem = data->item;
+    item.iImage = image;
+    item.iSelectedImage = image + 1;
+    SendMessageW(m_hWnd, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+}
+
+LRESULT CPrivateFavoritesTreeView::OnNotifyFromTree(NMHDR* header, bool& handled)
+{
+    switch (header->code) {
+    case NM_CLICK:
+        OnClick();
+        return 0;
+    case TVN_ITEMEXPANDINGW: {
+        const NMTREEVIEWW* info = reinterpret_cast<const NMTREEVIEWW*>(header);
+        FavoriteItemData* data = GetItemData(info->itemNew.hItem);
+        if (data && (info->action & 0x0003) == TVE_EXPAND) {
+            SetItemImages(data, true);
+            if (info->itemNew.hItem == m_privateRoot)
+                (void)OpenStore();
+        }
+        return FALSE;
+    }
+    case TVN_ITEMEXPANDEDW: {
+        const NMTREEVIEWW* info = reinterpret_cast<const NMTREEVIEWW*>(header);
+        if ((info->action & 0x0003) != TVE_EXPAND)
+            SetItemImages(GetItemData(info->itemNew.hItem), false);
+        return 0;
+    }
+    case TVN_DELETEITEMW: {
+        const NMTREEVIEWW* info = reinterpret_cast<const NMTREEVIEWW*>(header);
+        // compared as a key only: the record may be gone already
+        auto* data = reinterpret_cast<FavoriteItemData*>(info->itemOld.lParam);
+        if (m_records.count(data))
+            DropRecord(data);
+        return 0;
+    }
+    case TVN_BEGINLABELEDITW:
+        return 0;
+    case TVN_ENDLABELEDITW:
+        return RenameItem(reinterpret_cast<const NMTVDISPINFOW*>(header));
+    case TVN_GETINFOTIPW: {
+        NMTVGETINFOTIPW* tip = reinterpret_cast<NMTVGETINFOTIPW*>(header);
+        const FavoriteItemData* data = GetItemData(tip->hItem);
+        if (data && IsFavoriteKind(data->kind) && tip->pszText && tip->cchTextMax > 0)
+            lstrcpynW(tip->pszText, data->url.IsEmpty() ? L"" : data->url.GetBuffer(), tip->cchTextMax);
+        return 0;
+    }
+    case TVN_KEYDOWN: {
+        const NMTVKEYDOWN* key = reinterpret_cast<const NMTVKEYDOWN*>(header);
+        HTREEITEM caret = GetNextItem(nullptr, TVGN_CARET);
+        if (key->wVKey == VK_DELETE && caret)
+            DeleteItem(caret);
+        else if (key->wVKey == VK_F2 && caret)
+            EditLabel(caret);
+        return 0;
+    }
+    default:
+        handled = false;
+        return 0;
+    }
+}
+
+void CPrivateFavoritesTreeView::OnClick()
+{
+    POINT point;
+    GetCursorPos(&point);
+    ScreenToClient(m_hWnd, &point);
+    TVHITTESTINFO hit = {};
+    hit.pt = point;
+    HTREEITEM item = reinterpret_cast<HTREEITEM>(SendMessageW(m_hWnd, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+    if (!item)
+        return;
+    SendMessageW(m_hWnd, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+    SendMessageW(m_hWnd, TVM_SELECTITEM, TVGN_DROPHILITE, reinterpret_cast<LPARAM>(item));
+    FavoriteItemData* data = GetItemData(item);
+    if (!data)
+        return;
+    if (IsFavoriteKind(data->kind)) {
+        const TStrW url = data->url;
+        (void)OpenFavorite(url);
+        return;
+    }
+    if (!IsFolderKind(data->kind))
+        return;
+    if (!data->expanded) {
+        if (item == m_privateRoot)
+            (void)OpenStore(); // a cancelled password leaves it closed below
+        SetItemImages(data, true);
+        SendMessageW(m_hWnd, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
+        data->expanded = 1;
+    } else {
+        SetItemImages(data, true);
+        SendMessageW(m_hWnd, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(item));
+        data->expanded = 0;
+    }
+    if (!data->expanded || !GetNextItem(item, TVGN_CHILD)) {
+        SendMessageW(m_hWnd, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(item));
+        data->expanded = 0;
+        SetItemImages(data, false);
+    }
+}
+
+void CPrivateFavoritesTreeView::OnRightButton()
+{
+    POINT point;
+    GetCursorPos(&point);
+    TVHITTESTINFO hit = {};
+    hit.pt = point;
+    ScreenToClient(m_hWnd, &hit.pt);
+    HTREEITEM item = reinterpret_cast<HTREEITEM>(SendMessageW(m_hWnd, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+    if (!item)
+        return;
+    SendMessageW(m_hWnd, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+    SendMessageW(m_hWnd, TVM_SELECTITEM, TVGN_DROPHILITE, reinterpret_cast<LPARAM>(item));
+    ShowContextMenu(item, point);
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+}
+
+// ---- commands
+
+TStrW CPrivateFavoritesTreeView::SanitizeName(const wchar_t* text)
+{
+    std::wstring name;
+    for (const wchar_t* c = text ? text : L""; *c; ++c) {
+        if (*c == L':')
+            continue;
+        name += wcschr(L"/\\?*<>|\"", *c) ? L'-' : *c;
+    }
+    return TStrW(name.c_str());
+}
+
+void CPrivateFavoritesTreeView::ShowItem(HTREEITEM item)
+{
+    SendMessageW(m_hWnd, TVM_SELECTITEM, TVGN_DROPHILITE, reinterpret_cast<LPARAM>(item));
+    SendMessageW(m_hWnd, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+    SendMessageW(m_hWnd, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+}
+
+void CPrivateFavoritesTreeView::EditLabel(HTREEITEM item)
+{
+    const FavoriteItemData* data = GetItemData(item);
+    if (!data || data->kind < FAVKIND_STORE_FOLDER || data->kind > FAVKIND_DISK_FAVORITE)
+        return;
+    SetFocus(m_hWnd);
+    SendMessageW(m_hWnd, TVM_EDITLABELW, 0, reinterpret_cast<LPARAM>(item));
+}
+
+bool CPrivateFavoritesTreeView::StoreOpens()
+{
+    const FavoriteItemData* root = GetItemData(m_privateRoot);
+    if (root && root->opened)
+        return true;
+    // unlocked elsewhere: the shared password opens it here without a question
+    return OpenStore() == RESULT_SUCCESS;
+}
+
+void CPrivateFavoritesTreeView::AddFavorite(HTREEITEM item, const wchar_t* url, const wchar_t* name)
+{
+    CUI& ui = Dialogs();
+    TStrW address(url ? url : L"");
+    if (address.IsEmpty()) {
+        TStrW typed;
+        if (ui.GetTextFromUser(ui.LoadString(L"IDS_ENTER_NEW_URL"), typed, 0, L"") != RESULT_SUCCESS || typed.IsEmpty())
+            return;
+        address = typed;
+    }
+    if (item == m_privateRoot && !StoreOpens()) {
+        // the plain folder only when the user agrees: it is not protected there
+        if (ui.AskYesNo(ui.LoadString(L"IDS_FAVORITE_NOT_SECURE"), 0, kInsecureFavoriteKey, 0) != 1)
+            return;
+        item = m_favoritesRoot;
+    }
+    TStrW label(name ? name : L"");
+    const bool fromUrl = label.IsEmpty();
+    if (fromUrl)
+        label = SanitizeName(address);
+    FavoriteItemData* data = GetItemData(item);
+    if (!data)
+        return;
+    if (data->kind == FAVKIND_STORE_FAVORITE || data->kind == FAVKIND_DISK_FAVORITE) {
+        item = GetNextItem(item, TVGN_PARENT);
+        data = GetItemData(item);
+        if (!data)
+            return;
+    }
+    HTREEITEM existing = nullptr;
+    if (FindChild(item, label, existing)) {
+        TStrW question;
+        question.Format(ui.LoadString(L"IDS_OVERWRITE_ASK"), label.GetBuffer());
+        if (ui.AskYesNo(question, 0, nullptr, 0) != 1)
+            return;
+        if (data->kind == FAVKIND_STORE_FOLDER)
+            ShowItem(existing);
+    }
+    if (data->kind == FAVKIND_STORE_FOLDER) {
+        HTREEITEM added = InsertItem(item, FAVKIND_STORE_FAVORITE, label, L"", address);
+        if (!added)
+            return;
+        ShowItem(added);
+        (void)CommitStore();
+        if (fromUrl)
+            EditLabel(added);
+    } else if (data->kind == FAVKIND_DISK_FOLDER) {
+        // a name from outside (a page's title) must not lead the file out of its folder
+        const TStrW file = data->fullPath + SanitizeName(label) + L".url";
+        WritePrivateProfileStringW(L"InternetShortcut", L"URL", address, file);
+        PollFolderChanges();
+        SendMessageW(m_hWnd, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
+    }
+}
+
+void CPrivateFavoritesTreeView::DeleteItem(HTREEITEM item)
+{
+    FavoriteItemData* data = GetItemData(item);
+    if (!data || item == m_privateRoot || item == m_favoritesRoot)
+        return;
+    if (IsStoreKind(data->kind)) {
+        CUI& ui = Dialogs();
+        TStrW question;
+        question.Format(ui.LoadString(L"IDS_DELETE_QUESTION"), data->label.GetBuffer());
+        if (ui.AskYesNo(question, 0, nullptr, 0) != 1)
+            return;
+        DeleteTreeItem(item);
+        (void)CommitStore();
+        return;
+    }
+    if (data->kind != FAVKIND_DISK_FOLDER && data->kind != FAVKIND_DISK_FAVORITE)
+        return;
+    const TStrW path = WithoutTrailingSeparator(data->fullPath);
+    std::vector<wchar_t> from(path.GetBuffer(), path.GetBuffer() + path.GetLength());
+    from.push_back(0);
+    from.push_back(0);
+    SHFILEOPSTRUCTW operation = {};
+    operation.hwnd = m_hWnd;
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = from.data();
+    (void)(g_fileOperation ? g_fileOperation : &SHFileOperationW)(&operation); // the shell asks and tells
+}
+
+int CPrivateFavoritesTreeView::RenameItem(const NMTVDISPINFOW* info)
+{
+    if (!info || !info->item.pszText || !info->item.pszText[0])
+        return 0;
+    FavoriteItemData* data = GetItemData(info->item.hItem);
+    if (!data)
+        return 0;
+    const TStrW text(info->item.pszText);
+    switch (data->kind) {
+    case FAVKIND_STORE_FOLDER:
+    case FAVKIND_STORE_FAVORITE: {
+        SetLabel(data, text);
+        TVITEMW item = {};
+        item.mask = TVIF_TEXT;
+        item.hItem = data->item;
+        item.pszText = const_cast<wchar_t*>(data->label.GetBuffer());
+        SendMessageW(m_hWnd, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        (void)CommitStore();
+        return 1;
+    }
+    case FAVKIND_DISK_FOLDER: {
+        const int result = kwz_RenameFolder(WithoutTrailingSeparator(data->fullPath), SanitizeName(text));
+        if (result != RESULT_SUCCESS) {
+            Dialogs().ErrorDlg(L"", result);
+            return 0; // the folder keeps its name, and so does the item
+        }
+        return 1;
+    }
+    case FAVKIND_DISK_FAVORITE: {
+        const int dot = data->relativePath.ReverseFind(L'.');
+        const int slash = data->relativePath.ReverseFind(L'/');
+        const TStrW extension = dot > slash ? data->relativePath.Mid(dot) : TStrW();
+        return Encryption::RenameFileInFolder(data->fullPath, SanitizeName(text) + extension) == RESULT_SUCCESS ? 1 : 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+void CPrivateFavoritesTreeView::EditFavoriteUrl(HTREEITEM item)
+{
+    FavoriteItemData* data = GetItemData(item);
+    if (!data || !IsFavoriteKind(data->kind))
+        return;
+    CUI& ui = Dialogs();
+    TStrW prompt;
+    prompt.Format(ui.LoadString(L"IDS_ENTER_URL"), data->label.GetBuffer());
+    TStrW value = data->url;
+    if (ui.GetTextFromUser(prompt, value, 0, L"") != RESULT_SUCCESS)
+        return;
+    if (!m_records.count(data))
+        return;
+    if (data->kind == FAVKIND_STORE_FAVORITE) {
+        data->url = value;
+        (void)CommitStore();
+    } else {
+        WritePrivateProfileStringW(L"InternetShortcut", L"URL", value, data->fullPath);
+    }
+}
+
+void CPrivateFavoritesTreeView::NewFolder(HTREEITEM item)
+{
+    FavoriteItemData* data = GetItemData(item);
+    if (!data || !IsStoreKind(data->kind))
+        return;
+    CUI& ui = Dialogs();
+    TStrW name = ui.LoadString(L"IDS_NEW_FOLDER");
+    if (data->kind == FAVKIND_STORE_FAVORITE) {
+        item = GetNextItem(item, TVGN_PARENT);
+        data = GetItemData(item);
+        if (!data)
+            return;
+    }
+    if (item == m_privateRoot && !StoreOpens())
+        return;
+    HTREEITEM existing = nullptr;
+    while (FindChild(item, name, existing))
+        name = MakeNextTitle(name);
+    const TStrW path = item == m_privateRoot ? TStrW() : GetStorePath(item, m_privateRoot);
+    const TStrW folder = item == m_privateRoot ? TStrW() : (path.IsEmpty() ? data->label : path + L"/" + data->label);
+    HTREEITEM added = InsertItem(item, FAVKIND_STORE_FOLDER, name, folder, L"");
+    if (!added)
+        return;
+    ShowItem(added);
+    (void)CommitStore();
+    EditLabel(added);
+}
+
+// ---- menus
+
+void CPrivateFavoritesTreeView::ShowContextMenu(HTREEITEM item, POINT screen)
+{
+    const FavoriteItemData* data = GetItemData(item);
+    if (!data)
+        return;
+    if (IsStoreKind(data->kind))
+        ShowItemMenu(item, screen);
+    else if (item != m_favoritesRoot && (data->kind == FAVKIND_DISK_FOLDER || data->kind == FAVKIND_DISK_FAVORITE))
+        (void)ShowShellMenu(m_hWnd, WithoutTrailingSeparator(data->fullPath), screen);
+}
+
+void CPrivateFavoritesTreeView::BuildItemMenu(HTREEITEM item, CImageListMenu& menu)
+{
+    const FavoriteItemData* data = GetItemData(item);
+    if (!data)
+        return;
+    CUI& ui = Dialogs();
+    const bool favorite = data->kind == FAVKIND_STORE_FAVORITE;
+    const bool root = item == m_privateRoot;
+    if (favorite) {
+        menu.AddItem(FAVCMD_OPEN, ui.LoadString(L"IDS_OPEN"), 12);
+        menu.AddSeparator();
+    }
+    menu.AddItem(FAVCMD_NEW_FOLDER, ui.LoadString(L"IDS_CREATE_FOLDER"), 8);
+    if (root)
+        return;
+    menu.AddSeparator();
+    menu.AddItem(FAVCMD_DELETE, ui.LoadString(L"IDS_DELETE"), 10);
+    menu.AddItem(FAVCMD_RENAME, ui.LoadString(L"IDS_RENAME"), 3);
+    if (favorite) {
+        menu.AddSeparator();
+        menu.AddItem(FAVCMD_EDIT_URL, ui.LoadString(L"IDS_EDIT"), 5);
+    }
+}
+
+void CPrivateFavoritesTreeView::ShowItemMenu(HTREEITEM item, POINT screen)
+{
+    int command = 0;
+    {
+        CImageListMenu menu(CreatePopupMenu(), m_menuCold, m_menuHot);
+        BuildItemMenu(item, menu);
+        command = menu.Track(m_hWnd, screen);
+    }
+    RunItemCommand(item, command);
+}
+
+void CPrivateFavoritesTreeView::RunItemCommand(HTREEITEM item, int command)
+{
+    FavoriteItemData* data = GetItemData(item);
+    if (!data)
+        return;
+    switch (command) {
+    case FAVCMD_DELETE:
+        DeleteItem(item);
+        break;
+    case FAVCMD_RENAME:
+        EditLabel(item);
+        break;
+    case FAVCMD_NEW_FOLDER:
+        NewFolder(item);
+        break;
+    case FAVCMD_EDIT_URL:
+        EditFavoriteUrl(item);
+        break;
+    case FAVCMD_OPEN: {
+        const TStrW url = data->url;
+        (void)OpenFavorite(url);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+namespace {
+
+template <class T>
+struct CComRelease {
+    T* p = nullptr;
+    ~CComRelease()
+    {
+        if (p)
+            p->Release();
+    }
+};
+
+} // namespace
+
+bool CPrivateFavoritesTreeView::ShowShellMenu(HWND owner, const wchar_t* path, POINT screen)
+{
+    wchar_t full[MAX_PATH] = {};
+    if (!path || !GetFullPathNameW(path, MAX_PATH, full, nullptr))
+        return false;
+    CComRelease<IShellFolder> desktop;
+    if (FAILED(SHGetDesktopFolder(&desktop.p)) || !desktop.p)
+        return false;
+    LPITEMIDLIST list = nullptr;
+    if (FAILED(desktop.p->ParseDisplayName(owner, nullptr, full, nullptr, &list, nullptr)) || !list)
+        return false;
+    bool shown = false;
+    // bind the folders of every entry but the last in turn
+    IShellFolder* folder = desktop.p;
+    folder->AddRef();
+    LPITEMIDLIST entry = list;
+    while (folder && entry->mkid.cb) {
+        LPITEMIDLIST next = reinterpret_cast<LPITEMIDLIST>(reinterpret_cast<BYTE*>(entry) + entry->mkid.cb);
+        if (!next->mkid.cb)
+            break;
+        // the single entry as a list of its own
+        std::vector<BYTE> single(entry->mkid.cb + sizeof(USHORT), 0);
+        memcpy(single.data(), entry, entry->mkid.cb);
+        IShellFolder* inner = nullptr;
+        const HRESULT hr = folder->BindToObject(reinterpret_cast<LPCITEMIDLIST>(single.data()), nullptr,
+                                                IID_IShellFolder, reinterpret_cast<void**>(&inner));
+        folder->Release();
+        folder = SUCCEEDED(hr) ? inner : nullptr;
+        entry = next;
+    }
+    if (folder && entry->mkid.cb) {
+        std::vector<BYTE> last(entry->mkid.cb + sizeof(USHORT), 0);
+        memcpy(last.data(), entry, entry->mkid.cb);
+        LPCITEMIDLIST child = reinterpret_cast<LPCITEMIDLIST>(last.data());
+        CComRelease<IContextMenu> menu;
+        if (SUCCEEDED(folder->GetUIObjectOf(owner, 1, &child, IID_IContextMenu, nullptr,
+                                            reinterpret_cast<void**>(&menu.p))) &&
+            menu.p) {
+            HMENU popup = CreatePopupMenu();
+            if (popup && SUCCEEDED(menu.p->QueryContextMenu(popup, 0, 1, 0x7FFF, CMF_EXPLORE))) {
+                shown = true;
+                const int command =
+                    int(TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, owner, nullptr));
+                if (command > 0) {
+                    CMINVOKECOMMANDINFO invoke = {};
+                    invoke.cbSize = sizeof(invoke); // 36 bytes in the 32-bit build
+                    invoke.hwnd = owner;
+                    invoke.lpVerb = MAKEINTRESOURCEA(command - 1);
+                    invoke.nShow = SW_SHOWNORMAL;
+                    (void)menu.p->InvokeCommand(&invoke);
+                }
+            }
+            if (popup)
+                DestroyMenu(popup);
+        }
+    }
+    if (folder)
+        folder->Release();
+    CoTaskMemFree(list);
+    return shown;
 }
 
 } // namespace PrivateFavorites

@@ -1,5 +1,6 @@
-// CPrivateFavoritesTreeView: the tree of a favourites panel, and the private favorites store
-// that its private branch shows: loading, saving, the store password and its change.
+// CPrivateFavoritesTreeView: the tree of a favourites panel with its two branches, the plain
+// favourites folder and the private favorites store: loading, saving, the store password and its
+// change, the change polling of both, the editing commands and the context menus.
 #pragma once
 #include "core/text/Str.h"
 #include "crypto/keys/Password.h"
@@ -7,7 +8,12 @@
 #include "product/ui/UI.h"
 #include "ui/controls/ListCtrls.h"
 #include <commctrl.h>
+#include <exdisp.h>
+#include <shellapi.h>
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace Velmorak {
@@ -15,6 +21,7 @@ namespace PrivateFavorites {
 
 class CPrivateFavoriteEntry;
 class CPrivateFavoritesDatabase;
+class CImageListMenu;
 
 enum : int {
     FAVKIND_STORE_FOLDER = 1,
@@ -31,18 +38,46 @@ enum : int {
 
 class CPrivateFavoritesTreeView;
 
+// Commands of the item menu.
+enum : UINT {
+    FAVCMD_DELETE = 100,
+    FAVCMD_RENAME = 101,
+    FAVCMD_NEW_FOLDER = 102,
+    FAVCMD_EDIT_URL = 103,
+    FAVCMD_OPEN = 107,
+};
+
+enum : UINT_PTR {
+    FAVTIMER_CHANGES = 611, // polls the change notifications
+};
+
 // One per tree item, its parameter; owned by the tree.
 struct FavoriteItemData {
+    FavoriteItemData() = default;
+    ~FavoriteItemData();
+    FavoriteItemData(const FavoriteItemData&) = delete;
+    FavoriteItemData& operator=(const FavoriteItemData&) = delete;
+
     HTREEITEM item = nullptr;
+    HTREEITEM parent = nullptr;
     CPrivateFavoritesTreeView* tree = nullptr;
     int kind = 0;
-    TStrW relativePath; // store folders: the store folder path
+    TStrW relativePath; // disk items: below the favourites folder, '/' form; store folders: the store folder path
+    TStrW fullPath;     // favourites folder + relative path, '\\' form
     TStrW label;
     TStrW url;          // favourites only
     int image = -1;
+    HANDLE change = INVALID_HANDLE_VALUE; // disk folders: the folder's change notification
     int expanded = 0;
     int opened = 0;     // the private root: 1 while the store is loaded in the branch
 };
+
+// What the tree hands an address to once MakeOpenableUrl took it: OpenUrl, or a test's recorder.
+using FavoriteUrlOpener = int (*)(const wchar_t* url);
+FavoriteUrlOpener SetFavoriteUrlOpener(FavoriteUrlOpener opener);
+// What deletes disk favourites and folders: SHFileOperationW, or a test's recorder.
+using FavoriteFileOperation = int(WINAPI*)(LPSHFILEOPSTRUCTW operation);
+FavoriteFileOperation SetFavoriteFileOperation(FavoriteFileOperation operation);
 
 class CPrivateFavoritesTreeView : public Zuli::CTreeViewCtrlEx {
 public:
@@ -55,11 +90,21 @@ public:
     void SetUIContext(const CUI* ui);
     // The tree window over rect in parent; null on failure.
     HWND CreateTree(HWND parent, const RECT& rect);
-    // Inserts the private-favorites root (a store folder labelled "IDS_PRIVATE_FAVORITES").
+    // After the window exists: styles, font, images, item height, the two roots ("IDS_PRIVATE_FAVORITES",
+    // a store folder, and "IDS_IE_FAVORITES", the favourites folder, read in full), the change timer
+    // and the drop registration.
     void Setup();
     void DestroyTree();
 
+    // The favourites folder (default: the shell's CSIDL_FAVORITES); set before Setup.
+    void SetFavoritesFolder(const wchar_t* folder);
+    TStrW GetFavoritesFolder() const { return m_favoritesFolder; }
+    // The host's browser (borrowed, may be null): favourites open in it.
+    void SetBrowser(IWebBrowser2* browser) { m_browser = browser; }
     HTREEITEM GetPrivateRoot() const { return m_privateRoot; }
+    HTREEITEM GetFavoritesRoot() const { return m_favoritesRoot; }
+    HIMAGELIST GetTreeImages() const { return m_treeImages; }
+    HIMAGELIST GetMenuImages(bool hot) const { return hot ? m_menuHot : m_menuCold; }
     void SetStorePath(const wchar_t* path);
     TStrW GetStoreFile() const { return m_storePath; }
     // The store's folder with '\\' separators, without the last '\\'; empty without one.
@@ -75,6 +120,51 @@ public:
     // The children in order, each followed by its descendants when allLevels is set.
     void CollectChildren(HTREEITEM item, std::vector<HTREEITEM>& list, bool allLevels);
     FavoriteItemData* GetItemData(HTREEITEM item) const;
+    // Deletes the item and its descendants with their records.
+    void DeleteTreeItem(HTREEITEM item);
+
+    // The favourites folder's branch.
+    HTREEITEM InsertDiskFolder(HTREEITEM parent, const wchar_t* label, const wchar_t* relativePath);
+    // 0 and an item for a ".url" file with a URL; 201 and no item without one.
+    int InsertDiskFavorite(HTREEITEM parent, const wchar_t* relativePath);
+    // Reads the folder below the favourites folder into the item, all levels.
+    void FillFolder(HTREEITEM item, const wchar_t* relativePath);
+    // Timer 611: the folders and the store whose notification fired are read again.
+    void PollFolderChanges();
+    void RefreshFolder(FavoriteItemData* record);
+    void PollStoreChanges();
+
+    // Opens the address in the browser, or through the shell when it is an http, https, ftp or
+    // mailto address (a text without ':' as "http://" + text). Anything else is refused with
+    // RESULT_PARAMETER_INVALID and the error shown: the shell would run programs and open paths.
+    int OpenFavorite(const wchar_t* url);
+
+    // The editing commands.
+    void AddFavorite(HTREEITEM item, const wchar_t* url, const wchar_t* name);
+    void DeleteItem(HTREEITEM item);
+    // The end of a label edit: 1 takes the new label, 0 refuses it.
+    int RenameItem(const NMTVDISPINFOW* info);
+    void EditFavoriteUrl(HTREEITEM item);
+    void NewFolder(HTREEITEM item);
+    // Every ':' removed, each of / \\ ? * < > | and '"' turned into '-'.
+    static TStrW SanitizeName(const wchar_t* text);
+    void EditLabel(HTREEITEM item);
+    // Shows the item, selected and highlighted.
+    void ShowItem(HTREEITEM item);
+
+    // The context menus.
+    void ShowContextMenu(HTREEITEM item, POINT screen);
+    // Fills menu with the item menu of a store item.
+    void BuildItemMenu(HTREEITEM item, CImageListMenu& menu);
+    void ShowItemMenu(HTREEITEM item, POINT screen);
+    // The shell's menu of the path; any failure ends without a menu. Whether a menu was shown.
+    bool ShowShellMenu(HWND owner, const wchar_t* path, POINT screen);
+    // Runs a command of the item menu.
+    void RunItemCommand(HTREEITEM item, int command);
+
+    // The window's own handling (the panel sends the tree's notifications back to it).
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool ReflectsNotification(int code) override;
     // The labels of the item's ancestors below root, outermost first, joined with "/".
     TStrW GetStorePath(HTREEITEM item, HTREEITEM root) const;
     // Tree order: kind, then label without regard to case.
@@ -102,9 +192,32 @@ public:
     void CloseStore();
 
 private:
+    struct CChildKey {
+        HTREEITEM parent;
+        std::wstring label;
+        bool operator==(const CChildKey& other) const { return parent == other.parent && label == other.label; }
+    };
+    struct CChildKeyHash {
+        size_t operator()(const CChildKey& key) const
+        {
+            return std::hash<std::wstring>()(key.label) ^ (std::hash<const void*>()(key.parent) << 1);
+        }
+    };
+
     static int CALLBACK CompareItems(LPARAM a, LPARAM b, LPARAM);
+    void IndexRecord(FavoriteItemData* data);
+    void UnindexRecord(FavoriteItemData* data);
+    void DropRecord(FavoriteItemData* data);
+    void SetLabel(FavoriteItemData* data, const wchar_t* label);
+    void SetItemImages(FavoriteItemData* data, bool open);
+    void WatchFolder(FavoriteItemData* data);
+    void MakeImageLists();
+    LRESULT OnNotifyFromTree(NMHDR* header, bool& handled);
+    void OnClick();
+    void OnRightButton();
+    // Whether the store may take a new favourite now: unlocked, or opened on request.
+    bool StoreOpens();
     CUI& Dialogs();
-    void ForgetRecords(HTREEITEM item);
     // The records of the branch below root, each folder before its contents.
     void BuildDatabase(HTREEITEM root, CPrivateFavoritesDatabase& database);
     // Writes the database under a fresh temporary name in the store's folder and moves it over
@@ -119,9 +232,19 @@ private:
     CUI m_ui;
     SharedFavoritesData m_shared;
     TStrW m_storePath;
+    TStrW m_favoritesFolder; // '/' form with a trailing '/'
     HTREEITEM m_privateRoot = nullptr;
+    HTREEITEM m_favoritesRoot = nullptr;
     HANDLE m_storeWatch = INVALID_HANDLE_VALUE;
-    std::vector<std::unique_ptr<FavoriteItemData>> m_records;
+    IWebBrowser2* m_browser = nullptr;
+    HIMAGELIST m_treeImages = nullptr;
+    HIMAGELIST m_menuCold = nullptr;
+    HIMAGELIST m_menuHot = nullptr;
+    HFONT m_menuFont = nullptr;
+    std::unordered_map<FavoriteItemData*, std::unique_ptr<FavoriteItemData>> m_records;
+    std::unordered_map<CChildKey, std::vector<FavoriteItemData*>, CChildKeyHash> m_children;
+    // the items the current refresh inserted or reused
+    std::vector<HTREEITEM> m_touched;
 };
 
 } // namespace PrivateFavorites
