@@ -6,7 +6,8 @@
 //   zub_bench session <input folder> <scratch folder>  a folder tree written as the mail roads
 //                                                   and the favourites store do, with a sink
 // (paths in Windows form). Prints "zub-write <seconds>", "zub-read <seconds>", "zub-size <bytes>",
-// "zub-files <count>"; for empty files also "zub-create <seconds>", the time the bare system
+// "zub-files <count>" and "zub-close <seconds>", the time closing the read file takes (shredding
+// its working folder); for empty files also "zub-create <seconds>", the time the bare system
 // calls take to make them. The session mode reads nothing back; it prints "zub-payload
 // <seconds>", the time of the folder walk with the access check of every file that a write
 // starts with, and "zub-check <seconds>", the access check alone.
@@ -22,6 +23,7 @@
 #include "crypto/format/EncryptedFilePayload.h"
 #include "crypto/fileops/FileCopy.h"
 #include "crypto/fileops/TreeHash.h"
+#include "shredding/EngineShredder.h"
 #include <windows.h>
 #include <cstdio>
 #include <cwchar>
@@ -123,6 +125,7 @@ int wmain(int argc, wchar_t** argv)
         fprintf(stderr, "zub_bench file|tree|empty|session <input file, input folder or count> <scratch folder>\n");
         return 2;
     }
+    InstallShredEngine();   // closing shreds the working folders, as the product does
     const TStrW mode = argv[1];
     const TStrW scratch = MakeSlashDirectoryPath(argv[3]);
     const TStrW target = scratch + L"bench.zub";
@@ -150,8 +153,8 @@ int wmain(int argc, wchar_t** argv)
         return Fail("preparing the working folder", result);
     if (mode == L"session") {
         result = TimeSession(writer, target, password);
-        (void)writer.Close(nullptr);
-        return result;
+        const int closed = writer.Close(nullptr);
+        return result ? result : closed ? Fail("close", closed) : 0;
     }
     const TreeCount written = Count(work);
     double start = Now();
@@ -159,7 +162,9 @@ int wmain(int argc, wchar_t** argv)
     const double writeSeconds = Now() - start;
     if (result != RESULT_SUCCESS)
         return Fail("write", result);
-    (void)writer.Close(nullptr); // its time is not measured
+    result = writer.Close(nullptr); // its time is not measured
+    if (result != RESULT_SUCCESS)
+        return Fail("closing the written file", result);
 
     QALT reader;
     result = reader.Open(L"");
@@ -174,13 +179,20 @@ int wmain(int argc, wchar_t** argv)
     const double readSeconds = Now() - start;
     if (result != RESULT_SUCCESS)
         return Fail("read", result);
-    const TreeCount back = Count(reader.GetWorkFolder());
-    (void)reader.Close(nullptr);
+    const TStrW readFolder = reader.GetWorkFolder();
+    const TreeCount back = Count(readFolder);
+    start = Now();
+    result = reader.Close(nullptr);
+    const double closeSeconds = Now() - start;
+    if (result != RESULT_SUCCESS)
+        return Fail("close", result);
+    if (IsDirectory(readFolder))
+        return Fail("close (the working folder stayed)", RESULT_ERROR);
     if (back.files != written.files || back.bytes != written.bytes)
         return Fail("comparing the trees", RESULT_ERROR);
 
-    printf("zub-write %.3f\nzub-read %.3f\nzub-size %llu\nzub-files %u\n", writeSeconds, readSeconds,
-           (unsigned long long)GetFileSizeByPath(target), written.files);
+    printf("zub-write %.3f\nzub-read %.3f\nzub-close %.3f\nzub-size %llu\nzub-files %u\n", writeSeconds,
+           readSeconds, closeSeconds, (unsigned long long)GetFileSizeByPath(target), written.files);
     DeleteFileW(MakeBackslashPath(target));
     return 0;
 }

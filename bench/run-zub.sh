@@ -50,6 +50,8 @@ echo "$(field "$ours" zub-files) files of 1 KiB in $(ls "$work/tree" | wc -l) fo
 ratio write "$(field "$ours" zub-write)" "$theirs_write"
 ratio read "$(field "$ours" zub-read)" "$theirs_read"
 echo "       sizes: ours $(field "$ours" zub-size) bytes, pipeline $(stat -c %s "$work/tree.bin") bytes"
+awk -v c="$(field "$ours" zub-close)" -v r="$(field "$ours" zub-read)" 'BEGIN {
+  printf "close  ours %7.2f s  (shredding the read working folder: %.2f times the read)\n", c, c / r }'
 
 echo "empty files in one folder (per-file times should stay flat):"
 for n in $((FILES / 4)) $((FILES / 2)) "$FILES"; do

@@ -76,7 +76,7 @@ void KWZ_PROGRESS::Clear()
 
 KWZ_STATE::KWZ_STATE()
     : isPath(0), mode(0), options(0), schemePointer(nullptr), slack(0), target(INVALID_HANDLE_VALUE), start(0),
-      byteCount(0), buffer(nullptr), volume(), abort(0), currentPass(0), passCount(0), percent(0),
+      byteCount(0), buffer(nullptr), keptBuffer(nullptr), bufferHolds(0), volume(), abort(0), currentPass(0), passCount(0), percent(0),
       progressSize(0), written(0), overall(0), phase(0), stepsDone(0), stepCount(0), counters(), sink(nullptr),
       freeze(0), writeError(0), platformNT(1), lastEngineResult(0)
 {
@@ -151,23 +151,53 @@ int kwz_Init(uint32_t options)
     OSVERSIONINFOW version = {};
     version.dwOSVersionInfoSize = sizeof(version);
     g_state.platformNT = !kwz_System().GetVersionExW(&version) || version.dwPlatformId == VER_PLATFORM_WIN32_NT;
-    g_state.buffer = static_cast<uint8_t*>(
-        VirtualAlloc(nullptr, KWZ_WORK_BUFFER_SIZE, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    g_state.buffer = g_state.keptBuffer ? g_state.keptBuffer
+                                        : static_cast<uint8_t*>(VirtualAlloc(nullptr, KWZ_WORK_BUFFER_SIZE,
+                                                                             MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
     if (!g_state.buffer)
         return RESULT_MEMORY_ERROR;
+    if (g_state.bufferHolds)
+        g_state.keptBuffer = g_state.buffer;
     // a new key for every run: nothing of one run's random data tells about another's
     (void)kwz_Random().Reseed(); // without a seed every random fill fails, and says so
     return RESULT_SUCCESS;
 }
 
+namespace {
+
+void ReleaseWorkBuffer(uint8_t* buffer)
+{
+    WipeMemory(buffer, KWZ_WORK_BUFFER_SIZE);
+    VirtualFree(buffer, 0, MEM_RELEASE);
+}
+
+} // namespace
+
 void kwz_Free()
 {
     if (!g_state.buffer)
         return;
-    WipeMemory(g_state.buffer, KWZ_WORK_BUFFER_SIZE);
-    VirtualFree(g_state.buffer, 0, MEM_RELEASE);
+    // a held buffer waits for the next run; the hold's end wipes and frees it
+    if (g_state.buffer != g_state.keptBuffer)
+        ReleaseWorkBuffer(g_state.buffer);
     g_state.buffer = nullptr;
     g_state.sink = nullptr;
+}
+
+CShredBufferHold::CShredBufferHold()
+{
+    ++g_state.bufferHolds;
+}
+
+CShredBufferHold::~CShredBufferHold()
+{
+    if (--g_state.bufferHolds)
+        return;
+    uint8_t* kept = g_state.keptBuffer;
+    g_state.keptBuffer = nullptr;
+    // a run still using it frees it itself at its end
+    if (kept && kept != g_state.buffer)
+        ReleaseWorkBuffer(kept);
 }
 
 int kwz_Dispatch(const wchar_t* path, uint8_t mode)

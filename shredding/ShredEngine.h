@@ -34,6 +34,17 @@ void kwz_SetPolicyOptions(uint32_t options);
 // The engine's own result behind the last kwz_ShredPath, for the log.
 int kwz_GetLastEngineResult();
 
+// While one lives, the module's runs keep their 1 MiB work buffer from one to the next instead
+// of allocating, wiping and freeing it for every file; the last hold to end wipes and frees it.
+// A folder run holds one; callers shredding many files one by one may hold one around them.
+class CShredBufferHold {
+public:
+    CShredBufferHold();
+    ~CShredBufferHold();
+    CShredBufferHold(const CShredBufferHold&) = delete;
+    CShredBufferHold& operator=(const CShredBufferHold&) = delete;
+};
+
 // Parts of a run, for the folder walk and the tests.
 [[nodiscard]] int kwz_Init(uint32_t options);
 void kwz_Free();

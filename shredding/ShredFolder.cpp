@@ -164,6 +164,7 @@ int kwz_ShredFolder(const wchar_t* path, uint8_t mode, ICBFX* sink, int keepRoot
     // caller's to shred: only the link goes.
     if (IsLink(folder))
         return keepRoot == 1 ? RESULT_SUCCESS : RemoveFolderLink(folder);
+    CShredBufferHold buffer;   // one work buffer for every file of the folder
     CFolderRun run = {mode, sink, 0, 0};
     {
         ProgressStep step(sink, 10.0);

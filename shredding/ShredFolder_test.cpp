@@ -2,6 +2,7 @@
 // of the walk, cancelling, and links that must not be followed.
 #include "shredding/ShredEngine.h"
 #include "shredding/ShredScheme.h"
+#include "shredding/ShredState.h"
 #include "core/base/Result.h"
 #include "core/files/FileQuery.h"
 #include "core/files/Path.h"
@@ -72,6 +73,35 @@ TEST(ShredFolder, EverythingGoesUnlessTheRootIsKept)
         EXPECT_EQ(entries, keepRoot);
     }
     EXPECT_EQ(kwz_ShredFolder(L"C:/no/such/folder/", KWZ_MODE_RANDOM, nullptr, 0), RESULT_DIRECTORY_NOTFOUND);
+}
+
+// The runs inside a hold share one work buffer; each file is still overwritten before it goes, a
+// run in progress still turns another away, and the hold's end frees the buffer.
+TEST(ShredFolder, RunsInsideAHoldShareTheWorkBuffer)
+{
+    CTestFolder folder;
+    ASSERT_TRUE(folder.WriteFile(L"a.txt", "alpha", 5));
+    ASSERT_TRUE(folder.WriteFile(L"b.txt", "bravo", 5));
+    CFakeShredSystem fake;
+    {
+        CShredBufferHold hold;
+        EXPECT_EQ(kwz_ShredPath(folder / L"a.txt", KWZ_MODE_RANDOM, nullptr), RESULT_SUCCESS);
+        uint8_t* const kept = kwz_GetState().keptBuffer;
+        EXPECT_NE(kept, nullptr);
+        EXPECT_EQ(kwz_ShredPath(folder / L"b.txt", KWZ_MODE_RANDOM, nullptr), RESULT_SUCCESS);
+        EXPECT_EQ(kwz_GetState().keptBuffer, kept);
+        ASSERT_EQ(kwz_Init(0), RESULT_SUCCESS);
+        EXPECT_EQ(kwz_Init(0), RESULT_OBJECT_ALREADY_ACTIVE);
+        kwz_Free();
+    }
+    EXPECT_EQ(kwz_GetState().keptBuffer, nullptr);
+    EXPECT_EQ(kwz_GetState().buffer, nullptr);
+    EXPECT_FALSE(IsFile(folder / L"a.txt"));
+    EXPECT_FALSE(IsFile(folder / L"b.txt"));
+    int writes = 0;
+    for (const std::string& call : fake.calls)
+        writes += call[0] == 'W';
+    EXPECT_EQ(writes, 2);
 }
 
 // The protocol the shredder's progress pages follow: a counting step of 10, position 10, then

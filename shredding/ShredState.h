@@ -76,6 +76,8 @@ struct KWZ_STATE {
     uint64_t start;
     uint64_t byteCount;
     uint8_t* buffer;       // the work buffer; set only while a run is active
+    uint8_t* keptBuffer;   // the work buffer kept between runs while a CShredBufferHold lives
+    uint32_t bufferHolds;
     KWZ_VOLUME volume;
     uint8_t abort;
     uint16_t currentPass;

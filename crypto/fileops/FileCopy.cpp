@@ -9,6 +9,8 @@
 #include "core/files/Path.h"
 #include "core/base/Result.h"
 #include "core/base/Wipe.h"
+#include "core/containers/Array.h"
+#include "core/text/TextConversion.h"
 #include "crypto/base/ProgressScope.h"
 #include "crypto/fileops/TreeHash.h"
 #include "crypto/keys/RandomPool.h"
@@ -37,16 +39,52 @@ double CopyPosition(uint64_t copied, uint64_t size)
     return percent > 100 ? 100.0 : percent;
 }
 
+// The free space each drive answered within the thread's CopySpaceScope, less what the copies
+// since have added there.
+struct SpaceRecord {
+    TStrW drive;
+    double available;
+};
+struct SpaceCache {
+    TArray<SpaceRecord> drives;
+};
+thread_local SpaceCache* t_space = nullptr;   // made by the outermost scope
+
+bool AskAvailable(const TStrW& drive, double& available)
+{
+    return GetDeviceSpaceInfo(drive, nullptr, nullptr, &available, nullptr, nullptr) == RESULT_SUCCESS;
+}
+
 // RESULT_DEVICE_FREESPACE when the drive of the path is known and has less room than size.
+// Within a CopySpaceScope the room is counted down from one answer per drive, which is asked
+// again only when it seems too small; the size is counted as used when it fits.
 int CheckFreeSpace(const wchar_t* path, uint64_t size)
 {
     const TStrW drive = GetPathDrive(path);
     if (drive.IsEmpty())
         return RESULT_SUCCESS;   // a network path: nothing to ask
     double available = 0;
-    if (GetDeviceSpaceInfo(drive, nullptr, nullptr, &available, nullptr, nullptr) != RESULT_SUCCESS)
-        return RESULT_SUCCESS;
-    return double(size) > available ? RESULT_DEVICE_FREESPACE : RESULT_SUCCESS;
+    if (!t_space)
+        return !AskAvailable(drive, available) || double(size) <= available ? RESULT_SUCCESS
+                                                                            : RESULT_DEVICE_FREESPACE;
+    SpaceRecord* record = nullptr;
+    for (int i = 0; i < t_space->drives.GetCount() && !record; ++i)
+        if (CompareNoCase(t_space->drives[i].drive, drive) == 0)
+            record = &t_space->drives[i];
+    if (!record || double(size) > record->available) {
+        // asked for the first time, or the counted room is too small: the drive's own answer
+        if (!AskAvailable(drive, available))
+            return RESULT_SUCCESS;
+        if (!record) {
+            t_space->drives.Add(SpaceRecord{drive, available});
+            record = &t_space->drives[t_space->drives.GetCount() - 1];
+        }
+        record->available = available;
+        if (double(size) > available)
+            return RESULT_DEVICE_FREESPACE;
+    }
+    record->available -= double(size);
+    return RESULT_SUCCESS;
 }
 
 // Copies the open source into the open target; RESULT_USER_CANCELED when the sink says so.
@@ -120,6 +158,20 @@ int CopyEntry(const wchar_t* root, const wchar_t* relative, const wchar_t* name,
 
 } // namespace
 
+CopySpaceScope::CopySpaceScope() : m_outermost(!t_space)
+{
+    if (m_outermost)
+        t_space = new SpaceCache;
+}
+
+CopySpaceScope::~CopySpaceScope()
+{
+    if (m_outermost) {
+        delete t_space;
+        t_space = nullptr;
+    }
+}
+
 int CopyFileWithProgress(ICBFX* sink, const wchar_t* source, const wchar_t* target, int deleteSource, int overwrite,
                          int copyProperties)
 {
@@ -169,6 +221,7 @@ int CopyFolderTree(const wchar_t* source, const wchar_t* target, int move, int o
     if (!overwrite && IsDirectory(target))
         return RESULT_DIRECTORY_EXISTS;
     ProgressScope scope(sink);
+    CopySpaceScope space;   // one free-space question per drive for the whole tree
     TreeCopy copy{target, move, overwrite, sink, 0, 0};
     int result;
     {

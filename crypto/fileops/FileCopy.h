@@ -9,6 +9,22 @@ class ICBFX;
 
 namespace Encryption {
 
+// While one lives on a thread, the copies made there ask each target drive for its free space
+// once and count the bytes they add against that answer; a file that no longer fits asks the
+// drive again before the copy fails with RESULT_DEVICE_FREESPACE. A folder-tree copy holds one
+// itself; a caller copying many files one by one holds one around the set. A scope opened
+// inside another shares the outer one's answers.
+class CopySpaceScope {
+public:
+    CopySpaceScope();
+    ~CopySpaceScope();
+    CopySpaceScope(const CopySpaceScope&) = delete;
+    CopySpaceScope& operator=(const CopySpaceScope&) = delete;
+
+private:
+    bool m_outermost;
+};
+
 // Copies a file in 0xFFFF-byte blocks. A target ending with '/' receives the source's name.
 // The bytes go to a new sibling of the target that is moved over the target only when it is
 // complete, so a failed or cancelled copy leaves an existing target as it was and no partial

@@ -4,6 +4,7 @@
 #include "core/files/FileQuery.h"
 #include "core/files/Path.h"
 #include "core/base/Result.h"
+#include "core/testing/TestDrive.h"
 #include "core/testing/TestFolder.h"
 #include "FileContents.h"
 #include "RecordingSink.h"
@@ -55,6 +56,33 @@ TEST(FileCopy, CopyResultsAndWhatTheTargetKeeps)
     }
     CTestFolder folder;
     EXPECT_EQ(CopyFileWithProgress(nullptr, folder / L"missing.txt", folder / L"x.txt", 0, 1, 0), RESULT_FILE_NOTFOUND);
+}
+
+// Copies in one space scope count what they add against one answer of the drive, and ask it
+// again before they give up: an 8 MiB drive takes two files of 3 MiB, not a third, and takes
+// the third once one of the others is gone.
+TEST(FileCopy, FreeSpaceWithinOneScopeOnTmpfs)
+{
+    CTestTmpfsDrive drive;
+    if (!drive.IsMapped())
+        GTEST_SKIP() << drive.Why();
+    CTestFolder folder;
+    const std::string bytes(3 << 20, 'x');
+    ASSERT_TRUE(folder.WriteFile(L"three.bin", bytes.data(), DWORD(bytes.size())));
+    for (int scoped = 0; scoped < 2; ++scoped) {
+        SCOPED_TRACE(scoped ? "one scope" : "no scope");
+        CopySpaceScope* scope = scoped ? new CopySpaceScope : nullptr;
+        EXPECT_EQ(CopyFileWithProgress(nullptr, folder / L"three.bin", drive.Root() + L"a.bin", 0, 1, 0), RESULT_SUCCESS);
+        EXPECT_EQ(CopyFileWithProgress(nullptr, folder / L"three.bin", drive.Root() + L"b.bin", 0, 1, 0), RESULT_SUCCESS);
+        EXPECT_EQ(CopyFileWithProgress(nullptr, folder / L"three.bin", drive.Root() + L"c.bin", 0, 1, 0),
+                  RESULT_DEVICE_FREESPACE);
+        EXPECT_FALSE(IsFile(drive.Root() + L"c.bin"));
+        ASSERT_TRUE(DeleteFileW(MakeBackslashPath(drive.Root() + L"a.bin")));
+        EXPECT_EQ(CopyFileWithProgress(nullptr, folder / L"three.bin", drive.Root() + L"c.bin", 0, 1, 0), RESULT_SUCCESS);
+        delete scope;
+        DeleteFileW(MakeBackslashPath(drive.Root() + L"b.bin"));
+        DeleteFileW(MakeBackslashPath(drive.Root() + L"c.bin"));
+    }
 }
 
 // A cancelled copy leaves the old target whole and no partial file.

@@ -363,6 +363,7 @@ int CFileManCore::Add(TArray<TStrW>& sources, int overwrite, int now)
             return RESULT_USER_CANCELED;
     }
     BeginBusy();
+    Encryption::CopySpaceScope space;   // the working folder's drive is asked for its room once
     const int weight = StepWeight(sources.GetCount());
     for (const TStrW& source : sources) {
         CFileManProgress::Step step(m_progress, weight);
@@ -490,6 +491,7 @@ int CFileManCore::Extract(const TArray<TStrW>* items, const wchar_t* targetFolde
     const TStrW target = MakeSlashDirectoryPath(targetFolder);
     m_state = FM_STATE_EXTRACTING;
     BeginBusy();
+    Encryption::CopySpaceScope space;   // the target's drive is asked for its room once
     int result = RESULT_SUCCESS;
     if (!items) {
         result = CopyItem(RemoveTrailingSlash(GetWorkFolder()), target, overwrite, true);
@@ -618,6 +620,7 @@ int CFileManCore::EncryptItemsToFile(const TStrW& path, const CPassword& passwor
     {
         CFileManProgress::Step step(m_progress, 40);
         ProgressScope range(sink);
+        Encryption::CopySpaceScope space;
         int done = 0;
         for (const TStrW& source : sources) {
             const TStrW item = MakeSlashPath(source);

@@ -165,18 +165,19 @@ TEST_F(EntryList, WindowRowsAndIcons)
     ASSERT_EQ(Rows(), (std::vector<std::wstring>{L"Bank", L"Mail", L"Shop"}));
     HIMAGELIST images = reinterpret_cast<HIMAGELIST>(SendMessageW(m_list, LVM_GETIMAGELIST, LVSIL_SMALL, 0));
     ASSERT_TRUE(images);
-    EXPECT_EQ(ImageList_GetImageCount(images), 3);
+    EXPECT_EQ(ImageList_GetImageCount(images), 2) << "one image for each kind of icon";
     int cx = 0, cy = 0;
     ImageList_GetIconSize(images, &cx, &cy);
     EXPECT_EQ(cx, 16);
     EXPECT_EQ(cy, 16);
+    const int kinds[] = {0, 1, 0};   // the manager's icon, the automatic filling's
     for (int row = 0; row < 3; ++row) {
         LVITEMW item = {};
         item.mask = LVIF_PARAM | LVIF_IMAGE;
         item.iItem = row;
         SendMessageW(m_list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
         EXPECT_EQ(item.lParam, row);
-        EXPECT_EQ(item.iImage, row);
+        EXPECT_EQ(item.iImage, kinds[row]);
     }
     HICON autoFill = GetResourceProvider().LoadIconSmall(L"IDI_AUTOFILL");
     HICON manager = GetResourceProvider().LoadIconSmall(L"IDI_FEATURE_PASSWORDMANAGER");

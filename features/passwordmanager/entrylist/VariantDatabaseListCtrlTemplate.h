@@ -108,7 +108,8 @@ private:
         ClearSelection();
         SelectByName(title);
     }
-    void BuildImageList(int count);
+    // A fresh image list of the records' icons; images receives each record's image.
+    void BuildImageList(int count, std::vector<int>& images);
 
     DB* m_database = nullptr;
     EditorCallback m_editor = nullptr;

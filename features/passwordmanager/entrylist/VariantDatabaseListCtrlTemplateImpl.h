@@ -1,27 +1,32 @@
 // The bodies of CVariantDatabaseListCtrlTemplate (included by its header).
 #pragma once
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace Velmorak {
 
 template <class DB, class ENTRY>
-void CVariantDatabaseListCtrlTemplate<DB, ENTRY>::BuildImageList(int count)
+void CVariantDatabaseListCtrlTemplate<DB, ENTRY>::BuildImageList(int count, std::vector<int>& images)
 {
     if (m_imageList)
         ImageList_Destroy(m_imageList);
-    m_imageList = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 0, 10);
-    // Room for every record at once: growing by 10 icons at a time copies the whole list again
-    // and again, which made filling 10,000 records take seconds.
-    const bool sized = ImageList_SetImageCount(m_imageList, UINT(count)) != FALSE;
+    m_imageList = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 0, 4);
+    // One image for each kind of icon, not for each record: the records share a few icons, and
+    // an image per record made every fill and re-sort of 10,000 records add 10,000 icons.
+    std::vector<std::pair<HICON, int>> added;
+    images.assign(size_t(count), -1);
     ENTRY view;
     for (int i = 0; i < count; ++i) {
         HICON icon = m_database->AttachRecord(i, view) ? view.GetIcon() : nullptr;
-        // the image index must stay the record index, also for a record without icon
         if (!icon)
-            icon = LoadIconW(nullptr, IDI_APPLICATION);
-        if (sized)
-            ImageList_ReplaceIcon(m_imageList, i, icon);
-        else
-            ImageList_AddIcon(m_imageList, icon);
+            icon = LoadIconW(nullptr, IDI_APPLICATION);   // a record without icon shows the plain one
+        auto known = std::find_if(added.begin(), added.end(), [icon](const std::pair<HICON, int>& image) {
+            return image.first == icon;
+        });
+        if (known == added.end())
+            known = added.insert(added.end(), std::make_pair(icon, ImageList_AddIcon(m_imageList, icon)));
+        images[size_t(i)] = known->second;
     }
     view.Attach(nullptr);
     SetImageList(m_imageList, LVSIL_SMALL);
@@ -46,8 +51,9 @@ void CVariantDatabaseListCtrlTemplate<DB, ENTRY>::Fill(bool keepFocus)
     DeleteAllItems();
     const int count = m_database->GetRecordCount();
     const bool icons = m_listMode == Zuli::LISTMODE_ICONS;
+    std::vector<int> images;   // each record's image
     if (icons)
-        BuildImageList(count);
+        BuildImageList(count, images);
     const bool filterOn = m_database->GetByte(LISTDB_KEY_FILTERON, 0) != 0;
     const TStrW filter = m_database->GetString(LISTDB_KEY_FILTERCATEGORY, L"");
     ENTRY view;
@@ -63,7 +69,7 @@ void CVariantDatabaseListCtrlTemplate<DB, ENTRY>::Fill(bool keepFocus)
         item.iItem = next;
         item.pszText = const_cast<wchar_t*>(title.GetBuffer() ? title.GetBuffer() : L"");
         item.lParam = i;
-        item.iImage = i;
+        item.iImage = icons ? images[size_t(i)] : 0;
         if (InsertItem(item) >= 0)
             ++next;
     }

@@ -414,8 +414,12 @@ int CSafeResizeContext::CopyFiles(ICBFX* sink, TStrW* failedFile)
     const int files = m_fileCount > 0 ? m_fileCount : 1;
     if (range.Begin(double(files)) == RESULT_USER_CANCELED)
         return RESULT_USER_CANCELED;
-    int result = EnumerateFilesRecursive(root, L"", CopyOneFile, 0, 0, WALK_NO_FOLDERS | WALK_SPECIAL_FOLDERS,
+    int result;
+    {
+        Encryption::CopySpaceScope space;   // the new drive is asked for its room once
+        result = EnumerateFilesRecursive(root, L"", CopyOneFile, 0, 0, WALK_NO_FOLDERS | WALK_SPECIAL_FOLDERS,
                                          reinterpret_cast<uintptr_t>(&walk));
+    }
     *failedFile = walk.failed;
     if (result == RESULT_DIRECTORY_NOTFOUND && walk.failed.IsEmpty()) {
         // the root of an empty drive lists nothing at all; a drive that is gone is a failure,
