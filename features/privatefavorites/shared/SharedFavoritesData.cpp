@@ -115,8 +115,10 @@ void SharedFavoritesData::SetLocked()
         return;
     const int32_t locked = 0;
     memcpy(Bytes() + SHARED_OFFSET_UNLOCKED, &locked, sizeof(locked));
-    WipeMemory(Bytes() + SHARED_OFFSET_PASSWORD, SHARED_PASSWORD_BYTES);
+    WipePasswordField();
 }
+
+void SharedFavoritesData::WipePasswordField() { WipeMemory(Bytes() + SHARED_OFFSET_PASSWORD, SHARED_PASSWORD_BYTES); }
 
 void SharedFavoritesData::GetPassword(TStrW& out)
 {
@@ -139,8 +141,8 @@ void SharedFavoritesData::SetPassword(const wchar_t* text)
     CBlockLock lock(*this);
     if (!lock.Held())
         return;
+    WipePasswordField();
     unsigned char* field = Bytes() + SHARED_OFFSET_PASSWORD;
-    WipeMemory(field, SHARED_PASSWORD_BYTES);
     const size_t length = text ? wcslen(text) : 0;
     // A longer text would be cut: a wrong password is worse than being asked.
     if (length && length <= SHARED_PASSWORD_MAX_CHARS)

@@ -63,6 +63,8 @@ private:
     unsigned char* Bytes() const { return static_cast<unsigned char*>(m_view); }
     int32_t ReadLong(DWORD offset);
     void WriteLong(DWORD offset, int32_t value);
+    // Zeros the whole password field; the caller holds the block's mutex.
+    void WipePasswordField();
 
     CUI m_ui;
     CProduct* m_product = nullptr;
