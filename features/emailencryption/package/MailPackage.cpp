@@ -257,17 +257,22 @@ int CheckMailHasData(const TArray<TStrW>* files, const wchar_t* text, CUI& ui)
     return RESULT_ERROR;
 }
 
+bool SettingAsksForCabinet(CUI& ui)
+{
+    CEmailEncryptionConfig config;
+    if (CProduct* product = ui.GetProductObject())
+        if (CConfig* productConfig = product->GetConfig())
+            config.SetPath(productConfig->GetPath());
+    return config.ReadFileType() == FILETYPE_CABINET;
+}
+
 int SendEncryptedMail(CUI& ui, const TArray<TStrW>* files, const wchar_t* text)
 {
     int result = CheckMailHasData(files, text, ui);
     if (result != RESULT_SUCCESS)
         return result;
 
-    CEmailEncryptionConfig config;
-    if (CProduct* product = ui.GetProductObject())
-        if (CConfig* productConfig = product->GetConfig())
-            config.SetPath(productConfig->GetPath());
-    bool cabinet = config.ReadFileType() == FILETYPE_CABINET;
+    bool cabinet = SettingAsksForCabinet(ui);
     if (!cabinet && ReadDontShowValue(ui, kUseCabKey) == 0)
         cabinet = ui.AskYesNo(LoadStringTableText(L"IDS_QIW_ASK_USECABFORSENDING"), 1, kUseCabKey, 1) != 0;
     config.WriteFileType(cabinet ? FILETYPE_CABINET : FILETYPE_PROGRAM);

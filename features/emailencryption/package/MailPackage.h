@@ -46,5 +46,8 @@ constexpr uint16_t PACKAGE_KEY_MESSAGE = 100;
 // shown to the user.
 [[nodiscard]] int SendEncryptedMail(CUI& ui, const TArray<TStrW>* files, const wchar_t* text);
 
+// True when the product's setting asks for cabinets rather than self-decrypting programs.
+bool SettingAsksForCabinet(CUI& ui);
+
 } // namespace EmailEncryption
 } // namespace Velmorak

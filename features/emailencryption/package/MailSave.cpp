@@ -57,11 +57,7 @@ int SaveEncryptedMail(CUI& ui, const TArray<TStrW>* files, const wchar_t* text)
     if (result != RESULT_SUCCESS)
         return result;
 
-    CEmailEncryptionConfig config;
-    if (CProduct* product = ui.GetProductObject())
-        if (CConfig* productConfig = product->GetConfig())
-            config.SetPath(productConfig->GetPath());
-    const bool cabinet = config.ReadFileType() == FILETYPE_CABINET;
+    const bool cabinet = SettingAsksForCabinet(ui);
 
     const TStrW cab = LoadStringTableText(L"IDS_FILTER_CAB"), exe = LoadStringTableText(L"IDS_FILTER_EXE");
     TArray<TStrW> filters;

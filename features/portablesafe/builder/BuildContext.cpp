@@ -6,6 +6,7 @@
 #include "core/files/KnownFolders.h"
 #include "core/files/Path.h"
 #include "core/registry/Registry.h"
+#include "core/system/ProcessStart.h"
 #include "core/resources/StringTable.h"
 #include "core/files/DirectoryWalk.h"
 #include "core/files/FileInfo.h"
@@ -89,7 +90,7 @@ TStrW WindowsFolder(const TStrW& folder)
 
 void ShellOpenFolder(const wchar_t* folder)
 {
-    (void)ShellExecuteW(nullptr, L"open", MakeBackslashPath(folder), nullptr, nullptr, SW_SHOWNORMAL);
+    (void)OpenFolderInExplorer(MakeBackslashPath(folder));
 }
 
 FolderOpener g_folderOpener = ShellOpenFolder;
