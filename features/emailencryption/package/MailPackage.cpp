@@ -257,13 +257,11 @@ int CheckMailHasData(const TArray<TStrW>* files, const wchar_t* text, CUI& ui)
     return RESULT_ERROR;
 }
 
-bool SettingAsksForCabinet(CUI& ui)
+void UseProductConfig(CUI& ui, CEmailEncryptionConfig& config)
 {
-    CEmailEncryptionConfig config;
     if (CProduct* product = ui.GetProductObject())
         if (CConfig* productConfig = product->GetConfig())
             config.SetPath(productConfig->GetPath());
-    return config.ReadFileType() == FILETYPE_CABINET;
 }
 
 int SendEncryptedMail(CUI& ui, const TArray<TStrW>* files, const wchar_t* text)
@@ -272,7 +270,9 @@ int SendEncryptedMail(CUI& ui, const TArray<TStrW>* files, const wchar_t* text)
     if (result != RESULT_SUCCESS)
         return result;
 
-    bool cabinet = SettingAsksForCabinet(ui);
+    CEmailEncryptionConfig config;
+    UseProductConfig(ui, config);
+    bool cabinet = config.ReadFileType() == FILETYPE_CABINET;
     if (!cabinet && ReadDontShowValue(ui, kUseCabKey) == 0)
         cabinet = ui.AskYesNo(LoadStringTableText(L"IDS_QIW_ASK_USECABFORSENDING"), 1, kUseCabKey, 1) != 0;
     config.WriteFileType(cabinet ? FILETYPE_CABINET : FILETYPE_PROGRAM);

@@ -13,6 +13,8 @@ class CUI;
 
 namespace EmailEncryption {
 
+class CEmailEncryptionConfig;
+
 // The payload key of the message text (narrow text, UTF-8).
 constexpr uint16_t PACKAGE_KEY_MESSAGE = 100;
 
@@ -46,8 +48,8 @@ constexpr uint16_t PACKAGE_KEY_MESSAGE = 100;
 // shown to the user.
 [[nodiscard]] int SendEncryptedMail(CUI& ui, const TArray<TStrW>* files, const wchar_t* text);
 
-// True when the product's setting asks for cabinets rather than self-decrypting programs.
-bool SettingAsksForCabinet(CUI& ui);
+// Points the settings at the product's own configuration key.
+void UseProductConfig(CUI& ui, CEmailEncryptionConfig& config);
 
 } // namespace EmailEncryption
 } // namespace Velmorak

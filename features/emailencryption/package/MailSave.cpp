@@ -57,7 +57,9 @@ int SaveEncryptedMail(CUI& ui, const TArray<TStrW>* files, const wchar_t* text)
     if (result != RESULT_SUCCESS)
         return result;
 
-    const bool cabinet = SettingAsksForCabinet(ui);
+    CEmailEncryptionConfig config;
+    UseProductConfig(ui, config);
+    const bool cabinet = config.ReadFileType() == FILETYPE_CABINET;
 
     const TStrW cab = LoadStringTableText(L"IDS_FILTER_CAB"), exe = LoadStringTableText(L"IDS_FILTER_EXE");
     TArray<TStrW> filters;
