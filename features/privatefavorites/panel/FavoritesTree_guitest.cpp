@@ -9,6 +9,7 @@
 #include "features/privatefavorites/store/EncryptedVariant.h"
 #include "features/privatefavorites/store/FavoritesDatabase.h"
 #include "product/testing/TestProduct.h"
+#include "ui/testing/ModalDriver.h"
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>
 #include <shlobj.h>
@@ -475,6 +476,13 @@ TEST(FavoritesTree, OpensWebAddressesOnlyAndDeletesDiskItemsThroughTheShell)
     EXPECT_EQ(g_deleted, std::vector<std::wstring>{std::to_wstring(FO_DELETE) + L":0:" + favorites / L"program.url" + L"|"});
     SetFavoriteUrlOpener(previousOpener);
     SetFavoriteFileOperation(previousDelete);
+
+    // the shell itself: it asks, Yes deletes the file, and the item goes with it
+    TestWindows::CModalDriver driver({[](HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDYES, 0); }});
+    tree.DeleteItem(panel.Child(panel.Disk(), L"program"));
+    EXPECT_TRUE(driver.SawDialog());
+    EXPECT_EQ(GetFileAttributesW((favorites / L"program.url").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(PumpUntil([&] { return panel.Child(panel.Disk(), L"program") == nullptr; }, 3000));
 }
 
 TEST(FavoritesTree, AddingToALockedStoreAsksBeforeThePlainFolder)
