@@ -1,6 +1,9 @@
 // The private favorites store of 10,000 favourites in 100 folders: LoadStore, and SaveStore
 // after one edit, against the same favourites read as Internet-shortcut files by a walk with
-// GetPrivateProfileStringW (bench/run-favorites.sh adds cat of the store file).
+// GetPrivateProfileStringW (bench/run-favorites.sh adds cat of the store file). Then the
+// favourites folder's branch: FillFolder of as many .url files in 100 folders and in one
+// folder, and RefreshFolder after one new file in a folder of a tenth as many, each against the
+// walk over the same files.
 //   favorites_bench.exe <favourites> <scratch folder>
 // Prints "<name> <seconds>" lines and "store-bytes <n>".
 #include "bench/BenchTiming.h"
@@ -10,6 +13,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 using namespace Velmorak;
 using namespace Velmorak::PrivateFavorites;
@@ -65,6 +69,70 @@ int WalkShortcuts(const std::wstring& base)
     return found;
 }
 
+// Every shortcut's URL below the folder, all levels, read as the plain walk reads them; the
+// number read.
+int WalkTree(const std::wstring& folder)
+{
+    int found = 0;
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW((folder + L"\\*.*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE)
+        return 0;
+    do {
+        const std::wstring path = folder + L"\\" + entry.cFileName;
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (entry.cFileName[0] != L'.')
+                found += WalkTree(path);
+            continue;
+        }
+        const size_t length = wcslen(entry.cFileName);
+        if (length < 4 || _wcsicmp(entry.cFileName + length - 4, L".url") != 0)
+            continue;
+        wchar_t url[16384];
+        if (GetPrivateProfileStringW(L"InternetShortcut", L"URL", L"", url, 16384, path.c_str()))
+            ++found;
+    } while (FindNextFileW(find, &entry));
+    FindClose(find);
+    return found;
+}
+
+// count shortcuts in folders folders below base (1: all in base itself).
+void WriteFolder(const std::wstring& base, int count, int folders)
+{
+    CreateDirectoryW(base.c_str(), nullptr);
+    for (int f = 0; f < folders; ++f) {
+        const std::wstring folder = folders == 1 ? base : base + L"\\Folder " + std::to_wstring(f);
+        CreateDirectoryW(folder.c_str(), nullptr);
+        for (int i = 0; i < count / folders; ++i) {
+            const std::wstring file = folder + L"\\Site " + std::to_wstring(i) + L".url";
+            WritePrivateProfileStringW(L"InternetShortcut", L"URL", Url(f, i).c_str(), file.c_str());
+        }
+    }
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, nullptr);
+}
+
+// The favourites branch read from folder: the seconds of FillFolder; the items shown go to shown.
+double TimeFill(CPrivateFavoritesTreeView& tree, const std::wstring& folder, int& shown)
+{
+    tree.SetFavoritesFolder(folder.c_str());
+    tree.DeleteChildren(tree.GetFavoritesRoot());
+    const double start = Bench::Now();
+    tree.FillFolder(tree.GetFavoritesRoot(), L"");
+    const double seconds = Bench::Now() - start;
+    std::vector<HTREEITEM> items;
+    tree.CollectChildren(tree.GetFavoritesRoot(), items, true);
+    shown = int(items.size());
+    return seconds;
+}
+
+double TimeWalk(const std::wstring& folder, int expected)
+{
+    const double start = Bench::Now();
+    const int walked = WalkTree(folder);
+    const double seconds = Bench::Now() - start;
+    return walked == expected ? seconds : -1;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -116,6 +184,36 @@ int wmain(int argc, wchar_t** argv)
     const double walk = Bench::Now() - start;
     if (walked != count)
         return 1;
+
+    // The favourites folder: many folders, one folder, and a refresh after one new file.
+    int shown = 0;
+    const std::wstring spread = base + L"\\disk-spread", flat = base + L"\\disk-flat", refresh = base + L"\\disk-refresh";
+    WriteFolder(spread, count, kFolders);
+    WriteFolder(flat, count, 1);
+    WriteFolder(refresh, count / 10, 1);
+    const double fillSpread = TimeFill(tree, spread, shown);
+    if (shown != count + kFolders)
+        return 1;
+    const double walkSpread = TimeWalk(spread, count);
+    const double fillFlat = TimeFill(tree, flat, shown);
+    if (shown != count)
+        return 1;
+    const double walkFlat = TimeWalk(flat, count);
+    (void)TimeFill(tree, refresh, shown);
+    WritePrivateProfileStringW(L"InternetShortcut", L"URL", L"https://new.example/", (refresh + L"\\New.url").c_str());
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, nullptr);
+    start = Bench::Now();
+    tree.RefreshFolder(tree.GetItemData(tree.GetFavoritesRoot()));
+    const double refreshed = Bench::Now() - start;
+    std::vector<HTREEITEM> items;
+    tree.CollectChildren(tree.GetFavoritesRoot(), items, true);
+    if (int(items.size()) != count / 10 + 1)
+        return 1;
+    const double walkRefresh = TimeWalk(refresh, count / 10 + 1);
+    if (walkSpread < 0 || walkFlat < 0 || walkRefresh < 0)
+        return 1;
+    printf("fill-spread %.4f\nwalk-spread %.4f\nfill-flat %.4f\nwalk-flat %.4f\nrefresh %.4f\nwalk-refresh %.4f\n",
+           fillSpread, walkSpread, fillFlat, walkFlat, refreshed, walkRefresh);
 
     WIN32_FILE_ATTRIBUTE_DATA info = {};
     GetFileAttributesExW(MakeBackslashPath(store), GetFileExInfoStandard, &info);

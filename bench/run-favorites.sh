@@ -1,7 +1,10 @@
 #!/bin/bash
 # The private favorites store of 10,000 favourites in 100 folders: LoadStore and a one-edit
 # SaveStore against a plain read of the same data in the same run: the favourites as .url files
-# read by a walk with GetPrivateProfileStringW, and cat of the store file. Builds first.
+# read by a walk with GetPrivateProfileStringW, and cat of the store file. Then the favourites
+# folder's branch against that walk over the same files: FillFolder of as many .url files in 100
+# folders and in one folder, and RefreshFolder after one new file in a folder of a tenth as
+# many; the ratio must not grow with the folder. Builds first.
 #   bench/run-favorites.sh [favourites]
 set -euo pipefail
 COUNT="${1:-10000}"
@@ -21,3 +24,10 @@ awk -v n="$COUNT" -v l="$load" -v s="$save" -v w="$walk" -v c="$cat_s" -v b="$by
   printf "  .url walk (profile)    %8.3f s\n  cat of the store file  %8.3f s\n", w, c
   printf "  LoadStore / .url walk  %8.2f   SaveStore / .url walk  %8.2f\n", l / w, s / w
   printf "  LoadStore / cat        %8.0f   SaveStore / cat        %8.0f\n", l / c, s / c }'
+fs="$(field "$ours" fill-spread)"; ws="$(field "$ours" walk-spread)"; ff="$(field "$ours" fill-flat)"
+wf="$(field "$ours" walk-flat)"; rf="$(field "$ours" refresh)"; wr="$(field "$ours" walk-refresh)"
+awk -v n="$COUNT" -v fs="$fs" -v ws="$ws" -v ff="$ff" -v wf="$wf" -v rf="$rf" -v wr="$wr" 'BEGIN {
+  printf "favourites folder, %d .url files\n", n
+  printf "  FillFolder, 100 folders   %8.3f s   walk %8.3f s   ratio %6.2f\n", fs, ws, fs / ws
+  printf "  FillFolder, one folder    %8.3f s   walk %8.3f s   ratio %6.2f\n", ff, wf, ff / wf
+  printf "  RefreshFolder, %5d + 1  %8.3f s   walk %8.3f s   ratio %6.2f\n", n / 10, rf, wr, rf / wr }'

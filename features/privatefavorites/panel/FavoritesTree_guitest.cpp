@@ -9,6 +9,7 @@
 #include "features/privatefavorites/store/EncryptedVariant.h"
 #include "features/privatefavorites/store/FavoritesDatabase.h"
 #include "product/testing/TestProduct.h"
+#include "ui/testing/ModalDriver.h"
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>
 #include <shlobj.h>
@@ -475,6 +476,13 @@ TEST(FavoritesTree, OpensWebAddressesOnlyAndDeletesDiskItemsThroughTheShell)
     EXPECT_EQ(g_deleted, std::vector<std::wstring>{std::to_wstring(FO_DELETE) + L":0:" + favorites / L"program.url" + L"|"});
     SetFavoriteUrlOpener(previousOpener);
     SetFavoriteFileOperation(previousDelete);
+
+    // the shell itself: it asks, Yes deletes the file, and the item goes with it
+    TestWindows::CModalDriver driver({[](HWND dialog) { PostMessageW(dialog, WM_COMMAND, IDYES, 0); }});
+    tree.DeleteItem(panel.Child(panel.Disk(), L"program"));
+    EXPECT_TRUE(driver.SawDialog());
+    EXPECT_EQ(GetFileAttributesW((favorites / L"program.url").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(PumpUntil([&] { return panel.Child(panel.Disk(), L"program") == nullptr; }, 3000));
 }
 
 TEST(FavoritesTree, AddingToALockedStoreAsksBeforeThePlainFolder)
@@ -546,6 +554,119 @@ TEST(FavoritesTree, ItemMenusOfStoreItemsAndTheShellMenuOfDiskItems)
     SetTimer(nullptr, 0, 300, &CloseMenu);
     tree.ShowShellMenu(tree.GetHandle(), (favorites / L"shell.url").c_str(), at); // opens and closes, or ends quietly
     OleUninitialize();
+}
+
+// An open menu: the arrow key highlights an item, then the menu is captured and closed.
+struct CMenuShot {
+    int step = 0;
+    RECT window = {};
+    RECT items[3] = {};
+    int highlighted = -1;
+    TestWindows::CPixels pixels;
+} g_shot;
+
+VOID CALLBACK DriveMenu(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    HWND window = FindWindowW(L"#32768", nullptr);
+    if (!window || !IsWindowVisible(window))
+        return;
+    if (g_shot.step == 0) {
+        PostMessageW(window, WM_KEYDOWN, VK_DOWN, 0);
+    } else if (g_shot.step == 2) {
+        HMENU menu = reinterpret_cast<HMENU>(SendMessageW(window, 0x01E1 /* MN_GETHMENU */, 0, 0));
+        GetWindowRect(window, &g_shot.window);
+        for (int i = 0; i < 3; ++i) {
+            GetMenuItemRect(nullptr, menu, UINT(i), &g_shot.items[i]);
+            if (GetMenuState(menu, UINT(i), MF_BYPOSITION) & MF_HILITE)
+                g_shot.highlighted = i;
+        }
+        g_shot.pixels = TestWindows::CaptureWindow(window);
+    } else if (g_shot.step > 2) {
+        KillTimer(nullptr, timer);
+        EndMenu();
+    }
+    ++g_shot.step;
+}
+
+// A list of one solid colour per image.
+HIMAGELIST SolidImages(COLORREF colour)
+{
+    HIMAGELIST list = ImageList_Create(18, 16, ILC_COLOR24 | ILC_MASK, 2, 0);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP strip = CreateCompatibleBitmap(screen, 36, 16);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, strip);
+    HBRUSH brush = CreateSolidBrush(colour);
+    const RECT all = {0, 0, 36, 16};
+    FillRect(dc, &all, brush);
+    DeleteObject(brush);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    ImageList_AddMasked(list, strip, RGB(255, 0, 255));
+    DeleteObject(strip);
+    return list;
+}
+
+TEST(FavoritesTree, ImageListMenuDrawsTheHighlightedItemWithItsHotImageInARaisedCell)
+{
+    TestWindows::CGdiplusSession gdiplus;
+    CTreePanel panel;
+    ASSERT_TRUE(panel.Ready());
+    const COLORREF coldColour = RGB(0, 0, 200), hotColour = RGB(220, 0, 0);
+    HIMAGELIST cold = SolidImages(coldColour), hot = SolidImages(hotColour);
+    {
+        CImageListMenu menu(CreatePopupMenu(), cold, hot);
+        menu.AddItem(1, L"Open", 0);
+        menu.AddSeparator();
+        menu.AddItem(2, L"New folder", 1);
+        g_shot = CMenuShot();
+        SetTimer(nullptr, 0, 150, &DriveMenu);
+        const POINT at = {100, 100};
+        EXPECT_EQ(menu.Track(panel.Tree().GetHandle(), at), 0);
+    }
+    ImageList_Destroy(cold);
+    ImageList_Destroy(hot);
+    ASSERT_GT(g_shot.step, 2);
+    ASSERT_FALSE(g_shot.pixels.m_data.empty());
+    EXPECT_TRUE(TestWindows::SavePng(g_shot.pixels, L"favorites-image-list-menu"));
+    ASSERT_TRUE(g_shot.highlighted == 0 || g_shot.highlighted == 2) << g_shot.highlighted;
+
+    // 200 pixels of a 96-DPI screen, as many more as the screen has more dots
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(CImageListMenu::ItemWidthForDpi(96), 200);
+    EXPECT_EQ(CImageListMenu::ItemWidthForDpi(120), 250);
+    const RECT& first = g_shot.items[0];
+    EXPECT_GE(first.right - first.left, MulDiv(200, dpi, 96));
+    EXPECT_LT(first.right - first.left, MulDiv(200, dpi, 96) + 40);
+
+    const TestWindows::CPixels& shot = g_shot.pixels;
+    const uint32_t highlight = TestWindows::Rgb(GetSysColor(COLOR_HIGHLIGHT));
+    const uint32_t light = TestWindows::Rgb(GetSysColor(COLOR_BTNHIGHLIGHT));
+    const uint32_t shadow = TestWindows::Rgb(GetSysColor(COLOR_BTNSHADOW));
+    for (const int i : {0, 2}) {
+        SCOPED_TRACE(i);
+        const RECT& item = g_shot.items[i];
+        const int x0 = item.left - g_shot.window.left, y0 = item.top - g_shot.window.top;
+        const int y1 = item.bottom - g_shot.window.top;
+        const int imageMiddle = y0 + (y1 - y0 - 1) / 2 + 1;
+        if (i == g_shot.highlighted) {
+            // highlight beside a raised cell (light top and left, shadow bottom and right) with the hot image
+            EXPECT_EQ(shot.At(x0 + 18 + 10, y0 + 1), highlight);
+            EXPECT_EQ(shot.At(x0 + 9, y0), light);
+            EXPECT_EQ(shot.At(x0, imageMiddle), light);
+            EXPECT_EQ(shot.At(x0 + 9, y1 - 1), shadow);
+            EXPECT_EQ(shot.At(x0 + 18 + 1, imageMiddle), shadow);
+            EXPECT_EQ(shot.At(x0 + 10, imageMiddle), TestWindows::Rgb(hotColour));
+        } else {
+            EXPECT_EQ(shot.At(x0 + 18 + 10, y0 + 1), TestWindows::Rgb(GetSysColor(COLOR_MENU)));
+            EXPECT_NE(shot.At(x0 + 9, y1 - 1), shadow);
+            EXPECT_NE(shot.At(x0 + 18 + 1, imageMiddle), shadow);
+            EXPECT_EQ(shot.At(x0 + 10, imageMiddle), TestWindows::Rgb(coldColour));
+        }
+    }
 }
 
 } // namespace
