@@ -42,8 +42,10 @@ LRESULT CALLBACK AnswerOnActivate(int code, WPARAM wParam, LPARAM lParam)
 {
     HWND window = reinterpret_cast<HWND>(wParam);
     char name[16] = {};
-    if (code == HCBT_ACTIVATE && GetClassNameA(window, name, sizeof(name)) && !strcmp(name, "#32770") &&
-        !g_answer.shown++) {
+    // A dialog is activated again when another program's window took the focus meanwhile, as
+    // other tests' windows do: it counts once.
+    if (code == HCBT_ACTIVATE && window != g_answer.dialog && GetClassNameA(window, name, sizeof(name)) &&
+        !strcmp(name, "#32770") && !g_answer.shown++) {
         g_answer.dialog = window;
         SetTimer(nullptr, 0, USER_TIMER_MINIMUM, AnswerNow);
     }
