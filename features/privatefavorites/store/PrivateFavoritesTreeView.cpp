@@ -805,6 +805,11 @@ void CPrivateFavoritesTreeView::RefreshFolder(FavoriteItemData* record)
     std::vector<HTREEITEM> noted;
     CollectChildren(record->item, noted, true);
     FillFolder(record->item, record->relativePath);
+    ApplyReread(noted);
+}
+
+void CPrivateFavoritesTreeView::ApplyReread(const std::vector<HTREEITEM>& noted)
+{
     std::vector<HTREEITEM> gone, added;
     CompareItemLists(noted, m_touched, gone, added);
     m_touched.clear();
@@ -838,20 +843,7 @@ void CPrivateFavoritesTreeView::PollStoreChanges()
         m_touched.clear();
         return; // what was shown stays
     }
-    std::vector<HTREEITEM> gone, added;
-    CompareItemLists(noted, m_touched, gone, added);
-    m_touched.clear();
-    std::unordered_set<HTREEITEM> deleted;
-    for (HTREEITEM item : gone) {
-        if (deleted.count(item))
-            continue;
-        std::vector<HTREEITEM> below;
-        CollectChildren(item, below, true);
-        deleted.insert(below.begin(), below.end());
-        DeleteTreeItem(item);
-    }
-    if (!added.empty())
-        ShowItem(added.front());
+    ApplyReread(noted);
 }
 
 // ---- opening

@@ -133,6 +133,9 @@ public:
     void PollFolderChanges();
     void RefreshFolder(FavoriteItemData* record);
     void PollStoreChanges();
+    // After a branch was read again: removes the items noted before that the reading did not
+    // touch, and shows the first new one.
+    void ApplyReread(const std::vector<HTREEITEM>& noted);
 
     // Opens the address in the browser, or through the shell when it is an http, https, ftp or
     // mailto address (a text without ':' as "http://" + text). Anything else is refused with
