@@ -443,7 +443,16 @@ public:
         DeleteFileW(m_place.c_str());
         m_placed = CopyFileW(source.c_str(), m_place.c_str(), FALSE) != FALSE;
     }
-    ~CPlacedFile() { DeleteFileW(m_place.c_str()); }
+    // Wine may refuse the delete for a moment after a program run from the file has ended: a
+    // file left in the system folder would be taken by the next case's build.
+    ~CPlacedFile()
+    {
+        for (int attempt = 0; attempt < 100 && !DeleteFileW(m_place.c_str()); ++attempt) {
+            if (GetFileAttributesW(m_place.c_str()) == INVALID_FILE_ATTRIBUTES)
+                return;
+            Sleep(50);
+        }
+    }
     CPlacedFile(const CPlacedFile&) = delete;
     CPlacedFile& operator=(const CPlacedFile&) = delete;
     bool Placed() const { return m_placed; }
@@ -567,6 +576,7 @@ TEST_F(SelfExtractingCabinet, WithTheStandIn)
 // bare stub, which ends with 32 for its arguments and writes nothing) makes the build fail.
 TEST_F(SelfExtractingCabinet, WhichMakecabAndItsFailure)
 {
+    ASSERT_EQ(GetFileAttributesW(SystemMakecab().c_str()), INVALID_FILE_ATTRIBUTES) << "the prefix has a makecab.exe";
     WriteAttachment(Source(), Scratch("p.zub"), L"P");
     {
         CPlacedFile beside(SFX_STUB_PROGRAM, BesideThisProgram(L"makecab.exe"));
