@@ -47,6 +47,7 @@ public:
     int GetStatusId() const { return m_statusId; }
     // The time source of the status line's interval (GetTickCount by default).
     void SetClock(Clock clock) { m_clock = clock; }
+    DWORD Now() const { return m_clock(); }
 
     int CreateControls() override
     {

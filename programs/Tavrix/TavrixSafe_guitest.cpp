@@ -181,6 +181,11 @@ protected:
     std::string m_told;
 };
 
+// Each start of the program through the emulator costs seconds: the buttons' and key devices'
+// cases and those of other instances and the session run as entries of their own.
+class TavrixSafeButtons : public TavrixSafeProcess {};
+class TavrixSafeSession : public TavrixSafeProcess {};
+
 TEST_F(TavrixSafeProcess, ShowsTheSafesAndServesTheTrayWhileTheWindowExists)
 {
     TestWindows::CGdiplusSession gdiplus;
@@ -376,7 +381,7 @@ TEST_F(TavrixSafeProcess, TheHiddenEntryServesTheTrayAndAnyOtherEntryEnds)
 
 // The New button of the window's empty slot runs the setup wizard in the window's process; a
 // cancel, confirmed, leaves no safe behind.
-TEST_F(TavrixSafeProcess, NewButtonRunsTheSetupWizard)
+TEST_F(TavrixSafeButtons, NewButtonRunsTheSetupWizard)
 {
     TestWindows::CGdiplusSession gdiplus;
     HWND dialog = StartSafeWindow(0);
@@ -414,7 +419,7 @@ TEST_F(TavrixSafeProcess, NewButtonRunsTheSetupWizard)
 // The Maintain button of a safe's slot opens the safe's settings in the configuration dialog of
 // the safe process; a new name confirmed with OK is the safe's name, in the registry and in the
 // window's list that the tray reads.
-TEST_F(TavrixSafeProcess, TheMaintainButtonOpensTheSafesSettings)
+TEST_F(TavrixSafeButtons, TheMaintainButtonOpensTheSafesSettings)
 {
     TestWindows::CGdiplusSession gdiplus;
     AddSafe(L"user-0001", L"Travel", NewContainer(L"travel.kbn", L"alpha"), L"X:");
@@ -525,7 +530,7 @@ void PutValue(const TStrW& path, const wchar_t* name, DWORD type, const void* da
 // A predecessor's safes: before the window, the program asks whether to use them in this
 // version; Yes moves every value of them, of any kind, leaves what this version had already set,
 // and deletes the predecessor's list. The window then shows the moved safes.
-TEST_F(TavrixSafeProcess, APredecessorsSafesAreTakenOverWhenTheUserAgrees)
+TEST_F(TavrixSafeSession, APredecessorsSafesAreTakenOverWhenTheUserAgrees)
 {
     CTestRegistryKey key;
     const TStrW old = key.Sub(L"Tavrix7");
@@ -626,7 +631,7 @@ void HoldShift(HWND window, bool down)
 
 // With a resident instance the window's close keeps the open safe open: the user hears so and
 // the window hides; Shift held at the close asks whether to quit, and No keeps everything.
-TEST_F(TavrixSafeProcess, ClosingBesideAResidentInstanceKeepsTheOpenSafe)
+TEST_F(TavrixSafeSession, ClosingBesideAResidentInstanceKeepsTheOpenSafe)
 {
     TestWindows::CGdiplusSession gdiplus;
     const TStrW travel = NewContainer(L"travel.kbn", L"alpha");
@@ -693,7 +698,7 @@ TEST_F(TavrixSafeProcess, ClosingBesideAResidentInstanceKeepsTheOpenSafe)
 
 // The end of the session closes the open safes, quietly, once it is sure: the question alone,
 // or an end that another program refused, leaves them open.
-TEST_F(TavrixSafeProcess, TheEndOfTheSessionClosesTheOpenSafes)
+TEST_F(TavrixSafeSession, TheEndOfTheSessionClosesTheOpenSafes)
 {
     const TStrW travel = NewContainer(L"travel.kbn", L"alpha");
     AddSafe(L"user-0001", L"Travel documents", travel, L"Y:");
@@ -834,7 +839,7 @@ void PickSortEntry(DWORD process, HWND list, int entry)
 // after it was seen gone opens its safe again. Then the list's sort menu on the same window:
 // each entry stores its order and puts the rows in it (by colour: the safes of their own colour
 // first, in the order of their hues).
-TEST_F(TavrixSafeProcess, KeyDevicesOpenTheirSafesAndTheSortMenuOrdersThem)
+TEST_F(TavrixSafeButtons, KeyDevicesOpenTheirSafesAndTheSortMenuOrdersThem)
 {
     TestWindows::CGdiplusSession gdiplus;
     // created as plain, green, red: by name green, plain, red; by colour red, green, plain

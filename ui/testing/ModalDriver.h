@@ -1,6 +1,7 @@
 // Test support: drives a modal dialog of the test's own thread the way a user would, with real
 // messages, while the code under test sits in its modal loop.
 #pragma once
+#include "core/testing/TestPatience.h"
 #include "ui/testing/TickDriver.h"
 #include <windows.h>
 #include <cstdio>
@@ -45,8 +46,9 @@ public:
     bool RanAllSteps() const { return m_next == m_steps.size(); }
     bool EndedByDriver() const { return m_endedByDriver; }
 
-    // Called by a running step: the step runs again at the next tick (up to GRACE_TICKS times,
-    // then the next step follows).
+    // Called by a running step: the step runs again at the next tick (for up to GRACE_MS,
+    // stretched by the test patience, then the next step follows: a run's progress on a loaded
+    // emulated machine can hold the next dialog back for many seconds).
     static void Again()
     {
         if (s_running)
@@ -54,7 +56,7 @@ public:
     }
 
 private:
-    static constexpr int GRACE_TICKS = 200;
+    static constexpr DWORD GRACE_MS = 20000;
     static constexpr int END_TICKS = 2000;
 
     void OnTick() override
@@ -67,15 +69,16 @@ private:
             // counted before it runs: a tick inside the step's own message loop goes on with
             // the next step
             const size_t current = m_next++;
+            if (!m_repeating)
+                m_stepStart = GetTickCount();
             CModalDriver* outer = s_running;
             s_running = this;
             m_again = false;
             m_steps[current](dialog);
             s_running = outer;
-            if (m_again && m_next == current + 1 && ++m_repeats <= GRACE_TICKS)
+            m_repeating = m_again && m_next == current + 1 && GetTickCount() - m_stepStart < TestPatience(GRACE_MS);
+            if (m_repeating)
                 m_next = current;
-            else
-                m_repeats = 0;
             return;
         }
         if (++m_graceTicks > END_TICKS) {
@@ -91,7 +94,8 @@ private:
     std::vector<Step> m_steps;
     size_t m_next = 0;
     int m_graceTicks = 0;
-    int m_repeats = 0;
+    DWORD m_stepStart = 0;
+    bool m_repeating = false;
     bool m_again = false;
     bool m_sawDialog = false;
     bool m_endedByDriver = false;

@@ -436,9 +436,11 @@ int CTaskShredderShredFiles::CreateControls()
 
 int CTaskShredderShredFiles::OnPageShown()
 {
-    // the page is painted and can be cancelled before anything is touched
-    for (DWORD waited = 0; waited < START_DELAY && GetAbortState() == 0; ++waited)
-        SleepWithMessagePump(1);
+    // the page is painted and can be cancelled before anything is touched; the delay is taken
+    // from the clock, since each short pause of a busy machine lasts many times its length
+    const DWORD shown = Now();
+    while (Now() - shown < START_DELAY && GetAbortState() == 0)
+        SleepWithMessagePump(10);
     if (GetAbortState() != 0)
         return 0; // cancelled: the wizard is already ending
     IShredder* shredder = Current();

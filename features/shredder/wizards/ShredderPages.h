@@ -142,7 +142,7 @@ public:
 
 class CTaskShredderShredFiles : public CTaskProgressImpl<CTaskShredderShredFiles, CTaskDefault<CTaskShredderShredFiles>> {
 public:
-    // Before the run starts the page waits this long, painted and cancellable.
+    // Before the run starts the page waits this long by its clock, painted and cancellable.
     static constexpr DWORD START_DELAY = 2000;
     CTaskShredderShredFiles();
     int CreateControls() override;

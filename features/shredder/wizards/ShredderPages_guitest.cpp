@@ -746,6 +746,12 @@ DWORD WINAPI TestClock()
     return s_now;
 }
 
+// A clock that runs ahead at every reading.
+DWORD WINAPI HurriedClock()
+{
+    return s_now += 700;
+}
+
 } // namespace
 
 // The status line takes a new text only when more than 499 ms have passed since the last one it
@@ -786,6 +792,23 @@ TEST_F(ShredderProgressPages, StatusTextsAtMostOnePerHalfSecond)
     ASSERT_EQ(shown.size(), std::size(rows));
     for (size_t i = 0; i < shown.size(); ++i)
         EXPECT_EQ(shown[i], rows[i].shown) << i;
+}
+
+// The start delay is read from the page's clock, not counted in short pauses (each of which
+// lasts many times its length on a busy machine, so that the run never seemed to start): the
+// run starts once the clock has moved on by the delay.
+TEST_F(ShredderProgressPages, StartDelayFollowsTheClock)
+{
+    CTaskShredderShredFiles progress;
+    progress.SetClock(HurriedClock);
+    CPagesChain chain({&progress});
+    s_now = 0;
+    DWORD startedAt = 0;
+    m_shredder.duringFiles = [&](ICBFX*) { startedAt = s_now; };
+    CModalDriver driver({});
+    EXPECT_EQ(m_ui.RunWizard(&chain, L""), RESULT_SUCCESS);
+    EXPECT_GE(startedAt, CTaskShredderShredFiles::START_DELAY);
+    EXPECT_LT(startedAt, CTaskShredderShredFiles::START_DELAY + 2 * 700);
 }
 
 namespace {
