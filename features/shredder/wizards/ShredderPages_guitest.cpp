@@ -741,9 +741,11 @@ using ShredderProgressPages = ShredderPages;
 namespace {
 
 DWORD s_now = 0;
+// Runs ahead by a second at each reading until the run's rows set it (from 10000 on), so that
+// the page's start delay passes at once.
 DWORD WINAPI TestClock()
 {
-    return s_now;
+    return s_now < 10000 ? (s_now += 1000) : s_now;
 }
 
 // A clock that runs ahead at every reading.
@@ -760,6 +762,7 @@ TEST_F(ShredderProgressPages, StatusTextsAtMostOnePerHalfSecond)
 {
     CTaskShredderShredFiles progress;
     progress.SetClock(TestClock);
+    s_now = 0;
     CPagesChain chain({&progress});
     struct {
         DWORD at;
