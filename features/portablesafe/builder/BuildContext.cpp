@@ -43,7 +43,7 @@ const wchar_t* const kStarterFiles[][2] = {
     {L"wux/starter.exe", L"starter.exe"},
     {L"wux/autorun.inf", L"autorun.inf"},
     {L"wux/kryvolsetup.exe", L"kryvolsetup.exe"},
-    {L"VelmorakUI.res", L"ui.res"},
+    {L"ui.res", L"ui.res"},   // the program's main resource archive
     {L"FeaturePortableSafeMounter.res", L"starter.res"},
 };
 

@@ -12,6 +12,7 @@
 #include "core/testing/TestRegistryKey.h"
 #include "features/portablesafe/builder/BuildContext.h"
 #include "features/portablesafe/builder/BuilderPages.h"
+#include "features/portablesafe/builder/IsoImageTesting.h"
 #include "features/portablesafe/builder/SizeText.h"
 #include "crypto/base/Progress.h"
 #include "features/safe/engine/LiveEncryptionEngine.h"
@@ -309,7 +310,10 @@ public:
         if (code == CBFX_PHASE_NAME) {
             m_seen.push_back(L"106 " + std::wstring(argument.text));
             m_rangeNext = true;
-        } else if (code == CBFX_BEGIN_RANGE && m_rangeNext) {
+        }
+        if (code == CBFX_BEGIN_RANGE && m_firstRange < 0)
+            m_firstRange = argument.value;
+        if (code == CBFX_BEGIN_RANGE && m_rangeNext) {
             m_seen.push_back(L"100 " + std::to_wstring(int(argument.value)));
             m_rangeNext = false;
         }
@@ -320,6 +324,7 @@ public:
     std::vector<std::wstring> m_seen;
     int m_cancelAtPosition = 0;
     bool m_rangeNext = false;
+    double m_firstRange = -1;
 };
 
 // Questions answered from a list (No when it is used up), messages written down.
@@ -363,7 +368,7 @@ public:
 
 const wchar_t* const kSources[] = {L"kryvol.dll",      L"kryvolapi.dll",       L"gdiplus.dll",
                                    L"wux/starter.exe", L"wux/autorun.inf",     L"wux/kryvolsetup.exe",
-                                   L"VelmorakUI.res",  L"FeaturePortableSafeMounter.res"};
+                                   L"ui.res",  L"FeaturePortableSafeMounter.res"};
 const wchar_t* const kTargets[] = {L"kryvol.dll",      L"kryvolapi.dll", L"gdiplus.dll", L"starter.exe",
                                    L"autorun.inf",     L"kryvolsetup.exe", L"ui.res",    L"starter.res"};
 
@@ -501,6 +506,171 @@ TEST(PortableSafeImage, CommandLine)
                   c.expected);
     CTestFolder program;
     EXPECT_EQ(MakeIsoImage(program.Path(), program.Path() + L"x.iso", program.Path(), nullptr), RESULT_NOT_SUPPORTED);
+}
+
+// ---- the image of the working folder, made by the stand-in image maker
+
+// The stand-in's switches and its record of the arguments, for one test.
+class CIsoMakerSwitches {
+public:
+    explicit CIsoMakerSwitches(const CTestFolder& folder) : m_log(W(folder.Path() + L"mkisofs.log"))
+    {
+        SetEnvironmentVariableW(L"MKISOFS_STANDIN_LOG", MakeBackslashPath(m_log.c_str()));
+    }
+    ~CIsoMakerSwitches()
+    {
+        for (const wchar_t* name : {L"MKISOFS_STANDIN_LOG", L"MKISOFS_STANDIN_FAIL", L"MKISOFS_STANDIN_HANG",
+                                    L"MKISOFS_STANDIN_SLOW_MS"})
+            SetEnvironmentVariableW(name, nullptr);
+    }
+    // The arguments of the last run.
+    std::vector<std::wstring> LastArguments() const
+    {
+        std::string bytes;
+        if (!ReadTestFileBytes(m_log.c_str(), bytes))
+            return {};
+        std::vector<std::vector<std::wstring>> runs(1);
+        size_t at = 0;
+        for (size_t end; (end = bytes.find('\n', at)) != std::string::npos; at = end + 1) {
+            const std::string line = bytes.substr(at, end - at);
+            if (line.empty()) {
+                runs.emplace_back();
+                continue;
+            }
+            const int size = MultiByteToWideChar(CP_UTF8, 0, line.data(), int(line.size()), nullptr, 0);
+            std::wstring wide(size_t(size), L'\0');
+            MultiByteToWideChar(CP_UTF8, 0, line.data(), int(line.size()), &wide[0], size);
+            runs.back().push_back(wide);
+        }
+        return runs.size() >= 2 ? runs[runs.size() - 2] : std::vector<std::wstring>();
+    }
+
+private:
+    std::wstring m_log;
+};
+
+bool PlaceIsoMaker(const CTestFolder& program)
+{
+    return CopyFileW(VELMORAK_MKISOFS_STANDIN, MakeBackslashPath((program.Path() + L"mkisofs.exe").GetBuffer()), FALSE) != 0;
+}
+
+std::wstring WindowsForm(const TStrW& path)
+{
+    return W(MakeBackslashPath(RemoveTrailingSlash(path)));
+}
+
+// The stand-in's image of a folder with long names, a sub-folder and an empty file: the primary
+// and the Joliet descriptor and the terminator, every file under its full name with its exact
+// bytes, the image not in itself; the maker got the folder without its final separator, and the
+// progress ran over the content's bytes.
+TEST(PortableSafeImage, MakesAReadableImage)
+{
+    CTestFolder program, work;
+    ASSERT_TRUE(PlaceIsoMaker(program));
+    CIsoMakerSwitches switches(work);
+    const TStrW folder = work.Path() + L"Portable Safe/";
+    ASSERT_TRUE(work.MakeFolder(L"Portable Safe"));
+    ASSERT_TRUE(work.MakeFolder(L"Portable Safe/A sub-folder with a long name"));
+    std::string big(300000, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = char(i * 7 + i / 2048);
+    const std::map<std::wstring, std::string> files = {
+        {L"wux.kbn", big},
+        {L"starter.exe", "MZ starter"},
+        {L"A file whose name is far longer than eight and three.txt", "long"},
+        {L"A sub-folder with a long name/Inner file.bin", std::string(2049, 'i')},
+        {L"empty", ""},
+    };
+    for (const auto& file : files)
+        ASSERT_TRUE(work.WriteFile((L"Portable Safe/" + file.first).c_str(), file.second.data(), DWORD(file.second.size())));
+    const TStrW image = folder + IMAGE_NAME;
+    CRecordingSink sink;
+    ASSERT_EQ(MakeIsoImage(program.Path(), image, folder, &sink), RESULT_SUCCESS);
+
+    EXPECT_EQ(switches.LastArguments(),
+              (std::vector<std::wstring>{L"-joliet-long", L"-o", WindowsForm(image), WindowsForm(folder)}));
+    EXPECT_EQ(sink.m_seen, (std::vector<std::wstring>{L"106 MAKEISO"}));
+    EXPECT_EQ(sink.m_firstRange, double(GetFolderContentSize(folder) - GetFileSizeByPath(image)));
+    IsoTesting::CImageReader reader(MakeBackslashPath(image.GetBuffer()));
+    ASSERT_TRUE(reader.IsOpen());
+    IsoTesting::Image listing;
+    ASSERT_TRUE(reader.List(listing));
+    EXPECT_EQ(listing.descriptors, (std::vector<std::string>{"primary", "joliet", "end"}));
+    EXPECT_EQ(uint64_t(listing.volumeSectors) * 2048, GetFileSizeByPath(image));
+    std::map<std::wstring, std::string> found;
+    for (const IsoTesting::Entry& entry : listing.joliet) {
+        if (entry.folder)
+            continue;
+        ASSERT_TRUE(reader.Contents(entry, found[entry.path])) << entry.path;
+    }
+    EXPECT_EQ(found, files);
+    EXPECT_EQ(listing.primary.size(), listing.joliet.size());
+}
+
+// A run that fails, stops early with success, cannot start or is cancelled is no image, each with
+// a code of its own; from 2 GiB of content on (a sparse file here) the maker is asked for UDF too.
+TEST(PortableSafeImage, FailedRunsAreNoImage)
+{
+    CTestFolder program, work, big;
+    ASSERT_TRUE(PlaceIsoMaker(program));
+    CIsoMakerSwitches switches(program);
+    HANDLE sparse = CreateFileW(MakeBackslashPath((big.Path() + L"wux.kbn").GetBuffer()), GENERIC_WRITE, 0, nullptr,
+                                CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(sparse, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER size;
+    size.QuadPart = LONGLONG(IMAGE_UDF_THRESHOLD);
+    EXPECT_TRUE(SetFilePointerEx(sparse, size, nullptr, FILE_BEGIN) && SetEndOfFile(sparse));
+    CloseHandle(sparse);
+    std::string content(1 << 20, 'c');
+    ASSERT_TRUE(work.WriteFile(L"data.bin", content.data(), DWORD(content.size())));
+    const struct {
+        bool large;
+        const wchar_t* variable;
+        const wchar_t* value;
+        int cancelAt;
+        int expected;
+    } cases[] = {
+        {true, L"MKISOFS_STANDIN_FAIL", L"1", 0, RESULT_EXECUTE_FAILED},
+        {false, L"MKISOFS_STANDIN_FAIL", L"0", 0, RESULT_EXECUTE_FAILED},   // ended early: a short image
+        {false, L"MKISOFS_STANDIN_HANG", L"1", 3, RESULT_USER_CANCELED},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << W(c.variable) << "=" << W(c.value));
+        SetEnvironmentVariableW(c.variable, c.value);
+        CRecordingSink sink;
+        sink.m_cancelAtPosition = c.cancelAt;
+        const TStrW folder = c.large ? big.Path() : work.Path();
+        EXPECT_EQ(MakeIsoImage(program.Path(), folder + IMAGE_NAME, folder, &sink), c.expected);
+        SetEnvironmentVariableW(c.variable, nullptr);
+        const std::vector<std::wstring> arguments = switches.LastArguments();
+        ASSERT_FALSE(arguments.empty());
+        EXPECT_EQ(arguments.front() == L"-udf", c.large);
+    }
+    // an image maker that is no program
+    CTestFolder broken;
+    ASSERT_TRUE(broken.WriteFile(L"mkisofs.exe", "MZ", 2));
+    EXPECT_EQ(MakeIsoImage(broken.Path(), work.Path() + IMAGE_NAME, work.Path(), nullptr), RESULT_ERROR);
+}
+
+// A failed image takes only what the maker wrote: the filled safe and the starter files stay and
+// are not recorded for the clean-up, and the failure is shown with its code.
+TEST_F(PortableSafeFiles, FailedImageKeepsTheSafe)
+{
+    ASSERT_TRUE(PlaceIsoMaker(m_program));
+    CIsoMakerSwitches switches(m_scratch);
+    ASSERT_EQ(m_context.CreateContainer(&m_ui, &m_sink), RESULT_SUCCESS);
+    m_context.m_mediumKind = 1;
+    SetEnvironmentVariableW(L"MKISOFS_STANDIN_FAIL", L"2");
+    EXPECT_EQ(m_context.FinalizeMedium(&m_ui, &m_sink), RESULT_EXECUTE_FAILED);
+    const CTagMap tags(L"FOLDER", MakeBackslashPath(RemoveTrailingSlash(m_context.m_workingFolder)));
+    EXPECT_EQ(m_ui.m_log, std::vector<std::wstring>{L"error:" + W(tags.ExpandText(LoadStringTableText(L"IDS_WUX_ERR_MAKEISO"))) +
+                                                    L"|150"});
+    EXPECT_FALSE(Exists(IMAGE_NAME));
+    for (const wchar_t* target : kTargets)
+        EXPECT_TRUE(Exists(target)) << W(target);
+    EXPECT_TRUE(Exists(L"wux.kbn"));
+    m_context.Cleanup(&m_ui);
+    EXPECT_TRUE(Exists(L"wux.kbn"));
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 #include "core/registry/RegistryKeyCache.h"
 #include "core/files/FileQuery.h"
 #include "core/testing/TestFolder.h"
+#include "core/testing/TestPatience.h"
 #include "features/portablesafe/builder/BuilderTaskChain.h"
+#include "features/portablesafe/builder/IsoImageTesting.h"
 #include "features/portablesafe/builder/PortableSafeBuilder.h"
 #include "features/portablesafe/builder/SizeText.h"
 #include "features/safe/testing/SafeWizardTest.h"
@@ -78,8 +80,15 @@ public:
                              (IsFile(m_container.c_str()) ? L",kept" : L",gone"));
         return CSafeTestEngine::Unmount(drive, flags);
     }
+    // the password the safe was mounted with, to open a copy of it
+    int Mount(TStrW drive, TStrW path, CPassword password, int readOnly) override
+    {
+        m_password = password;
+        return CSafeTestEngine::Mount(drive, path, password, readOnly);
+    }
     std::wstring m_container;
     std::vector<std::wstring> m_unmounts;
+    CPassword m_password;
 };
 
 std::vector<std::wstring> g_opened;
@@ -89,6 +98,60 @@ BOOL WINAPI RecordLabel(const wchar_t* root, const wchar_t* label)
 {
     g_labels.push_back(std::wstring(root) + L"=" + label);
     return TRUE;
+}
+
+// The stand-in burning program registered as the burning suite registers itself, for one test.
+class CBurningProgramRegistration {
+public:
+    CBurningProgramRegistration()
+    {
+        HKEY key = nullptr;
+        m_existed = RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Ahead", 0, KEY_READ, &key) == ERROR_SUCCESS;
+        if (key)
+            RegCloseKey(key);
+        EXPECT_EQ(RegistryWriteString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Ahead\\shared\\", L"NeroAPI", VELMORAK_NERO_STANDIN_DIR),
+                  0);
+        GetRegistryKeyCache().Clear();   // earlier chains looked for it in vain
+    }
+    ~CBurningProgramRegistration()
+    {
+        if (!m_existed) {
+            RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Ahead\\shared");
+            RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Ahead");
+        }
+        GetRegistryKeyCache().Clear();
+    }
+
+private:
+    bool m_existed = false;
+};
+
+// The lines of a record the stand-ins write (UTF-8).
+std::vector<std::wstring> LogLines(const std::wstring& path)
+{
+    std::string bytes;
+    if (!ReadTestFileBytes(path.c_str(), bytes))
+        return {};
+    std::vector<std::wstring> lines;
+    size_t at = 0;
+    for (size_t end; (end = bytes.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string line = bytes.substr(at, end - at);
+        const int size = MultiByteToWideChar(CP_UTF8, 0, line.data(), int(line.size()), nullptr, 0);
+        std::wstring wide(size_t(size), L'\0');
+        if (size)
+            MultiByteToWideChar(CP_UTF8, 0, line.data(), int(line.size()), &wide[0], size);
+        lines.push_back(wide);
+    }
+    return lines;
+}
+
+// What the user puts into the mounted safe.
+void WriteNote(const std::wstring& drive)
+{
+    HANDLE file = CreateFileW((drive + L"\\note.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, "filled", 6, &written, nullptr);
+    CloseHandle(file);
 }
 
 // Every test of the builder in one entry: they share the machine-wide builder flag.
@@ -101,7 +164,7 @@ protected:
         ASSERT_EQ(m_engine3.Initialize(), RESULT_SUCCESS);
         ASSERT_TRUE(m_program.MakeFolder(L"wux"));
         for (const wchar_t* source : {L"kryvol.dll", L"kryvolapi.dll", L"gdiplus.dll", L"wux/starter.exe",
-                                      L"wux/autorun.inf", L"wux/kryvolsetup.exe", L"VelmorakUI.res",
+                                      L"wux/autorun.inf", L"wux/kryvolsetup.exe", L"ui.res",
                                       L"FeaturePortableSafeMounter.res"})
             ASSERT_TRUE(m_program.WriteFile(source, "MZ", 2));
         SetProgramFolderOverride(m_program.Path());
@@ -119,8 +182,9 @@ protected:
         CPortableSafeBuilderBase::TearDown();
     }
     void RunRoad() { RunPortableSafeBuilder(&m_product, &m_engine3, &m_builderUI); }
-    // From the welcome page to the drive page, the working folder below the scratch folder.
-    std::vector<CWizardScript::Step> ToDrivePage()
+    // From the welcome page to the drive page, the working folder below the scratch folder; with
+    // iso set the image is asked for.
+    std::vector<CWizardScript::Step> ToDrivePage(bool iso = false)
     {
         return {
             OnPage(L"IDS_DLG_PORTABLESAFE_BUILDER_WELCOME_TITLE", [](HWND d) { Press(d, WIZARD_NEXT); }),
@@ -131,8 +195,10 @@ protected:
                        Press(d, WIZARD_NEXT);
                    }),
             OnPage(L"IDS_DLG_PORTABLESAFE_BUILDER_TEMPDIR_TITLE",
-                   [this](HWND d) {
+                   [this, iso](HWND d) {
                        Type(d, TEMPDIR_FOLDER_EDIT, Wide(MakeBackslashPath(m_scratch.Path() + L"Portable")));
+                       if (iso)
+                           SendMessageW(Control(d, TEMPDIR_MAKEISO_BOX), BM_CLICK, 0, 0);
                        Press(d, WIZARD_NEXT);
                    }),
             OnPage(L"IDS_DLG_PORTABLESAFE_BUILDER_GETNEWPASSWORD_TITLE",
@@ -543,6 +609,91 @@ TEST_F(PortableSafeBuilder, CancelWhileMountedUnmountsFirst)
     EXPECT_EQ(m_engine3.m_unmounts.back(), drive + L",1,kept");
     EXPECT_FALSE(IsDirectory(MakeSlashDirectoryPath(Folder().c_str())));
     EXPECT_FALSE(m_engine3.IsDriveMounted(drive.c_str()));
+}
+
+// The ISO road to its end with the stand-in image maker and burning program: the filled safe is
+// unmounted, the image made of the working folder (the maker gets the folder without its final
+// separator), the starter files and the safe then deleted so that only the image remains; the
+// safe taken out of the image mounts and holds the file written into it, and Finish with its box
+// ticked starts the burning program with the image.
+// The ISO road in an entry of its own (under the same lock of the drive letters), so that no
+// entry runs long.
+class PortableSafeIsoRoad : public PortableSafeBuilder {};
+
+TEST_F(PortableSafeIsoRoad, MakesTheImageAndHandsItOver)
+{
+    ASSERT_TRUE(CopyFileW(VELMORAK_MKISOFS_STANDIN, MakeBackslashPath((m_program.Path() + L"mkisofs.exe").GetBuffer()), FALSE));
+    CTestFolder logs;
+    const std::wstring isoLog = Wide(logs.Path()) + L"mkisofs.log", neroLog = Wide(logs.Path()) + L"nero.log";
+    SetEnvironmentVariableW(L"MKISOFS_STANDIN_LOG", MakeBackslashPath(isoLog.c_str()));
+    SetEnvironmentVariableW(L"NERO_STANDIN_LOG", MakeBackslashPath(neroLog.c_str()));
+    CBurningProgramRegistration nero;
+    std::wstring drive;
+    std::vector<std::wstring> seen;
+    auto steps = ToDrivePage(true);
+    steps.push_back(OnPage(L"IDS_DLG_PORTABLESAFE_BUILDER_CHOOSEDRIVE_TITLE", [&](HWND d) {
+        drive = ControlText(d, CHOOSEDRIVE_LIST);
+        Press(d, WIZARD_NEXT);
+    }));
+    steps.push_back(OnPage(L"IDS_DLG_PORTABLESAFE_BUILDER_MOUNTED_TITLE", [&](HWND d) {
+        m_stages.push_back(GetBuildStage());
+        WriteNote(drive);
+        m_builderUI.m_yesNo = {1};
+        Press(d, WIZARD_NEXT);
+    }));
+    steps.push_back(OnPage(L"IDS_DLG_PORTABLESAFE_BUILDER_FINISH_TITLE", [&](HWND d) {
+        m_stages.push_back(GetBuildStage());
+        HWND box = Control(d, FINISH_BURN_BOX);
+        seen.push_back(!box ? L"no burn box"
+                            : SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED ? L"burn box ticked" : L"burn box");
+        seen.push_back(ControlText(d, FINISH_SHOWFILES_LINK));
+        Press(d, WIZARD_NEXT);
+    }));
+    CWizardScript script(steps);
+    RunRoad();
+    EXPECT_TRUE(script.RanAllSteps()) << script.StepsRun();
+    EXPECT_EQ(m_stages, (std::vector<int>{0, 3, 4}));
+    EXPECT_EQ(seen, (std::vector<std::wstring>{L"burn box ticked", Key(L"IDS_DLG_PORTABLESAFE_BUILDER_FINISHISO_SHOWFILES")}));
+    const std::vector<std::wstring> log = {
+        L"info:" + Key(L"IDS_WUX_MSG_NT_COMPAT") + L"|PortableSafe_NT_Compatibility",
+        L"ask:" + Expanded(L"IDS_WUX_ASK_COPYCOMPLETE", L"DEVICE", drive) + L"|PortableSafe_PostCollection",
+    };
+    EXPECT_EQ(m_builderUI.m_log, log);
+    const std::wstring image = Folder() + L"Portable Safe.iso";
+    const std::wstring windowsFolder = Wide(MakeBackslashPath(RemoveTrailingSlash(Folder().c_str())));
+    EXPECT_EQ(LogLines(isoLog), (std::vector<std::wstring>{L"-joliet-long", L"-o", windowsFolder + L"\\Portable Safe.iso",
+                                                            windowsFolder, L""}));
+    EXPECT_EQ(FolderEntries(), std::vector<std::wstring>{L"Portable Safe.iso"});
+    EXPECT_TRUE(g_opened.empty());
+    // the burning program runs on its own: its record appears when it has looked at the image
+    const DWORD until = GetTickCount() + TestPatience(20000);
+    while (!IsFile(neroLog.c_str()) && GetTickCount() < until)
+        Sleep(20);
+    EXPECT_EQ(LogLines(neroLog), (std::vector<std::wstring>{L"1", image, L"iso"}));
+
+    // the safe of the image opens with its password and holds what was written into it
+    IsoTesting::CImageReader reader(MakeBackslashPath(image.c_str()));
+    IsoTesting::Image listing;
+    ASSERT_TRUE(reader.List(listing));
+    EXPECT_EQ(listing.descriptors, (std::vector<std::string>{"primary", "joliet", "end"}));
+    std::vector<std::wstring> names;
+    const IsoTesting::Entry* safe = nullptr;
+    for (const IsoTesting::Entry& entry : listing.joliet) {
+        names.push_back(entry.path);
+        if (entry.path == L"wux.kbn")
+            safe = &entry;
+    }
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"autorun.inf", L"gdiplus.dll", L"kryvol.dll", L"kryvolapi.dll",
+                                                 L"kryvolsetup.exe", L"starter.exe", L"starter.res", L"ui.res",
+                                                 L"wux.kbn"}));
+    ASSERT_NE(safe, nullptr);
+    const std::wstring copy = Wide(logs.Path()) + L"wux.kbn";
+    ASSERT_TRUE(reader.Extract(*safe, MakeBackslashPath(copy.c_str())));
+    ASSERT_EQ(m_engine3.Mount(drive.c_str(), copy.c_str(), m_engine3.m_password, 0), RESULT_SUCCESS);
+    std::string note;
+    EXPECT_TRUE(ReadTestFileBytes((drive + L"\\note.txt").c_str(), note));
+    EXPECT_EQ(note, "filled");
+    EXPECT_EQ(m_engine3.Unmount(drive.c_str(), 1), RESULT_SUCCESS);
 }
 
 } // namespace

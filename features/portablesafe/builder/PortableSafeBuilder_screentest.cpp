@@ -1,10 +1,13 @@
-// Pictures of the portable safe builder's pages up to the password, with the shipped English and
-// German texts: the size page with its FAT32 warning and the working-folder page with its status
-// text; saved under build/screenshots/portablesafe_builder_*_<language>.png. Each page's layout is
-// checked as its picture is taken.
+// Pictures of the portable safe builder's pages with the shipped English and German texts: up to
+// the password the size page with its FAT32 warning and the working-folder page with its status
+// text; on the image road the drive, mounted, image and finish pages; saved under
+// build/screenshots/portablesafe_builder_*_<language>.png. Each page's layout is checked as its
+// picture is taken.
 #include "core/testing/TestFolder.h"
+#include "features/portablesafe/builder/BuildContext.h"
 #include "features/portablesafe/builder/BuilderPages.h"
 #include "features/portablesafe/builder/PortableSafeBuilder.h"
+#include "features/safe/drive/VolumeLabel.h"
 #include "features/safe/testing/SafeWizardTest.h"
 #include "product/testing/Screenshots.h"
 #include "ui/testing/LayoutCheck.h"
@@ -14,6 +17,12 @@ namespace PortableSafe {
 namespace {
 
 using namespace SafeTesting;
+
+// The mounted safe keeps the label the engine gave it.
+BOOL WINAPI KeepLabel(const wchar_t*, const wchar_t*)
+{
+    return TRUE;
+}
 
 class PortableSafeBuilderPictures : public CSafeWizardTest {
 protected:
@@ -75,6 +84,75 @@ TEST_F(PortableSafeBuilderPictures, CdRoadUpToThePassword)
         EXPECT_TRUE(script.RanAllSteps()) << script.StepsRun();
         EXPECT_EQ(m_shots.size(), 5u);
     }
+}
+
+// The image road in both languages, from the drive page to the finish page, with the stand-in
+// image maker slowed so that its page is seen while it works.
+TEST_F(PortableSafeBuilderPictures, IsoRoadPages)
+{
+    CTestFolder program;
+    ASSERT_TRUE(program.MakeFolder(L"wux"));
+    for (const wchar_t* source : {L"kryvol.dll", L"kryvolapi.dll", L"gdiplus.dll", L"wux/starter.exe", L"wux/autorun.inf",
+                                  L"wux/kryvolsetup.exe", L"ui.res", L"FeaturePortableSafeMounter.res"})
+        ASSERT_TRUE(program.WriteFile(source, "MZ", 2));
+    ASSERT_TRUE(CopyFileW(VELMORAK_MKISOFS_STANDIN, MakeBackslashPath((program.Path() + L"mkisofs.exe").GetBuffer()), FALSE));
+    SetProgramFolderOverride(program.Path());
+    const auto previousLabel = Safe::SetVolumeLabelFunction(KeepLabel);
+    SetEnvironmentVariableW(L"MKISOFS_STANDIN_SLOW_MS", L"20");
+    for (const wchar_t* language : TestWindows::PICTURE_LANGUAGES) {
+        SCOPED_TRACE(TestWindows::LanguageName(language));
+        m_language.Set(language);
+        m_shotLanguage = language;
+        m_shots.clear();
+        CTestFolder scratch;
+        const std::wstring folder = Wide(MakeBackslashPath(scratch.Path() + L"Portable"));
+        std::wstring drive;
+        CWizardScript script({
+            OnPage(L"IDS_DLG_PORTABLESAFE_BUILDER_WELCOME_TITLE", [](HWND d) { Press(d, WIZARD_NEXT); }),
+            OnPage(L"IDS_DLG_PORTABLESAFE_BUILDER_CHOOSEMEDIUM_TITLE", [](HWND d) { Press(d, WIZARD_NEXT); }),
+            OnPage(L"IDS_DLG_PORTABLESAFE_BUILDER_SIZE_TITLE",
+                   [](HWND d) {
+                       HWND bar = Control(d, SIZE_SLIDER);
+                       SendMessageW(bar, TBM_SETPOS, TRUE, 0);
+                       SendMessageW(GetParent(bar), WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), LPARAM(bar));
+                       Press(d, WIZARD_NEXT);
+                   }),
+            OnPage(L"IDS_DLG_PORTABLESAFE_BUILDER_TEMPDIR_TITLE",
+                   [folder](HWND d) {
+                       Type(d, TEMPDIR_FOLDER_EDIT, folder);
+                       SendMessageW(Control(d, TEMPDIR_MAKEISO_BOX), BM_CLICK, 0, 0);
+                       Press(d, WIZARD_NEXT);
+                   }),
+            OnPage(L"IDS_DLG_PORTABLESAFE_BUILDER_GETNEWPASSWORD_TITLE",
+                   [](HWND d) {
+                       EnterNewPassword(d, false);
+                       Press(d, WIZARD_NEXT);
+                   }),
+            Shot(L"IDS_DLG_PORTABLESAFE_BUILDER_CHOOSEDRIVE_TITLE", L"choosedrive",
+                 [&](HWND d) {
+                     drive = ControlText(d, CHOOSEDRIVE_LIST);
+                     Press(d, WIZARD_NEXT);
+                 }),
+            Shot(L"IDS_DLG_PORTABLESAFE_BUILDER_MOUNTED_TITLE", L"mounted",
+                 [&](HWND d) {
+                     HANDLE file = CreateFileW((drive + L"\\note.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
+                                               nullptr);
+                     CloseHandle(file);
+                     m_ui.m_yesNo = {1};
+                     Press(d, WIZARD_NEXT);
+                 }),
+            // the image page while the maker has written a part of the image
+            OnPage(L"IDS_DLG_PORTABLESAFE_BUILDER_MAKEISO_TITLE", [](HWND) {}),
+            Shot(L"IDS_DLG_PORTABLESAFE_BUILDER_MAKEISO_TITLE", L"finalize", [](HWND) {}),
+            Shot(L"IDS_DLG_PORTABLESAFE_BUILDER_FINISH_TITLE", L"finish", [](HWND d) { Press(d, WIZARD_NEXT); }),
+        });
+        RunPortableSafeBuilder(&m_product, &m_engine2, &m_ui);
+        EXPECT_TRUE(script.RanAllSteps()) << script.StepsRun();
+        EXPECT_EQ(m_shots.size(), 4u);
+    }
+    SetEnvironmentVariableW(L"MKISOFS_STANDIN_SLOW_MS", nullptr);
+    Safe::SetVolumeLabelFunction(previousLabel);
+    SetProgramFolderOverride(nullptr);
 }
 
 } // namespace
