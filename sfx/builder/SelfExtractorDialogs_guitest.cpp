@@ -180,11 +180,15 @@ void Picture(HWND window, const wchar_t* name)
 {
     // let the dialog paint before the picture is taken
     PumpUntil([&] { return IsWindowVisible(window) != FALSE; }, 10000);
+    // above the windows of the programs that other tests run beside it, for the picture only
+    const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, keep);
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     PumpUntil([] { return false; }, 300);
     const bool german = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_GERMAN;
     const std::wstring file = std::wstring(name) + (german ? L"_DE" : L"_EN");
     EXPECT_TRUE(TestWindows::SavePng(TestWindows::CaptureWindow(window), file.c_str())) << "picture " << name;
+    SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, keep);
 }
 
 // The window's place in its parent's client area.

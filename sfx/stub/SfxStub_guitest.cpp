@@ -98,7 +98,7 @@ LRESULT CALLBACK LinkParentProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 // A press and its release on the link tell the parent with WM_COMMAND (the link's id, code 0,
 // the link's window); a release without a press, or a press alone, tells it nothing.
-TEST(SfxStubHyperLink, PressAndReleaseSendTheCommand)
+TEST(SfxStubDialogPath, HyperLinkPressAndReleaseSendTheCommand)
 {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     ASSERT_TRUE(Velmorak::Sfx::RegisterHyperLinkClass(instance));
