@@ -60,10 +60,16 @@ if [ "${SKIP_APT:-0}" != 1 ]; then
   fi
 fi
 # the ground tests of files that must not go through the ANSI code page run once more in a
-# Chinese locale (code page 936); generated once, beside whatever locales the machine has
-if command -v localedef >/dev/null && ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; then
-  log "generating the locale zh_CN.UTF-8"
-  localedef -i zh_CN -f UTF-8 zh_CN.UTF-8 || log "the locale zh_CN.UTF-8 could not be generated"
+# Chinese locale (code page 936), and the window tests of programs with German resources take
+# their German pictures in a German one (Wine takes a program's language from the Unix locale);
+# generated once, beside whatever locales the machine has
+if command -v localedef >/dev/null; then
+  for wanted in zh_CN de_DE; do
+    if ! locale -a 2>/dev/null | grep -qix "$wanted.utf8"; then
+      log "generating the locale $wanted.UTF-8"
+      localedef -i "$wanted" -f UTF-8 "$wanted.UTF-8" || log "the locale $wanted.UTF-8 could not be generated"
+    fi
+  done
 fi
 # the toolchain files name the -posix compilers (std::thread); make the plain names agree
 for a in i686 x86_64; do

@@ -348,6 +348,26 @@ TEST(SfxReader, ProgressStaysWithinItsRange)
         EXPECT_EQ(CSfxProgressStream::Position(row.done, row.total), row.position) << row.done << "/" << row.total;
 }
 
+// A sink that answers 40 to a position (the progress window after its close box) stops the read
+// there with 40; what was unpacked goes with the work folder.
+TEST(SfxReader, SinkAnswering40CancelsTheRead)
+{
+    CSfxScratch scratch;
+    const std::string content = List(0, {Entry(0, "", "first.bin", std::string(30000, 'f')),
+                                         Entry(0, "", "second.bin", std::string(30000, 's'))});
+    const std::string file = Header(SFX_CIPHER_AES, 0, std::string(16, '\x5A'), 60000) + Seal(Blocks(content, false), Sealing());
+    int positions = 0;
+    SfxProgressSink sink{[](int code, long, void* context, void*) {
+                             return code == SFX_PROGRESS_POSITION && ++*static_cast<int*>(context) == 2 ? 40 : 0;
+                         },
+                         &positions, nullptr};
+    const Outcome run = Decrypt(scratch, file, "right", &sink);
+    EXPECT_EQ(run.read, RESULT_USER_CANCELED);
+    EXPECT_EQ(positions, 2) << "no read after the answer";
+    EXPECT_EQ(run.found.count("second.bin"), 0u);
+    EXPECT_EQ(run.closed, RESULT_SUCCESS);
+}
+
 // The wipe removes links as links: what they point to outside the folder stays as it was.
 TEST(SfxReader, WipeLeavesLinkedDataAlone)
 {

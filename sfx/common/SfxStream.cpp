@@ -568,7 +568,9 @@ int CSfxProgressStream::Read(void* buffer, uint32_t length)
     if (result != RESULT_SUCCESS)
         return SetError(result);
     m_last = Position(m_count, m_args ? m_args->total : 0);
-    (void)SendProgress(m_args ? m_args->progress : nullptr, SFX_PROGRESS_POSITION, m_last);
+    // a sink that answers 40 asked to cancel: the read stops here
+    if (SendProgress(m_args ? m_args->progress : nullptr, SFX_PROGRESS_POSITION, m_last) == RESULT_USER_CANCELED)
+        return SetError(RESULT_USER_CANCELED);
     return RESULT_SUCCESS;
 }
 

@@ -145,6 +145,17 @@ void OpenAddress(UINT id)
     OpenAddress(address);
 }
 
+// The end of a dialog that keeps its state in a property and a bitmap in one of its controls
+// (getImage: BM_GETIMAGE of a button, STM_GETIMAGE of a picture): the bitmap is deleted, the
+// property removed.
+void ReleaseDialog(HWND dialog, int control, UINT getImage, const wchar_t* property)
+{
+    HGDIOBJ image = reinterpret_cast<HGDIOBJ>(SendDlgItemMessageW(dialog, control, getImage, IMAGE_BITMAP, 0));
+    if (image)
+        DeleteObject(image);
+    RemovePropW(dialog, property);
+}
+
 // --- disclaimer ----------------------------------------------------------------------------
 
 const wchar_t kOldProc[] = L"pOldEditProc";
@@ -351,13 +362,9 @@ INT_PTR CALLBACK SaveFilesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
         }
         return TRUE;
     }
-    case WM_DESTROY: {
-        HGDIOBJ browse = reinterpret_cast<HGDIOBJ>(SendDlgItemMessageW(dialog, IDC_BROWSE, BM_GETIMAGE, IMAGE_BITMAP, 0));
-        if (browse)
-            DeleteObject(browse);
-        RemovePropW(dialog, L"pDecryptionContext");
+    case WM_DESTROY:
+        ReleaseDialog(dialog, IDC_BROWSE, BM_GETIMAGE, L"pDecryptionContext");
         return FALSE;
-    }
     default:
         return FALSE;
     }
@@ -484,11 +491,7 @@ INT_PTR CALLBACK MessageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         HGDIOBJ font = static_cast<HGDIOBJ>(RemovePropW(dialog, L"hFont"));
         if (font)
             DeleteObject(font);
-        HGDIOBJ image = reinterpret_cast<HGDIOBJ>(
-            SendDlgItemMessageW(dialog, IDC_ATTACHMENT_IMAGE, STM_GETIMAGE, IMAGE_BITMAP, 0));
-        if (image)
-            DeleteObject(image);
-        RemovePropW(dialog, L"pDecryptionContext");
+        ReleaseDialog(dialog, IDC_ATTACHMENT_IMAGE, STM_GETIMAGE, L"pDecryptionContext");
         return FALSE;
     }
     default:
@@ -635,13 +638,9 @@ INT_PTR CALLBACK PackageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         }
         return TRUE;
     }
-    case WM_DESTROY: {
-        HGDIOBJ picture = reinterpret_cast<HGDIOBJ>(SendDlgItemMessageW(dialog, IDC_PICTURE, STM_GETIMAGE, IMAGE_BITMAP, 0));
-        if (picture)
-            DeleteObject(picture);
-        RemovePropW(dialog, L"pLayoutContext");
+    case WM_DESTROY:
+        ReleaseDialog(dialog, IDC_PICTURE, STM_GETIMAGE, L"pLayoutContext");
         return FALSE;
-    }
     default:
         return FALSE;
     }
