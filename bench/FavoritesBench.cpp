@@ -230,38 +230,50 @@ int wmain(int argc, wchar_t** argv)
     printf("fill-spread %.4f\nwalk-spread %.4f\nfill-flat %.4f\nwalk-flat %.4f\nrefresh %.4f\nwalk-refresh %.4f\n",
            fillSpread, walkSpread, fillFlat, walkFlat, refreshed, walkRefresh);
 
-    // Convert and Decrypt: the favourites folder into a store of its own, and back.
+    tree.DestroyTree();
+
+    // Convert and Decrypt: a favourites folder of their own into a store of its own, and back.
     const int converts = std::min(count, 1000);
     const std::wstring moving = base + L"\\disk-convert";
     WriteFolder(moving, converts, 10);
-    tree.SetFavoritesFolder((moving + L"\\").c_str());
-    tree.DeleteChildren(tree.GetFavoritesRoot());
-    tree.FillFolder(tree.GetFavoritesRoot(), L"");
-    tree.DeleteChildren(tree.GetPrivateRoot());
-    tree.SetStorePath(MakeSlashPath((base + L"\\convert.zub").c_str()));
-    if (tree.OpenStore() != 0) // a new store with the homepage, under the shared password
+    CPrivateFavoritesTreeView mover;
+    mover.SetUIContext(&ui);
+    if (!mover.CreateTree(host, rect))
         return 1;
+    mover.SetFavoritesFolder((moving + L"\\").c_str());
+    mover.Setup();
+    mover.SetStorePath(MakeSlashPath((base + L"\\convert.zub").c_str()));
+    if (mover.OpenStore() != 0) { // a new store with the homepage, under the shared password
+        fprintf(stderr, "the store for Convert did not open\n");
+        return 1;
+    }
     start = Bench::Now();
     const int walkedMoving = WalkTree(moving);
     const double walkMoving = Bench::Now() - start;
     start = Bench::Now();
-    tree.ConvertFavorites();
+    mover.ConvertFavorites();
     const double convert = Bench::Now() - start;
     items.clear();
-    tree.CollectChildren(tree.GetPrivateRoot(), items, true);
-    if (walkedMoving != converts || WalkTree(moving) != 0 || int(items.size()) != converts + 10 + 1)
+    mover.CollectChildren(mover.GetPrivateRoot(), items, true);
+    const int leftOnDisk = WalkTree(moving);
+    if (walkedMoving != converts || leftOnDisk != 0 || int(items.size()) != converts + 10 + 1) {
+        fprintf(stderr, "Convert: %d files read, %d left, %d store items\n", walkedMoving, leftOnDisk, int(items.size()));
         return 1;
+    }
     start = Bench::Now();
-    if (tree.SaveStore(tree.GetPrivateRoot(), tree.GetStoreFile()) != 0)
+    if (mover.SaveStore(mover.GetPrivateRoot(), mover.GetStoreFile()) != 0)
         return 1;
     const double saveMoving = Bench::Now() - start;
     start = Bench::Now();
-    tree.DecryptFavorites();
+    mover.DecryptFavorites();
     const double decrypt = Bench::Now() - start;
     items.clear();
-    tree.CollectChildren(tree.GetPrivateRoot(), items, true);
-    if (WalkTree(moving) != converts + 1 || !items.empty())
+    mover.CollectChildren(mover.GetPrivateRoot(), items, true);
+    const int backOnDisk = WalkTree(moving);
+    if (backOnDisk != converts + 1 || !items.empty()) {
+        fprintf(stderr, "Decrypt: %d files, %d store items left\n", backOnDisk, int(items.size()));
         return 1;
+    }
     printf("convert %.4f\ndecrypt %.4f\nconvert-walk %.4f\nconvert-save %.4f\n", convert, decrypt, walkMoving,
            saveMoving);
 
@@ -269,7 +281,7 @@ int wmain(int argc, wchar_t** argv)
     GetFileAttributesExW(MakeBackslashPath(store), GetFileExInfoStandard, &info);
     printf("favorites-load %.4f\nfavorites-save %.4f\nurl-walk %.4f\nstore-bytes %lu\n", load, save, walk,
            (unsigned long)info.nFileSizeLow);
-    tree.DestroyTree();
+    mover.DestroyTree();
     DestroyWindow(host);
     return 0;
 }

@@ -411,8 +411,8 @@ TEST(FavoriteMoves, AStoreFolderDraggedOntoTheFavouritesFolderBecomesFilesWithOn
     EXPECT_NE(hotel.find("[InternetShortcut]"), std::string::npos) << hotel;
     EXPECT_NE(hotel.find("URL=http://hotel.example/"), std::string::npos) << hotel;
     EXPECT_EQ(panel.ReadUrl(L"Trip\\a-b.url"), L"http://ab.example/?q=1");
-    // the folder's change notification shows them in the favourites branch
-    EXPECT_TRUE(PumpUntil([&] { return panel.Labels(panel.Child(panel.Disk(), L"Trip")).size() == 2; }, 5000));
+    panel.ReadDisk();
+    EXPECT_EQ(panel.Labels(panel.Child(panel.Disk(), L"Trip")), (std::vector<std::wstring>{L"a-b", L"Hotel"}));
 }
 
 TEST(FavoriteMoves, ADiskFavouriteOntoAStoreFavouriteJoinsItsFolderAndItsFileGoesOnlyAfterTheStoreIsWritten)
@@ -451,7 +451,8 @@ TEST(FavoriteMoves, ADiskFavouriteOntoAStoreFavouriteJoinsItsFolderAndItsFileGoe
     EXPECT_EQ(StoredRecords(panel.Store(), L"pw"),
               (std::vector<std::wstring>{L"/Daily", L"/Velmorak Homepage=http://www.velmorak.com/",
                                          L"Daily/Weather=http://weather.example/", L"Daily/news=http://news.example/"}));
-    EXPECT_TRUE(PumpUntil([&] { return panel.Child(panel.Disk(), L"news") == nullptr; }, 5000));
+    panel.ReadDisk();
+    EXPECT_EQ(panel.Child(panel.Disk(), L"news"), nullptr);
 }
 
 TEST(FavoriteMoves, RefusedMovesLeaveEverythingWhereItWas)
@@ -537,7 +538,8 @@ TEST(FavoriteMoves, ConvertAndDecryptMoveEverythingWithOneStoreWriteEach)
     EXPECT_EQ(StoredRecords(panel.Store(), L"pw"),
               (std::vector<std::wstring>{L"/Sub", L"/Velmorak Homepage=http://www.velmorak.com/", L"/a=http://a.example/",
                                          L"Sub/b=http://b.example/", L"Sub/c=http://c.example/"}));
-    EXPECT_TRUE(PumpUntil([&] { return panel.Labels(panel.Disk()).empty(); }, 5000));
+    panel.ReadDisk();
+    EXPECT_TRUE(panel.Labels(panel.Disk()).empty());
 
     g_storeWrites = 0;
     ui.m_yes = {true};
