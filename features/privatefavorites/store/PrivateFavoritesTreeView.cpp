@@ -212,8 +212,10 @@ void CPrivateFavoritesTreeView::DestroyTree()
         if (SUCCEEDED(m_dropRegistration))
             RevokeDragDrop(m_hWnd);
         m_dropRegistration = E_FAIL;
-        if (m_dragging)
+        if (m_dragging) {
+            m_dropTarget = nullptr; // a drag cut short moves nothing
             (void)EndDrag();
+        }
         DestroyWindow(m_hWnd);
     }
     m_hWnd = nullptr;
