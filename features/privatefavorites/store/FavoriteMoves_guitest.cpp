@@ -9,7 +9,6 @@
 #include "product/testing/TestProduct.h"
 #include "tests/ImportPatch.h"
 #include "ui/testing/FakeDataObject.h"
-#include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cstring>
@@ -24,7 +23,6 @@ namespace PrivateFavorites {
 namespace {
 
 using TestWindows::CFakeDataObject;
-using TestWindows::PumpUntil;
 
 // The product's UI service: password pages and questions answer from queues (none left cancels
 // or says No), everything asked is recorded, texts are their keys.
@@ -392,12 +390,16 @@ TEST(FavoriteMoves, AStoreFolderDraggedOntoTheFavouritesFolderBecomesFilesWithOn
     panel.Press(trip);
     EXPECT_TRUE(tree.IsDragging());
     EXPECT_EQ(GetCapture(), tree.GetHandle());
-    // a folder under the drag opens after a while
+    // A folder under the drag opens when its timer comes. The timer is run here, with no
+    // messages pumped in between: the mouse of the test display belongs to every test.
     HTREEITEM sub = panel.Child(panel.Disk(), L"Sub");
     panel.MoveOver(sub);
     EXPECT_EQ(tree.GetDropTargetItem(), sub);
     EXPECT_NE(GetCursor(), NoCursor());
-    EXPECT_TRUE(PumpUntil([&] { return panel.Expanded(sub); }, 4000));
+    EXPECT_FALSE(panel.Expanded(sub));
+    EXPECT_TRUE(KillTimer(tree.GetHandle(), FAVTIMER_HOVER)) << "the hover started the timer";
+    SendMessageW(tree.GetHandle(), WM_TIMER, FAVTIMER_HOVER, 0);
+    EXPECT_TRUE(panel.Expanded(sub));
     panel.MoveOver(panel.Disk());
     EXPECT_NE(GetCursor(), NoCursor());
     panel.Release();
