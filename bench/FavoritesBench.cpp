@@ -3,13 +3,16 @@
 // GetPrivateProfileStringW (bench/run-favorites.sh adds cat of the store file). Then the
 // favourites folder's branch: FillFolder of as many .url files in 100 folders and in one
 // folder, and RefreshFolder after one new file in a folder of a tenth as many, each against the
-// walk over the same files.
+// walk over the same files. Last the two settings commands: Convert of 1,000 .url favourites in
+// 10 folders into the store and Decrypt back, against the walk over the same files plus one
+// SaveStore of them (each command writes the store once).
 //   favorites_bench.exe <favourites> <scratch folder>
 // Prints "<name> <seconds>" lines and "store-bytes <n>".
 #include "bench/BenchTiming.h"
 #include "core/files/Path.h"
 #include "features/privatefavorites/store/PrivateFavoritesTreeView.h"
 #include "product/framework/XMLProduct.h"
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 #include <string>
@@ -133,6 +136,18 @@ double TimeWalk(const std::wstring& folder, int expected)
     return walked == expected ? seconds : -1;
 }
 
+// The settings commands' questions are answered Yes.
+class CYesUI : public CUI {
+public:
+    int AskYesNo(const wchar_t*, int, const wchar_t*, int) override { return 1; }
+};
+
+class CBenchProduct : public CXMLProduct {
+public:
+    CUI* GetUI() override { return &m_yes; }
+    CYesUI m_yes;
+};
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -141,7 +156,7 @@ int wmain(int argc, wchar_t** argv)
         return 2;
     const int count = _wtoi(argv[1]);
     const std::wstring base = argv[2];
-    CXMLProduct product;
+    CBenchProduct product;
     CUI ui;
     ui.SetProduct(&product);
     HWND host = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 300, 400, nullptr, nullptr, nullptr, nullptr);
@@ -215,11 +230,58 @@ int wmain(int argc, wchar_t** argv)
     printf("fill-spread %.4f\nwalk-spread %.4f\nfill-flat %.4f\nwalk-flat %.4f\nrefresh %.4f\nwalk-refresh %.4f\n",
            fillSpread, walkSpread, fillFlat, walkFlat, refreshed, walkRefresh);
 
+    tree.DestroyTree();
+
+    // Convert and Decrypt: a favourites folder of their own into a store of its own, and back.
+    const int converts = std::min(count, 1000);
+    const std::wstring moving = base + L"\\disk-convert";
+    WriteFolder(moving, converts, 10);
+    CPrivateFavoritesTreeView mover;
+    mover.SetUIContext(&ui);
+    if (!mover.CreateTree(host, rect))
+        return 1;
+    mover.SetFavoritesFolder((moving + L"\\").c_str());
+    mover.Setup();
+    mover.SetStorePath(MakeSlashPath((base + L"\\convert.zub").c_str()));
+    if (mover.OpenStore() != 0) { // a new store with the homepage, under the shared password
+        fprintf(stderr, "the store for Convert did not open\n");
+        return 1;
+    }
+    start = Bench::Now();
+    const int walkedMoving = WalkTree(moving);
+    const double walkMoving = Bench::Now() - start;
+    start = Bench::Now();
+    mover.ConvertFavorites();
+    const double convert = Bench::Now() - start;
+    items.clear();
+    mover.CollectChildren(mover.GetPrivateRoot(), items, true);
+    const int leftOnDisk = WalkTree(moving);
+    if (walkedMoving != converts || leftOnDisk != 0 || int(items.size()) != converts + 10 + 1) {
+        fprintf(stderr, "Convert: %d files read, %d left, %d store items\n", walkedMoving, leftOnDisk, int(items.size()));
+        return 1;
+    }
+    start = Bench::Now();
+    if (mover.SaveStore(mover.GetPrivateRoot(), mover.GetStoreFile()) != 0)
+        return 1;
+    const double saveMoving = Bench::Now() - start;
+    start = Bench::Now();
+    mover.DecryptFavorites();
+    const double decrypt = Bench::Now() - start;
+    items.clear();
+    mover.CollectChildren(mover.GetPrivateRoot(), items, true);
+    const int backOnDisk = WalkTree(moving);
+    if (backOnDisk != converts + 1 || !items.empty()) {
+        fprintf(stderr, "Decrypt: %d files, %d store items left\n", backOnDisk, int(items.size()));
+        return 1;
+    }
+    printf("convert %.4f\ndecrypt %.4f\nconvert-walk %.4f\nconvert-save %.4f\n", convert, decrypt, walkMoving,
+           saveMoving);
+
     WIN32_FILE_ATTRIBUTE_DATA info = {};
     GetFileAttributesExW(MakeBackslashPath(store), GetFileExInfoStandard, &info);
     printf("favorites-load %.4f\nfavorites-save %.4f\nurl-walk %.4f\nstore-bytes %lu\n", load, save, walk,
            (unsigned long)info.nFileSizeLow);
-    tree.DestroyTree();
+    mover.DestroyTree();
     DestroyWindow(host);
     return 0;
 }

@@ -4,7 +4,9 @@
 # read by a walk with GetPrivateProfileStringW, and cat of the store file. Then the favourites
 # folder's branch against that walk over the same files: FillFolder of as many .url files in 100
 # folders and in one folder, and RefreshFolder after one new file in a folder of a tenth as
-# many; the ratio must not grow with the folder. Builds first.
+# many; the ratio must not grow with the folder. Last Convert of 1,000 .url favourites into the
+# store and Decrypt back, against the walk over the same files plus one SaveStore of them: each
+# command writes the store once, so each should cost about that much. Builds first.
 #   bench/run-favorites.sh [favourites]
 set -euo pipefail
 COUNT="${1:-10000}"
@@ -31,3 +33,10 @@ awk -v n="$COUNT" -v fs="$fs" -v ws="$ws" -v ff="$ff" -v wf="$wf" -v rf="$rf" -v
   printf "  FillFolder, 100 folders   %8.3f s   walk %8.3f s   ratio %6.2f\n", fs, ws, fs / ws
   printf "  FillFolder, one folder    %8.3f s   walk %8.3f s   ratio %6.2f\n", ff, wf, ff / wf
   printf "  RefreshFolder, %5d + 1  %8.3f s   walk %8.3f s   ratio %6.2f\n", n / 10, rf, wr, rf / wr }'
+cv="$(field "$ours" convert)"; dc="$(field "$ours" decrypt)"
+cw="$(field "$ours" convert-walk)"; cs="$(field "$ours" convert-save)"
+awk -v cv="$cv" -v dc="$dc" -v cw="$cw" -v cs="$cs" 'BEGIN {
+  printf "settings commands, 1000 .url favourites in 10 folders\n"
+  printf "  .url walk + one SaveStore %8.3f s\n", cw + cs
+  printf "  Convert                   %8.3f s   ratio %6.2f\n", cv, cv / (cw + cs)
+  printf "  Decrypt                   %8.3f s   ratio %6.2f\n", dc, dc / (cw + cs) }'

@@ -104,7 +104,17 @@ FavoriteItemData::~FavoriteItemData()
     fullPath.Empty();
 }
 
-CPrivateFavoritesTreeView::CPrivateFavoritesTreeView() = default;
+CPrivateFavoritesTreeView::CPrivateFavoritesTreeView()
+{
+    // every kind that moves goes into a folder of either branch, or beside a favourite there
+    for (int source = FAVKIND_STORE_FOLDER; source <= FAVKIND_DISK_FAVORITE; ++source) {
+        m_moveTable[source][FAVKIND_STORE_FOLDER] = FAVMOVE_INTO_STORE_FOLDER;
+        m_moveTable[source][FAVKIND_DISK_FOLDER] = FAVMOVE_INTO_DISK_FOLDER;
+        m_moveTable[source][FAVKIND_STORE_FAVORITE] = FAVMOVE_BESIDE_STORE_FAVORITE;
+        m_moveTable[source][FAVKIND_DISK_FAVORITE] = FAVMOVE_BESIDE_DISK_FAVORITE;
+    }
+    m_urlFormat = CLIPFORMAT(RegisterClipboardFormatW(L"UniformResourceLocator"));
+}
 
 CPrivateFavoritesTreeView::~CPrivateFavoritesTreeView()
 {
@@ -191,12 +201,23 @@ void CPrivateFavoritesTreeView::Setup()
     SetTimer(m_hWnd, FAVTIMER_CHANGES, 1000, nullptr);
     FillFolder(m_favoritesRoot, L"");
     SendMessageW(m_hWnd, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(m_privateRoot));
+    // addresses dragged from other programs (needs OLE on the thread; without it there is none)
+    if (FAILED(m_dropRegistration))
+        m_dropRegistration = RegisterDragDrop(m_hWnd, this);
 }
 
 void CPrivateFavoritesTreeView::DestroyTree()
 {
-    if (m_hWnd && IsWindow(m_hWnd))
+    if (m_hWnd && IsWindow(m_hWnd)) {
+        if (SUCCEEDED(m_dropRegistration))
+            RevokeDragDrop(m_hWnd);
+        m_dropRegistration = E_FAIL;
+        if (m_dragging) {
+            m_dropTarget = nullptr; // a drag cut short moves nothing
+            (void)EndDrag();
+        }
         DestroyWindow(m_hWnd);
+    }
     m_hWnd = nullptr;
     m_privateRoot = nullptr;
     m_favoritesRoot = nullptr;
@@ -882,6 +903,7 @@ bool CPrivateFavoritesTreeView::ReflectsNotification(int code)
     case TVN_ENDLABELEDITW:
     case TVN_GETINFOTIPW:
     case TVN_KEYDOWN:
+    case TVN_BEGINDRAGW:
         return true;
     default:
         return CTreeViewCtrlEx::ReflectsNotification(code);
@@ -894,7 +916,31 @@ LRESULT CPrivateFavoritesTreeView::OnMessage(UINT message, WPARAM wParam, LPARAM
     case WM_SHOWWINDOW:
     case WM_LBUTTONDBLCLK:
         return 0;
+    case WM_LBUTTONDOWN:
+        // where a drag starts from: the drag image's hot spot
+        m_pressPoint.x = short(LOWORD(lParam));
+        m_pressPoint.y = short(HIWORD(lParam));
+        break;
+    case WM_MOUSEMOVE: {
+        const POINT point = {short(LOWORD(lParam)), short(HIWORD(lParam))};
+        if (DragMove(point))
+            return 0;
+        break;
+    }
+    case WM_LBUTTONUP:
+        if (EndDrag())
+            return 0;
+        break;
+    case WM_DESTROY:
+        if (SUCCEEDED(m_dropRegistration))
+            RevokeDragDrop(m_hWnd);
+        m_dropRegistration = E_FAIL;
+        break;
     case WM_TIMER:
+        if (wParam == FAVTIMER_HOVER) {
+            OnHoverTimer();
+            return 0;
+        }
         if (wParam != FAVTIMER_CHANGES)
             break;
         KillTimer(m_hWnd, FAVTIMER_CHANGES);
@@ -967,6 +1013,9 @@ LRESULT CPrivateFavoritesTreeView::OnNotifyFromTree(NMHDR* header, bool& handled
         return 0;
     }
     case TVN_BEGINLABELEDITW:
+        return 0;
+    case TVN_BEGINDRAGW:
+        BeginDrag(reinterpret_cast<const NMTREEVIEWW*>(header));
         return 0;
     case TVN_ENDLABELEDITW:
         return RenameItem(reinterpret_cast<const NMTVDISPINFOW*>(header));

@@ -6,6 +6,7 @@
 #include "crypto/keys/Password.h"
 #include "features/privatefavorites/shared/SharedFavoritesData.h"
 #include "product/ui/UI.h"
+#include "ui/controls/DropTarget.h"
 #include "ui/controls/ListCtrls.h"
 #include <commctrl.h>
 #include <exdisp.h>
@@ -49,6 +50,16 @@ enum : UINT {
 
 enum : UINT_PTR {
     FAVTIMER_CHANGES = 611, // polls the change notifications
+    FAVTIMER_HOVER = 317,   // expands the folder under a drag
+};
+
+// What a move does, by the kinds of the moved item and of the item it is dropped on.
+enum : int {
+    FAVMOVE_NONE = 0,
+    FAVMOVE_INTO_DISK_FOLDER = 1,
+    FAVMOVE_BESIDE_DISK_FAVORITE = 2,
+    FAVMOVE_INTO_STORE_FOLDER = 3,
+    FAVMOVE_BESIDE_STORE_FAVORITE = 4,
 };
 
 // One per tree item, its parameter; owned by the tree.
@@ -79,7 +90,7 @@ FavoriteUrlOpener SetFavoriteUrlOpener(FavoriteUrlOpener opener);
 using FavoriteFileOperation = int(WINAPI*)(LPSHFILEOPSTRUCTW operation);
 FavoriteFileOperation SetFavoriteFileOperation(FavoriteFileOperation operation);
 
-class CPrivateFavoritesTreeView : public Zuli::CTreeViewCtrlEx {
+class CPrivateFavoritesTreeView : public Zuli::CTreeViewCtrlEx, public CDropTargetImpl<CPrivateFavoritesTreeView> {
 public:
     CPrivateFavoritesTreeView();
     ~CPrivateFavoritesTreeView() override;
@@ -194,7 +205,56 @@ public:
     int OpenStore();
     void CloseStore();
 
+    // Moves between and within the branches. Whether the item may be moved onto the target:
+    // not a root, not onto itself or below itself, kinds that the move table allows, and the
+    // private root only while the store is unlocked.
+    bool CanDrop(HTREEITEM source, HTREEITEM target);
+    // 0 when the move is not allowed, else 1. With save, the store is written (once) and the
+    // files that went into it are deleted only after it was.
+    int MoveItem(HTREEITEM source, HTREEITEM target, int save);
+    // A store item written out as folders and ".url" files below folder: 1 done, 0 failed (what
+    // was not written stays in the store).
+    int ExportToFiles(HTREEITEM item, const wchar_t* folder);
+    // A disk item taken into the store folder: 1 done, 0 failed. The files taken are deleted
+    // by the next successful store write (SaveMoves), never before.
+    int ImportFromFiles(HTREEITEM item, HTREEITEM storeFolder);
+    // 0 inserted; 201 the file has no URL.
+    int ImportDiskFavorite(HTREEITEM storeFolder, const wchar_t* relativePath);
+    HTREEITEM CopyStoreItem(HTREEITEM target, HTREEITEM item, bool allLevels);
+    // Writes the store after moves: 0 written, and the imported files and emptied folders
+    // deleted; otherwise what the moves took in is taken out of the branch again and the files
+    // stay.
+    int SaveMoves();
+    // The settings commands: the whole favourites folder into the store, and back.
+    void ConvertFavorites();
+    void DecryptFavorites();
+
+    // Dragging inside the tree: TVN_BEGINDRAGW, WM_MOUSEMOVE, WM_LBUTTONUP. The last two answer
+    // whether a drag took the message.
+    void BeginDrag(const NMTREEVIEWW* info);
+    bool DragMove(POINT client);
+    bool EndDrag();
+    bool IsDragging() const { return m_dragging; }
+    HTREEITEM GetDropTargetItem() const { return m_dropTarget; }
+    // An address dropped from another program, as 8-bit text of bytes bytes (not necessarily
+    // terminated), at a screen point: the drop effect.
+    DWORD DropUrl(CLIPFORMAT format, POINT screen, const char* data, size_t bytes);
+    CLIPFORMAT GetUrlFormat() const { return m_urlFormat; }
+
+    // The drop target (CDropTargetImpl): a URL links.
+    HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) override;
+    bool AcceptsFormat(CLIPFORMAT format) const { return format && format == m_urlFormat; }
+    void OnDragOverPoint(int x, int y);
+    DWORD OnDropData(CLIPFORMAT format, int x, int y, const void* data, SIZE_T bytes);
+    void OnDropStarting() { EndHover(); }
+
 private:
+    // The item under the client point hovered: highlight, insert mark and the expand timer.
+    void HoverAt(POINT client, bool drag);
+    void EndHover();
+    void OnHoverTimer();
+    int MoveOperation(HTREEITEM source, HTREEITEM target);
+
     struct CChildKey {
         HTREEITEM parent;
         std::wstring label;
@@ -248,6 +308,21 @@ private:
     std::unordered_map<CChildKey, std::vector<FavoriteItemData*>, CChildKeyHash> m_children;
     // the items the current refresh inserted or reused
     std::vector<HTREEITEM> m_touched;
+
+    // moves
+    int m_moveTable[6][6] = {};
+    bool m_dragging = false;
+    HIMAGELIST m_dragImages = nullptr;
+    HTREEITEM m_dragItem = nullptr;
+    HTREEITEM m_dropTarget = nullptr;
+    POINT m_pressPoint = {};
+    CLIPFORMAT m_urlFormat = 0;
+    HRESULT m_dropRegistration = E_FAIL;
+    // what moves took into the store since its last write: the new items, the files and the
+    // folders they came from
+    std::vector<HTREEITEM> m_importedItems;
+    std::vector<TStrW> m_importedFiles;
+    std::vector<TStrW> m_importedFolders;
 };
 
 } // namespace PrivateFavorites
