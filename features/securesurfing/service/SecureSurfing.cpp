@@ -4,6 +4,7 @@
 #include "core/placeholders/TagMap.h"
 #include "core/placeholders/UrlQuery.h"
 #include "features/securesurfing/agent/SecureSurfingEngineInterface.h"
+#include "features/securesurfing/service/DlgSecureSurfing.h"
 #include "product/feature/Feature.h"
 #include "product/framework/Product.h"
 
@@ -20,14 +21,22 @@ int CSecureSurfing::Init(SecureSurfingEngine::ISecureSurfingEngine* engine, CFea
     return m_engine ? m_engine->InitializeDefaults() : RESULT_SUCCESS;
 }
 
-int CSecureSurfing::ShowMainDialog(HWND)
+int CSecureSurfing::RunMainDialog(HWND parent, int panel)
 {
-    return RESULT_NOT_IMPLEMENTED;
+    CUI* ui = m_feature ? m_feature->GetUI() : nullptr;
+    if (!ui || !m_engine)
+        return RESULT_OBJECT_NOT_INIT;
+    return CDlgSecureSurfing::Run(*ui, *this, parent, panel);
 }
 
-int CSecureSurfing::ShowMainDialogSecondPanel(HWND)
+int CSecureSurfing::ShowMainDialog(HWND parent)
 {
-    return RESULT_NOT_IMPLEMENTED;
+    return RunMainDialog(parent, 0);
+}
+
+int CSecureSurfing::ShowMainDialogSecondPanel(HWND parent)
+{
+    return RunMainDialog(parent, 1);
 }
 
 TStrW CSecureSurfing::GetSurfCheckURL()

@@ -40,12 +40,15 @@ public:
     int IsInitialized() override { return m_initialized; }
     int Init(SecureSurfingEngine::ISecureSurfingEngine* engine, CFeature* feature) override;
     SecureSurfingEngine::ISecureSurfingEngine* GetEngine() override { return m_engine; }
-    // The main dialog is not part of this library: both answer RESULT_NOT_IMPLEMENTED.
+    // The main dialog over parent on its first or second panel, through the feature's UI
+    // service: 0 when it has closed, RESULT_OBJECT_NOT_INIT before Init with a feature.
     int ShowMainDialog(HWND parent) override;
     int ShowMainDialogSecondPanel(HWND parent) override;
     TStrW GetSurfCheckURL() override;
 
 private:
+    int RunMainDialog(HWND parent, int panel);
+
     CFeature* m_feature = nullptr;
     SecureSurfingEngine::ISecureSurfingEngine* m_engine = nullptr;
     int m_initialized = 0;
