@@ -181,6 +181,9 @@ protected:
     CDlgEmailEncryptionMakeMail* m_dialog = nullptr;
 };
 
+// The roads from the window, an entry of their own: each builds real packages.
+class ComposeDialogRoads : public ComposeDialog {};
+
 } // namespace
 
 // Files added through the button are listed once and sorted; rows 2 and 0, selected in that
@@ -250,7 +253,7 @@ TEST_F(ComposeDialog, AttachmentListSizeAndClosing)
 // Send hands the package to the mail client and leaves the content in the window. Yes on the
 // question saves: a save cancelled in the save-as dialog keeps the window, a saved package
 // closes it. (A road's wait window runs the driver's ticks, so each road runs in the last step.)
-TEST_F(ComposeDialog, SendAndSave)
+TEST_F(ComposeDialogRoads, SendAndSave)
 {
     ASSERT_TRUE(m_client.Registered());
     const std::wstring offer = File(L"offer.txt");
