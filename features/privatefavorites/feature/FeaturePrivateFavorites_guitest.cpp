@@ -178,6 +178,10 @@ TEST_F(FeaturePrivateFavorites, StandaloneWindow)
     const TStrW mappingName = TStrW(L"Velmorak.FileMapping.OneInstanceTest.") + m_product->GetID() + L".PrivateFavorites";
     const TStrW title = m_feature->GetUI()->LoadString(L"IDS_PRIVATE_FAVORITES_WINDOWTITLE");
 
+    // held (and so kept) from before the window opens
+    CMemoryMapping flag;
+    ASSERT_EQ(flag.Create(PrivateFavorites::kWebBrowserFlagMapping, 4), RESULT_SUCCESS);
+    *static_cast<volatile uint32_t*>(flag.Data()) = 0;
     POINT centred = {};
     {
         CModalDriver driver({[&](HWND dialog) {
@@ -195,7 +199,7 @@ TEST_F(FeaturePrivateFavorites, StandaloneWindow)
             EXPECT_TRUE(mapping.Existed());
             EXPECT_EQ(*static_cast<const uint32_t*>(mapping.Data()), WindowToWire(dialog));
             // the browser flag is left alone by the standalone window's panel
-            EXPECT_EQ(BrowserFlag(), 0u);
+            EXPECT_EQ(*static_cast<volatile uint32_t*>(flag.Data()), 0u);
             CGdiplusSession gdiplus;
             CPixels picture = CaptureWindow(dialog);
             EXPECT_TRUE(SavePng(picture, L"PrivateFavoritesWindow"));

@@ -218,8 +218,11 @@ TEST(PrivateFavoritesPanel, LockStateFollowsTheSharedBlockInEveryPanel)
     ASSERT_TRUE(set.Loaded());
     CHostedPanel first(set, 0, 40), second(set, 0, 420);
     HTREEITEM root = first.Tree().GetPrivateRoot();
+    ASSERT_TRUE(PumpUntil([&] { return first.ButtonText(423) == L"IDS_UNLOCK"; }));
     SendMessageW(first.Tree().GetHandle(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(root));
-    ASSERT_TRUE(PumpUntil([&] { return first.ButtonText(423) == L"IDS_UNLOCK" && !first.Enabled(425); }));
+    ASSERT_TRUE(PumpUntil([&] { return !first.Enabled(425); }))
+        << first.Tree().GetSharedData().IsUnlocked() << " " << (first.Tree().GetNextItem(nullptr, TVGN_CARET) == root)
+        << " " << set.UI().m_pages.size();
     SendMessageW(first.Tree().GetHandle(), TVM_SELECTITEM, TVGN_CARET,
                  reinterpret_cast<LPARAM>(first.Tree().GetFavoritesRoot()));
     ASSERT_TRUE(PumpUntil([&] { return first.Enabled(425); }));
