@@ -6,6 +6,9 @@
 #include "product/framework/CoreObject.h"
 #include "ui/host/FeatureHost.h"
 
+// The browser's automation object, which the band hands on (exdisp.h).
+struct IWebBrowser2;
+
 namespace Velmorak {
 
 class CBitmapResource;
@@ -93,6 +96,11 @@ public:
     virtual int GetShellMenuItems(const CShellSelection& selection, CMenuItemArray& items) = 0;
     virtual int IsShellCommandEnabled(const CShellSelection& selection, int command) = 0;
     virtual int InvokeShellCommand(const CShellSelection& selection, int command) = 0;
+    // The browser plug-in's band asks every feature for a window inside a browser window: a
+    // hidden child of parent that the band shows, sizes and destroys; null for none.
+    virtual HWND CreateBandWindow(HWND parent, IWebBrowser2* browser) = 0;
+    // Nonzero for the feature whose band window is the browser's toolbar.
+    virtual int IsBrowserToolbar() = 0;
 };
 
 } // namespace Velmorak

@@ -173,6 +173,9 @@ public:
     int GetShellMenuItems(const CShellSelection&, CMenuItemArray&) override { return 0; }
     int IsShellCommandEnabled(const CShellSelection&, int) override { return 1; }
     int InvokeShellCommand(const CShellSelection&, int) override { return RESULT_NOT_IMPLEMENTED; }
+    // A feature without a window in the browser makes none.
+    HWND CreateBandWindow(HWND, IWebBrowser2*) override { return nullptr; }
+    int IsBrowserToolbar() override { return 0; }
 
     // The station's events go here; a feature class answers them by overriding this handler.
     CIPCStationEventHandler& GetStationHandler() { return m_stationHandler; }

@@ -8,6 +8,7 @@
 #include "features/passwordmanager/feature/FeaturePasswordManager.h"
 #include "features/passwordmanager/window/PasswordManagerWindowRunner.h"
 #include "features/portablesafe/feature/FeaturePortableSafe.h"
+#include "features/privatefavorites/feature/FeaturePrivateFavorites.h"
 #include "features/safe/feature/FeatureSafe.h"
 #include "shredding/EngineShredder.h"
 #include "features/shredder/feature/FeatureShredder.h"
@@ -39,6 +40,7 @@ public:
         product.RegisterFeatureFactory(L"FileManager", &CFeatureFileManager::Create);
         product.RegisterFeatureFactory(L"AntiTheft", &CFeatureAntiTheft::Create);
         product.RegisterFeatureFactory(L"PortableSafe", &CFeaturePortableSafe::Create);
+        product.RegisterFeatureFactory(L"PrivateFavorites", &CFeaturePrivateFavorites::Create);
     }
 };
 

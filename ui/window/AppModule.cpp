@@ -143,9 +143,10 @@ bool CAppModule::RegisterNewClass(CWndClassInfo& info, const wchar_t* superClass
     wc.lpfnWndProc = ZuliWindowProc;
     wc.hInstance = m_instance;
     wc.style &= ~CS_GLOBALCLASS;
-    // the name keeps the wrapped class (cut to 32 characters) or "Zuli" in front of a new UUID
+    // the name keeps the wrapped class (cut to 32 characters) or "Zuli" in front of a new UUID,
+    // unless the class has a fixed name of its own
     TStrW prefix = superClassName ? TStrW(superClassName).Left(32) : TStrW(L"Zuli");
-    out.m_name = prefix + L":" + NewGuidString(false);
+    out.m_name = (info.m_fixedName && !superClassName) ? TStrW(info.m_fixedName) : prefix + L":" + NewGuidString(false);
     wc.lpszClassName = out.m_name;
     WNDCLASSEXW existing = {};
     existing.cbSize = sizeof(existing);

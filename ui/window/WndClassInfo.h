@@ -11,6 +11,7 @@ struct CWndClassInfo {
     WNDCLASSEXW m_wc;                  // no class name and no window procedure: the module sets them
     const wchar_t* m_cursorId;         // loaded when the class wraps no system class
     BOOL m_systemCursor;               // the cursor is a system cursor (else from the module)
+    const wchar_t* m_fixedName;        // the class's own name, when outside code looks for it; else generated
 };
 
 // The library's default: redraw on resize, double clicks, window background, arrow cursor.
@@ -33,5 +34,17 @@ inline CWndClassInfo MakeWndClassInfo(UINT style = CS_VREDRAW | CS_HREDRAW | CS_
     ::Velmorak::Zuli::CWndClassInfo& GetWndClassInfo() override                             \
     {                                                                                      \
         static ::Velmorak::Zuli::CWndClassInfo s_info = ::Velmorak::Zuli::MakeWndClassInfo(style, background); \
+        return s_info;                                                                     \
+    }
+
+// The same with a fixed class name, for a window that other programs find by its class.
+#define ZULI_DECLARE_NAMED_WND_CLASS(name, style, background)                              \
+    ::Velmorak::Zuli::CWndClassInfo& GetWndClassInfo() override                             \
+    {                                                                                      \
+        static ::Velmorak::Zuli::CWndClassInfo s_info = [] {                               \
+            ::Velmorak::Zuli::CWndClassInfo info = ::Velmorak::Zuli::MakeWndClassInfo(style, background); \
+            info.m_fixedName = name;                                                       \
+            return info;                                                                   \
+        }();                                                                               \
         return s_info;                                                                     \
     }

@@ -1458,5 +1458,59 @@ bool CPrivateFavoritesTreeView::ShowShellMenu(HWND owner, const wchar_t* path, P
     return shown;
 }
 
+// ---- the panel's settings menu and the browser's page
+
+void CPrivateFavoritesTreeView::BuildSettingsMenu(CImageListMenu& menu)
+{
+    CUI& ui = Dialogs();
+    const bool storeExists = !m_storePath.IsEmpty() && IsFile(m_storePath);
+    if (storeExists)
+        menu.AddItem(106, ui.LoadString(L"IDS_PASSWORD"), 2);
+    menu.AddSeparator();
+    menu.AddItem(104, ui.LoadString(L"IDS_CONVERT"), 9);
+    if (storeExists)
+        menu.AddItem(105, ui.LoadString(L"IDS_JOQ_DECRYPT_FAVORITES"), 13);
+}
+
+int CPrivateFavoritesTreeView::ShowSettingsMenu(int x, int y)
+{
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    CImageListMenu menu(CreatePopupMenu(), m_menuCold, m_menuHot);
+    BuildSettingsMenu(menu);
+    return menu.Track(m_hWnd, POINT{x, y});
+}
+
+namespace {
+
+// A property of the browser as text; empty when it has none.
+TStrW BrowserText(IWebBrowser2* browser, HRESULT (STDMETHODCALLTYPE IWebBrowser2::*get)(BSTR*))
+{
+    BSTR value = nullptr;
+    TStrW text;
+    if (SUCCEEDED((browser->*get)(&value)) && value)
+        text = value;
+    SysFreeString(value);
+    return text;
+}
+
+} // namespace
+
+void CPrivateFavoritesTreeView::AddFavoriteFromBrowser()
+{
+    TStrW url, name;
+    if (m_browser) {
+        url = BrowserText(m_browser, &IWebBrowser2::get_LocationURL);
+        if (url.IsEmpty())
+            return;
+        name = SanitizeName(BrowserText(m_browser, &IWebBrowser2::get_LocationName));
+        if (name.IsEmpty())
+            name = SanitizeName(url);
+    }
+    HTREEITEM target = GetNextItem(nullptr, TVGN_CARET);
+    if (!target)
+        target = m_privateRoot;
+    AddFavorite(target, url, name);
+}
+
 } // namespace PrivateFavorites
 } // namespace Velmorak

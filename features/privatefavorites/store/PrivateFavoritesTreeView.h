@@ -112,6 +112,7 @@ public:
     TStrW GetFavoritesFolder() const { return m_favoritesFolder; }
     // The host's browser (borrowed, may be null): favourites open in it.
     void SetBrowser(IWebBrowser2* browser) { m_browser = browser; }
+    IWebBrowser2* GetBrowser() const { return m_browser; }
     HTREEITEM GetPrivateRoot() const { return m_privateRoot; }
     HTREEITEM GetFavoritesRoot() const { return m_favoritesRoot; }
     HIMAGELIST GetTreeImages() const { return m_treeImages; }
@@ -175,6 +176,14 @@ public:
     bool ShowShellMenu(HWND owner, const wchar_t* path, POINT screen);
     // Runs a command of the item menu.
     void RunItemCommand(HTREEITEM item, int command);
+    // The panel's settings menu: the store password (106) and decrypt (105) when the store file
+    // exists, convert (104) always, after a separator.
+    void BuildSettingsMenu(CImageListMenu& menu);
+    // Shows it at the screen point: the chosen command, 0 for none.
+    int ShowSettingsMenu(int x, int y);
+    // A favourite of the browser's page (without a browser, of an address the user types) at the
+    // caret item, or in the private root when nothing is selected.
+    void AddFavoriteFromBrowser();
 
     // The window's own handling (the panel sends the tree's notifications back to it).
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
