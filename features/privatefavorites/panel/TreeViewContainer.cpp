@@ -355,9 +355,10 @@ void CPrivateFavoritesTreeViewContainer::RunSettingsCommand(int command)
         m_tree.ChangeStorePassword();
         break;
     case 104:
+        m_tree.ConvertFavorites();
+        break;
     case 105:
-        // converting and decrypting are the tree's own commands
-        SendMessageW(m_tree.GetHandle(), WM_COMMAND, MAKEWPARAM(command, 0), 0);
+        m_tree.DecryptFavorites();
         break;
     default:
         break;
