@@ -4,8 +4,9 @@
 // started directly and waited for. Each runs once; the images go to the scratch folder and are
 // removed after their run.
 //   iso_bench.exe <folder> <scratch folder>
-//   prints "iso-ours <s>", "iso-direct <s>", "iso-image <bytes>" and "iso-reports <n>" (the
-//   position reports of the polling loop); mkisofs.exe lies beside the program
+//   prints "iso-ours <s>", "iso-direct <s>", "iso-walk <s>" (MakeIsoImage's walk over the folder
+//   for its size, timed alone), "iso-image <bytes>" and "iso-reports <n>" (the position reports
+//   of the polling loop); mkisofs.exe lies beside the program
 #include "BenchTiming.h"
 #include "core/base/Result.h"
 #include "core/files/FileInfo.h"
@@ -99,8 +100,12 @@ int wmain(int argc, wchar_t** argv)
         return 1;
     }
 
-    // the command line MakeIsoImage builds; its walk over the folder is not timed here
-    const TStrW commandLine = MakeIsoCommandLine(programFolder, directImage, folder, GetFolderContentSize(folder));
+    // the command line MakeIsoImage builds; its walk over the folder is timed on its own, as a
+    // part of the difference
+    start = Bench::Now();
+    const uint64_t contentSize = GetFolderContentSize(folder);
+    const double walk = Bench::Now() - start;
+    const TStrW commandLine = MakeIsoCommandLine(programFolder, directImage, folder, contentSize);
     start = Bench::Now();
     const long exitCode = RunDirectly(programFolder, commandLine);
     const double direct = Bench::Now() - start;
@@ -117,6 +122,7 @@ int wmain(int argc, wchar_t** argv)
     }
     printf("iso-ours %.3f\n", ours);
     printf("iso-direct %.3f\n", direct);
+    printf("iso-walk %.3f\n", walk);
     printf("iso-image %llu\n", (unsigned long long)oursSize);
     printf("iso-reports %d\n", sink.m_positions);
     return 0;

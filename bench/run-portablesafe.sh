@@ -62,7 +62,8 @@ if [ -z "$ours" ] || [ -z "$direct" ]; then
 fi
 overhead="$(echo "scale=1; 100 * ($ours - $direct) / $direct" | bc)"
 echo "folder: $size; image $(field "$out" iso-image) bytes, $(field "$out" iso-reports) progress reports"
-echo "MakeIsoImage $ours s, mkisofs directly $direct s, overhead $overhead %"
+echo "MakeIsoImage $ours s, mkisofs directly $direct s, overhead $overhead %" \
+     "(of it the walk over the folder for its size: $(field "$out" iso-walk) s)"
 if [ "$(echo "$overhead <= 5" | bc)" = 1 ]; then
   echo "within 5 %"
 else
