@@ -12,8 +12,6 @@ namespace PrivateFavorites {
 
 namespace {
 
-const int kUrlCharacters = 16384;
-
 bool IsStoreItemKind(int kind) { return kind == FAVKIND_STORE_FOLDER || kind == FAVKIND_STORE_FAVORITE; }
 bool IsFavoriteItemKind(int kind) { return kind == FAVKIND_STORE_FAVORITE || kind == FAVKIND_DISK_FAVORITE; }
 bool IsFolderItemKind(int kind) { return kind == FAVKIND_STORE_FOLDER || kind == FAVKIND_DISK_FOLDER; }
@@ -184,14 +182,9 @@ int CPrivateFavoritesTreeView::ImportFromFiles(HTREEITEM item, HTREEITEM storeFo
 int CPrivateFavoritesTreeView::ImportDiskFavorite(HTREEITEM storeFolder, const wchar_t* relativePath)
 {
     const TStrW relative(relativePath ? relativePath : L"");
-    const TStrW file = MakeBackslashPath(m_favoritesFolder + relative);
-    TStrW label = relative.Mid(relative.ReverseFind(L'/') + 1);
-    const int dot = label.ReverseFind(L'.');
-    if (dot >= 0)
-        label = label.Left(dot);
-    std::vector<wchar_t> url(kUrlCharacters, 0);
-    GetPrivateProfileStringW(L"InternetShortcut", L"URL", L"", url.data(), kUrlCharacters, file);
-    if (!url[0])
+    TStrW label;
+    std::vector<wchar_t> url;
+    if (!ReadDiskFavorite(relative, label, url))
         return RESULT_FILE_NOTFOUND;
     HTREEITEM existing = nullptr;
     const bool had = FindChild(storeFolder, label, existing, FAVKIND_STORE_FAVORITE);

@@ -742,17 +742,24 @@ HTREEITEM CPrivateFavoritesTreeView::InsertDiskFolder(HTREEITEM parent, const wc
     return item;
 }
 
-int CPrivateFavoritesTreeView::InsertDiskFavorite(HTREEITEM parent, const wchar_t* relativePath)
+bool CPrivateFavoritesTreeView::ReadDiskFavorite(const TStrW& relative, TStrW& label, std::vector<wchar_t>& url) const
 {
-    const TStrW relative(relativePath ? relativePath : L"");
     const TStrW file = MakeBackslashPath(m_favoritesFolder + relative);
-    TStrW label = relative.Mid(relative.ReverseFind(L'/') + 1);
+    label = relative.Mid(relative.ReverseFind(L'/') + 1);
     const int dot = label.ReverseFind(L'.');
     if (dot >= 0)
         label = label.Left(dot);
-    std::vector<wchar_t> url(kUrlBufferSize, 0);
+    url.assign(kUrlBufferSize, 0);
     GetPrivateProfileStringW(L"InternetShortcut", L"URL", L"", url.data(), kUrlBufferSize, file);
-    if (!url[0])
+    return url[0] != 0;
+}
+
+int CPrivateFavoritesTreeView::InsertDiskFavorite(HTREEITEM parent, const wchar_t* relativePath)
+{
+    const TStrW relative(relativePath ? relativePath : L"");
+    TStrW label;
+    std::vector<wchar_t> url;
+    if (!ReadDiskFavorite(relative, label, url))
         return RESULT_FILE_NOTFOUND;
     return InsertItem(parent, FAVKIND_DISK_FAVORITE, label, relative, url.data()) ? RESULT_SUCCESS : RESULT_ERROR;
 }

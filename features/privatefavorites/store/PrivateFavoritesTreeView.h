@@ -139,6 +139,9 @@ public:
     HTREEITEM InsertDiskFolder(HTREEITEM parent, const wchar_t* label, const wchar_t* relativePath);
     // 0 and an item for a ".url" file with a URL; 201 and no item without one.
     int InsertDiskFavorite(HTREEITEM parent, const wchar_t* relativePath);
+    // The label (the file's name without its extension) and the URL of a ".url" file below the
+    // favourites folder; false when it has no URL.
+    bool ReadDiskFavorite(const TStrW& relative, TStrW& label, std::vector<wchar_t>& url) const;
     // Reads the folder below the favourites folder into the item, all levels.
     void FillFolder(HTREEITEM item, const wchar_t* relativePath);
     // Timer 611: the folders and the store whose notification fired are read again.
