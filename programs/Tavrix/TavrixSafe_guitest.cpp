@@ -264,6 +264,8 @@ TEST_F(TavrixSafeProcess, ShowsTheSafesAndServesTheTrayWhileTheWindowExists)
         TestWindows::SaveShot(TestWindows::CaptureWindow(dialog), L"SafeWindow_TwoOpen");
     }
 
+    // a question of the open above that came after its answers were counted (a busy machine)
+    (void)AnswerMessages(m_program->Id(), dialog);
     // the open safe closes through the remote call; the drive tells the user, who confirms,
     // and its slot shows it closed
     remote.OpenCloseDrive(0);
