@@ -194,7 +194,7 @@ int CPrivateFavoritesTreeView::ImportDiskFavorite(HTREEITEM storeFolder, const w
     if (!had)
         m_importedItems.push_back(added);
     // deleted by SaveMoves once the store holding it is written
-    m_importedFiles.push_back(file);
+    m_importedFiles.push_back(MakeBackslashPath(m_favoritesFolder + relative));
     return RESULT_SUCCESS;
 }
 
