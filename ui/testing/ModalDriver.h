@@ -51,8 +51,8 @@ public:
     // emulated machine can hold the next dialog back for many seconds).
     static void Again()
     {
-        if (s_running)
-            s_running->m_again = true;
+        if (s_again)
+            *s_again = true;
     }
 
 private:
@@ -69,14 +69,18 @@ private:
             // counted before it runs: a tick inside the step's own message loop goes on with
             // the next step
             const size_t current = m_next++;
-            if (!m_repeating)
+            if (!m_repeating || m_startedStep != current) {
                 m_stepStart = GetTickCount();
-            CModalDriver* outer = s_running;
-            s_running = this;
-            m_again = false;
+                m_startedStep = current;
+            }
+            // only the step's own Again counts: a tick inside its message loop (a picture's
+            // pumping) may run the next step, whose wish to run again is not this step's
+            bool again = false;
+            bool* outer = s_again;
+            s_again = &again;
             m_steps[current](dialog);
-            s_running = outer;
-            m_repeating = m_again && m_next == current + 1 && GetTickCount() - m_stepStart < TestPatience(GRACE_MS);
+            s_again = outer;
+            m_repeating = again && m_next == current + 1 && GetTickCount() - m_stepStart < TestPatience(GRACE_MS);
             if (m_repeating)
                 m_next = current;
             return;
@@ -90,13 +94,13 @@ private:
         }
     }
 
-    static inline CModalDriver* s_running = nullptr;   // the driver whose step runs
+    static inline bool* s_again = nullptr;   // the running step's wish to run again
     std::vector<Step> m_steps;
     size_t m_next = 0;
     int m_graceTicks = 0;
     DWORD m_stepStart = 0;
+    size_t m_startedStep = 0;
     bool m_repeating = false;
-    bool m_again = false;
     bool m_sawDialog = false;
     bool m_endedByDriver = false;
 };
