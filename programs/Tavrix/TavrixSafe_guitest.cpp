@@ -181,10 +181,6 @@ protected:
     std::string m_told;
 };
 
-// Each start of the program through the emulator costs seconds: the buttons' and key devices'
-// cases and those of other instances and the session run as entries of their own.
-class TavrixSafeButtons : public TavrixSafeProcess {};
-class TavrixSafeSession : public TavrixSafeProcess {};
 
 TEST_F(TavrixSafeProcess, ShowsTheSafesAndServesTheTrayWhileTheWindowExists)
 {
@@ -383,7 +379,7 @@ TEST_F(TavrixSafeProcess, TheHiddenEntryServesTheTrayAndAnyOtherEntryEnds)
 
 // The New button of the window's empty slot runs the setup wizard in the window's process; a
 // cancel, confirmed, leaves no safe behind.
-TEST_F(TavrixSafeButtons, NewButtonRunsTheSetupWizard)
+TEST_F(TavrixSafeProcess, NewButtonRunsTheSetupWizard)
 {
     TestWindows::CGdiplusSession gdiplus;
     HWND dialog = StartSafeWindow(0);
@@ -421,7 +417,7 @@ TEST_F(TavrixSafeButtons, NewButtonRunsTheSetupWizard)
 // The Maintain button of a safe's slot opens the safe's settings in the configuration dialog of
 // the safe process; a new name confirmed with OK is the safe's name, in the registry and in the
 // window's list that the tray reads.
-TEST_F(TavrixSafeButtons, TheMaintainButtonOpensTheSafesSettings)
+TEST_F(TavrixSafeProcess, TheMaintainButtonOpensTheSafesSettings)
 {
     TestWindows::CGdiplusSession gdiplus;
     AddSafe(L"user-0001", L"Travel", NewContainer(L"travel.kbn", L"alpha"), L"X:");
@@ -532,7 +528,7 @@ void PutValue(const TStrW& path, const wchar_t* name, DWORD type, const void* da
 // A predecessor's safes: before the window, the program asks whether to use them in this
 // version; Yes moves every value of them, of any kind, leaves what this version had already set,
 // and deletes the predecessor's list. The window then shows the moved safes.
-TEST_F(TavrixSafeSession, APredecessorsSafesAreTakenOverWhenTheUserAgrees)
+TEST_F(TavrixSafeProcess, APredecessorsSafesAreTakenOverWhenTheUserAgrees)
 {
     CTestRegistryKey key;
     const TStrW old = key.Sub(L"Tavrix7");
@@ -633,7 +629,7 @@ void HoldShift(HWND window, bool down)
 
 // With a resident instance the window's close keeps the open safe open: the user hears so and
 // the window hides; Shift held at the close asks whether to quit, and No keeps everything.
-TEST_F(TavrixSafeSession, ClosingBesideAResidentInstanceKeepsTheOpenSafe)
+TEST_F(TavrixSafeProcess, ClosingBesideAResidentInstanceKeepsTheOpenSafe)
 {
     TestWindows::CGdiplusSession gdiplus;
     const TStrW travel = NewContainer(L"travel.kbn", L"alpha");
@@ -700,7 +696,7 @@ TEST_F(TavrixSafeSession, ClosingBesideAResidentInstanceKeepsTheOpenSafe)
 
 // The end of the session closes the open safes, quietly, once it is sure: the question alone,
 // or an end that another program refused, leaves them open.
-TEST_F(TavrixSafeSession, TheEndOfTheSessionClosesTheOpenSafes)
+TEST_F(TavrixSafeProcess, TheEndOfTheSessionClosesTheOpenSafes)
 {
     const TStrW travel = NewContainer(L"travel.kbn", L"alpha");
     AddSafe(L"user-0001", L"Travel documents", travel, L"Y:");
@@ -841,7 +837,7 @@ void PickSortEntry(DWORD process, HWND list, int entry)
 // after it was seen gone opens its safe again. Then the list's sort menu on the same window:
 // each entry stores its order and puts the rows in it (by colour: the safes of their own colour
 // first, in the order of their hues).
-TEST_F(TavrixSafeButtons, KeyDevicesOpenTheirSafesAndTheSortMenuOrdersThem)
+TEST_F(TavrixSafeProcess, KeyDevicesOpenTheirSafesAndTheSortMenuOrdersThem)
 {
     TestWindows::CGdiplusSession gdiplus;
     // created as plain, green, red: by name green, plain, red; by colour red, green, plain
