@@ -48,15 +48,36 @@ inline bool SendToMountManager(wchar_t letter, UINT type, const std::string& mou
         memcpy(buffer.data() + sizeof(input), mountPoint.c_str(), mountPoint.size() + 1);
     }
     memcpy(buffer.data(), &input, sizeof(input));
-    HANDLE manager = CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (manager == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD returned = 0;
-    BOOL ok = DeviceIoControl(manager, kDefineUnixDrive, buffer.data(), DWORD(buffer.size()), nullptr, 0, &returned,
-                              nullptr);
-    CloseHandle(manager);
-    return ok != FALSE;
+    struct CRequest {
+        std::vector<uint8_t>& buffer;
+        BOOL ok;
+    } request = {buffer, FALSE};
+    // The mount manager tells every window of the new or gone letter before it answers, and
+    // gives each window up to two seconds: the request goes from a thread of its own while this
+    // one answers what is sent to its windows (and to nothing else: posted messages wait).
+    const auto send = [](void* context) WINAPI -> DWORD {
+        auto* r = static_cast<CRequest*>(context);
+        HANDLE manager = CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (manager == INVALID_HANDLE_VALUE)
+            return 0;
+        DWORD returned = 0;
+        r->ok = DeviceIoControl(manager, kDefineUnixDrive, r->buffer.data(), DWORD(r->buffer.size()), nullptr, 0,
+                                &returned, nullptr);
+        CloseHandle(manager);
+        return 0;
+    };
+    HANDLE thread = CreateThread(nullptr, 0, send, &request, 0, nullptr);
+    if (!thread) {
+        (void)send(&request);
+        return request.ok != FALSE;
+    }
+    while (MsgWaitForMultipleObjects(1, &thread, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
+        MSG message;
+        (void)PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    CloseHandle(thread);
+    return request.ok != FALSE;
 }
 
 inline std::string UnixPathOf(const wchar_t* path)

@@ -3,20 +3,23 @@
 #pragma once
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>
+#include <vector>
 #include <windows.h>
 
 namespace Velmorak::TavrixTests {
 
-// A visible dialogue of the process other than the window (and than a dialogue already open
-// above it): a message, a password page, a wizard.
-inline HWND FindOtherDialog(DWORD process, HWND window, HWND known = nullptr)
+// The visible dialogues of the process other than the window (and than a dialogue already open
+// above it), the top-most first: messages, password pages, wizards. A message shown while
+// another one waits for its answer (a safe closed from the tray while its opening is still being
+// told) lies above it, and the lower one cannot end before the upper one.
+inline std::vector<HWND> OtherDialogs(DWORD process, HWND window, HWND known = nullptr)
 {
     struct CSearch {
         DWORD process;
         HWND window;
         HWND known;
-        HWND found;
-    } search = {process, window, known, nullptr};
+        std::vector<HWND> found;
+    } search = {process, window, known, {}};
     EnumWindows(
         [](HWND candidate, LPARAM data) WINAPI -> BOOL {
             auto* s = reinterpret_cast<CSearch*>(data);
@@ -25,14 +28,18 @@ inline HWND FindOtherDialog(DWORD process, HWND window, HWND known = nullptr)
             DWORD owner = 0;
             GetWindowThreadProcessId(candidate, &owner);
             if (owner == s->process && candidate != s->window && candidate != s->known &&
-                lstrcmpW(name, L"#32770") == 0 && IsWindowVisible(candidate)) {
-                s->found = candidate;
-                return FALSE;
-            }
+                lstrcmpW(name, L"#32770") == 0 && IsWindowVisible(candidate))
+                s->found.push_back(candidate);
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+inline HWND FindOtherDialog(DWORD process, HWND window, HWND known = nullptr)
+{
+    const std::vector<HWND> dialogs = OtherDialogs(process, window, known);
+    return dialogs.empty() ? nullptr : dialogs.front();
 }
 
 // Types the password into the first visible edit box of the page and confirms it.
@@ -58,18 +65,27 @@ inline void AnswerPassword(HWND page, const wchar_t* password)
 }
 
 // Answers every message the process shows besides the window (no, else OK, else cancel) until
-// none came for three seconds; how many were answered.
+// none came for three seconds; how many were answered. Messages shown one above the other are
+// answered together: the lower one ends only with the upper one.
 inline int AnswerMessages(DWORD process, HWND window)
 {
     int answered = 0;
     for (;;) {
-        HWND message = nullptr;
-        if (!TestWindows::PumpUntil([&] { return (message = FindOtherDialog(process, window)) != nullptr; }, 3000))
+        std::vector<HWND> messages;
+        if (!TestWindows::PumpUntil([&] { return !(messages = OtherDialogs(process, window)).empty(); }, 3000))
             return answered;
-        for (WORD id : {WORD(IDNO), WORD(IDOK), WORD(IDCANCEL)})
-            PostMessageW(message, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
-        TestWindows::PumpUntil([&] { return !IsWindow(message) || !IsWindowVisible(message); }, 5000);
-        ++answered;
+        for (HWND message : messages)
+            for (WORD id : {WORD(IDNO), WORD(IDOK), WORD(IDCANCEL)})
+                PostMessageW(message, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+        TestWindows::PumpUntil(
+            [&] {
+                for (HWND message : messages)
+                    if (IsWindow(message) && IsWindowVisible(message))
+                        return false;
+                return true;
+            },
+            5000);
+        answered += int(messages.size());
     }
 }
 

@@ -149,13 +149,15 @@ protected:
         std::set<HWND> answered;
         return PumpUntil(
             [&] {
-                // a progress dialogue, with Cancel alone, is left to run
-                HWND message = FindOtherDialog(m_program->Id(), m_dialog);
-                const WORD answer = !message ? 0 : GetDlgItem(message, IDNO) ? IDNO : GetDlgItem(message, IDOK) ? IDOK : 0;
-                if (answer && answered.insert(message).second) {
-                    const std::wstring texts = TestWindows::ControlTexts(message);
-                    m_told += std::string(texts.begin(), texts.end()) + "\n";
-                    PostMessageW(message, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
+                // a progress dialogue, with Cancel alone, is left to run; a message under it, or
+                // under another message, is answered too
+                for (HWND message : OtherDialogs(m_program->Id(), m_dialog)) {
+                    const WORD answer = GetDlgItem(message, IDNO) ? IDNO : GetDlgItem(message, IDOK) ? IDOK : 0;
+                    if (answer && answered.insert(message).second) {
+                        const std::wstring texts = TestWindows::ControlTexts(message);
+                        m_told += std::string(texts.begin(), texts.end()) + "\n";
+                        PostMessageW(message, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
+                    }
                 }
                 return done();
             },
@@ -837,9 +839,7 @@ void PickSortEntry(DWORD process, HWND list, int entry)
 // after it was seen gone opens its safe again. Then the list's sort menu on the same window:
 // each entry stores its order and puts the rows in it (by colour: the safes of their own colour
 // first, in the order of their hues).
-// Off for now: on i686 a safe
-// closed by hand while its stick stays in is not seen closed (it passed before); to be found and mended.
-TEST_F(TavrixSafeProcess, DISABLED_KeyDevicesOpenTheirSafesAndTheSortMenuOrdersThem)
+TEST_F(TavrixSafeProcess, KeyDevicesOpenTheirSafesAndTheSortMenuOrdersThem)
 {
     TestWindows::CGdiplusSession gdiplus;
     // created as plain, green, red: by name green, plain, red; by colour red, green, plain
@@ -881,7 +881,8 @@ TEST_F(TavrixSafeProcess, DISABLED_KeyDevicesOpenTheirSafesAndTheSortMenuOrdersT
     // the first look at the devices comes two seconds after the list, and finds Green's stick
     EXPECT_TRUE(WaitAnswering([&] { return isOpen(L"Green"); })) << "the stick present at the start";
     EXPECT_FALSE(isOpen(L"Red"));
-    // closed by hand while its stick stays in
+    // closed by hand while its stick stays in, once its opening has done all it does
+    (void)AnswerMessages(m_program->Id(), dialog);
     remote.OpenCloseDrive(indexOf(L"Green"));
     EXPECT_TRUE(WaitAnswering([&] { return !isOpen(L"Green"); }));
     // Red's stick comes: Red opens, and the same look leaves Green closed

@@ -50,15 +50,34 @@ int SendToMountManager(wchar_t letter, uint32_t type, const std::string& mountPo
         memcpy(buffer.data() + sizeof(input), mountPoint.c_str(), mountPoint.size() + 1);
     }
     memcpy(buffer.data(), &input, sizeof(input));
-    CScopedHandle manager(CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
-    if (!manager)
-        return KRYVOL_ERROR;
-    DWORD returned = 0;
-    return DeviceIoControl(manager.Get(), kIoctlDefineUnixDrive, buffer.data(), DWORD(buffer.size()), nullptr, 0,
-                           &returned, nullptr)
-               ? KRYVOL_OK
-               : KRYVOL_ERROR;
+    struct CRequest {
+        std::vector<uint8_t>& buffer;
+        BOOL sent;
+    } request = {buffer, FALSE};
+    // Before it answers, the mount manager tells every window of the letter and waits up to two
+    // seconds for each: a caller's thread that owns windows would keep it waiting that long for
+    // each of them. The request goes from a thread of its own, while the caller's thread answers
+    // what is sent to its windows (posted messages wait for its own loop).
+    const auto send = [](void* context) WINAPI -> DWORD {
+        auto* r = static_cast<CRequest*>(context);
+        CScopedHandle manager(CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+        DWORD returned = 0;
+        r->sent = manager && DeviceIoControl(manager.Get(), kIoctlDefineUnixDrive, r->buffer.data(),
+                                             DWORD(r->buffer.size()), nullptr, 0, &returned, nullptr);
+        return 0;
+    };
+    CScopedHandle thread(CreateThread(nullptr, 0, send, &request, 0, nullptr));
+    if (!thread) {
+        (void)send(&request);
+    } else {
+        HANDLE waited = thread.Get();
+        while (MsgWaitForMultipleObjects(1, &waited, FALSE, INFINITE, QS_SENDMESSAGE) == WAIT_OBJECT_0 + 1) {
+            MSG message;
+            (void)PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        }
+    }
+    return request.sent ? KRYVOL_OK : KRYVOL_ERROR;
 }
 
 // One of Wine's path conversions (kernel32's wine_get_unix_file_name and wine_get_dos_file_name);
