@@ -259,25 +259,6 @@ TEST_F(FormTest, DuplicateIdsFindTheFirstAndRemoveOnlyIt)
     EXPECT_TRUE(m_form.HasControl(5));
 }
 
-TEST_F(FormTest, AnIdAnswersOnlyWhileItsWindowCarriesIt)
-{
-    m_form.AddLabel(5, L"label");
-    HWND label = m_form.GetControlWindow(5);
-    ASSERT_NE(label, nullptr);
-    // the same window attached again under another id carries that one alone
-    m_form.AttachControl(6, label);
-    EXPECT_EQ(nullptr, m_form.GetControlWindow(5));
-    EXPECT_EQ(label, m_form.GetControlWindow(6));
-    // a window destroyed behind the form's back answers to no id
-    DestroyWindow(label);
-    EXPECT_EQ(nullptr, m_form.GetControlWindow(6));
-    EXPECT_EQ(nullptr, m_form.GetControlWindow(5));
-    m_form.AddLabel(5, L"again");
-    HWND again = m_form.GetControlWindow(5);
-    EXPECT_NE(again, nullptr);
-    EXPECT_NE(again, label);
-}
-
 TEST_F(FormTest, EventsReachTheHandlers)
 {
     m_form.AddCheckBox(1, L"one", FALSE);

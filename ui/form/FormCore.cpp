@@ -84,20 +84,6 @@ int CFormCore::ControlIdOf(HWND window)
 
 CWnd* CFormCore::GetControl(int id)
 {
-    if (id != -1) {
-        // The map only names the candidates: the window's own id decides, as a window that is
-        // gone carries none any more, a new window of the control (even one with a handle of
-        // the old value) never had it, and a window registered again carries the last id.
-        const auto range = m_registered.equal_range(id);
-        for (auto entry = range.first; entry != range.second; ++entry) {
-            CWnd* control = entry->second.first;
-            HWND window = control->GetHandle();
-            int stored = -1;
-            if (window && window == entry->second.second && ReadStoredId(window, stored) && stored == id)
-                return control;
-        }
-        return nullptr;
-    }
     for (CWnd* control : m_controls) {
         if (ControlIdOf(control->GetHandle()) == id)
             return control;
@@ -119,18 +105,10 @@ void CFormCore::RegisterControl(CWnd* control, int id, FitTextFunc fit)
     if (id != -1) {
         m_ids.Add(id);
         SetPropW(window, PROP_CTRLID, reinterpret_cast<HANDLE>(INT_PTR(id) + 1));
-        ForgetRegistration(control);   // a window carries one id: the last one given
-        m_registered.emplace(id, std::make_pair(control, window));
     }
     if (fit)
         SetPropW(window, PROP_FITTEXTFUNC, reinterpret_cast<HANDLE>(fit));
     AdoptControl(control);
-}
-
-void CFormCore::ForgetRegistration(CWnd* control)
-{
-    for (auto entry = m_registered.begin(); entry != m_registered.end();)
-        entry = entry->second.first == control ? m_registered.erase(entry) : std::next(entry);
 }
 
 void CFormCore::AdoptControl(CWnd* control)
@@ -183,7 +161,6 @@ void CFormCore::RemoveControl(int id)
         if (m_controls[i] == control)
             m_controls.RemoveAt(i);
     }
-    ForgetRegistration(control);
     RemoveEvery(m_ids, id);
     DestroyControl(control);
 }
@@ -194,7 +171,6 @@ void CFormCore::ClearControls()
     // Taken out of the list first: destroying a window may run code that looks controls up.
     TArray<CWnd*, CWnd*> controls(m_controls);
     m_controls.RemoveAll();
-    m_registered.clear();
     for (CWnd* control : controls)
         DestroyControl(control);
     m_ids.RemoveAll();

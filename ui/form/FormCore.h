@@ -6,7 +6,6 @@
 #include "ui/form/FileIcon.h"
 #include "ui/form/Form.h"
 #include "ui/window/Wnd.h"
-#include <map>
 
 namespace Gdiplus {
 class Graphics;
@@ -152,7 +151,6 @@ protected:
 
 private:
     void DestroyControl(CWnd* control);
-    void ForgetRegistration(CWnd* control);
     void DeleteCreatedFonts();
     void CreateHyperlinkCursor();
 
@@ -161,9 +159,6 @@ private:
     TArray<int, int> m_reverseControls;   // reverse command map: control id ...
     TArray<int, int> m_reverseCommands;   // ... -> toolbar command id
     TArray<CWnd*, CWnd*> m_controls;      // owned, in registration order
-    // The controls registered with an id and the window that got it, by id, each id's in
-    // registration order: the lookup asks no window for its id.
-    std::multimap<int, std::pair<CWnd*, HWND>> m_registered;
     TArray<int, int> m_ids;
     TArray<int, int> m_windowless;
     TArray<HFONT, HFONT> m_createdFonts;  // owned

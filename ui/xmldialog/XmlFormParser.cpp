@@ -92,6 +92,8 @@ void CXMLFormParser::RunPasses(IForm& form, bool head, bool build, int buildMode
     if (m_busy)
         return;
     m_busy = true;
+    if (m_form.GetForm() != &form)
+        m_windows.clear();
     m_form.SetForm(&form);
     CTagMap tags;
     FillTagMap(tags);
@@ -113,7 +115,19 @@ void CXMLFormParser::RunPasses(IForm& form, bool head, bool build, int buildMode
 
 HWND CXMLFormParser::ControlWindow(int id)
 {
-    return id == -1 ? nullptr : m_form.GetControlWindow(id);
+    if (id == -1)
+        return nullptr;
+    // A remembered window still counts when it carries the id: a control destroyed since then
+    // has lost it, and a new window that got the old handle never had it.
+    auto found = m_windows.find(id);
+    if (found != m_windows.end() && ReadControlId(found->second) == id)
+        return found->second;
+    HWND window = m_form.GetControlWindow(id);
+    if (window)
+        m_windows[id] = window;
+    else
+        m_windows.erase(id);
+    return window;
 }
 
 void CXMLFormParser::EnsureParsed()
@@ -624,14 +638,10 @@ void CXMLFormParser::MoveWindowTo(HWND window, const RECT& rect)
 // with it, so blocks are measured and moved by the panel alone.
 bool CXMLFormParser::IsInListedPanel(HWND window, const CXmlIdList& ids)
 {
-    // only the window registered with an id answers to it: the parent's own id is the one to look for
     HWND parent = GetParent(window);
-    const int parentId = parent ? ReadControlId(parent) : -1;
-    if (parentId == -1)
-        return false;
     for (int id : ids) {
-        if (id == parentId)
-            return ControlWindow(id) == parent;
+        if (parent && ControlWindow(id) == parent)
+            return true;
     }
     return false;
 }

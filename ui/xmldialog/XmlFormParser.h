@@ -194,6 +194,7 @@ private:
     CFormHatchImpl<Zuli::CNull, IForm> m_form;
     CXmlFlow m_flow;
     int m_version = 0;
+    std::map<int, HWND> m_windows;  // of the form of the last pass
 };
 
 } // namespace Velmorak
