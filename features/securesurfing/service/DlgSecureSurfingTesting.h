@@ -50,7 +50,12 @@ public:
         GetConfig().WriteDWORD(HKEY_CURRENT_USER, L"SecureSurfing/Timestamps", L"LastUpdate", DWORD(time(nullptr)));
         return Record(L"updatestop");
     }
-    TStrW QueryRealIP() override { return (void)Record(L"getrealip"), GetRealIP(); }
+    // The agent's answer is what it stored.
+    TStrW QueryRealIP() override
+    {
+        (void)Record(L"getrealip");
+        return GetConfig().ReadString(HKEY_CURRENT_USER, L"SecureSurfing/Proxy", L"RealIP");
+    }
     DWORD IsConnected() override { return 1; }
     int Count(const wchar_t* command) const { return int(std::count(m_calls.begin(), m_calls.end(), command)); }
 
@@ -132,7 +137,6 @@ protected:
         m_ui->SetProduct(m_product.get());
         m_context.ApplyTo(*m_ui);
         (void)m_ui->SetFeature(m_feature);
-        Proxy(L"RealIP", L"127.0.0.1");
         // the list is recent: no update runs unless the dialog forces one
         RegistryWriteDWORD(HKEY_CURRENT_USER, m_key.Sub(L"SecureSurfing/Timestamps"), L"LastUpdate",
                            DWORD(time(nullptr)));
