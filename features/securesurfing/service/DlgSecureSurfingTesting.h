@@ -10,6 +10,7 @@
 #include "product/feature/FeatureImpl.h"
 #include "product/testing/TestProduct.h"
 #include "product/testing/TestUIContext.h"
+#include "ui/controls/GdiplusImageCtrl.h"
 #include "ui/testing/ModalDriver.h"
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>
@@ -49,7 +50,12 @@ public:
         GetConfig().WriteDWORD(HKEY_CURRENT_USER, L"SecureSurfing/Timestamps", L"LastUpdate", DWORD(time(nullptr)));
         return Record(L"updatestop");
     }
-    TStrW QueryRealIP() override { return (void)Record(L"getrealip"), GetRealIP(); }
+    // The agent's answer is what it stored.
+    TStrW QueryRealIP() override
+    {
+        (void)Record(L"getrealip");
+        return GetConfig().ReadString(HKEY_CURRENT_USER, L"SecureSurfing/Proxy", L"RealIP");
+    }
     DWORD IsConnected() override { return 1; }
     int Count(const wchar_t* command) const { return int(std::count(m_calls.begin(), m_calls.end(), command)); }
 
@@ -131,7 +137,6 @@ protected:
         m_ui->SetProduct(m_product.get());
         m_context.ApplyTo(*m_ui);
         (void)m_ui->SetFeature(m_feature);
-        Proxy(L"RealIP", L"127.0.0.1");
         // the list is recent: no update runs unless the dialog forces one
         RegistryWriteDWORD(HKEY_CURRENT_USER, m_key.Sub(L"SecureSurfing/Timestamps"), L"LastUpdate",
                            DWORD(time(nullptr)));
@@ -182,6 +187,10 @@ protected:
     }
     void Run(int panel, std::vector<CModalDriver::Step> steps)
     {
+        // the quit message an earlier dialog's end left would end this one at once
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
         CDlgSecureSurfing dialog(*m_ui, nullptr, &m_engine, panel);
         m_dialog = &dialog;
         CModalDriver driver(std::move(steps));
@@ -193,6 +202,19 @@ protected:
     HWND Control(int id) { return m_dialog->GetControlWindow(id); }
     HWND Named(const wchar_t* name) { return m_dialog->GetControlWindow(m_dialog->GetControlId(name, true)); }
     bool Shown(int id) { return IsWindowVisible(Control(id)) != FALSE; }
+    // The image control shows a picture.
+    bool HasPicture(int id)
+    {
+        auto* image = dynamic_cast<Zuli::TGdiplusImageCtrl<Zuli::CWnd>*>(m_dialog->GetControl(id));
+        return image && image->GetImage().GetImage();
+    }
+    // The agent lists the process as one that surfs through the proxy.
+    void AddActiveProcess(DWORD process)
+    {
+        ASSERT_EQ(RegistryWriteDWORD(HKEY_CURRENT_USER, m_key.Sub(L"SecureSurfing/ActiveProcesses"),
+                                     std::to_wstring(process).c_str(), process),
+                  0);
+    }
     bool Checked(int id) { return SendMessageW(Control(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
     // Exactly one of the panels shows, with its tab checked: its number; -1 otherwise.
     int ShownPanel()

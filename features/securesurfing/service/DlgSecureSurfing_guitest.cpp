@@ -151,11 +151,15 @@ TEST_F(SecureSurfingMainDlg, ServerDisplayOnTheMap)
                 EXPECT_TRUE(Shown(CDlgSecureSurfing::ID_LABEL_CLICKTOSURF));
                 EXPECT_FALSE(Shown(CDlgSecureSurfing::ID_WORLDMAP));
                 EXPECT_EQ(WindowText(Control(CDlgSecureSurfing::ID_BUTTON_TOGGLE)), activate);
-                EXPECT_EQ(WindowText(Control(CDlgSecureSurfing::ID_LABEL_REALIP)), L"Your real IP address: 127.0.0.1");
+                // the agent has stored no real address yet: none shows, the agent is asked
+                // from a worker, never through the dialog's own client
+                EXPECT_EQ(WindowText(Control(CDlgSecureSurfing::ID_LABEL_REALIP)), L"Your real IP address: ");
+                Proxy(L"RealIP", L"127.0.0.1");
                 m_dialog->PostControlCommand(CDlgSecureSurfing::ID_BUTTON_TOGGLE, BN_CLICKED);
             },
             [&](HWND) {
-                if (WindowText(Control(CDlgSecureSurfing::ID_LABEL_IP)) != L"Paris") {
+                if (WindowText(Control(CDlgSecureSurfing::ID_LABEL_IP)) != L"Paris" ||
+                    WindowText(Control(CDlgSecureSurfing::ID_LABEL_REALIP)) != L"Your real IP address: 127.0.0.1") {
                     CModalDriver::Again();
                     return;
                 }
@@ -216,7 +220,8 @@ TEST_F(SecureSurfingMainDlg, ServerDisplayOnTheMap)
     for (size_t i = 1; i < m_engine.m_asked.size(); ++i)
         EXPECT_GE(m_engine.m_asked[i] - m_engine.m_asked[i - 1], kUpdatePollInterval) << i;
     EXPECT_EQ(m_engine.IsUpdateRequired(L"HTTP"), 0);
-    // the real address came from the stored value: the agent was never asked on this thread
+    // the real address came from the stored value: while there was none, the agent was asked
+    // by the worker's client, never by the dialog's on the UI thread
     EXPECT_EQ(m_engine.Count(L"getrealip"), 0);
 }
 
