@@ -133,6 +133,9 @@ public:
     // The given letter or none. A letter from P: up belongs to the engine's tests: the ctest
     // entry that asks for one takes their resource lock (kryvol_drive_letters).
     CTestDrive(UINT type, wchar_t letter) : CTestDrive(type, std::string(), true, letter) {}
+    // The first free letter of the list, in its order ("ONM"): a removable drive that must not
+    // be A: or B:, or only A:.
+    CTestDrive(UINT type, const wchar_t* letters) : CTestDrive(type, std::string(), true, 0, letters) {}
     ~CTestDrive()
     {
         if (m_letter)
@@ -153,7 +156,8 @@ public:
 
 protected:
     // On the Unix folder; on a scratch folder when it is empty and scratch is set.
-    CTestDrive(UINT type, const std::string& unixFolder, bool scratch, wchar_t chosen = 0)
+    CTestDrive(UINT type, const std::string& unixFolder, bool scratch, wchar_t chosen = 0,
+               const wchar_t* letterList = nullptr)
     {
         std::string target = unixFolder;
         if (target.empty() && scratch)
@@ -165,7 +169,10 @@ protected:
         // Below P: the letters from P up belong to the tests that run under the ctest resource
         // lock of the engine's drive letters, which may run at the same time as this one.
         const wchar_t only[] = {chosen, 0};
-        const wchar_t* letters = chosen ? only : type == DRIVE_REMOVABLE ? L"BAONMLKJIHG" : L"ONMLKJIHG";
+        const wchar_t* letters = chosen       ? only
+                                 : letterList ? letterList
+                                 : type == DRIVE_REMOVABLE ? L"BAONMLKJIHG"
+                                                           : L"ONMLKJIHG";
         for (const wchar_t* l = letters; *l; ++l) {
             if (!TestDriveDetail::IsLetterFree(*l))
                 continue;

@@ -427,7 +427,8 @@ int CPortableSafeBuildContext::DeleteCreatedFiles(const wchar_t* folder, int rem
 
 void CPortableSafeBuildContext::Cleanup(CUI* ui)
 {
-    if (g_buildStage == 0)
+    // the files stay after the image step: "deleted" would be untrue (a failure said where they are)
+    if (g_buildStage == 0 || m_filesLeftToUser)
         return;
     if (g_buildStage == 3)
         (void)UnmountSafe(ui, 0);
@@ -458,6 +459,7 @@ int CPortableSafeBuildContext::FinalizeMedium(CUI* ui, ICBFX* sink)
     // user's work and stay, so the clean-up of the ended run has nothing of them to delete
     (void)DeleteFileObject(image);
     m_createdFiles.RemoveAll();
+    m_filesLeftToUser = true;
     if (result != RESULT_USER_CANCELED && ui) {
         const CTagMap tags(L"FOLDER", WindowsFolder(m_workingFolder));
         ui->ErrorDlg(tags.ExpandText(LoadStringTableText(L"IDS_WUX_ERR_MAKEISO")), result);

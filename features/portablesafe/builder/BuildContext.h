@@ -120,7 +120,8 @@ public:
     // removeFolder set, the folder when it is empty and no drive root.
     int DeleteCreatedFiles(const wchar_t* folder, int removeFolder);
     // Undoes a run that did not finish: unmounts a mounted safe, deletes what the run made,
-    // and tells the user how it went.
+    // and tells the user how it went. After an image step that ended without an image the
+    // filled safe and its starter files are the user's: nothing is deleted and nothing said.
     void Cleanup(CUI* ui);
     TStrW GetImagePath() const;
     // The image on the ISO road (else nothing: 0). A failed or cancelled image is removed,
@@ -137,6 +138,8 @@ public:
     CTagMap m_files;
     TArray<TStrW> m_createdFiles;
     int32_t m_mediumKind = 0;   // 1: an ISO image is made of the working folder
+    // The image step ended without an image: the working folder's files were left to the user.
+    bool m_filesLeftToUser = false;
     // Where the starter files are taken from: the program's folder ('/' form, final '/'); the
     // tests point it at files of their own.
     TStrW m_programFolder;

@@ -652,25 +652,49 @@ TEST(PortableSafeImage, FailedRunsAreNoImage)
     EXPECT_EQ(MakeIsoImage(broken.Path(), work.Path() + IMAGE_NAME, work.Path(), nullptr), RESULT_ERROR);
 }
 
-// A failed image takes only what the maker wrote: the filled safe and the starter files stay and
-// are not recorded for the clean-up, and the failure is shown with its code.
+// A failed, missing or cancelled image maker takes only what it wrote: the filled safe and the
+// starter files stay and are not recorded, a failure is shown with its code, and the clean-up of
+// the ended run neither deletes them nor says that it did.
 TEST_F(PortableSafeFiles, FailedImageKeepsTheSafe)
 {
-    ASSERT_TRUE(PlaceIsoMaker(m_program));
-    CIsoMakerSwitches switches(m_scratch);
     ASSERT_EQ(m_context.CreateContainer(&m_ui, &m_sink), RESULT_SUCCESS);
-    m_context.m_mediumKind = 1;
-    SetEnvironmentVariableW(L"MKISOFS_STANDIN_FAIL", L"2");
-    EXPECT_EQ(m_context.FinalizeMedium(&m_ui, &m_sink), RESULT_EXECUTE_FAILED);
+    const TArray<TStrW> created = m_context.m_createdFiles;
     const CTagMap tags(L"FOLDER", MakeBackslashPath(RemoveTrailingSlash(m_context.m_workingFolder)));
-    EXPECT_EQ(m_ui.m_log, std::vector<std::wstring>{L"error:" + W(tags.ExpandText(LoadStringTableText(L"IDS_WUX_ERR_MAKEISO"))) +
-                                                    L"|150"});
-    EXPECT_FALSE(Exists(IMAGE_NAME));
-    for (const wchar_t* target : kTargets)
-        EXPECT_TRUE(Exists(target)) << W(target);
-    EXPECT_TRUE(Exists(L"wux.kbn"));
-    m_context.Cleanup(&m_ui);
-    EXPECT_TRUE(Exists(L"wux.kbn"));
+    const std::wstring failed = L"error:" + W(tags.ExpandText(LoadStringTableText(L"IDS_WUX_ERR_MAKEISO")));
+    const struct {
+        bool maker;
+        const wchar_t* variable;
+        int cancelAt;
+        int expected;
+        std::vector<std::wstring> log;
+    } cases[] = {
+        {true, L"MKISOFS_STANDIN_FAIL", 0, RESULT_EXECUTE_FAILED, {failed + L"|150"}},
+        {false, nullptr, 0, RESULT_NOT_SUPPORTED, {failed + L"|50"}},
+        {true, L"MKISOFS_STANDIN_HANG", 3, RESULT_USER_CANCELED, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        CPortableSafeBuildContext& context = m_context;   // the run's stage stays 2
+        context.m_createdFiles = created;
+        context.m_filesLeftToUser = false;
+        context.m_mediumKind = 1;
+        ASSERT_EQ(c.maker ? PlaceIsoMaker(m_program) : DeleteFileW(MakeBackslashPath((m_program.Path() + L"mkisofs.exe").GetBuffer())) != 0,
+                  true);
+        CIsoMakerSwitches switches(m_scratch);
+        if (c.variable)
+            SetEnvironmentVariableW(c.variable, c.variable[15] == L'F' ? L"2" : L"1");
+        m_ui.m_log.clear();
+        CRecordingSink sink;
+        sink.m_cancelAtPosition = c.cancelAt;
+        EXPECT_EQ(context.FinalizeMedium(&m_ui, &sink), c.expected);
+        EXPECT_FALSE(Exists(IMAGE_NAME));
+        EXPECT_TRUE(context.m_createdFiles.IsEmpty());
+        context.Cleanup(&m_ui);
+        EXPECT_EQ(m_ui.m_log, c.log);
+        for (const wchar_t* target : kTargets)
+            EXPECT_TRUE(Exists(target)) << W(target);
+        EXPECT_TRUE(Exists(L"wux.kbn"));
+    }
 }
 
 } // namespace

@@ -236,18 +236,26 @@ int CTaskPortableSafeBuilderSize::CreateControls()
 {
     (void)CTaskPortableSafe<CTaskPortableSafeBuilderSize>::CreateControls();
     m_minimum = m_context->GetMinimumSize();
-    m_maximum = m_context->GetConfiguredMaximum();
-    m_size = m_context->m_size;
+    if (m_removable) {
+        // the drive's room, and a start in its middle: the drive page's first value is no choice
+        m_maximum = m_context->GetUsableFreeSpaceMB(m_context->m_workingFolder, 0);
+        m_size = uint32_t((uint64_t(m_maximum) + m_minimum) / 2);
+    } else {
+        m_maximum = m_context->GetConfiguredMaximum();
+        m_size = m_context->m_size;
+    }
     if (m_size < m_minimum)
         m_size = m_minimum;
     if (m_size > m_maximum)
         m_size = m_maximum;
     const double span = m_maximum > m_minimum ? double(m_maximum - m_minimum) : 1.0;
-    AdvanceLayout(40);   // room for the medium pictures above the slider
+    if (!m_removable)
+        AdvanceLayout(40);   // room for the medium pictures above the slider
     AddTrackBar(SIZE_SLIDER, float(double(m_size - m_minimum) / span * 100.0), SIZE_SLIDER_MINIMUM,
                 TaskText(FormatSizeMB(m_minimum)), SIZE_SLIDER_MAXIMUM, TaskText(FormatSizeMB(m_maximum)), SIZE_TEXT,
                 L" ");
-    AddMediumPictures();
+    if (!m_removable)
+        AddMediumPictures();
     AdvanceLayout(10);
     // the icons go left of the indent; the message starts after them and fills their height
     const int indent = GetLeftIndent();
@@ -271,13 +279,14 @@ int CTaskPortableSafeBuilderSize::CreateControls()
     ShowControl(SIZE_WARNING_ICON, FALSE);
     ShowControl(SIZE_MESSAGE, FALSE);
     LiveCheck();
-    EnableBack(FALSE);
+    if (!m_removable)
+        EnableBack(FALSE);
     return 0;
 }
 
 void CTaskPortableSafeBuilderSize::ShowSizeText()
 {
-    SetControlText(SIZE_TEXT, TaskText(MakeSizeText(m_size, m_byteCountFormat)));
+    SetControlText(SIZE_TEXT, TaskText(m_removable ? FormatSizeMB(m_size) : MakeSizeText(m_size, m_byteCountFormat)));
 }
 
 void CTaskPortableSafeBuilderSize::OnSliderMoved()
@@ -450,12 +459,12 @@ void CTaskPortableSafeBuilderFormatting::OnPercent(int percent)
         const uint64_t total = m_context->GetStarterFilesSize();
         tags.SetTag(L"TOTAL", ByteSizeText(total));
         tags.SetTag(L"CURRENT", ByteSizeText(uint64_t(percent) * total / 100));
-        SetStatus(tags.ExpandText(GetText(L"COPYREDIST_STATUS")));
+        SetStatus(tags.ExpandText(LoadStringTableText(L"IDS_DLG_PORTABLESAFE_BUILDER_FORMATTING_COPYREDIST_STATUS")));
     } else if (m_step == L"FORMAT") {
         const uint32_t total = m_context->m_size;
         tags.SetTag(L"TOTAL", FormatSizeMB(total));
         tags.SetTag(L"CURRENT", FormatSizeMB(uint32_t(uint64_t(percent) * total / 100)));
-        SetStatus(tags.ExpandText(GetText(L"STATUS")));
+        SetStatus(tags.ExpandText(LoadStringTableText(L"IDS_DLG_PORTABLESAFE_BUILDER_FORMATTING_STATUS")));
     }
 }
 

@@ -7,6 +7,8 @@
 #include "passwordpages/pages/TaskGetNewPassword.h"
 #include "product/ui/TaskProgress.h"
 #include "product/task/TTask.h"
+#include "ui/devicechange/DeviceChangeWnd.h"
+#include "ui/form/FileIcon.h"
 #include <memory>
 
 namespace Velmorak {
@@ -37,6 +39,10 @@ enum : int {
     MOUNTED_SHOW_LINK = 0,
     FINISH_SHOWFILES_LINK = 0,
     FINISH_BURN_BOX = 1,
+    CHOOSEREMOVABLE_LIST = 0,
+    CHOOSEREMOVABLE_NOTE = 1,
+    CHOOSEREMOVABLE_REFRESH = 2,
+    FINISHREMOVABLE_OPENSAFE_LINK = 0,
 };
 
 // The don't-show values the builder keeps under "DontShowDialogs".
@@ -191,19 +197,6 @@ public:
     int VetoNext() override;
 };
 
-// A page whose work this version does not do yet: it says so and offers only Cancel (and Back).
-template <class T>
-class CTaskPortableSafeBuilderPending : public CTaskPortableSafe<T> {
-public:
-    TStrW GetPageName() override { return TStrW(L"LATER"); }
-    int CreateControls() override
-    {
-        (void)CTaskPortableSafe<T>::CreateControls();   // a plain page always builds
-        this->EnableNext(FALSE);
-        return 0;
-    }
-};
-
 // A working page of the builder: the work runs on the wizard's thread and reports through the
 // page's dispatcher, which keeps the window alive; the page hears the step names and percents.
 template <class T>
@@ -314,20 +307,78 @@ private:
 // "SOFTWARE\Ahead\shared\" "NeroAPI") when it exists; empty otherwise.
 TStrW FindBurningProgram();
 
+// The removable-drive road: the drives that may carry the safe, kept current while the page
+// shows; a note tells of a drive that holds a safe already or has too little room.
 class CTaskPortableSafeBuilderChooseRemovableDrive
-    : public CTaskPortableSafeBuilderPending<CTaskPortableSafeBuilderChooseRemovableDrive> {
+    : public CTaskPortableSafe<CTaskPortableSafeBuilderChooseRemovableDrive>,
+      public Zuli::CDeviceChangeWndEventHandler {
+public:
+    CTaskPortableSafeBuilderChooseRemovableDrive();
+    ~CTaskPortableSafeBuilderChooseRemovableDrive() override;
+    TStrW GetPageName() override { return TStrW(L"CHOOSEREMOVABLEDRIVE"); }
+    int CreateControls() override;
+    int VetoNext() override;
+    int OnDeactivate() override;
+    int OnPageShown() override;
+    virtual void UpdateDriveNote();
+    virtual void OnDriveNoteAction();
+    void OnDeviceArrival(Zuli::IDeviceChangeWnd* sender, LPARAM record) override;
+    void OnDeviceRemoved(Zuli::IDeviceChangeWnd* sender, LPARAM record) override;
+
+    // Reads the drives again; the rows are rebuilt when they changed or with force set.
+    void RefreshDriveList(bool force);
+    // The removable drives ("E:") but A:, each large enough for the starter files and a safe.
+    TArray<TStrW> ListRemovableDrives();
+    void UpdateSelection();
+    void OnRefreshClicked();
+    void OnListItemChanged();
+    const TArray<TStrW>& GetDriveList() const { return m_drives; }
+    const TStrW& GetSelectedDrive() const { return m_selected; }
+
+private:
+    HWND m_list = nullptr;
+    Zuli::CIconCache m_icons{16};
+    TArray<TStrW> m_drives;
+    TStrW m_selected;
+    Zuli::CDeviceChangeWnd m_deviceWindow;
+    bool m_holdsSafe = false;
+    bool m_tooSmall = false;
+    bool m_filling = false;
 };
-class CTaskPortableSafeBuilderSizeRemovable : public CTaskPortableSafeBuilderPending<CTaskPortableSafeBuilderSizeRemovable> {
+
+class CTaskPortableSafeBuilderSizeRemovable : public CTaskPortableSafeBuilderSize {
+public:
+    CTaskPortableSafeBuilderSizeRemovable() : CTaskPortableSafeBuilderSize(1) {}
+    TStrW GetPageName() override { return TStrW(L"SIZEREMOVABLE"); }
 };
-class CTaskPortableSafeBuilderGetNewPasswordRemovable
-    : public CTaskPortableSafeBuilderPending<CTaskPortableSafeBuilderGetNewPasswordRemovable> {
+
+class CTaskPortableSafeBuilderGetNewPasswordRemovable : public CTaskPortableSafeBuilderGetNewPassword {
+public:
+    TStrW GetPageName() override { return TStrW(L"GETNEWPASSWORDREMOVABLE"); }
 };
-class CTaskPortableSafeBuilderFormattingRemovable
-    : public CTaskPortableSafeBuilderPending<CTaskPortableSafeBuilderFormattingRemovable> {
+
+class CTaskPortableSafeBuilderFormattingRemovable : public CTaskPortableSafeBuilderFormatting {
+public:
+    TStrW GetPageName() override { return TStrW(L"FORMATTINGREMOVABLE"); }
 };
-class CTaskPortableSafeBuilderFinishRemovable
-    : public CTaskPortableSafeBuilderPending<CTaskPortableSafeBuilderFinishRemovable> {
+
+class CTaskPortableSafeBuilderFinishRemovable : public CTaskPortableSafe<CTaskPortableSafeBuilderFinishRemovable> {
+public:
+    TStrW GetPageName() override { return TStrW(L"FINISHREMOVABLE"); }
+    TStrW GetContentPart() override { return TStrW(L"CONTENT1"); }
+    int CreateControls() override;
+    // Finish: the drive's root in Explorer.
+    int VetoNext() override;
+    // Starts the drive's starter when the safe and the starter lie in its root.
+    void OpenSafe();
 };
+
+// How the pages start a program and go on without waiting; tests record it instead.
+using ProgramRunner = int (*)(const wchar_t* commandLine);
+ProgramRunner SetProgramRunner(ProgramRunner runner);
+int RunProgram(const wchar_t* commandLine);
+// Whether both files can be read and have the same SHA-256.
+bool IsSameFile(const wchar_t* first, const wchar_t* second);
 
 // The window of the builder's wizard in this process while a page shows; null otherwise.
 HWND GetBuilderWindow();

@@ -422,7 +422,7 @@ TEST_F(PortableSafeBuilder, ChainLinksBothRoads)
                        SendMessageW(Control(d, 1), BM_CLICK, 0, 0);
                        Press(d, WIZARD_NEXT);
                    }),
-            OnPage(L"IDS_DLG_PORTABLESAFE_BUILDER_LATER_TITLE",
+            OnPage(L"IDS_DLG_PORTABLESAFE_BUILDER_CHOOSEREMOVABLEDRIVE_TITLE",
                    [&](HWND d) {
                        reached = chain.GetCurrentTask();
                        Press(d, IDCANCEL);
