@@ -27,14 +27,15 @@ USES = {
     'passwordpages': ['product', 'passwords', 'ui', 'crypto', 'core'],
     'formfill': ['crypto', 'core'],
     'theftsrv': ['core'],
+    'webbrowser': ['core'],
     'standins': ['formfill', 'passwords', 'shredding', 'crypto', 'core'],
     # the tests of the features that erase use the throw-away prefix's helpers (tests/ground)
-    'features': ['standins', 'formfill', 'passwordpages', 'product', 'passwords', 'ui', 'shredding',
+    'features': ['webbrowser', 'standins', 'formfill', 'passwordpages', 'product', 'passwords', 'ui', 'shredding',
                  'sfx', 'crypto', 'core', 'tests'],
     'shellext': ['features', 'passwordpages', 'product', 'passwords', 'ui', 'shredding', 'crypto', 'core'],
-    'programs': ['features', 'standins', 'formfill', 'passwordpages', 'product', 'passwords', 'ui',
+    'programs': ['features', 'webbrowser', 'standins', 'formfill', 'passwordpages', 'product', 'passwords', 'ui',
                  'shredding', 'sfx', 'crypto', 'core', 'tests'],
-    'bench': ['programs', 'shellext', 'theftsrv', 'features', 'standins', 'formfill', 'passwordpages', 'product',
+    'bench': ['programs', 'shellext', 'theftsrv', 'features', 'webbrowser', 'standins', 'formfill', 'passwordpages', 'product',
               'passwords', 'ui', 'shredding', 'sfx', 'crypto', 'core', 'tests'],
     'tests': ['crypto', 'core'],
 }
