@@ -11,6 +11,7 @@
 #include "features/portablesafe/feature/FeaturePortableSafe.h"
 #include "features/privatefavorites/feature/FeaturePrivateFavorites.h"
 #include "features/safe/feature/FeatureSafe.h"
+#include "features/securesurfing/feature/FeatureSecureSurfing.h"
 #include "shredding/EngineShredder.h"
 #include "features/shredder/feature/FeatureShredder.h"
 #include "features/suite/FeatureSuite.h"
@@ -43,6 +44,7 @@ public:
         product.RegisterFeatureFactory(L"PortableSafe", &CFeaturePortableSafe::Create);
         product.RegisterFeatureFactory(L"PrivateFavorites", &CFeaturePrivateFavorites::Create);
         product.RegisterFeatureFactory(L"EmailEncryption", &CFeatureEmailEncryption::Create);
+        product.RegisterFeatureFactory(L"SecureSurfing", &CFeatureSecureSurfing::Create);
     }
 };
 

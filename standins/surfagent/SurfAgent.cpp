@@ -10,7 +10,8 @@
 //   isConnected stores "Connection" 1;
 //   start, stop, lock, unlock, updateconfig drive the resident proxy (Resident.cpp).
 // "switches.ini" beside it changes answers: [exit] <command>=<code>, [hang] <command>=1 (answers only
-// when the event "VopStandin.ReleaseHang" is set, or after a minute), [update] delay=<ms> before the end line, fail=1 for an error line.
+// when the event "VopStandin.ReleaseHang" is set, or after a minute), [update] delay=<ms> before the end line, fail=1 for an error line,
+// [setup] required=1: isinstalled answers 0 until the setup library left "vopsetup.registered".
 // Each line of "arguments.log" is a whole command line, program included.
 // It never connects anywhere but to literal 127.x.x.x addresses.
 #include "AgentCommon.h"
@@ -237,8 +238,12 @@ int RunUpdate(const CCommand& command)
 
 int Run(const CCommand& command)
 {
-    if (command.Has(L"isinstalled"))
-        return 1;
+    if (command.Has(L"isinstalled")) {
+        // [setup] required=1: installed only once the setup library was registered
+        const bool registered =
+            GetFileAttributesW((OwnFolder() + L"vopsetup.registered").c_str()) != INVALID_FILE_ATTRIBUTES;
+        return Switch(L"setup", L"required", 0) && !registered ? 0 : 1;
+    }
     if (command.Has(L"isenginerunning"))
         return MutexExists(L"VopStandin.ResidentRunning") ? 1 : 0;
     if (command.Has(L"isupdaterunning"))

@@ -152,16 +152,10 @@ int CSecureSurfingEngine::IsInstalled()
 
 int CSecureSurfingEngine::CallSetupLibrary(bool registering)
 {
-    const TStrW folder = GetAgentFolder();
-    // the library finds its own files through the current folder
-    wchar_t previous[MAX_PATH] = {};
-    const DWORD saved = GetCurrentDirectoryW(MAX_PATH, previous);
-    SetCurrentDirectoryW(MakeBackslashPath(folder));
-    const TStrW library = folder + L"vopsetup.dll";
-    const int result = registering ? RegisterServerDll(library) : UnregisterServerDll(library);
-    if (saved && saved < MAX_PATH)
-        SetCurrentDirectoryW(previous);
-    return result;
+    // Loaded by its full path, so the library and what it loads come from the agent's folder;
+    // the process's current folder, shared by all its threads, is left alone.
+    const TStrW library = GetAgentFolder() + L"vopsetup.dll";
+    return registering ? RegisterServerDll(library) : UnregisterServerDll(library);
 }
 
 int CSecureSurfingEngine::RegisterSetupLibrary()
