@@ -32,9 +32,10 @@ USES = {
     'features': ['standins', 'formfill', 'passwordpages', 'product', 'passwords', 'ui', 'shredding',
                  'sfx', 'crypto', 'core', 'tests'],
     'shellext': ['features', 'passwordpages', 'product', 'passwords', 'ui', 'shredding', 'crypto', 'core'],
+    'browserband': ['features', 'passwordpages', 'product', 'passwords', 'ui', 'crypto', 'core'],
     'programs': ['features', 'standins', 'formfill', 'passwordpages', 'product', 'passwords', 'ui',
                  'shredding', 'sfx', 'crypto', 'core', 'tests'],
-    'bench': ['programs', 'shellext', 'theftsrv', 'features', 'standins', 'formfill', 'passwordpages', 'product',
+    'bench': ['programs', 'shellext', 'browserband', 'theftsrv', 'features', 'standins', 'formfill', 'passwordpages', 'product',
               'passwords', 'ui', 'shredding', 'sfx', 'crypto', 'core', 'tests'],
     'tests': ['crypto', 'core'],
 }
