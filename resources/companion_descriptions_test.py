@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""The Explorer extension's product description (PRODUCT_TAVRIXSE) is the program's own
-(PRODUCT_TAVRIX) with fewer features: the same product id, names, version, configuration paths,
-languages and resources, so that the extension's class id, settings and texts are the program's.
+"""The companion libraries' product descriptions (PRODUCT_TAVRIXSE of the Explorer extension,
+PRODUCT_TAVRIXIEP of the browser band) are the program's own (PRODUCT_TAVRIX) with fewer
+features: the same product id, names, version, configuration paths, languages and resources, so
+that the libraries' class ids, settings and texts are the program's.
 
     companion_descriptions_test.py <checkout>
 """
@@ -24,15 +25,17 @@ def canonical(element):
 def main(argv):
     folder = os.path.join(argv[1], "resources", "Tavrix", "res", "XMLPRODUCT")
     program, program_features = product(os.path.join(folder, "PRODUCT_TAVRIX.qyp"))
-    extension, extension_features = product(os.path.join(folder, "PRODUCT_TAVRIXSE.qyp"))
     faults = []
-    if canonical(program) != canonical(extension):
-        faults.append("PRODUCT_TAVRIXSE differs from PRODUCT_TAVRIX outside FeatureIDs")
-    for feature in extension_features:
-        if feature not in program_features:
-            faults.append("PRODUCT_TAVRIXSE lists %s, which the program does not" % feature)
-    if extension_features != ["Shredder", "FileManager"]:
-        faults.append("PRODUCT_TAVRIXSE lists %s" % extension_features)
+    # the band's only feature is its main one: registering shows its bar once
+    for name, wanted in (("PRODUCT_TAVRIXSE", ["Shredder", "FileManager"]), ("PRODUCT_TAVRIXIEP", ["PrivateFavorites"])):
+        library, library_features = product(os.path.join(folder, name + ".qyp"))
+        if canonical(program) != canonical(library):
+            faults.append("%s differs from PRODUCT_TAVRIX outside FeatureIDs" % name)
+        for feature in library_features:
+            if feature not in program_features:
+                faults.append("%s lists %s, which the program does not" % (name, feature))
+        if library_features != wanted:
+            faults.append("%s lists %s" % (name, library_features))
     for fault in faults:
         print(fault)
     return 1 if faults else 0

@@ -33,9 +33,11 @@ USES = {
     'features': ['webbrowser', 'standins', 'formfill', 'passwordpages', 'product', 'passwords', 'ui', 'shredding',
                  'sfx', 'crypto', 'core', 'tests'],
     'shellext': ['features', 'passwordpages', 'product', 'passwords', 'ui', 'shredding', 'crypto', 'core'],
+    'browserband': ['features', 'passwordpages', 'product', 'passwords', 'ui', 'crypto', 'core'],
     'programs': ['features', 'webbrowser', 'standins', 'formfill', 'passwordpages', 'product', 'passwords', 'ui',
                  'shredding', 'sfx', 'crypto', 'core', 'tests'],
-    'bench': ['programs', 'shellext', 'theftsrv', 'features', 'webbrowser', 'standins', 'formfill', 'passwordpages', 'product',
+    'bench': ['programs', 'shellext', 'browserband', 'theftsrv', 'features', 'webbrowser', 'standins', 'formfill',
+              'passwordpages', 'product',
               'passwords', 'ui', 'shredding', 'sfx', 'crypto', 'core', 'tests'],
     'tests': ['crypto', 'core'],
 }

@@ -101,6 +101,12 @@ public:
     virtual HWND CreateBandWindow(HWND parent, IWebBrowser2* browser) = 0;
     // Nonzero for the feature whose band window is the browser's toolbar.
     virtual int IsBrowserToolbar() = 0;
+    // The browser's input-object calls on the band, handed on with their arguments; the answer
+    // goes back to the browser unchanged (IInputObject's UIActivateIO, HasFocusIO and
+    // TranslateAcceleratorIO).
+    virtual HRESULT BandUIActivate(BOOL activate, MSG* message) = 0;
+    virtual HRESULT BandHasFocus() = 0;
+    virtual HRESULT BandTranslateAccelerator(MSG* message) = 0;
 };
 
 } // namespace Velmorak

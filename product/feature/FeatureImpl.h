@@ -176,6 +176,9 @@ public:
     // A feature without a window in the browser makes none.
     HWND CreateBandWindow(HWND, IWebBrowser2*) override { return nullptr; }
     int IsBrowserToolbar() override { return 0; }
+    HRESULT BandUIActivate(BOOL, MSG*) override { return 0; }
+    HRESULT BandHasFocus() override { return 0; }
+    HRESULT BandTranslateAccelerator(MSG*) override { return 0; }
 
     // The station's events go here; a feature class answers them by overriding this handler.
     CIPCStationEventHandler& GetStationHandler() { return m_stationHandler; }

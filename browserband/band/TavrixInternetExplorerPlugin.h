@@ -1,0 +1,17 @@
+// CTavrixInternetExplorerPlugin: the suite's browser band, hosting a feature of the band
+// library's product (the private favorites as an Explorer bar).
+#pragma once
+#include "browserband/band/PackedProductInternetExplorerPlugin.h"
+
+namespace Velmorak {
+
+class CTavrixInternetExplorerPlugin
+    : public TPackedProductInternetExplorerPlugin<CTavrixInternetExplorerPlugin, CXMLProduct> {
+public:
+    using TPackedProductInternetExplorerPlugin::TPackedProductInternetExplorerPlugin;
+
+    // The features the band library offers: "PrivateFavorites".
+    static void RegisterBandFeatures(CProduct& product);
+};
+
+} // namespace Velmorak
