@@ -21,7 +21,11 @@ HWND GetOpenPrivateFavoritesWindow()
 int CPrivateFavorites::Show(CUI* ui)
 {
     if (s_openDialog) {
-        ShowWindow(s_openDialog->GetHandle(), SW_SHOW);
+        // a second start: the open window comes forward
+        HWND open = s_openDialog->GetHandle();
+        ShowWindow(open, IsIconic(open) ? SW_RESTORE : SW_SHOW);
+        BringWindowToTop(open);
+        SetForegroundWindow(open);
         return 0;
     }
     HWND parent = GetActiveWindow();

@@ -19,6 +19,8 @@ public:
     // "Velmorak.FileMapping.OneInstanceTest.<product id>.PrivateFavorites".
     void GetName(TStrW& name) override;
     bool IsSingleInstance() override { return true; }
+    // A second start of the feature's process asks for it and brings it forward.
+    bool IsFeatureMainWindow() override { return true; }
     bool HasAboutItem() override { return false; }
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
