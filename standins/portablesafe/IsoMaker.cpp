@@ -42,7 +42,7 @@ std::wstring Variable(const wchar_t* name)
     return n && n < MAX_PATH ? std::wstring(buffer, n) : std::wstring();
 }
 
-std::string Utf8(const std::wstring& text)
+std::string ToUtf8(const std::wstring& text)
 {
     if (text.empty())
         return std::string();
@@ -52,9 +52,9 @@ std::string Utf8(const std::wstring& text)
     return bytes;
 }
 
-void Say(const std::wstring& line)
+void Report(const std::wstring& line)
 {
-    const std::string bytes = Utf8(line) + "\n";
+    const std::string bytes = ToUtf8(line) + "\n";
     fwrite(bytes.data(), 1, bytes.size(), stderr);
 }
 
@@ -65,7 +65,7 @@ void LogArguments(int argc, wchar_t** argv)
         return;
     std::string text;
     for (int i = 1; i < argc; ++i)
-        text += Utf8(argv[i]) + "\n";
+        text += ToUtf8(argv[i]) + "\n";
     text += "\n";
     HANDLE file = CreateFileW(log.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                               0, nullptr);
@@ -120,7 +120,7 @@ bool Walk(Node& folder, const std::wstring& image)
         if (!node->folder && _wcsicmp(node->path.c_str(), image.c_str()) == 0)
             continue;   // the image does not hold itself
         if (!node->folder && node->size >= (uint64_t(1) << 32)) {
-            Say(L"mkisofs: file too large for one extent: " + node->path);
+            Report(L"mkisofs: file too large for one extent: " + node->path);
             FindClose(find);
             return false;
         }
@@ -457,7 +457,7 @@ bool CopyData(CImageFile& image, const Node& file, DWORD pause)
     HANDLE source = CreateFileW(file.path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (source == INVALID_HANDLE_VALUE) {
-        Say(L"mkisofs: cannot read " + file.path);
+        Report(L"mkisofs: cannot read " + file.path);
         return false;
     }
     std::vector<uint8_t> buffer(64 * 1024);
@@ -473,7 +473,7 @@ bool CopyData(CImageFile& image, const Node& file, DWORD pause)
     }
     CloseHandle(source);
     if (!ok)
-        Say(L"mkisofs: short read or write at " + file.path);
+        Report(L"mkisofs: short read or write at " + file.path);
     return ok && image.Pad();
 }
 
@@ -500,22 +500,22 @@ int wmain(int argc, wchar_t** argv)
         else if (argument == L"-udf" || argument == L"-joliet-long" || argument == L"-J")
             continue;
         else if (!argument.empty() && argument[0] == L'-') {
-            Say(L"mkisofs: unknown option " + argument);
+            Report(L"mkisofs: unknown option " + argument);
             return 1;
         } else if (folder.empty())
             folder = argument;
         else {
-            Say(L"mkisofs: more than one folder given");
+            Report(L"mkisofs: more than one folder given");
             return 1;
         }
     }
     if (image.empty() || folder.empty()) {
-        Say(L"usage: mkisofs [-udf] -joliet-long -o <image> <folder>");
+        Report(L"usage: mkisofs [-udf] -joliet-long -o <image> <folder>");
         return 1;
     }
     const DWORD attributes = GetFileAttributesW(folder.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        Say(L"mkisofs: no such folder: " + folder);
+        Report(L"mkisofs: no such folder: " + folder);
         return 1;
     }
     GetSystemTime(&g_now);
@@ -556,7 +556,7 @@ int wmain(int argc, wchar_t** argv)
 
     CImageFile out(image);
     if (!out.IsOpen()) {
-        Say(L"mkisofs: cannot write " + image);
+        Report(L"mkisofs: cannot write " + image);
         return 1;
     }
     std::vector<uint8_t> head(16 * kSector, 0);
@@ -578,7 +578,7 @@ int wmain(int argc, wchar_t** argv)
         for (Node* f : folders[tree])
             ok = ok && out.Write(DirectoryImage(*f, tree));
     if (!ok) {
-        Say(L"mkisofs: cannot write " + image);
+        Report(L"mkisofs: cannot write " + image);
         return 1;
     }
 

@@ -8,7 +8,7 @@ namespace PrivateFavorites {
 
 namespace {
 
-const wchar_t kIconName[] = L"IDI_FEATURE_PRIVATEFAVORITES";
+const wchar_t kWindowIconName[] = L"IDI_FEATURE_PRIVATEFAVORITES";
 CPrivateFavoritesDialog* s_openDialog = nullptr;
 
 } // namespace
@@ -35,8 +35,8 @@ int CPrivateFavorites::Show(CUI* ui)
     CUI context;
     context.CopyFrom(ui);
     CUIContext& words = context.GetContext();
-    words.m_bigIcon = context.LoadIconFromResources(kIconName);
-    words.m_smallIcon = context.LoadSmallIconFromResources(kIconName);
+    words.m_bigIcon = context.LoadIconFromResources(kWindowIconName);
+    words.m_smallIcon = context.LoadSmallIconFromResources(kWindowIconName);
     CProduct* product = context.GetProductObject();
     const TStrW store = product ? product->GetUserApplicationDataDirectory() + L"favorites.zub" : TStrW();
     auto dialog = std::make_unique<CPrivateFavoritesDialog>(store, &context);
