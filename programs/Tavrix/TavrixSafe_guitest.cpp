@@ -931,7 +931,8 @@ TEST_F(TavrixSafeProcess, KeyDevicesOpenTheirSafesAndTheSortMenuOrdersThem)
     // the window's end closes the safe its stick opened, with the stick still in
     ASSERT_TRUE(isOpen(L"Green"));
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-    EXPECT_TRUE(m_program->Ended()) << "the process outlived its window";
+    // (what the drive told of its last open may still wait for its answer)
+    EXPECT_TRUE(WaitAnswering([&] { return m_program->Ended(0); })) << "the process outlived its window";
     EngineDriveInfo mounted = {};
     (void)GetMountedDrives(&mounted);
     EXPECT_EQ(mounted.mask, 0u);
