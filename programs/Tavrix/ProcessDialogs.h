@@ -65,8 +65,8 @@ inline void AnswerPassword(HWND page, const wchar_t* password)
 }
 
 // Answers every message the process shows besides the window (no, else OK, else cancel) until
-// none came for three seconds; how many were answered. Messages shown one above the other are
-// answered together: the lower one ends only with the upper one.
+// none came for three seconds; how many times it answered. Messages shown one above the other
+// are answered together (the lower one ends only with the upper one), as one answer.
 inline int AnswerMessages(DWORD process, HWND window)
 {
     int answered = 0;
@@ -85,7 +85,7 @@ inline int AnswerMessages(DWORD process, HWND window)
                 return true;
             },
             5000);
-        answered += int(messages.size());
+        ++answered;   // messages shown one above the other count as one answer
     }
 }
 
