@@ -61,6 +61,37 @@ TStrW Pixels(int px)
     return text;
 }
 
+using PutStyleText = HRESULT (STDMETHODCALLTYPE IHTMLStyle::*)(BSTR);
+using GetStyleText = HRESULT (STDMETHODCALLTYPE IHTMLStyle::*)(BSTR*);
+
+// One text property of an inline style written, the style released: 0, or 1 without a style or
+// when the page refuses the value.
+int PutText(IHTMLStyle* style, PutStyleText put, const TStrW& text)
+{
+    if (!style)
+        return 1;
+    BSTR value = NewBstr(text);
+    const HRESULT hr = (style->*put)(value);
+    SysFreeString(value);
+    style->Release();
+    return SUCCEEDED(hr) ? 0 : 1;
+}
+
+// One text property of an inline style read, the style released: false without a style or when
+// the page cannot tell it.
+bool GetText(IHTMLStyle* style, GetStyleText get, TStrW& text)
+{
+    if (!style)
+        return false;
+    BSTR value = nullptr;
+    const HRESULT hr = (style->*get)(&value);
+    style->Release();
+    if (FAILED(hr))
+        return false;
+    text = Take(value);
+    return true;
+}
+
 } // namespace
 
 using CInput = CIEBrowser::CIEBrowserInputElement;
@@ -201,16 +232,7 @@ int CInput::SetBorderColor(unsigned long colorref)
     TStrW text;
     text.Format(L"#%02X%02X%02X", unsigned(colorref & 0xFF), unsigned((colorref >> 8) & 0xFF),
                 unsigned((colorref >> 16) & 0xFF));
-    BSTR value = NewBstr(text);
-    IHTMLStyle* style = Style();
-    if (!style) {
-        SysFreeString(value);
-        return 1;
-    }
-    const HRESULT hr = style->put_borderColor(value);
-    style->Release();
-    SysFreeString(value);
-    return SUCCEEDED(hr) ? 0 : 1;
+    return PutText(Style(), &IHTMLStyle::put_borderColor, text);
 }
 
 TStrW CInput::GetBorderColor()
@@ -230,29 +252,14 @@ TStrW CInput::GetBorderColor()
 
 int CInput::SetBorderWidth(int px)
 {
-    BSTR value = NewBstr(Pixels(px));
-    IHTMLStyle* style = Style();
-    if (!style) {
-        SysFreeString(value);
-        return 1;
-    }
-    const HRESULT hr = style->put_borderWidth(value);
-    style->Release();
-    SysFreeString(value);
-    return SUCCEEDED(hr) ? 0 : 1;
+    return PutText(Style(), &IHTMLStyle::put_borderWidth, Pixels(px));
 }
 
 TStrW CInput::GetBorderWidth()
 {
-    IHTMLStyle* style = Style();
-    if (!style)
-        return TStrW();
-    BSTR text = nullptr;
-    const HRESULT hr = style->get_borderWidth(&text);
-    style->Release();
-    if (FAILED(hr))
-        return TStrW();
-    return Take(text);
+    TStrW text;
+    (void)GetText(Style(), &IHTMLStyle::get_borderWidth, text);   // empty when unknown
+    return text;
 }
 
 int CInput::SetBorderStyle(int code)
@@ -260,29 +267,14 @@ int CInput::SetBorderStyle(int code)
     const wchar_t* word = BorderStyleWord(code);
     if (!word)
         return 1;
-    BSTR value = NewBstr(word);
-    IHTMLStyle* style = Style();
-    if (!style) {
-        SysFreeString(value);
-        return 1;
-    }
-    const HRESULT hr = style->put_borderStyle(value);
-    style->Release();
-    SysFreeString(value);
-    return SUCCEEDED(hr) ? 0 : 1;
+    return PutText(Style(), &IHTMLStyle::put_borderStyle, word);
 }
 
 int CInput::GetBorderStyle()
 {
-    IHTMLStyle* style = Style();
-    if (!style)
+    TStrW word;
+    if (!GetText(Style(), &IHTMLStyle::get_borderStyle, word))
         return 11;
-    BSTR text = nullptr;
-    const HRESULT hr = style->get_borderStyle(&text);
-    style->Release();
-    if (FAILED(hr))
-        return 11;
-    const TStrW word = Take(text);
     for (int code = 1; code <= 10; ++code)
         if (word == BorderStyleWord(code))
             return code;
@@ -291,29 +283,14 @@ int CInput::GetBorderStyle()
 
 int CInput::SetCursor(int code)
 {
-    BSTR value = NewBstr(code >= 2 && code <= 8 ? kCursors[code - 1] : kCursors[0]);
-    IHTMLStyle* style = Style();
-    if (!style) {
-        SysFreeString(value);
-        return 1;
-    }
-    const HRESULT hr = style->put_cursor(value);
-    style->Release();
-    SysFreeString(value);
-    return SUCCEEDED(hr) ? 0 : 1;
+    return PutText(Style(), &IHTMLStyle::put_cursor, code >= 2 && code <= 8 ? kCursors[code - 1] : kCursors[0]);
 }
 
 int CInput::GetCursor()
 {
-    IHTMLStyle* style = Style();
-    if (!style)
+    TStrW word;
+    if (!GetText(Style(), &IHTMLStyle::get_cursor, word))
         return 9;
-    BSTR text = nullptr;
-    const HRESULT hr = style->get_cursor(&text);
-    style->Release();
-    if (FAILED(hr))
-        return 9;
-    const TStrW word = Take(text);
     for (int code = 1; code <= 8; ++code)
         if (word == kCursors[code - 1])
             return code;
