@@ -1,7 +1,8 @@
 // The secure-surfing toolbar as the browser band gets it, from the feature's CreateBandWindow in a
 // host window over the stand-in browser: its items and styles, the inactive and active states,
-// the commands, the exclude list of the page shown, and (second suite) the stand-in agent
-// switched, rotated and carrying the browser's requests.
+// the commands and the exclude list of the page shown; then, with the stand-in agent installed,
+// the bounded wait for its answers, navigations that run no agent, and the switch that starts
+// it and has the browser's requests carried.
 #include "features/securesurfing/toolbar/SecureSurfingIEPToolbar.h"
 #include "core/files/Path.h"
 #include "core/registry/Registry.h"
@@ -397,6 +398,12 @@ TEST_F(SecureSurfingToolbar, CommandsOpenAddressesAndFeatures)
     EXPECT_NE(line.find(L"area=surfcheck"), std::wstring::npos) << line;
     EXPECT_NE(line.find(L"realip="), std::wstring::npos) << line;
 
+    // the roulette flips, and its button's picture with it
+    const DWORD roulette = Config().IsRoulette(L"HTTP");
+    SendMessageW(m_toolbar, WM_COMMAND, MAKEWPARAM(TOOLBAR_CMD_ROULETTE, 0), 0);
+    EXPECT_EQ(Config().IsRoulette(L"HTTP"), roulette ? 0u : 1u);
+    EXPECT_EQ(Image(1009), roulette ? 6 : 7);
+
     // the favourites: their bar, then (the flag of an open panel not set) the feature itself
     m_standin.ClearLog();
     CMemoryMapping flag;
@@ -576,54 +583,79 @@ protected:
     TStrW m_savedServer;
 };
 
-bool g_creating = false;
-bool g_pumpedWhileCreating = false;
+bool g_waiting = false;
+bool g_pumpedWhileWaiting = false;
 HANDLE g_release = nullptr;
 
 void CALLBACK ReleaseHangingAgent(HWND, UINT, UINT_PTR timer, DWORD)
 {
     KillTimer(nullptr, timer);
-    g_pumpedWhileCreating = g_creating;
+    g_pumpedWhileWaiting = g_waiting;
     SetEvent(g_release);
 }
 
-// The toolbar starts the agent as it is made, waiting for each answer a bounded time while this
-// thread's messages go on; the switch starts anonymous surfing and the browser's next request
-// passes a server of the agent; the roulette flips, the next proxy is asked for; completed
-// navigations read the exclude list without running the agent.
-TEST_F(SecureSurfingToolbarAgent, SwitchRouletteNextProxyAndTheBrowsersRequests)
+// The toolbar asks the agent as it is made, waiting for the answer a bounded time while this
+// thread's messages go on; completed navigations read the exclude list without running the
+// agent; the next proxy is asked for.
+TEST_F(SecureSurfingToolbarAgent, WaitsPumpingAndNavigationsRunNoAgent)
 {
-    std::ofstream((m_agentFolder + L"switches.ini").c_str(), std::ios::binary) << "[hang]\r\nisenginerunning=1\r\n";
+    // the question hangs until this thread's timer lets it go; the agent then answers running
+    std::ofstream((m_agentFolder + L"switches.ini").c_str(), std::ios::binary)
+        << "[hang]\r\nisenginerunning=1\r\n[exit]\r\nisenginerunning=1\r\n";
     g_release = CreateEventW(nullptr, TRUE, FALSE, L"VopStandin.ReleaseHang");
     ResetEvent(g_release);
-    g_pumpedWhileCreating = false;
+    g_pumpedWhileWaiting = false;
     const UINT_PTR timer = SetTimer(nullptr, 0, 300, ReleaseHangingAgent);
-    g_creating = true;
+    g_waiting = true;
     ASSERT_NE(MakeToolbar(), nullptr);
-    g_creating = false;
+    g_waiting = false;
     KillTimer(nullptr, timer);
-    EXPECT_TRUE(g_pumpedWhileCreating);
+    EXPECT_TRUE(g_pumpedWhileWaiting);
     DeleteFileW((m_agentFolder + L"switches.ini").c_str());
-    EXPECT_EQ(Count("start"), 1);
+    SetEvent(g_release);
+    CloseHandle(g_release);
+    g_release = nullptr;
+    EXPECT_EQ(Count("start"), 0);
     EXPECT_TRUE(PumpUntil([&] { return Count("updateconfig") == 1; }));   // not waited for
 
-    // switched on: the resident agent carries the browser's requests through one of its servers
+    // completed navigations of a listed site and of another: the button follows the list, and
+    // no command reaches the agent (each would ask first whether it is installed)
+    CPageServer server;
+    TArray<TStrW> listed;
+    listed.Add(TStrW(server.Site().c_str()));
+    (void)m_feature->GetEngine()->SetExcludeList(listed);
+    const int questions = Count("isinstalled");
+    Load(server.Url(L"/b"));
+    EXPECT_TRUE(Checked(TOOLBAR_CMD_EXCLUDE));
+    Load(m_standin.AddPage(L"other.html", "<html><body></body></html>"));
+    EXPECT_FALSE(Checked(TOOLBAR_CMD_EXCLUDE));
+    EXPECT_EQ(Count("isinstalled"), questions);
+    EXPECT_EQ(Count("lock"), 0);
+
+    SendMessageW(m_toolbar, WM_COMMAND, MAKEWPARAM(TOOLBAR_CMD_NEXTPROXY, 0), 0);
+    EXPECT_TRUE(PumpUntil([&] { return Count("nextproxy") == 1; }));
+}
+
+// The switch, with the agent not running yet: it starts the agent, switches anonymous surfing on
+// and the browser's next request passes one of the agent's servers.
+class SecureSurfingToolbarSwitch : public SecureSurfingToolbarAgent {};
+
+TEST_F(SecureSurfingToolbarSwitch, StartsTheAgentAndCarriesTheBrowsersRequests)
+{
+    // made while the agent is missing: nothing runs
+    const std::wstring program = m_agentFolder + L"vopagent.exe", aside = m_agentFolder + L"vopagent.aside";
+    ASSERT_TRUE(MoveFileW(program.c_str(), aside.c_str()));
+    ASSERT_NE(MakeToolbar(), nullptr);
+    ASSERT_TRUE(MoveFileW(aside.c_str(), program.c_str()));
+    EXPECT_EQ(Status(), L" " + Text(L"IDS_STATUS_INACTIVE"));
+
     SendMessageW(m_toolbar, WM_COMMAND, MAKEWPARAM(TOOLBAR_CMD_ANONYMITY, 0), 0);
+    EXPECT_EQ(Count("start"), 1);
     EXPECT_EQ(m_feature->GetEngine()->IsActive(), 1u);
     EXPECT_TRUE(Enabled(1009));
+    EXPECT_EQ(Image(1003), 1);
     EXPECT_EQ(ButtonText(1003), Text(L"IDS_TOOLBAR_BUTTON_ANONYMITY_DEACTIVATE"));
-    SendMessageW(m_toolbar, WM_COMMAND, MAKEWPARAM(TOOLBAR_CMD_NEXTPROXY, 0), 0);
-    EXPECT_TRUE(PumpUntil([&] {
-        const std::string log = ReadAll(m_agentFolder + L"arguments.log");
-        return log.find("nextproxy") != std::string::npos;
-    }));
-    const DWORD roulette = Config().IsRoulette(L"HTTP");
-    SendMessageW(m_toolbar, WM_COMMAND, MAKEWPARAM(TOOLBAR_CMD_ROULETTE, 0), 0);
-    EXPECT_EQ(Config().IsRoulette(L"HTTP"), roulette ? 0u : 1u);
-    EXPECT_EQ(Image(1009), roulette ? 6 : 7);
-    // every command that runs the agent asks first whether it is installed, waiting for the
-    // answer: the lock and unlock of the switch are through once their questions are
-    ASSERT_TRUE(PumpUntil([&] { return Count("lock") == 1 && Count("unlock") == 1; }));
+    EXPECT_TRUE(KillTimer(m_toolbar, kToolbarTimerId));   // set again
 
     CPageServer server;
     ASSERT_TRUE(PumpUntil([&] {
@@ -631,19 +663,6 @@ TEST_F(SecureSurfingToolbarAgent, SwitchRouletteNextProxyAndTheBrowsersRequests)
         const auto seen = server.Seen();
         return !seen.empty() && seen.back().compare(0, 8, "127.0.0.") == 0 && seen.back() != "127.0.0.1";
     })) << (server.Seen().empty() ? std::string("no request") : server.Seen().back());
-
-    // completed navigations of a listed site: the button follows, the agent is not run
-    TArray<TStrW> listed;
-    listed.Add(TStrW(server.Site().c_str()));
-    (void)m_feature->GetEngine()->SetExcludeList(listed);
-    const int questions = Count("isinstalled");
-    Load(server.Url(L"/b"));
-    EXPECT_TRUE(Checked(TOOLBAR_CMD_EXCLUDE));
-    EXPECT_EQ(Count("isinstalled"), questions);
-    EXPECT_EQ(Count("lock"), 1);
-    SetEvent(g_release);
-    CloseHandle(g_release);
-    g_release = nullptr;
 }
 
 } // namespace
