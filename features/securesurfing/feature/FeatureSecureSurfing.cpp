@@ -181,6 +181,11 @@ int CFeatureSecureSurfing::ExecuteTrayCommand(int command)
     return RESULT_SUCCESS;
 }
 
+HWND CFeatureSecureSurfing::CreateBandWindow(HWND parent, IWebBrowser2* browser)
+{
+    return m_service.CreateToolbar(GetUI(), parent, browser);
+}
+
 const CBitmapResource* CFeatureSecureSurfing::GetLogoBitmap()
 {
     if (m_logo.IsEmpty()) {

@@ -39,6 +39,8 @@ public:
     int ExecuteTrayCommand(int command) override;
     int RunsInOwnProcess() override { return 1; }
     int SupportsBrowserPlugin() override { return 1; }
+    // The browser toolbar for the browser's band, with the feature's UI context.
+    HWND CreateBandWindow(HWND parent, IWebBrowser2* browser) override;
     int SupportsShellExtension() override { return 0; }
     int SupportsMailOperations() override { return 0; }
     const CBitmapResource* GetLogoBitmap() override;

@@ -5,11 +5,19 @@
 #include "core/placeholders/UrlQuery.h"
 #include "features/securesurfing/agent/SecureSurfingEngineInterface.h"
 #include "features/securesurfing/service/DlgSecureSurfing.h"
+#include "features/securesurfing/toolbar/SecureSurfingIEPToolbar.h"
 #include "product/feature/Feature.h"
 #include "product/framework/Product.h"
 
 namespace Velmorak {
 namespace SecureSurfing {
+
+CSecureSurfing::~CSecureSurfing()
+{
+    for (int i = 0; i < m_toolbars.GetCount(); ++i)
+        delete m_toolbars[i];
+    m_toolbars.RemoveAll();
+}
 
 int CSecureSurfing::Init(SecureSurfingEngine::ISecureSurfingEngine* engine, CFeature* feature)
 {
@@ -47,6 +55,13 @@ TStrW CSecureSurfing::GetSurfCheckURL()
     CProduct* product = m_feature ? m_feature->GetProduct() : nullptr;
     const TStrW address = product ? product->GetWebUrl(L"surfcheck") : TStrW();
     return AppendUrlParameters(address, parameters);
+}
+
+HWND CSecureSurfing::CreateToolbar(CUI* ui, HWND parent, IWebBrowser2* browser)
+{
+    auto* toolbar = new CSecureSurfingIEPToolbar(this, m_engine, browser, ui);
+    m_toolbars.Add(toolbar);
+    return toolbar->CreateToolbar(parent);
 }
 
 } // namespace SecureSurfing

@@ -1,12 +1,16 @@
 // Velmorak::SecureSurfing::ISecureSurfing: the secure-surfing service that the feature hands to
 // its dialogs, panels and browser toolbars; CSecureSurfing ties the feature to the agent client.
 #pragma once
+#include "core/containers/Array.h"
 #include "core/text/Str.h"
 #include <windows.h>
+
+struct IWebBrowser2;
 
 namespace Velmorak {
 
 class CFeature;
+class CUI;
 
 namespace SecureSurfingEngine {
 class ISecureSurfingEngine;
@@ -28,12 +32,18 @@ public:
     // (it runs the agent and waits); the stored one, or empty, when the agent cannot be asked.
     virtual TStrW GetSurfCheckURL() = 0;
     virtual ~ISecureSurfing() = default;
+    // A browser toolbar, child of parent, for the browser that hosts it, with a copy of the UI
+    // context; the service keeps it until it is destroyed itself. Its window, null on failure.
+    virtual HWND CreateToolbar(CUI* ui, HWND parent, IWebBrowser2* browser) = 0;
 };
+
+class CSecureSurfingIEPToolbar;
 
 // One is a member of the feature; neither the engine nor the feature is owned.
 class CSecureSurfing : public ISecureSurfing {
 public:
     CSecureSurfing() = default;
+    ~CSecureSurfing() override;
     CSecureSurfing(const CSecureSurfing&) = delete;
     CSecureSurfing& operator=(const CSecureSurfing&) = delete;
 
@@ -45,6 +55,8 @@ public:
     int ShowMainDialog(HWND parent) override;
     int ShowMainDialogSecondPanel(HWND parent) override;
     TStrW GetSurfCheckURL() override;
+    HWND CreateToolbar(CUI* ui, HWND parent, IWebBrowser2* browser) override;
+    int GetToolbarCount() const { return m_toolbars.GetCount(); }
 
 private:
     int RunMainDialog(HWND parent, int panel);
@@ -52,6 +64,7 @@ private:
     CFeature* m_feature = nullptr;
     SecureSurfingEngine::ISecureSurfingEngine* m_engine = nullptr;
     int m_initialized = 0;
+    TArray<CSecureSurfingIEPToolbar*, CSecureSurfingIEPToolbar*> m_toolbars;   // owned
 };
 
 } // namespace SecureSurfing
