@@ -11,11 +11,30 @@
 #include "core/files/Path.h"
 #include "crypto/base/ProgressScope.h"
 #include <cwchar>
-#include <utility>
 
 namespace Velmorak {
 
 namespace {
+
+// The bytes a file takes on its drive: its size rounded up to whole clusters (cluster 0: not
+// known, the size itself).
+uint64_t RoundToCluster(uint64_t size, uint64_t cluster)
+{
+    return cluster && size % cluster ? size + cluster - size % cluster : size;
+}
+
+// The cluster size of the drive a path lies on, asked once for a whole walk; 0 when not known.
+uint64_t ClusterSizeOf(const wchar_t* path)
+{
+    const uint64_t probe = 1;
+    const uint64_t rounded = RoundUpToClusterSize(path, probe);
+    return rounded > probe ? rounded : 0;
+}
+
+uint64_t SizeOf(const WIN32_FIND_DATAW& entry)
+{
+    return (uint64_t(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
+}
 
 // What the walk of one folder run carries from file to file. Totals are 64-bit: a folder may
 // hold more than 4 GiB.
@@ -24,11 +43,13 @@ struct CFolderRun {
     ICBFX* sink;
     uint64_t total;
     uint64_t done;
+    uint64_t cluster;
 };
 
-// One entry of a walk: its path ('/' form, a folder with its final '/') and whether it is a
-// folder. RESULT_USER_CANCELED ends the walk; any other failure is kept and the walk goes on.
-using WalkVisit = int (*)(const TStrW& path, bool folder, void* user);
+// One entry of a walk: its path ('/' form, a folder with its final '/'), whether it is a folder
+// and what the listing said of it (size, attributes). RESULT_USER_CANCELED ends the walk; any
+// other failure is kept and the walk goes on.
+using WalkVisit = int (*)(const TStrW& path, bool folder, const WIN32_FIND_DATAW& entry, void* user);
 
 class CFindHandle {
 public:
@@ -86,9 +107,9 @@ int WalkFolder(const TStrW& folder, bool folders, WalkVisit visit, void* user)
                 result = WalkFolder(child, folders, visit, user);
             // a folder whose content failed cannot be removed; it is not reported
             if (folders && result == RESULT_SUCCESS)
-                result = visit(child, true, user);
+                result = visit(child, true, entry, user);
         } else {
-            result = visit(folder + entry.cFileName, false, user);
+            result = visit(folder + entry.cFileName, false, entry, user);
         }
         if (result == RESULT_USER_CANCELED)
             return result;
@@ -98,14 +119,31 @@ int WalkFolder(const TStrW& folder, bool folders, WalkVisit visit, void* user)
     return remembered;
 }
 
-int CountEntry(const TStrW& path, bool folder, void* user)
+struct CCount {
+    uint64_t total;
+    uint64_t cluster;
+    ICBFX* sink;
+};
+
+int CountEntry(const TStrW&, bool folder, const WIN32_FIND_DATAW& entry, void* user)
 {
     if (folder)
         return RESULT_SUCCESS;
-    auto& count = *static_cast<std::pair<uint64_t, ICBFX*>*>(user);
-    count.first += kwz_GetClusterRoundedSize(path);
-    (void)NotifyCBFX(count.second, CBFX_POSITION, 0.0); // a sign of life; counting is not cancelled
+    CCount& count = *static_cast<CCount*>(user);
+    count.total += RoundToCluster(SizeOf(entry), count.cluster);
+    (void)NotifyCBFX(count.sink, CBFX_POSITION, 0.0); // a sign of life; counting is not cancelled
     return RESULT_SUCCESS;
+}
+
+// The rounded bytes of every file below the folder ('/' form, final '/'), as the listing gives
+// their sizes.
+uint64_t CountBytes(const TStrW& folder, uint64_t cluster, ICBFX* sink)
+{
+    ProgressScope range(sink);
+    CCount count = {0, cluster, sink};
+    if (WalkFolder(folder, false, CountEntry, &count) == RESULT_SUCCESS)
+        (void)range.SetPosition(100.0); // progress only
+    return count.total;
 }
 
 double Percent(uint64_t part, uint64_t whole)
@@ -113,12 +151,12 @@ double Percent(uint64_t part, uint64_t whole)
     return whole ? double(part) * 100.0 / double(whole) : 0.0;
 }
 
-int ShredFolderEntry(const TStrW& full, bool folder, void* user)
+int ShredFolderEntry(const TStrW& full, bool folder, const WIN32_FIND_DATAW& entry, void* user)
 {
     CFolderRun& run = *static_cast<CFolderRun*>(user);
     if (folder)
         return kwz_RemoveShreddedFolder(full);
-    const uint64_t size = kwz_GetClusterRoundedSize(full);
+    const uint64_t size = RoundToCluster(SizeOf(entry), run.cluster);
     if (const int answer = NotifyCBFX(run.sink, CBFX_POSITION, Percent(run.done, run.total + 100)))
         return answer;
     int result;
@@ -147,11 +185,8 @@ uint64_t kwz_GetClusterRoundedSize(const wchar_t* path)
 
 uint64_t kwz_CountFolderBytes(const wchar_t* path, ICBFX* sink)
 {
-    ProgressScope range(sink);
-    std::pair<uint64_t, ICBFX*> count(0, sink);
-    if (WalkFolder(MakeSlashDirectoryPath(path), false, CountEntry, &count) == RESULT_SUCCESS)
-        (void)range.SetPosition(100.0); // progress only
-    return count.first;
+    const TStrW folder = MakeSlashDirectoryPath(path);
+    return CountBytes(folder, ClusterSizeOf(folder), sink);
 }
 
 int kwz_ShredFolder(const wchar_t* path, uint8_t mode, ICBFX* sink, int keepRoot)
@@ -165,10 +200,10 @@ int kwz_ShredFolder(const wchar_t* path, uint8_t mode, ICBFX* sink, int keepRoot
     if (IsLink(folder))
         return keepRoot == 1 ? RESULT_SUCCESS : RemoveFolderLink(folder);
     CShredBufferHold buffer;   // one work buffer for every file of the folder
-    CFolderRun run = {mode, sink, 0, 0};
+    CFolderRun run = {mode, sink, 0, 0, ClusterSizeOf(folder)};
     {
         ProgressStep step(sink, 10.0);
-        run.total = kwz_CountFolderBytes(folder, sink);
+        run.total = CountBytes(folder, run.cluster, sink);
     }
     (void)range.SetPosition(10.0); // progress only
     int result;
