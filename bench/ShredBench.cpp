@@ -2,6 +2,7 @@
 // and the generator of the random passes.
 //   shred_bench.exe file <path> <mode>   prints "seconds <s>" (the file is gone afterwards)
 //   shred_bench.exe folder <path> <mode> shreds a folder and everything in it; prints "seconds <s>"
+//   shred_bench.exe workfolder <path> <mode>  the same as a working folder (kwz_ShredWorkFolder)
 //   shred_bench.exe floor <path>         removes a folder's files and folders plainly (DeleteFileW,
 //                                        RemoveDirectoryW: the floor of any removal of names);
 //                                        prints "seconds <s>"
@@ -60,9 +61,10 @@ int wmain(int argc, wchar_t** argv)
         printf("seconds %.3f\n", seconds);
         return 0;
     }
-    if (argc == 4 && !wcscmp(argv[1], L"folder")) {
+    if (argc == 4 && (!wcscmp(argv[1], L"folder") || !wcscmp(argv[1], L"workfolder"))) {
         const double start = Bench::Now();
-        const int result = kwz_ShredFolder(argv[2], uint8_t(_wtoi(argv[3])), nullptr, 0);
+        const int result = !wcscmp(argv[1], L"folder") ? kwz_ShredFolder(argv[2], uint8_t(_wtoi(argv[3])), nullptr, 0)
+                                                        : kwz_ShredWorkFolder(argv[2], uint8_t(_wtoi(argv[3])), nullptr, 0);
         const double seconds = Bench::Now() - start;
         if (result != RESULT_SUCCESS) {
             fprintf(stderr, "shredding failed: %d\n", result);
@@ -121,6 +123,6 @@ int wmain(int argc, wchar_t** argv)
         printf("free_bytes %llu\nseconds %.3f\n", static_cast<unsigned long long>(free.QuadPart), seconds);
         return 0;
     }
-    fprintf(stderr, "usage: shred_bench file <path> <mode> | folder <path> <mode> | floor <path> | random <MiB> | fill <Unix folder>\n");
+    fprintf(stderr, "usage: shred_bench file <path> <mode> | folder|workfolder <path> <mode> | floor <path> | random <MiB> | fill <Unix folder>\n");
     return 2;
 }

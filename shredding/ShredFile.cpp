@@ -269,6 +269,23 @@ int ShredByClusters()
     return written ? kwz_DeleteShredded(state.path) : RESULT_FILE_ATTRIBUTE_ERROR;
 }
 
+// The scheme's passes over size bytes of the open stream from its start, rounded up to the
+// allocation unit; each pass flushed. False when a write failed or the run was cancelled.
+bool WriteStream(HANDLE stream, uint64_t size)
+{
+    KWZ_STATE& state = kwz_GetState();
+    const uint64_t rounded = RoundToAllocation(state, size);
+    state.slack = uint32_t(rounded - size);
+    state.byteCount = rounded;
+    state.start = 0;
+    state.target = stream;
+    kwz_ResetCounters();
+    state.progressSize = rounded;
+    const bool written = state.scheme.writer();
+    state.target = INVALID_HANDLE_VALUE;
+    return written;
+}
+
 // Overwrites every item, truncates it and dates it back. With listStreams the named streams of
 // the main item (the first) are appended to the list once it is open.
 int OverwriteStreams(std::vector<CShredListItem>& list, bool listStreams)
@@ -299,16 +316,7 @@ int OverwriteStreams(std::vector<CShredListItem>& list, bool listStreams)
                 (void)AddAlternateStreams(stream.Get(), item.path, list);
         }
         if (size) {
-            const uint64_t rounded = RoundToAllocation(state, size);
-            state.slack = uint32_t(rounded - size);
-            state.byteCount = rounded;
-            state.start = 0;
-            state.target = stream.Get();
-            kwz_ResetCounters();
-            state.progressSize = rounded;
-            const bool written = state.scheme.writer();
-            state.target = INVALID_HANDLE_VALUE;
-            if (!written) {
+            if (!WriteStream(stream.Get(), size)) {
                 if (!state.abort)
                     return kwz_MapSystemError(state.writeError, RESULT_FILE_WRITE_ERROR);
                 continue; // cancelled: the name goes, the rest of the data is not worth a write
@@ -323,6 +331,43 @@ int OverwriteStreams(std::vector<CShredListItem>& list, bool listStreams)
 }
 
 } // namespace
+
+int kwz_OverwriteData(DWORD attributes)
+{
+    KWZ_STATE& state = kwz_GetState();
+    state.phase = KWZ_PHASE_FILE;
+    // a link holds no data of its own
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return RESULT_SUCCESS;
+    if (state.platformNT && (attributes & kAttributesOnlyThroughClusters))
+        return RESULT_FILESYS_WRONG_FILE_SYSTEM;
+    const TStrW path = state.path;
+    // read-only, hidden and system would refuse the open and the deletion
+    if (attributes & ~DWORD(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NORMAL))
+        (void)SetFileAttributesW(kwz_SystemPath(path), FILE_ATTRIBUTE_NORMAL); // a refusal shows at the open
+    CShredHandle stream(Open(path, GENERIC_READ | GENERIC_WRITE, 0, FILE_FLAG_NO_BUFFERING | FILE_ATTRIBUTE_NORMAL));
+    if (!stream.IsOpen()) {
+        const int result = kwz_MapSystemError(GetLastError(), RESULT_ERROR);
+        return result ? result : RESULT_ERROR;
+    }
+    LARGE_INTEGER length;
+    if (!GetFileSizeEx(stream.Get(), &length))
+        return RESULT_FILE_ERROR;
+    if (CountLinks(stream.Get()) > 1)
+        return RESULT_NOT_SUPPORTED;
+    if (state.platformNT && (state.options & KWZ_OPTION_STREAMS)) {
+        std::vector<CShredListItem> streams;
+        if (AddAlternateStreams(stream.Get(), path, streams) && !streams.empty())
+            return RESULT_FILESYS_WRONG_FILE_SYSTEM;
+    }
+    if (length.QuadPart && !WriteStream(stream.Get(), uint64_t(length.QuadPart))) {
+        if (state.abort)
+            return RESULT_USER_CANCELED;
+        const int result = kwz_MapSystemError(state.writeError, RESULT_FILE_WRITE_ERROR);
+        return result ? result : RESULT_FILE_WRITE_ERROR;
+    }
+    return RESULT_SUCCESS;
+}
 
 int kwz_ShredFile()
 {
