@@ -1,6 +1,11 @@
 // Speed of the secure-deletion engine for bench/run-shred.sh: one file shredded with a scheme,
 // and the generator of the random passes.
 //   shred_bench.exe file <path> <mode>   prints "seconds <s>" (the file is gone afterwards)
+//   shred_bench.exe folder <path> <mode> shreds a folder and everything in it; prints "seconds <s>"
+//   shred_bench.exe workfolder <path> <mode>  the same as a working folder (kwz_ShredWorkFolder)
+//   shred_bench.exe floor <path>         removes a folder's files and folders plainly (DeleteFileW,
+//                                        RemoveDirectoryW: the floor of any removal of names);
+//                                        prints "seconds <s>"
 //   shred_bench.exe random <MiB>         prints "bytes_per_second <n>"
 //   shred_bench.exe fill <Unix folder>   gives a free letter the folder, fills the free space of
 //                                        its volume (scheme 0, option 0x100) and prints
@@ -15,9 +20,33 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <string>
 #include <vector>
 
 using namespace Velmorak;
+
+namespace {
+
+// Deletes every file and folder below folder ('\' form, final '\'), then folder itself.
+bool RemovePlainly(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return false;
+    bool ok = true;
+    do {
+        if (!wcscmp(data.cFileName, L".") || !wcscmp(data.cFileName, L".."))
+            continue;
+        const std::wstring path = folder + data.cFileName;
+        ok = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? RemovePlainly(path + L"\\")
+                                                                : DeleteFileW(path.c_str()) != FALSE) && ok;
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return RemoveDirectoryW(folder.c_str()) && ok;
+}
+
+} // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
@@ -30,6 +59,32 @@ int wmain(int argc, wchar_t** argv)
             return 1;
         }
         printf("seconds %.3f\n", seconds);
+        return 0;
+    }
+    if (argc == 4 && (!wcscmp(argv[1], L"folder") || !wcscmp(argv[1], L"workfolder"))) {
+        const double start = Bench::Now();
+        const int result = !wcscmp(argv[1], L"folder") ? kwz_ShredFolder(argv[2], uint8_t(_wtoi(argv[3])), nullptr, 0)
+                                                        : kwz_ShredWorkFolder(argv[2], uint8_t(_wtoi(argv[3])), nullptr, 0);
+        const double seconds = Bench::Now() - start;
+        if (result != RESULT_SUCCESS) {
+            fprintf(stderr, "shredding failed: %d\n", result);
+            return 1;
+        }
+        printf("seconds %.3f\n", seconds);
+        return 0;
+    }
+    if (argc == 3 && !wcscmp(argv[1], L"floor")) {
+        std::wstring folder = argv[2];
+        for (wchar_t& c : folder)
+            c = c == L'/' ? L'\\' : c;
+        if (folder.empty() || folder.back() != L'\\')
+            folder += L'\\';
+        const double start = Bench::Now();
+        if (!RemovePlainly(folder)) {
+            fprintf(stderr, "removing failed\n");
+            return 1;
+        }
+        printf("seconds %.3f\n", Bench::Now() - start);
         return 0;
     }
     if (argc == 3 && !wcscmp(argv[1], L"random")) {
@@ -68,6 +123,6 @@ int wmain(int argc, wchar_t** argv)
         printf("free_bytes %llu\nseconds %.3f\n", static_cast<unsigned long long>(free.QuadPart), seconds);
         return 0;
     }
-    fprintf(stderr, "usage: shred_bench file <path> <mode> | random <MiB> | fill <Unix folder>\n");
+    fprintf(stderr, "usage: shred_bench file <path> <mode> | folder|workfolder <path> <mode> | floor <path> | random <MiB> | fill <Unix folder>\n");
     return 2;
 }

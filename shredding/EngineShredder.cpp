@@ -16,8 +16,9 @@ int CEngineShredder::ShredFile(const wchar_t* path, ICBFX* sink)
 int CEngineShredder::ShredFolderTree(ICBFX* sink, const wchar_t* folder, uint8_t wipeMode, int countOnly,
                                      int keepRoot)
 {
+    // the folders given here are working folders and their like: copies the program made
     if (!countOnly)
-        return kwz_ShredFolder(folder, wipeMode, sink, keepRoot);
+        return kwz_ShredWorkFolder(folder, wipeMode, sink, keepRoot);
     const TStrW path = MakeSlashDirectoryPath(folder);
     if (!IsDirectory(path))
         return RESULT_DIRECTORY_NOTFOUND;

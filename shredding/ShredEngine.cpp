@@ -200,12 +200,8 @@ CShredBufferHold::~CShredBufferHold()
         ReleaseWorkBuffer(kept);
 }
 
-int kwz_Dispatch(const wchar_t* path, uint8_t mode)
+int kwz_Prepare(const wchar_t* path, uint8_t mode)
 {
-    if (g_state.abort) {
-        g_state.abort = 0;
-        return RESULT_USER_CANCELED;
-    }
     if (!g_state.buffer)
         return RESULT_OBJECT_NOT_INIT;
     if (!path || !iswalpha(path[0]) || path[1] != L':')
@@ -224,6 +220,17 @@ int kwz_Dispatch(const wchar_t* path, uint8_t mode)
     GetVolumeInfo(path[0]);
     kwz_ResetCounters();
     g_state.progress.path = g_state.path;
+    return RESULT_SUCCESS;
+}
+
+int kwz_Dispatch(const wchar_t* path, uint8_t mode)
+{
+    if (g_state.abort) {
+        g_state.abort = 0;
+        return RESULT_USER_CANCELED;
+    }
+    if (const int prepared = kwz_Prepare(path, mode))
+        return prepared;
     int result = RESULT_SUCCESS;
     if (g_state.isPath) {
         g_state.stepCount = 1;
@@ -259,6 +266,11 @@ int kwz_ShredPath(const wchar_t* path, uint8_t mode, ICBFX* sink)
     converted.Empty();
     if (engine == RESULT_OBJECT_ALREADY_ACTIVE)
         return engine; // another run is busy: deleting plainly now would skip the overwrite
+    return kwz_FinishPath(path, engine);
+}
+
+int kwz_FinishPath(const wchar_t* path, int engine)
+{
     g_state.lastEngineResult = engine;
     if (engine == RESULT_SUCCESS || engine == RESULT_USER_CANCELED)
         return engine;

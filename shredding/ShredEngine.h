@@ -45,10 +45,36 @@ public:
     CShredBufferHold& operator=(const CShredBufferHold&) = delete;
 };
 
+// Shreds a working folder: a folder of the program's own files (decrypted copies) that goes as a
+// whole. Every file's data and named streams are overwritten and flushed first, each pass
+// reaching the medium before the next, in one run of the engine; then the names go in one pass
+// (files deleted, folders removed), without the three renames, truncation and old dates that
+// kwz_ShredFolder gives each file, and the folder itself as kwz_RemoveShreddedFolder removes it
+// (keepRoot 1 keeps it). Empty files have nothing to overwrite. A file the engine cannot
+// overwrite in place (compressed, encrypted or sparse, or with named streams) takes the route of
+// kwz_ShredPath; one that cannot be overwritten at all is deleted plainly, and the result says
+// so as kwz_ShredPath's does. Links are removed as links. The first failure is the result, and
+// the folders that hold a failed file stay. A cancel (40) stops the overwriting; the names of the
+// files already overwritten go, everything else stays. Progress: steps of 10 (listing) and 90.
+[[nodiscard]] int kwz_ShredWorkFolder(const wchar_t* path, uint8_t mode, ICBFX* sink, int keepRoot);
+
 // Parts of a run, for the folder walk and the tests.
 [[nodiscard]] int kwz_Init(uint32_t options);
 void kwz_Free();
+// The scheme and the volume of a path (a letter and a colon first) for the run that kwz_Init
+// began; 11 without one, 30 for a path or mode the engine does not take.
+[[nodiscard]] int kwz_Prepare(const wchar_t* path, uint8_t mode);
 [[nodiscard]] int kwz_Dispatch(const wchar_t* path, uint8_t mode);
+// What kwz_ShredPath makes of the engine's result for a file ('/' or '\' form): a file that
+// could not be overwritten is deleted plainly, and the result says so.
+[[nodiscard]] int kwz_FinishPath(const wchar_t* path, int engine);
+// Overwrites the data of the file at the state's path ('\' form; attributes as listed) in place,
+// every pass flushed, and leaves it otherwise as it is: its name, size and times stay.
+// RESULT_SUCCESS also for an empty file or a link (nothing to overwrite); RESULT_NOT_SUPPORTED
+// for a file with several names (not to be overwritten); RESULT_FILESYS_WRONG_FILE_SYSTEM for a
+// file whose data only its clusters or the full route reach (compressed, encrypted, sparse,
+// named streams); 40 when cancelled; else the open's or write's failure.
+[[nodiscard]] int kwz_OverwriteData(DWORD attributes);
 [[nodiscard]] int kwz_ShredFile();
 // The run on a bare drive: its steps as the option bits select them (ShredDrive.h).
 [[nodiscard]] int kwz_RunDrive();

@@ -14,6 +14,7 @@ namespace Velmorak {
 
 namespace {
 
+const ULONG kFileStandardInformation = 5;
 const ULONG kFileStreamInformation = 22;
 const ULONG kRetrievalAnswerSize = 0x20010; // 16-byte head and 8192 extents
 const LONG kStatusPending = 0x103;
@@ -97,20 +98,19 @@ uint64_t RoundToAllocation(const KWZ_STATE& state, uint64_t size)
 }
 
 
-// Appends every named stream that the system lists for the file (NT).
-bool AddAlternateStreams(const TStrW& path, std::vector<CShredListItem>& list)
+// Appends every named stream that the system lists for the open file (NT). The answer is read
+// only as far as the system says it wrote.
+bool AddAlternateStreams(HANDLE file, const TStrW& path, std::vector<CShredListItem>& list)
 {
     CNtFunctions nt;
     KWZ_STATE& state = kwz_GetState();
     if (!LoadNtFunctions(nt))
         return false;
-    CShredHandle file(Open(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_FLAG_BACKUP_SEMANTICS));
-    if (!file.IsOpen())
-        return false;
     KWZ_IO_STATUS status = {};
-    memset(state.buffer, 0, KWZ_WORK_BUFFER_SIZE);
-    if (nt.queryInformation(file.Get(), &status, state.buffer, KWZ_WORK_BUFFER_SIZE, kFileStreamInformation) < 0)
+    if (nt.queryInformation(file, &status, state.buffer, KWZ_WORK_BUFFER_SIZE, kFileStreamInformation) < 0)
         return false;
+    const size_t answered = status.information < KWZ_WORK_BUFFER_SIZE ? size_t(status.information)
+                                                                      : size_t(KWZ_WORK_BUFFER_SIZE);
     // Offset Length  Entry of the answer (FILE_STREAM_INFORMATION)
     //      0      4  offset of the next entry, 0 for the last
     //      4      4  name length in bytes
@@ -119,14 +119,14 @@ bool AddAlternateStreams(const TStrW& path, std::vector<CShredListItem>& list)
     //     24      n  name, UTF-16, not terminated (":note:$DATA")
     size_t at = 0;
     for (;;) {
-        if (at + 24 > KWZ_WORK_BUFFER_SIZE)
+        if (at + 24 > answered)
             break;
         uint32_t next, nameBytes;
         uint64_t size;
         memcpy(&next, state.buffer + at, 4);
         memcpy(&nameBytes, state.buffer + at + 4, 4);
         memcpy(&size, state.buffer + at + 8, 8);
-        if (at + 24 + nameBytes > KWZ_WORK_BUFFER_SIZE)
+        if (at + 24 + nameBytes > answered)
             break;
         if (nameBytes >= 2) {
             TStrW name;
@@ -140,6 +140,33 @@ bool AddAlternateStreams(const TStrW& path, std::vector<CShredListItem>& list)
         at += next;
     }
     return true;
+}
+
+// How many names the open file has: the system's standard information, which costs no more
+// than a size query; the handle information (which also asks the volume for its serial number,
+// a slow call on some systems) only when that is not answered. 1 when neither answers.
+uint32_t CountLinks(HANDLE file)
+{
+    CNtFunctions nt;
+    if (kwz_GetState().platformNT && LoadNtFunctions(nt)) {
+        // Offset Length  FILE_STANDARD_INFORMATION
+        //      0      8  allocation size
+        //      8      8  end of file
+        //     16      4  number of links
+        //     20      2  delete pending, directory
+        uint8_t answer[24] = {};
+        KWZ_IO_STATUS status = {};
+        if (nt.queryInformation(file, &status, answer, sizeof(answer), kFileStandardInformation) >= 0 &&
+            status.information >= 20) {
+            uint32_t links;
+            memcpy(&links, answer + 16, 4);
+            return links ? links : 1;
+        }
+    }
+    BY_HANDLE_FILE_INFORMATION information;
+    if (GetFileInformationByHandle(file, &information) && information.nNumberOfLinks)
+        return information.nNumberOfLinks;
+    return 1;
 }
 
 // The writers over every extent of the open file that lies on the disk, through the volume.
@@ -242,11 +269,30 @@ int ShredByClusters()
     return written ? kwz_DeleteShredded(state.path) : RESULT_FILE_ATTRIBUTE_ERROR;
 }
 
-// Overwrites every item, truncates it and dates it back.
-int OverwriteStreams(const std::vector<CShredListItem>& list)
+// The scheme's passes over size bytes of the open stream from its start, rounded up to the
+// allocation unit; each pass flushed. False when a write failed or the run was cancelled.
+bool WriteStream(HANDLE stream, uint64_t size)
 {
     KWZ_STATE& state = kwz_GetState();
-    for (const CShredListItem& item : list) {
+    const uint64_t rounded = RoundToAllocation(state, size);
+    state.slack = uint32_t(rounded - size);
+    state.byteCount = rounded;
+    state.start = 0;
+    state.target = stream;
+    kwz_ResetCounters();
+    state.progressSize = rounded;
+    const bool written = state.scheme.writer();
+    state.target = INVALID_HANDLE_VALUE;
+    return written;
+}
+
+// Overwrites every item, truncates it and dates it back. With listStreams the named streams of
+// the main item (the first) are appended to the list once it is open.
+int OverwriteStreams(std::vector<CShredListItem>& list, bool listStreams)
+{
+    KWZ_STATE& state = kwz_GetState();
+    for (size_t index = 0; index < list.size(); ++index) {
+        const CShredListItem item = list[index]; // the list may grow below
         CShredHandle stream(Open(item.path, GENERIC_READ | GENERIC_WRITE, 0,
                                  FILE_FLAG_NO_BUFFERING | FILE_ATTRIBUTE_NORMAL));
         if (!stream.IsOpen()) {
@@ -263,21 +309,14 @@ int OverwriteStreams(const std::vector<CShredListItem>& list)
             size = uint64_t(length.QuadPart);
             // Overwriting one name of a file with several would destroy the data the other
             // names still show; the file is only unlinked.
-            BY_HANDLE_FILE_INFORMATION information;
-            if (GetFileInformationByHandle(stream.Get(), &information) && information.nNumberOfLinks > 1)
+            if (CountLinks(stream.Get()) > 1)
                 return RESULT_NOT_SUPPORTED;
+            // the named streams follow the main one; no stream information: the main stream alone
+            if (listStreams)
+                (void)AddAlternateStreams(stream.Get(), item.path, list);
         }
         if (size) {
-            const uint64_t rounded = RoundToAllocation(state, size);
-            state.slack = uint32_t(rounded - size);
-            state.byteCount = rounded;
-            state.start = 0;
-            state.target = stream.Get();
-            kwz_ResetCounters();
-            state.progressSize = rounded;
-            const bool written = state.scheme.writer();
-            state.target = INVALID_HANDLE_VALUE;
-            if (!written) {
+            if (!WriteStream(stream.Get(), size)) {
                 if (!state.abort)
                     return kwz_MapSystemError(state.writeError, RESULT_FILE_WRITE_ERROR);
                 continue; // cancelled: the name goes, the rest of the data is not worth a write
@@ -292,6 +331,43 @@ int OverwriteStreams(const std::vector<CShredListItem>& list)
 }
 
 } // namespace
+
+int kwz_OverwriteData(DWORD attributes)
+{
+    KWZ_STATE& state = kwz_GetState();
+    state.phase = KWZ_PHASE_FILE;
+    // a link holds no data of its own
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return RESULT_SUCCESS;
+    if (state.platformNT && (attributes & kAttributesOnlyThroughClusters))
+        return RESULT_FILESYS_WRONG_FILE_SYSTEM;
+    const TStrW path = state.path;
+    // read-only, hidden and system would refuse the open and the deletion
+    if (attributes & ~DWORD(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NORMAL))
+        (void)SetFileAttributesW(kwz_SystemPath(path), FILE_ATTRIBUTE_NORMAL); // a refusal shows at the open
+    CShredHandle stream(Open(path, GENERIC_READ | GENERIC_WRITE, 0, FILE_FLAG_NO_BUFFERING | FILE_ATTRIBUTE_NORMAL));
+    if (!stream.IsOpen()) {
+        const int result = kwz_MapSystemError(GetLastError(), RESULT_ERROR);
+        return result ? result : RESULT_ERROR;
+    }
+    LARGE_INTEGER length;
+    if (!GetFileSizeEx(stream.Get(), &length))
+        return RESULT_FILE_ERROR;
+    if (CountLinks(stream.Get()) > 1)
+        return RESULT_NOT_SUPPORTED;
+    if (state.platformNT && (state.options & KWZ_OPTION_STREAMS)) {
+        std::vector<CShredListItem> streams;
+        if (AddAlternateStreams(stream.Get(), path, streams) && !streams.empty())
+            return RESULT_FILESYS_WRONG_FILE_SYSTEM;
+    }
+    if (length.QuadPart && !WriteStream(stream.Get(), uint64_t(length.QuadPart))) {
+        if (state.abort)
+            return RESULT_USER_CANCELED;
+        const int result = kwz_MapSystemError(state.writeError, RESULT_FILE_WRITE_ERROR);
+        return result ? result : RESULT_FILE_WRITE_ERROR;
+    }
+    return RESULT_SUCCESS;
+}
 
 int kwz_ShredFile()
 {
@@ -312,8 +388,10 @@ int kwz_ShredFile()
         kwz_GetState().undeleted = path; // the plain deletion would fail the same way
         return kwz_MapSystemError(GetLastError(), RESULT_FILE_ACCESSDENIED);
     }
-    // read-only, hidden and system stay off from here on, also when the shredding fails later
-    (void)SetFileAttributesW(kwz_SystemPath(path), FILE_ATTRIBUTE_NORMAL); // a refusal shows at the open
+    // read-only, hidden and system stay off from here on, also when the shredding fails later;
+    // a file that has none of them is left as it is (setting attributes is not a cheap call)
+    if (attributes & ~DWORD(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NORMAL))
+        (void)SetFileAttributesW(kwz_SystemPath(path), FILE_ATTRIBUTE_NORMAL); // a refusal shows at the open
     if (state.platformNT && (attributes & kAttributesOnlyThroughClusters)) {
         if (ShredByClusters() == RESULT_SUCCESS)
             return RESULT_SUCCESS;
@@ -321,10 +399,8 @@ int kwz_ShredFile()
     }
     std::vector<CShredListItem> list;
     list.push_back({path, 0, 1});
-    if (state.platformNT && (state.options & KWZ_OPTION_STREAMS))
-        (void)AddAlternateStreams(path, list); // no stream information: the main stream alone
     state.path = path;
-    if (const int result = OverwriteStreams(list))
+    if (const int result = OverwriteStreams(list, state.platformNT && (state.options & KWZ_OPTION_STREAMS)))
         return result;
     state.path = path;
     return kwz_DeleteShredded(path);
@@ -372,7 +448,10 @@ bool kwz_RenameRandomly(const TStrW& path, TStrW& newPath)
 
 int kwz_DeleteShredded(const TStrW& path)
 {
-    (void)SetFileAttributesW(kwz_SystemPath(path), FILE_ATTRIBUTE_NORMAL); // a refusal shows at the deletion
+    // the file's own step has mostly done it already; a read-only file cannot be renamed or deleted
+    const DWORD attributes = GetFileAttributesW(kwz_SystemPath(path));
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & ~DWORD(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NORMAL)))
+        (void)SetFileAttributesW(kwz_SystemPath(path), FILE_ATTRIBUTE_NORMAL); // a refusal shows at the deletion
     TStrW last = path;
     if (kwz_GetState().platformNT)
         (void)kwz_RenameRandomly(path, last); // a name that could not change is deleted as it is

@@ -2,6 +2,7 @@
 // renamed to a temporary name before it is removed.
 #include "shredding/ShredEngine.h"
 #include "shredding/ShredRandom.h"
+#include "shredding/ShredState.h"
 #include "shredding/ShredSystem.h"
 #include "core/base/Result.h"
 #include "core/files/DirectoryWalk.h"
@@ -11,11 +12,31 @@
 #include "core/files/Path.h"
 #include "crypto/base/ProgressScope.h"
 #include <cwchar>
-#include <utility>
+#include <vector>
 
 namespace Velmorak {
 
 namespace {
+
+// The bytes a file takes on its drive: its size rounded up to whole clusters (cluster 0: not
+// known, the size itself).
+uint64_t RoundToCluster(uint64_t size, uint64_t cluster)
+{
+    return cluster && size % cluster ? size + cluster - size % cluster : size;
+}
+
+// The cluster size of the drive a path lies on, asked once for a whole walk; 0 when not known.
+uint64_t ClusterSizeOf(const wchar_t* path)
+{
+    const uint64_t probe = 1;
+    const uint64_t rounded = RoundUpToClusterSize(path, probe);
+    return rounded > probe ? rounded : 0;
+}
+
+uint64_t SizeOf(const WIN32_FIND_DATAW& entry)
+{
+    return (uint64_t(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
+}
 
 // What the walk of one folder run carries from file to file. Totals are 64-bit: a folder may
 // hold more than 4 GiB.
@@ -24,11 +45,13 @@ struct CFolderRun {
     ICBFX* sink;
     uint64_t total;
     uint64_t done;
+    uint64_t cluster;
 };
 
-// One entry of a walk: its path ('/' form, a folder with its final '/') and whether it is a
-// folder. RESULT_USER_CANCELED ends the walk; any other failure is kept and the walk goes on.
-using WalkVisit = int (*)(const TStrW& path, bool folder, void* user);
+// One entry of a walk: its path ('/' form, a folder with its final '/'), whether it is a folder
+// and what the listing said of it (size, attributes). RESULT_USER_CANCELED ends the walk; any
+// other failure is kept and the walk goes on.
+using WalkVisit = int (*)(const TStrW& path, bool folder, const WIN32_FIND_DATAW& entry, void* user);
 
 class CFindHandle {
 public:
@@ -86,9 +109,9 @@ int WalkFolder(const TStrW& folder, bool folders, WalkVisit visit, void* user)
                 result = WalkFolder(child, folders, visit, user);
             // a folder whose content failed cannot be removed; it is not reported
             if (folders && result == RESULT_SUCCESS)
-                result = visit(child, true, user);
+                result = visit(child, true, entry, user);
         } else {
-            result = visit(folder + entry.cFileName, false, user);
+            result = visit(folder + entry.cFileName, false, entry, user);
         }
         if (result == RESULT_USER_CANCELED)
             return result;
@@ -98,14 +121,31 @@ int WalkFolder(const TStrW& folder, bool folders, WalkVisit visit, void* user)
     return remembered;
 }
 
-int CountEntry(const TStrW& path, bool folder, void* user)
+struct CCount {
+    uint64_t total;
+    uint64_t cluster;
+    ICBFX* sink;
+};
+
+int CountEntry(const TStrW&, bool folder, const WIN32_FIND_DATAW& entry, void* user)
 {
     if (folder)
         return RESULT_SUCCESS;
-    auto& count = *static_cast<std::pair<uint64_t, ICBFX*>*>(user);
-    count.first += kwz_GetClusterRoundedSize(path);
-    (void)NotifyCBFX(count.second, CBFX_POSITION, 0.0); // a sign of life; counting is not cancelled
+    CCount& count = *static_cast<CCount*>(user);
+    count.total += RoundToCluster(SizeOf(entry), count.cluster);
+    (void)NotifyCBFX(count.sink, CBFX_POSITION, 0.0); // a sign of life; counting is not cancelled
     return RESULT_SUCCESS;
+}
+
+// The rounded bytes of every file below the folder ('/' form, final '/'), as the listing gives
+// their sizes.
+uint64_t CountBytes(const TStrW& folder, uint64_t cluster, ICBFX* sink)
+{
+    ProgressScope range(sink);
+    CCount count = {0, cluster, sink};
+    if (WalkFolder(folder, false, CountEntry, &count) == RESULT_SUCCESS)
+        (void)range.SetPosition(100.0); // progress only
+    return count.total;
 }
 
 double Percent(uint64_t part, uint64_t whole)
@@ -113,12 +153,12 @@ double Percent(uint64_t part, uint64_t whole)
     return whole ? double(part) * 100.0 / double(whole) : 0.0;
 }
 
-int ShredFolderEntry(const TStrW& full, bool folder, void* user)
+int ShredFolderEntry(const TStrW& full, bool folder, const WIN32_FIND_DATAW& entry, void* user)
 {
     CFolderRun& run = *static_cast<CFolderRun*>(user);
     if (folder)
         return kwz_RemoveShreddedFolder(full);
-    const uint64_t size = kwz_GetClusterRoundedSize(full);
+    const uint64_t size = RoundToCluster(SizeOf(entry), run.cluster);
     if (const int answer = NotifyCBFX(run.sink, CBFX_POSITION, Percent(run.done, run.total + 100)))
         return answer;
     int result;
@@ -134,7 +174,169 @@ int ShredFolderEntry(const TStrW& full, bool folder, void* user)
     return result;
 }
 
+// Files from this size on report the passes written to them; smaller ones only through the
+// folder's position.
+const uint64_t kReportedFileSize = 1 << 20;
+// The folder's position is reported at every whole percent, and at least after so many files.
+const size_t kFilesPerReport = 256;
+
+// One entry of a working folder as its listing gave it.
+struct CWorkEntry {
+    TStrW path;       // '/' form, a folder with its final '/'
+    uint64_t size;    // rounded up to whole clusters
+    DWORD attributes;
+    bool folder;
+    bool overwritten; // a file whose data are overwritten, or that had none: its name may go
+};
+
+struct CWorkList {
+    std::vector<CWorkEntry> entries; // each folder after its content
+    uint64_t cluster;
+    uint64_t total;
+};
+
+int ListEntry(const TStrW& path, bool folder, const WIN32_FIND_DATAW& entry, void* user)
+{
+    CWorkList& list = *static_cast<CWorkList*>(user);
+    const uint64_t size = folder ? 0 : RoundToCluster(SizeOf(entry), list.cluster);
+    list.total += size;
+    list.entries.push_back({path, size, entry.dwFileAttributes, folder, false});
+    return RESULT_SUCCESS;
+}
+
+// The engine's run around a whole working folder: one work buffer, one random key.
+class CFolderEngineRun {
+public:
+    CFolderEngineRun() : m_result(kwz_Init(0)) {}
+    ~CFolderEngineRun()
+    {
+        if (m_result == RESULT_SUCCESS)
+            kwz_Free();
+    }
+    CFolderEngineRun(const CFolderEngineRun&) = delete;
+    CFolderEngineRun& operator=(const CFolderEngineRun&) = delete;
+    int Result() const { return m_result; }
+
+private:
+    int m_result;
+};
+
+// The data of one file overwritten in place; a file the engine cannot overwrite there takes
+// the full route, which removes it itself, and one it cannot overwrite at all is deleted
+// plainly. 0, 40, or the failure kwz_ShredPath would answer.
+int OverwriteWorkFile(CWorkEntry& entry, uint8_t mode, ICBFX* sink, uint64_t total)
+{
+    KWZ_STATE& state = kwz_GetState();
+    const TStrW path = MakeBackslashPath(entry.path);
+    const bool reported = sink && entry.size >= kReportedFileSize;
+    ProgressStep step(reported ? sink : nullptr, Percent(entry.size, total));
+    ProgressScope range(reported ? sink : nullptr);
+    state.sink = reported ? sink : nullptr;
+    state.writeError = 0;
+    state.undeleted.Empty();
+    int result = kwz_Prepare(path, mode);
+    if (result == RESULT_SUCCESS)
+        result = kwz_OverwriteData(entry.attributes);
+    if (result == RESULT_SUCCESS) {
+        entry.overwritten = true;
+    } else if (result != RESULT_USER_CANCELED) {
+        if (result == RESULT_FILESYS_WRONG_FILE_SYSTEM)
+            result = kwz_Dispatch(path, mode);
+        if (result != RESULT_USER_CANCELED)
+            result = kwz_FinishPath(path, result);
+    }
+    state.sink = nullptr;
+    if (state.abort) {
+        state.abort = 0;
+        result = RESULT_USER_CANCELED;
+    }
+    return result;
+}
+
+// Removes an entry whose content is gone: a file (or a link) is deleted, a folder (or a folder
+// link) removed.
+int RemoveWorkName(const CWorkEntry& entry)
+{
+    const KWZ_SYSTEM& system = kwz_System();
+    if (!entry.folder)
+        return system.DeleteFileW(kwz_SystemPath(MakeBackslashPath(entry.path))) ? RESULT_SUCCESS
+                                                                                  : RESULT_FILE_ACCESSDENIED;
+    const TStrW name = kwz_SystemPath(MakeBackslashPath(RemoveTrailingSlash(entry.path)));
+    const DWORD plain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NORMAL;
+    if (!(entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) && (entry.attributes & ~plain))
+        (void)SetFileAttributesW(name, FILE_ATTRIBUTE_NORMAL); // a refusal shows at the removal
+    return system.RemoveDirectoryW(name) ? RESULT_SUCCESS : RESULT_DIRECTORY_DELETE_ERROR;
+}
+
 } // namespace
+
+int kwz_ShredWorkFolder(const wchar_t* path, uint8_t mode, ICBFX* sink, int keepRoot)
+{
+    ProgressScope range(sink);
+    const TStrW folder = MakeSlashDirectoryPath(path);
+    if (folder.IsEmpty() || !IsDirectory(folder))
+        return RESULT_DIRECTORY_NOTFOUND;
+    if (IsLink(folder))
+        return keepRoot == 1 ? RESULT_SUCCESS : RemoveFolderLink(folder);
+    CFolderEngineRun run;
+    if (run.Result())
+        return run.Result(); // another run is busy: nothing is touched
+    CWorkList list = {{}, ClusterSizeOf(folder), 0};
+    int failure;
+    {
+        ProgressStep step(sink, 10.0);
+        ProgressScope listing(sink);
+        // a folder that cannot be listed stays, with the folders above it
+        failure = WalkFolder(folder, true, ListEntry, &list);
+        (void)listing.SetPosition(100.0); // progress only
+    }
+    (void)range.SetPosition(10.0); // progress only
+    bool cancelled = false;
+    {
+        ProgressStep step(sink, 90.0);
+        ProgressScope files(sink);
+        // first every file's data, each pass flushed ...
+        uint64_t done = 0;
+        int shown = -1;
+        size_t unreported = 0;
+        for (CWorkEntry& entry : list.entries) {
+            if (entry.folder)
+                continue;
+            const int result = OverwriteWorkFile(entry, mode, sink, list.total);
+            if (result == RESULT_USER_CANCELED) {
+                cancelled = true;
+                break;
+            }
+            if (result && !failure)
+                failure = result;
+            done += entry.size;
+            const double position = Percent(done < list.total ? done : list.total, list.total);
+            if (int(position) != shown || ++unreported >= kFilesPerReport) {
+                shown = int(position);
+                unreported = 0;
+                if (NotifyCBFX(sink, CBFX_POSITION, position) == RESULT_USER_CANCELED) {
+                    cancelled = true;
+                    break;
+                }
+            }
+        }
+        // ... then the names, in one pass, each folder after its content; after a cancel only
+        // the files already overwritten go
+        for (const CWorkEntry& entry : list.entries) {
+            if (entry.folder ? cancelled : !entry.overwritten)
+                continue;
+            const int removed = RemoveWorkName(entry);
+            if (removed && !failure)
+                failure = removed;
+        }
+    }
+    if (cancelled)
+        return RESULT_USER_CANCELED;
+    if (failure)
+        return failure;
+    (void)range.SetPosition(100.0); // progress only
+    return keepRoot == 1 ? RESULT_SUCCESS : kwz_RemoveShreddedFolder(folder);
+}
 
 uint64_t kwz_GetClusterRoundedSize(const wchar_t* path)
 {
@@ -147,11 +349,8 @@ uint64_t kwz_GetClusterRoundedSize(const wchar_t* path)
 
 uint64_t kwz_CountFolderBytes(const wchar_t* path, ICBFX* sink)
 {
-    ProgressScope range(sink);
-    std::pair<uint64_t, ICBFX*> count(0, sink);
-    if (WalkFolder(MakeSlashDirectoryPath(path), false, CountEntry, &count) == RESULT_SUCCESS)
-        (void)range.SetPosition(100.0); // progress only
-    return count.first;
+    const TStrW folder = MakeSlashDirectoryPath(path);
+    return CountBytes(folder, ClusterSizeOf(folder), sink);
 }
 
 int kwz_ShredFolder(const wchar_t* path, uint8_t mode, ICBFX* sink, int keepRoot)
@@ -165,10 +364,10 @@ int kwz_ShredFolder(const wchar_t* path, uint8_t mode, ICBFX* sink, int keepRoot
     if (IsLink(folder))
         return keepRoot == 1 ? RESULT_SUCCESS : RemoveFolderLink(folder);
     CShredBufferHold buffer;   // one work buffer for every file of the folder
-    CFolderRun run = {mode, sink, 0, 0};
+    CFolderRun run = {mode, sink, 0, 0, ClusterSizeOf(folder)};
     {
         ProgressStep step(sink, 10.0);
-        run.total = kwz_CountFolderBytes(folder, sink);
+        run.total = CountBytes(folder, run.cluster, sink);
     }
     (void)range.SetPosition(10.0); // progress only
     int result;

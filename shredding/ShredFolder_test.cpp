@@ -1,5 +1,6 @@
 // Tests of folder shredding: every file through the engine, the folders removed, the progress
-// of the walk, cancelling, and links that must not be followed.
+// of the walk, cancelling, and links that must not be followed; working folders, whose data are
+// all overwritten before their names go in one pass.
 #include "shredding/ShredEngine.h"
 #include "shredding/ShredScheme.h"
 #include "shredding/ShredState.h"
@@ -146,6 +147,7 @@ TEST(ShredFolder, CancelLeavesLaterFilesAlone)
 // or inside the tree. The folder or file it points to keeps its content. The engine sees the
 // links through its system table, which plays them as the system resolves them (Wine 8 makes
 // no junctions); where the file system holds real junctions, one of those is shredded as well.
+// Folders and working folders alike.
 TEST(ShredFolder, LinksAreRemovedNotFollowed)
 {
     struct Row {
@@ -163,8 +165,12 @@ TEST(ShredFolder, LinksAreRemovedNotFollowed)
         {"file link in the tree", L"tree/sub/note.lnk", true, L"tree/", false, 0, false},
         {"file link to the file eraser", L"note.lnk", true, L"note.lnk", true, 0, false},
     };
+    for (const bool work : {false, true})
     for (const Row& row : rows) {
+        if (work && row.file)
+            continue;
         SCOPED_TRACE(row.name);
+        SCOPED_TRACE(work ? "working folder" : "folder");
         CTestFolder folder;
         MakeTree(folder);
         ASSERT_TRUE(folder.MakeFolder(L"outside"));
@@ -176,19 +182,119 @@ TEST(ShredFolder, LinksAreRemovedNotFollowed)
         fake.links.emplace_back(std::wstring(MakeBackslashPath(folder / row.link)), std::wstring(MakeBackslashPath(target)));
         const TStrW path = folder / row.shred;
         EXPECT_EQ(row.file ? kwz_ShredPath(path, KWZ_MODE_RANDOM, nullptr)
+                  : work   ? kwz_ShredWorkFolder(path, KWZ_MODE_RANDOM, nullptr, row.keepRoot)
                            : kwz_ShredFolder(path, KWZ_MODE_RANDOM, nullptr, row.keepRoot),
                   RESULT_SUCCESS);
         EXPECT_EQ(FileBytes(folder / L"outside/precious.txt"), "precious");
         const TStrW link = folder / row.link;
         EXPECT_EQ(row.fileLink ? IsFile(link) : IsDirectory(link + L"/"), row.linkStays);
     }
-    CTestFolder folder;
-    MakeTree(folder);
-    ASSERT_TRUE(folder.MakeFolder(L"outside"));
-    ASSERT_TRUE(folder.WriteFile(L"outside/precious.txt", "precious", 8));
-    if (MakeTestJunction(MakeBackslashPath(folder / L"tree/sub/link"), MakeBackslashPath(folder / L"outside"))) {
-        EXPECT_EQ(kwz_ShredFolder(folder / L"tree/", KWZ_MODE_RANDOM, nullptr, 0), RESULT_SUCCESS);
+    for (const bool work : {false, true}) {
+        CTestFolder folder;
+        MakeTree(folder);
+        ASSERT_TRUE(folder.MakeFolder(L"outside"));
+        ASSERT_TRUE(folder.WriteFile(L"outside/precious.txt", "precious", 8));
+        if (!MakeTestJunction(MakeBackslashPath(folder / L"tree/sub/link"), MakeBackslashPath(folder / L"outside")))
+            break;
+        EXPECT_EQ(work ? kwz_ShredWorkFolder(folder / L"tree/", KWZ_MODE_RANDOM, nullptr, 0)
+                       : kwz_ShredFolder(folder / L"tree/", KWZ_MODE_RANDOM, nullptr, 0),
+                  RESULT_SUCCESS);
         EXPECT_FALSE(IsDirectory(folder / L"tree/"));
         EXPECT_EQ(FileBytes(folder / L"outside/precious.txt"), "precious");
     }
+}
+
+// A working folder: every file's data overwritten and flushed before the first name goes; the
+// names then go in one pass, with the empty file, the nested and the empty folders, a read-only
+// file and the folder itself, and nothing is renamed. The progress frame is that of a folder run.
+TEST(ShredFolder, WorkFolderOverwritesAndFlushesEveryFileBeforeAnyNameGoes)
+{
+    CTestFolder folder;
+    auto files = MakeTree(folder);
+    folder.MakeFolder(L"tree/sub/deep");
+    files[L"tree/sub/deep/e.txt"] = "epsilon";
+    files[L"tree/sub/none.txt"] = "";
+    files[L"tree/ro.txt"] = "read only";
+    for (const wchar_t* name : {L"tree/sub/deep/e.txt", L"tree/sub/none.txt", L"tree/ro.txt"})
+        ASSERT_TRUE(folder.WriteFile(name, files[name].data(), DWORD(files[name].size())));
+    ASSERT_TRUE(SetFileAttributesW(MakeBackslashPath(folder / L"tree/ro.txt"), FILE_ATTRIBUTE_READONLY));
+    CFakeShredSystem fake;
+    std::map<std::wstring, std::string> atDeletion;
+    size_t flushesAtFirstDeletion = 0;
+    fake.beforeDelete = [&](const wchar_t* path) {
+        if (atDeletion.empty())
+            for (const std::string& call : fake.calls)
+                flushesAtFirstDeletion += call == "F";
+        EXPECT_TRUE(!fake.calls.empty() && fake.calls.back() == "F") << "a write not flushed";
+        atDeletion[path] = FileBytes(path);
+    };
+    CValueSink sink;
+    EXPECT_EQ(kwz_ShredWorkFolder(folder / L"tree/", KWZ_MODE_ZEROS, &sink, 0), RESULT_SUCCESS);
+    // one flushed write per file with data, all before the first name went
+    EXPECT_EQ(flushesAtFirstDeletion, files.size() - 1);
+    for (const auto& file : files) {
+        const std::wstring path(MakeBackslashPath(folder / file.first.c_str()));
+        SCOPED_TRACE(path);
+        ASSERT_EQ(atDeletion.count(path), 1u);
+        const std::string& left = atDeletion[path];
+        EXPECT_GE(left.size(), file.second.size());
+        EXPECT_EQ(left.find_first_not_of('\0'), std::string::npos);
+        EXPECT_FALSE(IsFile(folder / file.first.c_str()));
+    }
+    EXPECT_TRUE(fake.renames.size() <= 1u); // the folder itself at most
+    EXPECT_FALSE(IsDirectory(folder / L"tree/"));
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(MakeBackslashPath(folder / L"*"), &data);
+    int entries = 0;
+    do
+        entries += wcscmp(data.cFileName, L".") && wcscmp(data.cFileName, L"..");
+    while (FindNextFileW(find, &data));
+    FindClose(find);
+    EXPECT_EQ(entries, 0);
+    const auto& r = sink.reports;
+    ASSERT_GE(r.size(), 6u);
+    EXPECT_EQ(r[0], std::make_pair(int(CBFX_BEGIN_RANGE), 100.0));
+    EXPECT_EQ(r[1], std::make_pair(int(CBFX_BEGIN_STEP), 10.0));
+    EXPECT_EQ(r[r.size() - 2], std::make_pair(int(CBFX_POSITION), 100.0));
+    EXPECT_EQ(r.back().first, CBFX_END_RANGE);
+}
+
+// A file another program holds open is reported (not overwritten, not deleted) and keeps its
+// folders and the working folder; the other files go. A cancel stops the overwriting: the files
+// already overwritten go, the others keep their data, and the folder stays.
+TEST(ShredFolder, WorkFolderReportsALockedFileAndACancelLeavesTheRest)
+{
+    {
+        CTestFolder folder;
+        const auto files = MakeTree(folder);
+        HANDLE locked = CreateFileW(MakeBackslashPath(folder / L"tree/sub/c.txt"), GENERIC_READ, 0, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(kwz_ShredWorkFolder(folder / L"tree/", KWZ_MODE_RANDOM, nullptr, 0), RESULT_FILE_DELETE_ERROR);
+        CloseHandle(locked);
+        EXPECT_EQ(FileBytes(folder / L"tree/sub/c.txt"), "gamma");
+        EXPECT_FALSE(IsFile(folder / L"tree/a.txt"));
+        EXPECT_FALSE(IsFile(folder / L"tree/sub/d.txt"));
+        EXPECT_FALSE(IsDirectory(folder / L"tree/empty/"));
+        EXPECT_TRUE(IsDirectory(folder / L"tree/sub/"));
+    }
+    CTestFolder folder;
+    const auto files = MakeTree(folder);
+    struct CCancelSink : ICBFX {
+        bool running = false;
+        int Notify(int code, CBFXARG argument) override
+        {
+            running = running || (code == CBFX_BEGIN_STEP && argument.value == 90.0);
+            return running && code == CBFX_POSITION ? int(RESULT_USER_CANCELED) : 0;
+        }
+    } sink;
+    EXPECT_EQ(kwz_ShredWorkFolder(folder / L"tree/", KWZ_MODE_RANDOM, &sink, 0), RESULT_USER_CANCELED);
+    int kept = 0;
+    for (const auto& file : files) {
+        const std::string left = FileBytes(folder / file.first.c_str());
+        EXPECT_TRUE(left == file.second || left == "<missing>") << "overwritten but left behind";
+        kept += left == file.second;
+    }
+    EXPECT_EQ(kept, int(files.size()) - 1);
+    EXPECT_TRUE(IsDirectory(folder / L"tree/empty/"));
 }

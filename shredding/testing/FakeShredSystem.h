@@ -25,6 +25,8 @@ public:
     // Renames as (from, to), '\' form as the engine gave them.
     std::vector<std::pair<std::wstring, std::wstring>> renames;
     std::function<void(const wchar_t* from)> beforeRename;
+    // Called with the file's path ('\' form, as the system sees it) before each DeleteFileW.
+    std::function<void(const wchar_t* path)> beforeDelete;
     // Opens for writing, in order.
     std::vector<std::wstring> writeOpens;
     // Answers that replace the system's when set.
@@ -218,6 +220,8 @@ private:
             SetLastError(fake.failDeletesWith);
             return FALSE;
         }
+        if (fake.beforeDelete)
+            fake.beforeDelete(fake.Map(path).c_str());
         const BOOL ok = ::DeleteFileW(fake.Map(path).c_str());
         path = Plain(path);
         if (ok && fake.driveFiles.count(path)) {

@@ -308,7 +308,7 @@ int ReleaseWorkingFolder(const Record& r)
         if (c == L'\\')
             c = L'/';
     if (GetFileAttributesW(drive.c_str()) != INVALID_FILE_ATTRIBUTES)
-        (void)kwz_ShredFolder(slashed.c_str(), 0, nullptr, 1);   // what stays goes with the volume
+        (void)kwz_ShredWorkFolder(slashed.c_str(), 0, nullptr, 1);   // what stays goes with the volume
     if (UnmountOwnVolume(drive) != KRYVOL_OK)
         return KRYVOL_ERROR;
     return WipeWorkingFolder(r.folder);
@@ -405,7 +405,7 @@ int WipeWorkingFolder(const std::wstring& folder)
             c = L'/';
     if (slashed.empty() || slashed.back() != L'/')
         slashed += L'/';
-    const int result = kwz_ShredFolder(slashed.c_str(), 0, nullptr, 0);
+    const int result = kwz_ShredWorkFolder(slashed.c_str(), 0, nullptr, 0);
     std::wstring bare = folder;
     if (!bare.empty() && (bare.back() == L'\\' || bare.back() == L'/'))
         bare.pop_back();

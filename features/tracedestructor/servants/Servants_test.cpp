@@ -1,9 +1,14 @@
 // Tests of the executors' parts that change nothing: progress, registry path forms, the checked
-// join, the protected-folder rule against a given list, and the text helpers.
+// join, the protected-folder rule against a given list, and the text helpers; the hard-link
+// count that keeps a wipe from overwriting what other names show.
 #include "features/tracedestructor/servants/EraseGuard.h"
 #include "features/tracedestructor/servants/TextWrap.h"
 #include "features/tracedestructor/servants/TraceServant.h"
+#include "features/tracedestructor/servants/Wipe.h"
 #include "core/base/Result.h"
+#include "core/files/Path.h"
+#include "core/testing/TestFolder.h"
+#include "FileContents.h"
 #include <gtest/gtest.h>
 
 using namespace Velmorak;
@@ -101,4 +106,21 @@ TEST(Servants, WrapTextAndDuplicates)
         strings.Add(TStrW(s));
     RemoveDuplicateStrings(strings);
     EXPECT_STREQ(strings.Join(L",").GetBuffer(), L"a,b,A");
+}
+
+// A file with one name is wiped; one with two has only the wiped name unlinked, and the other
+// name keeps the content.
+TEST(Servants, HardLinkCountKeepsOtherNamesContent)
+{
+    CTestFolder folder;
+    ASSERT_TRUE(folder.WriteFile(L"single.txt", "single", 6));
+    ASSERT_TRUE(folder.WriteFile(L"linked.txt", "shared", 6));
+    EXPECT_EQ(GetHardLinkCount(folder / L"single.txt"), 1u);
+    ASSERT_TRUE(CreateHardLinkW(MakeBackslashPath(folder / L"other.txt"), MakeBackslashPath(folder / L"linked.txt"),
+                                nullptr));
+    EXPECT_EQ(GetHardLinkCount(folder / L"linked.txt"), 2u);
+    EXPECT_EQ(kwz_WipeFile(folder / L"linked.txt", kTraceWipeScheme, nullptr), RESULT_FILE_DELETED_NOT_OVERWRITTEN);
+    EXPECT_EQ(FileBytes(folder / L"other.txt"), "shared");
+    EXPECT_EQ(kwz_WipeFile(folder / L"single.txt", kTraceWipeScheme, nullptr), RESULT_SUCCESS);
+    EXPECT_EQ(FileBytes(folder / L"single.txt"), "<missing>");
 }
