@@ -116,9 +116,9 @@ int EncryptMessage(CUI& ui, IMessage* message)
         return result;
     }
     CClosedSession closed(session);
-    // UTF-8 text: the form the self-decrypting program shows the message in
+    // the body as wide text, which the self-decrypting program reads as well
     CVariant body;
-    body.SetUTF8(mapi.GetMessageBody(message));
+    body.SetString(mapi.GetMessageBody(message));
     session.GetPayload().SetChild(PACKAGE_KEY_MESSAGE, body, true);
     TArray<ULONG> packed;
     result = mapi.SaveAttachmentsToFolder(message, session.GetWorkFolder(), packed);
