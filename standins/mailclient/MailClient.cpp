@@ -9,7 +9,13 @@
 // "send" stores the mail in the folder named by VELMORAK_MAILBOX, "cancel" answers
 // MAPI_USER_ABORT, a number answers that number; unset, MAPI_DIALOG shows the compose window and
 // any other call sends.
+//
+// For the in-place road it opens a stored draft as an Extended MAPI message (OpenDraftMessage,
+// which tests call where the mail client's plug-in would hand over its open message), and
+// serves HrQueryAllRows, which Wine's mapi32 passes on to the registered mail client under its
+// decorated name "HrQueryAllRows@24" (as Outlook's library exports it) on both builds.
 #include "ComposeWindow.h"
+#include "DraftMessage.h"
 #include "MailStore.h"
 #include <cstdlib>
 #include <string>
@@ -68,4 +74,15 @@ extern "C" ULONG WINAPI MAPISendMail(LHANDLE, ULONG_PTR uiParam, lpMapiMessage m
     if (flags & MAPI_DIALOG)
         return MailStandIn::ComposeMessage(g_module, reinterpret_cast<HWND>(uiParam), *message);
     return MailStandIn::StoreMessage(*message, subject, body);
+}
+
+extern "C" HRESULT WINAPI OpenDraftMessage(const wchar_t* path, IMessage** message)
+{
+    return MailStandIn::OpenDraft(path, message);
+}
+
+extern "C" HRESULT WINAPI HrQueryAllRows(LPMAPITABLE table, LPSPropTagArray columns, LPSRestriction, LPSSortOrderSet,
+                                         LONG, LPSRowSet* rows)
+{
+    return MailStandIn::QueryAllRows(table, columns, rows);
 }

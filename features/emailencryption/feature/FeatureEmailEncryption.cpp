@@ -5,6 +5,7 @@
 #include "core/files/KnownFolders.h"
 #include "core/resources/ResourceProvider.h"
 #include "features/emailencryption/compose/DlgEmailEncryptionMakeMail.h"
+#include "features/emailencryption/message/MessageEncryption.h"
 #include "product/feature/HelpTopic.h"
 #include "ui/menu/EZMenuItem.h"
 #include <cwchar>
@@ -109,6 +110,12 @@ int CFeatureEmailEncryption::GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*
     UseProductConfig();
     panels.Add(&m_panel);
     return RESULT_SUCCESS;
+}
+
+int CFeatureEmailEncryption::EncryptMessage(CUI*, IMessage* message)
+{
+    CUI* ui = GetUI();
+    return ui ? EmailEncryption::EncryptMessage(*ui, message) : RESULT_OBJECT_NOT_INIT;
 }
 
 int CFeatureEmailEncryption::ShowMainUI()

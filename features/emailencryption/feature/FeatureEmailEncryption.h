@@ -26,6 +26,8 @@ public:
     int GetAdditionalFiles(TArray<TStrW>& targets, TArray<TStrW>& sources) override;
     // The settings page, on the product's configuration key; each call appends it again.
     int GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>& panels) override;
+    // The mail-client plug-in's road, run with the feature's own UI part.
+    int EncryptMessage(CUI* ui, IMessage* message) override;
     // The compose window; 0 however it was closed.
     int ShowMainUI() override;
     int AddTrayMenuItems(CEZMenuItemArray& items) override;

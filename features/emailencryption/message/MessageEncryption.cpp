@@ -1,0 +1,165 @@
+// The in-place road over the Extended MAPI routines, the encrypted-data session and the
+// package builder.
+#include "features/emailencryption/message/MessageEncryption.h"
+#include "core/base/Reference.h"
+#include "core/base/Result.h"
+#include "core/files/DirectoryWalk.h"
+#include "core/files/FileInfo.h"
+#include "core/files/Path.h"
+#include "core/registry/DeveloperConfig.h"
+#include "core/resources/StringTable.h"
+#include "core/variants/Variant.h"
+#include "crypto/base/ProgressScope.h"
+#include "crypto/fileops/FileCopy.h"
+#include "crypto/format/EncryptedFile.h"
+#include "crypto/keys/Password.h"
+#include "features/emailencryption/config/EmailEncryptionConfig.h"
+#include "features/emailencryption/message/ExtendedMapi.h"
+#include "features/emailencryption/package/MailPackage.h"
+#include "product/framework/Product.h"
+#include "product/ui/PasswordService.h"
+#include "product/ui/ProgressDlg.h"
+#include "product/ui/UI.h"
+
+namespace Velmorak::EmailEncryption {
+
+using Encryption::QALT;
+
+namespace {
+
+// The session's working folder, holding the saved attachments, is wiped on every way out.
+class CClosedSession {
+public:
+    explicit CClosedSession(QALT& session) : m_session(session) {}
+    ~CClosedSession() { (void)m_session.Close(nullptr); } // wiping is all that is left to do
+    CClosedSession(const CClosedSession&) = delete;
+    CClosedSession& operator=(const CClosedSession&) = delete;
+
+private:
+    QALT& m_session;
+};
+
+class CRemovedFolder {
+public:
+    explicit CRemovedFolder(const TStrW& folder) : m_folder(folder) {}
+    ~CRemovedFolder()
+    {
+        if (!m_folder.IsEmpty())
+            (void)DeleteDirectoryTree(m_folder); // holds only the package made from the message
+    }
+    CRemovedFolder(const CRemovedFolder&) = delete;
+    CRemovedFolder& operator=(const CRemovedFolder&) = delete;
+
+private:
+    TStrW m_folder;
+};
+
+class CProgress {
+public:
+    explicit CProgress(CUI& ui) : m_dialog(ui.CreateProgressDlg(LoadStringTableText(L"IDS_DLG_WAIT"), 1))
+    {
+        if (m_dialog)
+            m_dialog->Show();
+    }
+    ~CProgress()
+    {
+        if (!m_dialog)
+            return;
+        if (IReference* counted = dynamic_cast<IReference*>(m_dialog))
+            counted->Release();
+        else
+            delete m_dialog;
+    }
+    CProgress(const CProgress&) = delete;
+    CProgress& operator=(const CProgress&) = delete;
+    CBFXCONTEXT* Sink() const { return m_dialog ? m_dialog->GetDispatcher() : nullptr; }
+
+private:
+    IProgressDlg* m_dialog;
+};
+
+// Encrypts what the working folder and the payload hold into the file.
+int WriteSession(QALT& session, const TStrW& target, const CPassword& password, CUI& ui)
+{
+    CProgress progress(ui);
+    CBFXCONTEXT* sink = progress.Sink();
+    ProgressScope range(sink);
+    (void)range.Begin(100.0);
+    ProgressStep step(sink, 100.0);
+    return session.Write(target, password, sink);
+}
+
+} // namespace
+
+int EncryptMessage(CUI& ui, IMessage* message)
+{
+    if (!message)
+        return RESULT_PARAMETER_INVALID;
+    CExtendedMapi mapi;
+    int result = mapi.Load();
+    if (result != RESULT_SUCCESS)
+        return result;
+
+    CPassword password;
+    CProduct* product = ui.GetProductObject();
+    if (ui.GetNewPasswordDlg(LoadStringTableText(L"IDS_QIW_DLG_SETPASSWORD"), password,
+                             product ? product->GetPasswordPolicy() : nullptr, CNewPasswordOptions()) != RESULT_SUCCESS)
+        return RESULT_USER_CANCELED;
+    CEmailEncryptionConfig config;
+    UseProductConfig(ui, config);
+    const bool cabinet = config.ReadFileType() == FILETYPE_CABINET;
+
+    QALT session;
+    result = session.Open(L"");
+    if (result != RESULT_SUCCESS) {
+        ShowInternalMessage(L"QALT.Open failed error = %i", result);
+        return result;
+    }
+    CClosedSession closed(session);
+    // the body as wide text, which the self-decrypting program reads as well
+    CVariant body;
+    body.SetString(mapi.GetMessageBody(message));
+    session.GetPayload().SetChild(PACKAGE_KEY_MESSAGE, body, true);
+    TArray<ULONG> packed;
+    result = mapi.SaveAttachmentsToFolder(message, session.GetWorkFolder(), packed);
+    if (result != RESULT_SUCCESS)
+        return result;
+
+    const TStrW folder = Encryption::MakeUniqueFileName(L"", L"Velmorak_");
+    const DWORD attributes = folder.IsEmpty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(MakeBackslashPath(folder));
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        ShowInternalMessage(L"Error creating temporary directory.");
+        return RESULT_ERROR;
+    }
+    CRemovedFolder removed(folder);
+    const TStrW encrypted = folder + L"velmorak.zub";
+    result = WriteSession(session, encrypted, password, ui);
+    if (result != RESULT_SUCCESS) {
+        ShowInternalMessage(L"QALT.Write returned %i", result);
+        return result;
+    }
+    const TStrW package = folder + (cabinet ? L"velmorak.cab" : L"velmorak.exe");
+    result = BuildSelfExtractor(package, encrypted);
+    (void)DeleteFileObject(encrypted); // the package holds it now, or nothing does
+    if (result != RESULT_SUCCESS) {
+        ShowInternalMessage(L"SelfExtractorBuilder returned %i", result);
+        return result;
+    }
+
+    // Only now does the message change: the package first, so that a failure before the
+    // packed attachments go leaves them in place.
+    ULONG added = 0;
+    result = mapi.AddFileAttachment(message, package, GetFileNameComponent(package), &added);
+    if (result != RESULT_SUCCESS)
+        return result;
+    result = mapi.RemoveAttachments(message, packed);
+    if (result != RESULT_SUCCESS) {
+        TArray<ULONG> package;
+        package.Add(added);
+        (void)mapi.RemoveAttachments(message, package); // the failure is the answer either way
+        return result;
+    }
+    return mapi.SetMessageBody(message, LoadStringTableText(L"IDS_QIW_BODY_REPLACEMENT"));
+}
+
+} // namespace Velmorak::EmailEncryption
