@@ -570,7 +570,6 @@ TEST_F(PortableSafeRemovableRoad, EndToEndOnTmpfs)
     const uint32_t minimum = context.GetMinimumSize();
     const uint32_t maximum = context.GetUsableFreeSpaceMB(stick.Root().c_str(), 0);
     const std::wstring starter = stick.SystemRoot() + L"starter.exe";
-    const std::wstring closeLine = L"\"" + starter + L"\" /close";
     std::vector<int> stages;
     std::vector<std::wstring> seen, files;
     std::wstring mounted[2];
@@ -619,17 +618,15 @@ TEST_F(PortableSafeRemovableRoad, EndToEndOnTmpfs)
     for (int opening = 0; opening < 2; ++opening) {
         steps.push_back(Until([](HWND) { return !g_roadProcesses.empty() && StarterWindow(g_roadProcesses.back()); },
                               [&](HWND) { typePassword(StarterWindow(g_roadProcesses.back())); }));
-        steps.push_back(Until(lastEnded, [&, opening](HWND) {
+        steps.push_back(Until(lastEnded, [&, opening](HWND d) {
             seen.push_back(L"exit " + std::to_wstring(ProcessExitCode(g_roadProcesses.back())));
             mounted[opening] = LastMounted();
             if (opening == 0)
                 EXPECT_TRUE(WriteBytes(mounted[0] + L"\\note.txt", "filled")) << mounted[0];
             else
                 note = ReadBytes(mounted[1] + L"\\note.txt");
-            (void)StartAndKeep(closeLine.c_str());
-        }));
-        steps.push_back(Until(lastEnded, [&, opening](HWND d) {
-            seen.push_back(L"closed " + std::to_wstring(ProcessExitCode(g_roadProcesses.back())));
+            // closed as the user closes it on that computer: by the engine, which saves the safe
+            seen.push_back(L"closed " + std::to_wstring(m_engine2.Unmount(mounted[opening].c_str(), 1)));
             if (opening == 0)
                 Click(d, FINISHREMOVABLE_OPENSAFE_LINK);
             else
@@ -659,7 +656,7 @@ TEST_F(PortableSafeRemovableRoad, EndToEndOnTmpfs)
     EXPECT_FALSE(mounted[0].empty());
     EXPECT_EQ(note, "filled");
     const std::wstring openLine = L"\"" + starter + L"\"";
-    EXPECT_EQ(g_roadStarted, (std::vector<std::wstring>{openLine, closeLine, openLine, closeLine}));
+    EXPECT_EQ(g_roadStarted, (std::vector<std::wstring>{openLine, openLine}));
     EXPECT_EQ(g_roadOpened, std::vector<std::wstring>{stick.Root()});
     EXPECT_EQ(m_ui.m_log, std::vector<std::wstring>{});
 }
