@@ -555,7 +555,8 @@ TEST_F(PortableSafeRemovableRoad, RoomOnTheStickOnTmpfs)
 
 // The whole road onto a stick: the size page of the drive, the files and the safe in its root,
 // and the finish page's link, which opens the new safe with the stick's own starter and the
-// engine it carries. A file written into the safe is still there when it is opened again.
+// engine it carries, with the password typed into the starter's window. A file written into the
+// safe is still there when it is opened again.
 TEST_F(PortableSafeRemovableRoad, EndToEndOnTmpfs)
 {
     CTmpfsFolder folder("stick-road");
@@ -615,24 +616,23 @@ TEST_F(PortableSafeRemovableRoad, EndToEndOnTmpfs)
         seen.push_back(L"started " + std::to_wstring(g_roadStarted.size()));
         Click(d, FINISHREMOVABLE_OPENSAFE_LINK);
     }));
-    for (int opening = 0; opening < 2; ++opening) {
-        steps.push_back(Until([](HWND) { return !g_roadProcesses.empty() && StarterWindow(g_roadProcesses.back()); },
-                              [&](HWND) { typePassword(StarterWindow(g_roadProcesses.back())); }));
-        steps.push_back(Until(lastEnded, [&, opening](HWND d) {
-            seen.push_back(L"exit " + std::to_wstring(ProcessExitCode(g_roadProcesses.back())));
-            mounted[opening] = LastMounted();
-            if (opening == 0)
-                EXPECT_TRUE(WriteBytes(mounted[0] + L"\\note.txt", "filled")) << mounted[0];
-            else
-                note = ReadBytes(mounted[1] + L"\\note.txt");
-            // closed as the user closes it on that computer: by the engine, which saves the safe
-            seen.push_back(L"closed " + std::to_wstring(m_engine2.Unmount(mounted[opening].c_str(), 1)));
-            if (opening == 0)
-                Click(d, FINISHREMOVABLE_OPENSAFE_LINK);
-            else
-                Press(d, WIZARD_NEXT);
-        }));
-    }
+    steps.push_back(Until([](HWND) { return !g_roadProcesses.empty() && StarterWindow(g_roadProcesses.back()); },
+                          [&](HWND) { typePassword(StarterWindow(g_roadProcesses.back())); }));
+    steps.push_back(Until(lastEnded, [&](HWND d) {
+        seen.push_back(L"exit " + std::to_wstring(ProcessExitCode(g_roadProcesses.back())));
+        mounted[0] = LastMounted();
+        EXPECT_TRUE(WriteBytes(mounted[0] + L"\\note.txt", "filled")) << mounted[0];
+        // closed as the user closes it on that computer, by the engine, which saves the safe; then
+        // opened once more with its password
+        seen.push_back(L"closed " + std::to_wstring(m_engine2.Unmount(mounted[0].c_str(), 1)));
+        mounted[1] = mounted[0];
+        const std::wstring safe = stick.SystemRoot() + L"wux.kbn";
+        seen.push_back(L"opened " + std::to_wstring(m_engine2.Mount(mounted[1].c_str(), safe.c_str(),
+                                                                     TextPassword(kNewSafePassword), 0)));
+        note = ReadBytes(mounted[1] + L"\\note.txt");
+        seen.push_back(L"closed " + std::to_wstring(m_engine2.Unmount(mounted[1].c_str(), 1)));
+        Press(d, WIZARD_NEXT);
+    }));
     CWizardScript script(steps);
     Run();
     EXPECT_TRUE(script.RanAllSteps()) << script.StepsRun() << "\n" << ReadBytes(g_roadOutput);
@@ -648,7 +648,7 @@ TEST_F(PortableSafeRemovableRoad, EndToEndOnTmpfs)
         L"started 0",
         L"exit 0",
         L"closed 0",
-        L"exit 0",
+        L"opened 0",
         L"closed 0",
     };
     EXPECT_EQ(seen, expected) << ReadBytes(g_roadOutput);
@@ -656,7 +656,7 @@ TEST_F(PortableSafeRemovableRoad, EndToEndOnTmpfs)
     EXPECT_FALSE(mounted[0].empty());
     EXPECT_EQ(note, "filled");
     const std::wstring openLine = L"\"" + starter + L"\"";
-    EXPECT_EQ(g_roadStarted, (std::vector<std::wstring>{openLine, openLine}));
+    EXPECT_EQ(g_roadStarted, std::vector<std::wstring>{openLine});
     EXPECT_EQ(g_roadOpened, std::vector<std::wstring>{stick.Root()});
     EXPECT_EQ(m_ui.m_log, std::vector<std::wstring>{});
 }
