@@ -187,14 +187,20 @@ function(velmorak_win10_tests exe filter)
   set_tests_properties(${exe}.win10 PROPERTIES LABELS "unit;win10" ENVIRONMENT "VELMORAK_WINVER=win10")
 endfunction()
 
-# velmorak_tmpfs_tests(<exe> <gtest filter>): runs the matching tests of <exe> once more with an
-# 8 MiB tmpfs mounted for them (tests/with-tmpfs.sh, VELMORAK_TMPFS), for tests that need a
-# volume of a known size that fills up. Without it those tests skip.
+# velmorak_tmpfs_tests(<exe> <gtest filter> [SIZE <size>]): runs the matching tests of <exe> once
+# more with a tmpfs mounted for them (tests/with-tmpfs.sh, VELMORAK_TMPFS; 8 MiB unless SIZE says
+# otherwise, as mount's "size=" takes it), for tests that need a volume of a known size that fills
+# up. Without it those tests skip.
 function(velmorak_tmpfs_tests exe filter)
   if(NOT VELMORAK_BUILD_TESTS)
     return()
   endif()
-  add_test(NAME ${exe}.tmpfs COMMAND ${PROJECT_SOURCE_DIR}/tests/with-tmpfs.sh
+  cmake_parse_arguments(ARG "" "SIZE" "" ${ARGN})
+  set(_size)
+  if(ARG_SIZE)
+    set(_size --size=${ARG_SIZE})
+  endif()
+  add_test(NAME ${exe}.tmpfs COMMAND ${PROJECT_SOURCE_DIR}/tests/with-tmpfs.sh ${_size}
                                      ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${exe}> --gtest_filter=${filter})
   set_tests_properties(${exe}.tmpfs PROPERTIES LABELS "unit;tmpfs" TIMEOUT 600)
 endfunction()

@@ -411,6 +411,9 @@ int CTaskPortableSafeBuilderTempdir::VetoNext()
 CTaskPortableSafeBuilderGetNewPassword::CTaskPortableSafeBuilderGetNewPassword()
     : CTaskPortableSafeImpl<CTaskPortableSafeBuilderGetNewPassword, CTaskGetNewPassword>(nullptr)
 {
+    // The medium's starter opens the safe on any computer with nothing but what the user types
+    // into its window: the safe takes the password as typed.
+    SetPlainPassword(1);
 }
 
 int CTaskPortableSafeBuilderGetNewPassword::OnActivate()
@@ -442,10 +445,12 @@ int CTaskPortableSafeBuilderFormatting::OnPageShown()
         return 0;
     CSink sink(*this);
     const int result = m_context->CreateContainer(m_ui, &sink);
-    if (result == RESULT_USER_CANCELED)
+    if (result == RESULT_USER_CANCELED && GetAbortState() != 0)
         return 0;   // the wizard is ending already
     if (result != RESULT_SUCCESS) {
-        CancelTask();   // ends as cancelled: the builder cleans up
+        // a failure, or the user's No to replacing a file of his: nothing is left to do here, so
+        // the run ends as cancelled and the builder cleans up
+        CancelTask();
         return 1;
     }
     GoNext();

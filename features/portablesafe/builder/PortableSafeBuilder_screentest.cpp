@@ -1,14 +1,17 @@
 // Pictures of the portable safe builder's pages with the shipped English and German texts: up to
 // the password the size page with its FAT32 warning and the working-folder page with its status
-// text; on the image road the drive, mounted, image and finish pages; saved under
+// text; on the image road the drive, mounted, image and finish pages; the removable road's drive
+// page; saved under
 // build/screenshots/portablesafe_builder_*_<language>.png. Each page's layout is checked as its
 // picture is taken.
+#include "core/testing/TestDrive.h"
 #include "core/testing/TestFolder.h"
 #include "features/portablesafe/builder/BuildContext.h"
 #include "features/portablesafe/builder/BuilderPages.h"
 #include "features/portablesafe/builder/PortableSafeBuilder.h"
 #include "features/safe/drive/VolumeLabel.h"
 #include "features/safe/testing/SafeWizardTest.h"
+#include "passwords/testing/SeededMountPoint.h"
 #include "product/testing/Screenshots.h"
 #include "ui/testing/LayoutCheck.h"
 
@@ -17,6 +20,12 @@ namespace PortableSafe {
 namespace {
 
 using namespace SafeTesting;
+
+// A USB stick: a removable letter of the mount manager (never A: or B:).
+class CPictureStick : public CTestDrive {
+public:
+    CPictureStick() : CTestDrive(DRIVE_REMOVABLE, L"ONMLKJIHG") {}
+};
 
 // The mounted safe keeps the label the engine gave it.
 BOOL WINAPI KeepLabel(const wchar_t*, const wchar_t*)
@@ -152,6 +161,60 @@ TEST_F(PortableSafeBuilderPictures, IsoRoadPages)
     }
     SetEnvironmentVariableW(L"MKISOFS_STANDIN_SLOW_MS", nullptr);
     Safe::SetVolumeLabelFunction(previousLabel);
+    SetProgramFolderOverride(nullptr);
+}
+
+// The removable road's drive page in both languages, with a stick that holds a safe already, so
+// that its note shows below the list.
+TEST_F(PortableSafeBuilderPictures, RemovableDrivePage)
+{
+    CPictureStick stick;
+    if (!stick.IsMapped())
+        GTEST_SKIP() << stick.Why();
+    Testing::CSeededMountPoint records(stick, MOUNT_POINT_REMOVABLE);
+    ASSERT_TRUE(records.IsSet());
+    CTestFolder program;
+    ASSERT_TRUE(program.MakeFolder(L"wux"));
+    for (const wchar_t* source : {L"kryvol.dll", L"kryvolapi.dll", L"gdiplus.dll", L"wux/starter.exe", L"wux/autorun.inf",
+                                  L"wux/kryvolsetup.exe", L"ui.res", L"FeaturePortableSafeMounter.res"})
+        ASSERT_TRUE(program.WriteFile(source, "MZ", 2));
+    SetProgramFolderOverride(program.Path());
+    HANDLE safe = CreateFileW(MakeBackslashPath(stick.Root() + L"wux.kbn"), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
+                              nullptr);
+    ASSERT_NE(safe, INVALID_HANDLE_VALUE);
+    CloseHandle(safe);
+    for (const wchar_t* language : TestWindows::PICTURE_LANGUAGES) {
+        SCOPED_TRACE(TestWindows::LanguageName(language));
+        m_language.Set(language);
+        m_shots.clear();
+        const std::wstring picture = std::wstring(L"portablesafe_builder_chooseremovabledrive_") + language;
+        CWizardScript script({
+            OnPage(L"IDS_DLG_PORTABLESAFE_BUILDER_WELCOME_TITLE", [](HWND d) { Press(d, WIZARD_NEXT); }),
+            OnPage(L"IDS_DLG_PORTABLESAFE_BUILDER_CHOOSEMEDIUM_TITLE",
+                   [](HWND d) {
+                       SendMessageW(Control(d, 1), BM_CLICK, 0, 0);
+                       Press(d, WIZARD_NEXT);
+                   }),
+            [&](HWND d) {
+                if (!ShowsPage(d, L"IDS_DLG_PORTABLESAFE_BUILDER_CHOOSEREMOVABLEDRIVE_TITLE") ||
+                    SendMessageW(Control(d, CHOOSEREMOVABLE_LIST), LVM_GETITEMCOUNT, 0, 0) == 0 ||
+                    !IsShown(d, CHOOSEREMOVABLE_NOTE))
+                    return false;
+                EXPECT_TRUE(TestWindows::SaveShot(TestWindows::CaptureClientArea(d), picture)) << picture;
+                TestWindows::ExpectLayoutFits(d);
+                // the other note, of a drive with too little room, has the same place
+                SetWindowTextW(Control(d, CHOOSEREMOVABLE_NOTE),
+                               LoadStringTableText(L"IDS_DLG_PORTABLESAFE_BUILDER_CHOOSEREMOVABLEDRIVE_SIZE_TOO_SMALL"));
+                TestWindows::ExpectLayoutFits(d);
+                m_shots.push_back(picture);
+                WizardOf(d)->CancelTask();
+                return true;
+            },
+        });
+        RunPortableSafeBuilder(&m_product, &m_engine2, &m_ui);
+        EXPECT_TRUE(script.RanAllSteps()) << script.StepsRun();
+        EXPECT_EQ(m_shots.size(), 1u);
+    }
     SetProgramFolderOverride(nullptr);
 }
 
