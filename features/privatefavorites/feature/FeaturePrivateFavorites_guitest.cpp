@@ -300,9 +300,7 @@ TEST_F(FeaturePrivateFavorites, StandaloneWindow)
 // A browser panel in another process follows the standalone window's panel over the shared
 // block: unlocked here, it shows the store without asking; the lock button empties both; hiding
 // the standalone window's panel keeps the store open, hiding the last browser panel locks it.
-// Off: on i686 the lock once did not empty both panels (a panel opening the store while it is locked
-// may unlock it again); to be found before it runs in CI.
-TEST_F(FeaturePrivateFavorites, DISABLED_BrowserPanelOfAnotherProcess)
+TEST_F(FeaturePrivateFavorites, BrowserPanelOfAnotherProcess)
 {
     const TStrW folder = m_product->GetUserApplicationDataDirectory();
     const TStrW store = folder + L"favorites.zub";
@@ -364,7 +362,8 @@ TEST_F(FeaturePrivateFavorites, DISABLED_BrowserPanelOfAnotherProcess)
 
         // the lock button empties both
         SendMessageW(standalone.GetWindow(), WM_COMMAND, PrivateFavorites::PANELCMD_LOCK, 0);
-        ASSERT_TRUE(PumpUntil([&] { return !browserShows() && !standaloneShows(); }));
+        ASSERT_TRUE(PumpUntil([&] { return !browserShows() && !standaloneShows(); }))
+            << "browser " << browserShows() << ", here " << standaloneShows() << ", block " << shared.IsUnlocked();
         EXPECT_EQ(shared.IsUnlocked(), 0);
 
         // open again; the standalone window's panel out of sight keeps it open

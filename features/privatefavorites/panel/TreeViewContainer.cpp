@@ -285,8 +285,9 @@ void CPrivateFavoritesTreeViewContainer::SyncLockState()
         return;
     m_unlocked = unlocked;
     if (unlocked) {
-        // the password comes from the shared block: no question
-        (void)m_tree.OpenStore();
+        // the password comes from the shared block: no question; a lock coming meanwhile
+        // leaves the branch closed and is followed on the next tick
+        (void)m_tree.OpenStore(true);
         SetLockButton(kUnlockedImage, L"IDS_LOCK");
     } else {
         HTREEITEM root = m_tree.GetPrivateRoot();
@@ -321,8 +322,10 @@ void CPrivateFavoritesTreeViewContainer::ToggleLock()
 {
     SharedFavoritesData& shared = m_tree.GetSharedData();
     if (shared.IsUnlocked()) {
-        // every panel, this one too, closes its branch on its next tick
+        // every other panel closes its branch on its next tick, this one at once
         shared.SetLocked();
+        SyncLockState();
+        UpdateModifyButton();
         return;
     }
     if (m_tree.OpenStore() == RESULT_SUCCESS) {
@@ -331,6 +334,9 @@ void CPrivateFavoritesTreeViewContainer::ToggleLock()
         if (FavoriteItemData* data = m_tree.GetItemData(root))
             data->expanded = 1;
     }
+    // the panel knows its own unlock at once: a lock before its next tick closes it again
+    SyncLockState();
+    UpdateModifyButton();
 }
 
 void CPrivateFavoritesTreeViewContainer::ShowDropDown(UINT command)

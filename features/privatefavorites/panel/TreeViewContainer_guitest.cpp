@@ -16,6 +16,7 @@ namespace Velmorak {
 namespace PrivateFavorites {
 namespace {
 
+using TestWindows::PumpPending;
 using TestWindows::PumpUntil;
 
 // Password pages answer from a queue (none left cancels) and are recorded; texts are their keys.
@@ -253,6 +254,63 @@ TEST(PrivateFavoritesPanel, LockStateFollowsTheSharedBlockInEveryPanel)
     first.Tree().GetSharedData().GetPassword(password);
     EXPECT_TRUE(password.IsEmpty());
     EXPECT_TRUE(set.UI().m_errors.empty());
+}
+
+// A panel follows an unlock with the shared password only: when the lock has wiped the password
+// before the panel came to read it, the panel asks nothing and writes no state of its own (it
+// used to ask for the password in every panel, a browser's too, and to unlock the store again).
+TEST(PrivateFavoritesPanel, APanelFollowingAnUnlockWithoutPasswordAsksNothing)
+{
+    CPanelProductSet set("pffollow");
+    ASSERT_TRUE(set.Loaded());
+    CHostedPanel first(set, 0, 40), second(set, 0, 420);
+    set.UI().m_passwords.push_back(L"secret");
+    first.Command(PANELCMD_LOCK);
+    ASSERT_TRUE(PumpUntil([&] { return second.ButtonText(423) == L"IDS_LOCK"; }));
+    second.Command(PANELCMD_LOCK);
+    ASSERT_TRUE(PumpUntil([&] {
+        return first.ButtonText(423) == L"IDS_UNLOCK" && second.ButtonText(423) == L"IDS_UNLOCK";
+    }));
+    const size_t pages = set.UI().m_pages.size();
+
+    // the flag as a panel read it just before the lock came; the password already wiped
+    SharedFavoritesData& shared = first.Tree().GetSharedData();
+    set.UI().m_passwords.push_back(L"secret"); // what a user asked by mistake would type
+    shared.SetUnlocked();
+    ASSERT_TRUE(PumpUntil([&] {
+        return first.ButtonText(423) == L"IDS_LOCK" && second.ButtonText(423) == L"IDS_LOCK";
+    }));
+    PumpPending();
+    EXPECT_EQ(set.UI().m_pages.size(), pages) << "no panel asked for the password";
+    EXPECT_EQ(first.PrivateItems() + second.PrivateItems(), 0) << "no branch opened without the password";
+    TStrW password;
+    shared.GetPassword(password);
+    EXPECT_TRUE(password.IsEmpty());
+
+    // the lock that follows closes the panels as ever
+    shared.SetLocked();
+    ASSERT_TRUE(PumpUntil([&] {
+        return first.ButtonText(423) == L"IDS_UNLOCK" && second.ButtonText(423) == L"IDS_UNLOCK";
+    }));
+    EXPECT_TRUE(set.UI().m_errors.empty());
+}
+
+// A lock pressed right after the unlock, before the panel's next tick, closes the branch: the
+// panel had not yet counted its own unlock, so the lock looked like no change and the store
+// stayed shown while the block said locked.
+TEST(PrivateFavoritesPanel, ALockRightAfterTheUnlockClosesTheBranch)
+{
+    CPanelProductSet set("pfquick");
+    ASSERT_TRUE(set.Loaded());
+    CHostedPanel panel(set, 0, 40);
+    ASSERT_TRUE(PumpUntil([&] { return panel.ButtonText(423) == L"IDS_UNLOCK"; }));
+    set.UI().m_passwords.push_back(L"secret");
+    panel.Command(PANELCMD_LOCK);
+    ASSERT_GT(panel.PrivateItems(), 0) << "a new store holds its home page";
+    panel.Command(PANELCMD_LOCK);
+    PumpPending();
+    EXPECT_EQ(panel.Tree().GetSharedData().IsUnlocked(), 0);
+    EXPECT_TRUE(PumpUntil([&] { return panel.PrivateItems() == 0 && panel.ButtonText(423) == L"IDS_UNLOCK"; }, 3000));
 }
 
 // The visibility timer counts a panel in and out; hiding the last visible browser panel locks

@@ -508,6 +508,8 @@ int CPrivateFavoritesTreeView::AskStorePassword(CPassword& password, int mode, i
         password.SetPassword(shared);
         return 1;
     }
+    if (m_following)
+        return 0; // locked meanwhile: the panel follows that on its next tick
     CUI& ui = Dialogs();
     int result;
     if (mode == STORE_PASSWORD_EXISTING) {
@@ -655,23 +657,27 @@ int CPrivateFavoritesTreeView::CommitStore()
     return result;
 }
 
-int CPrivateFavoritesTreeView::OpenStore()
+int CPrivateFavoritesTreeView::OpenStore(bool following)
 {
     FavoriteItemData* root = GetItemData(m_privateRoot);
     if (!root)
         return RESULT_ERROR;
     if (root->opened)
         return RESULT_SUCCESS;
+    m_following = following;
     const int result = LoadStore(m_privateRoot, m_storePath);
+    m_following = false;
     RestartStoreWatch();
     if (result != RESULT_SUCCESS) {
-        m_shared.SetLocked();
+        if (!following)
+            m_shared.SetLocked();
         return result;
     }
     root->opened = 1;
     root->expanded = 1;
     SendMessageW(m_hWnd, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(m_privateRoot));
-    m_shared.SetUnlocked();
+    if (!following)
+        m_shared.SetUnlocked();
     return RESULT_SUCCESS;
 }
 

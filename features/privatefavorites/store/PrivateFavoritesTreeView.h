@@ -213,8 +213,11 @@ public:
     void InsertRecord(HTREEITEM root, CPrivateFavoriteEntry& record);
     void EnsureStoreFolders(HTREEITEM root, const wchar_t* folderPath, HTREEITEM& result);
     void EnsurePasswordID(CPassword& password);
-    // 0 when the store is open in the branch now.
-    int OpenStore();
+    // 0 when the store is open in the branch now. Opened on the user's word, the store's state
+    // is published to every panel (unlocked, or locked again after a failure); a panel that only
+    // follows the state another panel published takes the shared password or nothing: it asks
+    // no question and writes no state, so that a lock coming meanwhile is not undone.
+    int OpenStore(bool following = false);
     void CloseStore();
 
     // Moves between and within the branches. Whether the item may be moved onto the target:
@@ -306,6 +309,8 @@ private:
 
     CUI m_ui;
     SharedFavoritesData m_shared;
+    // while a following panel opens the store: no password question
+    bool m_following = false;
     TStrW m_storePath;
     TStrW m_favoritesFolder; // '/' form with a trailing '/'
     HTREEITEM m_privateRoot = nullptr;
