@@ -109,9 +109,16 @@ void CConfigPanelSecureSurfing::CreateControls()
                 config.IsRoulette(kRouletteProtocol) != 0);
     AddLabel(-1, LoadStringTableText(L"IDS_CONFIGPANEL_PROXYCHANGE_HOWFAST"));
     const double percent = RoulettePercentFromSpeed(config.GetRouletteSpeed(kRouletteProtocol));
-    AddTrackBar(ID_ROULETTESPEED, float(percent), AllocateControlId(),
-                LoadStringTableText(L"IDS_CONFIGPANEL_PROXYCHANGE_SLOW"), AllocateControlId(),
+    const int slow = AllocateControlId(), fast = AllocateControlId();
+    AddTrackBar(ID_ROULETTESPEED, float(percent), slow, LoadStringTableText(L"IDS_CONFIGPANEL_PROXYCHANGE_SLOW"), fast,
                 LoadStringTableText(L"IDS_CONFIGPANEL_PROXYCHANGE_FAST"), ID_ROULETTESPEEDTEXT, L"               ");
+    // the end labels a unit higher on each side, so that no font's line is cut
+    for (int label : {slow, fast}) {
+        RECT rect = GetControlRect(label);
+        rect.top -= 1;
+        rect.bottom += 1;
+        SetControlRect(label, rect);
+    }
     AdvanceLayout(6);
 
     AddSeparator(-1, LoadStringTableText(L"IDS_CONFIGPANEL_AUTOCHECK_TITLE"));
@@ -209,6 +216,7 @@ void CConfigPanelSecureSurfingBlacklist::CreateControls()
     const int w = client.right - client.left;
     RECT edit = GetControlRect(ID_SITE);
     edit.right = edit.left + (w - 20) / 3 * 2 - 5;
+    edit.bottom += 3;   // room for a whole line of the font
     SetControlRect(ID_SITE, edit);
     RECT add = GetControlRect(ID_ADD);
     const int addWidth = add.right - add.left, addHeight = add.bottom - add.top;

@@ -118,7 +118,7 @@ protected:
 
 // The slider runs from 60 seconds (left) to 1 second (right); a missing speed shows the right
 // end and one slower than 60 lies left of the slider.
-TEST(ConfigPanelSecureSurfingSpeed, SliderPercentagesAndSeconds)
+TEST_F(ConfigPanelSecureSurfing, SliderPercentagesAndSeconds)
 {
     EXPECT_DOUBLE_EQ(RoulettePercentFromSpeed(0), 100.0);
     EXPECT_DOUBLE_EQ(RoulettePercentFromSpeed(1), 100.0);
