@@ -248,31 +248,34 @@ protected:
             int IsUpdateAllowed() override { return 0; }
             IFeatureHost& m_feature;
         };
-        static const wchar_t* s_name = nullptr;
-        static bool s_taken = false;
-        s_name = name;
-        s_taken = false;
+        s_trayPicture = name;
+        s_trayPictureTaken = false;
         TestWindows::CShellNotifyRecorder recorder;
         CTrayHost host(*m_tray);
         CProductUIFramework frame;
         frame.SetProduct(&host);
         if (!frame.Create())
             return false;
-        UINT_PTR timer = SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR id, DWORD) {
-            HWND popup = FindWindowW(L"#32768", nullptr);
-            if (!popup || !IsWindowVisible(popup))
-                return;
-            KillTimer(nullptr, id);
-            RedrawWindow(popup, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-            s_taken = TestWindows::SaveShot(TestWindows::CaptureWindow(popup), s_name);
-            PostMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 0);
-        });
+        UINT_PTR timer = SetTimer(nullptr, 0, 300, &TakeTrayPicture);
         SendMessageW(frame.GetTray().GetHandle(), RegisterWindowMessageW(TRAY_NOTIFICATION_MESSAGE),
                      frame.GetTray().GetNotifyData().uID, WM_RBUTTONUP);
         KillTimer(nullptr, timer);
         DestroyWindow(frame.GetHandle());
-        return s_taken;
+        return s_trayPictureTaken;
     }
+    // The timer of SaveTrayPicture: once the menu shows, its picture, then the menu closes.
+    static void CALLBACK TakeTrayPicture(HWND, UINT, UINT_PTR timer, DWORD)
+    {
+        HWND popup = FindWindowW(L"#32768", nullptr);
+        if (!popup || !IsWindowVisible(popup))
+            return;
+        KillTimer(nullptr, timer);
+        RedrawWindow(popup, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        s_trayPictureTaken = TestWindows::SaveShot(TestWindows::CaptureWindow(popup), s_trayPicture);
+        PostMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 0);
+    }
+    static inline const wchar_t* s_trayPicture = nullptr;
+    static inline bool s_trayPictureTaken = false;
     void CloseDialog(HWND dialog)
     {
         PostMessageW(dialog, WM_CLOSE, 0, 0);
