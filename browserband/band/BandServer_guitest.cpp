@@ -108,7 +108,10 @@ private:
         std::string list = "<FeatureIDs>";
         for (int i = 0; i < count; ++i)
             list += "<Feature value=\"Band" + std::to_string(i) + "\"/>";
-        return list + "</FeatureIDs><ConfigurationPath value=\"Software/VelmorakTest/Band\"/>";
+        // the folder's archive p.res holds the channel too: listed, it stays when the band's
+        // product keeps only its own archives
+        return list + "</FeatureIDs><Resources><Resource value=\"p\"/></Resources>"
+                      "<ConfigurationPath value=\"Software/VelmorakTest/Band\"/>";
     }
 
     std::string m_id;
@@ -187,7 +190,7 @@ std::vector<LONG> Sizes(const DESKBANDINFO& info)
 // At 96 dots per inch an Explorer bar is 100 x 106 at least and actually, without a limit; a
 // toolbar band is a row of 3000 x 22 without a title. The colour request is dropped, the colour
 // left alone; the mode flags become 8. A title longer than the field is cut to 255 characters.
-TEST(BandInfo, DISABLED_ExplorerBarAndToolbarBand)
+TEST(BandInfo, ExplorerBarAndToolbarBand)
 {
     HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
@@ -246,7 +249,7 @@ protected:
 
 // A band made for IUnknown is bound to no feature: what needs the feature fails instead of
 // touching it; the band is still a band and goes with its last reference.
-TEST_F(BandObject, DISABLED_ABandMadeForAnotherInterfaceIsNotBound)
+TEST_F(BandObject, ABandMadeForAnotherInterfaceIsNotBound)
 {
     IUnknown* unknown = MakeBand<IUnknown>(*m_server, m_product.Guid(0), IID_IUnknown);
     ASSERT_NE(unknown, nullptr);
@@ -274,7 +277,7 @@ TEST_F(BandObject, DISABLED_ABandMadeForAnotherInterfaceIsNotBound)
 
 // The input-object calls reach the feature with their arguments and bring its answers back; an
 // aggregated band answers through its outer object.
-TEST_F(BandObject, DISABLED_InputCallsReachTheFeatureAndAggregationWorks)
+TEST_F(BandObject, InputCallsReachTheFeatureAndAggregationWorks)
 {
     IInputObject* input = nullptr;
     IDeskBand* band = MakeBand<IDeskBand>(*m_server, m_product.Guid(0), IID_IDeskBand);

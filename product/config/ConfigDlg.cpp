@@ -68,12 +68,37 @@ void CConfigDlg::GetName(TStrW& name)
 
 RECT CConfigDlg::DialogRect(int left, int top, int right, int bottom)
 {
-    RECT client = {0, 0, CLIENT_WIDTH, CLIENT_HEIGHT};
+    RECT client = {0, 0, CLIENT_WIDTH, m_clientHeight};
     auto edge = [](int value, int end) { return value < 0 ? end + value : value; };
     RECT units = {edge(left, client.right), edge(top, client.bottom), edge(right, client.right),
                   edge(bottom, client.bottom)};
     ScaleRectByDialogBaseUnits(m_hWnd, units);
     return units;
+}
+
+void CConfigDlg::FitTreeRows()
+{
+    // the tree's rows, its client edge and a few pixels more (a tree whose rows fill it to the
+    // last pixel still shows its bar), against the tree's place (bottom-45 up to 66) in a client
+    // area no taller than the work area of the dialog's screen
+    const LONG rows =
+        LONG(m_panels.GetCount()) * TREE_ITEM_HEIGHT + 2 * GetSystemMetrics(SM_CYEDGE) + TREE_ITEM_HEIGHT / 4;
+    MONITORINFO monitor = {sizeof(monitor)};
+    GetMonitorInfoW(MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    RECT frame = {};
+    AdjustWindowRectEx(&frame, DWORD(GetWindowLongW(m_hWnd, GWL_STYLE)), FALSE,
+                       DWORD(GetWindowLongW(m_hWnd, GWL_EXSTYLE)));
+    const LONG screen = (monitor.rcWork.bottom - monitor.rcWork.top) - (frame.bottom - frame.top);
+    while (true) {
+        const RECT tree = DialogRect(10, 66, TREE_RIGHT, -45);
+        if (tree.bottom - tree.top >= rows)
+            return;
+        m_clientHeight += 5;
+        if (DialogRect(0, 0, 0, m_clientHeight).bottom > screen) {
+            m_clientHeight -= 5; // the tree scrolls on a screen too low for all its rows
+            return;
+        }
+    }
 }
 
 BOOL CConfigDlg::OnInitDialog()
@@ -86,7 +111,8 @@ BOOL CConfigDlg::OnInitDialog()
     SetWindowTextW(m_hWnd, caption);
 
     // the client area in layout units, as every form of the program measures itself
-    RECT frame = DialogRect(0, 0, CLIENT_WIDTH, CLIENT_HEIGHT);
+    FitTreeRows();
+    RECT frame = DialogRect(0, 0, CLIENT_WIDTH, m_clientHeight);
     AdjustWindowRectEx(&frame, DWORD(GetWindowLongW(m_hWnd, GWL_STYLE)), FALSE,
                        DWORD(GetWindowLongW(m_hWnd, GWL_EXSTYLE)));
     SetWindowPos(m_hWnd, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
@@ -101,7 +127,7 @@ BOOL CConfigDlg::OnInitDialog()
     };
     const TStrW ok = m_ui.LoadString(L"IDS_DLG_OK"), cancel = m_ui.LoadString(L"IDS_DLG_CANCEL");
     RECT okRect = DialogRect(-165, -33, -90, -10), cancelRect = DialogRect(-85, -33, -10, -10);
-    RECT label = DialogRect(10, 48, 215, 65);
+    RECT label = DialogRect(10, 48, TREE_RIGHT, 65);
     {
         // the buttons as wide as the longer text needs in the dialog's font (with room for the
         // frame and the focus rectangle), growing to the left; the label at least a line high,
@@ -133,19 +159,19 @@ BOOL CConfigDlg::OnInitDialog()
                                     label.left, label.top, label.right - label.left, label.bottom - label.top, m_hWnd,
                                     nullptr, module, nullptr);
     SendMessageW(category, WM_SETFONT, SendMessageW(m_hWnd, WM_GETFONT, 0, 0), FALSE);
-    RECT tree = DialogRect(10, 66, 215, -45);
+    RECT tree = DialogRect(10, 66, TREE_RIGHT, -45);
     m_tree = CreateWindowExW(WS_EX_CLIENTEDGE, WC_TREEVIEWW, L"",
                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_NOHSCROLL | TVS_FULLROWSELECT |
                                  TVS_SINGLEEXPAND | TVS_SHOWSELALWAYS | TVS_DISABLEDRAGDROP,
                              tree.left, tree.top, tree.right - tree.left, tree.bottom - tree.top, m_hWnd,
                              HMENU(INT_PTR(TREE_ID)), module, nullptr);
     SendMessageW(m_tree, WM_SETFONT, SendMessageW(m_hWnd, WM_GETFONT, 0, 0), FALSE);
-    SendMessageW(m_tree, TVM_SETITEMHEIGHT, 36, 0);
+    SendMessageW(m_tree, TVM_SETITEMHEIGHT, TREE_ITEM_HEIGHT, 0);
     SendMessageW(m_tree, TVM_SETIMAGELIST, TVSIL_NORMAL, LPARAM(m_images));
-    RECT line = DialogRect(225, -47, -8, -45);
+    RECT line = DialogRect(TREE_RIGHT + 10, -47, -8, -45);
     CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_ETCHEDHORZ, line.left, line.top,
                     line.right - line.left, line.bottom - line.top, m_hWnd, nullptr, module, nullptr);
-    m_panelArea = DialogRect(225, 48, -10, -55);
+    m_panelArea = DialogRect(TREE_RIGHT + 10, 48, -10, -55);
 
     m_panelUI.Assign(&m_ui);
     m_panelUI.GetContext().m_owner = m_hWnd;

@@ -13,10 +13,13 @@ class CConfigDlg : public TDialogExForm<CConfigDlg, IConfigUI> {
 public:
     static constexpr int TREE_ID = 4097;
     static constexpr int HELP_ID = 9;
-    // The client area in layout units: wide enough for the tree's names and a page of two
-    // columns beside it.
-    static constexpr int CLIENT_WIDTH = 680;
+    // The client area in layout units: wide enough for the tree's names (the longest German
+    // ones, "E-Mail-Verschlüsselung") and a page of two columns beside it. The height grows when the tree needs more rows (as far as the screen
+    // allows), so that every category shows without a scroll bar narrowing the names.
+    static constexpr int CLIENT_WIDTH = 695;
+    static constexpr int TREE_RIGHT = 230;
     static constexpr int CLIENT_HEIGHT = 350;
+    static constexpr int TREE_ITEM_HEIGHT = 36;
 
     // The window a panel lives on: a form on a plain child window whose events go to the panel.
     class CPanelWindowBase : public Zuli::CWnd {
@@ -69,7 +72,7 @@ public:
     int EndCancel() override;
     void SetTitle(const wchar_t*) override {}
 
-    void GetInitialRect(RECT& rect) override { rect = {0, 0, CLIENT_WIDTH, CLIENT_HEIGHT}; }
+    void GetInitialRect(RECT& rect) override { rect = {0, 0, CLIENT_WIDTH, m_clientHeight}; }
     BOOL OnInitDialog() override;
     void OnOK() override { (void)EndOK(); }
     void OnDialogReady() override;
@@ -86,6 +89,8 @@ public:
 private:
     // Dialog units of the client area to pixels.
     RECT DialogRect(int left, int top, int right, int bottom);
+    // Grows the client height until the tree shows every panel's row.
+    void FitTreeRows();
     void CreatePanels();
     void AddPanel(IConfigPanel* panel);
     void ClosePanels();
@@ -104,6 +109,7 @@ private:
     int m_iconBase = 0;
     HICON m_helpIcon = nullptr;
     HFONT m_headingFont = nullptr;
+    int m_clientHeight = CLIENT_HEIGHT;
 };
 
 } // namespace Velmorak

@@ -8,6 +8,7 @@
 #include "ui/testing/TestForm.h"
 #include "ui/units/DialogUnits.h"
 #include <gtest/gtest.h>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,32 @@ TEST_F(ConfigDlg, FrameTreeAndMarkersThenCancelClosesEveryPanelWithoutApply)
         EXPECT_EQ(1, panel->m_closed);
     }
     DestroyIcon(own);
+}
+
+TEST_F(ConfigDlg, ATreeOfManyPanelsGrowsTheDialogSoThatEveryRowShows)
+{
+    // ten rows of 36 pixels do not fit the tree of the usual height: the dialog grows, the
+    // tree keeps its place (bottom-45) and needs no scroll bar that would narrow the names
+    std::list<CTestPanel> owned; // panels stay where they are made
+    for (const wchar_t* name : {L"A", L"B", L"C", L"D", L"E", L"F", L"G", L"H", L"I", L"J"})
+        owned.emplace_back(name);
+    CConfigPanels panels;
+    for (CTestPanel& panel : owned)
+        panels.Add(&panel);
+    Run(panels, {kSettle, kSettle, kSettle, [&](HWND dialog) {
+                     RECT client;
+                     GetClientRect(dialog, &client);
+                     EXPECT_GT(client.bottom, DialogUnits(dialog, 0, 0, 0, CConfigDlg::CLIENT_HEIGHT).bottom);
+                     HWND tree = GetDlgItem(dialog, CConfigDlg::TREE_ID);
+                     EXPECT_FALSE(GetWindowLongW(tree, GWL_STYLE) & WS_VSCROLL);
+                     EXPECT_GE(int(TreeView_GetVisibleCount(tree)), 10);
+                     RECT treeRect = ClientRectOf(dialog, CConfigDlg::TREE_ID);
+                     RECT bottom = DialogUnits(dialog, 0, 0, 0, 45);
+                     EXPECT_NEAR(client.bottom - bottom.bottom, treeRect.bottom, 1);
+                     RECT cancel = ClientRectOf(dialog, IDCANCEL);
+                     EXPECT_NEAR(client.bottom - DialogUnits(dialog, 0, 0, 0, 10).bottom, cancel.bottom, 1);
+                     Press(dialog, IDCANCEL);
+                 }});
 }
 
 TEST_F(ConfigDlg, AVetoKeepsTheDialogOpenAndAppliesNothingThenOKAppliesAll)

@@ -4,6 +4,7 @@
 #include "features/antispyware/FeatureAntiSpyware.h"
 #include "features/antitheft/feature/FeatureAntiTheft.h"
 #include "features/diagnostics/DlgDiags.h"
+#include "features/emailencryption/feature/FeatureEmailEncryption.h"
 #include "features/filemanager/feature/FeatureFileManager.h"
 #include "features/passwordmanager/feature/FeaturePasswordManager.h"
 #include "features/passwordmanager/window/PasswordManagerWindowRunner.h"
@@ -42,6 +43,7 @@ public:
         product.RegisterFeatureFactory(L"AntiTheft", &CFeatureAntiTheft::Create);
         product.RegisterFeatureFactory(L"PortableSafe", &CFeaturePortableSafe::Create);
         product.RegisterFeatureFactory(L"PrivateFavorites", &CFeaturePrivateFavorites::Create);
+        product.RegisterFeatureFactory(L"EmailEncryption", &CFeatureEmailEncryption::Create);
         product.RegisterFeatureFactory(L"SecureSurfing", &CFeatureSecureSurfing::Create);
     }
 };
