@@ -5,6 +5,8 @@ of draw-safe-pictures.py:
   IDI_SECURESURFING_ACTIVE    the globe with a green dot: the anonymising proxy is on
   IDI_SECURESURFING_INACTIVE  the globe in grey with a red dot: the proxy is off
   IDI_SECURESURFING_DISPLAY   the globe on a screen: the display settings
+and the feature's logo, the globe behind the shield, into CBMP/BMP_LOGO_SECURESURFING.png (48 x 48,
+transparent)
 
     draw-securesurfing-icons.py <repository root>
 """
@@ -90,6 +92,8 @@ def main():
                        ("IDI_SECURESURFING_INACTIVE", "inactive"), ("IDI_SECURESURFING_DISPLAY", "display")):
         with open(os.path.join(res, name + ".ico"), "wb") as f:
             f.write(sp.ico_file([draw(kind, 16), draw(kind, 32)]))
+    with open(os.path.join(sys.argv[1], "resources/Tavrix/res/CBMP/BMP_LOGO_SECURESURFING.png"), "wb") as f:
+        f.write(draw("feature", 48).png())
 
 
 if __name__ == "__main__":

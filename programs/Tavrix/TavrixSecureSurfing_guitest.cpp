@@ -14,6 +14,9 @@
 #include "programs/Tavrix/ProcessDialogs.h"
 #include "core/resources/ResourceProvider.h"
 #include "ui/menu/EZMenuItem.h"
+#include "ui/host/ProductHost.h"
+#include "ui/testing/ShellNotifyRecorder.h"
+#include "ui/tray/ProductUIFramework.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <fstream>
@@ -222,6 +225,57 @@ protected:
         DestroyIcon(off);
         return menu;
     }
+    // The resident's tray menu with the feature's rows, as the tray frame shows it, saved for
+    // people to look at; true when the picture was taken.
+    bool SaveTrayPicture(const wchar_t* name)
+    {
+        class CTrayHost : public IProductHost {
+        public:
+            explicit CTrayHost(IFeatureHost& feature) : m_feature(feature) {}
+            IIPCStation* GetUIFramework() override { return nullptr; }
+            TStrW GetName(int) override { return L"Tavrix"; }
+            bool IsBeta() override { return false; }
+            int ShowAbout(CUIHost*) override { return 0; }
+            int ShowHelp(CUIHost*, const wchar_t*) override { return 0; }
+            IFeatureHost* FindFeature(const wchar_t*) override { return &m_feature; }
+            HICON GetSystemTrayIcon() override { return LoadIconW(nullptr, IDI_APPLICATION); }
+            int GetFeatureIDs(TArray<TStrW>& ids) override
+            {
+                ids.Add(TStrW(L"SecureSurfing"));
+                return 0;
+            }
+            int GetNumberProperty(const wchar_t*, int defaultValue) override { return defaultValue; }
+            int IsUpdateAllowed() override { return 0; }
+            IFeatureHost& m_feature;
+        };
+        s_trayPicture = name;
+        s_trayPictureTaken = false;
+        TestWindows::CShellNotifyRecorder recorder;
+        CTrayHost host(*m_tray);
+        CProductUIFramework frame;
+        frame.SetProduct(&host);
+        if (!frame.Create())
+            return false;
+        UINT_PTR timer = SetTimer(nullptr, 0, 300, &TakeTrayPicture);
+        SendMessageW(frame.GetTray().GetHandle(), RegisterWindowMessageW(TRAY_NOTIFICATION_MESSAGE),
+                     frame.GetTray().GetNotifyData().uID, WM_RBUTTONUP);
+        KillTimer(nullptr, timer);
+        DestroyWindow(frame.GetHandle());
+        return s_trayPictureTaken;
+    }
+    // The timer of SaveTrayPicture: once the menu shows, its picture, then the menu closes.
+    static void CALLBACK TakeTrayPicture(HWND, UINT, UINT_PTR timer, DWORD)
+    {
+        HWND popup = FindWindowW(L"#32768", nullptr);
+        if (!popup || !IsWindowVisible(popup))
+            return;
+        KillTimer(nullptr, timer);
+        RedrawWindow(popup, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        s_trayPictureTaken = TestWindows::SaveShot(TestWindows::CaptureWindow(popup), s_trayPicture);
+        PostMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 0);
+    }
+    static inline const wchar_t* s_trayPicture = nullptr;
+    static inline bool s_trayPictureTaken = false;
     void CloseDialog(HWND dialog)
     {
         PostMessageW(dialog, WM_CLOSE, 0, 0);
@@ -273,6 +327,7 @@ TEST_F(TavrixSecureSurfing, FirstOpenRegistersAndRunsTheAgentForTheDialog)
                                               {101, !on ? L"Stop anonymous surfing" : L"Surf anonymously", !on}};
         EXPECT_TRUE(PumpUntil([&] { return Tray() == after; }, 20000));
         TestWindows::SaveShot(TestWindows::CaptureWindow(dialog), L"SecureSurfing_Feature_ToggledByTheTray");
+        EXPECT_TRUE(SaveTrayPicture(L"SecureSurfing_TrayMenu"));
         // behind a modal window of its own the dialog takes no input: no switch in the tray
         EnableWindow(dialog, FALSE);
         EXPECT_TRUE(PumpUntil([&] { return Tray().size() == 1; }, 10000));

@@ -58,6 +58,8 @@ int CFeatureSecureSurfing::OnInit()
     m_engine = &agent;
     // the defaults' result is the agent's registry, which the dialog shows as it finds it
     (void)m_service.Init(m_engine, this);
+    m_panelMain.SetContext(&m_service, m_service.GetEngine());
+    m_panelBlacklist.SetContext(&m_service, m_service.GetEngine());
     m_filters.Bind(&m_service.GetEngine()->GetConfig());
     return RESULT_SUCCESS;
 }
@@ -99,6 +101,14 @@ int CFeatureSecureSurfing::GetAdditionalFiles(TArray<TStrW>& targets, TArray<TSt
         sources.Add(TStrW(L"[RELEASEDIR]") + file);
         targets.Add(TStrW(L"[INSTALLDIR]"));
     }
+    return RESULT_SUCCESS;
+}
+
+int CFeatureSecureSurfing::GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>& panels)
+{
+    panels.Add(&m_panelMain);
+    panels.Add(&m_panelBlacklist);
+    panels.Add(&m_panelDisplay);
     return RESULT_SUCCESS;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 #include "core/resources/BitmapResource.h"
 #include "features/securesurfing/agent/SecureSurfingEngine.h"
+#include "features/securesurfing/panels/ConfigPanelSecureSurfing.h"
 #include "features/securesurfing/service/SecureSurfing.h"
 #include "features/securesurfing/service/SecureSurfingSettings.h"
 #include "product/feature/FeatureImpl.h"
@@ -28,6 +29,8 @@ public:
     int GetMergeModules(TArray<TStrW>& modules) override;
     int GetHelpTopics(CHelpTopic& topic, TArray<TStrW>& files) override;
     int GetAdditionalFiles(TArray<TStrW>& targets, TArray<TStrW>& sources) override;
+    // The agent's settings, the excluded sites and the display, in this order.
+    int GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>& panels) override;
     // The main dialog on its first panel; the agent runs while it is open.
     int ShowMainUI() override;
     // "comfortandsecurity": the main dialog on its second panel; any other: RESULT_NOT_IMPLEMENTED.
@@ -66,6 +69,9 @@ private:
     std::unique_ptr<SecureSurfingEngine::CSecureSurfingEngine> m_agent;
     SecureSurfingEngine::ISecureSurfingEngine* m_engine = nullptr;
     SecureSurfing::CSecureSurfing m_service;
+    SecureSurfing::CConfigPanelSecureSurfing m_panelMain;
+    SecureSurfing::CConfigPanelSecureSurfingBlacklist m_panelBlacklist;
+    SecureSurfing::CConfigPanelSecureSurfingDisplay m_panelDisplay;
     SecureSurfingEngine::CSecureSurfingFilterItems m_filters;
 };
 

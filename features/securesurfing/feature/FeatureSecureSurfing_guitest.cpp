@@ -110,6 +110,20 @@ TEST_F(FeatureSecureSurfing, NamesNumbersFilesAndEntries)
     ASSERT_EQ(identifiers.GetCount(), 1);
     EXPECT_EQ(W(identifiers[0]), L"FeatureSecureSurfing");
 
+    // the logo is read once and kept
+    const CBitmapResource* logo = m_feature->GetLogoBitmap();
+    ASSERT_NE(logo, nullptr);
+    EXPECT_FALSE(logo->IsEmpty());
+    EXPECT_EQ(m_feature->GetLogoBitmap(), logo);
+
+    // the settings pages: the agent's, the excluded sites, the display
+    TArray<IConfigPanel*, IConfigPanel*> panels;
+    ASSERT_EQ(m_feature->GetConfigPanels(panels), RESULT_SUCCESS);
+    ASSERT_EQ(panels.GetCount(), 3);
+    EXPECT_NE(dynamic_cast<SecureSurfing::CConfigPanelSecureSurfing*>(panels[0]), nullptr);
+    EXPECT_NE(dynamic_cast<SecureSurfing::CConfigPanelSecureSurfingBlacklist*>(panels[1]), nullptr);
+    EXPECT_NE(dynamic_cast<SecureSurfing::CConfigPanelSecureSurfingDisplay*>(panels[2]), nullptr);
+
     // the factory keeps its one object and counts the second caller
     CFeature* again = CFeatureSecureSurfing::Create();
     EXPECT_EQ(again, static_cast<CFeature*>(m_feature));
@@ -171,6 +185,12 @@ TEST_F(FeatureSecureSurfing, InitBindsTheFiltersToTheAgentsSettings)
     ASSERT_NE(engine, nullptr);
     EXPECT_EQ(m_feature->GetService().GetEngine(), engine);
     EXPECT_EQ(m_feature->GetService().IsInitialized(), 1);
+    // the agent's pages edit the same agent
+    TArray<IConfigPanel*, IConfigPanel*> panels;
+    ASSERT_EQ(m_feature->GetConfigPanels(panels), RESULT_SUCCESS);
+    ASSERT_EQ(panels.GetCount(), 3);
+    EXPECT_EQ(dynamic_cast<SecureSurfing::CConfigPanelSecureSurfing&>(*panels[0]).GetEngine(), engine);
+    EXPECT_EQ(dynamic_cast<SecureSurfing::CConfigPanelSecureSurfingBlacklist&>(*panels[1]).GetEngine(), engine);
     // the service's defaults went to the agent's root
     DWORD active = 0;
     EXPECT_EQ(RegistryReadDWORD(HKEY_CURRENT_USER, TStrW(kSecureSurfingEngineBasePath) + L"/SecureSurfing/Proxy/HTTP",
