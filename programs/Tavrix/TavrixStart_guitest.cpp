@@ -16,10 +16,11 @@ TEST(Tavrix, starts_and_exits)
     HWND dialog = program.WaitForDialog();
     ASSERT_NE(dialog, nullptr);
     // the configuration dialog: the General page, the shredder's, the trace destructor's, the
-    // password manager's, the anti-theft page and the e-mail encryption's
+    // password manager's, the anti-theft page, the e-mail encryption's and the three of secure
+    // surfing
     HWND tree = GetDlgItem(dialog, CConfigDlg::TREE_ID);
     ASSERT_NE(tree, nullptr);
-    EXPECT_EQ(SendMessageW(tree, TVM_GETCOUNT, 0, 0), 6);
+    EXPECT_EQ(SendMessageW(tree, TVM_GETCOUNT, 0, 0), 9);
     wchar_t caption[256] = {};
     GetWindowTextW(dialog, caption, 256);
     EXPECT_NE(std::wstring(caption).find(L" - "), std::wstring::npos);

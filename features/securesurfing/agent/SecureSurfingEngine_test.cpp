@@ -4,6 +4,7 @@
 #include "features/securesurfing/agent/SecureSurfingEngine.h"
 #include "core/files/Path.h"
 #include "core/registry/Registry.h"
+#include "core/testing/LoopbackHttpServer.h"
 #include "core/testing/TestPeerProcess.h"
 #include "core/testing/TestRegistryKey.h"
 #include <winsock2.h>
@@ -81,74 +82,9 @@ std::pair<DWORD, std::string> Fetch(const std::wstring& url, const wchar_t* head
 }
 
 // A listener on 127.0.0.1 that answers every GET with the address of the client it sees.
-class CEchoServer {
+class CEchoServer : public CLoopbackHttpServer {
 public:
-    CEchoServer()
-    {
-        InitializeCriticalSection(&m_lock);
-        WSADATA data;
-        WSAStartup(MAKEWORD(2, 2), &data);
-        m_socket = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        int length = sizeof(address);
-        getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-        listen(m_socket, 8);
-        m_thread = CreateThread(nullptr, 0, Serve, this, 0, nullptr);
-    }
-    ~CEchoServer()
-    {
-        closesocket(m_socket);   // ends the accept loop
-        WaitForSingleObject(m_thread, INFINITE);
-        CloseHandle(m_thread);
-        WSACleanup();
-        DeleteCriticalSection(&m_lock);
-    }
-    int Port() const { return m_port; }
-    // The client addresses of the requests so far.
-    std::vector<std::string> Seen()
-    {
-        EnterCriticalSection(&m_lock);
-        std::vector<std::string> seen = m_seen;
-        LeaveCriticalSection(&m_lock);
-        return seen;
-    }
-
-private:
-    static DWORD WINAPI Serve(void* self)
-    {
-        CEchoServer& server = *static_cast<CEchoServer*>(self);
-        for (;;) {
-            sockaddr_in client = {};
-            int length = sizeof(client);
-            SOCKET connection = accept(server.m_socket, reinterpret_cast<sockaddr*>(&client), &length);
-            if (connection == INVALID_SOCKET)
-                return 0;
-            std::string request;
-            char buffer[1024];
-            int n;
-            while (request.find("\r\n\r\n") == std::string::npos && (n = recv(connection, buffer, sizeof(buffer), 0)) > 0)
-                request.append(buffer, size_t(n));
-            const std::string body = inet_ntoa(client.sin_addr);
-            EnterCriticalSection(&server.m_lock);
-            server.m_seen.push_back(body);
-            LeaveCriticalSection(&server.m_lock);
-            const std::string answer = "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
-                                       "\r\nConnection: close\r\n\r\n" + body;
-            send(connection, answer.data(), int(answer.size()), 0);
-            shutdown(connection, SD_SEND);
-            closesocket(connection);
-        }
-    }
-
-    SOCKET m_socket;
-    HANDLE m_thread;
-    int m_port = 0;
-    CRITICAL_SECTION m_lock;
-    std::vector<std::string> m_seen;
+    CEchoServer() : CLoopbackHttpServer([](const std::string& from) { return from; }) {}
 };
 
 class SurfAgentClient : public testing::Test {

@@ -114,7 +114,9 @@ TEST(ServerDisplay, UpdateWaitAsksSeldomAndPumps)
     KillTimer(nullptr, timer);
     ASSERT_EQ(asked.size(), 5u);
     for (size_t i = 1; i < asked.size(); ++i)
-        EXPECT_GE(asked[i] - asked[i - 1], kUpdatePollInterval) << i;
+        // the times are read inside the question, a little after the wait read its own: a
+        // timer tick (16 ms) of slack
+        EXPECT_GE(asked[i] - asked[i - 1] + 16, kUpdatePollInterval) << i;
     EXPECT_GT(g_timerCalls, 0);
 
     // a cancel ends the wait although the update still runs

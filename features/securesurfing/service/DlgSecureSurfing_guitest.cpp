@@ -218,7 +218,8 @@ TEST_F(SecureSurfingMainDlg, ServerDisplayOnTheMap)
     EXPECT_GE(m_engine.m_asked.size(), 2u);
     EXPECT_LE(m_engine.m_asked.size(), 8u);
     for (size_t i = 1; i < m_engine.m_asked.size(); ++i)
-        EXPECT_GE(m_engine.m_asked[i] - m_engine.m_asked[i - 1], kUpdatePollInterval) << i;
+        // read inside the question, a little after the wait read its clock: a tick of slack
+        EXPECT_GE(m_engine.m_asked[i] - m_engine.m_asked[i - 1] + 16, kUpdatePollInterval) << i;
     EXPECT_EQ(m_engine.IsUpdateRequired(L"HTTP"), 0);
     // the real address came from the stored value: while there was none, the agent was asked
     // by the worker's client, never by the dialog's on the UI thread

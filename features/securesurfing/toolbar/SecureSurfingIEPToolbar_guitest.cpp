@@ -9,6 +9,7 @@
 #include "core/system/ComScope.h"
 #include "core/system/MemoryMapping.h"
 #include "core/testing/LanguageScope.h"
+#include "core/testing/LoopbackHttpServer.h"
 #include "core/testing/TestRegistryKey.h"
 #include "features/securesurfing/agent/SecureSurfingEngine.h"
 #include "features/securesurfing/config/SecureSurfingEngineConfig.h"
@@ -65,75 +66,16 @@ public:
 };
 
 // A loopback web server whose pages name the address each request came from.
-class CPageServer {
+class CPageServer : public CLoopbackHttpServer {
 public:
     CPageServer()
+        : CLoopbackHttpServer(
+              [](const std::string& from) {
+                  return "<html><head><title>from " + from + "</title></head><body></body></html>";
+              },
+              "text/html")
     {
-        WSADATA data;
-        WSAStartup(MAKEWORD(2, 2), &data);
-        m_socket = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        int length = sizeof(address);
-        getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-        listen(m_socket, 8);
-        InitializeCriticalSection(&m_lock);
-        m_thread = CreateThread(nullptr, 0, Serve, this, 0, nullptr);
     }
-    ~CPageServer()
-    {
-        closesocket(m_socket);   // ends the accept loop
-        WaitForSingleObject(m_thread, INFINITE);
-        CloseHandle(m_thread);
-        DeleteCriticalSection(&m_lock);
-        WSACleanup();
-    }
-    std::wstring Url(const wchar_t* path) const { return L"http://127.0.0.1:" + std::to_wstring(m_port) + path; }
-    std::wstring Site() const { return L"127.0.0.1:" + std::to_wstring(m_port); }
-    std::vector<std::string> Seen()
-    {
-        EnterCriticalSection(&m_lock);
-        std::vector<std::string> seen = m_seen;
-        LeaveCriticalSection(&m_lock);
-        return seen;
-    }
-
-private:
-    static DWORD WINAPI Serve(void* self)
-    {
-        auto& server = *static_cast<CPageServer*>(self);
-        for (;;) {
-            sockaddr_in client = {};
-            int length = sizeof(client);
-            SOCKET connection = accept(server.m_socket, reinterpret_cast<sockaddr*>(&client), &length);
-            if (connection == INVALID_SOCKET)
-                return 0;
-            std::string request;
-            char buffer[1024];
-            int n;
-            while (request.find("\r\n\r\n") == std::string::npos && (n = recv(connection, buffer, sizeof(buffer), 0)) > 0)
-                request.append(buffer, size_t(n));
-            const std::string from = inet_ntoa(client.sin_addr);
-            EnterCriticalSection(&server.m_lock);
-            server.m_seen.push_back(from);
-            LeaveCriticalSection(&server.m_lock);
-            const std::string body = "<html><head><title>from " + from + "</title></head><body></body></html>";
-            const std::string answer = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
-                                       std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-            send(connection, answer.data(), int(answer.size()), 0);
-            shutdown(connection, SD_SEND);
-            closesocket(connection);
-        }
-    }
-
-    SOCKET m_socket;
-    HANDLE m_thread;
-    int m_port = 0;
-    CRITICAL_SECTION m_lock;
-    std::vector<std::string> m_seen;
 };
 
 class SecureSurfingToolbar : public ::testing::Test {
