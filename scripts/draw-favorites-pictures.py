@@ -69,7 +69,8 @@ def tree_icon(kind, locked):
     return sp.ico_file(images)
 
 
-# The item menu's images by index (the tree uses 3 rename, 5 edit, 8 new folder, 10 delete, 12 open).
+# The item menu's images by index (the tree uses 3 rename, 5 edit, 8 new folder, 10 delete, 12 open;
+# the panel's toolbar 0 add, 6 modify, 7 settings, 4 locked and 11 unlocked).
 def menu_image(r, index, ox):
     k = 1.0
     if index == 3:      # rename: a pencil over a line
@@ -87,7 +88,30 @@ def menu_image(r, index, ox):
     elif index == 12:   # open: a page with an arrow
         page(r, 16, ox)
         r.shape(lambda x, y: abs(y - 8) < 1 and ox + 9 <= x <= ox + 16, GREEN)
-    elif index in (0, 1, 2, 4, 6, 7, 9, 11):
+    elif index == 0:    # add a favourite: a page with a plus
+        page(r, 16, ox)
+        r.shape(lambda x, y: (abs(x - (ox + 13)) < 0.9 and 7 <= y <= 15) or (abs(y - 11) < 0.9 and ox + 9 <= x <= ox + 17),
+                GREEN)
+    elif index == 6:    # modify a favourite: a page with a pencil
+        page(r, 16, ox)
+        r.shape(lambda x, y: abs((x - ox) - y - 1) < 1.4 and 5 <= y <= 15, GOLD)
+        r.shape(lambda x, y: abs((x - ox) - y - 1) < 1.4 and 14 <= y <= 15.5, EDGE)
+    elif index == 7:    # settings: a cog wheel
+        cx, cy = ox + 8.5, 8.0
+        r.shape(sp.circle(cx, cy, 5.2), EDGE)
+        for dx, dy in ((0, -6), (0, 6), (-6, 0), (6, 0), (-4.3, -4.3), (4.3, -4.3), (-4.3, 4.3), (4.3, 4.3)):
+            r.shape(sp.circle(cx + dx, cy + dy, 1.5), EDGE)
+        r.shape(sp.circle(cx, cy, 3.6), (150, 160, 176, 255))
+        r.shape(sp.circle(cx, cy, 1.6), PAPER)
+    elif index in (4, 11):  # the store locked (a closed padlock) or open (its shackle raised)
+        shift = 0 if index == 4 else -3
+        r.shape(lambda x, y: sp.ring(ox + 9, 7.5 + shift, 2.2, 3.6)(x, y) and y < 7.8 + shift, EDGE)
+        r.shape(sp.rect(ox + 5.4, 7.5 + shift, ox + 6.8, 8.5), EDGE)
+        if index == 4:
+            r.shape(sp.rect(ox + 11.2, 7.5, ox + 12.6, 8.5), EDGE)
+        r.shape(sp.rect(ox + 3.5, 8, ox + 14.5, 15.5), GOLD)
+        r.shape(sp.rect(ox + 8.3, 10, ox + 9.7, 13.5), EDGE)
+    elif index in (1, 2, 9):
         folder(r, 16, index % 2 == 1, ox) if index in (2, 9) else page(r, 16, ox)
 
 
