@@ -103,6 +103,24 @@ private:
     std::wstring m_dos;
 };
 
+// A stick on a folder of the run's tmpfs, whose free room is the stick's: pulled out before the
+// folder goes.
+class CTmpfsStick {
+public:
+    explicit CTmpfsStick(const char* name) : m_folder(name)
+    {
+        if (m_folder.IsMade())
+            m_stick.reset(new CStick(L"ONMLKJIHG", m_folder.Unix()));
+    }
+    bool IsReady() const { return m_stick && m_stick->IsReady(); }
+    std::string Why() const { return m_stick ? m_stick->Why() : "no tmpfs mounted for this run"; }
+    CStick& Stick() { return *m_stick; }
+
+private:
+    CTmpfsFolder m_folder;
+    std::unique_ptr<CStick> m_stick;
+};
+
 bool WriteBytes(const std::wstring& path, const std::string& bytes)
 {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -498,12 +516,10 @@ bool MakeSparseFile(const std::wstring& path, uint64_t size)
 // listed at all.
 TEST_F(PortableSafeRemovableRoad, RoomOnTheStickOnTmpfs)
 {
-    CTmpfsFolder folder("stick-room");
-    if (!folder.IsMade())
-        GTEST_SKIP() << "no tmpfs mounted for this run";
-    CStick stick(L"ONMLKJIHG", folder.Unix());
-    if (!stick.IsReady())
-        GTEST_SKIP() << stick.Why();
+    CTmpfsStick onTmpfs("stick-room");
+    if (!onTmpfs.IsReady())
+        GTEST_SKIP() << onTmpfs.Why();
+    CStick& stick = onTmpfs.Stick();
     ASSERT_TRUE(FillDrive(stick.SystemRoot(), 4));
     ASSERT_TRUE(WriteBytes(stick.SystemRoot() + L"wux.kbn", "safe"));
     CPortableSafeBuildContext context(&m_product, &m_engine2);
@@ -559,12 +575,10 @@ TEST_F(PortableSafeRemovableRoad, RoomOnTheStickOnTmpfs)
 // safe is still there when it is opened again.
 TEST_F(PortableSafeRemovableRoad, EndToEndOnTmpfs)
 {
-    CTmpfsFolder folder("stick-road");
-    if (!folder.IsMade())
-        GTEST_SKIP() << "no tmpfs mounted for this run";
-    CStick stick(L"ONMLKJIHG", folder.Unix());
-    if (!stick.IsReady())
-        GTEST_SKIP() << stick.Why();
+    CTmpfsStick onTmpfs("stick-road");
+    if (!onTmpfs.IsReady())
+        GTEST_SKIP() << onTmpfs.Why();
+    CStick& stick = onTmpfs.Stick();
     ShipRealStarterFiles();
     SetProgramRunner(StartAndKeep);
     CPortableSafeBuildContext context(&m_product, &m_engine2);
@@ -666,12 +680,10 @@ TEST_F(PortableSafeRemovableRoad, EndToEndOnTmpfs)
 // failing engine ends the formatting.
 TEST_F(PortableSafeRemovableRoad, CleanUpOnTmpfs)
 {
-    CTmpfsFolder folder("stick-cleanup");
-    if (!folder.IsMade())
-        GTEST_SKIP() << "no tmpfs mounted for this run";
-    CStick stick(L"ONMLKJIHG", folder.Unix());
-    if (!stick.IsReady())
-        GTEST_SKIP() << stick.Why();
+    CTmpfsStick onTmpfs("stick-cleanup");
+    if (!onTmpfs.IsReady())
+        GTEST_SKIP() << onTmpfs.Why();
+    CStick& stick = onTmpfs.Stick();
     const std::wstring autorun = stick.SystemRoot() + L"autorun.inf", mine = stick.SystemRoot() + L"mine.txt";
     ASSERT_TRUE(WriteBytes(autorun, "[autorun]\r\nicon=mine.ico\r\n"));
     ASSERT_TRUE(WriteBytes(mine, "the user's"));
