@@ -5,10 +5,8 @@
 #include "core/testing/LanguageScope.h"
 #include "core/testing/TestRegistryKey.h"
 #include "features/securesurfing/agent/SecureSurfingEngine.h"
-#include "product/testing/Screenshots.h"
+#include "product/testing/ConfigDlgShots.h"
 #include "product/testing/TestProductUI.h"
-#include "ui/testing/LayoutCheck.h"
-#include "ui/testing/ModalDriver.h"
 #include <gtest/gtest.h>
 #include <string>
 
@@ -26,27 +24,6 @@ public:
     int Unlock() override { return 0; }
     int UpdateConfig() override { return 0; }
 };
-
-void Picture(const wchar_t* language, IConfigPanel& panel, const std::wstring& name)
-{
-    CTestProductUI env;
-    CLanguageScope scope(language);
-    CConfigPanels panels;
-    panels.Add(&panel);
-    CPixels pixels;
-    CModalDriver driver({[](HWND) {},
-                         [&](HWND dialog) {
-                             PumpPending();
-                             pixels = CaptureClientArea(dialog);
-                             EXPECT_TRUE(SaveShot(pixels, name.c_str()));
-                             ExpectLayoutFits(dialog);
-                             PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-                         }});
-    (void)env.m_ui.ShowConfiguration(&panels, 0, 0, L"");
-    ASSERT_GT(pixels.m_width, 0);
-    EXPECT_GT(pixels.CountOther(0, 0, pixels.m_width, pixels.m_height, pixels.At(pixels.m_width - 1, pixels.m_height - 1)),
-              500);
-}
 
 } // namespace
 
@@ -69,13 +46,21 @@ TEST(ConfigPanelSecureSurfingScreen, ThreePagesInEnglishAndGerman)
     } languages[] = {{L"EN", L""}, {L"DE", L"_de"}};
     for (const auto& l : languages) {
         SCOPED_TRACE(std::string(TStrA(TStrW(l.language)).GetBuffer()));
+        CTestProductUI env;
+        CLanguageScope scope(l.language);
         CConfigPanelSecureSurfing main;
         CConfigPanelSecureSurfingBlacklist blacklist;
         CConfigPanelSecureSurfingDisplay display;
         main.SetContext(nullptr, &agent);
         blacklist.SetContext(nullptr, &agent);
-        Picture(l.language, main, std::wstring(L"securesurfing_configpanel") + l.suffix);
-        Picture(l.language, blacklist, std::wstring(L"securesurfing_configpanel_blacklist") + l.suffix);
-        Picture(l.language, display, std::wstring(L"securesurfing_configpanel_display") + l.suffix);
+        CConfigPanels panels;
+        panels.Add(&main);
+        panels.Add(&blacklist);
+        panels.Add(&display);
+        CModalDriver driver(ConfigPageShotSteps({std::wstring(L"securesurfing_configpanel") + l.suffix,
+                                                 std::wstring(L"securesurfing_configpanel_blacklist") + l.suffix,
+                                                 std::wstring(L"securesurfing_configpanel_display") + l.suffix}));
+        (void)env.m_ui.ShowConfiguration(&panels, 0, 0, L"");
+        EXPECT_TRUE(driver.RanAllSteps());
     }
 }
