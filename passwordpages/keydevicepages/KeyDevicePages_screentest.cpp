@@ -174,18 +174,12 @@ void KeyDeviceShots::ShowDeviceTree(const std::wstring& name)
     int coloured = -1;
     int items = 0;
     bool refreshSeen = false, linkSeen = false;
-    int waits = 0;
-    std::vector<CModalDriver::Step> steps;
-    for (int i = 0; i < 300; ++i)
-        steps.push_back([&](HWND dialog) {
+    DWORD filled = 0;
+    std::vector<CModalDriver::Step> steps = {
+        [&](HWND dialog) {
             HWND tree = FindTree(dialog);
-            if (!tree && coloured >= 0) {
-                // the question whether to leave the wizard
-                PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
-                return;
-            }
-            if (!tree || coloured >= 0 || TreeView_GetCount(tree) == 0)
-                return;
+            if (!tree || TreeView_GetCount(tree) == 0)
+                return CModalDriver::Again();
             auto* wizard = dynamic_cast<CWizard*>(Zuli::CWnd::FromHandle(dialog));
             auto* chain = wizard ? dynamic_cast<CStoreNewPasswordOnKeyDeviceTaskChain*>(wizard->GetCurrentTask()) : nullptr;
             if (chain) {
@@ -193,15 +187,23 @@ void KeyDeviceShots::ShowDeviceTree(const std::wstring& name)
                 refreshSeen = IsSeen(dialog, page.GetControlWindow(CTaskSelectKeyDevice::REFRESH_BUTTON), tree);
                 linkSeen = IsSeen(dialog, page.GetControlWindow(CTaskSelectKeyDevice::HIGHLY_SECURE_LINK), tree);
             }
-            // the window may reach the top of the screen a few steps after its page is filled
-            if (!(refreshSeen && linkSeen) && ++waits < 100)
-                return;
+            // the window may reach the top of the screen a while after its page is filled
+            if (!filled)
+                filled = GetTickCount();
+            if (!(refreshSeen && linkSeen) && GetTickCount() - filled < TestPatience(5000))
+                return CModalDriver::Again();
             items = int(TreeView_GetCount(tree));
             CPixels pixels = Shoot(dialog, name);
             ExpectLayoutFits(dialog);
             coloured = ColouredPixels(pixels, dialog, tree);
             PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-        });
+        },
+        [&](HWND dialog) {
+            // the question whether to leave the wizard
+            if (FindTree(dialog))
+                return CModalDriver::Again();
+            PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+        }};
     CModalDriver driver(steps);
     CPassword password;
     password.SetID(TStrW(L"X"));
