@@ -163,8 +163,9 @@ bool CFeaturePasswordManager::IsWindowOpen()
 {
     IIPCStation* station = GetIPCStation();
     int32_t open = 0, unused = 0;
-    // a window of this feature, in whichever process, sets the first word
-    station->BroadcastUserMessage(1, open, unused, true, true);
+    // a window of this feature, in whichever process, sets the first word; a window on a busy
+    // machine may take longer than the short time-out to answer, which is no closed window
+    station->BroadcastUserMessage(1, open, unused, true, false);
     return open == 1;
 }
 

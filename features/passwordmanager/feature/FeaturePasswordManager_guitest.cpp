@@ -184,6 +184,19 @@ TEST_F(FeaturePasswordManager, ConfigurationPageAndItsChangeOfPassword)
     DestroyWindow(asker);
 }
 
+// A window in another process that answers a little late (a busy machine) is still open: the
+// question waits the station's usual time for the answer rather than the short one.
+TEST_F(FeaturePasswordManager, AWindowThatAnswersLateIsStillOpen)
+{
+    IIPCStation* station = m_feature->GetIPCStation();
+    CPeerProcess window(L"pwm_feature_peer.exe", TStrW(L"window ") + m_product.GetID() + L"." + m_feature->GetID() + L" 200");
+    ASSERT_TRUE(window.Started());
+    ASSERT_TRUE(PumpUntil([&] { return StationWindowOf(*station, window.Id()) != nullptr; }));
+    EXPECT_TRUE(m_feature->IsWindowOpen());
+    EXPECT_STREQ(m_feature->GetStateIconName(), L"IDI_HVR_OPENED");
+    window.Kill();
+}
+
 // In the resident run mode the start publishes the station methods and runs the form fill,
 // which starts its agent; the quit ends that agent. Other run modes do neither.
 TEST_F(FeaturePasswordManager, ResidentStartRunsTheFormFillAndQuitEndsIt)

@@ -11,7 +11,12 @@
 //       as the resident process: opens the database with the password in PWM_PEER_PASSWORD,
 //       stores a captured web log-in of that title through the form fill's database access
 //       (which writes the file and tells the peers) and ends; exit code 0 when it was added.
+//   pwm_feature_peer window <feature station> <milliseconds>
+//       a password manager window as the feature's station sees it, on a busy machine: answers
+//       the question whether it is open (user message 1) with yes after that long, until it is
+//       ended.
 #include "core/base/Result.h"
+#include "core/ipc/IPCStation.h"
 #include "core/ipc/ProductStation.h"
 #include "core/registry/Config.h"
 #include "core/threads/MessagePump.h"
@@ -71,11 +76,44 @@ int StoreCapture(CPasswordManager& manager, CPasswordManagerPeers& peers, CUI& u
     return outcome == CAPTURE_ADDED ? 0 : 6;
 }
 
+// The window's answer to the feature's question, given late.
+class CSlowWindow : public CIPCStationEventHandler {
+public:
+    explicit CSlowWindow(DWORD delay) : m_delay(delay) {}
+    int OnUserMessage(IIPCStation*, HWND, uint32_t type, int32_t* a, int32_t*) override
+    {
+        if (type == 1) {
+            Sleep(m_delay);
+            *a = 1;
+        }
+        return 0;
+    }
+
+private:
+    DWORD m_delay;
+};
+
+int ServeSlowWindow(const wchar_t* name, DWORD delay)
+{
+    CIPCStation station;
+    CSlowWindow window(delay);
+    station.AddHandler(&window);
+    if (station.Create(name) != RESULT_SUCCESS)
+        return 2;
+    MSG msg;
+    while (WaitForNextMessage(&msg))
+        DispatchMessageW(&msg);
+    station.Close();
+    return 0;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+    if (argc == 4 && TStrW(argv[1]) == TStrW(L"window"))
+        return ServeSlowWindow(argv[2], DWORD(_wtoi(argv[3])));
     if (argc < 6)
         return 1;
     const TStrW mode(argv[1]);
