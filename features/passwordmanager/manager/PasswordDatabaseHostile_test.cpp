@@ -256,14 +256,30 @@ struct MemoryStream {
     }
 };
 
+// The content handed to the manager's tree reader as the body's stages hand it on once the
+// right password has decrypted it: the same reader without the cipher's work.
+int ReadContent(const Bytes& bytes, CPasswordDatabase& database)
+{
+    CTestMemoryContainer plain;
+    plain.bytes.assign(bytes.begin(), bytes.end());
+    int result = plain.OpenRead();
+    CVariantContainer content;
+    if (result == RESULT_SUCCESS)
+        result = content.Serialize(plain);
+    if (result == RESULT_SUCCESS && content.GetType() != VARIANT_LIST)
+        result = RESULT_FORMAT_INVALID;
+    return result == RESULT_SUCCESS ? ReadDatabaseTree(content, database) : result;
+}
+
 // Mutated databases through the reader of the database file's body: most mutated in the plain
-// content and encrypted with the right password, so they reach the tree reader; the rest
-// mutated in the encrypted bytes. Each ends in an error or a valid database.
+// content, which reaches the tree reader, the rest mutated in the encrypted bytes. Each ends in
+// an error or a valid database.
 //
-// Each case opens the body's stages twice, and each open allocates and wipes a 1 MiB chunk
-// buffer: about 1.4 ms a case under Wine on a busy machine, so 100,000 cases take over two
-// minutes (more threads do not help: the big blocks serialise on the heap). The entry runs
-// 25,000; VELMORAK_MUTATION_CASES=100000 runs the full set.
+// A mutated content is read as the stages hand it on after the right password decrypted it;
+// every tenth also goes the whole way, encrypted and decrypted, so that the stages see mutated
+// contents too. The cipher's set-up is most of a case's cost (four per encrypted case), and
+// through the i686 emulation 25,000 encrypted cases took minutes. The entry runs 25,000;
+// VELMORAK_MUTATION_CASES=100000 runs the full set.
 TEST(PasswordDatabaseHostile, MutatedDatabases)
 {
     const Bytes valid = SmallDatabaseContent();
@@ -275,19 +291,26 @@ TEST(PasswordDatabaseHostile, MutatedDatabases)
     size_t opened = 0, plain = 0;
     const DWORD start = GetTickCount();
     for (size_t i = 0; i < cases && !HasFailure(); ++i) {
-        MemoryStream stream;
+        CPasswordDatabase database;
+        int result;
         if (random.Below(10) < 9) {
             Bytes content = valid;
             Mutate(content, random);
-            ASSERT_TRUE(stream.Encrypt(content, L"right"));
-            ++plain;
+            if (plain++ % 10 == 0) {
+                MemoryStream stream;
+                ASSERT_TRUE(stream.Encrypt(content, L"right"));
+                result = stream.Decrypt(L"right", database);
+            } else {
+                result = ReadContent(content, database);
+            }
         } else {
+            MemoryStream stream;
             Bytes bytes(encrypted.begin(), encrypted.end());
             Mutate(bytes, random);
             stream.end.bytes.assign(bytes.begin(), bytes.end());
+            result = stream.Decrypt(L"right", database);
         }
-        CPasswordDatabase database;
-        if (stream.Decrypt(L"right", database) == RESULT_SUCCESS) {
+        if (result == RESULT_SUCCESS) {
             ++opened;
             ASSERT_TRUE(database.IsValid()) << "case " << i;
         }
