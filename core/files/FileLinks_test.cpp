@@ -1,4 +1,5 @@
-// Tests of the number of names of a file, through each way of asking.
+// Tests of the number of names of a file, through each way of asking (with the other file
+// information tests: one entry of the suite).
 #include "core/files/FileLinks.h"
 #include "core/files/Path.h"
 #include "core/testing/TestFolder.h"
@@ -18,7 +19,7 @@ LONG WINAPI Unanswered(HANDLE, CNtIoStatus*, PVOID, ULONG, ULONG)
 
 // One name, two names, and a name removed again: counted alike through the standard
 // information, through the handle information alone, and where the query answers nothing.
-TEST(FileLinks, CountsNamesThroughEachQuestion)
+TEST(FileInfo, LinkCountsThroughEachQuestion)
 {
     CTestFolder folder;
     ASSERT_TRUE(folder.WriteFile(L"single.txt", "single", 6));
