@@ -14,7 +14,6 @@ namespace Velmorak {
 
 namespace {
 
-const ULONG kFileStandardInformation = 5;
 const ULONG kFileStreamInformation = 22;
 const ULONG kRetrievalAnswerSize = 0x20010; // 16-byte head and 8192 extents
 const LONG kStatusPending = 0x103;
@@ -142,31 +141,17 @@ bool AddAlternateStreams(HANDLE file, const TStrW& path, std::vector<CShredListI
     return true;
 }
 
-// How many names the open file has: the system's standard information, which costs no more
-// than a size query; the handle information (which also asks the volume for its serial number,
-// a slow call on some systems) only when that is not answered. 1 when neither answers.
+// How many names the open file has; the table's query of the standard information, else
+// NTDLL's, on the NT line.
 uint32_t CountLinks(HANDLE file)
 {
-    CNtFunctions nt;
-    if (kwz_GetState().platformNT && LoadNtFunctions(nt)) {
-        // Offset Length  FILE_STANDARD_INFORMATION
-        //      0      8  allocation size
-        //      8      8  end of file
-        //     16      4  number of links
-        //     20      2  delete pending, directory
-        uint8_t answer[24] = {};
-        KWZ_IO_STATUS status = {};
-        if (nt.queryInformation(file, &status, answer, sizeof(answer), kFileStandardInformation) >= 0 &&
-            status.information >= 20) {
-            uint32_t links;
-            memcpy(&links, answer + 16, 4);
-            return links ? links : 1;
-        }
+    NtQueryInformationFileCall query = nullptr;
+    if (kwz_GetState().platformNT) {
+        query = kwz_System().NtQueryInformationFile;
+        if (!query)
+            query = GetNtQueryInformationFile();
     }
-    BY_HANDLE_FILE_INFORMATION information;
-    if (GetFileInformationByHandle(file, &information) && information.nNumberOfLinks)
-        return information.nNumberOfLinks;
-    return 1;
+    return GetFileLinkCount(file, query);
 }
 
 // The writers over every extent of the open file that lies on the disk, through the volume.

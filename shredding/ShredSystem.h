@@ -1,14 +1,12 @@
 // The system calls of the secure-deletion engine in one exchangeable table, so that tests can
 // feed streams and extents and capture the writes that would reach a volume.
 #pragma once
+#include "core/files/FileLinks.h"
 #include <windows.h>
 
 namespace Velmorak {
 
-struct KWZ_IO_STATUS {
-    LONG status;
-    ULONG_PTR information;
-};
+using KWZ_IO_STATUS = CNtIoStatus;
 
 // Every entry has the type of the system function of the same name. The NT entries may be null:
 // the engine then resolves them by name from NTDLL.DLL.

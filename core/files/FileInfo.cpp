@@ -72,6 +72,27 @@ int GetFileObjectInfo(const wchar_t* path, CVariantContainer& record, uint64_t* 
     return RESULT_SUCCESS;
 }
 
+int SetRecordedTimes(HANDLE file, CVariantContainer& record)
+{
+    FILETIME created, accessed, written;
+    return SetFileTime(file, RecordedTime(record, FILEINFO_CREATION_TIME, created),
+                       RecordedTime(record, FILEINFO_ACCESS_TIME, accessed),
+                       RecordedTime(record, FILEINFO_WRITE_TIME, written))
+               ? RESULT_SUCCESS
+               : RESULT_ERROR;
+}
+
+int SetRecordedAttributes(const wchar_t* path, CVariantContainer& record)
+{
+    DWORD attributes = 0;
+    for (const AttributeKey& entry : kInfoAttributes)
+        if (record.GetByte(entry.key, 0) == 1)
+            attributes |= entry.attribute;
+    return SetFileAttributesW(MakeBackslashPath(path), attributes ? attributes : FILE_ATTRIBUTE_NORMAL)
+               ? RESULT_SUCCESS
+               : RESULT_ERROR;
+}
+
 int SetFileObjectInfo(const wchar_t* path, CVariantContainer* record)
 {
     TStrW system = MakeBackslashPath(path);
@@ -87,10 +108,7 @@ int SetFileObjectInfo(const wchar_t* path, CVariantContainer* record)
             (void)file.Detach();
             return RESULT_ERROR;
         }
-        FILETIME created, accessed, written;
-        if (!SetFileTime(file.Handle(), RecordedTime(*record, FILEINFO_CREATION_TIME, created),
-                         RecordedTime(*record, FILEINFO_ACCESS_TIME, accessed),
-                         RecordedTime(*record, FILEINFO_WRITE_TIME, written)))
+        if (SetRecordedTimes(file.Handle(), *record) != RESULT_SUCCESS)
             return RESULT_ERROR;
     }
     DWORD attributes = 0;

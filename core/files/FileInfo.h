@@ -23,6 +23,12 @@ enum : uint16_t {
 // Clears the attributes, sets the recorded times of a file, then the recorded attributes; with
 // no record only the clearing. 0, or RESULT_ERROR when a step fails.
 [[nodiscard]] int SetFileObjectInfo(const wchar_t* path, CVariantContainer* record);
+// For a file this process has just written and still holds open for writing: the recorded
+// times through that handle, then, once it is closed, the recorded attributes (plain ones when
+// none are recorded). Together what SetFileObjectInfo gives, without opening the file once
+// more or asking it for the attributes it had. 0, or RESULT_ERROR when the system refuses.
+[[nodiscard]] int SetRecordedTimes(HANDLE file, CVariantContainer& record);
+[[nodiscard]] int SetRecordedAttributes(const wchar_t* path, CVariantContainer& record);
 // The same for a folder path (final '/'); RESULT_ERROR when it is no folder.
 [[nodiscard]] int GetFolderObjectInfo(const wchar_t* path, CVariantContainer& record);
 [[nodiscard]] int SetFolderObjectInfo(const wchar_t* path, CVariantContainer* record);

@@ -235,14 +235,12 @@ int CFileObject::Serialize(CDataContainer& stream)
     if (kind == FILEOBJECT_DIRECTORY) {
         result = SerializeFolderContent(stream, context->observer);
     } else if (kind == FILEOBJECT_FILE) {
-        result = SerializeFileContent(stream, context->observer);
-        if (!result && !writing) {
-            // The content is what counts: a time or attribute that cannot be applied must not
-            // cost the files after this one, so it is noted and unpacking goes on.
-            CVariantContainer record = GetChildContainer(FILEOBJECT_INFO);
-            if (int applied = SetFileObjectInfo(GetFullPath(), &record))
-                context->NoteLateFailure(applied);
-        }
+        int applied = RESULT_SUCCESS;
+        result = SerializeFileContent(stream, context->observer, &applied);
+        // The content is what counts: a time or attribute that cannot be applied must not cost
+        // the files after this one, so it is noted and unpacking goes on.
+        if (!result && !writing && applied)
+            context->NoteLateFailure(applied);
     }
     if (result)
         stream.SetError(result);
@@ -255,7 +253,7 @@ TStrW CFileObject::GetRelativePath()
     return IsFolderEntry() ? MakeSlashDirectoryPath(path) : path;
 }
 
-int CFileObject::SerializeFileContent(CDataContainer& stream, IFileObjectObserver* observer)
+int CFileObject::SerializeFileContent(CDataContainer& stream, IFileObjectObserver* observer, int* applied)
 {
     CWipedBuffer<unsigned char> buffer(kCopyBuffer);
     if (!buffer.Get())
@@ -307,9 +305,18 @@ int CFileObject::SerializeFileContent(CDataContainer& stream, IFileObjectObserve
     }
     if (observer)
         observer->OnFileEnd();
+    if (stream.GetError())
+        return stream.GetError();
+    // the recorded times through the handle that wrote the bytes, the attributes once it is
+    // closed: the new file is not opened again
+    CVariantContainer record = GetChildContainer(FILEOBJECT_INFO);
+    const int times = SetRecordedTimes(file.Handle(), record);
     if (!file.Close())
         return RESULT_FILE_WRITE_ERROR;
-    return stream.GetError();
+    const int attributes = SetRecordedAttributes(path, record);
+    if (applied)
+        *applied = times ? times : attributes;
+    return RESULT_SUCCESS;
 }
 
 int CFileObject::SerializeFolderContent(CDataContainer& stream, IFileObjectObserver* observer)

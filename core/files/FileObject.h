@@ -69,7 +69,8 @@ private:
     // folder; else RESULT_FILESYS_PATH_INVALID.
     int CheckStreamPath();
     int UseBaseFolder(CONTAINERCONTEXT& context);
-    int SerializeFileContent(CDataContainer& stream, IFileObjectObserver* observer);
+    // Reading, *applied gets whether the recorded times and attributes took (0, or the failure).
+    int SerializeFileContent(CDataContainer& stream, IFileObjectObserver* observer, int* applied = nullptr);
     int SerializeFolderContent(CDataContainer& stream, IFileObjectObserver* observer);
     // Folder + name relative to the base folder; a folder entry's with its final '/'.
     TStrW GetRelativePath();

@@ -112,12 +112,25 @@ int CopyBytes(CFile& from, CFile& to, uint64_t size, ProgressScope& scope)
     }
 }
 
-// Writes the source into a new file of the target's folder; that file's path, or empty.
-int CopyToSibling(const wchar_t* source, const TStrW& folder, uint64_t size, ProgressScope& scope, TStrW& sibling)
+// Writes the open source into a file made anew at path (CREATE_NEW: never one that someone
+// else made meanwhile). false when the file could not be made; otherwise result holds the
+// copy's code, and a partial copy is removed again.
+bool CopyIntoNewFile(CFile& from, const TStrW& path, uint64_t size, ProgressScope& scope, int& result)
 {
-    CFile from;
-    if (!from.Open(source, FILE_OPEN_READ | FILE_OPEN_SHARE_READ | FILE_OPEN_OPEN_EXISTING))
-        return RESULT_FILE_OPEN_ERROR;
+    CFile to;
+    if (!to.Open(path, FILE_OPEN_WRITE | FILE_OPEN_CREATE_NEW))
+        return false;
+    result = CopyBytes(from, to, size, scope);
+    if (!to.Close() && result == RESULT_SUCCESS)
+        result = RESULT_FILE_COPY_ERROR;
+    if (result != RESULT_SUCCESS)
+        (void)DeleteFileObject(path); // a partial copy is nobody's file
+    return true;
+}
+
+// Writes the source into a new file of the target's folder; that file's path, or empty.
+int CopyToSibling(CFile& from, const TStrW& folder, uint64_t size, ProgressScope& scope, TStrW& sibling)
+{
     sibling = CreateTempFileName(folder);
     if (sibling.IsEmpty())
         return RESULT_FILE_OPEN_ERROR;
@@ -176,39 +189,55 @@ int CopyFileWithProgress(ICBFX* sink, const wchar_t* source, const wchar_t* targ
                          int copyProperties)
 {
     ProgressScope scope(sink);
-    if (!IsFile(source))
+    // one question for the source's kind and size, one for the target's
+    WIN32_FILE_ATTRIBUTE_DATA sourceData;
+    if (!GetEntryData(source, sourceData) || (sourceData.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return RESULT_FILE_NOTFOUND;
     // the name is added before the overwrite check, which must see the file really written
     TStrW to(target);
     if (IsFolderPath(to))
         to += GetFileNameComponent(source);
-    if (IsFile(to)) {
+    WIN32_FILE_ATTRIBUTE_DATA targetData;
+    const bool targetExists =
+        GetEntryData(to, targetData) && !(targetData.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    if (targetExists) {
         if (!overwrite)
             return RESULT_FILE_COPY_ERROR;
         // a read-only file is not replaced (some systems would let the rename do it)
-        if (GetFileAttributesW(MakeBackslashPath(to)) & FILE_ATTRIBUTE_READONLY)
+        if (targetData.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
             return RESULT_FILE_OPEN_ERROR;
     }
     CVariantContainer properties;
-    const bool haveProperties = GetFileObjectInfo(source, properties) == RESULT_SUCCESS;
-    const uint64_t size = GetFileSizeByPath(source);
+    const bool haveProperties = copyProperties && GetFileObjectInfo(source, properties) == RESULT_SUCCESS;
+    const uint64_t size = (uint64_t(sourceData.nFileSizeHigh) << 32) | sourceData.nFileSizeLow;
     const TStrW folder = GetFileObjectPathComponent(to);
     int result = CheckFreeSpace(folder.IsEmpty() ? source : folder.GetBuffer(), size);
     if (result == RESULT_SUCCESS && !folder.IsEmpty() && !IsDirectory(folder))
         result = CreateDirectoryTree(folder);
-    TStrW sibling;
-    if (result == RESULT_SUCCESS)
-        result = CopyToSibling(source, folder, size, scope, sibling);
     if (result != RESULT_SUCCESS)
         return result;
-    // the rename within one folder swaps the complete copy in at once
-    if (!MoveFileExW(MakeBackslashPath(sibling), MakeBackslashPath(to), MOVEFILE_REPLACE_EXISTING)) {
-        (void)DeleteFileObject(sibling);
+    CFile from;
+    if (!from.Open(source, FILE_OPEN_READ | FILE_OPEN_SHARE_READ | FILE_OPEN_OPEN_EXISTING))
         return RESULT_FILE_OPEN_ERROR;
+    // Where no file has the name, the copy is written under it at once: nothing is replaced, and
+    // a failed copy is removed again, so a temporary name and its rename would only cost time.
+    // A file that appeared meanwhile is replaced as below.
+    if (targetExists || !CopyIntoNewFile(from, to, size, scope, result)) {
+        TStrW sibling;
+        if ((result = CopyToSibling(from, folder, size, scope, sibling)) != RESULT_SUCCESS)
+            return result;
+        // the rename within one folder swaps the complete copy in at once
+        if (!MoveFileExW(MakeBackslashPath(sibling), MakeBackslashPath(to), MOVEFILE_REPLACE_EXISTING)) {
+            (void)DeleteFileObject(sibling);
+            return RESULT_FILE_OPEN_ERROR;
+        }
+    } else if (result != RESULT_SUCCESS) {
+        return result;
     }
+    from.Close();
     if (deleteSource && (result = DeleteFileObject(source)) != RESULT_SUCCESS)
         return result;
-    if (copyProperties && haveProperties && IsFile(to))
+    if (haveProperties)
         (void)SetFileObjectInfo(to, &properties); // the bytes are in place; times are a courtesy
     return RESULT_SUCCESS;
 }

@@ -85,19 +85,27 @@ TEST(FileCopy, FreeSpaceWithinOneScopeOnTmpfs)
     }
 }
 
-// A cancelled copy leaves the old target whole and no partial file.
+// A cancelled copy leaves the old target whole, or no file where there was none, and no
+// partial or temporary file.
 TEST(FileCopy, CancelKeepsTheOldTarget)
 {
-    CTestFolder folder;
-    std::string big(300000, 'n');
-    ASSERT_TRUE(folder.WriteFile(L"big.bin", big.data(), DWORD(big.size())));
-    ASSERT_TRUE(folder.WriteFile(L"target.bin", "old", 3));
-    CRecordingSink sink;
-    sink.answerFrom = 2;
-    sink.answer = RESULT_USER_CANCELED;
-    EXPECT_EQ(CopyFileWithProgress(&sink, folder / L"big.bin", folder / L"target.bin", 0, 1, 0), RESULT_USER_CANCELED);
-    EXPECT_EQ(Content(folder / L"target.bin"), "old");
-    EXPECT_EQ(CountEntries(folder.Path()), 2);
+    const struct { const char* name; const wchar_t* target; const char* content; } rows[] = {
+        {"existing target", L"target.bin", "old"},
+        {"new target", L"new.bin", "<missing>"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CTestFolder folder;
+        std::string big(300000, 'n');
+        ASSERT_TRUE(folder.WriteFile(L"big.bin", big.data(), DWORD(big.size())));
+        ASSERT_TRUE(folder.WriteFile(L"target.bin", "old", 3));
+        CRecordingSink sink;
+        sink.answerFrom = 2;
+        sink.answer = RESULT_USER_CANCELED;
+        EXPECT_EQ(CopyFileWithProgress(&sink, folder / L"big.bin", folder / row.target, 0, 1, 0), RESULT_USER_CANCELED);
+        EXPECT_EQ(Content(folder / row.target), row.content);
+        EXPECT_EQ(CountEntries(folder.Path()), 2);
+    }
 }
 
 TEST(FileCopy, MoveEmptyFileAndProperties)

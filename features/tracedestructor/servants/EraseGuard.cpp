@@ -268,55 +268,6 @@ bool IsLinkEntry(const wchar_t* path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-namespace {
-
-// The link count of an open file from its standard information (NtQueryInformationFile, class
-// 5), which costs no more than a size query; 0 when the system does not answer it.
-DWORD AskLinkCount(HANDLE file)
-{
-    struct CStatus {
-        LONG status;
-        ULONG_PTR information;
-    };
-    using Query = LONG(WINAPI*)(HANDLE, CStatus*, PVOID, ULONG, ULONG);
-    static const Query query = [] {
-        const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-        return ntdll ? reinterpret_cast<Query>(reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQueryInformationFile")))
-                     : nullptr;
-    }();
-    // Offset Length  FILE_STANDARD_INFORMATION
-    //      0      8  allocation size
-    //      8      8  end of file
-    //     16      4  number of links
-    //     20      2  delete pending, directory
-    uint8_t answer[24] = {};
-    CStatus status = {};
-    if (!query || query(file, &status, answer, sizeof(answer), 5) < 0 || status.information < 20)
-        return 0;
-    uint32_t links;
-    memcpy(&links, answer + 16, 4);
-    return links;
-}
-
-} // namespace
-
-DWORD GetHardLinkCount(const wchar_t* path)
-{
-    HANDLE file = CreateFileW(MakeBackslashPath(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return 1;
-    // the handle information also asks the volume for its serial number, a slow call on some
-    // systems (milliseconds under Wine), for every file of a wipe; it is the fall-back only
-    DWORD links = AskLinkCount(file);
-    if (!links) {
-        BY_HANDLE_FILE_INFORMATION info = {};
-        links = GetFileInformationByHandle(file, &info) ? info.nNumberOfLinks : 1;
-    }
-    CloseHandle(file);
-    return links > 1 ? links : 1;
-}
-
 int JoinOutsideName(const wchar_t* base, const wchar_t* name, TStrW* out)
 {
     if (!name || !*name || !wcscmp(name, L".") || !wcscmp(name, L"..") || wcspbrk(name, L"/\\:"))

@@ -35,9 +35,6 @@ bool HasLinkBelow(const wchar_t* root, const wchar_t* path);
 // before the file system's attributes. Returns the question installed before (null: none).
 using LinkQuestion = bool (*)(const wchar_t* path);
 LinkQuestion SetLinkQuestionForTests(LinkQuestion question);
-// The number of names of a file; 1 when it cannot be asked. Overwriting a file with several
-// hard links would destroy the data the other names still hold.
-DWORD GetHardLinkCount(const wchar_t* path);
 
 // Joins a folder and a name read from outside (registry, INI, profile, description). 0 with
 // the joined path in *out; RESULT_FILESYS_FILENAME_INVALID for an empty name, "." or "..", or

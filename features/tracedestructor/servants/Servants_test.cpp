@@ -6,6 +6,7 @@
 #include "features/tracedestructor/servants/TraceServant.h"
 #include "features/tracedestructor/servants/Wipe.h"
 #include "core/base/Result.h"
+#include "core/files/FileLinks.h"
 #include "core/files/Path.h"
 #include "core/testing/TestFolder.h"
 #include "FileContents.h"
@@ -115,10 +116,10 @@ TEST(Servants, HardLinkCountKeepsOtherNamesContent)
     CTestFolder folder;
     ASSERT_TRUE(folder.WriteFile(L"single.txt", "single", 6));
     ASSERT_TRUE(folder.WriteFile(L"linked.txt", "shared", 6));
-    EXPECT_EQ(GetHardLinkCount(folder / L"single.txt"), 1u);
+    EXPECT_EQ(GetFileLinkCountByPath(folder / L"single.txt"), 1u);
     ASSERT_TRUE(CreateHardLinkW(MakeBackslashPath(folder / L"other.txt"), MakeBackslashPath(folder / L"linked.txt"),
                                 nullptr));
-    EXPECT_EQ(GetHardLinkCount(folder / L"linked.txt"), 2u);
+    EXPECT_EQ(GetFileLinkCountByPath(folder / L"linked.txt"), 2u);
     EXPECT_EQ(kwz_WipeFile(folder / L"linked.txt", kTraceWipeScheme, nullptr), RESULT_FILE_DELETED_NOT_OVERWRITTEN);
     EXPECT_EQ(FileBytes(folder / L"other.txt"), "shared");
     EXPECT_EQ(kwz_WipeFile(folder / L"single.txt", kTraceWipeScheme, nullptr), RESULT_SUCCESS);

@@ -4,6 +4,7 @@
 #include "features/tracedestructor/servants/Wipe.h"
 #include "core/base/Result.h"
 #include "core/files/DirectoryWalk.h"
+#include "core/files/FileLinks.h"
 #include "core/files/FileInfo.h"
 #include "core/files/FileQuery.h"
 #include "core/files/KnownFolders.h"
@@ -31,7 +32,7 @@ int WipeOneFile(const wchar_t* path, CWipeRun& run, ICBFX* sink)
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
         return DeleteFileW(system) ? RESULT_SUCCESS : RESULT_FILE_DELETE_ERROR;
     // The other names keep the data; clearing the read-only flag would change theirs too.
-    if (GetHardLinkCount(path) > 1)
+    if (GetFileLinkCountByPath(path) > 1)
         return DeleteFileW(system) ? RESULT_FILE_DELETED_NOT_OVERWRITTEN : RESULT_FILE_DELETE_ERROR;
     const int result = kwz_ShredPath(path, run.scheme, sink);
     if ((result == RESULT_FILE_DELETED_NOT_OVERWRITTEN || result == RESULT_FILE_DELETE_ERROR) && !run.engineCode)
