@@ -200,10 +200,11 @@ protected:
         if (server.ping2)
             RegistryWriteDWORD(HKEY_CURRENT_USER, key, L"Ping2", server.ping2);
     }
-    // More than ten servers: a dialog opened on the second panel does not update the list.
-    void AddManyServers()
+    // More than ten servers by default: a dialog opened on the second panel does not update the
+    // list.
+    void AddManyServers(int count = 11)
     {
-        for (int i = 0; i < 11; ++i) {
+        for (int i = 0; i < count; ++i) {
             const std::wstring key = L"server" + std::to_wstring(i);
             AddServer({key.c_str(), L"", L"", L"10", L"20", DWORD(100 + i), 0});
         }

@@ -325,10 +325,10 @@ BOOL CALLBACK FindByText(HWND child, LPARAM param)
 }
 
 // The service runs the dialog: on the second panel for ShowMainDialogSecondPanel, and not at
-// all before it has an engine and a feature.
+// all before it has an engine and a feature. With ten servers known the list is updated first.
 TEST_F(SecureSurfingMainDlg, TheServiceRunsIt)
 {
-    AddManyServers();
+    AddManyServers(10);
     CSecureSurfing service;
     EXPECT_EQ(service.ShowMainDialog(nullptr), RESULT_OBJECT_NOT_INIT);
     ASSERT_EQ(service.Init(&m_engine, m_feature), 0);
@@ -348,7 +348,8 @@ TEST_F(SecureSurfingMainDlg, TheServiceRunsIt)
     EXPECT_TRUE(driver.RanAllSteps());
     EXPECT_TRUE(filtersShown);
     EXPECT_EQ(m_ui->m_questions.size(), 1u);
-    EXPECT_EQ(m_engine.Count(L"update"), 0);
+    EXPECT_EQ(m_engine.Count(L"update"), 1);
+    EXPECT_EQ(m_engine.Count(L"updatestop"), 1);
 }
 
 } // namespace
