@@ -1,6 +1,6 @@
 // Tests of what the main dialog shows of the agent without a window: the servers' places and
-// colours, the update rule and its polling wait, the map refresh's threads and the real address
-// that never holds the UI thread.
+// colours, the update rule and its polling wait, a cancelled update, the map refresh's threads and
+// the real address that never holds the UI thread.
 #include "features/securesurfing/display/MapRefresh.h"
 #include "features/securesurfing/display/RealAddress.h"
 #include "features/securesurfing/display/ServerListUpdate.h"
@@ -8,7 +8,10 @@
 #include "core/registry/Registry.h"
 #include "core/testing/TestPeerProcess.h"
 #include "core/testing/TestRegistryKey.h"
+#include "features/securesurfing/agent/SecureSurfingEngine.h"
 #include "features/securesurfing/config/SecureSurfingEngineConfig.h"
+#include "product/ui/UI.h"
+#include "product/ui/WaitDlg.h"
 #include <gtest/gtest.h>
 #include <atomic>
 #include <string>
@@ -168,4 +171,56 @@ TEST(ServerDisplay, RealAddressNeverWaitsForTheAgent)
     EXPECT_FALSE(address.IsQueryRunning());
     EXPECT_EQ(questions.load(), 1);
     CloseHandle(answer);
+}
+
+namespace {
+
+// The agent client whose update never ends by itself: its commands counted, none run.
+class CEndlessUpdateEngine : public SecureSurfingEngine::CSecureSurfingEngine {
+public:
+    explicit CEndlessUpdateEngine(const wchar_t* root) : CSecureSurfingEngine(L"") { SetRegistryPath(root); }
+    int Update() override { return ++m_updates, 0; }
+    int IsUpdateRunning() override { return ++m_questions, 1; }
+    int UpdateStop() override { return ++m_stops, 0; }
+    int m_updates = 0, m_questions = 0, m_stops = 0;
+};
+
+// The wait dialog whose cancel button was pressed.
+class CCancelledWait : public IWaitDlg {
+public:
+    void Show() override {}
+    void Hide() override {}
+    void SetText(const wchar_t*) override {}
+    CCBFXProcessDispatcher* GetDispatcher() override { return nullptr; }
+    int CanContinue() override { return 0; }
+    void ResetCancel() override {}
+};
+
+class CCancellingUI : public CUI {
+public:
+    IWaitDlg* CreateWaitDlg(const wchar_t*, int cancellable, int) override
+    {
+        m_cancellable = cancellable;
+        return new CCancelledWait;
+    }
+    int m_cancellable = 0;
+};
+
+} // namespace
+
+TEST(ServerDisplay, CancelledUpdateIsStoppedAndPlaced)
+{
+    // the user gives up waiting: the agent is still told to stop, and the list it has is shown
+    CTestRegistryKey key;
+    CEndlessUpdateEngine engine(key.Path());
+    CCancellingUI ui;
+    CServerListUpdate update;
+    std::vector<int> placed;
+    EXPECT_EQ(update.Run(engine, &ui, 1, [&](int add) { placed.push_back(add); }), 1);
+    EXPECT_EQ(ui.m_cancellable, 1);
+    EXPECT_EQ(engine.m_updates, 1);
+    EXPECT_LE(engine.m_questions, 1);
+    EXPECT_EQ(engine.m_stops, 1);
+    EXPECT_EQ(placed, std::vector<int>{1});
+    EXPECT_FALSE(update.IsBusy());
 }

@@ -1,6 +1,7 @@
 // Test support for the main dialog's tests: the agent client over a test key whose commands
-// are recorded instead of run, a UI service whose notices and questions the test answers, the
-// feature with its station, and a fixture that writes servers and runs the dialog with steps.
+// are recorded instead of run (or run by the installed agent), a UI service whose notices and
+// questions the test answers, the feature with its station, and a fixture that writes servers
+// and runs the dialog with steps.
 #pragma once
 #include "features/securesurfing/service/DlgSecureSurfing.h"
 #include "core/base/Result.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,23 @@ inline std::wstring W(const TStrW& text)
     return text.GetBuffer() ? text.GetBuffer() : L"";
 }
 
+
+// The two pictures are alike: the same size and the same colours at a few places.
+inline bool SamePicture(Gdiplus::Bitmap* shown, Gdiplus::Bitmap* expected)
+{
+    if (!shown || !expected || shown->GetWidth() != expected->GetWidth() || shown->GetHeight() != expected->GetHeight())
+        return false;
+    const UINT width = shown->GetWidth(), height = shown->GetHeight();
+    for (const UINT x : {width / 6, width / 2, width * 5 / 6})
+        for (const UINT y : {height / 6, height / 2, height * 5 / 6}) {
+            Gdiplus::Color a, b;
+            shown->GetPixel(INT(x), INT(y), &a);
+            expected->GetPixel(INT(x), INT(y), &b);
+            if (a.GetValue() != b.GetValue())
+                return false;
+        }
+    return true;
+}
 
 // The agent client over the test key: the registry values are real, the agent's commands are
 // only recorded (no agent program runs).
@@ -123,9 +142,19 @@ struct CServer {
     DWORD ping, ping2;
 };
 
-class CMainDlgTest : public testing::Test {
+// The agent client over the test key with the agent's commands run: the agent installed where
+// the product looks for it does what they ask.
+class CAgentEngine : public SecureSurfingEngine::CSecureSurfingEngine {
+public:
+    explicit CAgentEngine(const wchar_t* root) : CSecureSurfingEngine(L"service.example") { SetRegistryPath(root); }
+};
+
+// The product, the feature with its UI service and the agent client (Engine, made over the
+// test key) that the dialog runs with, and what the tests read of its controls.
+template <class Engine>
+class TMainDlgTest : public testing::Test {
 protected:
-    CMainDlgTest()
+    TMainDlgTest()
         : m_id(UniqueProductId("SurfDlg")),
           m_folder(ProductXml(m_id, "<Name value=\"Tavrix\"/><ConfigurationPath value=\"" +
                                         std::string(TStrA(m_productKey.Path()).GetBuffer()) + "\"/>")),
@@ -141,7 +170,7 @@ protected:
         RegistryWriteDWORD(HKEY_CURRENT_USER, m_key.Sub(L"SecureSurfing/Timestamps"), L"LastUpdate",
                            DWORD(time(nullptr)));
     }
-    ~CMainDlgTest() override
+    ~TMainDlgTest() override
     {
         m_feature->Release();
         MSG msg;
@@ -171,10 +200,11 @@ protected:
         if (server.ping2)
             RegistryWriteDWORD(HKEY_CURRENT_USER, key, L"Ping2", server.ping2);
     }
-    // More than ten servers: a dialog opened on the second panel does not update the list.
-    void AddManyServers()
+    // More than ten servers by default: a dialog opened on the second panel does not update the
+    // list.
+    void AddManyServers(int count = 11)
     {
-        for (int i = 0; i < 11; ++i) {
+        for (int i = 0; i < count; ++i) {
             const std::wstring key = L"server" + std::to_wstring(i);
             AddServer({key.c_str(), L"", L"", L"10", L"20", DWORD(100 + i), 0});
         }
@@ -215,6 +245,19 @@ protected:
                                      std::to_wstring(process).c_str(), process),
                   0);
     }
+    // The control shows the picture of that name (an image control, or an image button's
+    // picture of its normal state).
+    bool ShowsPicture(int id, const wchar_t* name)
+    {
+        Zuli::CWnd* control = m_dialog->GetControl(id);
+        Gdiplus::Bitmap* shown = nullptr;
+        if (auto* image = dynamic_cast<Zuli::TGdiplusImageCtrl<Zuli::CWnd>*>(control))
+            shown = image->GetImage().GetImage();
+        else if (auto* button = dynamic_cast<Zuli::TGdiplusImageCtrl<Zuli::CGdiplusLabelCtrl>*>(control))
+            shown = button->GetImage().GetImage();
+        std::unique_ptr<CBitmapResource> expected = m_ui->LoadBitmapFromResources(name);
+        return expected && SamePicture(shown, expected->GetImage());
+    }
     bool Checked(int id) { return SendMessageW(Control(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
     // Exactly one of the panels shows, with its tab checked: its number; -1 otherwise.
     int ShownPanel()
@@ -234,11 +277,13 @@ protected:
     CTestProductFolder m_folder;
     CProductHolder m_product;
     CTestUIContext m_context;
-    CRecordingEngine m_engine;
+    Engine m_engine;
     CFeature* m_feature = nullptr;
     CAnsweringUI* m_ui = nullptr;
     CDlgSecureSurfing* m_dialog = nullptr;
     INT_PTR m_result = 0;
 };
+
+using CMainDlgTest = TMainDlgTest<CRecordingEngine>;
 
 } // namespace Velmorak::SecureSurfing::Testing

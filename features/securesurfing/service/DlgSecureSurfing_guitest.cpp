@@ -123,8 +123,9 @@ namespace {
 
 // The anonymity panel over the 2D map (the 3D library is not beside the test program, so the
 // globe asked for by the default cannot be had): the list update forced at the start, the
-// servers placed with their response times, the server in use shown while the proxy is on and
-// followed when the agent moves to another one, and all of it cleared when it goes off.
+// servers placed with their response times, the server in use and the icon of an application
+// that surfs through it shown while the proxy is on and followed when the agent moves to another
+// server, and all of it cleared when it goes off.
 TEST_F(SecureSurfingMainDlg, ServerDisplayOnTheMap)
 {
     AddServer({L"paris", L"Paris", L"FR", L"-48.85", L"2.35", 80, 0});
@@ -151,6 +152,9 @@ TEST_F(SecureSurfingMainDlg, ServerDisplayOnTheMap)
                 EXPECT_TRUE(Shown(CDlgSecureSurfing::ID_LABEL_CLICKTOSURF));
                 EXPECT_FALSE(Shown(CDlgSecureSurfing::ID_WORLDMAP));
                 EXPECT_EQ(WindowText(Control(CDlgSecureSurfing::ID_BUTTON_TOGGLE)), activate);
+                EXPECT_TRUE(ShowsPicture(CDlgSecureSurfing::ID_BUTTON_TOGGLE, L"BMP_SECURESURFING_MSBUTTON_OFF"));
+                // this program surfs through the proxy once it is on
+                AddActiveProcess(GetCurrentProcessId());
                 // the agent has stored no real address yet: none shows, the agent is asked
                 // from a worker, never through the dialog's own client
                 EXPECT_EQ(WindowText(Control(CDlgSecureSurfing::ID_LABEL_REALIP)), L"Your real IP address: ");
@@ -159,7 +163,8 @@ TEST_F(SecureSurfingMainDlg, ServerDisplayOnTheMap)
             },
             [&](HWND) {
                 if (WindowText(Control(CDlgSecureSurfing::ID_LABEL_IP)) != L"Paris" ||
-                    WindowText(Control(CDlgSecureSurfing::ID_LABEL_REALIP)) != L"Your real IP address: 127.0.0.1") {
+                    WindowText(Control(CDlgSecureSurfing::ID_LABEL_REALIP)) != L"Your real IP address: 127.0.0.1" ||
+                    !HasPicture(CDlgSecureSurfing::ID_IMAGE_APPICON0)) {
                     CModalDriver::Again();
                     return;
                 }
@@ -174,6 +179,9 @@ TEST_F(SecureSurfingMainDlg, ServerDisplayOnTheMap)
                 EXPECT_EQ(m_dialog->GetMap().m_latitude, -48);
                 EXPECT_EQ(m_dialog->GetMap().m_longitude, 2);
                 EXPECT_EQ(WindowText(Control(CDlgSecureSurfing::ID_BUTTON_TOGGLE)), deactivate);
+                EXPECT_TRUE(ShowsPicture(CDlgSecureSurfing::ID_BUTTON_TOGGLE, L"BMP_SECURESURFING_MSBUTTON_ON"));
+                EXPECT_TRUE(ShowsPicture(CDlgSecureSurfing::ID_IMAGE_FLAG, L"BMP_COUNTRY_FR"));
+                EXPECT_TRUE(Shown(CDlgSecureSurfing::ID_IMAGE_APPICON0));
                 // the agent moves to a server it knows no place, name or country of
                 CurrentProxy(L"nowhere");
                 moved = GetTickCount();
@@ -201,6 +209,15 @@ TEST_F(SecureSurfingMainDlg, ServerDisplayOnTheMap)
                 EXPECT_FALSE(Shown(CDlgSecureSurfing::ID_LABEL_IP));
                 EXPECT_FALSE(Shown(CDlgSecureSurfing::ID_WORLDMAP));
                 EXPECT_EQ(WindowText(Control(CDlgSecureSurfing::ID_LABEL_IP)), L" ");
+                EXPECT_TRUE(ShowsPicture(CDlgSecureSurfing::ID_BUTTON_TOGGLE, L"BMP_SECURESURFING_MSBUTTON_OFF"));
+                // the applications that surfed through the proxy are forgotten, their icons gone
+                TArray<DWORD, DWORD> processes;
+                (void)m_engine.GetActiveProcesses(processes);
+                EXPECT_EQ(processes.GetCount(), 0);
+                for (int i = 0; i < CDlgSecureSurfing::APPICON_COUNT; ++i) {
+                    EXPECT_FALSE(Shown(CDlgSecureSurfing::ID_IMAGE_APPICON0 + i)) << i;
+                    EXPECT_FALSE(HasPicture(CDlgSecureSurfing::ID_IMAGE_APPICON0 + i)) << i;
+                }
                 m_ui->m_yes = 1;
                 Close(dialog);
             }});
@@ -308,10 +325,10 @@ BOOL CALLBACK FindByText(HWND child, LPARAM param)
 }
 
 // The service runs the dialog: on the second panel for ShowMainDialogSecondPanel, and not at
-// all before it has an engine and a feature.
+// all before it has an engine and a feature. With ten servers known the list is updated first.
 TEST_F(SecureSurfingMainDlg, TheServiceRunsIt)
 {
-    AddManyServers();
+    AddManyServers(10);
     CSecureSurfing service;
     EXPECT_EQ(service.ShowMainDialog(nullptr), RESULT_OBJECT_NOT_INIT);
     ASSERT_EQ(service.Init(&m_engine, m_feature), 0);
@@ -331,7 +348,8 @@ TEST_F(SecureSurfingMainDlg, TheServiceRunsIt)
     EXPECT_TRUE(driver.RanAllSteps());
     EXPECT_TRUE(filtersShown);
     EXPECT_EQ(m_ui->m_questions.size(), 1u);
-    EXPECT_EQ(m_engine.Count(L"update"), 0);
+    EXPECT_EQ(m_engine.Count(L"update"), 1);
+    EXPECT_EQ(m_engine.Count(L"updatestop"), 1);
 }
 
 } // namespace
