@@ -586,6 +586,49 @@ TEST_F(PortableSafeRemovableRoad, RoomOnTheStickOnTmpfs)
     EXPECT_EQ(m_ui.m_log, log);
 }
 
+// ---- a new drive held by another program
+
+const char kHeldMarker[] = "held while the engine closed the new drive";
+
+// A window of Explorer's kind that shows the new safe's drive and keeps a file of it open, as
+// Explorer does with a drive that just came; it lets go of the file when it is closed.
+HANDLE g_heldFile = INVALID_HANDLE_VALUE;
+
+void ReleaseHeldFile()
+{
+    if (g_heldFile != INVALID_HANDLE_VALUE)
+        CloseHandle(g_heldFile);
+    g_heldFile = INVALID_HANDLE_VALUE;
+}
+
+LRESULT CALLBACK DriveWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DESTROY)
+        ReleaseHeldFile();
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Opens the drive's file for good, with no sharing; the marker is its content.
+bool HoldFile(const std::wstring& drive, const std::string& marker)
+{
+    g_heldFile = CreateFileW((drive + L"\\held.txt").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                             0, nullptr);
+    DWORD written = 0;
+    return g_heldFile != INVALID_HANDLE_VALUE &&
+           WriteFile(g_heldFile, marker.data(), DWORD(marker.size()), &written, nullptr) && written == marker.size();
+}
+
+HWND OpenDriveWindow(const std::wstring& drive)
+{
+    WNDCLASSW type = {};
+    type.lpfnWndProc = DriveWindowProc;
+    type.hInstance = GetModuleHandleW(nullptr);
+    type.lpszClassName = L"CabinetWClass";
+    (void)RegisterClassW(&type);   // registered already by an earlier case
+    return CreateWindowW(L"CabinetWClass", (drive + L"\\").c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                         nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
 // The whole road onto a stick: the size page of the drive, the files and the safe in its root,
 // and the finish page's link, which opens the new safe with the stick's own starter and the
 // engine it carries, with the password typed into the starter's window. A file written into the
@@ -598,6 +641,17 @@ TEST_F(PortableSafeRemovableRoad, EndToEndOnTmpfs)
     CStick& stick = onTmpfs.Stick();
     ShipRealStarterFiles();
     SetProgramRunner(StartAndKeep);
+    // Explorer shows the new safe's drive while the engine gives it its file system, and keeps a
+    // file of it open: the engine is refused the unmount, and the road closes the window and
+    // unmounts the safe before it goes on
+    const std::wstring safePath = stick.Root() + L"wux.kbn";
+    std::wstring heldDrive, finishMounted = L"no finish page";
+    HWND window = nullptr;
+    m_system.whileRunning = [&] {
+        heldDrive = Wide(m_engine2.GetContainerDrive(safePath.c_str()));
+        if (!heldDrive.empty() && HoldFile(heldDrive, kHeldMarker))
+            window = OpenDriveWindow(heldDrive);
+    };
     CPortableSafeBuildContext context(&m_product, &m_engine2);
     const uint32_t minimum = context.GetMinimumSize();
     const uint32_t maximum = context.GetUsableFreeSpaceMB(stick.Root().c_str(), 0);
@@ -633,6 +687,7 @@ TEST_F(PortableSafeRemovableRoad, EndToEndOnTmpfs)
         Press(d, WIZARD_NEXT);
     }));
     steps.push_back(OnPage(L"IDS_DLG_PORTABLESAFE_BUILDER_FINISHREMOVABLE_TITLE", [&](HWND d) {
+        finishMounted = Wide(m_engine2.GetContainerDrive(safePath.c_str()));
         stages.push_back(GetBuildStage());
         files = RootEntries(stick.SystemRoot());
         seen.push_back(BackEnabled(d) ? L"back" : L"no back");
@@ -666,7 +721,13 @@ TEST_F(PortableSafeRemovableRoad, EndToEndOnTmpfs)
     }));
     CWizardScript script(steps);
     Run();
+    m_system.whileRunning = nullptr;
+    ReleaseHeldFile();   // after a failure
     EXPECT_TRUE(script.RanAllSteps()) << script.StepsRun() << "\n" << ReadBytes(g_roadOutput);
+    if (!IsWindows10Run())
+        EXPECT_FALSE(heldDrive.empty()) << "the engine gave the safe no drive of its own";
+    EXPECT_EQ(finishMounted, L"") << "mounted when the finish page showed";
+    EXPECT_FALSE(window && IsWindow(window));
     EXPECT_EQ(stages, (std::vector<int>{0, 2}));
     const std::vector<std::wstring> expected = {
         Wide(FormatSizeMB((maximum + minimum) / 2)),
@@ -690,6 +751,10 @@ TEST_F(PortableSafeRemovableRoad, EndToEndOnTmpfs)
     EXPECT_EQ(g_roadStarted, std::vector<std::wstring>{openLine});
     EXPECT_EQ(g_roadOpened, std::vector<std::wstring>{stick.Root()});
     EXPECT_EQ(m_ui.m_log, std::vector<std::wstring>{});
+    // for an outside check of the safe's format, when the entry asks for it
+    wchar_t keep[MAX_PATH] = {};
+    if (GetEnvironmentVariableW(L"VELMORAK_KEEP_CONTAINER", keep, MAX_PATH))
+        EXPECT_TRUE(CopyFileW((stick.SystemRoot() + L"wux.kbn").c_str(), keep, FALSE)) << keep;
 }
 
 // A run that does not finish takes back what it wrote to the stick and nothing else: the user's
@@ -813,55 +878,12 @@ TEST_F(PortableSafeRemovableRoad, CancelWhileWriting)
     }
 }
 
-// ---- a new drive held by another program
-
-// A window of Explorer's kind that shows the new safe's drive and keeps a file of it open, as
-// Explorer does with a drive that just came; it lets go of the file when it is closed.
-HANDLE g_heldFile = INVALID_HANDLE_VALUE;
-
-void ReleaseHeldFile()
-{
-    if (g_heldFile != INVALID_HANDLE_VALUE)
-        CloseHandle(g_heldFile);
-    g_heldFile = INVALID_HANDLE_VALUE;
-}
-
-LRESULT CALLBACK DriveWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_DESTROY)
-        ReleaseHeldFile();
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
-// Opens the drive's file for good, with no sharing; the marker is its content.
-bool HoldFile(const std::wstring& drive, const std::string& marker)
-{
-    g_heldFile = CreateFileW((drive + L"\\held.txt").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                             0, nullptr);
-    DWORD written = 0;
-    return g_heldFile != INVALID_HANDLE_VALUE &&
-           WriteFile(g_heldFile, marker.data(), DWORD(marker.size()), &written, nullptr) && written == marker.size();
-}
-
-HWND OpenDriveWindow(const std::wstring& drive)
-{
-    WNDCLASSW type = {};
-    type.lpfnWndProc = DriveWindowProc;
-    type.hInstance = GetModuleHandleW(nullptr);
-    type.lpszClassName = L"CabinetWClass";
-    (void)RegisterClassW(&type);   // registered already by an earlier case
-    return CreateWindowW(L"CabinetWClass", (drive + L"\\").c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
-                         nullptr, GetModuleHandleW(nullptr), nullptr);
-}
-
 // The engine is refused the unmount after it gave the new safe its file system, because a
-// program holds a file of the new drive open. A program that keeps holding it ends the step with
+// program holds a file of the new drive open and keeps holding it: the formatting step fails with
 // the drive named, and the clean-up takes the starter files back but leaves the safe, which is
-// still mounted, rather than deleting it under the mount. A window of Explorer that shows the
-// drive is closed and the safe unmounted before the wizard's finish page.
-// With VELMORAK_KEEP_CONTAINER set, the safe of the finished run is copied there for an outside
-// check of its format.
-TEST_F(PortableSafeRemovableRoad, NewDriveHeldAfterFormatting)
+// still mounted, rather than deleting it under the mount. (A window of Explorer that holds the
+// drive is closed on the road's end-to-end run.)
+TEST_F(PortableSafeRemovableRoad, HeldNewDriveEndsTheStepOnTmpfs)
 {
     if (IsWindows10Run())
         GTEST_SKIP() << "Windows 10 gives new safes no file system through a drive";
@@ -870,83 +892,37 @@ TEST_F(PortableSafeRemovableRoad, NewDriveHeldAfterFormatting)
         GTEST_SKIP() << onTmpfs.Why();
     CStick& stick = onTmpfs.Stick();
     const std::wstring safe = stick.Root() + L"wux.kbn";
-    const std::string marker = "held while the engine closed the new drive";
     std::wstring heldDrive;
-    HWND window = nullptr;
-    bool withWindow = false;
     m_system.whileRunning = [&] {
         heldDrive = Wide(m_hooked.GetContainerDrive(safe.c_str()));
-        if (!heldDrive.empty() && HoldFile(heldDrive, marker) && withWindow)
-            window = OpenDriveWindow(heldDrive);
+        if (!heldDrive.empty())
+            (void)HoldFile(heldDrive, kHeldMarker);
     };
-
-    // a program: the formatting step of the pages, on the stick's root as the drive page sets it
-    {
-        CPortableSafeBuildContext context(&m_product, &m_hooked);
-        context.m_size = 0;
-        ASSERT_EQ(context.SetTarget(&m_ui, stick.Root().c_str(), 1), RESULT_SUCCESS);
-        context.m_size = context.GetMinimumSize();
-        context.m_password = TextPassword(kNewSafePassword);
-        ASSERT_EQ(context.SetBuildStage(1), 0);
-        EXPECT_EQ(context.CreateContainer(&m_ui, nullptr), RESULT_DEVICE_INUSE);
-        context.Cleanup(&m_ui);
-        ASSERT_FALSE(heldDrive.empty()) << "the engine gave the safe no drive of its own";
-        const std::wstring notClosed =
-            L"error:" + Wide(CTagMap(L"DEVICE", heldDrive.c_str()).ExpandText(LoadStringTableText(L"IDS_WUX_ERR_UNMOUNT"))) +
-            L"|" + std::to_wstring(RESULT_DEVICE_INUSE);
-        const std::wstring notCleaned =
-            L"error:" +
-            Wide(FormatChecked(LoadStringTableText(L"IDS_WUX_ERR_CLEANUP"),
-                               {MakeBackslashPath(RemoveTrailingSlash(TStrW(stick.Root().c_str())))})) +
-            L"|" + std::to_wstring(RESULT_DEVICE_INUSE);
-        EXPECT_EQ(m_ui.m_log, (std::vector<std::wstring>{notClosed, notCleaned}));
-        EXPECT_EQ(Wide(m_hooked.GetContainerDrive(safe.c_str())), heldDrive) << "the program still holds it";
-        EXPECT_EQ(RootEntries(stick.SystemRoot()), std::vector<std::wstring>{L"wux.kbn"});
-        // the program lets go: the safe is closed and taken away
-        ReleaseHeldFile();
-        EXPECT_EQ(m_hooked.Unmount(heldDrive.c_str(), 1), RESULT_SUCCESS);
-        EXPECT_TRUE(DeleteFileW((stick.SystemRoot() + L"wux.kbn").c_str()));
-    }
-
-    // a window of Explorer: the whole road
-    m_ui.m_log.clear();
-    heldDrive.clear();
-    withWindow = true;
-    std::wstring finishMounted = L"no finish page";
-    auto steps = ToDrivePage();
-    steps.push_back(Until([](HWND d) { return ShowsPage(d, kDrivePage) && RowCount(d) > 0; },
-                          [](HWND d) { Press(d, WIZARD_NEXT); }));
-    steps.push_back(OnPage(L"IDS_DLG_PORTABLESAFE_BUILDER_SIZEREMOVABLE_TITLE", [](HWND d) {
-        SmallestSafe(d);
-        Press(d, WIZARD_NEXT);
-    }));
-    steps.push_back(OnPage(L"IDS_DLG_PORTABLESAFE_BUILDER_GETNEWPASSWORDREMOVABLE_TITLE", [](HWND d) {
-        EnterNewPassword(d, false);
-        Press(d, WIZARD_NEXT);
-    }));
-    steps.push_back(OnPage(L"IDS_DLG_PORTABLESAFE_BUILDER_FINISHREMOVABLE_TITLE", [&](HWND d) {
-        finishMounted = Wide(m_hooked.GetContainerDrive(safe.c_str()));
-        Press(d, WIZARD_NEXT);
-    }));
-    CWizardScript script(steps);
-    Run();
+    // the formatting step of the pages, on the stick's root as the drive page sets it
+    CPortableSafeBuildContext context(&m_product, &m_hooked);
+    context.m_size = 0;
+    ASSERT_EQ(context.SetTarget(&m_ui, stick.Root().c_str(), 1), RESULT_SUCCESS);
+    context.m_size = 3;   // the engine's smallest safe beside the starter files
+    context.m_password = TextPassword(kNewSafePassword);
+    ASSERT_EQ(context.SetBuildStage(1), 0);
+    EXPECT_EQ(context.CreateContainer(&m_ui, nullptr), RESULT_DEVICE_INUSE);
+    context.Cleanup(&m_ui);
     m_system.whileRunning = nullptr;
-    EXPECT_TRUE(script.RanAllSteps()) << script.StepsRun();
-    EXPECT_FALSE(heldDrive.empty()) << "the engine gave the safe no drive of its own";
-    EXPECT_EQ(finishMounted, L"") << "mounted when the finish page showed";
-    EXPECT_FALSE(IsWindow(window));
-    EXPECT_EQ(RootEntries(stick.SystemRoot()), kRoadFiles);
-    EXPECT_EQ(m_ui.m_log, std::vector<std::wstring>{});
-    wchar_t keep[MAX_PATH] = {};
-    if (GetEnvironmentVariableW(L"VELMORAK_KEEP_CONTAINER", keep, MAX_PATH))
-        EXPECT_TRUE(CopyFileW((stick.SystemRoot() + L"wux.kbn").c_str(), keep, FALSE)) << keep;
-    // what a failure left behind
+    ASSERT_FALSE(heldDrive.empty()) << "the engine gave the safe no drive of its own";
+    const std::wstring notClosed =
+        L"error:" + Wide(CTagMap(L"DEVICE", heldDrive.c_str()).ExpandText(LoadStringTableText(L"IDS_WUX_ERR_UNMOUNT"))) +
+        L"|" + std::to_wstring(RESULT_DEVICE_INUSE);
+    const std::wstring notCleaned =
+        L"error:" +
+        Wide(FormatChecked(LoadStringTableText(L"IDS_WUX_ERR_CLEANUP"),
+                           {MakeBackslashPath(RemoveTrailingSlash(TStrW(stick.Root().c_str())))})) +
+        L"|" + std::to_wstring(RESULT_DEVICE_INUSE);
+    EXPECT_EQ(m_ui.m_log, (std::vector<std::wstring>{notClosed, notCleaned}));
+    EXPECT_EQ(Wide(m_hooked.GetContainerDrive(safe.c_str())), heldDrive) << "the program still holds it";
+    EXPECT_EQ(RootEntries(stick.SystemRoot()), std::vector<std::wstring>{L"wux.kbn"});
+    // the program lets go: the safe is closed
     ReleaseHeldFile();
-    const std::wstring stillMounted = Wide(m_hooked.GetContainerDrive(safe.c_str()));
-    if (!stillMounted.empty())
-        (void)m_hooked.Unmount(stillMounted.c_str(), 1);
-    if (IsWindow(window))
-        DestroyWindow(window);
+    EXPECT_EQ(m_hooked.Unmount(heldDrive.c_str(), 1), RESULT_SUCCESS);
 }
 
 } // namespace

@@ -5,7 +5,8 @@
         Runs the command (the test program's road case, through tests/with-tmpfs.sh and Wine)
         with VELMORAK_KEEP_CONTAINER naming a file for a copy of the finished run's "wux.kbn",
         then decrypts that copy as the stand-in engine's FORMAT.md describes (check_kbn.py) and
-        looks for the file written into the safe's drive before it was closed. Exits 77 (skipped)
+        looks for the files written into the safe: the one held open while the engine closed the
+        new drive, and the one written after the stick's starter opened it. Exits 77 (skipped)
         when the program's case skipped and kept nothing.
 """
 import os
@@ -37,8 +38,9 @@ def main():
             print("the road's case kept no safe")
             return 1
         files = check_kbn.decrypt(kept, password)
-        assert files.get("held.txt") == MARKER, "the file written into the safe: %s" % sorted(files)
-        assert MARKER not in open(kept, "rb").read(), "the file's content is not in clear"
+        assert files.get("held.txt") == MARKER, "the held file in the safe: %s" % sorted(files)
+        assert files.get("note.txt") == b"filled", "the file written after opening: %s" % sorted(files)
+        assert MARKER not in open(kept, "rb").read(), "the files' content is not in clear"
         print("the road's safe decrypts with its password and holds %d entries" % len(files))
         return 0
     finally:
