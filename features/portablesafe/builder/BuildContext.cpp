@@ -12,6 +12,7 @@
 #include "core/files/FileInfo.h"
 #include "core/system/ProcessStart.h"
 #include "core/text/FormatChecked.h"
+#include "core/text/TextConversion.h"
 #include "core/threads/MessagePump.h"
 #include "crypto/base/Progress.h"
 #include "crypto/fileops/FileCopy.h"
@@ -369,8 +370,17 @@ int CPortableSafeBuildContext::CreateContainer(CUI* ui, ICBFX* sink)
     const uint32_t containerMB = m_size > starterMB + 1 ? m_size - starterMB - 1 : 0;
     result = m_engine ? m_engine->Format(GetContainerPath(), m_password, containerMB, sink) : RESULT_OBJECT_NOT_INIT;
     m_createdFiles.Add(GetContainerPath());   // a partly written container goes with the clean-up
+    // The engine mounts a new container to give it a file system and goes on when it is refused
+    // the unmount (a window or a program holding the new drive): the safe is never left mounted.
+    TStrW heldOn;
+    const int released = ReleaseContainer(&heldOn);
     Report(sink, CBFX_END_STEP);
     Report(sink, CBFX_END_RANGE);
+    if (result == RESULT_SUCCESS && released != RESULT_SUCCESS) {
+        if (ui)
+            ui->ErrorDlg(CTagMap(L"DEVICE", heldOn).ExpandText(LoadStringTableText(L"IDS_WUX_ERR_UNMOUNT")), released);
+        return released;
+    }
     if (result == RESULT_SUCCESS) {
         if (g_buildStage == 1 && IsFile(GetContainerPath()))
             (void)SetBuildStage(2);
@@ -410,6 +420,18 @@ int CPortableSafeBuildContext::UnmountSafe(CUI* ui, int ask)
     return result;
 }
 
+int CPortableSafeBuildContext::ReleaseContainer(TStrW* heldOn)
+{
+    const TStrW drive = m_engine ? m_engine->GetContainerDrive(GetContainerPath()) : TStrW();
+    if (heldOn)
+        *heldOn = drive;
+    if (drive.IsEmpty())
+        return RESULT_SUCCESS;
+    if (Safe::CloseDriveWindows(drive) > 0)
+        Sleep(100);   // as before every unmount: the closed windows let go of the drive
+    return m_engine->Unmount(drive, 1);
+}
+
 int CPortableSafeBuildContext::DeleteCreatedFiles(const wchar_t* folder, int removeFolder)
 {
     int result = RESULT_SUCCESS;
@@ -432,7 +454,19 @@ void CPortableSafeBuildContext::Cleanup(CUI* ui)
         return;
     if (g_buildStage == 3)
         (void)UnmountSafe(ui, 0);
-    const int result = DeleteCreatedFiles(m_workingFolder, 1);
+    // A container the engine still holds is not deleted under its mount, which would then show
+    // a drive of nothing; the user is told that the clean-up did not finish.
+    const int released = ReleaseContainer(nullptr);
+    if (released != RESULT_SUCCESS) {
+        TArray<TStrW> deletable;
+        for (const TStrW& file : m_createdFiles)
+            if (CompareNoCase(file, GetContainerPath()) != 0)
+                deletable.Add(file);
+        m_createdFiles = deletable;
+    }
+    int result = DeleteCreatedFiles(m_workingFolder, released == RESULT_SUCCESS);
+    if (result == RESULT_SUCCESS)
+        result = released;
     if (!ui)
         return;
     if (result != RESULT_SUCCESS)

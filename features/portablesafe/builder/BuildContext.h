@@ -110,17 +110,24 @@ public:
     // agrees; only files this run made are recorded for the clean-up. Stops at the first
     // failure (shown with the file's key) or cancel; the result of the last copy.
     int CopyStarterFiles(CUI* ui, ICBFX* sink);
-    // The starter files, then the container of the size left for it (106 "FORMAT"); stage 2.
+    // The starter files, then the container of the size left for it (106 "FORMAT"); stage 2. A
+    // container the engine still holds mounted afterwards is unmounted; when that is refused the
+    // step fails with the drive named.
     int CreateContainer(CUI* ui, ICBFX* sink);
     // With ask set, first the question whether the safe is filled (a different one when it is
     // empty): No gives 40. Then the drive's Explorer windows are closed and the safe unmounted;
     // stage 4 on success.
     int UnmountSafe(CUI* ui, int ask);
+    // Unmounts the run's container wherever the engine still holds it, the drive's Explorer
+    // windows closed first; the drive it was held on goes to heldOn (empty: held nowhere). 0 when
+    // it is mounted nowhere any more, else the unmount's code.
+    int ReleaseContainer(TStrW* heldOn);
     // Deletes the recorded files (stopping at the first failure) and forgets them; then, with
     // removeFolder set, the folder when it is empty and no drive root.
     int DeleteCreatedFiles(const wchar_t* folder, int removeFolder);
     // Undoes a run that did not finish: unmounts a mounted safe, deletes what the run made,
-    // and tells the user how it went. After an image step that ended without an image the
+    // and tells the user how it went. A container that cannot be unmounted is not deleted under
+    // its mount; the clean-up then reports that it did not finish. After an image step that ended without an image the
     // filled safe and its starter files are the user's: nothing is deleted and nothing said.
     void Cleanup(CUI* ui);
     TStrW GetImagePath() const;

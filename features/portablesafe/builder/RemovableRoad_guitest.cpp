@@ -1,12 +1,14 @@
 // The builder's removable-drive road in the real wizard, on drive letters of Wine's mount manager
 // that carry the records by which Windows tells a USB stick: the drive list with its notes and
 // refusals, device events while the page shows, the whole road onto a stick, the stick's starter
-// opening the new safe, and the clean-up of a run that did not finish. The cases named OnTmpfs
-// put their stick on the tmpfs of tests/with-tmpfs.sh, whose size they know; they skip without it.
+// opening the new safe, the clean-up of a run that did not finish or was cancelled while it
+// wrote, and a new drive that another program holds after formatting. The cases on the tmpfs of
+// tests/with-tmpfs.sh, whose size they know, skip without it.
 #include "core/files/FileQuery.h"
 #include "core/testing/TestDrive.h"
 #include "core/testing/TestFolder.h"
 #include "core/testing/TestPatience.h"
+#include "core/text/FormatChecked.h"
 #include "features/portablesafe/builder/BuildContext.h"
 #include "features/portablesafe/builder/BuilderPages.h"
 #include "features/portablesafe/builder/PortableSafeBuilder.h"
@@ -295,6 +297,18 @@ const std::vector<std::wstring> kRoadFiles = {L"autorun.inf", L"gdiplus.dll",   
                                               L"kryvolsetup.exe", L"starter.exe", L"starter.res", L"ui.res",
                                               L"wux.kbn"};
 
+// The stand-in engine with a hook where the builder has it make the container.
+class CHookedEngine : public CSafeTestEngine {
+public:
+    int Format(TStrW path, const CPassword& password, uint32_t sizeMiB, ICBFX* sink) override
+    {
+        if (m_onFormat)
+            m_onFormat();
+        return CSafeTestEngine::Format(path, password, sizeMiB, sink);
+    }
+    std::function<void()> m_onFormat;
+};
+
 class PortableSafeRemovableRoad : public CSafeWizardTest {
 protected:
     void SetUp() override
@@ -315,6 +329,8 @@ protected:
         g_roadOutput = Wide(MakeBackslashPath(m_logs.Path() + L"output.txt"));
         m_previousOpener = SetFolderOpener([](const wchar_t* folder) { g_roadOpened.push_back(folder); });
         m_previousRunner = SetProgramRunner(RecordStart);
+        m_hooked.SetSystem(&m_system);
+        ASSERT_EQ(m_hooked.Initialize(), RESULT_SUCCESS);
     }
     void TearDown() override
     {
@@ -329,7 +345,7 @@ protected:
         SetProgramFolderOverride(nullptr);
         CSafeWizardTest::TearDown();
     }
-    void Run() { RunPortableSafeBuilder(&m_product, &m_engine2, &m_ui); }
+    void Run() { RunPortableSafeBuilder(&m_product, &m_hooked, &m_ui); }
     // From the welcome page through the medium page's second option.
     std::vector<CWizardScript::Step> ToDrivePage()
     {
@@ -372,6 +388,7 @@ protected:
     std::wstring ShippedStarter() { return Wide(MakeBackslashPath(m_program.Path() + L"wux/starter.exe")); }
 
     CTestFolder m_program, m_logs;
+    CHookedEngine m_hooked;
     FolderOpener m_previousOpener = nullptr;
     ProgramRunner m_previousRunner = nullptr;
 };
@@ -569,6 +586,49 @@ TEST_F(PortableSafeRemovableRoad, RoomOnTheStickOnTmpfs)
     EXPECT_EQ(m_ui.m_log, log);
 }
 
+// ---- a new drive held by another program
+
+const char kHeldMarker[] = "held while the engine closed the new drive";
+
+// A window of Explorer's kind that shows the new safe's drive and keeps a file of it open, as
+// Explorer does with a drive that just came; it lets go of the file when it is closed.
+HANDLE g_heldFile = INVALID_HANDLE_VALUE;
+
+void ReleaseHeldFile()
+{
+    if (g_heldFile != INVALID_HANDLE_VALUE)
+        CloseHandle(g_heldFile);
+    g_heldFile = INVALID_HANDLE_VALUE;
+}
+
+LRESULT CALLBACK DriveWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DESTROY)
+        ReleaseHeldFile();
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Opens the drive's file for good, with no sharing; the marker is its content.
+bool HoldFile(const std::wstring& drive, const std::string& marker)
+{
+    g_heldFile = CreateFileW((drive + L"\\held.txt").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                             0, nullptr);
+    DWORD written = 0;
+    return g_heldFile != INVALID_HANDLE_VALUE &&
+           WriteFile(g_heldFile, marker.data(), DWORD(marker.size()), &written, nullptr) && written == marker.size();
+}
+
+HWND OpenDriveWindow(const std::wstring& drive)
+{
+    WNDCLASSW type = {};
+    type.lpfnWndProc = DriveWindowProc;
+    type.hInstance = GetModuleHandleW(nullptr);
+    type.lpszClassName = L"CabinetWClass";
+    (void)RegisterClassW(&type);   // registered already by an earlier case
+    return CreateWindowW(L"CabinetWClass", (drive + L"\\").c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                         nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
 // The whole road onto a stick: the size page of the drive, the files and the safe in its root,
 // and the finish page's link, which opens the new safe with the stick's own starter and the
 // engine it carries, with the password typed into the starter's window. A file written into the
@@ -581,6 +641,17 @@ TEST_F(PortableSafeRemovableRoad, EndToEndOnTmpfs)
     CStick& stick = onTmpfs.Stick();
     ShipRealStarterFiles();
     SetProgramRunner(StartAndKeep);
+    // Explorer shows the new safe's drive while the engine gives it its file system, and keeps a
+    // file of it open: the engine is refused the unmount, and the road closes the window and
+    // unmounts the safe before it goes on
+    const std::wstring safePath = stick.Root() + L"wux.kbn";
+    std::wstring heldDrive, finishMounted = L"no finish page";
+    HWND window = nullptr;
+    m_system.whileRunning = [&] {
+        heldDrive = Wide(m_engine2.GetContainerDrive(safePath.c_str()));
+        if (!heldDrive.empty() && HoldFile(heldDrive, kHeldMarker))
+            window = OpenDriveWindow(heldDrive);
+    };
     CPortableSafeBuildContext context(&m_product, &m_engine2);
     const uint32_t minimum = context.GetMinimumSize();
     const uint32_t maximum = context.GetUsableFreeSpaceMB(stick.Root().c_str(), 0);
@@ -616,6 +687,7 @@ TEST_F(PortableSafeRemovableRoad, EndToEndOnTmpfs)
         Press(d, WIZARD_NEXT);
     }));
     steps.push_back(OnPage(L"IDS_DLG_PORTABLESAFE_BUILDER_FINISHREMOVABLE_TITLE", [&](HWND d) {
+        finishMounted = Wide(m_engine2.GetContainerDrive(safePath.c_str()));
         stages.push_back(GetBuildStage());
         files = RootEntries(stick.SystemRoot());
         seen.push_back(BackEnabled(d) ? L"back" : L"no back");
@@ -649,7 +721,13 @@ TEST_F(PortableSafeRemovableRoad, EndToEndOnTmpfs)
     }));
     CWizardScript script(steps);
     Run();
+    m_system.whileRunning = nullptr;
+    ReleaseHeldFile();   // after a failure
     EXPECT_TRUE(script.RanAllSteps()) << script.StepsRun() << "\n" << ReadBytes(g_roadOutput);
+    if (!IsWindows10Run())
+        EXPECT_FALSE(heldDrive.empty()) << "the engine gave the safe no drive of its own";
+    EXPECT_EQ(finishMounted, L"") << "mounted when the finish page showed";
+    EXPECT_FALSE(window && IsWindow(window));
     EXPECT_EQ(stages, (std::vector<int>{0, 2}));
     const std::vector<std::wstring> expected = {
         Wide(FormatSizeMB((maximum + minimum) / 2)),
@@ -673,6 +751,10 @@ TEST_F(PortableSafeRemovableRoad, EndToEndOnTmpfs)
     EXPECT_EQ(g_roadStarted, std::vector<std::wstring>{openLine});
     EXPECT_EQ(g_roadOpened, std::vector<std::wstring>{stick.Root()});
     EXPECT_EQ(m_ui.m_log, std::vector<std::wstring>{});
+    // for an outside check of the safe's format, when the entry asks for it
+    wchar_t keep[MAX_PATH] = {};
+    if (GetEnvironmentVariableW(L"VELMORAK_KEEP_CONTAINER", keep, MAX_PATH))
+        EXPECT_TRUE(CopyFileW((stick.SystemRoot() + L"wux.kbn").c_str(), keep, FALSE)) << keep;
 }
 
 // A run that does not finish takes back what it wrote to the stick and nothing else: the user's
@@ -716,6 +798,131 @@ TEST_F(PortableSafeRemovableRoad, CleanUpOnTmpfs)
             log.insert(log.begin() + 1, L"error:" + Key(L"IDS_WUX_ERR_FORMAT") + L"|1");
         EXPECT_EQ(m_ui.m_log, log);
     }
+}
+
+// The size page set to the smallest safe: the stand-in engine saves a safe beside the old one
+// before it replaces it, and the stick must hold both.
+void SmallestSafe(HWND dialog)
+{
+    HWND bar = Control(dialog, SIZE_SLIDER);
+    SendMessageW(bar, TBM_SETPOS, TRUE, 0);
+    SendMessageW(GetParent(bar), WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), LPARAM(bar));
+}
+
+// Cancel pressed while the run writes to the stick, during the copy of the starter files (right
+// after the Yes to replacing the user's autorun.inf) and while the engine makes the safe: what
+// the run wrote goes, the file being copied never takes the user's file's place, the user's own
+// files and the root stay, and no safe is left mounted.
+TEST_F(PortableSafeRemovableRoad, CancelWhileWriting)
+{
+    CTmpfsStick onTmpfs("stick-cancel");
+    if (!onTmpfs.IsReady())
+        GTEST_SKIP() << onTmpfs.Why();
+    CStick& stick = onTmpfs.Stick();
+    const std::string usersAutorun = "[autorun]\r\nicon=mine.ico\r\n";
+    const std::wstring autorun = stick.SystemRoot() + L"autorun.inf", mine = stick.SystemRoot() + L"mine.txt";
+    const std::wstring safe = stick.Root() + L"wux.kbn";
+    const std::wstring replaceAsked = L"ask:" + Wide(CTagMap(L"FILE", autorun.c_str()).ExpandText(
+                                                    LoadStringTableText(L"IDS_WUX_ASK_REPLACE_FILE"))) + L"|";
+    const std::wstring cancelAsked = L"ask:" + Key(L"IDS_WUX_ASK_CANCEL_BUILD") + L"|";
+    const std::wstring cancelled = L"info:" + Key(L"IDS_WUX_MSG_BUILD_CANCELED") + L"|";
+    const struct {
+        const char* name;
+        bool inCopy;
+        std::string autorunAfter;
+    } rows[] = {
+        {"Cancel while the starter files are copied", true, usersAutorun},
+        {"Cancel while the safe is made", false, "MZ"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(WriteBytes(autorun, usersAutorun));
+        ASSERT_TRUE(WriteBytes(mine, "the user's"));
+        m_ui.m_log.clear();
+        m_ui.m_yesNo = {1, 1};   // replace the autorun.inf; then yes, cancel the run
+        HWND wizard = nullptr;
+        bool pressed = false;
+        const auto pressCancel = [&] {
+            if (!pressed && wizard)
+                Press(wizard, IDCANCEL);
+            pressed = true;
+        };
+        if (row.inCopy)
+            m_ui.m_onAsk = pressCancel;
+        else
+            m_hooked.m_onFormat = pressCancel;
+        auto steps = ToDrivePage();
+        steps.push_back(Until([](HWND d) { return ShowsPage(d, kDrivePage) && RowCount(d) > 0; },
+                              [](HWND d) { Press(d, WIZARD_NEXT); }));
+        steps.push_back(OnPage(L"IDS_DLG_PORTABLESAFE_BUILDER_SIZEREMOVABLE_TITLE", [](HWND d) {
+            SmallestSafe(d);
+            Press(d, WIZARD_NEXT);
+        }));
+        steps.push_back(OnPage(L"IDS_DLG_PORTABLESAFE_BUILDER_GETNEWPASSWORDREMOVABLE_TITLE", [&](HWND d) {
+            wizard = d;
+            EnterNewPassword(d, false);
+            Press(d, WIZARD_NEXT);
+        }));
+        CWizardScript script(steps);
+        Run();
+        m_ui.m_onAsk = nullptr;
+        m_hooked.m_onFormat = nullptr;
+        EXPECT_TRUE(script.RanAllSteps()) << script.StepsRun();
+        EXPECT_FALSE(script.GaveUp()) << "the run did not end by itself";
+        EXPECT_TRUE(pressed);
+        EXPECT_EQ(RootEntries(stick.SystemRoot()), (std::vector<std::wstring>{L"autorun.inf", L"mine.txt"}));
+        EXPECT_EQ(ReadBytes(autorun), row.autorunAfter);
+        EXPECT_EQ(ReadBytes(mine), "the user's");
+        EXPECT_EQ(m_ui.m_log, (std::vector<std::wstring>{replaceAsked, cancelAsked, cancelled}));
+        EXPECT_TRUE(m_hooked.GetContainerDrive(safe.c_str()).IsEmpty());
+    }
+}
+
+// The engine is refused the unmount after it gave the new safe its file system, because a
+// program holds a file of the new drive open and keeps holding it: the formatting step fails with
+// the drive named, and the clean-up takes the starter files back but leaves the safe, which is
+// still mounted, rather than deleting it under the mount. (A window of Explorer that holds the
+// drive is closed on the road's end-to-end run.)
+TEST_F(PortableSafeRemovableRoad, HeldNewDriveEndsTheStepOnTmpfs)
+{
+    if (IsWindows10Run())
+        GTEST_SKIP() << "Windows 10 gives new safes no file system through a drive";
+    CTmpfsStick onTmpfs("stick-held");
+    if (!onTmpfs.IsReady())
+        GTEST_SKIP() << onTmpfs.Why();
+    CStick& stick = onTmpfs.Stick();
+    const std::wstring safe = stick.Root() + L"wux.kbn";
+    std::wstring heldDrive;
+    m_system.whileRunning = [&] {
+        heldDrive = Wide(m_hooked.GetContainerDrive(safe.c_str()));
+        if (!heldDrive.empty())
+            (void)HoldFile(heldDrive, kHeldMarker);
+    };
+    // the formatting step of the pages, on the stick's root as the drive page sets it
+    CPortableSafeBuildContext context(&m_product, &m_hooked);
+    context.m_size = 0;
+    ASSERT_EQ(context.SetTarget(&m_ui, stick.Root().c_str(), 1), RESULT_SUCCESS);
+    context.m_size = 3;   // the engine's smallest safe beside the starter files
+    context.m_password = TextPassword(kNewSafePassword);
+    ASSERT_EQ(context.SetBuildStage(1), 0);
+    EXPECT_EQ(context.CreateContainer(&m_ui, nullptr), RESULT_DEVICE_INUSE);
+    context.Cleanup(&m_ui);
+    m_system.whileRunning = nullptr;
+    ASSERT_FALSE(heldDrive.empty()) << "the engine gave the safe no drive of its own";
+    const std::wstring notClosed =
+        L"error:" + Wide(CTagMap(L"DEVICE", heldDrive.c_str()).ExpandText(LoadStringTableText(L"IDS_WUX_ERR_UNMOUNT"))) +
+        L"|" + std::to_wstring(RESULT_DEVICE_INUSE);
+    const std::wstring notCleaned =
+        L"error:" +
+        Wide(FormatChecked(LoadStringTableText(L"IDS_WUX_ERR_CLEANUP"),
+                           {MakeBackslashPath(RemoveTrailingSlash(TStrW(stick.Root().c_str())))})) +
+        L"|" + std::to_wstring(RESULT_DEVICE_INUSE);
+    EXPECT_EQ(m_ui.m_log, (std::vector<std::wstring>{notClosed, notCleaned}));
+    EXPECT_EQ(Wide(m_hooked.GetContainerDrive(safe.c_str())), heldDrive) << "the program still holds it";
+    EXPECT_EQ(RootEntries(stick.SystemRoot()), std::vector<std::wstring>{L"wux.kbn"});
+    // the program lets go: the safe is closed
+    ReleaseHeldFile();
+    EXPECT_EQ(m_hooked.Unmount(heldDrive.c_str(), 1), RESULT_SUCCESS);
 }
 
 } // namespace

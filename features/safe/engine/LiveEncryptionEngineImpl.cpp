@@ -348,15 +348,20 @@ int CLiveEncryptionEngineImpl::IsDriveMounted(TStrW drive)
 
 int CLiveEncryptionEngineImpl::IsContainerMounted(TStrW path)
 {
+    return GetContainerDrive(path).IsEmpty() ? 0 : 1;
+}
+
+TStrW CLiveEncryptionEngineImpl::GetContainerDrive(TStrW path)
+{
     if (!m_initialised || GetDriverStatus() != 0)
-        return 0;
+        return TStrW();
     const TStrW wanted = MakeBackslashPath(path);
     const uint32_t mask = MountedMask();
     for (int i = 0; i < 26; ++i) {
         if ((mask & (1u << i)) && CompareNoCase(MountedContainer(DriveOfLetter(i)), wanted) == 0)
-            return 1;
+            return DriveOfLetter(i);
     }
-    return 0;
+    return TStrW();
 }
 
 int CLiveEncryptionEngineImpl::IsVolumeInUse(TStrW drive)

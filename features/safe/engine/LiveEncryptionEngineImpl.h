@@ -36,6 +36,7 @@ public:
     int UnmountAll() override;
     int IsDriveMounted(TStrW drive) override;
     int IsContainerMounted(TStrW path) override;
+    TStrW GetContainerDrive(TStrW path) override;
     int IsVolumeInUse(TStrW drive) override;
     int SetNamedProperty(TStrW path, TStrW name, TStrW value) override;
     int GetNamedProperty(TStrW path, TStrW name, TStrW& value) override;

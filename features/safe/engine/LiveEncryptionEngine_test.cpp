@@ -76,6 +76,8 @@ TEST_F(LiveEncryptionEngine, MountChecksBeforeTheEngine)
     EXPECT_EQ(m_engine.IsContainerMounted(path), 1);
     EXPECT_EQ(m_engine.IsContainerMounted(Container(L"MOUNT.KBN")), 1) << "paths compare without case";
     EXPECT_EQ(m_engine.IsContainerMounted(Container(L"other.kbn")), 0);
+    EXPECT_EQ(std::wstring(m_engine.GetContainerDrive(Container(L"MOUNT.KBN")).GetBuffer()), L"Y:");
+    EXPECT_TRUE(m_engine.GetContainerDrive(Container(L"other.kbn")).IsEmpty());
     EXPECT_EQ(m_engine.WaitForDrive(L"Y:"), RESULT_SUCCESS);
     EXPECT_EQ(m_engine.IsVolumeInUse(L"Q:"), 0) << "no such drive";
     ASSERT_EQ(m_engine.Unmount(L"y:", 1), RESULT_SUCCESS);

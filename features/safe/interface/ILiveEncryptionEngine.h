@@ -49,6 +49,8 @@ public:
     [[nodiscard]] virtual int UnmountAll() = 0;
     virtual int IsDriveMounted(TStrW drive) = 0;
     virtual int IsContainerMounted(TStrW path) = 0;
+    // The drive ("X:") on which the engine holds the container; empty when it holds it nowhere.
+    virtual TStrW GetContainerDrive(TStrW path) = 0;
     virtual int IsVolumeInUse(TStrW drive) = 0;
     [[nodiscard]] virtual int SetNamedProperty(TStrW path, TStrW name, TStrW value) = 0;
     [[nodiscard]] virtual int GetNamedProperty(TStrW path, TStrW name, TStrW& value) = 0;

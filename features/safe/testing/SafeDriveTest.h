@@ -118,6 +118,8 @@ public:
     int AskYesNo(const wchar_t* text, int, const wchar_t* key, int) override
     {
         m_log.push_back(L"ask:" + Text(text) + L"|" + Text(key));
+        if (m_onAsk)
+            m_onAsk();
         return Next(m_yesNo, 0);
     }
     int AskCustomButtons(const wchar_t* text, int, const wchar_t* first, const wchar_t* second, const wchar_t* third,
@@ -185,6 +187,7 @@ public:
     std::deque<int> m_buttons;
     std::deque<std::wstring> m_passwords;
     std::function<void()> m_onInformation;
+    std::function<void()> m_onAsk;   // before the answer is given
 
 private:
     static std::wstring Text(const wchar_t* text) { return text ? text : L"(null)"; }
