@@ -31,15 +31,6 @@ std::string Utf8(const std::wstring& text)
     return out;
 }
 
-std::wstring Wide(const std::string& text)
-{
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
-    std::wstring out(size_t(n), L'\0');
-    if (n)
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), &out[0], n);
-    return out;
-}
-
 std::vector<std::string> SplitText(const std::string& text, char separator)
 {
     std::vector<std::string> pieces;
@@ -302,35 +293,10 @@ const char kChangePage[] = "<html><head><title>Change</title></head><body><form 
 const char kPinPage[] = "<html><head><title>PIN</title></head><body><form method=post>"
                         "<input type=\"password\" name=\"pin\"></form></body></html>";
 
-// A second program that opens the agent's station too (DISABLED_ForeignStation) and writes the
-// number of calls it received when it is let go.
-class CForeignStation {
-public:
-    explicit CForeignStation(const std::wstring& resultPath)
-        : m_ready(L"ForeignReady"), m_release(L"ForeignRelease"),
-          m_child("PwFillAgent.DISABLED_ForeignStation", {{L"VELMORAK_TEST_FOREIGN_RESULT", resultPath},
-                                                          {L"VELMORAK_TEST_FOREIGN_READY", m_ready.Name()},
-                                                          {L"VELMORAK_TEST_FOREIGN_RELEASE", m_release.Name()}})
-    {
-    }
-    bool Ready() { return m_child.Started() && m_ready.Wait(m_child.Process(), TestPatience(30000)); }
-    bool Release()
-    {
-        m_release.Set();
-        return m_child.Passed(TestPatience(30000));
-    }
-
-private:
-    CTestSignal m_ready;
-    CTestSignal m_release;
-    CTestChild m_child;
-};
-
 } // namespace
 
 // Fill and capture on the real path: pages complete and forms are submitted in the browser the
-// agent watches; the answers and the captured log-ins cross the station. A second program with
-// a station of the same name gets none of the calls, which carry log-ins.
+// agent watches; the answers and the captured log-ins cross the station.
 TEST_F(PwFillAgent, FillsAndCapturesLoginPages)
 {
     const std::wstring login = AddPage(L"login.html", kLoginPage), change = AddPage(L"change.html", kChangePage),
@@ -373,18 +339,18 @@ TEST_F(PwFillAgent, FillsAndCapturesLoginPages)
     });
     WriteScript(script);
     ASSERT_TRUE(m_peer.Open());
-    CForeignStation foreign(std::wstring((m_folder / L"foreign.txt").GetBuffer()));
-    ASSERT_TRUE(foreign.Ready());
     {
         CAgentProcess agent;
         ASSERT_TRUE(agent.Started());
+        ASSERT_TRUE(PumpUntil([] { return AgentWord() == 1; }));
+        // one agent per session: a second one started meanwhile ends at once and leaves the first alone
+        CAgentProcess second;
+        ASSERT_TRUE(second.Started());
+        ASSERT_TRUE(second.Ended());
+        EXPECT_EQ(second.ExitCode(), 0u);
         ASSERT_TRUE(WaitForScript(agent)) << ReadResult();
         EXPECT_TRUE(agent.Running());
     }
-    ASSERT_TRUE(foreign.Release());
-    std::string foreignCalls;
-    ASSERT_TRUE(ReadTestFileBytes(m_folder / L"foreign.txt", foreignCalls));
-    EXPECT_EQ(foreignCalls, "0") << "a station the agent's starter does not own received calls";
 
     const std::map<std::string, CInput> inputs = Inputs();
     struct {
@@ -429,41 +395,28 @@ TEST_F(PwFillAgent, FillsAndCapturesLoginPages)
     EXPECT_GT(sinks.at("login"), 0);
 }
 
-// One agent per session: a second one started meanwhile ends at once with 0 and leaves the
-// first alone. An agent ends when the program that started it has no station, or ends.
-TEST_F(PwFillAgent, RunsOncePerSessionAndOnlyForItsStarter)
+// The calls carry log-ins: they go to the station of the program that started the agent (here
+// another one), never to this program's station of the same name. The agent ends with its
+// starter, and at once when its starter has no station.
+TEST_F(PwFillAgent, ServesOnlyItsStarterAndEndsWithIt)
 {
-    WriteScript({});
+    const std::wstring login = AddPage(L"login.html", kLoginPage);
+    WriteScript({L"open\tlogin\thttp://h/login\t" + login, L"complete\tlogin", L"submit\tlogin\tuser=u&pass=p"});
     ASSERT_TRUE(m_peer.Open());
-    {
-        CAgentProcess first;
-        ASSERT_TRUE(first.Started());
-        ASSERT_TRUE(PumpUntil([] { return AgentWord() == 1; }));
-        CAgentProcess second;
-        ASSERT_TRUE(second.Started());
-        ASSERT_TRUE(second.Ended());
-        EXPECT_EQ(second.ExitCode(), 0u);
-        EXPECT_TRUE(first.Running());
-    }
-    ASSERT_TRUE(PumpUntil([] { return AgentWord() == 0; }));
-    m_peer.Close();
-    {
-        CAgentProcess alone;
-        ASSERT_TRUE(alone.Started());
-        ASSERT_TRUE(alone.Ended());
-        EXPECT_EQ(alone.ExitCode(), 0u);
-    }
-    // a starter that ends while its agent runs: the agent ends with it
-    ASSERT_TRUE(PumpUntil([] { return AgentWord() == 0; }));
-    CTestSignal started(L"AgentStarted"), release(L"StarterRelease");
-    CTestChild starter("PwFillAgent.DISABLED_StartAgentAndEnd",
-                       {{L"VELMORAK_TEST_AGENT_ID", std::wstring((m_folder / L"agent.txt").GetBuffer())},
-                        {L"VELMORAK_TEST_AGENT_STARTED", started.Name()},
+    CTestSignal served(L"AgentServed"), release(L"StarterRelease");
+    CTestChild starter("PwFillAgent.DISABLED_StartAgent",
+                       {{L"VELMORAK_TEST_STARTER_REPORT", std::wstring((m_folder / L"starter.txt").GetBuffer())},
+                        {L"VELMORAK_TEST_AGENT_SERVED", served.Name()},
                         {L"VELMORAK_TEST_STARTER_RELEASE", release.Name()}});
-    ASSERT_TRUE(started.Wait(starter.Process(), TestPatience(30000)));
-    std::string id;
-    ASSERT_TRUE(ReadTestFileBytes(m_folder / L"agent.txt", id));
-    HANDLE orphan = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, DWORD(atol(id.c_str())));
+    ASSERT_TRUE(PumpUntil([&] { return served.Wait(nullptr, 0) || WaitForSingleObject(starter.Process(), 0) == 0; },
+                          30000));
+    std::string report;
+    ASSERT_TRUE(ReadTestFileBytes(m_folder / L"starter.txt", report));
+    const std::vector<std::string> figures = SplitText(report, ' '); // agent id, calls the starter got
+    ASSERT_EQ(figures.size(), 2u);
+    EXPECT_EQ(figures[1], "2") << "the starter's station got the get and the set";
+    EXPECT_EQ(m_peer.m_gets.size() + m_peer.m_sets.size(), 0u) << "a station of another program got calls";
+    HANDLE orphan = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, DWORD(atol(figures[0].c_str())));
     ASSERT_TRUE(orphan != nullptr);
     EXPECT_EQ(WaitForSingleObject(orphan, 0), DWORD(WAIT_TIMEOUT)) << "the agent ended before its starter";
     release.Set();
@@ -473,45 +426,35 @@ TEST_F(PwFillAgent, RunsOncePerSessionAndOnlyForItsStarter)
         TerminateProcess(orphan, 9);
     CloseHandle(orphan);
     EXPECT_TRUE(ended) << "the agent outlived the program that started it";
+
+    ASSERT_TRUE(PumpUntil([] { return AgentWord() == 0; }));
+    m_peer.Close();
+    CAgentProcess alone;
+    ASSERT_TRUE(alone.Started());
+    ASSERT_TRUE(alone.Ended());
+    EXPECT_EQ(alone.ExitCode(), 0u);
 }
 
-// Helper of FillsAndCapturesLoginPages: a station of the agent's name in another program,
-// counting the calls it gets until it is let go.
-TEST_F(PwFillAgent, DISABLED_ForeignStation)
+// Helper of ServesOnlyItsStarterAndEndsWithIt: starts an agent with a station of its own that
+// answers the log-in page, lets the script run, reports the agent's process id and the calls
+// its station got, and ends, when let go, while the agent runs.
+TEST_F(PwFillAgent, DISABLED_StartAgent)
 {
-    CTestSignal ready(TestChildValue(L"VELMORAK_TEST_FOREIGN_READY"));
-    CTestSignal release(TestChildValue(L"VELMORAK_TEST_FOREIGN_RELEASE"));
-    ASSERT_TRUE(m_peer.Open());
-    ready.Set();
-    ASSERT_TRUE(PumpUntil([&] { return release.Wait(nullptr, 0); }, 120000));
-    const std::string count = std::to_string(m_peer.m_gets.size() + m_peer.m_sets.size());
-    const std::wstring path = TestChildValue(L"VELMORAK_TEST_FOREIGN_RESULT");
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(file, count.data(), DWORD(count.size()), &written, nullptr);
-    CloseHandle(file);
-}
-
-// Helper of RunsOncePerSessionAndOnlyForItsStarter: starts an agent with a station of its own,
-// hands over the agent's process id and ends, when let go, while the agent runs.
-TEST_F(PwFillAgent, DISABLED_StartAgentAndEnd)
-{
-    CTestSignal started(TestChildValue(L"VELMORAK_TEST_AGENT_STARTED"));
+    CTestSignal served(TestChildValue(L"VELMORAK_TEST_AGENT_SERVED"));
     CTestSignal release(TestChildValue(L"VELMORAK_TEST_STARTER_RELEASE"));
+    m_peer.Answer(L"http://h/login", {L"user", L"alice", L"pass", L"s3cret"});
     ASSERT_TRUE(m_peer.Open());
     CAgentProcess* agent = new CAgentProcess; // left running: this process ends first
     ASSERT_TRUE(agent->Started());
-    ASSERT_TRUE(PumpUntil([] { return AgentWord() == 1; }));
-    // the agent's station is open: it has checked for ours
-    ASSERT_TRUE(PumpUntil([&] { return StationWindowOf(m_peer.Station(), agent->Id()) != nullptr; }));
-    const std::string id = std::to_string(agent->Id());
-    const std::wstring path = TestChildValue(L"VELMORAK_TEST_AGENT_ID");
+    ASSERT_TRUE(WaitForScript(*agent)) << ReadResult();
+    const std::string report =
+        std::to_string(agent->Id()) + " " + std::to_string(m_peer.m_gets.size() + m_peer.m_sets.size());
+    const std::wstring path = TestChildValue(L"VELMORAK_TEST_STARTER_REPORT");
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     DWORD written = 0;
-    WriteFile(file, id.data(), DWORD(id.size()), &written, nullptr);
+    WriteFile(file, report.data(), DWORD(report.size()), &written, nullptr);
     CloseHandle(file);
-    started.Set();
+    served.Set();
     ASSERT_TRUE(PumpUntil([&] { return release.Wait(nullptr, 0); }, 120000));
 }
