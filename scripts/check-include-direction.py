@@ -25,7 +25,7 @@ USES = {
     'passwords': ['ui', 'crypto', 'core'],
     'product': ['passwords', 'ui', 'crypto', 'core'],
     'passwordpages': ['product', 'passwords', 'ui', 'crypto', 'core'],
-    'formfill': ['crypto', 'core'],
+    'formfill': ['webbrowser', 'crypto', 'core'],
     'theftsrv': ['core'],
     'webbrowser': ['core'],
     'standins': ['formfill', 'passwords', 'shredding', 'crypto', 'core'],

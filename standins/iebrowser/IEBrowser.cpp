@@ -13,6 +13,25 @@
 //   log <file>                 Navigate, Refresh, Refresh2, ShowBrowserBar and Quit are appended
 //   window <title>\t<address>  one open browser window of the ShellWindows collection; an empty
 //                              address is a window without an HTML document
+//
+// Script: with VELMORAK_IEBROWSER_SCRIPT naming a text file (UTF-8, fields separated by tabs), the
+// windows are one list for the whole process, the collection sends DShellWindowsEvents
+// (WindowRegistered when a window opens, WindowRevoked when one closes) to the sinks advised on
+// it, and the script runs on the thread that made the first collection, once a sink is advised,
+// one line after the other (a line that waits is tried again every 20 ms):
+//   open <name> <address> <file>  a visible window showing the page of the file under the address,
+//                                 not yet complete (ready state 3); WindowRegistered
+//   complete <name>               waits until the window has a sink, then ready state 4,
+//                                 NavigateComplete2 and DocumentComplete of its address
+//   submit <name> <body>          waits for a sink, then BeforeNavigate2 of its address with the
+//                                 body (its UTF-8 bytes) as POST data
+//   hide <name>                   the window becomes invisible
+//   quit <name>                   OnQuit, the window leaves the collection, WindowRevoked
+//   watched <name> <0|1>          waits until the window has no sink (0) or one at least (1)
+// After every line the file named by VELMORAK_IEBROWSER_RESULT is replaced by "step <n>", a line
+// "window <name>\t<sinks>" per window ever opened and a line per input of its page,
+// "input <window>\t<name>\t<value>\t<backgroundColor>\t<color>\t<borderColor>\t<borderWidth>\t
+// <borderStyle>", and "done" once the last line ran.
 #define CINTERFACE
 #define COBJMACROS
 #include <windows.h>
@@ -196,11 +215,17 @@ std::wstring FilePathOf(const std::wstring& url)
 }
 
 // The page of an address: a file, a loopback web page fetched through WinINet, or nothing.
+// Pages the script shows under an address of its choice: address, file.
+std::map<std::wstring, std::wstring> g_pageFiles;
+
 std::wstring Fetch(const std::wstring& url)
 {
     std::string bytes;
     std::wstring host;
-    if (Lower(url).compare(0, 8, L"file:///") == 0) {
+    const auto page = g_pageFiles.find(url);
+    if (page != g_pageFiles.end()) {
+        ReadFileBytes(page->second, bytes);
+    } else if (Lower(url).compare(0, 8, L"file:///") == 0) {
         ReadFileBytes(FilePathOf(url), bytes);
     } else if (IsLoopbackWeb(url, host)) {
         // WinINet is loaded for web pages only: a test of file pages does without its start-up
@@ -1365,8 +1390,255 @@ CBrowser* NewBrowser(const std::wstring& title) { return new CBrowser(title); }
 
 // ---- ShellWindows ----
 
+// The windows of the collection and its event sinks: one list for the whole process when a
+// script runs (see the set-up above), else each collection has its own windows.
+struct CScriptWindow {
+    std::wstring name;
+    CBrowser* browser;   // one reference
+    bool open;
+};
+std::vector<CScriptWindow> g_scriptWindows;
+std::map<DWORD, IDispatch*> g_shellSinks;
+DWORD g_nextShellCookie = 1;
+bool g_scriptLoaded = false;
+
+std::wstring ScriptPath()
+{
+    wchar_t path[MAX_PATH] = {};
+    const DWORD n = GetEnvironmentVariableW(L"VELMORAK_IEBROWSER_SCRIPT", path, MAX_PATH);
+    return n && n < MAX_PATH ? std::wstring(path) : std::wstring();
+}
+
+void FireShellWindows(DISPID id, LONG cookie)
+{
+    VARIANTARG arg;
+    V_VT(&arg) = VT_I4;
+    V_I4(&arg) = cookie;
+    DISPPARAMS params = {&arg, nullptr, 1, 0};
+    std::vector<IDispatch*> sinks;
+    for (const auto& entry : g_shellSinks)
+        sinks.push_back(entry.second);
+    for (IDispatch* sink : sinks) {
+        sink->lpVtbl->AddRef(sink);
+        sink->lpVtbl->Invoke(sink, id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr, nullptr,
+                             nullptr);
+        sink->lpVtbl->Release(sink);
+    }
+}
+
+struct CScriptRunner {
+    std::vector<std::vector<std::wstring>> lines;
+    size_t next = 0;
+    bool busy = false;
+    HWND window = nullptr;
+};
+CScriptRunner g_runner;
+
+CScriptWindow* ScriptWindow(const std::wstring& name)
+{
+    for (CScriptWindow& w : g_scriptWindows)
+        if (w.name == name)
+            return &w;
+    return nullptr;
+}
+
+std::wstring StyleText(CElement* e, const wchar_t* name)
+{
+    const auto found = e->style->properties.find(name);
+    return found == e->style->properties.end() ? std::wstring() : found->second;
+}
+
+void WriteScriptResult(bool done)
+{
+    wchar_t path[MAX_PATH] = {};
+    const DWORD n = GetEnvironmentVariableW(L"VELMORAK_IEBROWSER_RESULT", path, MAX_PATH);
+    if (!n || n >= MAX_PATH)
+        return;
+    std::wstring text = L"step " + std::to_wstring(g_runner.next) + L"\n";
+    for (const CScriptWindow& w : g_scriptWindows) {
+        text += L"window " + w.name + L"\t" + std::to_wstring(w.browser->sinks.size()) + L"\n";
+        if (!w.browser->document)
+            continue;
+        for (CElement* e : w.browser->document->inputs) {
+            const auto value = e->tag.attributes.find(L"value");
+            const auto name = e->tag.attributes.find(L"name");
+            text += L"input " + w.name + L"\t" + (name == e->tag.attributes.end() ? L"" : name->second) + L"\t" +
+                    (value == e->tag.attributes.end() ? L"" : value->second) + L"\t" +
+                    StyleText(e, L"backgroundColor") + L"\t" + StyleText(e, L"color") + L"\t" +
+                    StyleText(e, L"borderColor") + L"\t" + StyleText(e, L"borderWidth") + L"\t" +
+                    StyleText(e, L"borderStyle") + L"\n";
+        }
+    }
+    if (done)
+        text += L"done\n";
+    const std::string bytes = Narrow(text);
+    const std::wstring temporary = std::wstring(path) + L".new";
+    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    MoveFileExW(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING);
+}
+
+// BeforeNavigate2 of the window's address with the body as POST data.
+void Submit(CBrowser* self, const std::string& body)
+{
+    VARIANT vUrl, vFlags, vTarget, vPost, vHeaders;
+    VariantInit(&vUrl);
+    VariantInit(&vFlags);
+    VariantInit(&vTarget);
+    VariantInit(&vPost);
+    VariantInit(&vHeaders);
+    V_VT(&vUrl) = VT_BSTR;
+    V_BSTR(&vUrl) = MakeBstr(self->url);
+    V_VT(&vFlags) = VT_I4;
+    V_I4(&vFlags) = 0;
+    V_VT(&vTarget) = VT_BSTR;
+    V_BSTR(&vTarget) = MakeBstr(L"");
+    SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, ULONG(body.size()));
+    void* data = nullptr;
+    if (array && SUCCEEDED(SafeArrayAccessData(array, &data))) {
+        memcpy(data, body.data(), body.size());
+        SafeArrayUnaccessData(array);
+    }
+    V_VT(&vPost) = VT_ARRAY | VT_UI1;
+    V_ARRAY(&vPost) = array;
+    V_VT(&vHeaders) = VT_BSTR;
+    V_BSTR(&vHeaders) = MakeBstr(L"Content-Type: application/x-www-form-urlencoded\r\n");
+    VARIANT_BOOL cancel = VARIANT_FALSE;
+    VARIANTARG args[7];
+    V_VT(&args[0]) = VT_BOOL | VT_BYREF;
+    V_BOOLREF(&args[0]) = &cancel;
+    VARIANT* refs[5] = {&vHeaders, &vPost, &vTarget, &vFlags, &vUrl};
+    for (int i = 0; i < 5; ++i) {
+        V_VT(&args[i + 1]) = VT_VARIANT | VT_BYREF;
+        V_VARIANTREF(&args[i + 1]) = refs[i];
+    }
+    V_VT(&args[6]) = VT_DISPATCH;
+    V_DISPATCH(&args[6]) = reinterpret_cast<IDispatch*>(&self->iface);
+    AddRefOf(self);
+    Fire(self, DISPID_BEFORENAVIGATE2, args, 7);
+    ReleaseOf(self);
+    for (VARIANT* v : refs)
+        VariantClear(v);
+}
+
+// Runs one script line; false when it waits for the agent.
+bool RunScriptLine(const std::vector<std::wstring>& f)
+{
+    const std::wstring verb = f[0];
+    const std::wstring name = f.size() > 1 ? f[1] : L"";
+    CScriptWindow* w = ScriptWindow(name);
+    if (verb == L"open" && f.size() > 3) {
+        g_pageFiles[f[2]] = f[3];
+        CBrowser* browser = NewBrowser(name);
+        BrowserLoad(browser, f[2]);
+        browser->state = READYSTATE_INTERACTIVE;
+        browser->visible = VARIANT_TRUE;
+        g_scriptWindows.push_back({name, browser, true});
+        FireShellWindows(DISPID_WINDOWREGISTERED, LONG(g_scriptWindows.size()));
+        return true;
+    }
+    if (!w)
+        return true;
+    if (verb == L"complete" || verb == L"submit") {
+        if (w->browser->sinks.empty())
+            return false;
+        if (verb == L"complete") {
+            w->browser->state = READYSTATE_COMPLETE;
+            AddRefOf(w->browser);
+            FireComplete(w->browser, DISPID_NAVIGATECOMPLETE2, w->browser->url);
+            FireComplete(w->browser, DISPID_DOCUMENTCOMPLETE, w->browser->url);
+            ReleaseOf(w->browser);
+        } else {
+            Submit(w->browser, Narrow(f.size() > 2 ? f[2] : L""));
+        }
+    } else if (verb == L"hide") {
+        w->browser->visible = VARIANT_FALSE;
+    } else if (verb == L"quit") {
+        AddRefOf(w->browser);
+        Fire(w->browser, DISPID_ONQUIT, nullptr, 0);
+        ReleaseOf(w->browser);
+        w->open = false;
+        FireShellWindows(DISPID_WINDOWREVOKED, LONG(w - &g_scriptWindows[0]) + 1);
+    } else if (verb == L"watched") {
+        const bool wanted = f.size() > 2 && f[2] == L"1";
+        return wanted == !w->browser->sinks.empty();
+    }
+    return true;
+}
+
+LRESULT CALLBACK RunnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_TIMER)
+        return DefWindowProcW(window, message, wParam, lParam);
+    // an event handler of the agent may pump messages: the script does not run inside itself
+    if (g_runner.busy || g_shellSinks.empty())
+        return 0;
+    g_runner.busy = true;
+    while (g_runner.next < g_runner.lines.size() && RunScriptLine(g_runner.lines[g_runner.next])) {
+        ++g_runner.next;
+        WriteScriptResult(g_runner.next == g_runner.lines.size());
+    }
+    if (g_runner.next == g_runner.lines.size())
+        KillTimer(window, 1);
+    g_runner.busy = false;
+    return 0;
+}
+
+// The process's windows and script, read when the first collection is made.
+void LoadScript()
+{
+    if (g_scriptLoaded)
+        return;
+    g_scriptLoaded = true;
+    for (const auto& window : ReadSetup().windows) {
+        CBrowser* browser = new CBrowser(window.first);
+        if (!window.second.empty())
+            BrowserLoad(browser, window.second);
+        g_scriptWindows.push_back({window.first, browser, true});
+    }
+    std::string bytes;
+    if (!ReadFileBytes(ScriptPath(), bytes))
+        return;
+    const std::wstring text = Widen(bytes);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(L'\n', start);
+        if (end == std::wstring::npos)
+            end = text.size();
+        std::wstring line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == L'\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        std::vector<std::wstring> fields;
+        size_t from = 0;
+        for (;;) {
+            const size_t tab = line.find(L'\t', from);
+            fields.push_back(line.substr(from, tab == std::wstring::npos ? std::wstring::npos : tab - from));
+            if (tab == std::wstring::npos)
+                break;
+            from = tab + 1;
+        }
+        g_runner.lines.push_back(fields);
+    }
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = RunnerProc;
+    wc.hInstance = g_module;
+    wc.lpszClassName = L"VelmorakStandinIEScript";
+    RegisterClassW(&wc);
+    g_runner.window = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, g_module, nullptr);
+    SetTimer(g_runner.window, 1, 20, nullptr);
+}
+
 struct CShellWindows : CCounted {
     IShellWindows iface;
+    IConnectionPointContainer points;
+    IConnectionPoint point;
     std::vector<CBrowser*> browsers;
     CShellWindows();
     ~CShellWindows() override
@@ -1377,15 +1649,24 @@ struct CShellWindows : CCounted {
 };
 
 CShellWindows* ShellWindowsOf(IShellWindows* iface) { return Outer(iface, &CShellWindows::iface); }
+CShellWindows* ShellWindowsOf(IConnectionPointContainer* iface) { return Outer(iface, &CShellWindows::points); }
+CShellWindows* ShellWindowsOf(IConnectionPoint* iface) { return Outer(iface, &CShellWindows::point); }
+HRESULT ShellWindowsQuery(CShellWindows* self, REFIID iid, void** out)
+{
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) || IsEqualIID(iid, IID_IShellWindows))
+        *out = &self->iface;
+    else if (IsEqualIID(iid, IID_IConnectionPointContainer))
+        *out = &self->points;
+    else {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    AddRefOf(self);
+    return S_OK;
+}
 HRESULT STDMETHODCALLTYPE SwQueryInterface(IShellWindows* This, REFIID iid, void** out)
 {
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) || IsEqualIID(iid, IID_IShellWindows)) {
-        *out = This;
-        AddRefOf(ShellWindowsOf(This));
-        return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
+    return ShellWindowsQuery(ShellWindowsOf(This), iid, out);
 }
 ULONG STDMETHODCALLTYPE SwAddRef(IShellWindows* This) { return AddRefOf(ShellWindowsOf(This)); }
 ULONG STDMETHODCALLTYPE SwRelease(IShellWindows* This) { return ReleaseOf(ShellWindowsOf(This)); }
@@ -1404,6 +1685,55 @@ HRESULT STDMETHODCALLTYPE SwItem(IShellWindows* This, VARIANT index, IDispatch**
     return S_OK;
 }
 
+HRESULT STDMETHODCALLTYPE SwcQueryInterface(IConnectionPointContainer* This, REFIID iid, void** out)
+{
+    return ShellWindowsQuery(ShellWindowsOf(This), iid, out);
+}
+ULONG STDMETHODCALLTYPE SwcAddRef(IConnectionPointContainer* This) { return AddRefOf(ShellWindowsOf(This)); }
+ULONG STDMETHODCALLTYPE SwcRelease(IConnectionPointContainer* This) { return ReleaseOf(ShellWindowsOf(This)); }
+HRESULT STDMETHODCALLTYPE SwcFind(IConnectionPointContainer* This, REFIID iid, IConnectionPoint** out)
+{
+    *out = nullptr;
+    if (!IsEqualIID(iid, DIID_DShellWindowsEvents))
+        return CONNECT_E_NOCONNECTION;
+    CShellWindows* self = ShellWindowsOf(This);
+    AddRefOf(self);
+    *out = &self->point;
+    return S_OK;
+}
+HRESULT STDMETHODCALLTYPE SwpQueryInterface(IConnectionPoint* This, REFIID iid, void** out)
+{
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IConnectionPoint)) {
+        *out = This;
+        AddRefOf(ShellWindowsOf(This));
+        return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+}
+ULONG STDMETHODCALLTYPE SwpAddRef(IConnectionPoint* This) { return AddRefOf(ShellWindowsOf(This)); }
+ULONG STDMETHODCALLTYPE SwpRelease(IConnectionPoint* This) { return ReleaseOf(ShellWindowsOf(This)); }
+HRESULT STDMETHODCALLTYPE SwpAdvise(IConnectionPoint*, IUnknown* sink, DWORD* cookie)
+{
+    IDispatch* dispatch = nullptr;
+    if (!sink ||
+        FAILED(sink->lpVtbl->QueryInterface(sink, DIID_DShellWindowsEvents, reinterpret_cast<void**>(&dispatch))))
+        return CONNECT_E_CANNOTCONNECT;
+    *cookie = g_nextShellCookie++;
+    g_shellSinks[*cookie] = dispatch;
+    return S_OK;
+}
+HRESULT STDMETHODCALLTYPE SwpUnadvise(IConnectionPoint*, DWORD cookie)
+{
+    const auto found = g_shellSinks.find(cookie);
+    if (found == g_shellSinks.end())
+        return CONNECT_E_NOCONNECTION;
+    IDispatch* sink = found->second;
+    g_shellSinks.erase(found);
+    sink->lpVtbl->Release(sink);
+    return S_OK;
+}
+
 CShellWindows::CShellWindows()
 {
     static IShellWindowsVtbl vtbl = [] {
@@ -1416,7 +1746,38 @@ CShellWindows::CShellWindows()
         FillUnexpected(v);
         return v;
     }();
+    static IConnectionPointContainerVtbl cpc = [] {
+        IConnectionPointContainerVtbl v = {};
+        v.QueryInterface = SwcQueryInterface;
+        v.AddRef = SwcAddRef;
+        v.Release = SwcRelease;
+        v.FindConnectionPoint = SwcFind;
+        FillUnexpected(v);
+        return v;
+    }();
+    static IConnectionPointVtbl cp = [] {
+        IConnectionPointVtbl v = {};
+        v.QueryInterface = SwpQueryInterface;
+        v.AddRef = SwpAddRef;
+        v.Release = SwpRelease;
+        v.Advise = SwpAdvise;
+        v.Unadvise = SwpUnadvise;
+        FillUnexpected(v);
+        return v;
+    }();
     iface.lpVtbl = &vtbl;
+    points.lpVtbl = &cpc;
+    point.lpVtbl = &cp;
+    if (!ScriptPath().empty()) {
+        LoadScript();
+        for (const CScriptWindow& w : g_scriptWindows) {
+            if (w.open) {
+                AddRefOf(w.browser);
+                browsers.push_back(w.browser);
+            }
+        }
+        return;
+    }
     for (const auto& window : ReadSetup().windows) {
         CBrowser* browser = new CBrowser(window.first);
         if (!window.second.empty())
