@@ -109,6 +109,26 @@ std::set<std::wstring> Leftovers(const std::wstring& folder)
     return names;
 }
 
+// A folder with all it holds.
+void RemoveTree(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = found.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(folder + name + L"\\");
+            else
+                DeleteFileW((folder + name).c_str());
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
 void RemoveEmptyFolders(const std::wstring& folder)
 {
     WIN32_FIND_DATAW found;
@@ -319,6 +339,7 @@ public:
         m_libraryFolder = m_folder + L"lib\\";
         m_temp = m_folder + L"temp\\";
         CreateDirectoryW(m_libraryFolder.c_str(), nullptr);
+        RemoveTree(m_temp);  // what an earlier run left
         CreateDirectoryW(m_temp.c_str(), nullptr);
         const std::wstring archives = Windows(VELMORAK_ARCHIVES);
         m_copied = Copy(Windows(VELMORAK_TAVRIXOP)) && Copy(Windows(VELMORAK_SFXFORGE));
@@ -664,7 +685,7 @@ TEST_F(TavrixOpFailures, FailuresAnswerZeroAndLeaveNoPlainCopies)
          },
          AnswerPassword(), 1, {}},
         {"cabinet without makecab", 0, CopyTwoFiles, AnswerPassword(), 1, {L"Velmorak_ (empty)"}},
-        {"password cancelled", 1, CopyTwoFiles, {[](HWND dialog) { Click(dialog, IDCANCEL); }}, 0, {}},
+        // refused by the dialog, then cancelled
         {"a password the policy refuses", 1, CopyTwoFiles,
          {[&minimumLength](HWND dialog) {
               minimumLength.SetNumber(20);
