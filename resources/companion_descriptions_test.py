@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The companion libraries' product descriptions (PRODUCT_TAVRIXSE of the Explorer extension,
-PRODUCT_TAVRIXIEP of the browser band) are the program's own (PRODUCT_TAVRIX) with fewer
-features: the same product id, names, version, configuration paths, languages and resources, so
-that the libraries' class ids, settings and texts are the program's.
+PRODUCT_TAVRIXIEP of the browser band, PRODUCT_TAVRIXOP of the mail client's library) are the
+program's own (PRODUCT_TAVRIX) with fewer features: the same product id, names, version,
+configuration paths, languages and resources, so that the libraries' class ids, settings and
+texts are the program's.
 
     companion_descriptions_test.py <checkout>
 """
@@ -27,7 +28,8 @@ def main(argv):
     program, program_features = product(os.path.join(folder, "PRODUCT_TAVRIX.qyp"))
     faults = []
     # the band's only feature is its main one: registering shows its bar once
-    for name, wanted in (("PRODUCT_TAVRIXSE", ["Shredder", "FileManager"]), ("PRODUCT_TAVRIXIEP", ["PrivateFavorites"])):
+    for name, wanted in (("PRODUCT_TAVRIXSE", ["Shredder", "FileManager"]), ("PRODUCT_TAVRIXIEP", ["PrivateFavorites"]),
+                         ("PRODUCT_TAVRIXOP", ["EmailEncryption"])):
         library, library_features = product(os.path.join(folder, name + ".qyp"))
         if canonical(program) != canonical(library):
             faults.append("%s differs from PRODUCT_TAVRIX outside FeatureIDs" % name)

@@ -34,6 +34,7 @@ USES = {
                  'sfx', 'crypto', 'core', 'tests'],
     'shellext': ['features', 'passwordpages', 'product', 'passwords', 'ui', 'shredding', 'crypto', 'core'],
     'browserband': ['features', 'passwordpages', 'product', 'passwords', 'ui', 'crypto', 'core'],
+    'mailop': ['features', 'passwordpages', 'product', 'passwords', 'ui', 'shredding', 'sfx', 'crypto', 'core'],
     'programs': ['features', 'webbrowser', 'standins', 'formfill', 'passwordpages', 'product', 'passwords', 'ui',
                  'shredding', 'sfx', 'crypto', 'core', 'tests'],
     'bench': ['programs', 'shellext', 'browserband', 'theftsrv', 'features', 'webbrowser', 'standins', 'formfill',

@@ -7,10 +7,8 @@
 #include "browserband/band/TavrixInternetExplorerPlugin.h"
 #include "core/com/ServerCounts.h"
 #include "core/com/ServerLibrary.h"
-#include "ui/window/AppModule.h"
+#include "product/program/HostedLibrary.h"
 #include <windows.h>
-#include <commctrl.h>
-#include <gdiplus.h>
 
 using namespace Velmorak;
 
@@ -18,21 +16,7 @@ namespace {
 
 void StartUp(HINSTANCE instance)
 {
-    // makes the Unicode layer of Windows 98/ME load before any window exists
-    DefWindowProcW(nullptr, WM_NULL, 0, 0);
-    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES | ICC_COOL_CLASSES};
-    InitCommonControlsEx(&controls);
-    Zuli::GetAppModule().Init(instance);
-    // stays loaded for the process: the feature's rich-edit controls need it
-    if (!LoadLibraryW(L"RichEd20.dll"))
-        (void)LoadLibraryW(L"RichEd32.dll");  // without either the controls are plain
-    Gdiplus::GdiplusStartupInput input;
-    input.SuppressBackgroundThread = TRUE;
-    Gdiplus::GdiplusStartupOutput output = {};
-    ULONG_PTR token = 0, hook = 0;
-    // kept for the process: the browser may still draw the band's pictures while it unloads us
-    if (Gdiplus::GdiplusStartup(&token, &input, &output) == Gdiplus::Ok && output.NotificationHook)
-        (void)output.NotificationHook(&hook);
+    StartHostedLibrary(instance);
 }
 
 Com::CServerLibrary s_library(&StartUp);

@@ -8,14 +8,12 @@
 #include "core/registry/DeveloperConfig.h"
 #include "passwordpages/keydevicepages/KeyDeviceServiceImpl.h"
 #include "passwordpages/pages/PasswordServiceImpl.h"
+#include "product/program/HostedLibrary.h"
 #include "shellext/handler/TavrixShellExtension.h"
 #include "shellext/server/HandlerIdentity.h"
 #include "shellext/server/ShellExtensionRegistration.h"
 #include "shredding/EngineShredder.h"
-#include "ui/window/AppModule.h"
 #include <windows.h>
-#include <commctrl.h>
-#include <gdiplus.h>
 
 using namespace Velmorak;
 
@@ -23,22 +21,7 @@ namespace {
 
 void StartUp(HINSTANCE instance)
 {
-    // makes the Unicode layer of Windows 98/ME load before any window exists
-    DefWindowProcW(nullptr, WM_NULL, 0, 0);
-    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES | ICC_COOL_CLASSES};
-    InitCommonControlsEx(&controls);
-    Zuli::GetAppModule().Init(instance);
-    // stays loaded for the process: the features' rich-edit controls need it
-    if (!LoadLibraryW(L"RichEd20.dll"))
-        (void)LoadLibraryW(L"RichEd32.dll");  // without either the controls are plain
-    Gdiplus::GdiplusStartupInput input;
-    input.SuppressBackgroundThread = TRUE;
-    Gdiplus::GdiplusStartupOutput output = {};
-    ULONG_PTR token = 0, hook = 0;
-    // kept for the process: shutting GDI+ down while Explorer may still draw our bitmaps would
-    // be worse than leaving it to the process's end
-    if (Gdiplus::GdiplusStartup(&token, &input, &output) == Gdiplus::Ok && output.NotificationHook)
-        (void)output.NotificationHook(&hook);
+    StartHostedLibrary(instance);
     InstallShredEngine();
     InstallPasswordService();
     InstallKeyDeviceService();

@@ -1,12 +1,13 @@
 // TPackedProductShellExtension<T, P>: a context-menu handler that hosts a product of its own,
 // read from the library's packed description, and offers the commands of the product's
 // features. T registers the feature factories (T::RegisterFeatures(CProduct&)); P is the
-// product class, created by CreateProductFromDescription.
+// product class, created by CreateHostedProduct.
 #pragma once
 #include "core/base/Result.h"
 #include "core/registry/DeveloperConfig.h"
 #include "product/feature/Feature.h"
 #include "product/framework/XMLProduct.h"
+#include "product/program/HostedLibrary.h"
 #include "shellext/handler/ShellExtension.h"
 
 namespace Velmorak {
@@ -29,19 +30,10 @@ public:
     {
         if (m_product)
             return m_product;
-        P* product = CreateProductFromDescription();
+        P* product = CreateHostedProduct([this](CProduct& made) { static_cast<T*>(this)->RegisterFeatures(made); });
         if (!product)
             return nullptr;
         m_product = product;
-        static_cast<T*>(this)->RegisterFeatures(*product);
-        int result = RESULT_SUCCESS;
-        if (product->GetState() == 0)
-            result = product->Init(true);
-        // a product the process already had may not have made its features for Explorer yet
-        if (result == RESULT_SUCCESS && product->GetRunMode() != RUNMODE_SHELL_EXTENSION)
-            result = product->PrepareRunMode2();
-        if (result != RESULT_SUCCESS && result != RESULT_EXPECTED_ERROR && result != RESULT_OBJECT_ALREADY_ACTIVE)
-            ShowInternalMessage(L"Could not initialize product.");
         return product;
     }
 
