@@ -1,5 +1,6 @@
 // Reading a posted log-in form and naming its page.
 #include "formfill/agent/FormData.h"
+#include "core/text/HexDigit.h"
 #include "core/base/Wipe.h"
 #include <windows.h>
 
@@ -7,17 +8,6 @@ namespace Velmorak {
 namespace FormFill {
 
 namespace {
-
-int HexDigitOf(wchar_t c)
-{
-    if (c >= L'0' && c <= L'9')
-        return c - L'0';
-    if (c >= L'a' && c <= L'f')
-        return c - L'a' + 10;
-    if (c >= L'A' && c <= L'F')
-        return c - L'A' + 10;
-    return -1;
-}
 
 // The bytes in one code page; empty when they are not valid there (MB_ERR_INVALID_CHARS).
 TStrW ConvertBytes(UINT codePage, DWORD flags, const char* bytes, int count)
@@ -70,8 +60,8 @@ TStrW DecodeFormText(const TStrW& text)
         const wchar_t c = p[i];
         if (c == L'+') {
             bytes.Get()[n++] = ' ';
-        } else if (c == L'%' && i + 2 < length && HexDigitOf(p[i + 1]) >= 0 && HexDigitOf(p[i + 2]) >= 0) {
-            bytes.Get()[n++] = char(HexDigitOf(p[i + 1]) * 16 + HexDigitOf(p[i + 2]));
+        } else if (c == L'%' && i + 2 < length && HexDigitValue(p[i + 1]) >= 0 && HexDigitValue(p[i + 2]) >= 0) {
+            bytes.Get()[n++] = char(HexDigitValue(p[i + 1]) * 16 + HexDigitValue(p[i + 2]));
             i += 2;
         } else if (c < 0x100) {
             bytes.Get()[n++] = char(c);

@@ -2,6 +2,7 @@
 // opened as an Extended MAPI message and handed to the feature's service, the message saved
 // afterwards and read back; what the recipient gets out of the package; what a failure leaves.
 #include "features/emailencryption/feature/FeatureEmailEncryption.h"
+#include "product/ui/PasswordService.h"
 #include "core/files/Path.h"
 #include "core/resources/StringTable.h"
 #include "core/testing/TestFolder.h"
@@ -28,12 +29,14 @@ namespace {
 // The user at the password page: types "P", or cancels.
 class CDraftUI : public CUI {
 public:
-    int GetNewPasswordDlg(const wchar_t*, CPassword& password, IPasswordPolicy*, const CNewPasswordOptions&) override
+    int GetNewPasswordDlg(const wchar_t*, CPassword& password, IPasswordPolicy*,
+                          const CNewPasswordOptions& options) override
     {
         ++m_pages;
         if (m_cancel)
             return RESULT_USER_CANCELED;
-        password.SetPassword(L"P");
+        // as the page does: the typed text only when asked for it, else another (hashed) form
+        password.SetPassword(options.plainPassword ? L"P" : L"hashed P");
         return RESULT_SUCCESS;
     }
     bool m_cancel = false;

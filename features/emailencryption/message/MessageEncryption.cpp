@@ -102,8 +102,12 @@ int EncryptMessage(CUI& ui, IMessage* message)
 
     CPassword password;
     CProduct* product = ui.GetProductObject();
+    // the recipient types the password as it was chosen here: the typed text, not its hashed
+    // form, is what the package is encrypted with
+    CNewPasswordOptions options;
+    options.plainPassword = 1;
     if (ui.GetNewPasswordDlg(LoadStringTableText(L"IDS_QIW_DLG_SETPASSWORD"), password,
-                             product ? product->GetPasswordPolicy() : nullptr, CNewPasswordOptions()) != RESULT_SUCCESS)
+                             product ? product->GetPasswordPolicy() : nullptr, options) != RESULT_SUCCESS)
         return RESULT_USER_CANCELED;
     CEmailEncryptionConfig config;
     UseProductConfig(ui, config);

@@ -220,8 +220,12 @@ int CreateMailPackage(CUI& ui, const wchar_t* output, const TArray<TStrW>* files
     CPassword password;
     CProduct* product = ui.GetProductObject();
     IPasswordPolicy* policy = product ? product->GetPasswordPolicy() : nullptr;
-    if (ui.GetNewPasswordDlg(LoadStringTableText(L"IDS_QIW_DLG_SETPASSWORD"), password, policy,
-                             CNewPasswordOptions()) != RESULT_SUCCESS)
+    // the recipient types the password into the program as it was chosen here: the typed text,
+    // not its hashed form, is what the package is encrypted with
+    CNewPasswordOptions options;
+    options.plainPassword = 1;
+    if (ui.GetNewPasswordDlg(LoadStringTableText(L"IDS_QIW_DLG_SETPASSWORD"), password, policy, options) !=
+        RESULT_SUCCESS)
         return RESULT_USER_CANCELED;
     IProgressDlg* dialog = ui.CreateProgressDlg(LoadStringTableText(L"IDS_DLG_WAIT"), 1);
     CBFXCONTEXT* sink = dialog ? dialog->GetDispatcher() : nullptr;

@@ -2,6 +2,7 @@
 // what the client receives, what the recipient gets out of the package, what is left behind, and
 // what the user is asked and shown on the way.
 #include "features/emailencryption/package/MailPackage.h"
+#include "product/ui/PasswordService.h"
 #include "features/emailencryption/package/MailSave.h"
 #include "core/base/Result.h"
 #include "core/files/Path.h"
@@ -41,12 +42,14 @@ namespace {
 // showed.
 class CScriptedUI : public CUI {
 public:
-    int GetNewPasswordDlg(const wchar_t*, CPassword& password, IPasswordPolicy*, const CNewPasswordOptions&) override
+    int GetNewPasswordDlg(const wchar_t*, CPassword& password, IPasswordPolicy*,
+                          const CNewPasswordOptions& options) override
     {
         ++m_passwordPages;
         if (m_cancelPassword)
             return RESULT_USER_CANCELED;
-        password.SetPassword(m_password.c_str());
+        // as the page does: the typed text only when asked for it, else another (hashed) form
+        password.SetPassword(options.plainPassword ? m_password.c_str() : (L"hashed " + m_password).c_str());
         return RESULT_SUCCESS;
     }
     int AskYesNo(const wchar_t* text, int yesIsDefault, const wchar_t* key, int) override

@@ -1,5 +1,6 @@
 // The installation steps of a downloaded update.
 #include "features/update/install/UpdateInstall.h"
+#include "core/text/HexDigit.h"
 #include "core/base/Result.h"
 #include "core/files/KnownFolders.h"
 #include "core/files/Path.h"
@@ -21,25 +22,14 @@ bool IsPlainNameCharacter(wchar_t c)
            c == L'-' || c == L'_';
 }
 
-int HexValue(wchar_t c)
-{
-    if (c >= L'0' && c <= L'9')
-        return c - L'0';
-    if (c >= L'a' && c <= L'f')
-        return c - L'a' + 10;
-    if (c >= L'A' && c <= L'F')
-        return c - L'A' + 10;
-    return -1;
-}
-
 // The 32 bytes of a hash written as 64 hexadecimal digits; false for any other text.
 bool ParseSha256(const wchar_t* text, uint8_t digest[32])
 {
     if (!text || wcslen(text) != 64)
         return false;
     for (int i = 0; i < 32; ++i) {
-        const int high = HexValue(text[2 * i]);
-        const int low = HexValue(text[2 * i + 1]);
+        const int high = HexDigitValue(text[2 * i]);
+        const int low = HexDigitValue(text[2 * i + 1]);
         if (high < 0 || low < 0)
             return false;
         digest[i] = uint8_t(high << 4 | low);
