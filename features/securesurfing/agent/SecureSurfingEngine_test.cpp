@@ -2,6 +2,7 @@
 // the real one: its command lines, the answers, the update run and its log, the real address.
 // One suite, so that installing and removing the agent never races another case.
 #include "features/securesurfing/agent/SecureSurfingEngine.h"
+#include "features/securesurfing/testing/AgentLog.h"
 #include "core/files/Path.h"
 #include "core/registry/Registry.h"
 #include "core/testing/LoopbackHttpServer.h"
@@ -20,20 +21,9 @@
 using namespace Velmorak;
 using namespace Velmorak::SecureSurfingEngine;
 
+using namespace Velmorak::SecureSurfing::Testing;
+
 namespace {
-
-std::wstring Native(const TStrW& path)
-{
-    return std::wstring(MakeBackslashPath(path).GetBuffer());
-}
-
-std::string ReadAll(const std::wstring& path)
-{
-    std::ifstream file(path.c_str(), std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> Lines(const std::string& text)
 {

@@ -1,6 +1,7 @@
 // The server-list update run against the stand-in agent installed where the product looks for
 // the real one: when it runs, what it asks the agent and that it ends with the new list placed.
 #include "features/securesurfing/display/ServerListUpdate.h"
+#include "features/securesurfing/testing/AgentLog.h"
 #include "core/files/Path.h"
 #include "core/registry/Registry.h"
 #include "core/testing/TestPeerProcess.h"
@@ -19,31 +20,9 @@ using namespace Velmorak;
 using namespace Velmorak::SecureSurfing;
 using namespace Velmorak::SecureSurfingEngine;
 
+using namespace Velmorak::SecureSurfing::Testing;
+
 namespace {
-
-std::wstring Native(const TStrW& path)
-{
-    return std::wstring(MakeBackslashPath(path).GetBuffer());
-}
-
-std::string ReadAll(const std::wstring& path)
-{
-    std::ifstream file(path.c_str(), std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// How many command lines of the agent's log name the command (the word after the program).
-size_t CountCommand(const std::string& log, const std::string& command)
-{
-    size_t count = 0;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);)
-        count += line.find("\" " + command + " ") != std::string::npos ||
-                 line.find("\" " + command + "\r") != std::string::npos;
-    return count;
-}
 
 class ServerListUpdateRun : public testing::Test {
 protected:

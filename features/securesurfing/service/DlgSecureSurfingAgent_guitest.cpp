@@ -3,6 +3,7 @@
 // client of the test makes traffic through the proxy: the server in use with its country, the
 // client's icon, the agent's next server, and the proxy gone with the dialog.
 #include "features/securesurfing/service/DlgSecureSurfingTesting.h"
+#include "features/securesurfing/testing/AgentLog.h"
 #include "core/files/Path.h"
 #include "core/resources/StringTable.h"
 #include "core/testing/LoopbackHttpServer.h"
@@ -18,29 +19,6 @@ using namespace Velmorak::SecureSurfing::Testing;
 namespace {
 
 const wchar_t kInternetSettings[] = L"Software/Microsoft/Windows/CurrentVersion/Internet Settings";
-
-std::wstring Native(const TStrW& path)
-{
-    return std::wstring(MakeBackslashPath(path).GetBuffer());
-}
-
-std::string ReadAll(const std::wstring& path)
-{
-    std::ifstream file(path.c_str(), std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// How many of the agent's command lines name the command.
-size_t CountCommand(const std::string& log, const std::string& command)
-{
-    size_t count = 0;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);)
-        count += line.find("\" " + command + " ") != std::string::npos;
-    return count;
-}
 
 DWORD InternetSetting(const wchar_t* name)
 {
