@@ -78,7 +78,12 @@ CSecureSurfingEngine::CSecureSurfingEngine(const wchar_t* serviceHost)
 
 CSecureSurfingEngine::~CSecureSurfingEngine()
 {
-    // the agent keeps running: it ends itself once no process holds the mutex
+    // The agent is not stopped here, but this client's hold on it goes with the client: the
+    // agent ends itself once no process holds the mutex.
+    if (m_mutex) {
+        CloseHandle(m_mutex);
+        m_mutex = nullptr;
+    }
     m_mutexName.Empty();
 }
 

@@ -220,6 +220,31 @@ TEST_F(SurfAgentClient, StartCommandLineAndMutex)
     ASSERT_TRUE(ArgumentLines(10));
 }
 
+// A client that started the agent and is gone holds the agent no longer: its mutex handle went
+// with it, so the mutex is free and the agent, which runs while some process holds it, ends.
+TEST_F(SurfAgentClient, AClientThatIsGoneLeavesTheMutexFree)
+{
+    std::string pid;
+    {
+        CSecureSurfingEngine engine(L"service.example");
+        engine.SetRegistryPath(m_key.Path());
+        ASSERT_EQ(engine.Start(), 0);
+        ASSERT_NE(engine.GetMutexHandle(), nullptr);
+        pid = ReadAll(m_folder + L"resident.pid");
+        ASSERT_FALSE(pid.empty());
+    }
+    HANDLE resident = OpenProcess(SYNCHRONIZE, FALSE, DWORD(atol(pid.c_str())));
+    if (resident) {
+        EXPECT_TRUE(PumpUntil([&] { return WaitForSingleObject(resident, 0) == WAIT_OBJECT_0; }, 30000))
+            << "the agent still runs: the mutex is held";
+        CloseHandle(resident);
+    }
+    HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, L"VOP2_IsActiveMutex");
+    EXPECT_EQ(mutex, nullptr);
+    if (mutex)
+        CloseHandle(mutex);
+}
+
 TEST_F(SurfAgentClient, EveryCommandCarriesVersionAndMutex)
 {
     const std::string key = Narrow(MakeBackslashPath(m_key.Path()));
