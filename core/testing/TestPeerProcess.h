@@ -41,16 +41,23 @@ HWND StationWindowOf(Station& station, DWORD processId)
     return nullptr;
 }
 
-// A program of the test program's folder, run with the arguments; waited for (5 s at most, then
-// ended) when the object goes.
+// A program of the test program's folder, or one at a full path ("Z:/..."), run
+// with the arguments; waited for (5 s at most, then ended) when the object goes.
 class CPeerProcess {
 public:
     CPeerProcess(const wchar_t* program, const TStrW& arguments)
     {
         wchar_t path[MAX_PATH];
-        GetModuleFileNameW(nullptr, path, MAX_PATH);
-        wchar_t* slash = wcsrchr(path, L'\\');
-        wcscpy(slash ? slash + 1 : path, program);
+        if (wcschr(program, L':')) {
+            lstrcpynW(path, program, MAX_PATH);
+            for (wchar_t* c = path; *c; ++c)
+                if (*c == L'/')
+                    *c = L'\\';
+        } else {
+            GetModuleFileNameW(nullptr, path, MAX_PATH);
+            wchar_t* slash = wcsrchr(path, L'\\');
+            wcscpy(slash ? slash + 1 : path, program);
+        }
         TStrW command = TStrW(L"\"") + path + L"\" " + arguments;
         STARTUPINFOW si = {};
         si.cb = sizeof(si);

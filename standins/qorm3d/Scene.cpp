@@ -48,6 +48,15 @@ Quaternion Slerp(const Quaternion& p, Quaternion q, float t)
     return Normalised({p.x * a + q.x * b, p.y * a + q.y * b, p.z * a + q.z * b, p.w * a + q.w * b});
 }
 
+// For tests on displays that offer no OpenGL (QORM3D_WITHOUT_OPENGL set, read when a view is
+// attached): views attach without a context, keep their scene and draw nothing, so that the
+// calls of a program that shows the globe can still be watched in the call log.
+bool WithoutOpenGL()
+{
+    wchar_t value[8] = {};
+    return GetEnvironmentVariableW(L"QORM3D_WITHOUT_OPENGL", value, 8) > 0;
+}
+
 } // namespace
 
 int LiveObjects()
@@ -571,6 +580,8 @@ int CView::Attach(HWND window, int flags)
     int result = QORM_OK;
     if (m_window || !IsWindow(window)) {
         result = QORM_E_ARGUMENT;
+    } else if (WithoutOpenGL()) {
+        m_window = window;   // a view that keeps its scene and draws nothing
     } else {
         HDC dc = GetDC(window);
         PIXELFORMATDESCRIPTOR format = {};
@@ -608,10 +619,12 @@ int CView::Detach()
     if (!m_window)
         return QORM_E_FAIL;
     LogCall("#%d View.9 = 0", Id());
-    if (wglGetCurrentContext() == m_context)
-        wglMakeCurrent(nullptr, nullptr);
-    wglDeleteContext(m_context);
-    ReleaseDC(m_window, m_dc);
+    if (m_context) {
+        if (wglGetCurrentContext() == m_context)
+            wglMakeCurrent(nullptr, nullptr);
+        wglDeleteContext(m_context);
+        ReleaseDC(m_window, m_dc);
+    }
     m_window = nullptr;
     m_dc = nullptr;
     m_context = nullptr;
@@ -646,6 +659,10 @@ int CView::GetCamera(Camera** camera)
 int CView::Draw(DWORD tick)
 {
     LogCall("#%d View.5 %lu", Id(), static_cast<unsigned long>(tick));
+    if (m_window && !m_context) {
+        ++m_frames;   // without OpenGL: a frame of nothing
+        return QORM_OK;
+    }
     if (!m_window || !wglMakeCurrent(m_dc, m_context))
         return QORM_E_FAIL;
     RECT client = {};

@@ -16,6 +16,16 @@
 //       opens no station: sends WM_COPYDATA <count> times to the window <receiver>, naming the
 //       window <named sender> in wParam, with the descriptor {size, handle value}; windows and
 //       values in decimal. Exit code 0 when every send was answered.
+//   station_peer ask <name> user <type>
+//   station_peer ask <name> mainwindow
+//   station_peer ask <name> call <method> <value>
+//       as another program of the suite asks the stations of a channel (the tray a feature's
+//       window): opens a station of the name, asks once and ends with the answer as its exit
+//       code. user: broadcasts the user message with A = B = 0, the answer is A; mainwindow:
+//       the main-window query, the answer is the window's value (0 when none answered); call:
+//       the remote method with one in/out int of that value, the answer is the value after the
+//       call. Exit code kAskFailed when the station cannot be opened or the call not be sent.
+#include "core/ipc/IPCMessage.h"
 #include "core/ipc/IPCStation.h"
 #include "core/ipc/IPCStationWire.h"
 #include "core/system/MemoryMapping.h"
@@ -152,6 +162,32 @@ int Forge(wchar_t** argv)
     return unanswered ? 3 : 0;
 }
 
+// Not an answer any of the questions gives.
+constexpr DWORD kAskFailed = 0xA5C0FA11;
+
+DWORD Ask(int count, wchar_t** argv)
+{
+    CIPCStation station;
+    if (station.Create(argv[0]))
+        return kAskFailed;
+    DWORD answer = kAskFailed;
+    if (count == 3 && !wcscmp(argv[1], L"user")) {
+        int32_t a = 0, b = 0;
+        station.BroadcastUserMessage(Number(argv[2]), a, b, false, false);
+        answer = DWORD(a);
+    } else if (count == 2 && !wcscmp(argv[1], L"mainwindow")) {
+        answer = WindowToWire(station.BroadcastMainWindowQuery());
+    } else if (count == 4 && !wcscmp(argv[1], L"call")) {
+        int value = _wtoi(argv[3]);
+        CIPCMessage call(argv[2], &station);
+        call.AddOut(value);
+        if (call.Send() == 0)
+            answer = DWORD(value);
+    }
+    station.Close();
+    return answer;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -163,5 +199,7 @@ int wmain(int argc, wchar_t** argv)
         return Hang(argv[2], DWORD(_wtoi(argv[3])));
     if (argc >= 8 && !wcscmp(argv[1], L"forge"))
         return Forge(argv + 2);
+    if (argc >= 4 && !wcscmp(argv[1], L"ask"))
+        return int(Ask(argc - 2, argv + 2));
     return 1;
 }

@@ -1,11 +1,10 @@
 // The secure-surfing main dialog run as the service runs it, over the agent client whose
 // commands are recorded instead of run: the panels and the remote method that switches them,
-// the tray's station messages, the quit question, the server display on the 2D map, the list
-// update at the start and the web filters.
+// the tray's station messages from another process, the quit question, the server display on
+// the 2D map, the list update at the start and the web filters.
 #include "features/securesurfing/service/DlgSecureSurfingTesting.h"
-#include "core/ipc/IPCMessage.h"
-#include "core/ipc/IPCStation.h"
 #include "core/ipc/ProductStation.h"
+#include "core/testing/TestPeerProcess.h"
 #include "core/resources/StringTable.h"
 #include "features/securesurfing/display/ServerPlaces.h"
 #include "features/securesurfing/service/SecureSurfing.h"
@@ -19,74 +18,95 @@ namespace {
 using SecureSurfingMainDlg = CMainDlgTest;
 
 
-// The panels switch by the remote method, the tray reaches the dialog over the feature's
-// station only while no modal child is open, and closing asks the quit question: declined the
-// dialog and the proxy stay, confirmed the proxy goes off and the method is gone.
+// A step that has another program of the suite ask the dialog over a station of the channel
+// (the station tests' peer process, through the stations' real path between processes): the
+// peer is started at the step's first run, the step runs again until it has ended, then answered
+// gets its answer (its exit code) with the dialog's window of that tick.
+CModalDriver::Step AskFromAnotherProcess(std::unique_ptr<CPeerProcess>& peer, TStrW arguments,
+                                         std::function<void(DWORD answer, HWND dialog)> answered)
+{
+    return [&peer, arguments, answered](HWND dialog) {
+        if (!peer) {
+            peer.reset(new CPeerProcess(VELMORAK_STATION_PEER, arguments));
+            EXPECT_TRUE(peer->Started()) << W(arguments);
+        }
+        if (peer->Started() && WaitForSingleObject(peer->Handle(), 0) == WAIT_TIMEOUT) {
+            CModalDriver::Again();
+            return;
+        }
+        const DWORD answer = peer->ExitCode();
+        peer.reset();
+        answered(answer, dialog);
+    };
+}
+
+// The panels switch by the remote method, the tray of another process reaches the dialog over
+// the feature's station (its state, its switch, its window only while no modal child is open),
+// and closing asks the quit question: declined the dialog and the proxy stay, confirmed the
+// proxy goes off and the method is gone.
 TEST_F(SecureSurfingMainDlg, PanelsStationAndQuit)
 {
     AddManyServers();
     AddServer({L"paris", L"Paris", L"FR", L"-48.85", L"2.35", 80, 0});
     CurrentProxy(L"paris");
-    CIPCStation products, features;
     ASSERT_EQ(GetProductStation().Create(TStrW(m_id.c_str())), RESULT_SUCCESS);
-    ASSERT_EQ(products.Create(TStrW(m_id.c_str())), RESULT_SUCCESS);
-    ASSERT_EQ(features.Create(TStrW(m_id.c_str()) + L".SecureSurfing"), RESULT_SUCCESS);
     const int methods = GetProductStation().GetMethodCount();
-    const auto changePanel = [&](int panel) {
-        CIPCMessage call(kChangePanelMethod, &products);
-        call.AddOut(panel);
-        EXPECT_EQ(call.Send(), RESULT_SUCCESS);
-    };
-    const auto askActive = [&] {
-        int32_t a = 0, b = 0;
-        features.BroadcastUserMessage(1, a, b, false, false);
-        return a;
-    };
+    const TStrW products = TStrW(L"ask ") + m_id.c_str() + L" ";
+    const TStrW features = TStrW(L"ask ") + m_id.c_str() + L".SecureSurfing ";
+    const TStrW changePanel = products + L"call " + kChangePanelMethod + L" ";
+    std::unique_ptr<CPeerProcess> peer;
     HWND main = nullptr;
     int firstPanel = -1, afterZero = -1, afterOne = -1;
-    int32_t offAnswer = -1, onAnswer = -1;
-    HWND queried = nullptr, queriedUnderBox = reinterpret_cast<HWND>(1), queriedAfter = nullptr;
+    DWORD offAnswer = 7, onAnswer = 7, panelAnswer = 7;
+    DWORD queried = 0, queriedUnderBox = 1, queriedAfter = 0;
     Run(1, {[&](HWND dialog) {
                 main = dialog;
                 firstPanel = ShownPanel();
-                changePanel(0);
-                afterZero = ShownPanel();
-                changePanel(1);
-                afterOne = ShownPanel();
-                offAnswer = askActive();
-                queried = features.BroadcastMainWindowQuery();
-                // type 0 clicks the switch
-                int32_t a = 0, b = 0;
-                features.BroadcastUserMessage(0, a, b, false, false);
             },
+            AskFromAnotherProcess(peer, changePanel + L"0", [&](DWORD, HWND) { afterZero = ShownPanel(); }),
+            AskFromAnotherProcess(peer, changePanel + L"1",
+                                  [&](DWORD answer, HWND) {
+                                      panelAnswer = answer;
+                                      afterOne = ShownPanel();
+                                  }),
+            AskFromAnotherProcess(peer, features + L"user 1", [&](DWORD answer, HWND) { offAnswer = answer; }),
+            AskFromAnotherProcess(peer, features + L"mainwindow", [&](DWORD answer, HWND) { queried = answer; }),
+            // type 0 clicks the switch
+            AskFromAnotherProcess(peer, features + L"user 0", [](DWORD, HWND) {}),
             [&](HWND) {
-                if (Active() != 1 || WindowText(Control(CDlgSecureSurfing::ID_LABEL_IP)) != L"Paris") {
+                if (Active() != 1 || WindowText(Control(CDlgSecureSurfing::ID_LABEL_IP)) != L"Paris")
                     CModalDriver::Again();
-                    return;
-                }
-                onAnswer = askActive();
-                // a details message is a modal child: the tray gets no window meanwhile
-                m_ui->m_real = true;
-                PostMessageW(Named(L"CtrlButtonCookiesDetails"), BM_CLICK, 0, 0);
             },
+            AskFromAnotherProcess(peer, features + L"user 1",
+                                  [&](DWORD answer, HWND) {
+                                      onAnswer = answer;
+                                      // a details message is a modal child: the tray gets no
+                                      // window meanwhile
+                                      m_ui->m_real = true;
+                                      PostMessageW(Named(L"CtrlButtonCookiesDetails"), BM_CLICK, 0, 0);
+                                  }),
             [&](HWND box) {
-                if (box == main) {
+                if (box == main)
                     CModalDriver::Again();
-                    return;
-                }
-                queriedUnderBox = features.BroadcastMainWindowQuery();
-                PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
             },
+            AskFromAnotherProcess(peer, features + L"mainwindow",
+                                  [&](DWORD answer, HWND box) {
+                                      queriedUnderBox = answer;
+                                      EXPECT_NE(box, main);
+                                      PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                                  }),
             [&](HWND dialog) {
-                if (dialog != main) {
+                if (dialog != main)
                     CModalDriver::Again();
-                    return;
-                }
-                m_ui->m_real = false;
-                queriedAfter = features.BroadcastMainWindowQuery();
-                m_ui->m_yes = 0;
-                Close(dialog);
+                else
+                    m_ui->m_real = false;
             },
+            AskFromAnotherProcess(peer, features + L"mainwindow",
+                                  [&](DWORD answer, HWND dialog) {
+                                      queriedAfter = answer;
+                                      m_ui->m_yes = 0;
+                                      Close(dialog);
+                                  }),
             [&](HWND dialog) {
                 // declined: still open, still on
                 EXPECT_EQ(m_ui->m_questions.size(), 1u);
@@ -98,11 +118,12 @@ TEST_F(SecureSurfingMainDlg, PanelsStationAndQuit)
     EXPECT_EQ(firstPanel, 1);
     EXPECT_EQ(afterZero, 0);
     EXPECT_EQ(afterOne, 1);
-    EXPECT_EQ(offAnswer, 0);
-    EXPECT_EQ(onAnswer, 1);
-    EXPECT_EQ(queried, main);
-    EXPECT_EQ(queriedUnderBox, nullptr);
-    EXPECT_EQ(queriedAfter, main);
+    EXPECT_EQ(panelAnswer, 1u);
+    EXPECT_EQ(offAnswer, 0u);
+    EXPECT_EQ(onAnswer, 1u);
+    EXPECT_EQ(queried, WindowToWire(main));
+    EXPECT_EQ(queriedUnderBox, 0u);
+    EXPECT_EQ(queriedAfter, WindowToWire(main));
     ASSERT_EQ(m_ui->m_questions.size(), 2u);
     EXPECT_EQ(m_result, IDCANCEL);
     EXPECT_EQ(Active(), 0u);
@@ -112,8 +133,6 @@ TEST_F(SecureSurfingMainDlg, PanelsStationAndQuit)
     EXPECT_NE(std::find(m_ui->m_notices.begin(), m_ui->m_notices.end(),
                         W(LoadStringTableText(L"IDS_QUB_MSG_ACTIVATE_ANONPROXY")) + L"|SecureSurfing_ActivateAnonProxy"),
               m_ui->m_notices.end());
-    (void)features.Close();
-    (void)products.Close();
     (void)GetProductStation().Close();
 }
 
