@@ -51,8 +51,8 @@ TEST_F(SecureSurfingMainDlg, PanelsStationAndQuit)
     CurrentProxy(L"paris");
     ASSERT_EQ(GetProductStation().Create(TStrW(m_id.c_str())), RESULT_SUCCESS);
     const int methods = GetProductStation().GetMethodCount();
-    const TStrW products = TStrW(L"ask ") + m_id.c_str() + L" ";
-    const TStrW features = TStrW(L"ask ") + m_id.c_str() + L".SecureSurfing ";
+    const TStrW products = TStrW(L"ask ") + TStrW(m_id.c_str()) + L" ";
+    const TStrW features = TStrW(L"ask ") + TStrW(m_id.c_str()) + L".SecureSurfing ";
     const TStrW changePanel = products + L"call " + kChangePanelMethod + L" ";
     std::unique_ptr<CPeerProcess> peer;
     HWND main = nullptr;
