@@ -66,6 +66,16 @@ std::wstring TextOf(HWND window)
     return text;
 }
 
+// Asks the window, through its queue, to redraw and to come above the windows of the programs
+// that other tests run beside it; whether it did within the time. Nothing here waits for the
+// window's thread, which may be stuck (CRecipientRun::CatchProgress).
+bool RaiseForPicture(HWND window, DWORD wait)
+{
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
+    return PumpUntil([&] { return (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }, wait);
+}
+
 // A written program started without arguments: its windows, found by a control they carry or a
 // text one of their children shows.
 class CRecipientRun {
@@ -128,17 +138,33 @@ public:
     // program's first) where it is, so that the window can be looked at and closed before the
     // decryption ends; null when the window did not come. The search does not pause between
     // its looks: the window lasts only as long as the decryption.
+    // The window's own thread, in its modal loop, sends WM_ENTERIDLE to its owner, a window of
+    // the held thread, each time its queue runs empty, and waits for the answer: once held, the
+    // window handles what is already queued and then nothing more. So it is held only where it
+    // takes a posted request still: redrawn and raised above the others' windows for a picture.
+    // Where it takes none, the decryption goes on a little and is held again.
     HWND CatchProgress()
     {
         WindowSearch search = {m_process.dwProcessId, 2006, nullptr, nullptr};
         const DWORD start = GetTickCount(), limit = TestPatience(30000);
-        while (!(!EnumWindows(FindAny, LPARAM(&search)) && search.found)) {
+        for (;;) {
+            search.found = nullptr;
+            while (!(!EnumWindows(FindAny, LPARAM(&search)) && search.found && IsWindowVisible(search.found))) {
+                if (GetTickCount() - start > limit)
+                    return nullptr;
+                search.found = nullptr;
+            }
+            if (SuspendThread(m_process.hThread) == DWORD(-1))
+                return search.found;
+            if (RaiseForPicture(search.found, 500)) {
+                m_held = true;
+                return search.found;
+            }
+            ResumeThread(m_process.hThread);
             if (GetTickCount() - start > limit)
                 return nullptr;
+            Sleep(20);
         }
-        if (SuspendThread(m_process.hThread) != DWORD(-1))
-            m_held = true;
-        return search.found;
     }
     void Release()
     {
@@ -181,14 +207,12 @@ void Picture(HWND window, const wchar_t* name)
     // let the dialog paint before the picture is taken
     PumpUntil([&] { return IsWindowVisible(window) != FALSE; }, 10000);
     // above the windows of the programs that other tests run beside it, for the picture only
-    const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
-    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, keep);
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RaiseForPicture(window, 2000);
     PumpUntil([] { return false; }, 300);
     const bool german = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_GERMAN;
     const std::wstring file = std::wstring(name) + (german ? L"_DE" : L"_EN");
     EXPECT_TRUE(TestWindows::SavePng(TestWindows::CaptureWindow(window), file.c_str())) << "picture " << name;
-    SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, keep);
+    SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_ASYNCWINDOWPOS);
 }
 
 // The window's place in its parent's client area.
@@ -479,9 +503,9 @@ TEST_F(SelfDecryptingTwoAtOnce, EachClosesItsOwnProgress)
     EXPECT_NE(firstProgress, secondProgress);
     Picture(secondProgress, L"SfxStub_115");
 
-    // closed as its close box closes it; the window stays until the decryption has stopped
-    DWORD_PTR answer = 0;
-    EXPECT_TRUE(SendMessageTimeoutW(firstProgress, WM_CLOSE, 0, 0, SMTO_NORMAL, TestPatience(20000), &answer));
+    // closed as its close box closes it; the window stays until the decryption has stopped. The
+    // close is posted: the held window's thread may be waiting for the held thread (above).
+    EXPECT_TRUE(PostMessageW(firstProgress, WM_CLOSE, 0, 0));
     first.Release();
     first.ConfirmBox(L"Decryption has been cancelled by user.");
     EXPECT_FALSE(IsWindow(firstProgress));
