@@ -20,6 +20,10 @@ struct CONTAINERCONTEXT {
     uint32_t total = 0;                  // bytes expected through the progress stage; 0 unknown
     bool baseFolderFound = false;        // set by the first file object that found the base folder
     IFileObjectObserver* observer = nullptr; // told about every file and folder moved, or null
+    // Writing: a file that another program holds open without letting it be deleted (so that it
+    // could not be replaced) stops the transfer with RESULT_FILE_ACCESSDENIED, found by the open
+    // that reads the file instead of by one more open of every file beforehand.
+    bool refuseHeldFiles = false;
     // The first failure that did not stop the transfer (times or attributes that could not be
     // applied to an unpacked file): the chain's builder reports it once the transfer is done.
     int32_t lateFailure = 0;

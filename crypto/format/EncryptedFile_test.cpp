@@ -890,8 +890,8 @@ TEST(EncryptedFile, ACarrierWithoutAListIsRefused)
     EXPECT_EQ(reader.Close(nullptr), RESULT_SUCCESS);
 }
 
-// A file of the working folder that another program holds open stops the write before anything
-// is written: no temporary file, and a target, old or new, as it was.
+// A file of the working folder that another program holds open stops the write, found by the
+// open that packs it: no temporary file stays, and a target, old or new, is as it was.
 TEST(EncryptedFile, AFileHeldByAnotherProgramStopsTheWriteFirst)
 {
     for (bool existing : {true, false}) {
