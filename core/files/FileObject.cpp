@@ -234,9 +234,17 @@ int CFileObject::Serialize(CDataContainer& stream)
     if (UseBaseFolder(*context))
         return stream.SetError(RESULT_DIRECTORY_NOTFOUND);
     bool writing = stream.IsWriting();
+    // the transfer right after the measuring pass made for it packs what that pass found: the
+    // file is asked about once, and the size word and the bytes packed agree
+    const bool measured = writing && context->measureOnly != 1 && m_measuredFor == context;
+    m_measuredFor = nullptr;
     if (writing) {
-        if (int result = PrepareInfo())
-            return stream.SetError(result);
+        if (!measured) {
+            if (int result = PrepareInfo())
+                return stream.SetError(result);
+            if (context->measureOnly == 1)
+                m_measuredFor = context->measuredFor;
+        }
         if (WriteTo(stream))
             return stream.GetError();
     } else {
@@ -262,7 +270,7 @@ int CFileObject::Serialize(CDataContainer& stream)
         result = SerializeFolderContent(stream, context->observer);
     } else if (kind == FILEOBJECT_FILE) {
         int applied = RESULT_SUCCESS;
-        result = SerializeFileContent(stream, context->observer, &applied);
+        result = SerializeFileContent(stream, context->observer, &applied, measured);
         // The content is what counts: a time or attribute that cannot be applied must not cost
         // the files after this one, so it is noted and unpacking goes on.
         if (!result && !writing && applied)
@@ -279,7 +287,8 @@ TStrW CFileObject::GetRelativePath()
     return IsFolderEntry() ? MakeSlashDirectoryPath(path) : path;
 }
 
-int CFileObject::SerializeFileContent(CDataContainer& stream, IFileObjectObserver* observer, int* applied)
+int CFileObject::SerializeFileContent(CDataContainer& stream, IFileObjectObserver* observer, int* applied,
+                                      bool measured)
 {
     // the copy buffer is as large as the file, up to its full size: most files are small, and a
     // large block would be allocated and wiped for each
@@ -291,7 +300,7 @@ int CFileObject::SerializeFileContent(CDataContainer& stream, IFileObjectObserve
         if (int result = OpenForPacking(file, path, context && context->refuseHeldFiles))
             return result;
         DWORD high = 0;
-        DWORD low = ::GetFileSize(file.Handle(), &high);
+        DWORD low = measured ? m_preparedSize : ::GetFileSize(file.Handle(), &high);
         if (high)
             return RESULT_SIZE_TOO_LARGE;
         if (!buffer.Reset(low < kCopyBuffer ? (low ? low : 1) : kCopyBuffer))

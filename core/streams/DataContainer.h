@@ -24,6 +24,10 @@ struct CONTAINERCONTEXT {
     // could not be replaced) stops the transfer with RESULT_FILE_ACCESSDENIED, found by the open
     // that reads the file instead of by one more open of every file beforehand.
     bool refuseHeldFiles = false;
+    // In the copy of a context that a list being written measures its entries with: the context
+    // of that transfer. A file object measured so keeps what it found for that transfer, which
+    // comes right after, instead of asking the file system once more.
+    const CONTAINERCONTEXT* measuredFor = nullptr;
     // The first failure that did not stop the transfer (times or attributes that could not be
     // applied to an unpacked file): the chain's builder reports it once the transfer is done.
     int32_t lateFailure = 0;
