@@ -763,8 +763,9 @@ TEST(EncryptedFile, QuestionsAboutNamesPerEntryStayFew)
         CLookupCount count;
         ASSERT_TRUE(count.IsActive());
         ASSERT_EQ(writer.Write(target, TestPassword(L"many"), nullptr), RESULT_SUCCESS);
-        // measuring and packing: one question each per file (the digest comes with packing)
-        EXPECT_LE(g_lookups, 2 * files + 20) << g_lookups << " questions";
+        // one question per file: the measuring pass asks, and the packing right after it packs
+        // what that found (the digest comes with packing)
+        EXPECT_LE(g_lookups, files + 20) << g_lookups << " questions";
     }
     QALT reader;
     ASSERT_EQ(reader.Open(L""), RESULT_SUCCESS);
