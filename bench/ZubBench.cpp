@@ -8,7 +8,11 @@
 // (paths in Windows form). Prints "zub-write <seconds>", "zub-read <seconds>", "zub-size <bytes>",
 // "zub-files <count>" and "zub-close <seconds>", the time closing the read file takes (shredding
 // its working folder); for empty files also "zub-create <seconds>", the time the bare system
-// calls take to make them. The session mode reads nothing back; it prints "zub-payload
+// calls take to make them. A tree also prints Wine's own floor under each step, the bare system
+// calls on the same files: "zub-floor-write <seconds>" (opening and reading each file),
+// "zub-floor-read" (creating each file with its bytes and times) and "zub-floor-close"
+// (overwriting each file's bytes in place and flushing them, then deleting the files and
+// removing the folders). The session mode reads nothing back; it prints "zub-payload
 // <seconds>", the time of the folder walk with the access check of every file that a write
 // starts with, and "zub-check <seconds>", the access check alone.
 #include "core/streams/DataContainer.h"
@@ -17,6 +21,7 @@
 #include "core/files/DirectoryWalk.h"
 #include "core/files/File.h"
 #include "core/files/FileQuery.h"
+#include "core/files/KnownFolders.h"
 #include "core/files/Path.h"
 #include "core/base/Result.h"
 #include "crypto/format/EncryptedFile.h"
@@ -27,6 +32,8 @@
 #include <windows.h>
 #include <cstdio>
 #include <cwchar>
+#include <string>
+#include <vector>
 
 using namespace Velmorak;
 using namespace Velmorak::Encryption;
@@ -84,6 +91,86 @@ int CheckFile(const wchar_t* root, const wchar_t* relative, const wchar_t* name,
     if (!isFolder && !IsFileReplaceable(TStrW(root) + relative + name))
         ++*reinterpret_cast<uint32_t*>(user);
     return RESULT_SUCCESS;
+}
+
+// The files below a folder (relative paths, '\\' form) with their sizes, for the floors.
+struct TreeList {
+    std::vector<std::wstring> folders;
+    std::vector<std::wstring> files;
+};
+
+int ListFile(const wchar_t*, const wchar_t* relative, const wchar_t* name, int isFolder, uintptr_t, uintptr_t,
+             uintptr_t user)
+{
+    TreeList& list = *reinterpret_cast<TreeList*>(user);
+    const std::wstring path(MakeBackslashPath(TStrW(relative) + name).GetBuffer());
+    (isFolder ? list.folders : list.files).push_back(path);
+    return RESULT_SUCCESS;
+}
+
+// Wine's floor of the three steps on the files of the tree: the bare system calls each step
+// needs at the least, in a scratch folder of the temporary folder (where working folders live).
+// Prints the three times; 0 on success.
+int TimeFloors(const TStrW& input)
+{
+    TreeList list;
+    if (EnumerateFilesRecursive(input, L"", ListFile, 0, 0, WALK_SPECIAL_FOLDERS, reinterpret_cast<uintptr_t>(&list)))
+        return Fail("listing the tree", RESULT_ERROR);
+    const std::wstring from(MakeBackslashPath(input).GetBuffer());
+    const TStrW scratch = MakeUniqueFileName(GetTempDir(), L"floor_");   // made empty
+    if (scratch.IsEmpty())
+        return Fail("bare folder", RESULT_DIRECTORY_CREATE_ERROR);
+    const std::wstring to(MakeBackslashPath(MakeSlashDirectoryPath(scratch)).GetBuffer());
+    std::vector<char> bytes(1 << 20);
+    // the write's floor: every file opened and read once
+    double start = Now();
+    for (const std::wstring& file : list.files) {
+        HANDLE handle = CreateFileW((from + file).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        DWORD got = 0;
+        if (handle == INVALID_HANDLE_VALUE || !ReadFile(handle, bytes.data(), DWORD(bytes.size()), &got, nullptr))
+            return Fail("bare reading", RESULT_FILE_READ_ERROR);
+        CloseHandle(handle);
+    }
+    printf("zub-floor-write %.3f\n", Now() - start);
+    // the read's floor: the folders made, every file created with its bytes and its times
+    start = Now();
+    for (const std::wstring& folder : list.folders)
+        if (!CreateDirectoryW((to + folder).c_str(), nullptr))
+            return Fail("bare folder", RESULT_DIRECTORY_CREATE_ERROR);
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    for (const std::wstring& file : list.files) {
+        HANDLE handle = CreateFileW((to + file).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        DWORD written = 0;
+        if (handle == INVALID_HANDLE_VALUE || !WriteFile(handle, bytes.data(), 1024, &written, nullptr) ||
+            !SetFileTime(handle, &now, &now, &now))
+            return Fail("bare creation", RESULT_FILE_CREATE_ERROR);
+        CloseHandle(handle);
+    }
+    printf("zub-floor-read %.3f\n", Now() - start);
+    // the close's floor: every file's bytes overwritten and flushed, then the names removed
+    start = Now();
+    for (const std::wstring& file : list.files) {
+        HANDLE handle = CreateFileW((to + file).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        DWORD written = 0;
+        if (handle == INVALID_HANDLE_VALUE || !WriteFile(handle, bytes.data(), 1024, &written, nullptr) ||
+            !FlushFileBuffers(handle))
+            return Fail("bare overwriting", RESULT_FILE_WRITE_ERROR);
+        CloseHandle(handle);
+    }
+    for (const std::wstring& file : list.files)
+        if (!DeleteFileW((to + file).c_str()))
+            return Fail("bare deletion", RESULT_FILE_DELETE_ERROR);
+    for (auto folder = list.folders.rbegin(); folder != list.folders.rend(); ++folder)
+        if (!RemoveDirectoryW((to + *folder).c_str()))
+            return Fail("bare folder removal", RESULT_DIRECTORY_DELETE_ERROR);
+    if (!RemoveDirectoryW(to.c_str()))
+        return Fail("bare folder removal", RESULT_DIRECTORY_DELETE_ERROR);
+    printf("zub-floor-close %.3f\n", Now() - start);
+    return 0;
 }
 
 // The write of a session with a sink, then the share its first step, the payload with the
@@ -194,5 +281,5 @@ int wmain(int argc, wchar_t** argv)
     printf("zub-write %.3f\nzub-read %.3f\nzub-close %.3f\nzub-size %llu\nzub-files %u\n", writeSeconds,
            readSeconds, closeSeconds, (unsigned long long)GetFileSizeByPath(target), written.files);
     DeleteFileW(MakeBackslashPath(target));
-    return 0;
+    return mode == L"tree" ? TimeFloors(MakeSlashDirectoryPath(argv[2])) : 0;
 }

@@ -2,7 +2,8 @@
 # Encrypted files (".zub") against the same work done by `gzip -3 | openssl enc -aes-128-cbc`
 # (with `tar c` in front for a folder) and its reverse, on the same input:
 #   - one file of 256 MB of text-like data;
-#   - a folder of 10,000 files of 1 KiB each;
+#   - a folder of 10,000 files of 1 KiB each, with Wine's floor of each step beside it: the bare
+#     system calls on the same files (ZubBench.cpp's TimeFloors);
 # and the unpacking of 2,500, 5,000 and 10,000 empty files, whose time per file should not grow
 # with their number beyond what making the files costs the system itself ("bare creation":
 # CreateFileW alone; Wine's case-insensitive lookup of a new name reads the whole folder).
@@ -47,11 +48,15 @@ theirs_write="$(seconds tree_write)"
 theirs_read="$(seconds tree_read)"
 diff -r -q "$work/tree" "$work/back/tree" >/dev/null || { echo "the tar pipeline did not round-trip"; exit 1; }
 echo "$(field "$ours" zub-files) files of 1 KiB in $(ls "$work/tree" | wc -l) folders:"
-ratio write "$(field "$ours" zub-write)" "$theirs_write"
-ratio read "$(field "$ours" zub-read)" "$theirs_read"
+# floor: Wine's own bare system calls on the same files (what no program under Wine goes below)
+floor() { awk -v f="$1" -v p="$2" 'BEGIN { printf "  floor %7.2f s  floor ratio %5.2f\n", f, p / f }'; }
+echo "$(ratio write "$(field "$ours" zub-write)" "$theirs_write")$(floor "$(field "$ours" zub-floor-write)" "$theirs_write")"
+echo "$(ratio read "$(field "$ours" zub-read)" "$theirs_read")$(floor "$(field "$ours" zub-floor-read)" "$theirs_read")"
 echo "       sizes: ours $(field "$ours" zub-size) bytes, pipeline $(stat -c %s "$work/tree.bin") bytes"
-awk -v c="$(field "$ours" zub-close)" -v r="$(field "$ours" zub-read)" 'BEGIN {
-  printf "close  ours %7.2f s  (shredding the read working folder: %.2f times the read)\n", c, c / r }'
+awk -v c="$(field "$ours" zub-close)" -v r="$(field "$ours" zub-read)" -v f="$(field "$ours" zub-floor-close)" 'BEGIN {
+  printf "close  ours %7.2f s  (shredding the read working folder: %.2f times the read)  floor %7.2f s (%.2f times the read)\n", c, c / r, f, f / r }'
+echo "  floors: write = open and read each file; read = create each file with its bytes and times;"
+echo "          close = overwrite each file's bytes and flush them, then delete the files and folders"
 
 echo "empty files in one folder (per-file times should stay flat):"
 for n in $((FILES / 4)) $((FILES / 2)) "$FILES"; do

@@ -88,6 +88,10 @@ int SetRecordedAttributes(const wchar_t* path, CVariantContainer& record)
     for (const AttributeKey& entry : kInfoAttributes)
         if (record.GetByte(entry.key, 0) == 1)
             attributes |= entry.attribute;
+    // a file created (or emptied) with plain attributes has the archive attribute alone, which
+    // is what nearly every record holds: one call per unpacked file less
+    if (attributes == FILE_ATTRIBUTE_ARCHIVE)
+        return RESULT_SUCCESS;
     return SetFileAttributesW(MakeBackslashPath(path), attributes ? attributes : FILE_ATTRIBUTE_NORMAL)
                ? RESULT_SUCCESS
                : RESULT_ERROR;

@@ -25,7 +25,8 @@ enum : uint16_t {
 [[nodiscard]] int SetFileObjectInfo(const wchar_t* path, CVariantContainer* record);
 // For a file this process has just written and still holds open for writing: the recorded
 // times through that handle, then, once it is closed, the recorded attributes (plain ones when
-// none are recorded). Together what SetFileObjectInfo gives, without opening the file once
+// none are recorded; no call when the archive attribute alone is recorded, which the file got
+// when it was created with plain attributes). Together what SetFileObjectInfo gives, without opening the file once
 // more or asking it for the attributes it had. 0, or RESULT_ERROR when the system refuses.
 [[nodiscard]] int SetRecordedTimes(HANDLE file, CVariantContainer& record);
 [[nodiscard]] int SetRecordedAttributes(const wchar_t* path, CVariantContainer& record);

@@ -53,6 +53,32 @@ bool IsPlainFolder(const TStrW& folder)
     return start == length;
 }
 
+// Opens a file to pack its bytes: read and write sharing as a C stream opened for reading would
+// allow. With refuseHeld the open also asks for deletion, with every kind of sharing: it then
+// fails, RESULT_FILE_ACCESSDENIED, for a file that another program holds without letting it be
+// deleted or renamed, the same answer the system would give to replacing it. 0, or the failure.
+int OpenForPacking(CFile& file, const TStrW& path, bool refuseHeld)
+{
+    if (!refuseHeld)
+        return file.Open(path, FILE_OPEN_READ | FILE_OPEN_SHARE_READ | FILE_OPEN_SHARE_WRITE | FILE_OPEN_OPEN_EXISTING)
+                   ? RESULT_SUCCESS
+                   : RESULT_FILE_OPEN_ERROR;
+    const TStrW system = MakeBackslashPath(path);
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE handle = CreateFileW(system, GENERIC_READ | DELETE, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        file.Attach(handle);
+        return RESULT_SUCCESS;
+    }
+    // held, or not to be read at all: an open for deletion alone tells which
+    HANDLE probe = CreateFileW(system, DELETE, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe == INVALID_HANDLE_VALUE)
+        return RESULT_FILE_ACCESSDENIED;
+    CloseHandle(probe);
+    return RESULT_FILE_OPEN_ERROR;
+}
+
 TStrW FullSystemPath(const wchar_t* path)
 {
     TStrW system = MakeBackslashPath(path);
@@ -208,9 +234,17 @@ int CFileObject::Serialize(CDataContainer& stream)
     if (UseBaseFolder(*context))
         return stream.SetError(RESULT_DIRECTORY_NOTFOUND);
     bool writing = stream.IsWriting();
+    // the transfer right after the measuring pass made for it packs what that pass found: the
+    // file is asked about once, and the size word and the bytes packed agree
+    const bool measured = writing && context->measureOnly != 1 && m_measuredFor == context;
+    m_measuredFor = nullptr;
     if (writing) {
-        if (int result = PrepareInfo())
-            return stream.SetError(result);
+        if (!measured) {
+            if (int result = PrepareInfo())
+                return stream.SetError(result);
+            if (context->measureOnly == 1)
+                m_measuredFor = context->measuredFor;
+        }
         if (WriteTo(stream))
             return stream.GetError();
     } else {
@@ -236,7 +270,7 @@ int CFileObject::Serialize(CDataContainer& stream)
         result = SerializeFolderContent(stream, context->observer);
     } else if (kind == FILEOBJECT_FILE) {
         int applied = RESULT_SUCCESS;
-        result = SerializeFileContent(stream, context->observer, &applied);
+        result = SerializeFileContent(stream, context->observer, &applied, measured);
         // The content is what counts: a time or attribute that cannot be applied must not cost
         // the files after this one, so it is noted and unpacking goes on.
         if (!result && !writing && applied)
@@ -253,21 +287,24 @@ TStrW CFileObject::GetRelativePath()
     return IsFolderEntry() ? MakeSlashDirectoryPath(path) : path;
 }
 
-int CFileObject::SerializeFileContent(CDataContainer& stream, IFileObjectObserver* observer, int* applied)
+int CFileObject::SerializeFileContent(CDataContainer& stream, IFileObjectObserver* observer, int* applied,
+                                      bool measured)
 {
-    CWipedBuffer<unsigned char> buffer(kCopyBuffer);
-    if (!buffer.Get())
-        return RESULT_MEMORY_LOW;
+    // the copy buffer is as large as the file, up to its full size: most files are small, and a
+    // large block would be allocated and wiped for each
+    CWipedBuffer<unsigned char> buffer(0);
     TStrW path = GetFullPath();
     CFile file;
     if (stream.IsWriting()) {
-        // Read and write sharing as a C stream opened for reading would allow.
-        if (!file.Open(path, FILE_OPEN_READ | FILE_OPEN_SHARE_READ | FILE_OPEN_SHARE_WRITE | FILE_OPEN_OPEN_EXISTING))
-            return RESULT_FILE_OPEN_ERROR;
+        const CONTAINERCONTEXT* context = stream.GetContext();
+        if (int result = OpenForPacking(file, path, context && context->refuseHeldFiles))
+            return result;
         DWORD high = 0;
-        DWORD low = ::GetFileSize(file.Handle(), &high);
+        DWORD low = measured ? m_preparedSize : ::GetFileSize(file.Handle(), &high);
         if (high)
             return RESULT_SIZE_TOO_LARGE;
+        if (!buffer.Reset(low < kCopyBuffer ? (low ? low : 1) : kCopyBuffer))
+            return RESULT_MEMORY_LOW;
         // Exactly the stated size goes into the stream, even when the file grows meanwhile.
         WriteSize(stream, low);
         if (observer)
@@ -288,6 +325,8 @@ int CFileObject::SerializeFileContent(CDataContainer& stream, IFileObjectObserve
     uint32_t size = 0;
     if (!ReadSize(stream, size))
         return stream.GetError();
+    if (!buffer.Reset(size < kCopyBuffer ? (size ? size : 1) : kCopyBuffer))
+        return RESULT_MEMORY_LOW;
     if (!file.Open(path, FILE_OPEN_WRITE | FILE_OPEN_SHARE_READ | FILE_OPEN_CREATE_ALWAYS))
         return RESULT_FILE_OPEN_ERROR;
     if (observer)

@@ -70,7 +70,10 @@ private:
     int CheckStreamPath();
     int UseBaseFolder(CONTAINERCONTEXT& context);
     // Reading, *applied gets whether the recorded times and attributes took (0, or the failure).
-    int SerializeFileContent(CDataContainer& stream, IFileObjectObserver* observer, int* applied = nullptr);
+    // Writing, measured: the size that the measuring pass found and the size word counted is the
+    // number of bytes packed; otherwise the size of the open file.
+    int SerializeFileContent(CDataContainer& stream, IFileObjectObserver* observer, int* applied = nullptr,
+                             bool measured = false);
     int SerializeFolderContent(CDataContainer& stream, IFileObjectObserver* observer);
     // Folder + name relative to the base folder; a folder entry's with its final '/'.
     TStrW GetRelativePath();
@@ -78,6 +81,8 @@ private:
 
     TStrW m_baseFolder;
     uint32_t m_preparedSize = 0; // the file's size as PrepareInfo found it
+    // the transfer whose measuring pass ran PrepareInfo last, or null
+    const CONTAINERCONTEXT* m_measuredFor = nullptr;
 };
 
 } // namespace Velmorak

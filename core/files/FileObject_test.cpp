@@ -10,7 +10,9 @@
 #include "core/base/Result.h"
 #include "core/testing/TestFolder.h"
 #include "core/testing/TestMemoryContainer.h"
+#include "ImportPatch.h"
 #include <gtest/gtest.h>
+#include <vector>
 
 using namespace Velmorak;
 
@@ -69,15 +71,19 @@ DWORD Attributes(const TStrW& path)
     return GetFileAttributesW(MakeBackslashPath(RemoveTrailingSlash(path)));
 }
 
-// A file-object stream made by hand: header, a keyed list with the given folder and name, the
-// size and the bytes. Streams come from outside, so nothing guarantees their names.
-Bytes HandMadeEntry(const wchar_t* folder, const wchar_t* name, uint8_t kind, const std::string& content)
+// A file-object stream made by hand: header, a keyed list with the given folder and name (and
+// information record), the size and the bytes. Streams come from outside, so nothing
+// guarantees their names.
+Bytes HandMadeEntry(const wchar_t* folder, const wchar_t* name, uint8_t kind, const std::string& content,
+                    const CVariantContainer* info = nullptr)
 {
     CVariantContainer list;
     CVariant text;
     list.SetChild(FILEOBJECT_FOLDER, text.SetUTF8(folder), false);
     list.SetChild(FILEOBJECT_NAME, text.SetUTF8(name), false);
     list.SetByte(FILEOBJECT_KIND, kind, false);
+    if (info)
+        list.SetChild(FILEOBJECT_INFO, *info, false);
     CTestMemoryContainer out;
     EXPECT_EQ(out.OpenWrite(), 0);
     EXPECT_EQ(list.Serialize(out), 0);
@@ -341,4 +347,108 @@ TEST(FileObject, CopiesExactlyTheStoredSize)
     CVariantContainer back;
     ASSERT_EQ(Unpack(stream.bytes, target.Path(), back), 0);
     EXPECT_EQ(Contents(target / L"log.txt"), "start");
+}
+
+namespace {
+
+int g_attributeCalls = 0;
+BOOL(WINAPI* g_setAttributes)(LPCWSTR, DWORD) = nullptr;
+
+BOOL WINAPI CountedSetAttributes(LPCWSTR path, DWORD attributes)
+{
+    ++g_attributeCalls;
+    return g_setAttributes(path, attributes);
+}
+
+} // namespace
+
+// An unpacked file gets its recorded attributes. It was created with plain attributes, which
+// gave it the archive attribute: a record of that alone, what nearly every file has, needs no
+// further call, every other record one.
+TEST(FileObject, UnpackedFilesTakeTheirAttributesWithOneCallAtMost)
+{
+    const DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY;
+    const struct {
+        const char* name;
+        std::vector<uint16_t> keys;
+        DWORD attributes;
+        int calls;
+    } rows[] = {
+        {"archive", {FILEINFO_ARCHIVE}, FILE_ATTRIBUTE_ARCHIVE, 0},
+        {"none", {}, 0, 1},
+        {"hidden archive", {FILEINFO_ARCHIVE, FILEINFO_HIDDEN}, FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN, 1},
+        {"read-only archive", {FILEINFO_ARCHIVE, FILEINFO_READONLY}, FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY, 1},
+        {"system", {FILEINFO_SYSTEM}, FILE_ATTRIBUTE_SYSTEM, 1},
+    };
+    CTestFolder target;
+    int index = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CVariantContainer info;
+        for (uint16_t key : row.keys)
+            info.SetByte(key, 1, false);
+        const TStrW name = TStrW().Format(L"file%d.txt", index++);
+        CVariant back;
+        {
+            CImportPatch patch("SetFileAttributesW", reinterpret_cast<void*>(&CountedSetAttributes));
+            ASSERT_TRUE(patch.IsActive());
+            g_setAttributes = patch.Original<decltype(g_setAttributes)>();
+            g_attributeCalls = 0;
+            ASSERT_EQ(Unpack(HandMadeEntry(L"", name, FILEOBJECT_FILE, "bytes", &info), target.Path(), back), 0);
+            EXPECT_EQ(g_attributeCalls, row.calls);
+        }
+        EXPECT_EQ(Contents(target / name), "bytes");
+        const DWORD attributes = Attributes(target / name);
+        ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+        // Wine shows the archive attribute on every file, set or not; the others are kept
+        EXPECT_EQ(attributes & kKept, row.attributes & kKept);
+        (void)SetFileAttributesW(MakeBackslashPath(target / name), FILE_ATTRIBUTE_NORMAL); // for the clean-up
+    }
+}
+
+// Packing with refuseHeldFiles asks, with the open that reads each file, whether another
+// program holds it without letting it be deleted: such a file stops the packing with
+// RESULT_FILE_ACCESSDENIED. Without it, such a file is packed. A file that is not to be read at
+// all fails the open either way.
+TEST(FileObject, HeldFilesAreRefusedByTheOpenThatReadsThem)
+{
+    const struct {
+        const char* name;
+        DWORD holderShare; // 0: not held
+        bool refuse;
+        int expected;
+    } rows[] = {
+        {"free, refusing", 0, true, RESULT_SUCCESS},
+        {"held with every sharing, refusing", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true, RESULT_SUCCESS},
+        {"held without deletion, refusing", FILE_SHARE_READ | FILE_SHARE_WRITE, true, RESULT_FILE_ACCESSDENIED},
+        {"held without deletion, not refusing", FILE_SHARE_READ | FILE_SHARE_WRITE, false, RESULT_SUCCESS},
+        {"held without reading, refusing", FILE_SHARE_DELETE | FILE_SHARE_WRITE, true, RESULT_FILE_OPEN_ERROR},
+        {"held without reading, not refusing", FILE_SHARE_DELETE | FILE_SHARE_WRITE, false, RESULT_FILE_OPEN_ERROR},
+    };
+    CTestFolder source;
+    ASSERT_TRUE(source.WriteFile(L"doc.txt", "being edited", 12));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        HANDLE holder = INVALID_HANDLE_VALUE;
+        if (row.holderShare) {
+            holder = CreateFileW(MakeBackslashPath(source / L"doc.txt"), GENERIC_READ | GENERIC_WRITE, row.holderShare,
+                                 nullptr, OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        }
+        CVariantContainer list = OneFile(L"doc.txt");
+        CONTAINERCONTEXT context;
+        context.baseFolder = source.Path();
+        context.refuseHeldFiles = row.refuse;
+        CTestMemoryContainer stream;
+        ASSERT_EQ(stream.OpenWrite(&context), 0);
+        EXPECT_EQ(list.Serialize(stream), row.expected);
+        if (holder != INVALID_HANDLE_VALUE)
+            CloseHandle(holder);
+        if (row.expected == RESULT_SUCCESS) {
+            CTestFolder target;
+            CVariantContainer back;
+            ASSERT_EQ(Unpack(stream.bytes, target.Path(), back), 0);
+            EXPECT_EQ(Contents(target / L"doc.txt"), "being edited");
+        }
+    }
 }

@@ -20,6 +20,14 @@ struct CONTAINERCONTEXT {
     uint32_t total = 0;                  // bytes expected through the progress stage; 0 unknown
     bool baseFolderFound = false;        // set by the first file object that found the base folder
     IFileObjectObserver* observer = nullptr; // told about every file and folder moved, or null
+    // Writing: a file that another program holds open without letting it be deleted (so that it
+    // could not be replaced) stops the transfer with RESULT_FILE_ACCESSDENIED, found by the open
+    // that reads the file instead of by one more open of every file beforehand.
+    bool refuseHeldFiles = false;
+    // In the copy of a context that a list being written measures its entries with: the context
+    // of that transfer. A file object measured so keeps what it found for that transfer, which
+    // comes right after, instead of asking the file system once more.
+    const CONTAINERCONTEXT* measuredFor = nullptr;
     // The first failure that did not stop the transfer (times or attributes that could not be
     // applied to an unpacked file): the chain's builder reports it once the transfer is done.
     int32_t lateFailure = 0;

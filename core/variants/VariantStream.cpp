@@ -233,6 +233,7 @@ uint64_t MeasureByCounting(const CVariant& v, CDataContainer& like)
     if (like.GetContext())
         measuring = *like.GetContext();
     measuring.measureOnly = 1;
+    measuring.measuredFor = like.GetContext();
     CDataContainer counter;
     (void)counter.Open(CONTAINER_WRITING, like.GetContext() ? &measuring : nullptr); // writing is always valid
     (void)const_cast<CVariant&>(v).Serialize(counter); // its failure shows again in the real transfer

@@ -292,7 +292,8 @@ int QALT::Write(const wchar_t* path, const CPassword& password, CBFXCONTEXT* sin
 int QALT::BuildPayload(CBFXCONTEXT* sink)
 {
     CVariantContainer files;
-    int result = Encryption::BuildPayload(m_workFolder, files, sink);
+    // whether a file is held by another program is asked by the open that packs it
+    int result = Encryption::BuildPayload(m_workFolder, files, sink, PAYLOAD_CHECK_WHEN_PACKED);
     if (result == RESULT_SUCCESS)
         m_payload.SetChild(QALT_PAYLOAD_FILES, files, true);
     return result;
@@ -360,6 +361,7 @@ int QALT::WriteFile(CBFXCONTEXT* sink, uint32_t total, CTreeDigest& digest)
     context.progress = sink;
     context.observer = &digest;
     context.total = total;
+    context.refuseHeldFiles = true;
     int result;
     {
         ProgressStep step(sink, replacing ? 50.0 : 80.0);
@@ -448,6 +450,7 @@ int QALT::WriteCarrier(CBFXCONTEXT* sink, uint32_t total, CTreeDigest& digest)
     context.progress = sink;
     context.observer = &digest;
     context.total = total;
+    context.refuseHeldFiles = true;
     CVariantContainer carrierHeader;
     CQALTCarrierDataContainer stream;
     int result = stream.Open(CONTAINER_WRITING, m_target, m_carrierKind, m_password, &carrierHeader, &context, 0);

@@ -69,12 +69,12 @@ bool IsFileReplaceable(const wchar_t* path)
     return true;
 }
 
-int BuildPayload(const wchar_t* folder, CVariantContainer& files, CBFXCONTEXT* sink)
+int BuildPayload(const wchar_t* folder, CVariantContainer& files, CBFXCONTEXT* sink, int check)
 {
     (void)files.Reset();
     int result = RESULT_SUCCESS;
     {
-        ProgressStep step(sink, 30.0);
+        ProgressStep step(sink, check == PAYLOAD_CHECK_WHEN_PACKED ? 100.0 : 30.0);
         ProgressScope scope(sink);
         if (IsFile(folder)) {
             CFileObject file;
@@ -87,7 +87,7 @@ int BuildPayload(const wchar_t* folder, CVariantContainer& files, CBFXCONTEXT* s
                                              reinterpret_cast<uintptr_t>(&walk));
         }
     }
-    if (result != RESULT_SUCCESS)
+    if (result != RESULT_SUCCESS || check == PAYLOAD_CHECK_WHEN_PACKED)
         return result;
     ProgressStep step(sink, 70.0);
     ProgressScope scope(sink);

@@ -763,8 +763,9 @@ TEST(EncryptedFile, QuestionsAboutNamesPerEntryStayFew)
         CLookupCount count;
         ASSERT_TRUE(count.IsActive());
         ASSERT_EQ(writer.Write(target, TestPassword(L"many"), nullptr), RESULT_SUCCESS);
-        // measuring and packing: one question each per file (the digest comes with packing)
-        EXPECT_LE(g_lookups, 2 * files + 20) << g_lookups << " questions";
+        // one question per file: the measuring pass asks, and the packing right after it packs
+        // what that found (the digest comes with packing)
+        EXPECT_LE(g_lookups, files + 20) << g_lookups << " questions";
     }
     QALT reader;
     ASSERT_EQ(reader.Open(L""), RESULT_SUCCESS);
@@ -890,8 +891,8 @@ TEST(EncryptedFile, ACarrierWithoutAListIsRefused)
     EXPECT_EQ(reader.Close(nullptr), RESULT_SUCCESS);
 }
 
-// A file of the working folder that another program holds open stops the write before anything
-// is written: no temporary file, and a target, old or new, as it was.
+// A file of the working folder that another program holds open stops the write, found by the
+// open that packs it: no temporary file stays, and a target, old or new, is as it was.
 TEST(EncryptedFile, AFileHeldByAnotherProgramStopsTheWriteFirst)
 {
     for (bool existing : {true, false}) {
