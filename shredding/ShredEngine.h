@@ -56,7 +56,9 @@ public:
 // so as kwz_ShredPath's does. Links are removed as links. The first failure is the result, and
 // the folders that hold a failed file stay. A cancel (40) stops the overwriting; the names of the
 // files already overwritten go, everything else stays. Progress: steps of 10 (listing) and 90.
+// keepRoot KWZ_KEEP_FOLDERS keeps every folder and folder link: only the files go.
 [[nodiscard]] int kwz_ShredWorkFolder(const wchar_t* path, uint8_t mode, ICBFX* sink, int keepRoot);
+const int KWZ_KEEP_FOLDERS = 2;
 
 // Parts of a run, for the folder walk and the tests.
 [[nodiscard]] int kwz_Init(uint32_t options);

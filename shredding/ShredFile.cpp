@@ -327,9 +327,13 @@ int kwz_OverwriteData(DWORD attributes)
     if (state.platformNT && (attributes & kAttributesOnlyThroughClusters))
         return RESULT_FILESYS_WRONG_FILE_SYSTEM;
     const TStrW path = state.path;
-    // read-only, hidden and system would refuse the open and the deletion
-    if (attributes & ~DWORD(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NORMAL))
+    // read-only, hidden and system would refuse the open and the deletion; the attributes
+    // belong to the file, not to the name, so a file with other names keeps them
+    if (attributes & ~DWORD(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NORMAL)) {
+        if (GetFileLinkCountByPath(kwz_SystemPath(path)) > 1)
+            return RESULT_NOT_SUPPORTED;
         (void)SetFileAttributesW(kwz_SystemPath(path), FILE_ATTRIBUTE_NORMAL); // a refusal shows at the open
+    }
     CShredHandle stream(Open(path, GENERIC_READ | GENERIC_WRITE, 0, FILE_FLAG_NO_BUFFERING | FILE_ATTRIBUTE_NORMAL));
     if (!stream.IsOpen()) {
         const int result = kwz_MapSystemError(GetLastError(), RESULT_ERROR);

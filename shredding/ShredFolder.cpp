@@ -239,6 +239,12 @@ int OverwriteWorkFile(CWorkEntry& entry, uint8_t mode, ICBFX* sink, uint64_t tot
         result = kwz_OverwriteData(entry.attributes);
     if (result == RESULT_SUCCESS) {
         entry.overwritten = true;
+    } else if (result == RESULT_NOT_SUPPORTED) {
+        // other names show the data: only this name goes, and the file's attributes, which are
+        // the other names' too, stay as they are
+        state.lastEngineResult = result;
+        result = kwz_System().DeleteFileW(kwz_SystemPath(path)) ? RESULT_FILE_DELETED_NOT_OVERWRITTEN
+                                                                : RESULT_FILE_DELETE_ERROR;
     } else if (result != RESULT_USER_CANCELED) {
         if (result == RESULT_FILESYS_WRONG_FILE_SYSTEM)
             result = kwz_Dispatch(path, mode);
@@ -277,7 +283,7 @@ int kwz_ShredWorkFolder(const wchar_t* path, uint8_t mode, ICBFX* sink, int keep
     if (folder.IsEmpty() || !IsDirectory(folder))
         return RESULT_DIRECTORY_NOTFOUND;
     if (IsLink(folder))
-        return keepRoot == 1 ? RESULT_SUCCESS : RemoveFolderLink(folder);
+        return keepRoot == 1 || keepRoot == KWZ_KEEP_FOLDERS ? RESULT_SUCCESS : RemoveFolderLink(folder);
     CFolderEngineRun run;
     if (run.Result())
         return run.Result(); // another run is busy: nothing is touched
@@ -323,7 +329,7 @@ int kwz_ShredWorkFolder(const wchar_t* path, uint8_t mode, ICBFX* sink, int keep
         // ... then the names, in one pass, each folder after its content; after a cancel only
         // the files already overwritten go
         for (const CWorkEntry& entry : list.entries) {
-            if (entry.folder ? cancelled : !entry.overwritten)
+            if (entry.folder ? cancelled || keepRoot == KWZ_KEEP_FOLDERS : !entry.overwritten)
                 continue;
             const int removed = RemoveWorkName(entry);
             if (removed && !failure)
@@ -335,7 +341,7 @@ int kwz_ShredWorkFolder(const wchar_t* path, uint8_t mode, ICBFX* sink, int keep
     if (failure)
         return failure;
     (void)range.SetPosition(100.0); // progress only
-    return keepRoot == 1 ? RESULT_SUCCESS : kwz_RemoveShreddedFolder(folder);
+    return keepRoot == 1 || keepRoot == KWZ_KEEP_FOLDERS ? RESULT_SUCCESS : kwz_RemoveShreddedFolder(folder);
 }
 
 uint64_t kwz_GetClusterRoundedSize(const wchar_t* path)

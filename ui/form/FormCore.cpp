@@ -84,6 +84,20 @@ int CFormCore::ControlIdOf(HWND window)
 
 CWnd* CFormCore::GetControl(int id)
 {
+    // An id registered once is carried by one control's window at most, and the controls asked
+    // for are mostly the ones just made: the search starts at the end, asking few windows. An
+    // id registered more than once, or never (an id the form gives windows itself), is looked
+    // for from the start, where the first control that carries it wins.
+    int registrations = 0;
+    for (int registered : m_ids)
+        registrations += registered == id;
+    if (registrations == 1) {
+        for (int i = m_controls.GetCount() - 1; i >= 0; --i) {
+            if (ControlIdOf(m_controls[i]->GetHandle()) == id)
+                return m_controls[i];
+        }
+        return nullptr;
+    }
     for (CWnd* control : m_controls) {
         if (ControlIdOf(control->GetHandle()) == id)
             return control;

@@ -636,11 +636,21 @@ void CXMLFormParser::MoveWindowTo(HWND window, const RECT& rect)
 
 // A panel's controls are listed after the panel: they lie in the panel's coordinates and move
 // with it, so blocks are measured and moved by the panel alone.
+// Most controls lie on the form itself, which is no listed control; a panel carries the id it
+// was registered with, so only that id is looked up. A parent without one (a frame button of
+// the form) is compared with each listed control.
 bool CXMLFormParser::IsInListedPanel(HWND window, const CXmlIdList& ids)
 {
     HWND parent = GetParent(window);
+    if (!parent || parent == m_form.GetFormWindow())
+        return false;
+    const int parentId = ReadControlId(parent);
+    if (parentId != -1) {
+        const bool listed = std::find(ids.begin(), ids.end(), parentId) != ids.end();
+        return listed && ControlWindow(parentId) == parent;
+    }
     for (int id : ids) {
-        if (parent && ControlWindow(id) == parent)
+        if (ControlWindow(id) == parent)
             return true;
     }
     return false;

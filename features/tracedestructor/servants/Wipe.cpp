@@ -1,9 +1,8 @@
 // The wipes over the secure-deletion engine, with the link rules of the trace destructor around
-// it: every file below a folder is wiped one by one under the same rules, then the engine removes
-// what is left of the tree.
+// it: a file alone goes the engine's whole route; a folder's files are overwritten in one run of
+// the engine, whose names then go in one pass.
 #include "features/tracedestructor/servants/Wipe.h"
 #include "core/base/Result.h"
-#include "core/files/DirectoryWalk.h"
 #include "core/files/FileLinks.h"
 #include "core/files/FileInfo.h"
 #include "core/files/FileQuery.h"
@@ -19,7 +18,7 @@ namespace {
 
 struct CWipeRun {
     uint8_t scheme;
-    int engineCode;   // the engine's own code behind the first file deleted without overwrite
+    int engineCode;   // the engine's own code behind a file deleted without overwrite
 };
 
 int WipeOneFile(const wchar_t* path, CWipeRun& run, ICBFX* sink)
@@ -38,14 +37,6 @@ int WipeOneFile(const wchar_t* path, CWipeRun& run, ICBFX* sink)
     if ((result == RESULT_FILE_DELETED_NOT_OVERWRITTEN || result == RESULT_FILE_DELETE_ERROR) && !run.engineCode)
         run.engineCode = kwz_GetLastEngineResult();
     return result;
-}
-
-// Files only; links among them deleted as links. Folder links are neither reported nor entered.
-int WipeEntry(const wchar_t* root, const wchar_t* relative, const wchar_t* name, int, uintptr_t sink, uintptr_t,
-              uintptr_t user)
-{
-    return WipeOneFile(TStrW(root) + relative + name, *reinterpret_cast<CWipeRun*>(user),
-                       reinterpret_cast<ICBFX*>(sink));
 }
 
 int Report(int result, const CWipeRun& run, int* engineCode)
@@ -69,21 +60,16 @@ int kwz_WipeFolder(const wchar_t* folder, uint8_t scheme, ICBFX* sink, int32_t k
     const TStrW path = MakeSlashDirectoryPath(folder);
     if (!IsDirectory(path))
         return Report(RESULT_DIRECTORY_NOTFOUND, run, engineCode);
-    if (IsLinkEntry(path)) {
-        if (keepFolders == 1)
-            return Report(RESULT_SUCCESS, run, engineCode);
-        return Report(RemoveDirectoryW(MakeBackslashPath(RemoveTrailingSlash(path))) ? RESULT_SUCCESS
-                                                                                       : RESULT_DIRECTORY_DELETE_ERROR,
-                      run, engineCode);
-    }
-    int result = EnumerateFilesRecursive(path, L"", WipeEntry, reinterpret_cast<uintptr_t>(sink), 0,
-                                         WALK_NO_FOLDERS | WALK_SPECIAL_FOLDERS | WALK_CONTINUE_ON_ERROR,
-                                         reinterpret_cast<uintptr_t>(&run));
-    if (result == RESULT_USER_CANCELED || keepFolders == 1)
-        return Report(result, run, engineCode);
-    // what is left: the folders, links among them removed as links
-    const int removed = kwz_ShredFolder(path, run.scheme, sink, 0);
-    return Report(result != RESULT_SUCCESS ? result : removed, run, engineCode);
+    // One run of the engine over the whole tree: every file's data overwritten and flushed, then
+    // the names removed. A file with other names and a link are deleted without overwriting;
+    // folder links are removed as links, never entered.
+    const int result = kwz_ShredWorkFolder(path, run.scheme, sink, keepFolders == 1 ? KWZ_KEEP_FOLDERS : 0);
+    if (result == RESULT_FILE_DELETED_NOT_OVERWRITTEN || result == RESULT_FILE_DELETE_ERROR)
+        run.engineCode = kwz_GetLastEngineResult();
+    // After a failure the run leaves the folders; what can go of them goes all the same.
+    if (result != RESULT_SUCCESS && result != RESULT_USER_CANCELED && keepFolders != 1 && IsDirectory(path))
+        (void)kwz_ShredFolder(path, run.scheme, sink, 0);
+    return Report(result, run, engineCode);
 }
 
 namespace {

@@ -15,10 +15,12 @@ class ICBFX;
 // the engine's own code in *engineCode (when given; 0 otherwise), or RESULT_FILE_DELETE_ERROR
 // when the file stays. RESULT_USER_CANCELED when the sink stopped the wipe.
 [[nodiscard]] int kwz_WipeFile(const wchar_t* path, uint8_t scheme, ICBFX* sink, int* engineCode = nullptr);
-// Wipes every file below a folder (final '/'), never entering a junction or folder link. With
-// keepFolders 1 every folder stays; otherwise the tree goes with the folder itself, links as
-// links. RESULT_DIRECTORY_NOTFOUND when the folder does not exist; else the first failure met
-// (everything that can go goes), with *engineCode as for kwz_WipeFile.
+// Wipes every file below a folder (final '/'), never entering a junction or folder link: the
+// data of all its files are overwritten and flushed in one run of the engine before the first
+// name goes, then the names are deleted in one pass. With keepFolders 1 every folder stays;
+// otherwise the tree goes with the folder itself, links as links. RESULT_DIRECTORY_NOTFOUND
+// when the folder does not exist; else the first failure met (everything that can go goes,
+// the folders that hold a file that stays stay too), with *engineCode as for kwz_WipeFile.
 [[nodiscard]] int kwz_WipeFolder(const wchar_t* folder, uint8_t scheme, ICBFX* sink, int32_t keepFolders,
                                  int* engineCode = nullptr);
 
