@@ -31,7 +31,14 @@ for i in range(files):
 PY
 
 field() { echo "$1" | awk -v n="$2" '$1 == n {print $2}'; }
-ratio() { awk -v a="$2" -v b="$3" -v what="$1" -v who="$4" 'BEGIN { printf "%-8s ours %7.3f s  %-6s %7.3f s  ratio %6.2f\n", what, a, who, b, b / a }'; }
+floor=""
+# ratio <what> <ours> <theirs> <who>: both times, ours / theirs, and Wine's floor beside them
+ratio() {
+  awk -v a="$2" -v b="$3" -v what="$1" -v who="$4" -v f="$floor" 'BEGIN {
+    printf "%-8s ours %7.3f s  %-6s %7.3f s  ours/theirs %6.2f", what, a, who, b, a / b
+    if (f != "") printf "  (Wine floor %7.3f s, %6.2f x theirs)", f, f / b
+    printf "\n" }'
+}
 
 echo "build: $ARCH under Wine; 7z and cp native; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 mkdir -p "$work/scratch"
