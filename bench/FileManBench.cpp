@@ -5,7 +5,11 @@
 // (timed as "fm-add", the add alone, and "fm-save"); then, each the best of three runs:
 // "fm-open", opening the container and walking its working folder to list every entry (what
 // a view shows), "fm-extract", extracting everything into a new folder, and "fm-close", closing
-// (shredding the working folder). Also prints "fm-files <count>" and "fm-size <bytes>".
+// (shredding the working folder). Also prints "fm-files <count>" and "fm-size <bytes>", and
+// "fm-floor <seconds>": the best of three bare copies of the input tree with the fewest system
+// calls a copy can make (CreateDirectoryW; CreateFileW, ReadFile, WriteFile and CloseHandle for
+// each file), what every add, open and extract of these files costs the system at least.
+#include "bench/BareCopy.h"
 #include "bench/BenchTiming.h"
 #include "core/base/Result.h"
 #include "core/files/FileQuery.h"
@@ -149,7 +153,16 @@ int wmain(int argc, wchar_t** argv)
     });
     printf("fm-extract %.4f\n", extract);
     (void)core.Close(0, 0);   // the numbers are out
+    run = 0;
+    const double floor = BestOfThree([&]() -> double {
+        wchar_t name[32];
+        swprintf(name, 32, L"floor%d\\", run++);
+        const double start = Now();
+        return Bench::BareCopy(MakeBackslashPath(input), MakeBackslashPath(scratch + name)) ? Now() - start
+                                                                                    : -Fail("bare copy", 0);
+    });
+    printf("fm-floor %.4f\n", floor);
     printf("fm-files %d\n", files);
     printf("fm-size %llu\n", static_cast<unsigned long long>(GetFileSizeByPath(container)));
-    return extract < 0 || open < 0 ? 1 : 0;
+    return extract < 0 || open < 0 || floor < 0 ? 1 : 0;
 }

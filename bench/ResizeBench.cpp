@@ -5,6 +5,10 @@
 //   resize_bench.exe <work folder> <tree folder> <MiB of the old container> <MiB of the new one>
 //   prints "files <n>" and "seconds <s>"; the work folder holds the containers and the engine's
 //   working area, and is left for the script to remove
+//   resize_bench.exe floor <tree folder> <new folder>
+//   prints "floor <s>": one bare copy of the tree (bench/BareCopy.h), the least that Wine's own
+//   file calls cost for these files
+#include "BareCopy.h"
 #include "BenchTiming.h"
 #include "core/base/Result.h"
 #include "core/files/DirectoryWalk.h"
@@ -83,6 +87,14 @@ int Fail(const char* what, int result)
 
 int wmain(int argc, wchar_t** argv)
 {
+    if (argc == 4 && !wcscmp(argv[1], L"floor")) {
+        const double start = Bench::Now();
+        if (!Bench::BareCopy(MakeBackslashPath(MakeSlashDirectoryPath(argv[2])),
+                             MakeBackslashPath(MakeSlashDirectoryPath(argv[3]))))
+            return Fail("bare copy", int(GetLastError()));
+        printf("floor %.3f\n", Bench::Now() - start);
+        return 0;
+    }
     if (argc != 5)
         return Fail("usage: resize_bench.exe <work folder> <tree folder> <old MiB> <new MiB>", 1);
     const TStrW work = MakeSlashDirectoryPath(argv[1]);

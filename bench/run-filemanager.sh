@@ -1,11 +1,14 @@
 #!/bin/bash
 # The file manager's working copy against 7-Zip on the same files: a container of 10,000 small
-# files in 20 folders, opened and listed (open plus a walk of the working folder) against
-# `7z l` of a .7z with the same files (AES-256, encrypted headers, same password), and
-# extracted completely into a folder against `7z x`; the add that fills the container against
-# `cp -r` of the same folders. Prints the ratios (their time / ours: above 1 means ours is
-# faster). 7z comes from Debian's "7zip" package (apt-get install 7zip, which names it 7zz);
-# without it only the copy is compared and the script ends with 0.
+# files in 20 folders filled by an add and saved against `7z a` of a .7z with the same files
+# (AES-256, encrypted headers, same password); opened and listed (open plus a walk of the
+# working folder) against `7z l`; extracted completely into a folder against `7z x`. The add
+# alone is also set against `cp -r` of the same folders. Prints for each the times and their
+# factor (ours / theirs: below 1 means ours is faster) beside the floor: a bare copy of the same
+# files under Wine with the fewest calls a copy makes, below which no add, open or extract of
+# them can go while each file is a file of the host (a file's creation alone costs Wine some
+# hundred microseconds). 7z comes from Debian's "7zip" or "p7zip-full" package; without it only
+# the copy is compared and the script ends with 0.
 # Builds first.
 #   bench/run-filemanager.sh [files]
 set -euo pipefail
@@ -28,15 +31,24 @@ for i in range(files):
 PY
 
 field() { echo "$1" | awk -v n="$2" '$1 == n {print $2}'; }
-ratio() { awk -v a="$2" -v b="$3" -v what="$1" -v who="$4" 'BEGIN { printf "%-8s ours %7.3f s  %-6s %7.3f s  ratio %6.2f\n", what, a, who, b, b / a }'; }
+floor=""
+# ratio <what> <ours> <theirs> <who>: both times, ours / theirs, and Wine's floor beside them
+ratio() {
+  awk -v a="$2" -v b="$3" -v what="$1" -v who="$4" -v f="$floor" 'BEGIN {
+    printf "%-8s ours %7.3f s  %-6s %7.3f s  ours/theirs %6.2f", what, a, who, b, a / b
+    if (f != "") printf "  (Wine floor %7.3f s, %6.2f x theirs)", f, f / b
+    printf "\n" }'
+}
 
 echo "build: $ARCH under Wine; 7z and cp native; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 mkdir -p "$work/scratch"
 ours="$(run_bench filemanager_bench.exe "Z:$work/tree" "Z:$work/scratch" "$password")"
-echo "$(field "$ours" fm-files) entries; container $(field "$ours" fm-size) bytes; save $(field "$ours" fm-save) s, close $(field "$ours" fm-close) s"
+echo "$(field "$ours" fm-files) entries; container $(field "$ours" fm-size) bytes; add $(field "$ours" fm-add) s, save $(field "$ours" fm-save) s, close $(field "$ours" fm-close) s"
+echo "Wine floor: a bare copy of the files $(field "$ours" fm-floor) s"
 
 copy_tree() { rm -rf "$work/copy"; mkdir -p "$work/copy"; cp -r "$work/tree/." "$work/copy/"; }
-ratio add "$(field "$ours" fm-add)" "$(best_of_three copy_tree)" "cp -r"
+floor="$(field "$ours" fm-floor)"
+ratio "add" "$(field "$ours" fm-add)" "$(best_of_three copy_tree)" "cp -r"
 
 sevenzip="$(command -v 7z || command -v 7zz || true)"
 if [ -z "$sevenzip" ]; then
@@ -44,8 +56,11 @@ if [ -z "$sevenzip" ]; then
   printf "open     ours %7.3f s\nextract  ours %7.3f s\n" "$(field "$ours" fm-open)" "$(field "$ours" fm-extract)"
   exit 0
 fi
-(cd "$work/tree" && "$sevenzip" a -t7z -mhe=on -p"$password" "$work/bench.7z" . >/dev/null)
+add_7z() { rm -f "$work/bench.7z"; (cd "$work/tree" && "$sevenzip" a -t7z -mhe=on -p"$password" "$work/bench.7z" .); }
+added="$(best_of_three add_7z)"
 echo "7z archive $(stat -c %s "$work/bench.7z") bytes"
+ours_added="$(echo "$(field "$ours" fm-add) + $(field "$ours" fm-save)" | bc)"
+ratio "add+save" "$ours_added" "$added" "7z a"
 list_7z() { "$sevenzip" l -p"$password" "$work/bench.7z"; }
 extract_7z() { rm -rf "$work/x7"; "$sevenzip" x -p"$password" -o"$work/x7" "$work/bench.7z"; }
 ratio open "$(field "$ours" fm-open)" "$(best_of_three list_7z)" "7z l"

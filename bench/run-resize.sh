@@ -1,9 +1,12 @@
 #!/bin/bash
 # Speed of a safe's resize, in one run on one file system (a folder of the build tree): a safe on
 # the stand-in engine holding 200 MB in 2,000 files is given a larger container (a new container,
-# the copy of every file, the swap), against `cp -a` of the same tree between two folders.
-# Prints both times and the ratio (ours / theirs: above 1 is slower). Builds first. Needs about
-# 1.5 GB of free space in the build tree for the moment it runs.
+# the copy of every file, the swap), against `cp -a` of the same tree between two folders plus
+# `openssl enc` of the same bytes (the work of a copy into an encrypted volume). Prints both
+# times and the factor (ours / theirs: above 1 is slower), and beside them Wine's floor: one bare
+# copy of the tree under Wine with the fewest calls a copy makes (a file's creation alone costs
+# Wine some hundred microseconds). Builds first. Needs about 1.5 GB of free space in the build
+# tree for the moment it runs.
 #   bench/run-resize.sh [files, 2000] [bytes per file, 100000]
 set -euo pipefail
 FILES="${1:-2000}"
@@ -31,7 +34,17 @@ echo "build: $ARCH under Wine; cp $(cp --version | head -1 | awk '{print $NF}') 
 out="$(run_bench resize_bench.exe "$(winpath "$WORK/safe")" "$(winpath "$WORK/tree")" "$old_mib" "$new_mib")"
 ours="$(echo "$out" | awk '$1 == "seconds" {print $2}')"
 files="$(echo "$out" | awk '$1 == "files" {print $2}')"
+floor="$(run_bench resize_bench.exe floor "$(winpath "$WORK/tree")" "$(winpath "$WORK/floor")" | awk '$1 == "floor" {print $2}')"
+rm -rf "$WORK/floor"
+key=000102030405060708090a0b0c0d0e0f
 start=$(date +%s.%N); cp -a "$WORK/tree" "$WORK/copy"; sync; end=$(date +%s.%N)
-theirs="$(echo "$end - $start" | bc -l)"
-awk -v n="resize (${total_mb} MB in ${files} files) vs cp -a" -v a="$ours" -v b="$theirs" 'BEGIN {
-  printf "%-44s ours %8.2f  theirs %8.2f  s  ratio %6.2f\n", n, a, b, a / b }'
+copied="$(echo "$end - $start" | bc -l)"
+start=$(date +%s.%N)
+find "$WORK/tree" -type f -print0 | sort -z | xargs -0 cat | openssl enc -aes-256-cbc -K $key$key -iv $key -out "$WORK/enc.bin"
+sync; end=$(date +%s.%N)
+encrypted="$(echo "$end - $start" | bc -l)"
+rm -f "$WORK/enc.bin"
+theirs="$(echo "$copied + $encrypted" | bc -l)"
+printf "cp -a %.2f s, openssl enc %.2f s\n" "$copied" "$encrypted"
+awk -v n="resize (${total_mb} MB in ${files} files) vs cp -a + openssl enc" -v a="$ours" -v b="$theirs" -v f="$floor" 'BEGIN {
+  printf "%-58s ours %8.2f  theirs %8.2f  s  ours/theirs %6.2f  (Wine floor %6.2f s, %5.2f x theirs)\n", n, a, b, a / b, f, f / b }'

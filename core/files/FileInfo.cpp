@@ -58,18 +58,22 @@ int GetFileObjectInfo(const wchar_t* path, CVariantContainer& record, uint64_t* 
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetEntryData(path, data))
         return RESULT_ERROR;
+    RecordFileObjectInfo(data, record);
+    if (size)
+        *size = data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? 0 : uint64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+    return RESULT_SUCCESS;
+}
+
+void RecordFileObjectInfo(const WIN32_FILE_ATTRIBUTE_DATA& data, CVariantContainer& record)
+{
     for (const AttributeKey& entry : kInfoAttributes)
         if (data.dwFileAttributes & entry.attribute)
             record.SetByte(entry.key, 1, true);
-    const bool folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    if (size)
-        *size = folder ? 0 : uint64_t(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
-    if (folder)
-        return RESULT_SUCCESS;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        return;
     StoreTime(record, FILEINFO_CREATION_TIME, data.ftCreationTime);
     StoreTime(record, FILEINFO_ACCESS_TIME, data.ftLastAccessTime);
     StoreTime(record, FILEINFO_WRITE_TIME, data.ftLastWriteTime);
-    return RESULT_SUCCESS;
 }
 
 int SetRecordedTimes(HANDLE file, CVariantContainer& record)

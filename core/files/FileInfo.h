@@ -20,6 +20,8 @@ enum : uint16_t {
 // the file's size when asked for (0 for a folder). 0, or RESULT_ERROR when nothing of that
 // name can be asked about.
 [[nodiscard]] int GetFileObjectInfo(const wchar_t* path, CVariantContainer& record, uint64_t* size = nullptr);
+// The same record from what GetFileAttributesExW (GetEntryData) answered about the entry.
+void RecordFileObjectInfo(const WIN32_FILE_ATTRIBUTE_DATA& data, CVariantContainer& record);
 // Clears the attributes, sets the recorded times of a file, then the recorded attributes; with
 // no record only the clearing. 0, or RESULT_ERROR when a step fails.
 [[nodiscard]] int SetFileObjectInfo(const wchar_t* path, CVariantContainer* record);

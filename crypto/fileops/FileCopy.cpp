@@ -112,15 +112,29 @@ int CopyBytes(CFile& from, CFile& to, uint64_t size, ProgressScope& scope)
     }
 }
 
+// Copies the bytes; with the source's information record (null: a plain copy) a complete copy
+// gets the source's times through the handle that wrote it (a courtesy: a time the system
+// refuses fails nothing).
+int CopyBytesAndTimes(CFile& from, CFile& to, uint64_t size, ProgressScope& scope, CVariantContainer* properties)
+{
+    const int result = CopyBytes(from, to, size, scope);
+    if (result == RESULT_SUCCESS && properties)
+        (void)SetRecordedTimes(to.Handle(), *properties);
+    return result;
+}
+
 // Writes the open source into a file made anew at path (CREATE_NEW: never one that someone
-// else made meanwhile). false when the file could not be made; otherwise result holds the
-// copy's code, and a partial copy is removed again.
-bool CopyIntoNewFile(CFile& from, const TStrW& path, uint64_t size, ProgressScope& scope, int& result)
+// else made meanwhile). false when the file could not be made, with the system's reason in
+// error; otherwise result holds the copy's code, and a partial copy is removed again.
+bool CopyIntoNewFile(CFile& from, const TStrW& path, uint64_t size, ProgressScope& scope, CVariantContainer* properties,
+                     int& result, DWORD& error)
 {
     CFile to;
-    if (!to.Open(path, FILE_OPEN_WRITE | FILE_OPEN_CREATE_NEW))
+    if (!to.Open(path, FILE_OPEN_WRITE | FILE_OPEN_CREATE_NEW)) {
+        error = to.LastOSError();
         return false;
-    result = CopyBytes(from, to, size, scope);
+    }
+    result = CopyBytesAndTimes(from, to, size, scope, properties);
     if (!to.Close() && result == RESULT_SUCCESS)
         result = RESULT_FILE_COPY_ERROR;
     if (result != RESULT_SUCCESS)
@@ -129,7 +143,8 @@ bool CopyIntoNewFile(CFile& from, const TStrW& path, uint64_t size, ProgressScop
 }
 
 // Writes the source into a new file of the target's folder; that file's path, or empty.
-int CopyToSibling(CFile& from, const TStrW& folder, uint64_t size, ProgressScope& scope, TStrW& sibling)
+int CopyToSibling(CFile& from, const TStrW& folder, uint64_t size, ProgressScope& scope, CVariantContainer* properties,
+                  TStrW& sibling)
 {
     sibling = CreateTempFileName(folder);
     if (sibling.IsEmpty())
@@ -137,7 +152,7 @@ int CopyToSibling(CFile& from, const TStrW& folder, uint64_t size, ProgressScope
     CFile to;
     int result = RESULT_FILE_OPEN_ERROR;
     if (to.Open(sibling, FILE_OPEN_WRITE | FILE_OPEN_CREATE_ALWAYS)) {
-        result = CopyBytes(from, to, size, scope);
+        result = CopyBytesAndTimes(from, to, size, scope, properties);
         if (!to.Close() && result == RESULT_SUCCESS)
             result = RESULT_FILE_COPY_ERROR;
     }
@@ -189,7 +204,9 @@ int CopyFileWithProgress(ICBFX* sink, const wchar_t* source, const wchar_t* targ
                          int copyProperties)
 {
     ProgressScope scope(sink);
-    // one question for the source's kind and size, one for the target's
+    // one question for the source's kind and size; the target is asked about only when a file
+    // cannot be made under its name (a question about a name nothing has costs Wine a search of
+    // the whole folder, as much as making the file)
     WIN32_FILE_ATTRIBUTE_DATA sourceData;
     if (!GetEntryData(source, sourceData) || (sourceData.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return RESULT_FILE_NOTFOUND;
@@ -197,23 +214,13 @@ int CopyFileWithProgress(ICBFX* sink, const wchar_t* source, const wchar_t* targ
     TStrW to(target);
     if (IsFolderPath(to))
         to += GetFileNameComponent(source);
-    WIN32_FILE_ATTRIBUTE_DATA targetData;
-    const bool targetExists =
-        GetEntryData(to, targetData) && !(targetData.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-    if (targetExists) {
-        if (!overwrite)
-            return RESULT_FILE_COPY_ERROR;
-        // a read-only file is not replaced (some systems would let the rename do it)
-        if (targetData.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
-            return RESULT_FILE_OPEN_ERROR;
-    }
     CVariantContainer properties;
-    const bool haveProperties = copyProperties && GetFileObjectInfo(source, properties) == RESULT_SUCCESS;
+    if (copyProperties)
+        RecordFileObjectInfo(sourceData, properties);
+    CVariantContainer* look = copyProperties ? &properties : nullptr;
     const uint64_t size = (uint64_t(sourceData.nFileSizeHigh) << 32) | sourceData.nFileSizeLow;
     const TStrW folder = GetFileObjectPathComponent(to);
     int result = CheckFreeSpace(folder.IsEmpty() ? source : folder.GetBuffer(), size);
-    if (result == RESULT_SUCCESS && !folder.IsEmpty() && !IsDirectory(folder))
-        result = CreateDirectoryTree(folder);
     if (result != RESULT_SUCCESS)
         return result;
     CFile from;
@@ -221,10 +228,26 @@ int CopyFileWithProgress(ICBFX* sink, const wchar_t* source, const wchar_t* targ
         return RESULT_FILE_OPEN_ERROR;
     // Where no file has the name, the copy is written under it at once: nothing is replaced, and
     // a failed copy is removed again, so a temporary name and its rename would only cost time.
-    // A file that appeared meanwhile is replaced as below.
-    if (targetExists || !CopyIntoNewFile(from, to, size, scope, result)) {
+    // A missing folder is made when the system says so.
+    DWORD error = 0;
+    bool made = CopyIntoNewFile(from, to, size, scope, look, result, error);
+    if (!made && error == ERROR_PATH_NOT_FOUND && !folder.IsEmpty()) {
+        if ((result = CreateDirectoryTree(folder)) != RESULT_SUCCESS)
+            return result;
+        made = CopyIntoNewFile(from, to, size, scope, look, result, error);
+    }
+    if (!made) {
+        // something has the name: a file is replaced only with overwrite and never when it is
+        // read-only (some systems would let the rename do it); a folder makes the rename fail
+        WIN32_FILE_ATTRIBUTE_DATA targetData;
+        if (GetEntryData(to, targetData) && !(targetData.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            if (!overwrite)
+                return RESULT_FILE_COPY_ERROR;
+            if (targetData.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+                return RESULT_FILE_OPEN_ERROR;
+        }
         TStrW sibling;
-        if ((result = CopyToSibling(from, folder, size, scope, sibling)) != RESULT_SUCCESS)
+        if ((result = CopyToSibling(from, folder, size, scope, look, sibling)) != RESULT_SUCCESS)
             return result;
         // the rename within one folder swaps the complete copy in at once
         if (!MoveFileExW(MakeBackslashPath(sibling), MakeBackslashPath(to), MOVEFILE_REPLACE_EXISTING)) {
@@ -237,8 +260,8 @@ int CopyFileWithProgress(ICBFX* sink, const wchar_t* source, const wchar_t* targ
     from.Close();
     if (deleteSource && (result = DeleteFileObject(source)) != RESULT_SUCCESS)
         return result;
-    if (haveProperties)
-        (void)SetFileObjectInfo(to, &properties); // the bytes are in place; times are a courtesy
+    if (copyProperties)
+        (void)SetRecordedAttributes(to, properties); // the bytes are in place; attributes are a courtesy
     return RESULT_SUCCESS;
 }
 

@@ -119,6 +119,24 @@ void CFileManCore::StartMonitor()
         (void)CFolderMon::Start(work, &m_changed, kFolderMonFilter, 1, L"");   // without it, the digest still finds changes
 }
 
+bool CFileManCore::PauseMonitor()
+{
+    const bool watched = IsRunning();
+    StopMonitor();
+    return watched;
+}
+
+void CFileManCore::ResumeMonitor(bool watched, bool changed)
+{
+    if (!watched || IsClosed())
+        return;
+    StartMonitor();   // clears the changed flag: set again below
+    if (changed) {
+        m_changed = 1;
+        OnFolderChanged();
+    }
+}
+
 // Each of count items gets an equal part of the scale; the whole scale when the part is 0.
 int CFileManCore::StepWeight(int count) const
 {
@@ -363,6 +381,7 @@ int CFileManCore::Add(TArray<TStrW>& sources, int overwrite, int now)
             return RESULT_USER_CANCELED;
     }
     BeginBusy();
+    const bool watched = PauseMonitor();
     Encryption::CopySpaceScope space;   // the working folder's drive is asked for its room once
     const int weight = StepWeight(sources.GetCount());
     for (const TStrW& source : sources) {
@@ -388,6 +407,7 @@ int CFileManCore::Add(TArray<TStrW>& sources, int overwrite, int now)
             break;
         }
     }
+    ResumeMonitor(watched, result == RESULT_SUCCESS);
     EndBusy();
     return result;
 }
@@ -526,7 +546,9 @@ int CFileManCore::Remove(const TArray<TStrW>& items, const TArray<TStrW>& contai
         return RESULT_FILE_NOTSPECIFIED;
     m_state = FM_STATE_REMOVING;
     BeginBusy();
+    const bool watched = PauseMonitor();
     const int result = ShredItems(items, false);
+    ResumeMonitor(watched, result == RESULT_SUCCESS);
     EndBusy();
     ForgetAddedItems(containerItems);
     return result;
@@ -709,6 +731,7 @@ int CFileManCore::Close(int save, int safe)
     BeginBusy();
     m_state = FM_STATE_CLOSING;
     const TStrW work = GetWorkFolder();
+    const bool watched = PauseMonitor();
     {
         CFileManProgress::Step step(m_progress, saving ? m_progress.GetScale() / 2 : 0);
         if (!work.IsEmpty() && IsDirectory(work))
@@ -721,6 +744,7 @@ int CFileManCore::Close(int save, int safe)
         OnClosed(result);
         return RESULT_SUCCESS;
     }
+    ResumeMonitor(watched, true);   // some of it may be gone
     return result;
 }
 

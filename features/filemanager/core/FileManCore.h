@@ -133,6 +133,13 @@ private:
     // A container without a file yet is written straight from the sources the owner chose.
     [[nodiscard]] int EncryptItemsToFile(const TStrW& path, const CPassword& password, const TArray<TStrW>& sources);
     void StartMonitor();
+    // While the core itself changes the working folder (an add, a removal, the close's
+    // shredding) the monitor rests: it would wake for every file, and the owner would hear of
+    // each. Pause answers whether it watched; Resume starts it again where it did, and a change
+    // that succeeded counts as one change, heard by the owner once (what a failed one left the
+    // digest finds).
+    bool PauseMonitor();
+    void ResumeMonitor(bool watched, bool changed);
     int StepWeight(int count) const;
 
     TStrW m_containerPath;

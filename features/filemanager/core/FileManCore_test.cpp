@@ -10,6 +10,7 @@
 #include "features/filemanager/core/FileManUse.h"
 #include "features/filemanager/testing/TempRedirect.h"
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <vector>
@@ -139,8 +140,14 @@ public:
         StopMonitor();   // before the event goes
         CloseHandle(changed);
     }
-    void OnFolderChanged() override { SetEvent(changed); }
+    void OnFolderChanged() override
+    {
+        if (onChange)
+            onChange();
+        SetEvent(changed);
+    }
     HANDLE changed;
+    std::function<void()> onChange;   // on the monitor's thread, or the core's for its own changes
 };
 
 // The user of the window, scripted: what each prompt answers, and which prompts were asked. It
@@ -632,6 +639,35 @@ TEST_F(FileManCoreTest, OutsideChangesInTheWorkingFolderMarkTheContainerChanged)
     ASSERT_EQ(RESULT_SUCCESS, reader.Open(container, TestPassword(L"secret")));
     EXPECT_TRUE(IsFile(reader.GetWorkFolder() + L"edited.txt"));
     EXPECT_EQ(RESULT_SUCCESS, reader.Close(0, 0));
+}
+
+// The core's own add and removal of many files are one change each for the owner, not one per
+// file the monitor would see; the container counts as changed afterwards, and changes from
+// outside are seen again.
+TEST_F(FileManCoreTest, OwnAddsAndRemovalsAreOneChangeEach)
+{
+    ASSERT_TRUE(m_data.MakeFolder(L"many"));
+    for (int i = 0; i < 60; ++i)
+        ASSERT_TRUE(m_data.WriteFile(FormatChecked(L"many/f%02d.txt", {i}), "bytes", 5));
+    CWatchedCore core;
+    std::atomic<int> heard{0};
+    core.onChange = [&] { ++heard; };
+    ASSERT_EQ(RESULT_SUCCESS, core.New());
+    ASSERT_TRUE(core.IsRunning());
+    TArray<TStrW> many = One(m_data / L"many");
+    ASSERT_EQ(RESULT_SUCCESS, core.Add(many, 0, 1));
+    EXPECT_EQ(1, heard.load());
+    EXPECT_TRUE(core.IsModified());
+    EXPECT_TRUE(core.IsRunning());
+    heard = 0;
+    const TArray<TStrW> items = One(L"/many/");
+    ASSERT_EQ(RESULT_SUCCESS, core.Remove(items, items));
+    EXPECT_EQ(1, heard.load());
+    ResetEvent(core.changed);
+    ASSERT_TRUE(Files::WriteBytes(core.GetWorkFolder() + L"outside.txt", {'o'}));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(core.changed, 20000));
+    EXPECT_EQ(RESULT_SUCCESS, core.Close(0, 0));
+    EXPECT_FALSE(core.IsRunning());
 }
 
 // The window's add command: nothing happens while closed or when the user cancels the choice.

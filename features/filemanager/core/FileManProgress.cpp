@@ -2,6 +2,7 @@
 #include "features/filemanager/core/FileManProgress.h"
 #include "core/base/Result.h"
 #include "features/filemanager/core/FileManCore.h"
+#include <windows.h>
 
 namespace Velmorak {
 namespace FileManager {
@@ -34,8 +35,10 @@ void CFileManProgress::Begin(int weight)
 {
     if (!m_active)
         return;
-    if (m_depth == 0)
+    if (m_depth == 0) {
         m_model.Reset();   // a new operation starts from 0, not from where the last one ended
+        m_asked = 0;       // and its first report reaches the owner
+    }
     Notify(CBFX_BEGIN_RANGE, double(weight ? weight : m_scale));
     ++m_depth;
 }
@@ -73,10 +76,19 @@ int CFileManProgress::Relay(int code, CBFXARG argument, uintptr_t core)
         m_model.Apply(code, argument.value);
     if (code != CBFX_POSITION)
         return 0;
+    const int32_t before = m_percentage;
     m_percentage = int32_t(m_relayOn ? m_model.GetPercent() : argument.value);
     if (!core)
         return 0;
     CFileManCore& owner = *reinterpret_cast<CFileManCore*>(core);
+    // A tree of many small files reports a position for each file, mostly at the percentage the
+    // owner has shown already: the owner hears a new percentage at once and the same one again
+    // only after a while, so that its window stays answerable; a flagged cancel is heard always.
+    const uint32_t now = GetTickCount();
+    if (m_percentage == before && m_asked && now - m_lastAsked < kRepeatMs)
+        return owner.IsCancelRequested() ? RESULT_USER_CANCELED : 0;
+    m_asked = 1;
+    m_lastAsked = now;
     const int answer = owner.OnProgress(1, m_percentage, 0);
     return answer == RESULT_SUCCESS && owner.IsCancelRequested() ? RESULT_USER_CANCELED : answer;
 }

@@ -68,6 +68,10 @@ private:
     int32_t m_scale = 100;
     int32_t m_relayOn = 1;
     int32_t m_depth = 0;
+    // When the owner last heard a position, for the repeats of one percentage.
+    static const uint32_t kRepeatMs = 100;
+    uint32_t m_lastAsked = 0;
+    int32_t m_asked = 0;
 };
 
 } // namespace FileManager

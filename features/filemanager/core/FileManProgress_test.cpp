@@ -56,6 +56,35 @@ TEST(FileManProgress, WeightedStepsBecomeOneOverallPercentage)
     EXPECT_EQ(100, progress.GetPercentage());
 }
 
+// A tree of many files reports a position per file: the owner hears every new percentage, the
+// same one again only now and then, and a cancel flagged meanwhile stops the reporter at once.
+TEST(FileManProgress, RepeatsOfOnePercentageSpareTheOwner)
+{
+    CRecordingCore core;
+    CFileManProgress& progress = core.GetProgress();
+    const int files = 4000;
+    {
+        CFileManProgress::Scope scope(progress, 0);
+        CFileManProgress::Step step(progress, 0);
+        ProgressScope inner(progress.GetSink());
+        ASSERT_EQ(RESULT_SUCCESS, inner.Begin(double(files)));
+        for (int file = 1; file <= files; ++file)
+            ASSERT_EQ(RESULT_SUCCESS, inner.SetPosition(double(file)));
+        core.SetCancel();
+        EXPECT_EQ(RESULT_USER_CANCELED, inner.SetPosition(double(files)));
+    }
+    std::vector<int> distinct;
+    for (int percentage : core.seen)
+        if (distinct.empty() || distinct.back() != percentage)
+            distinct.push_back(percentage);
+    ASSERT_FALSE(distinct.empty());
+    EXPECT_LE(distinct.front(), 1);
+    for (size_t i = 1; i < distinct.size(); ++i)   // each heard, in order
+        EXPECT_EQ(distinct[i - 1] + 1, distinct[i]);
+    EXPECT_EQ(100, distinct.back());
+    EXPECT_LT(core.seen.size(), size_t(files / 4));
+}
+
 // With the relay off, the reports go to the bound callback as they come and the owner hears
 // nothing; without a callback there is no sink, and the operations run without reports.
 TEST(FileManProgress, WithoutTheRelayTheBindingGetsTheReports)
