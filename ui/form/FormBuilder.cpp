@@ -48,6 +48,20 @@ CEditType EditTypeOf(int type)
     }
 }
 
+// Moves the rectangle's right or bottom edge out by whole layout units (eight at the most) until
+// the window's pixels there measure at least needed: the way back from pixels to units rounds down.
+void GrowToPixels(HWND window, RECT& layout, LONG RECT::*edge, int needed)
+{
+    const LONG RECT::*start = edge == &RECT::right ? &RECT::left : &RECT::top;
+    for (int extra = 0; extra < 8; ++extra) {
+        RECT pixels = layout;
+        ScaleRectByDialogBaseUnits(window, pixels);
+        if (pixels.*edge - pixels.*start >= needed)
+            return;
+        ++(layout.*edge);
+    }
+}
+
 // A one-line field holds a line of its font inside its edge. With a font larger than the row was
 // chosen for (the product's dialog font), or where a unit is not a whole number of pixels, the
 // row grows by whole units until it does.
@@ -63,14 +77,7 @@ void FitEditToFont(HWND window, RECT& layout)
     }
     RECT frame = {0, 0, 0, 0};
     AdjustWindowRectEx(&frame, GetWindowLongW(window, GWL_STYLE), FALSE, GetWindowLongW(window, GWL_EXSTYLE));
-    const int needed = metrics.tmHeight + (frame.bottom - frame.top);
-    for (int extra = 0; extra < 16; ++extra) {
-        RECT pixels = layout;
-        ScaleRectByDialogBaseUnits(window, pixels);
-        if (pixels.bottom - pixels.top >= needed)
-            return;
-        ++layout.bottom;
-    }
+    GrowToPixels(window, layout, &RECT::bottom, metrics.tmHeight + (frame.bottom - frame.top));
 }
 
 } // namespace
@@ -358,14 +365,7 @@ void WidenToTextWidth(HWND window, RECT& layout)
     HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageW(window, WM_GETFONT, 0, 0)));
     DrawTextW(dc, text, -1, &measured, DT_CALCRECT | DT_SINGLELINE);
     SelectObject(dc, old);
-    const int needed = measured.right - measured.left + 1;
-    for (int extra = 0; extra < 8; ++extra) {
-        RECT pixels = layout;
-        ScaleRectByDialogBaseUnits(window, pixels);
-        if (pixels.right - pixels.left >= needed)
-            return;
-        ++layout.right;
-    }
+    GrowToPixels(window, layout, &RECT::right, measured.right - measured.left + 1);
 }
 
 CRect RectOf(HWND window)
