@@ -251,6 +251,43 @@ TEST(ShredEngine, CompressedFilesThroughTheirClusters)
     }
 }
 
+// A write can fail and leave no system code behind. On either route that is a failed write, not
+// an overwritten file: the file keeps its name and bytes, and the ordinary route is tried after
+// the clusters' one.
+TEST(ShredEngine, AFailedWriteWithoutACodeIsNoSuccess)
+{
+    const struct {
+        const char* name;
+        DWORD attributes;
+    } rows[] = {
+        {"through the file", 0},
+        {"through the clusters", FILE_ATTRIBUTE_COMPRESSED},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CTestFolder folder;
+        const TStrW path = folder / L"packed.bin";
+        ASSERT_TRUE(Put(path, std::string(8192, 'p')));
+        ASSERT_TRUE(Put(folder / L"volume.img", std::string(16 * 4096, '\xEE')));
+        CFakeShredSystem fake;
+        fake.fileSystem = L"NTFS";
+        fake.bytesPerSector = 512;
+        fake.sectorsPerCluster = 8;
+        fake.attributePath = L"packed.bin";
+        fake.extraAttributes = row.attributes;
+        fake.volumeFile = std::wstring(MakeBackslashPath(folder / L"volume.img"));
+        fake.SetExtents({{2, 5}});
+        fake.failWritesWithoutCode = true;
+        EXPECT_EQ(kwz_Run(MakeBackslashPath(path), KWZ_MODE_ZEROS, nullptr, KWZ_OPTION_CLUSTERS),
+                  RESULT_FILE_WRITE_ERROR);
+        EXPECT_EQ(FileBytes(path), std::string(8192, 'p'));
+        EXPECT_TRUE(fake.renames.empty());
+        EXPECT_NE(std::find(fake.writeOpens.begin(), fake.writeOpens.end(), std::wstring(MakeBackslashPath(path))),
+                  fake.writeOpens.end())
+            << "the ordinary route was tried";
+    }
+}
+
 // When nothing could be overwritten the file still goes, but the result says so; the engine's
 // own reason stays for the log. The engine itself answers the mapped write error and leaves
 // the file.

@@ -88,6 +88,15 @@ bool LoadNtFunctions(CNtFunctions& functions)
     return functions.queryInformation && functions.fsControl && functions.statusToError;
 }
 
+// The failure of a scheme writer that returned false: its write error mapped, never success.
+// A writer can fail without a system code (a scheme without its patterns, a write that failed
+// and left none), and a 0 there would let the caller delete the file as if it were overwritten.
+int WriteFailure(const KWZ_STATE& state)
+{
+    const int result = kwz_MapSystemError(state.writeError, RESULT_FILE_WRITE_ERROR);
+    return result ? result : RESULT_FILE_WRITE_ERROR;
+}
+
 uint64_t RoundToAllocation(const KWZ_STATE& state, uint64_t size)
 {
     uint64_t unit = state.volume.sectorSize > 512 ? state.volume.sectorSize : 512;
@@ -214,7 +223,7 @@ int OverwriteClusters(HANDLE file, HANDLE volume, const CNtFunctions& nt, bool& 
                 state.start = uint64_t(extent.lcn) * cluster;
                 state.byteCount = uint64_t(extent.next - previous) * cluster;
                 if (!state.scheme.writer())
-                    return kwz_MapSystemError(state.writeError, RESULT_FILE_WRITE_ERROR);
+                    return WriteFailure(state);
             }
             previous = extent.next;
         }
@@ -303,7 +312,7 @@ int OverwriteStreams(std::vector<CShredListItem>& list, bool listStreams)
         if (size) {
             if (!WriteStream(stream.Get(), size)) {
                 if (!state.abort)
-                    return kwz_MapSystemError(state.writeError, RESULT_FILE_WRITE_ERROR);
+                    return WriteFailure(state);
                 continue; // cancelled: the name goes, the rest of the data is not worth a write
             }
             LARGE_INTEGER zero = {};
@@ -350,10 +359,7 @@ int kwz_OverwriteData(DWORD attributes)
             return RESULT_FILESYS_WRONG_FILE_SYSTEM;
     }
     if (length.QuadPart && !WriteStream(stream.Get(), uint64_t(length.QuadPart))) {
-        if (state.abort)
-            return RESULT_USER_CANCELED;
-        const int result = kwz_MapSystemError(state.writeError, RESULT_FILE_WRITE_ERROR);
-        return result ? result : RESULT_FILE_WRITE_ERROR;
+        return state.abort ? RESULT_USER_CANCELED : WriteFailure(state);
     }
     return RESULT_SUCCESS;
 }

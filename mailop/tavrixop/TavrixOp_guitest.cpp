@@ -6,6 +6,7 @@
 #include "features/emailencryption/body/MailBodyTemplate.h"
 #include "product/testing/Screenshots.h"
 #include "sfx/testing/SfxProgramRun.h"
+#include "ui/testing/LayoutCheck.h"
 #include "ui/testing/ModalDriver.h"
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>
@@ -267,7 +268,8 @@ void Click(HWND dialog, int id)
 }
 
 // The password dialog answered with the password and OK; pictured under the name when one is
-// given, once the server shows it.
+// given, once the server shows it, and its layout checked then: the library's product lays the
+// page out in its own fonts, with the feature's picture beside it.
 std::vector<CModalDriver::Step> AnswerPassword(const std::wstring& picture = L"")
 {
     std::vector<CModalDriver::Step> steps = {[](HWND dialog) { EXPECT_TRUE(TypePassword(dialog, kPassword)); }};
@@ -283,6 +285,7 @@ std::vector<CModalDriver::Step> AnswerPassword(const std::wstring& picture = L""
             }
             PumpPending();
             EXPECT_TRUE(SaveShot(CaptureClientArea(dialog), picture));
+            ExpectLayoutFits(dialog);
         });
     }
     steps.push_back([](HWND dialog) { Click(dialog, IDOK); });

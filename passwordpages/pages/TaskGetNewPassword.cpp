@@ -8,6 +8,7 @@
 #include "passwords/quality/PasswordQuality.h"
 #include "product/ui/CommonDlg.h"
 #include "product/ui/LocalizedText.h"
+#include "ui/units/DialogUnits.h"
 #include <gdiplus.h>
 
 namespace Velmorak {
@@ -37,6 +38,25 @@ const unsigned kMaximumKeyStrength = 256;
 const int kMeterRoom = 200;
 const int kSegmentGap = 3;
 const int kBulletRoom = 12;
+
+// Moves the window's left and right edges by layout units, in pixels: its fitted size goes no
+// way through layout units, which would round it a pixel down where a unit is not a whole number
+// of pixels and cut its text.
+void MoveEdges(HWND window, int left, int right)
+{
+    if (!window)
+        return;
+    RECT r = {};
+    GetWindowRect(window, &r);
+    MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&r), 2);
+    // the shifts as extents: both round the same way whatever their sign
+    RECT leftShift = {0, 0, left, 0}, rightShift = {0, 0, right, 0};
+    ScaleRectByDialogBaseUnits(window, leftShift);
+    ScaleRectByDialogBaseUnits(window, rightShift);
+    r.left += leftShift.right;
+    r.right += rightShift.right;
+    MoveWindow(window, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+}
 
 void LoadPicture(CBitmapResource& picture, const wchar_t* name)
 {
@@ -148,7 +168,7 @@ void CTaskGetNewPassword::PlaceMeterAndBullets()
     LoadPicture(m_bullet, L"BMP_BULLET");
     RECT label = GetControlRect(QUALITY_LABEL);
     label.right -= kMeterRoom;
-    SetControlRect(QUALITY_LABEL, label);
+    MoveEdges(GetControlWindow(QUALITY_LABEL), 0, -kMeterRoom);
     int left = label.right + kSegmentGap;
     for (int i = 0; i < SEGMENTS; ++i) {
         const int id = FIRST_SEGMENT + i;
@@ -172,7 +192,7 @@ void CTaskGetNewPassword::PlaceMeterAndBullets()
         const int width = bullet.right - bullet.left, height = bullet.bottom - bullet.top;
         const int top = (link.top + link.bottom - height) / 2;
         SetControlRect(pair.bullet, {link.left, top, link.left + width, top + height});
-        SetControlRect(pair.link, {link.left + kBulletRoom, link.top, link.right + kBulletRoom, link.bottom});
+        MoveEdges(GetControlWindow(pair.link), kBulletRoom, kBulletRoom);
     }
 }
 

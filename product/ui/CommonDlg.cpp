@@ -248,17 +248,25 @@ void CCommonDlg::CreateButtons()
     bool reverse = m_buttonKind == COMMONDLG_BUTTONS_YESNO && m_defaultResult == RESULT_SUCCESS;
     RECT client = ClientUnits(m_hWnd);
     HFONT font = GetDefaultFont();
+    TStrW texts[3];
+    for (int i = 0; i < kind.m_count; ++i)
+        texts[i] = m_ui.LoadString(kind.m_buttons[i].m_text);
+    // 75 units, or wider where a text in the dialog's font needs it (the product's font is larger
+    // than the one the width was chosen for): the gap between the buttons stays
+    const int width = FitButtonWidth(m_hWnd, font, texts, kind.m_count, BUTTON_WIDTH);
+    const int step = width + BUTTON_STEP - BUTTON_WIDTH;
     for (int i = 0; i < kind.m_count; ++i) {
-        const CButtonSpec& spec = kind.m_buttons[reverse ? kind.m_count - 1 - i : i];
+        const int index = reverse ? kind.m_count - 1 - i : i;
+        const CButtonSpec& spec = kind.m_buttons[index];
         RECT r;
-        r.right = client.right - BUTTON_MARGIN - spec.m_slot * BUTTON_STEP;
-        r.left = r.right - BUTTON_WIDTH;
+        r.right = client.right - BUTTON_MARGIN - spec.m_slot * step;
+        r.left = r.right - width;
         r.bottom = client.bottom - BUTTON_MARGIN;
         r.top = r.bottom - BUTTON_HEIGHT;
         ScaleRectByDialogBaseUnits(m_hWnd, r);
         Zuli::CButton* button = FrameButton(spec.m_role);
-        TStrW text = m_ui.LoadString(spec.m_text);
-        button->CreateAndTag(m_hWnd, &r, text, COMMON_BUTTON_STYLE, 0, reinterpret_cast<HMENU>(INT_PTR(spec.m_itemId)));
+        button->CreateAndTag(m_hWnd, &r, texts[index], COMMON_BUTTON_STYLE, 0,
+                             reinterpret_cast<HMENU>(INT_PTR(spec.m_itemId)));
         button->SetFont(font, FALSE);
     }
     if (m_buttonKind == COMMONDLG_BUTTONS_PROGRESS)

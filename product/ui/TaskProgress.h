@@ -151,7 +151,19 @@ private:
         status.right = bar.right;
         status.bottom = bar.top - STATUS_GAP;
         status.top = status.bottom - statusHeight;
+        HWND window = this->GetControlWindow(m_statusId);
+        RECT fitted = {};
+        if (window)
+            GetWindowRect(window, &fitted);
         this->SetControlRect(m_statusId, status);
+        // the fitted height stays to the pixel: the way through layout units rounds it down where
+        // a unit is not a whole number of pixels, and a line of text would be cut
+        RECT placed = {};
+        if (!window || !GetWindowRect(window, &placed))
+            return;
+        MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&placed), 2);
+        const int height = fitted.bottom - fitted.top;
+        MoveWindow(window, placed.left, placed.bottom - height, placed.right - placed.left, height, TRUE);
     }
 
     CDispatcher m_dispatcher;

@@ -11,6 +11,7 @@
 #include "product/framework/Product.h"
 #include "ui/units/DialogFont.h"
 #include "ui/units/DialogUnits.h"
+#include "ui/units/DlgRect.h"
 #include <algorithm>
 
 namespace Velmorak {
@@ -164,20 +165,9 @@ void CWizard::CreateNavigation()
 
 int CWizard::NavigationButtonWidth()
 {
-    // a push button's text needs its edges and focus frame beside it
-    constexpr int LEAST = 75;
-    constexpr int FRAME = 16;
-    CWindowDC dc(m_hWnd);
-    CSelectObject font(dc, m_dialogFont.Get());
-    int widest = 0;
-    for (const wchar_t* key : {L"IDS_DLG_NEXT_ARROW", L"IDS_DLG_FINALIZE", L"IDS_DLG_BACK_ARROW", L"IDS_DLG_CANCEL"}) {
-        RECT measured = {0, 0, 0, 0};
-        DrawTextW(dc, LoadStringTableText(key), -1, &measured, DT_CALCRECT | DT_SINGLELINE);
-        widest = std::max(widest, int(measured.right));
-    }
-    RECT units = {0, 0, widest + FRAME, 0};
-    UnscaleRectByDialogBaseUnits(m_hWnd, units);
-    return std::max(LEAST, int(units.right) + 1);
+    const TStrW texts[] = {LoadStringTableText(L"IDS_DLG_NEXT_ARROW"), LoadStringTableText(L"IDS_DLG_FINALIZE"),
+                           LoadStringTableText(L"IDS_DLG_BACK_ARROW"), LoadStringTableText(L"IDS_DLG_CANCEL")};
+    return FitButtonWidth(m_hWnd, m_dialogFont.Get(), texts, 4, 75);
 }
 
 BOOL CWizard::OnInitDialog()

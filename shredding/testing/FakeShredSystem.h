@@ -47,6 +47,7 @@ public:
     std::vector<unsigned char> streamAnswer;  // NtQueryInformationFile class 22
     std::vector<unsigned char> extentAnswer;  // FSCTL_GET_RETRIEVAL_POINTERS
     DWORD failWritesWith = 0;   // every write fails with this error
+    bool failWritesWithoutCode = false; // every write fails and leaves the last error 0
     bool failVolumeWrites = false;
     bool grantVolumeLock = false; // FSCTL_LOCK_VOLUME answers ("Lock", "Unlock" in calls)
     // Drive X: plays a volume of volumeBytes in driveFolder ('\\' form): "X:\..." paths open there,
@@ -343,6 +344,10 @@ private:
         fake.calls.push_back("W" + std::to_string(size));
         if (fake.keepWrites)
             fake.writes.emplace_back(static_cast<const char*>(data), size);
+        if (fake.failWritesWithoutCode) {
+            SetLastError(0);
+            return FALSE;
+        }
         if (fake.failWritesWith || (fake.failVolumeWrites && file == fake.m_volume)) {
             SetLastError(fake.failWritesWith ? fake.failWritesWith : ERROR_IO_DEVICE);
             return FALSE;

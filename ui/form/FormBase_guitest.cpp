@@ -10,6 +10,7 @@
 #include "ui/units/DialogUnits.h"
 #include "ui/form/FormHatch.h"
 #include "ui/controls/ListCtrls.h"
+#include "ui/testing/LayoutCheck.h"
 #include "ui/testing/TestForm.h"
 #include <gtest/gtest.h>
 #include <string>
@@ -182,6 +183,32 @@ TEST_F(FormTest, TrackBarPositionsArePercentOf16384)
     EXPECT_EQ(300, right.right);
     EXPECT_EQ((track.top + track.bottom) / 2 - (left.bottom - left.top) / 2, left.top);
     EXPECT_GT(Rect(4).top, track.bottom);
+}
+
+// Where a layout unit is not a whole number of pixels, the ways from pixels to units and back
+// round down: the track bar's labels, centred on the bar, still hold their texts, and a one-line
+// field a line of its font, also of a font larger than the rows were chosen for (the product's
+// dialog font of 11 points).
+TEST_F(FormTest, TrackBarLabelsAndFieldsHoldTheirTextsAtUnevenBaseUnits)
+{
+    HFONT large = CreateFontW(-15, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
+    for (HFONT font : {static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)), large})
+        for (int baseUnit : {6, 7, 8, 9, 10}) {
+            SCOPED_TRACE(std::to_string(baseUnit) + (font == large ? " large" : ""));
+            DestroyWindow(m_form.GetHandle());
+            CLayoutBaseUnitScope units(baseUnit);
+            Create();
+            m_form.BeginForm(font);
+            m_form.AddTrackBar(1, 50.0f, 2, L"2 MiB", 3, L"31.000 MiB", 4, L"Gr\x00f6\x00dfe: 50 %");
+            m_form.AddPasswordBox(5, L"secret");
+            const std::vector<std::wstring> faults = TestWindows::CheckLayout(m_form.GetHandle());
+            std::string text;
+            for (wchar_t c : TestWindows::JoinLayoutFaults(faults))
+                text += c < 128 ? char(c) : '?';
+            EXPECT_TRUE(faults.empty()) << text;
+        }
+    DestroyWindow(m_form.GetHandle());
+    DeleteObject(large);
 }
 
 TEST_F(FormTest, OneToolTipIdGivesOneControlWithTwoTools)

@@ -3,6 +3,7 @@
 // button rows, tool tips, rebar and status bar; then pictures, image buttons, the wait bar and
 // the gradient panel.
 #include "ui/form/FormBuilder.h"
+#include "core/system/GdiObjects.h"
 #include "core/placeholders/TagMap.h"
 #include "core/resources/StringTable.h"
 #include "ui/controls/BarCtrls.h"
@@ -45,6 +46,38 @@ CEditType EditTypeOf(int type)
     case FORM_EDIT_MULTILINE: return {WS_VSCROLL | ES_WANTRETURN | ES_NOHIDESEL | ES_AUTOVSCROLL | ES_MULTILINE, 0xFFFFFFFF};
     default: return {ES_AUTOHSCROLL, 260};
     }
+}
+
+// Moves the rectangle's right or bottom edge out by whole layout units (eight at the most) until
+// the window's pixels there measure at least needed: the way back from pixels to units rounds down.
+void GrowToPixels(HWND window, RECT& layout, LONG RECT::*edge, int needed)
+{
+    const LONG RECT::*start = edge == &RECT::right ? &RECT::left : &RECT::top;
+    for (int extra = 0; extra < 8; ++extra) {
+        RECT pixels = layout;
+        ScaleRectByDialogBaseUnits(window, pixels);
+        if (pixels.*edge - pixels.*start >= needed)
+            return;
+        ++(layout.*edge);
+    }
+}
+
+// A one-line field holds a line of its font inside its edge. With a font larger than the row was
+// chosen for (the product's dialog font), or where a unit is not a whole number of pixels, the
+// row grows by whole units until it does.
+void FitEditToFont(HWND window, RECT& layout)
+{
+    if (GetWindowLongW(window, GWL_STYLE) & ES_MULTILINE)
+        return;
+    TEXTMETRICW metrics = {};
+    {
+        CWindowDC dc(window);
+        CSelectObject select(dc, HGDIOBJ(SendMessageW(window, WM_GETFONT, 0, 0)));
+        GetTextMetricsW(dc, &metrics);
+    }
+    RECT frame = {0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, GetWindowLongW(window, GWL_STYLE), FALSE, GetWindowLongW(window, GWL_EXSTYLE));
+    GrowToPixels(window, layout, &RECT::bottom, metrics.tmHeight + (frame.bottom - frame.top));
 }
 
 } // namespace
@@ -184,6 +217,7 @@ void CFormBuilder::AddEdit(int id, const wchar_t* text, int type)
     Bind(window);
     Layout().right = Layout().left + GetLayoutColumn() * width / 100;
     Layout().bottom = Layout().top + FORM_ROW_HEIGHT;
+    FitEditToFont(window, Layout());
     Place();
     Commit();
     Advance();
@@ -331,14 +365,7 @@ void WidenToTextWidth(HWND window, RECT& layout)
     HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageW(window, WM_GETFONT, 0, 0)));
     DrawTextW(dc, text, -1, &measured, DT_CALCRECT | DT_SINGLELINE);
     SelectObject(dc, old);
-    const int needed = measured.right - measured.left + 1;
-    for (int extra = 0; extra < 8; ++extra) {
-        RECT pixels = layout;
-        ScaleRectByDialogBaseUnits(window, pixels);
-        if (pixels.right - pixels.left >= needed)
-            return;
-        ++layout.right;
-    }
+    GrowToPixels(window, layout, &RECT::right, measured.right - measured.left + 1);
 }
 
 CRect RectOf(HWND window)
@@ -358,13 +385,19 @@ void CFormBuilder::FitButtonRow()
     Layout().bottom = Layout().top + FORM_ROW_HEIGHT;
 }
 
-void CFormBuilder::CenterOn(HWND window, const RECT& on)
+// A way through layout units would round the fitted label a pixel smaller where a unit is not a
+// whole number of pixels, and cut its text.
+void CFormBuilder::CenterOn(HWND window, HWND on)
 {
-    CRect r = RectOf(window);
-    int height = r.Height();
-    r.top = (on.top + on.bottom) / 2 - height / 2;
-    r.bottom = r.top + height;
-    MoveToRect(window, r);
+    RECT r = {}, target = {};
+    GetWindowRect(window, &r);
+    GetWindowRect(on, &target);
+    HWND parent = GetParent(window);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&target), 2);
+    const int height = r.bottom - r.top;
+    const int top = (target.top + target.bottom) / 2 - height / 2;
+    ::MoveWindow(window, r.left, top, r.right - r.left, height, TRUE);
 }
 
 void CFormBuilder::AddPushButton(int id, const wchar_t* text, DWORD style)
@@ -568,9 +601,8 @@ void CFormBuilder::AddTrackBar(int id, float position, int leftId, const wchar_t
     Place();
     Advance();
 
-    CRect barRect = RectOf(barWindow);
-    CenterOn(leftWindow, barRect);
-    CenterOn(rightWindow, barRect);
+    CenterOn(leftWindow, barWindow);
+    CenterOn(rightWindow, barWindow);
 }
 
 void CFormBuilder::SetToolTip(int id, int toolTipId, const wchar_t* text)

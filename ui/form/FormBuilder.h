@@ -76,7 +76,8 @@ private:
     void AddCheckButton(int id, const wchar_t* text, BOOL checked, DWORD kind);
     // The one-line text's width plus the button margins, 23 units high.
     void FitButtonRow();
-    void CenterOn(HWND window, const RECT& on);
+    // Centres the window vertically on the other, in pixels: its own size stays to the pixel.
+    static void CenterOn(HWND window, HWND on);
     // The current rectangle across the cursor's width; with a height, that high too.
     void SpanCursorWidth();
     void SpanCursorRow(int height);

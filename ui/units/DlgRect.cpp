@@ -199,4 +199,23 @@ void CDlgRect::FitAttachedWidth(bool wordBreak)
     bottom = top + height;
 }
 
+int FitButtonWidth(HWND window, HFONT font, const TStrW* texts, int count, int least)
+{
+    // a push button's text needs its edges and focus frame beside it, in pixels
+    constexpr int FRAME = 16;
+    CWindowDC dc(window);
+    CSelectObject select(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+    int widest = 0;
+    for (int i = 0; i < count; ++i) {
+        RECT measured = {0, 0, 0, 0};
+        DrawTextW(dc, texts[i], -1, &measured, DT_CALCRECT | DT_SINGLELINE);
+        if (measured.right > widest)
+            widest = measured.right;
+    }
+    RECT units = {0, 0, widest + FRAME, 0};
+    UnscaleRectByDialogBaseUnits(window, units);
+    // the way back to pixels rounds down: one unit more keeps the measured pixels
+    return units.right + 1 > least ? int(units.right) + 1 : least;
+}
+
 } // namespace Velmorak

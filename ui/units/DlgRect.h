@@ -1,5 +1,6 @@
 // CRect and CDlgRect: rectangles in layout units that place and size controls.
 #pragma once
+#include "core/text/Str.h"
 #include <windows.h>
 
 namespace Velmorak {
@@ -66,5 +67,9 @@ private:
     HWND m_window = nullptr;
     CRect m_reference;
 };
+
+// The width in layout units of push buttons that each hold the longest of the texts on one line
+// in the font, with a button's edges and focus frame beside it; never less than least.
+int FitButtonWidth(HWND window, HFONT font, const TStrW* texts, int count, int least);
 
 } // namespace Velmorak

@@ -1,8 +1,10 @@
 // Pictures of the windows the in-place road shows, in English and German, saved for people to
 // look at, with the layout check: the password page it opens with, and the wait window while the
-// package is made.
+// package is made. The feature's dialogs have what the program gives them: the product's dialog
+// font of 11 points and the feature's picture.
 #include "features/emailencryption/feature/FeatureEmailEncryption.h"
 #include "core/files/Path.h"
+#include "core/system/GdiObjects.h"
 #include "core/testing/TestFolder.h"
 #include "core/testing/TestRegistryKey.h"
 #include "crypto/keys/Password.h"
@@ -63,6 +65,17 @@ public:
     CPicturedUI m_pictured;
 };
 
+// The product's dialog font: 11 points at the screen's resolution, the face the developer
+// settings name (none: the system's choice).
+HFONT CreateProductDialogFont()
+{
+    HDC screen = GetDC(nullptr);
+    const int height = -MulDiv(11, GetDeviceCaps(screen, LOGPIXELSY), 72);
+    ReleaseDC(nullptr, screen);
+    return CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"");
+}
+
 const char kPicturedDraft[] =
     "Subject: offer\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b\"\r\n\r\n"
     "--b\r\nContent-Type: text/plain; charset=\"utf-8\"\r\n\r\nThe offer, as agreed.\r\n"
@@ -89,6 +102,7 @@ TEST(MailClientEncryptionScreen, EnglishAndGerman)
         const wchar_t* language;
         const wchar_t* suffix;
     } cases[] = {{L"EN", L"_en"}, {L"DE", L"_de"}};
+    CGdiFont productFont(CreateProductDialogFont());
     for (const auto& c : cases) {
         SCOPED_TRACE(TStrA(c.language).GetBuffer());
         CTestProductUI env;
@@ -100,6 +114,9 @@ TEST(MailClientEncryptionScreen, EnglishAndGerman)
         CPicturedFeature* feature = new CPicturedFeature;
         feature->SetProduct(env.m_product.get());
         feature->m_pictured.CopyFrom(&env.m_ui);
+        feature->m_pictured.GetContext().m_font = productFont.Get();
+        const CBitmapResource* logo = feature->GetLogoBitmap();
+        feature->m_pictured.GetContext().m_picture.SetImage(logo ? logo->GetImage() : nullptr);
         feature->m_pictured.m_suffix = c.suffix;
         ASSERT_TRUE(folder.WriteFile(L"draft.eml", kPicturedDraft, DWORD(sizeof(kPicturedDraft) - 1)));
         IMessage* message = nullptr;

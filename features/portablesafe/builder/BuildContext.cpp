@@ -370,18 +370,20 @@ int CPortableSafeBuildContext::CreateContainer(CUI* ui, ICBFX* sink)
     const uint32_t containerMB = m_size > starterMB + 1 ? m_size - starterMB - 1 : 0;
     result = m_engine ? m_engine->Format(GetContainerPath(), m_password, containerMB, sink) : RESULT_OBJECT_NOT_INIT;
     m_createdFiles.Add(GetContainerPath());   // a partly written container goes with the clean-up
-    // The engine mounts a new container to give it a file system and goes on when it is refused
-    // the unmount (a window or a program holding the new drive): the safe is never left mounted.
+    // The engine mounts a new container to give it a file system and fails the format when it is
+    // refused the unmount (a window or a program holding the new drive), though the safe is made:
+    // the release tries once more, and the safe is never left mounted.
     TStrW heldOn;
     const int released = ReleaseContainer(&heldOn);
     Report(sink, CBFX_END_STEP);
     Report(sink, CBFX_END_RANGE);
-    if (result == RESULT_SUCCESS && released != RESULT_SUCCESS) {
+    const bool made = result == RESULT_SUCCESS || result == RESULT_DEVICE_INUSE;
+    if (made && released != RESULT_SUCCESS) {
         if (ui)
             ui->ErrorDlg(CTagMap(L"DEVICE", heldOn).ExpandText(LoadStringTableText(L"IDS_WUX_ERR_UNMOUNT")), released);
         return released;
     }
-    if (result == RESULT_SUCCESS) {
+    if (made) {
         if (g_buildStage == 1 && IsFile(GetContainerPath()))
             (void)SetBuildStage(2);
         return RESULT_SUCCESS;

@@ -43,14 +43,17 @@ bool AnswersVolumeInformation(const TStrW& drive)
 
 enum FormatOutcome {
     FORMAT_KEPT,                // formatted, or a step simply could not happen: as the engine wrote it
+    FORMAT_HELD,                // formatted, but the engine was refused the temporary drive's unmount
     FORMAT_UNUSABLE_UNMOUNTED,  // the drive was left unusable; the container is free to delete
     FORMAT_UNUSABLE_HELD,       // the drive was left unusable and the engine still holds it
 };
 
-// Formats the new container on a temporary letter.
+// Formats the new container on a temporary letter. released: the code of the temporary drive's
+// unmount, 0 when none was mounted.
 FormatOutcome FormatOnTemporaryDrive(ILiveEncryptionEngine& engine, CEngineSystem& system, const TStrW& path,
-                           const CPassword& password, uint32_t sizeMiB)
+                                     const CPassword& password, uint32_t sizeMiB, int& released)
 {
+    released = RESULT_SUCCESS;
     TArray<TStrW> letters;
     if (engine.GetFreeDriveLetters(letters) <= 0)
         return FORMAT_KEPT;
@@ -59,13 +62,15 @@ FormatOutcome FormatOnTemporaryDrive(ILiveEncryptionEngine& engine, CEngineSyste
         return FORMAT_KEPT;
     engine.Log(StrFormat(L"Temp device %s", drive.GetBuffer()));
     const int started = FormatWithBatchForSize(system, drive, sizeMiB);
-    if (started != RESULT_SUCCESS || AnswersVolumeInformation(drive)) {
-        (void)engine.Unmount(drive, 1);   // a drive left mounted is closed with the others later
-        return FORMAT_KEPT;
-    }
-    // The container is of no use. Deleted only once the engine let go of it: an engine that still
-    // holds a mount whose container vanished keeps its content unsaved.
-    return engine.Unmount(drive, 1) == RESULT_SUCCESS ? FORMAT_UNUSABLE_UNMOUNTED : FORMAT_UNUSABLE_HELD;
+    const bool usable = started != RESULT_SUCCESS || AnswersVolumeInformation(drive);
+    // A drive the engine could not let go of (a window or a program holds it) keeps the new safe
+    // mounted on a letter nobody chose: whoever went on as if it were closed would mount it a
+    // second time or copy onto it. An unusable container is deleted only once the engine let go
+    // of it: an engine that still holds a mount whose container vanished keeps its content unsaved.
+    released = engine.Unmount(drive, 1);
+    if (usable)
+        return released == RESULT_SUCCESS ? FORMAT_KEPT : FORMAT_HELD;
+    return released == RESULT_SUCCESS ? FORMAT_UNUSABLE_UNMOUNTED : FORMAT_UNUSABLE_HELD;
 }
 
 } // namespace
@@ -139,14 +144,22 @@ int FormatContainer(ILiveEncryptionEngine& engine, CEngineSystem& system, TStrW 
 
     if (!FormatsNewDrives())
         return RESULT_SUCCESS;   // the engine's own file system serves
-    const FormatOutcome formatted = FormatOnTemporaryDrive(engine, system, path, password, sizeMiB);
+    int released = RESULT_SUCCESS;
+    const FormatOutcome formatted = FormatOnTemporaryDrive(engine, system, path, password, sizeMiB, released);
     if (formatted == FORMAT_UNUSABLE_UNMOUNTED) {
         // An unusable container would be registered as a safe nobody can open.
         (void)DeleteFileObject(path);
         if (madeFolder)
             (void)DeleteDirectoryTree(folder);
     }
-    return formatted == FORMAT_KEPT ? RESULT_SUCCESS : RESULT_ERROR;
+    switch (formatted) {
+    case FORMAT_KEPT:
+        return RESULT_SUCCESS;
+    case FORMAT_HELD:
+        return released;
+    default:
+        return RESULT_ERROR;
+    }
 }
 
 } // namespace LiveEncryptionEngine

@@ -19,8 +19,10 @@ class ILiveEncryptionEngine;
 // limit) and RESULT_DEVICE_FREESPACE before anything touches the disk; RESULT_PASSWORD_INVALID
 // for a password without an exact ANSI form; RESULT_USER_CANCELED; RESULT_ERROR when the engine
 // failed or the formatted drive turned out unusable (the container is deleted once the engine let
-// go of it); or the code of creating the container's folder. A folder made here goes again when
-// no container came of it.
+// go of it); the code of the refused unmount (RESULT_DEVICE_INUSE when a window or a program
+// holds the drive) when the formatted container could not be unmounted from its temporary letter,
+// where it stays mounted; or the code of creating the container's folder. A folder made here goes
+// again when no container came of it.
 [[nodiscard]] int FormatContainer(ILiveEncryptionEngine& engine, CEngineSystem& system, TStrW path,
                                   const CPassword& password, uint32_t sizeMiB, ICBFX* sink);
 

@@ -337,6 +337,41 @@ TEST_F(ContainerFormat, UnusableDriveAfterTheBatch)
     EXPECT_EQ(m_engine.CheckPassword(unstarted, TextPassword(kPassword)), RESULT_SUCCESS);
 }
 
+// Refuses the first unmount it is asked for, as the engine is refused one while a window or a
+// program holds the drive.
+class CRefusingEngine : public LiveEncryptionEngine::CLiveEncryptionEngine {
+public:
+    int Unmount(TStrW drive, int flags) override
+    {
+        if (refused.IsEmpty()) {
+            refused = drive;
+            return RESULT_DEVICE_INUSE;
+        }
+        return CLiveEncryptionEngine::Unmount(drive, flags);
+    }
+    TStrW refused;
+};
+
+// The formatted container that cannot be unmounted from its temporary letter is no finished
+// safe: Format says so with the refusal's code, and the container stays, still mounted there,
+// for the caller to release (deleting it under the mount would leave a drive of nothing).
+TEST_F(ContainerFormat, ARefusedUnmountFailsTheFormat)
+{
+    if (IsWindows10Run())
+        GTEST_SKIP() << "Windows 10 formats no new drive";
+    CRefusingEngine engine;
+    engine.SetSystem(&m_system);
+    ASSERT_EQ(engine.Initialize(), RESULT_SUCCESS);
+    const TStrW path = Container(L"held.kbn");
+    EXPECT_EQ(engine.Format(path, TextPassword(kPassword), 2, nullptr), RESULT_DEVICE_INUSE);
+    ASSERT_FALSE(engine.refused.IsEmpty()) << "no temporary drive was unmounted";
+    EXPECT_EQ(engine.IsContainerMounted(path), 1);
+    EXPECT_TRUE(Exists(path));
+    EXPECT_EQ(m_system.runs.size(), 1u);
+    EXPECT_EQ(engine.Unmount(engine.refused, 1), RESULT_SUCCESS);
+    EXPECT_EQ(engine.IsContainerMounted(path), 0);
+}
+
 // Every letter in use: the container is made and stays as the engine wrote it.
 TEST_F(ContainerFormat, NoFreeLetter)
 {
