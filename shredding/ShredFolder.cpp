@@ -278,12 +278,13 @@ int RemoveWorkName(const CWorkEntry& entry)
 
 int kwz_ShredWorkFolder(const wchar_t* path, uint8_t mode, ICBFX* sink, int keepRoot)
 {
+    const bool keepsRoot = keepRoot == 1 || keepRoot == KWZ_KEEP_FOLDERS;
     ProgressScope range(sink);
     const TStrW folder = MakeSlashDirectoryPath(path);
     if (folder.IsEmpty() || !IsDirectory(folder))
         return RESULT_DIRECTORY_NOTFOUND;
     if (IsLink(folder))
-        return keepRoot == 1 || keepRoot == KWZ_KEEP_FOLDERS ? RESULT_SUCCESS : RemoveFolderLink(folder);
+        return keepsRoot ? RESULT_SUCCESS : RemoveFolderLink(folder);
     CFolderEngineRun run;
     if (run.Result())
         return run.Result(); // another run is busy: nothing is touched
@@ -341,7 +342,7 @@ int kwz_ShredWorkFolder(const wchar_t* path, uint8_t mode, ICBFX* sink, int keep
     if (failure)
         return failure;
     (void)range.SetPosition(100.0); // progress only
-    return keepRoot == 1 || keepRoot == KWZ_KEEP_FOLDERS ? RESULT_SUCCESS : kwz_RemoveShreddedFolder(folder);
+    return keepsRoot ? RESULT_SUCCESS : kwz_RemoveShreddedFolder(folder);
 }
 
 uint64_t kwz_GetClusterRoundedSize(const wchar_t* path)
