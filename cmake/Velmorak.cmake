@@ -77,9 +77,11 @@ endfunction()
 # source halves the libraries' compile time. The sources of one folder therefore keep their
 # internal names apart (scripts/check-unity-names.py, run by ctest, lists a name two of them
 # define), and a source with a using-directive at namespace scope compiles alone, so that the
-# directive cannot change what a name in the next source means.
+# directive cannot change what a name in the next source means. Every unit starts with the
+# precompiled Windows and C++ headers of velmorak_library_pch (CMakeLists.txt).
 function(velmorak_unity_sources library)
   set_target_properties(${library} PROPERTIES UNITY_BUILD ON)
+  target_precompile_headers(${library} REUSE_FROM velmorak_library_pch)
   foreach(src ${ARGN})
     file(STRINGS ${src} _using REGEX "^using namespace ")
     if(_using)

@@ -1,0 +1,1 @@
+// The unit that the libraries' precompiled header is built with (CMakeLists.txt).
