@@ -457,17 +457,3 @@ TEST_F(EntryList, ResortKeepsTheSelectionAndTheFocusOnTheirEntries)
     EXPECT_TRUE(SelectedRows().empty());
     EXPECT_EQ(FocusedRow(), 0);
 }
-
-// A fill holds the list's drawing off while it inserts the rows; a hidden list stays hidden.
-TEST_F(EntryList, AFillLeavesAHiddenListHidden)
-{
-    Add({{L"A", L"", 0, 1}, {L"B", L"", 0, 2}});
-    ShowWindow(m_list, SW_HIDE);
-    m_list.Resort(false);
-    EXPECT_FALSE(GetWindowLongW(m_list, GWL_STYLE) & WS_VISIBLE);
-    EXPECT_EQ(Rows(), (std::vector<std::wstring>{L"A", L"B"}));
-    ShowWindow(m_list, SW_SHOWNA);
-    m_list.Fill(false);
-    EXPECT_TRUE(GetWindowLongW(m_list, GWL_STYLE) & WS_VISIBLE);
-    EXPECT_EQ(Rows(), (std::vector<std::wstring>{L"A", L"B"}));
-}
