@@ -1,6 +1,10 @@
 // Filling and re-sorting the entry list with 10,000 password records, against inserting 10,000
-// rows with plain LVM_INSERTITEMW into a list view of the same style, in one run. Prints
-// "<name> <milliseconds>" per line (best of the runs) and the ratio of a fill to the plain rows.
+// rows with plain LVM_INSERTITEMW into a list view of the same style, in one run. The fill and
+// the re-sort go through the list's own entry points, as the password manager's window calls
+// them (the sort command: SetSortType, then Resort keeping focus and selection). The plain rows
+// are inserted as a plain program writes it, and once more with the list view's drawing held
+// off (WM_SETREDRAW), which is the floor. Prints "<name> <milliseconds>" per line (best of the
+// runs) and the ratios of a fill to both.
 //   entrylist_bench [runs]
 #include "bench/BenchTiming.h"
 #include "features/passwordmanager/entrylist/PasswordManagerListCtrl.h"
@@ -75,7 +79,9 @@ int wmain(int argc, wchar_t** argv)
     column.cx = 300;
     column.pszText = const_cast<wchar_t*>(L"?");
     SendMessageW(plain, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
-    const double insert = BestMilliseconds(runs, [&] {
+    auto insertPlain = [&](bool holdRedraw) {
+        if (holdRedraw)
+            SendMessageW(plain, WM_SETREDRAW, FALSE, 0);
         SendMessageW(plain, LVM_DELETEALLITEMS, 0, 0);
         for (int i = 0; i < kRecords; ++i) {
             wchar_t text[32];
@@ -87,12 +93,17 @@ int wmain(int argc, wchar_t** argv)
             item.lParam = i;
             SendMessageW(plain, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
         }
-    });
+        if (holdRedraw)
+            SendMessageW(plain, WM_SETREDRAW, TRUE, 0);
+    };
+    const double insert = BestMilliseconds(runs, [&] { insertPlain(false); });
+    const double insertHeld = BestMilliseconds(runs, [&] { insertPlain(true); });
     const double fill = BestMilliseconds(runs, [&] { list.Fill(false); });
     list.SetListMode(0);
     const double fillPlain = BestMilliseconds(runs, [&] { list.Fill(false); });
     list.SetListMode(Zuli::LISTMODE_ICONS);
-    // Each re-sort starts from the other order, so that every run has the same work.
+    // Each re-sort starts from the other order, so that every run has the same work; a row in
+    // the middle has the focus and the selection, as after a click.
     auto resort = [&](int from, int to) {
         list.SetSortType(from);
         list.Resort(false);
@@ -105,11 +116,13 @@ int wmain(int argc, wchar_t** argv)
     const double byName = BestOf(runs, [&] { return resort(1, 0); });
     const double byLastUse = BestOf(runs, [&] { return resort(0, 1); });
     wprintf(L"listview-insert %.1f\n", insert);
+    wprintf(L"listview-insert-redraw-held %.1f\n", insertHeld);
     wprintf(L"entrylist-fill %.1f\n", fill);
     wprintf(L"entrylist-fill-without-icons %.1f\n", fillPlain);
     wprintf(L"entrylist-resort-names-after-lastuse %.1f\n", byName);
     wprintf(L"entrylist-resort-lastuse-after-names %.1f\n", byLastUse);
     wprintf(L"ratio fill/insert %.2f\n", fill / insert);
+    wprintf(L"ratio fill/insert-redraw-held %.2f\n", fill / insertHeld);
     DestroyWindow(plain);
     DestroyWindow(list);
     DestroyWindow(host);

@@ -96,6 +96,28 @@ protected:
         SendMessageW(m_list, LVM_SETITEMSTATE, WPARAM(row), reinterpret_cast<LPARAM>(&state));
     }
     int FocusedRow() { return int(SendMessageW(m_list, LVM_GETNEXTITEM, WPARAM(-1), LVNI_FOCUSED)); }
+    // What a Ctrl+click does: the row joins the selection and takes the focus.
+    void AddToSelection(int row)
+    {
+        LVITEMW state = {};
+        state.stateMask = LVIS_FOCUSED | LVIS_SELECTED;
+        state.state = LVIS_FOCUSED | LVIS_SELECTED;
+        SendMessageW(m_list, LVM_SETITEMSTATE, WPARAM(row), reinterpret_cast<LPARAM>(&state));
+    }
+    std::vector<int> SelectedRows()
+    {
+        std::vector<int> rows;
+        for (int row = -1; (row = int(SendMessageW(m_list, LVM_GETNEXTITEM, WPARAM(row), LVNI_SELECTED))) >= 0;)
+            rows.push_back(row);
+        return rows;
+    }
+    // Each row's record: the title of the record its data names, which must be the row's text.
+    void ExpectRowsShowTheirRecords()
+    {
+        const std::vector<std::wstring> rows = Rows();
+        for (size_t row = 0; row < rows.size(); ++row)
+            EXPECT_EQ(TitleOfRecord(int(m_list.GetItemData(int(row)))), rows[row]) << "row " << row;
+    }
 
     static void Notified(int code, const wchar_t* text, Zuli::CVariantDatabaseListCtrl*, UINT_PTR context)
     {
@@ -377,4 +399,61 @@ TEST_F(EntryList, ColumnsFromTheConfiguration)
     item.cchTextMax = 32;
     SendMessageW(m_list, LVM_GETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&item));
     EXPECT_STREQ(text, L"Bank");
+}
+
+// A re-sort, as the window's sort command runs it, puts the rows in the new order and leaves the
+// focus and every selected row on the entries the user had; records that compare equal keep
+// their order, so of two identical rows the selected one is still the later.
+TEST_F(EntryList, ResortKeepsTheSelectionAndTheFocusOnTheirEntries)
+{
+    Add({{L"Mail", L"", 1, 300}, {L"bank", L"", 0, 100}, {L"Same", L"", 0, 50}, {L"Shop", L"", 0, 200},
+         {L"Same", L"", 0, 50}});
+    m_list.Fill(false);
+    ASSERT_EQ(Rows(), (std::vector<std::wstring>{L"Mail", L"bank", L"Same", L"Shop", L"Same"}));
+    AddToSelection(4);   // the later "Same"
+    AddToSelection(3);   // "Shop"
+    AddToSelection(1);   // "bank", with the focus
+    const struct {
+        int sortType;
+        std::vector<std::wstring> rows;
+        std::vector<int> selected;
+        int focused;
+        const char* icons;   // per row: 'a' the automatic filling's icon, 'm' the manager's
+    } steps[] = {
+        {0, {L"bank", L"Mail", L"Same", L"Same", L"Shop"}, {0, 3, 4}, 0, "mammm"},
+        {1, {L"Mail", L"Shop", L"bank", L"Same", L"Same"}, {1, 2, 4}, 2, "ammmm"},
+        {0, {L"bank", L"Mail", L"Same", L"Same", L"Shop"}, {0, 3, 4}, 0, "mammm"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.sortType);
+        m_list.SetSortType(step.sortType);
+        m_list.Resort(true);
+        EXPECT_EQ(Rows(), step.rows);
+        EXPECT_EQ(SelectedRows(), step.selected);
+        EXPECT_EQ(FocusedRow(), step.focused);
+        ExpectRowsShowTheirRecords();
+        // the same rows as a fill of the sorted records shows, icons included: the rows of one
+        // kind share their image, the two kinds differ
+        int images[2] = {-1, -1};
+        for (int row = 0; step.icons[row]; ++row) {
+            LVITEMW item = {};
+            item.mask = LVIF_IMAGE;
+            item.iItem = row;
+            SendMessageW(m_list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+            int& image = images[step.icons[row] == 'a' ? 0 : 1];
+            if (image < 0)
+                image = item.iImage;
+            EXPECT_EQ(item.iImage, image) << "row " << row;
+        }
+        EXPECT_NE(images[0], images[1]);
+    }
+    // the database keeps the records in the order of the rows, as the file is written
+    for (int index = 0; index < m_database.GetRecordCount(); ++index)
+        EXPECT_EQ(TitleOfRecord(index), Rows()[size_t(index)]);
+    // without keeping the focus the list starts at the top with nothing selected
+    m_list.SetSortType(1);
+    m_list.Resort(false);
+    EXPECT_EQ(Rows(), steps[1].rows);
+    EXPECT_TRUE(SelectedRows().empty());
+    EXPECT_EQ(FocusedRow(), 0);
 }

@@ -17,11 +17,15 @@ HWND CVariantDatabaseListCtrl::Create(HWND parent, int id)
 
 int CVariantDatabaseListCtrl::GetFocusedRow() const
 {
-    const int count = GetItemCount();
-    for (int row = 0; row < count; ++row)
-        if (GetItemState(row, LVIS_FOCUSED) & LVIS_FOCUSED)
-            return row;
-    return -1;
+    return int(SendMessageW(m_hWnd, LVM_GETNEXTITEM, WPARAM(-1), MAKELPARAM(LVNI_FOCUSED, 0)));
+}
+
+std::vector<int> CVariantDatabaseListCtrl::GetSelectedRows() const
+{
+    std::vector<int> rows;
+    for (int row = -1; (row = int(SendMessageW(m_hWnd, LVM_GETNEXTITEM, WPARAM(row), MAKELPARAM(LVNI_SELECTED, 0)))) >= 0;)
+        rows.push_back(row);
+    return rows;
 }
 
 int CVariantDatabaseListCtrl::FocusRow(int row, bool select)
@@ -31,9 +35,9 @@ int CVariantDatabaseListCtrl::FocusRow(int row, bool select)
         return 0;
     LVITEMW state = {};
     state.stateMask = LVIS_FOCUSED;
-    for (int i = 0; i < count; ++i)
-        if (GetItemState(i, LVIS_FOCUSED) & LVIS_FOCUSED)
-            SetItemState(i, state);
+    const int focused = GetFocusedRow();
+    if (focused >= 0)
+        SetItemState(focused, state);
     if (row > count - 1)
         row = count - 1;
     if (row < 0)
@@ -68,9 +72,30 @@ bool CVariantDatabaseListCtrl::IsRowSelected(int row)
 
 void CVariantDatabaseListCtrl::ClearSelection()
 {
-    const int count = GetItemCount();
-    for (int row = 0; row < count; ++row)
+    for (int row : GetSelectedRows())
         SetRowSelected(row, false);
+}
+
+CVariantDatabaseListCtrl::CRedrawHold::CRedrawHold(CVariantDatabaseListCtrl& list)
+    : m_list(list), m_outermost(list.m_redrawHolds++ == 0 && list.m_hWnd)
+{
+    if (!m_outermost)
+        return;
+    m_wasVisible = (GetWindowLongW(m_list.m_hWnd, GWL_STYLE) & WS_VISIBLE) != 0;
+    SendMessageW(m_list.m_hWnd, WM_SETREDRAW, FALSE, 0);
+}
+
+CVariantDatabaseListCtrl::CRedrawHold::~CRedrawHold()
+{
+    --m_list.m_redrawHolds;
+    if (!m_outermost || !m_list.m_hWnd)
+        return;
+    SendMessageW(m_list.m_hWnd, WM_SETREDRAW, TRUE, 0);
+    // turning drawing back on also marks the window visible: a hidden list stays hidden
+    if (!m_wasVisible)
+        SetWindowLongW(m_list.m_hWnd, GWL_STYLE, GetWindowLongW(m_list.m_hWnd, GWL_STYLE) & ~LONG(WS_VISIBLE));
+    else
+        RedrawWindow(m_list.m_hWnd, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 void CVariantDatabaseListCtrl::BuildColumns()

@@ -80,8 +80,10 @@ public:
     int GetSortType() const { return m_sortType; }
     void SetColumnConfig(const std::vector<CColumnConfig>& columns) { m_columns = columns; }
 
-    // The first row, in row order, whose state has LVIS_FOCUSED, or -1.
+    // The row whose state has LVIS_FOCUSED, or -1.
     int GetFocusedRow() const;
+    // The selected rows in row order.
+    std::vector<int> GetSelectedRows() const;
     // Moves the focus to row min(row, count - 1), with select also the selection; 0 for an
     // empty list.
     int FocusRow(int row, bool select);
@@ -92,6 +94,22 @@ public:
     void BuildColumns();
 
 protected:
+    // Holds the list view's drawing off while rows are rebuilt and shows the result once at the
+    // end; nested holds leave it to the outermost. Without the hold the list view lays itself
+    // out again after every inserted row, which makes a fill take time quadratic in the rows.
+    class CRedrawHold {
+    public:
+        explicit CRedrawHold(CVariantDatabaseListCtrl& list);
+        ~CRedrawHold();
+        CRedrawHold(const CRedrawHold&) = delete;
+        CRedrawHold& operator=(const CRedrawHold&) = delete;
+
+    private:
+        CVariantDatabaseListCtrl& m_list;
+        bool m_outermost;
+        bool m_wasVisible = false;
+    };
+
     void Notify(int code, const wchar_t* text)
     {
         if (m_notify)
@@ -105,6 +123,7 @@ protected:
     int m_listMode = 0;
     HIMAGELIST m_imageList = nullptr;
     int m_sortType = 0;
+    int m_redrawHolds = 0;
 };
 
 } // namespace Velmorak::Zuli

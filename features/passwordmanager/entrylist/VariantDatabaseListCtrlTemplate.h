@@ -52,7 +52,8 @@ public:
     }
 
     // Sorts the records with the database's comparison and fills the list; with keepFocus the
-    // focus and selection go back to the record that had the focus, wherever the sort put it.
+    // focus goes back to the record that had it and the selection to the records that had it,
+    // wherever the sort put them.
     void Refresh(bool keepFocus);
     // Takes the comparison of the sort type, then Refresh. Nothing without a database.
     void Resort(bool keepFocus)
@@ -100,7 +101,6 @@ private:
         text.SetUTF8(category ? category : L"");
         m_database->SetChild(LISTDB_KEY_FILTERCATEGORY, text, true);
     }
-    void FocusRecord(const CVariant& record, int fallbackRow);
     // After an add: sorted in, and only the first row of the name selected.
     void SelectAdded(const TStrW& title)
     {
@@ -108,12 +108,19 @@ private:
         ClearSelection();
         SelectByName(title);
     }
-    // A fresh image list of the records' icons; images receives each record's image.
-    void BuildImageList(int count, std::vector<int>& images);
+    // A fresh, empty image list for the rows' icons.
+    void NewImageList();
+    // The image of the record's icon, added to the image list at its first use.
+    int ImageOfRecord(ENTRY& record);
+    // Sorts the records with the database's comparison, records that compare equal keeping
+    // their order; the answer holds each record's new index at its old index.
+    std::vector<int> SortRecords();
 
     DB* m_database = nullptr;
     EditorCallback m_editor = nullptr;
     UINT_PTR m_editorContext = 0;
+    std::vector<std::pair<HICON, int>> m_images; // the image of each icon in the image list
+    std::vector<int> m_rowOfRecord;              // after a fill: each record's row, or -1
 };
 
 } // namespace Velmorak

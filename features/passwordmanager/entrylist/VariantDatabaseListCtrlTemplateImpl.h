@@ -1,46 +1,46 @@
 // The bodies of CVariantDatabaseListCtrlTemplate (included by its header).
 #pragma once
 #include <algorithm>
+#include <numeric>
 #include <utility>
 #include <vector>
 
 namespace Velmorak {
 
 template <class DB, class ENTRY>
-void CVariantDatabaseListCtrlTemplate<DB, ENTRY>::BuildImageList(int count, std::vector<int>& images)
+void CVariantDatabaseListCtrlTemplate<DB, ENTRY>::NewImageList()
 {
     if (m_imageList)
         ImageList_Destroy(m_imageList);
     m_imageList = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 0, 4);
-    // One image for each kind of icon, not for each record: the records share a few icons, and
-    // an image per record made every fill and re-sort of 10,000 records add 10,000 icons.
-    std::vector<std::pair<HICON, int>> added;
-    images.assign(size_t(count), -1);
-    ENTRY view;
-    for (int i = 0; i < count; ++i) {
-        HICON icon = m_database->AttachRecord(i, view) ? view.GetIcon() : nullptr;
-        if (!icon)
-            icon = LoadIconW(nullptr, IDI_APPLICATION);   // a record without icon shows the plain one
-        auto known = std::find_if(added.begin(), added.end(), [icon](const std::pair<HICON, int>& image) {
-            return image.first == icon;
-        });
-        if (known == added.end())
-            known = added.insert(added.end(), std::make_pair(icon, ImageList_AddIcon(m_imageList, icon)));
-        images[size_t(i)] = known->second;
-    }
-    view.Attach(nullptr);
+    m_images.clear();
     SetImageList(m_imageList, LVSIL_SMALL);
+}
+
+template <class DB, class ENTRY>
+int CVariantDatabaseListCtrlTemplate<DB, ENTRY>::ImageOfRecord(ENTRY& record)
+{
+    // One image for each kind of icon, not for each record: the records share a few icons.
+    HICON icon = record.GetIcon();
+    if (!icon)
+        icon = LoadIconW(nullptr, IDI_APPLICATION);   // a record without icon shows the plain one
+    for (const std::pair<HICON, int>& image : m_images)
+        if (image.first == icon)
+            return image.second;
+    m_images.emplace_back(icon, ImageList_AddIcon(m_imageList, icon));
+    return m_images.back().second;
 }
 
 template <class DB, class ENTRY>
 void CVariantDatabaseListCtrlTemplate<DB, ENTRY>::Fill(bool keepFocus)
 {
+    m_rowOfRecord.clear();
     if (!IsUsable()) {
         DeleteAllItems();
         return;
     }
     CWaitCursor wait;
-    LockWindowUpdate(m_hWnd);
+    CRedrawHold hold(*this);
     TStrW remembered;
     if (keepFocus) {
         int row = -1;
@@ -51,11 +51,12 @@ void CVariantDatabaseListCtrlTemplate<DB, ENTRY>::Fill(bool keepFocus)
     DeleteAllItems();
     const int count = m_database->GetRecordCount();
     const bool icons = m_listMode == Zuli::LISTMODE_ICONS;
-    std::vector<int> images;   // each record's image
     if (icons)
-        BuildImageList(count, images);
+        NewImageList();
+    m_rowOfRecord.assign(size_t(count), -1);
     const bool filterOn = m_database->GetByte(LISTDB_KEY_FILTERON, 0) != 0;
     const TStrW filter = m_database->GetString(LISTDB_KEY_FILTERCATEGORY, L"");
+    // each record is read once: its category, title and icon
     ENTRY view;
     int next = 0;
     for (int i = 0; i < count; ++i) {
@@ -69,9 +70,9 @@ void CVariantDatabaseListCtrlTemplate<DB, ENTRY>::Fill(bool keepFocus)
         item.iItem = next;
         item.pszText = const_cast<wchar_t*>(title.GetBuffer() ? title.GetBuffer() : L"");
         item.lParam = i;
-        item.iImage = icons ? images[size_t(i)] : 0;
+        item.iImage = icons ? ImageOfRecord(view) : 0;
         if (InsertItem(item) >= 0)
-            ++next;
+            m_rowOfRecord[size_t(i)] = next++;
     }
     view.Attach(nullptr);
     if (keepFocus)
@@ -79,7 +80,6 @@ void CVariantDatabaseListCtrlTemplate<DB, ENTRY>::Fill(bool keepFocus)
     else
         FocusRow(0, false);
     FillColumnTexts();
-    LockWindowUpdate(nullptr);
 }
 
 template <class DB, class ENTRY>
@@ -104,20 +104,34 @@ void CVariantDatabaseListCtrlTemplate<DB, ENTRY>::FillColumnTexts()
 }
 
 template <class DB, class ENTRY>
-void CVariantDatabaseListCtrlTemplate<DB, ENTRY>::FocusRecord(const CVariant& record, int fallbackRow)
+std::vector<int> CVariantDatabaseListCtrlTemplate<DB, ENTRY>::SortRecords()
 {
-    // Several records may share a name, so the record is found by its whole content.
-    const int rows = GetItemCount();
     CVariantList* records = Records();
-    int found = -1;
-    for (int row = 0; records && row < rows && found < 0; ++row) {
-        const int index = int(GetItemData(row));
-        if (index >= 0 && index < records->GetCount() && CompareVariants((*records)[index], record) == 0)
-            found = row;
+    const int count = records ? records->GetCount() : 0;
+    std::vector<int> order(static_cast<size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    const typename CVariantList::CompareFunc compare = records ? records->GetCompareFunction() : nullptr;
+    if (compare) {
+        // records that compare equal keep their order
+        std::stable_sort(order.begin(), order.end(),
+                         [records, compare](int a, int b) { return compare(&(*records)[a], &(*records)[b]) < 0; });
+        // order[i] is the old place of the record that goes to place i: each cycle of places
+        // is followed once, a swap putting one record in place at every step
+        std::vector<bool> placed(static_cast<size_t>(count), false);
+        for (int start = 0; start < count; ++start) {
+            int at = start;
+            while (!placed[size_t(at)] && order[size_t(at)] != start) {
+                (*records)[at].Swap((*records)[order[size_t(at)]]);
+                placed[size_t(at)] = true;
+                at = order[size_t(at)];
+            }
+            placed[size_t(at)] = true;
+        }
     }
-    const int row = found >= 0 ? found : fallbackRow;
-    FocusRow(row, true);
-    EnsureVisible(row < rows ? row : rows - 1, FALSE);
+    std::vector<int> newIndex(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        newIndex[size_t(order[size_t(i)])] = i;
+    return newIndex;
 }
 
 template <class DB, class ENTRY>
@@ -125,22 +139,33 @@ void CVariantDatabaseListCtrlTemplate<DB, ENTRY>::Refresh(bool keepFocus)
 {
     if (!IsUsable())
         return;
-    int row = -1;
-    CVariant focused;
-    if (keepFocus) {
-        (void)GetFocusedName(&row);  // the name alone cannot tell records of the same name apart
-        const int index = RecordIndexOfRow(row);
-        if (index >= 0)
-            focused = (*Records())[index];
-        else
-            row = -1;
-    }
-    m_database->Sort();
+    // the focused and the selected records by index: the sort tells where each index goes
+    int focusedRow = keepFocus ? GetFocusedRow() : -1;
+    const int focusedIndex = RecordIndexOfRow(focusedRow);
+    if (focusedIndex < 0)
+        focusedRow = -1;
+    std::vector<int> selected;
+    if (focusedRow >= 0)
+        for (int row : GetSelectedRows())
+            selected.push_back(RecordIndexOfRow(row));
+    const std::vector<int> newIndex = SortRecords();
+    CRedrawHold hold(*this);
     Fill(false);
-    if (row < 0)
+    if (focusedRow < 0) {
         FocusRow(0, false);
-    else
-        FocusRecord(focused, row);
+        return;
+    }
+    auto rowOf = [&](int index) {
+        return index >= 0 && size_t(index) < newIndex.size() ? m_rowOfRecord[size_t(newIndex[size_t(index)])] : -1;
+    };
+    for (int index : selected)
+        if (rowOf(index) >= 0)
+            SetRowSelected(rowOf(index), true);
+    // when the filter no longer shows the focused record, the focus stays on its old row
+    const int rows = GetItemCount();
+    const int row = rowOf(focusedIndex) >= 0 ? rowOf(focusedIndex) : focusedRow;
+    FocusRow(row, true);
+    EnsureVisible(row < rows ? row : rows - 1, FALSE);
 }
 
 template <class DB, class ENTRY>

@@ -865,3 +865,50 @@ TEST_F(PasswordManagerWindow, RemovingTheStickWithThePasswordClosesTheWindow)
         EXPECT_TRUE(Logged(Message(L"info:", L"IDS_HVR_MSG_CLOSE")));
     }
 }
+
+// The sort command of the list's menu puts the rows in the new order and leaves the selection
+// and the focus on the entries the user had.
+TEST_F(PasswordManagerWindow, TheSortCommandKeepsTheSelectedEntries)
+{
+    struct Shown {
+        std::vector<std::wstring> titles, selected;
+        std::wstring focused;
+    };
+    auto shown = [](HWND dialog) {
+        CPasswordManagerListCtrl& list = Window(dialog).GetList();
+        Shown now;
+        now.titles = ListTitles(dialog);
+        for (int row : list.GetSelectedRows())
+            now.selected.push_back(now.titles[size_t(row)]);
+        int row = -1;
+        now.focused = list.GetFocusedName(&row).GetBuffer() ? list.GetFocusedName(&row).GetBuffer() : L"";
+        return now;
+    };
+    std::vector<Shown> steps;
+    m_env.Run({[&](HWND dialog) {
+        CPasswordManagerListCtrl& list = Window(dialog).GetList();
+        // last used: Forum most recently, then Shop, then Bank
+        const int dates[] = {100, 300, 200};
+        for (int index = 0; index < 3; ++index) {
+            CPasswordEntry view;
+            ASSERT_TRUE(list.GetDatabase()->AttachRecord(index, view));
+            view.SetLong(PWFIELD_DATELASTUSED, dates[index], true);
+            view.Attach(nullptr);
+        }
+        Focus(dialog, L"Shop");
+        Focus(dialog, L"Bank");   // Ctrl+click: Bank joins the selection and takes the focus
+        for (int item : {Dialog::ITEM_SORTLASTUSED, Dialog::ITEM_SORTNAMES}) {
+            SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(item, 0), 0);
+            steps.push_back(shown(dialog));
+        }
+        Cancel(dialog);
+    }});
+    EXPECT_TRUE(m_env.m_ranAllSteps);
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].titles, (std::vector<std::wstring>{L"Forum", L"Shop", L"Bank"}));
+    EXPECT_EQ(steps[0].selected, (std::vector<std::wstring>{L"Shop", L"Bank"}));
+    EXPECT_EQ(steps[0].focused, L"Bank");
+    EXPECT_EQ(steps[1].titles, (std::vector<std::wstring>{L"Bank", L"Forum", L"Shop"}));
+    EXPECT_EQ(steps[1].selected, (std::vector<std::wstring>{L"Bank", L"Shop"}));
+    EXPECT_EQ(steps[1].focused, L"Bank");
+}
