@@ -24,8 +24,16 @@ WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
 agent="Z:$TREE/programs/Tavrix/Tavrix.exe"
 if [ "$DESKTOP" = desktop ]; then
   echo "start to tray icon; build: $ARCH under Wine, on a Wine desktop; best of $RUNS runs"
+  # The desktop lasts while any window of the prefix does, and the agent leaves processes of its
+  # features behind: the run ends with the benchmark's last line, and the server with it.
+  out="$(mktemp)"
   "$ROOT/cmake/wine-run-$ARCH.sh" explorer /desktop=traybench,1024x768 "Z:${TREE//\//\\}\\bench\\tray_bench.exe" \
-    "$agent" "$RUNS" | tr -d '\r'
+    "$agent" "$RUNS" >"$out" 2>&1 &
+  desktop=$!
+  while kill -0 "$desktop" 2>/dev/null && ! grep -q -e '^ratio' -e 'no icon' -e '^usage' "$out"; do sleep 1; done
+  WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+  wait "$desktop" || true
+  tr -d '\r' <"$out"; rm -f "$out"
 else
   echo "start to tray icon; build: $ARCH under Wine; best of $RUNS runs"
   run_bench tray_bench.exe "$agent" "$RUNS"
