@@ -1,14 +1,21 @@
 // From the start of a program to its icon in the notification area: the suite's resident agent
 // (Tavrix.exe -agent) against a bare program that adds one icon (this program started as
-// "bare"), alternately in one run under Wine. The icon counts as shown once Wine's shell has
-// made its window for it (class "__winex11_tray_icon", the tray of a desktop without a window
-// manager's tray); the same watch serves both programs.
+// "bare"), alternately in one run under Wine. The same watch serves both programs; an icon
+// counts as shown once Wine's shell shows it, in whichever tray the display has:
+//  - an X tray (a desktop's notification area) or, without one, Wine's own "Wine System Tray"
+//    window: each icon is a window of the class "__winex11_tray_icon", top-level or a child of
+//    that window;
+//  - the taskbar of a Wine desktop (explorer /desktop): the icons are drawn into the taskbar
+//    window ("Shell_TrayWnd"), and each icon added gives it a tooltip tool, in a tooltip window
+//    it owns. These tools are never taken back when an icon goes, so they tell only that a new
+//    icon came.
 //
 //   tray_bench <Tavrix.exe> [runs]   prints per program the best and the median milliseconds,
 //                                    then the ratio of the medians
 //   tray_bench bare                  adds an icon and keeps it until WM_QUIT
 #include "bench/BenchTiming.h"
 #include <windows.h>
+#include <commctrl.h>
 #include <shellapi.h>
 #include <algorithm>
 #include <cstdio>
@@ -20,7 +27,6 @@ using Velmorak::Bench::Now;
 
 namespace {
 
-const wchar_t kIconClass[] = L"__winex11_tray_icon";
 const double kLimit = 60.0;   // seconds a start may take before the run is given up
 
 int RunBare()
@@ -48,28 +54,47 @@ int RunBare()
     return 0;
 }
 
-BOOL CALLBACK CountIcon(HWND window, LPARAM count)
+// What the trays show at one moment.
+struct CTrayIcons {
+    int windows = 0; // icon windows of an X tray or of Wine's own tray window
+    int tools = 0;   // tooltip tools of a desktop's taskbar: one more for every icon added
+
+    bool HasNewIcon(const CTrayIcons& before) const { return windows > before.windows || tools > before.tools; }
+};
+
+bool IsClass(HWND window, const wchar_t* name)
 {
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    if (wcscmp(name, kIconClass) == 0)
-        ++*reinterpret_cast<int*>(count);
+    wchar_t found[64] = {};
+    GetClassNameW(window, found, 64);
+    return wcscmp(found, name) == 0;
+}
+
+BOOL CALLBACK CountIconWindow(HWND window, LPARAM icons)
+{
+    if (IsClass(window, L"__winex11_tray_icon"))
+        ++reinterpret_cast<CTrayIcons*>(icons)->windows;
     return TRUE;
 }
 
-BOOL CALLBACK CountIconsOf(HWND window, LPARAM count)
+BOOL CALLBACK CountIconsOf(HWND window, LPARAM icons)
 {
-    CountIcon(window, count);
-    EnumChildWindows(window, CountIcon, count);
+    CountIconWindow(window, icons);
+    EnumChildWindows(window, CountIconWindow, icons);
+    // TTM_GETTOOLCOUNT carries no pointer: it may be sent to another process's window
+    HWND owner = GetWindow(window, GW_OWNER);
+    if (owner && IsClass(window, TOOLTIPS_CLASSW) && IsClass(owner, L"Shell_TrayWnd")) {
+        DWORD_PTR count = 0;
+        if (SendMessageTimeoutW(window, TTM_GETTOOLCOUNT, 0, 0, SMTO_ABORTIFHUNG, 1000, &count))
+            reinterpret_cast<CTrayIcons*>(icons)->tools += int(count);
+    }
     return TRUE;
 }
 
-// The icons Wine's shell shows, top-level or inside its tray window.
-int CountIcons()
+CTrayIcons CountIcons()
 {
-    int count = 0;
-    EnumWindows(CountIconsOf, reinterpret_cast<LPARAM>(&count));
-    return count;
+    CTrayIcons icons;
+    EnumWindows(CountIconsOf, reinterpret_cast<LPARAM>(&icons));
+    return icons;
 }
 
 template <class DONE>
@@ -87,7 +112,7 @@ bool WaitFor(DONE done, double seconds)
 // Seconds from the start of the command line to a new icon; negative when none came.
 double TimeToIcon(const std::wstring& commandLine)
 {
-    int before = CountIcons();
+    const CTrayIcons before = CountIcons();
     std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
     line.push_back(0);
     STARTUPINFOW si = {};
@@ -96,7 +121,7 @@ double TimeToIcon(const std::wstring& commandLine)
     double start = Now();
     if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
         return -1;
-    bool shown = WaitFor([&] { return CountIcons() > before; }, kLimit);
+    bool shown = WaitFor([&] { return CountIcons().HasNewIcon(before); }, kLimit);
     double seconds = Now() - start;
     // Both end their message loop on WM_QUIT and remove their icon.
     PostThreadMessageW(pi.dwThreadId, WM_QUIT, 0, 0);
@@ -104,7 +129,8 @@ double TimeToIcon(const std::wstring& commandLine)
         TerminateProcess(pi.hProcess, 1);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
-    WaitFor([&] { return CountIcons() <= before; }, 10.0);
+    // the icon windows go with the icons; a taskbar keeps its tools
+    WaitFor([&] { return CountIcons().windows <= before.windows; }, 10.0);
     return shown ? seconds : -1;
 }
 

@@ -1,11 +1,34 @@
 # Sourced by the bench/run-*.sh scripts: builds the tree and the given benchmark targets (a tree
-# configured before a target existed learns of it here) and sets ROOT, TREE and ARCH.
+# configured before a target existed learns of it here) and sets ROOT, TREE and ARCH. With
+# BENCH_TREE set (e.g. build/x86_64) only the targets are built, in that tree as it is.
 #   . "$(dirname "${BASH_SOURCE[0]}")/bench-common.sh" <target>...
 # Then run_bench <program.exe> [args...] runs bench/<program.exe> under Wine, output without CRs.
+# The builds print nothing; one that fails ends the script with its errors on stderr.
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-TREE="$("$ROOT/scripts/build.sh" 2>/dev/null | tail -1)"
+# quietly <what> <command...>: the command's output kept aside; on failure its errors (from the
+# first failed step on, else its last lines) go to stderr and the script ends
+quietly() {
+  local what="$1" log status=0; shift
+  log="$(mktemp /tmp/bench-build.XXXXXX)"
+  "$@" >"$log" 2>&1 || status=$?
+  if [ "$status" != 0 ]; then
+    echo "$what failed (exit code $status):" >&2
+    if grep -q '^FAILED: ' "$log"; then sed -n '/^FAILED: /,$p' "$log" | head -n 80 >&2; else tail -n 40 "$log" >&2; fi
+    rm -f "$log"
+    exit 1
+  fi
+  QUIETLY_OUTPUT="$(cat "$log")"
+  rm -f "$log"
+}
+if [ -n "${BENCH_TREE:-}" ]; then
+  TREE="$(cd "$BENCH_TREE" && pwd)"
+else
+  quietly "scripts/build.sh" "$ROOT/scripts/build.sh"
+  TREE="$(tail -n 1 <<<"$QUIETLY_OUTPUT")"
+fi
 ARCH="$(basename "$TREE")"
-cmake "$TREE" >/dev/null && cmake --build "$TREE" --target "$@" >/dev/null
+quietly "cmake of $TREE" cmake "$TREE"
+quietly "the build of $*" cmake --build "$TREE" --target "$@"
 run_bench() { local program="$1"; shift; "$ROOT/cmake/wine-run-$ARCH.sh" "$TREE/bench/$program" "$@" | tr -d '\r'; }
 # seconds <command...>: the seconds the command takes, its output dropped; best_of_three the
 # least of three runs.

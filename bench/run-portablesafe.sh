@@ -9,15 +9,7 @@
 #   bench/run-portablesafe.sh [megabytes, 700]
 set -euo pipefail
 MEGABYTES="${1:-700}"
-if [ -n "${BENCH_TREE:-}" ]; then
-  ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-  TREE="$(cd "$BENCH_TREE" && pwd)"
-  ARCH="$(basename "$TREE")"
-  cmake --build "$TREE" --target iso_bench >/dev/null
-  run_bench() { local program="$1"; shift; "$ROOT/cmake/wine-run-$ARCH.sh" "$TREE/bench/$program" "$@" | tr -d '\r'; }
-else
-  . "$(dirname "${BASH_SOURCE[0]}")/bench-common.sh" iso_bench
-fi
+. "$(dirname "${BASH_SOURCE[0]}")/bench-common.sh" iso_bench
 work="$(mktemp -d "$ROOT/build/iso-bench.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 win() { echo "Z:${1//\//\\}"; }

@@ -65,7 +65,7 @@ if command -v bleachbit >/dev/null; then
   make_tree "$HOME/.cache/bench"; sync
   preview="$(seconds_of bleachbit --preview system.cache)"
   clean="$(seconds_of bleachbit --clean --overwrite system.cache)"
-  echo "bleachbit $(bleachbit --version 2>/dev/null | awk 'NR == 1 {print $NF}'): $(find "$HOME/.cache" -type f | wc -l) files left"
+  echo "bleachbit $(bleachbit --version 2>/dev/null | awk '/[Vv]ersion/ {print $NF; exit}'): $(find "$HOME/.cache" -type f | wc -l) files left"
   row "counting pass vs bleachbit --preview" "$count" "$preview"
   row "erase vs bleachbit --clean --overwrite" "$erase" "$clean"
 else
