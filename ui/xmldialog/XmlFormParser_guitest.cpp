@@ -255,9 +255,7 @@ namespace {
 
 std::wstring ReadSourceFile(const char* relative)
 {
-    // The test's own source path leads to the repository's resources.
-    std::string path = __FILE__;
-    path = "Z:" + path.substr(0, path.rfind("/ui/")) + "/" + relative;
+    std::string path = std::string(VELMORAK_SOURCE_ROOT) + relative;
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return std::wstring();
