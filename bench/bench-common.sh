@@ -27,6 +27,21 @@ else
   TREE="$(tail -n 1 <<<"$QUIETLY_OUTPUT")"
 fi
 ARCH="$(basename "$TREE")"
+# The x86_64 tree of build.sh checks and is optimised less (VELMORAK_CHECK_BUILD): where the
+# benchmarks run on x86_64 they get a tree of their own, build/x86_64-bench, at full optimisation,
+# with its libraries and programs built as the check tree has them.
+if [ -z "${BENCH_TREE:-}" ] && grep -qx 'VELMORAK_CHECK_BUILD:BOOL=ON' "$TREE/CMakeCache.txt"; then
+  TREE="$ROOT/build/$ARCH-bench"
+  . "$ROOT/scripts/tree-settings.sh"
+  if [ ! -f "$TREE/CMakeCache.txt" ] || [ "$(cat "$TREE/.toolchain-key" 2>/dev/null)" != "$(tree_key "$ARCH")" ]; then
+    rm -rf "$TREE"
+    quietly "configuring $TREE" cmake -G "$GENERATOR" -S "$ROOT" -B "$TREE" \
+      -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-$ARCH-w64-mingw32.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DVELMORAK_BUILD_TESTS=ON -DVELMORAK_TESTS_ON_DEMAND=ON -DVELMORAK_CHECK_BUILD=OFF "${LAUNCHER[@]}"
+    tree_key "$ARCH" >"$TREE/.toolchain-key"
+  fi
+  quietly "the build of $TREE" cmake --build "$TREE" -j"$(nproc)"
+fi
 quietly "cmake of $TREE" cmake "$TREE"
 quietly "the build of $*" cmake --build "$TREE" --target "$@"
 run_bench() { local program="$1"; shift; "$ROOT/cmake/wine-run-$ARCH.sh" "$TREE/bench/$program" "$@" | tr -d '\r'; }

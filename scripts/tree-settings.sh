@@ -5,17 +5,22 @@
 # changed. Paths below the checkout are hashed relative to it, and the test programs' units,
 # which use a precompiled header, are cached too. The settings go into the tree's launcher, so
 # that a build started by hand uses them as well.
+# Depend mode: a unit the cache does not hold is compiled once, its key taken from the compiler's
+# own list of headers (-MD), where ccache would otherwise run the preprocessor over the unit
+# first to learn it: that pass cost a third of a test unit's compile time, on every unit of a
+# first build.
 LAUNCHER=()
 if command -v ccache >/dev/null; then
-  _ccache="env;CCACHE_BASEDIR=$ROOT;CCACHE_NOHASHDIR=1;CCACHE_SLOPPINESS=pch_defines,time_macros;ccache"
+  _ccache="env;CCACHE_BASEDIR=$ROOT;CCACHE_NOHASHDIR=1;CCACHE_DEPEND=1;CCACHE_SLOPPINESS=pch_defines,time_macros;ccache"
   LAUNCHER=("-DCMAKE_C_COMPILER_LAUNCHER=$_ccache" "-DCMAKE_CXX_COMPILER_LAUNCHER=$_ccache")
 fi
 # Ninja where set-up installed it: it starts the next step as soon as one ends, across targets.
 GENERATOR="Unix Makefiles"
 command -v ninja >/dev/null && GENERATOR=Ninja
-# What a tree was configured with (build/<arch>/.toolchain-key): a tree whose toolchain files or
-# generator changed since is configured afresh, so that new compiler flags reach it.
+# What a tree was configured with (build/<arch>/.toolchain-key): a tree whose toolchain files,
+# generator or compiler cache settings changed since is configured afresh, so that new compiler
+# flags reach it.
 tree_key() {   # <arch>
   (cat "$ROOT/cmake/toolchain-$1-w64-mingw32.cmake" "$ROOT/cmake/toolchain-common.cmake"
-   echo "$GENERATOR") | sha1sum | cut -c1-12
+   echo "$GENERATOR" "${LAUNCHER[*]}") | sha1sum | cut -c1-12
 }

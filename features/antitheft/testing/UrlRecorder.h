@@ -8,6 +8,7 @@
 #include "core/testing/TestPatience.h"
 #include <windows.h>
 #include <shellapi.h>
+#include <tlhelp32.h>
 #include <string>
 #include <vector>
 
@@ -91,14 +92,20 @@ public:
         }
         return urls;
     }
-    // Opens a marker address and waits until it is recorded: the recorders started before it
-    // have had their turn. The addresses before the marker.
+    // Opens a marker address and waits until it is recorded and every recorder this process
+    // started has ended: the recorders started before it have had their turn (on a busy machine
+    // a recorder started earlier can still be writing after the marker's one). The addresses
+    // before the marker.
     std::vector<std::wstring> UrlsBeforeMarker()
     {
         const wchar_t marker[] = L"http://marker.invalid/";
         const size_t before = Read().size();
         ShellExecuteW(nullptr, L"open", marker, L"", nullptr, SW_SHOWNORMAL);
         std::vector<std::wstring> urls = Urls(before + 1);
+        const DWORD start = GetTickCount();
+        while (RecordersRunning() && GetTickCount() - start < TestPatience(60000))
+            Sleep(50);
+        urls = Read();
         std::vector<std::wstring> others;
         for (const std::wstring& url : urls)
             if (url != marker)
@@ -107,6 +114,23 @@ public:
     }
 
 private:
+    // Whether a recorder started by this process, a child running this program, still runs.
+    static bool RecordersRunning()
+    {
+        wchar_t self[MAX_PATH] = {};
+        GetModuleFileNameW(nullptr, self, MAX_PATH);
+        const wchar_t* name = wcsrchr(self, L'\\') ? wcsrchr(self, L'\\') + 1 : self;
+        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        if (snapshot == INVALID_HANDLE_VALUE)
+            return false;
+        bool running = false;
+        PROCESSENTRY32W entry = {};
+        entry.dwSize = sizeof(entry);
+        for (BOOL more = Process32FirstW(snapshot, &entry); more && !running; more = Process32NextW(snapshot, &entry))
+            running = entry.th32ParentProcessID == GetCurrentProcessId() && _wcsicmp(entry.szExeFile, name) == 0;
+        CloseHandle(snapshot);
+        return running;
+    }
     // Every recorder's address; a file still being written may be empty and is read again.
     std::vector<std::wstring> Read() const
     {
