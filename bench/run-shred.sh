@@ -37,14 +37,12 @@ make_file "$WORK/big" "$BIG_MB"
 shred1="$(seconds_of shred -n 1 -u "$WORK/big")"
 ratio "scheme 0 vs shred -n 1 (${BIG_MB} MiB)" "$random" "$shred1" "s"
 
-if command -v srm >/dev/null; then
+if have_peer srm "the Gutmann comparison is skipped"; then
   make_file "$WORK/gutmann" "$GUTMANN_MB"
   gutmann="$(ours "$WORK/gutmann" 2)"
   make_file "$WORK/gutmann" "$GUTMANN_MB"
   srm38="$(seconds_of srm "$WORK/gutmann")"
   ratio "Gutmann vs srm, per pass (${GUTMANN_MB} MiB)" "$(echo "$gutmann / 35" | bc -l)" "$(echo "$srm38 / 38" | bc -l)" "s"
-else
-  echo "secure-delete's srm is not installed: the Gutmann comparison is skipped"
 fi
 
 generator="$(run_bench shred_bench.exe random 512 | awk '$1 == "bytes_per_second" {print $2}')"
