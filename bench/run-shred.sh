@@ -17,8 +17,16 @@ trap 'rm -rf "$WORK"' EXIT
 winpath() { echo "Z:$1" | tr '\\' '/'; }
 make_file() { head -c "$(($2 << 20))" /dev/urandom >"$1"; sync "$1"; }
 seconds_of() { local start end; start=$(date +%s.%N); "$@" >/dev/null; end=$(date +%s.%N); echo "$end - $start" | bc -l; }
-ours() {   # <file> <mode>
-  run_bench shred_bench.exe file "$(winpath "$1")" "$2" 2>/dev/null | awk '$1 == "seconds" {print $2}'
+ours() {   # <file> <mode>: the engine's seconds; a run that gives none ends the script with its output
+  local out errors seconds
+  errors="$(mktemp)"
+  out="$(run_bench shred_bench.exe file "$(winpath "$1")" "$2" 2>"$errors")" || true
+  seconds="$(awk '$1 == "seconds" {print $2}' <<<"$out")"
+  if [ -z "$seconds" ]; then
+    echo "shred_bench gave no time for scheme $2 on $1:" >&2; echo "$out" >&2; cat "$errors" >&2
+  fi
+  rm -f "$errors"
+  [ -n "$seconds" ] && echo "$seconds"
 }
 ratio() {  # name, ours, theirs, unit text
   awk -v n="$1" -v a="$2" -v b="$3" -v u="$4" 'BEGIN {
