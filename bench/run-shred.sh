@@ -10,8 +10,7 @@ set -euo pipefail
 BIG_MB="${1:-1024}"
 GUTMANN_MB="${2:-64}"
 . "$(dirname "${BASH_SOURCE[0]}")/bench-common.sh" shred_bench
-WORK="$ROOT/build/shred-bench"
-rm -rf "$WORK"; mkdir -p "$WORK"
+WORK="$(mktemp -d "$ROOT/build/shred-bench.XXXXXX")"   # a folder of its own: runs side by side do not meet
 trap 'rm -rf "$WORK"' EXIT
 # Wine sees the host's files through drive Z:
 winpath() { echo "Z:$1" | tr '\\' '/'; }
