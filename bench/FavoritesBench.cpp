@@ -148,12 +148,21 @@ public:
     CYesUI m_yes;
 };
 
+// Says which step failed, for the script's error output; 1, the exit code.
+int Fail(const char* step)
+{
+    fprintf(stderr, "favorites_bench: %s\n", step);
+    return 1;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc < 3)
+    if (argc < 3) {
+        fprintf(stderr, "usage: favorites_bench <favourites> <scratch folder>\n");
         return 2;
+    }
     const int count = _wtoi(argv[1]);
     const std::wstring base = argv[2];
     CBenchProduct product;
@@ -164,7 +173,7 @@ int wmain(int argc, wchar_t** argv)
     tree.SetUIContext(&ui);
     const RECT rect = {0, 0, 300, 400};
     if (!tree.CreateTree(host, rect))
-        return 1;
+        return Fail("the tree window was not created (no display?)");
     tree.Setup();
     const TStrW store = MakeSlashPath((base + L"\\favorites.zub").c_str());
     tree.SetStorePath(store);
@@ -178,8 +187,11 @@ int wmain(int argc, wchar_t** argv)
             tree.InsertItem(folder, FAVKIND_STORE_FAVORITE, (L"Site " + std::to_wstring(i)).c_str(), L"",
                             Url(f, i).c_str());
     }
-    if (tree.SaveStore(tree.GetPrivateRoot(), store) != 0)
+    const int written = tree.SaveStore(tree.GetPrivateRoot(), store);
+    if (written != 0) {
+        fprintf(stderr, "favorites_bench: SaveStore of the new store: %d\n", written);
         return 1;
+    }
 
     tree.DeleteChildren(tree.GetPrivateRoot());
     double start = Bench::Now();
@@ -189,16 +201,20 @@ int wmain(int argc, wchar_t** argv)
     start = Bench::Now();
     const int saved = tree.SaveStore(tree.GetPrivateRoot(), store);
     const double save = Bench::Now() - start;
-    if (loaded != 0 || saved != 0)
+    if (loaded != 0 || saved != 0) {
+        fprintf(stderr, "favorites_bench: LoadStore %d, SaveStore after one edit %d\n", loaded, saved);
         return 1;
+    }
 
     const std::wstring shortcuts = base + L"\\shortcuts";
     WriteShortcuts(shortcuts, count);
     start = Bench::Now();
     const int walked = WalkShortcuts(shortcuts);
     const double walk = Bench::Now() - start;
-    if (walked != count)
+    if (walked != count) {
+        fprintf(stderr, "favorites_bench: the walk read %d of %d shortcuts\n", walked, count);
         return 1;
+    }
 
     // The favourites folder: many folders, one folder, and a refresh after one new file.
     int shown = 0;
@@ -208,11 +224,11 @@ int wmain(int argc, wchar_t** argv)
     WriteFolder(refresh, count / 10, 1);
     const double fillSpread = TimeFill(tree, spread, shown);
     if (shown != count + kFolders)
-        return 1;
+        return Fail("FillFolder of the folders did not show every item");
     const double walkSpread = TimeWalk(spread, count);
     const double fillFlat = TimeFill(tree, flat, shown);
     if (shown != count)
-        return 1;
+        return Fail("FillFolder of one folder did not show every item");
     const double walkFlat = TimeWalk(flat, count);
     (void)TimeFill(tree, refresh, shown);
     WritePrivateProfileStringW(L"InternetShortcut", L"URL", L"https://new.example/", (refresh + L"\\New.url").c_str());
@@ -223,10 +239,10 @@ int wmain(int argc, wchar_t** argv)
     std::vector<HTREEITEM> items;
     tree.CollectChildren(tree.GetFavoritesRoot(), items, true);
     if (int(items.size()) != count / 10 + 1)
-        return 1;
+        return Fail("RefreshFolder did not show the new file");
     const double walkRefresh = TimeWalk(refresh, count / 10 + 1);
     if (walkSpread < 0 || walkFlat < 0 || walkRefresh < 0)
-        return 1;
+        return Fail("a walk over the favourites folder missed files");
     printf("fill-spread %.4f\nwalk-spread %.4f\nfill-flat %.4f\nwalk-flat %.4f\nrefresh %.4f\nwalk-refresh %.4f\n",
            fillSpread, walkSpread, fillFlat, walkFlat, refreshed, walkRefresh);
 
@@ -239,7 +255,7 @@ int wmain(int argc, wchar_t** argv)
     CPrivateFavoritesTreeView mover;
     mover.SetUIContext(&ui);
     if (!mover.CreateTree(host, rect))
-        return 1;
+        return Fail("the second tree window was not created");
     mover.SetFavoritesFolder((moving + L"\\").c_str());
     mover.Setup();
     mover.SetStorePath(MakeSlashPath((base + L"\\convert.zub").c_str()));
@@ -262,7 +278,7 @@ int wmain(int argc, wchar_t** argv)
     }
     start = Bench::Now();
     if (mover.SaveStore(mover.GetPrivateRoot(), mover.GetStoreFile()) != 0)
-        return 1;
+        return Fail("SaveStore of the converted store failed");
     const double saveMoving = Bench::Now() - start;
     start = Bench::Now();
     mover.DecryptFavorites();

@@ -5,6 +5,34 @@
 # Then run_bench <program.exe> [args...] runs bench/<program.exe> under Wine, output without CRs.
 # The builds print nothing; one that fails ends the script with its errors on stderr.
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# The tools compared with run natively; bench/peers.txt names the Debian package of each and
+# bench/setup-peers.sh installs them. A script names the ones it cannot do without in
+# BENCH_NEEDS (e.g. BENCH_NEEDS="7z openssl") before sourcing this file: a missing one ends it
+# here, before anything is built. bc is needed by the timings below.
+peer_missing() {
+  local package
+  package="$(awk -v c="$1" '!/^#/ && $1 == c {print $2; exit}' "$ROOT/bench/peers.txt")"
+  echo "$1 is not installed (Debian package ${package:-unknown}; bench/setup-peers.sh installs every peer)"
+}
+# need_peers <command>...: each missing command named with its package on stderr, then the end
+need_peers() {
+  local command missing=0
+  for command in "$@"; do
+    command -v "$command" >/dev/null && continue
+    echo "$(basename "$0"): $(peer_missing "$command")" >&2
+    missing=1
+  done
+  [ "$missing" = 0 ] || exit 1
+}
+# have_peer <command> <what is left out without it>: true when the command is installed, else
+# says which peer is missing and what is left out
+have_peer() {
+  command -v "$1" >/dev/null && return 0
+  echo "$(peer_missing "$1"): $2"
+  return 1
+}
+# shellcheck disable=SC2086 # a list of command names
+need_peers bc ${BENCH_NEEDS:-}
 # quietly <what> <command...>: the command's output kept aside; on failure its errors (from the
 # first failed step on, else its last lines) go to stderr and the script ends
 quietly() {

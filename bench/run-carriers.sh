@@ -8,8 +8,8 @@
 #   bench/run-carriers.sh [width height]
 set -euo pipefail
 WIDTH="${1:-4000}"; HEIGHT="${2:-3000}"
+BENCH_NEEDS="steghide"
 . "$(dirname "${BASH_SOURCE[0]}")/bench-common.sh" carrier_bench
-command -v steghide >/dev/null || { echo "steghide is not installed" >&2; exit 1; }
 
 WORK="$(mktemp -d /tmp/carrier-bench.XXXXXX)"
 trap 'rm -rf "$WORK"' EXIT

@@ -4,6 +4,7 @@
 #   bench/run-crypto.sh [seconds per measurement]
 set -euo pipefail
 SECONDS_EACH="${1:-3}"
+BENCH_NEEDS="openssl"
 . "$(dirname "${BASH_SOURCE[0]}")/bench-common.sh" crypto_bench
 
 ours="$(run_bench crypto_bench.exe "$SECONDS_EACH")"

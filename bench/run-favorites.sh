@@ -11,9 +11,11 @@
 set -euo pipefail
 COUNT="${1:-10000}"
 . "$(dirname "${BASH_SOURCE[0]}")/bench-common.sh" favorites_bench
+# the tree is a window: a private Xvfb when no display is set
+. "$ROOT/scripts/xvfb.sh"
 
 work="$(mktemp -d /tmp/favorites-bench.XXXXXX)"
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work"; [ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null' EXIT
 field() { echo "$1" | awk -v n="$2" '$1 == n {print $2}'; }
 echo "build: $ARCH under Wine; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 ours="$(run_bench favorites_bench.exe "$COUNT" "Z:$work")"

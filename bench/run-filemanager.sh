@@ -52,7 +52,7 @@ ratio "add" "$(field "$ours" fm-add)" "$(best_of_three copy_tree)" "cp -r"
 
 sevenzip="$(command -v 7z || command -v 7zz || true)"
 if [ -z "$sevenzip" ]; then
-  echo "7z is not installed (Debian: apt-get install 7zip): no comparison with it"
+  echo "$(peer_missing 7z): no comparison with it"
   printf "open     ours %7.3f s\nextract  ours %7.3f s\n" "$(field "$ours" fm-open)" "$(field "$ours" fm-extract)"
   exit 0
 fi

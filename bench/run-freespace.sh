@@ -44,10 +44,8 @@ rm -f "$VOL/fill"
 ratio "fill vs dd, time" "$ours" "$dd_seconds" "s"
 ratio "fill vs dd, volume filled" "$(echo "$ours_bytes / 1048576" | bc -l)" "$(echo "$dd_bytes / 1048576" | bc -l)" "MiB"
 
-if command -v sfill >/dev/null; then
+if have_peer sfill "the sfill comparison is skipped"; then
   start=$(date +%s.%N)
   sfill -l -l "$VOL" >/dev/null 2>&1 || true
   ratio "fill vs sfill -l -l, time" "$ours" "$(seconds_since "$start")" "s"
-else
-  echo "secure-delete's sfill is not installed: the sfill comparison is skipped"
 fi

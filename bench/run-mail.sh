@@ -13,8 +13,8 @@
 set -euo pipefail
 MEGABYTES="${1:-200}"
 SMALL="${2:-5000}"
+BENCH_NEEDS="openssl"
 . "$(dirname "${BASH_SOURCE[0]}")/bench-common.sh" mail_bench
-command -v openssl >/dev/null || { echo "openssl is missing: apt-get install openssl" >&2; exit 1; }
 
 # The road's wait dialog needs a display: a private Xvfb when none is set.
 source "$ROOT/scripts/xvfb.sh"
@@ -56,8 +56,8 @@ for i in range(count):
 PY
 
 echo "build: $ARCH under Wine; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
-gcab="$(command -v gcab || true)"
-[ -n "$gcab" ] || echo "gcab is not installed: the pipeline has no cabinet step"
+gcab=""
+if have_peer gcab "the pipeline has no cabinet step"; then gcab="$(command -v gcab)"; fi
 for set in mixed small; do
   size="$(du -sm "$work/$set" | cut -f1) MB, $(find "$work/$set" -type f | wc -l) files"
   mkdir -p "$work/ours-$set"

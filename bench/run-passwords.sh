@@ -19,10 +19,10 @@ line() {   # name, ours, theirs, tool
     printf "%-34s ours %8.3f s  %-22s %8.3f s  ratio %6.2f\n", n, a, t, b, a / b }'
 }
 echo "build: $ARCH under Wine; the other tools native"
-if command -v pwgen >/dev/null; then
+if have_peer pwgen "the generation has no comparison"; then
   line "100,000 passwords of 20" "$gen_ours" "$(seconds_of pwgen -s 20 100000)" "pwgen -s 20 100000"
 else
-  printf '%-34s ours %8.3f s  (pwgen is not installed: no comparison)\n' "100,000 passwords of 20" "$gen_ours"
+  printf '%-34s ours %8.3f s\n' "100,000 passwords of 20" "$gen_ours"
 fi
 # sha256sum reads the 100,000 texts (password and suffix, one per line) as one stream: the same
 # bytes, without the per-text start-up a separate digest each would cost

@@ -22,8 +22,7 @@ echo "build: $ARCH under Wine; keepassxc-cli native; $(nproc) cores, load $(cut 
 ours="$(run_bench pwdb_bench.exe "$RECORDS" "Z:$work" "$password")"
 echo "$RECORDS records; our database $(field "$ours" pwdb-size) bytes"
 
-if ! command -v keepassxc-cli >/dev/null; then
-  echo "keepassxc-cli is not installed (Debian: apt-get install keepassxc): no comparison"
+if ! have_peer keepassxc-cli "no comparison"; then
   printf "open  ours %7.3f s\nedit  ours %7.3f s\n" "$(field "$ours" pwdb-open)" "$(field "$ours" pwdb-edit)"
   exit 0
 fi

@@ -36,8 +36,7 @@ field() { echo "$1" | awk -v n="$2" '$1 == n {print $2}'; }
 [ "$(field "$ours" pwfill-answer)" = "user$entry" ] || { echo "the agent got no answer: $ours"; exit 1; }
 echo "$RECORDS records; our database $(stat -c %s "$work/bench.zub") bytes; agent got user$entry"
 
-if ! command -v keepassxc-cli >/dev/null; then
-  echo "keepassxc-cli is not installed (Debian: apt-get install keepassxc): no comparison"
+if ! have_peer keepassxc-cli "no comparison"; then
   printf "get   ours %7.3f s\n" "$(field "$ours" pwfill-get)"
   exit 0
 fi

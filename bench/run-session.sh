@@ -11,6 +11,7 @@
 set -euo pipefail
 FILES="${1:-5000}"
 MB="${2:-200}"
+BENCH_NEEDS="openssl"
 . "$(dirname "${BASH_SOURCE[0]}")/bench-common.sh" zub_bench
 
 work="$(mktemp -d /tmp/session-bench.XXXXXX)"

@@ -1,11 +1,13 @@
 #!/bin/bash
-# The self-extractor's reader unpacking 2,500, 5,000 and 10,000 files of 100 bytes from one
-# encrypted file into one folder: the time per file should stay flat, as the system's own cost
-# of making the files ("bare creation": CreateFileA and WriteFile alone; Wine's case-insensitive
-# lookup of a new name reads the whole folder) does. Builds first.
+# The self-extractor's reader unpacking a quarter, a half and all of 5,000 files of 100 bytes
+# from one encrypted file into one folder: the time per file should stay flat, as the system's
+# own cost of making the files ("bare creation": CreateFileA and WriteFile alone; Wine's
+# case-insensitive lookup of a new name reads the whole folder) does. Builds first. Both grow
+# with the folder under Wine, so the run's time grows faster than the count: 5,000 files take
+# about 6 minutes on a loaded 8-core machine, 8,000 took 13.
 #   bench/run-sfx.sh [files]
 set -euo pipefail
-FILES="${1:-10000}"
+FILES="${1:-5000}"
 . "$(dirname "${BASH_SOURCE[0]}")/bench-common.sh" sfx_bench
 
 work="$(mktemp -d /tmp/sfx-bench.XXXXXX)"

@@ -6,8 +6,8 @@
 # includes starting it under Wine (the 7z run is native), and its encrypted file is compressed.
 #   bench/run-sfxforge.sh
 set -euo pipefail
+BENCH_NEEDS="7z"
 . "$(dirname "${BASH_SOURCE[0]}")/bench-common.sh" sfxforge_bench SfxStub
-command -v 7z >/dev/null || { echo "7z is missing: apt-get install p7zip-full" >&2; exit 1; }
 
 work="$(mktemp -d "$ROOT/build/sfxforge-bench.XXXXXX")"
 trap 'rm -rf "$work"' EXIT

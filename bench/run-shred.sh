@@ -10,15 +10,22 @@ set -euo pipefail
 BIG_MB="${1:-1024}"
 GUTMANN_MB="${2:-64}"
 . "$(dirname "${BASH_SOURCE[0]}")/bench-common.sh" shred_bench
-WORK="$ROOT/build/shred-bench"
-rm -rf "$WORK"; mkdir -p "$WORK"
+WORK="$(mktemp -d "$ROOT/build/shred-bench.XXXXXX")"   # a folder of its own: runs side by side do not meet
 trap 'rm -rf "$WORK"' EXIT
 # Wine sees the host's files through drive Z:
 winpath() { echo "Z:$1" | tr '\\' '/'; }
 make_file() { head -c "$(($2 << 20))" /dev/urandom >"$1"; sync "$1"; }
 seconds_of() { local start end; start=$(date +%s.%N); "$@" >/dev/null; end=$(date +%s.%N); echo "$end - $start" | bc -l; }
-ours() {   # <file> <mode>
-  run_bench shred_bench.exe file "$(winpath "$1")" "$2" 2>/dev/null | awk '$1 == "seconds" {print $2}'
+ours() {   # <file> <mode>: the engine's seconds; a run that gives none ends the script with its output
+  local out errors seconds
+  errors="$(mktemp)"
+  out="$(run_bench shred_bench.exe file "$(winpath "$1")" "$2" 2>"$errors")" || true
+  seconds="$(awk '$1 == "seconds" {print $2}' <<<"$out")"
+  if [ -z "$seconds" ]; then
+    echo "shred_bench gave no time for scheme $2 on $1:" >&2; echo "$out" >&2; cat "$errors" >&2
+  fi
+  rm -f "$errors"
+  [ -n "$seconds" ] && echo "$seconds"
 }
 ratio() {  # name, ours, theirs, unit text
   awk -v n="$1" -v a="$2" -v b="$3" -v u="$4" 'BEGIN {
@@ -37,14 +44,12 @@ make_file "$WORK/big" "$BIG_MB"
 shred1="$(seconds_of shred -n 1 -u "$WORK/big")"
 ratio "scheme 0 vs shred -n 1 (${BIG_MB} MiB)" "$random" "$shred1" "s"
 
-if command -v srm >/dev/null; then
+if have_peer srm "the Gutmann comparison is skipped"; then
   make_file "$WORK/gutmann" "$GUTMANN_MB"
   gutmann="$(ours "$WORK/gutmann" 2)"
   make_file "$WORK/gutmann" "$GUTMANN_MB"
   srm38="$(seconds_of srm "$WORK/gutmann")"
   ratio "Gutmann vs srm, per pass (${GUTMANN_MB} MiB)" "$(echo "$gutmann / 35" | bc -l)" "$(echo "$srm38 / 38" | bc -l)" "s"
-else
-  echo "secure-delete's srm is not installed: the Gutmann comparison is skipped"
 fi
 
 generator="$(run_bench shred_bench.exe random 512 | awk '$1 == "bytes_per_second" {print $2}')"

@@ -61,15 +61,13 @@ echo "Windows_TempFiles: $(awk '$1 == "steps" {print $2}' <<<"$out") counted ste
 
 make_tree "$scratch/floor"; sync
 floor="$(seconds_of find "$scratch/floor" -delete)"
-if command -v bleachbit >/dev/null; then
+if have_peer bleachbit "its comparisons are skipped"; then
   make_tree "$HOME/.cache/bench"; sync
   preview="$(seconds_of bleachbit --preview system.cache)"
   clean="$(seconds_of bleachbit --clean --overwrite system.cache)"
   echo "bleachbit $(bleachbit --version 2>/dev/null | awk '/[Vv]ersion/ {print $NF; exit}'): $(find "$HOME/.cache" -type f | wc -l) files left"
   row "counting pass vs bleachbit --preview" "$count" "$preview"
   row "erase vs bleachbit --clean --overwrite" "$erase" "$clean"
-else
-  echo "bleachbit is not installed (Debian package \"bleachbit\"): its comparisons are skipped"
 fi
 floor_row "erase vs find -delete (no overwrite)" "$erase" "$floor"
 

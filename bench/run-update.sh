@@ -6,6 +6,7 @@
 set -euo pipefail
 MB="${1:-100}"
 CHECKS="${2:-20}"
+BENCH_NEEDS="openssl curl"
 . "$(dirname "${BASH_SOURCE[0]}")/bench-common.sh" update_bench
 WORK="$(mktemp -d)"
 trap 'touch "$WORK/stop"; rm -rf "$WORK"' EXIT

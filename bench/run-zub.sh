@@ -13,6 +13,7 @@
 set -euo pipefail
 MB="${1:-256}"
 FILES="${2:-10000}"
+BENCH_NEEDS="openssl"
 . "$(dirname "${BASH_SOURCE[0]}")/bench-common.sh" zub_bench
 
 work="$(mktemp -d /tmp/zub-bench.XXXXXX)"

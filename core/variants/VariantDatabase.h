@@ -2,6 +2,7 @@
 #pragma once
 #include "core/variants/VariantContainer.h"
 #include <windows.h>
+#include <set>
 
 namespace Velmorak {
 
@@ -127,6 +128,52 @@ public:
     int AddRecord(T& record)
     {
         EnsureUniqueTitle(record);
+        return Append(record);
+    }
+
+    // The titles in use, for records added in a row with AddRecord(record, titles) while
+    // nothing else changes the database: the records' titles are read once, when it is first
+    // used, instead of all of them at every addition.
+    class CTitles {
+        friend class CVariantDatabase;
+        struct Less {
+            bool operator()(const TStrW& a, const TStrW& b) const { return a.Compare(b.GetBuffer()) < 0; }
+        };
+        std::set<TStrW, Less> m_titles;
+        bool m_read = false;
+    };
+    // AddRecord, with the titles in use kept in titles.
+    int AddRecord(T& record, CTitles& titles)
+    {
+        if (GetByte(VARIANTDB_KEY_UNIQUETITLES, 0) == 1) {
+            if (!titles.m_read) {
+                const int count = GetRecordCount();
+                for (int i = 0; i < count; ++i)
+                    if (AttachRecord(i, m_scratch)) {
+                        titles.m_titles.insert(m_scratch.GetTitle());
+                        m_scratch.Attach(nullptr);
+                    }
+                titles.m_read = true;
+            }
+            TStrW title = record.GetTitle();
+            while (titles.m_titles.count(title))
+                title = MakeNextTitle(title);
+            if (title != record.GetTitle())
+                record.SetTitle(title);
+            titles.m_titles.insert(record.GetTitle());
+        }
+        return Append(record);
+    }
+    void SetCompare(typename CVariantList::CompareFunc compare)
+    {
+        if (CVariantList* records = Records())
+            records->SetCompareFunction(compare);
+    }
+
+private:
+    // Appends a copy of the record as it is and marks the database changed.
+    int Append(T& record)
+    {
         CVariantList* records = Records();
         if (!records)
             return -1;
@@ -136,13 +183,6 @@ public:
         copy.SetKey(0);
         return records->SetChild(copy, false);
     }
-    void SetCompare(typename CVariantList::CompareFunc compare)
-    {
-        if (CVariantList* records = Records())
-            records->SetCompareFunction(compare);
-    }
-
-private:
     bool IsTitleUsed(const TStrW& title)
     {
         const int count = GetRecordCount();

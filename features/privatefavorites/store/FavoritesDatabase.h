@@ -51,6 +51,8 @@ public:
     // Appends the record; an identifier that is taken gets " (2)", " (3)"... (field 303 keeps
     // the name).
     int AddEntry(CPrivateFavoriteEntry& record) { return AddRecord(record); }
+    // AddEntry for many records in a row, the identifiers in use kept in ids.
+    int AddEntry(CPrivateFavoriteEntry& record, CTitles& ids) { return AddRecord(record, ids); }
 };
 
 } // namespace PrivateFavorites

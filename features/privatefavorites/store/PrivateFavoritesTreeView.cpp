@@ -469,6 +469,7 @@ void CPrivateFavoritesTreeView::BuildDatabase(HTREEITEM root, CPrivateFavoritesD
     database.Reset();
     std::vector<HTREEITEM> items;
     CollectChildren(root, items, true);
+    CPrivateFavoritesDatabase::CTitles ids;
     for (HTREEITEM item : items) {
         const FavoriteItemData* data = GetItemData(item);
         if (!data)
@@ -480,7 +481,7 @@ void CPrivateFavoritesTreeView::BuildDatabase(HTREEITEM root, CPrivateFavoritesD
             record.SetFavoriteRecord(data->label, GetStorePath(item, root), data->url);
         else
             continue;
-        (void)database.AddEntry(record);
+        (void)database.AddEntry(record, ids);
     }
 }
 
