@@ -517,6 +517,42 @@ TEST_F(Kryvol, TestSwitches)
     SetEnvironmentVariableW(L"KRYVOL_STANDIN_UNMOUNT_RESULT", nullptr);
 }
 
+// Handles this process holds stay its own while the engine mounts and unmounts: the engine runs
+// the host's shell for its volumes, a Unix program that Wine starts as no Windows process, and the
+// handle values that Wine's answer holds then are leftovers, which another thread may hold by
+// then. A thread here keeps taking handles meanwhile and checks that none is closed under it.
+TEST_F(Kryvol, MountsLeaveTheHandlesOfOtherThreadsAlone)
+{
+    struct Holder {
+        volatile LONG stop = 0;
+        volatile LONG lost = 0;
+        static DWORD WINAPI Run(void* self)
+        {
+            Holder& h = *static_cast<Holder*>(self);
+            while (!h.stop) {
+                HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+                for (int i = 0; i < 20 && event; ++i)
+                    if (!SetEvent(event) || WaitForSingleObject(event, 0) != WAIT_OBJECT_0)
+                        InterlockedIncrement(&h.lost);
+                if (event && !CloseHandle(event))
+                    InterlockedIncrement(&h.lost);
+            }
+            return 0;
+        }
+    } holder;
+    const std::string path = NewContainer("handles.kbn");
+    HANDLE thread = CreateThread(nullptr, 0, Holder::Run, &holder, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    for (int round = 0; round < 6; ++round) {
+        ASSERT_EQ(Mount("Y:", path, kPassword), 0) << round;
+        ASSERT_EQ(Unmount("Y:"), 0) << round;
+    }
+    InterlockedExchange(&holder.stop, 1);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    EXPECT_EQ(holder.lost, 0) << "handles of another thread were closed under it";
+}
+
 // Steps of standins/kryvol/tests/check_kbn.py, which runs them with KRYVOL_TEST_BASE set to a
 // folder it reads itself: disabled in ordinary runs, and skipped without that folder.
 class KryvolScript : public Kryvol {
