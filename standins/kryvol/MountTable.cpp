@@ -307,8 +307,10 @@ int ReleaseWorkingFolder(const Record& r)
     for (wchar_t& c : slashed)
         if (c == L'\\')
             c = L'/';
+    // the drive's own volume shows as a folder link: its content is shredded, and the folder
+    // stays for the unmount
     if (GetFileAttributesW(drive.c_str()) != INVALID_FILE_ATTRIBUTES)
-        (void)kwz_ShredWorkFolder(slashed.c_str(), 0, nullptr, 1);   // what stays goes with the volume
+        (void)kwz_ShredWorkFolder(slashed.c_str(), 0, nullptr, KWZ_MOUNTED_ROOT);
     if (UnmountOwnVolume(drive) != KRYVOL_OK)
         return KRYVOL_ERROR;
     return WipeWorkingFolder(r.folder);
