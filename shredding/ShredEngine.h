@@ -57,8 +57,11 @@ public:
 // the folders that hold a failed file stay. A cancel (40) stops the overwriting; the names of the
 // files already overwritten go, everything else stays. Progress: steps of 10 (listing) and 90.
 // keepRoot KWZ_KEEP_FOLDERS keeps every folder and folder link: only the files go.
+// keepRoot KWZ_MOUNTED_ROOT is for a folder on which a volume of the caller's own is mounted, which
+// the system shows as a folder link: its content goes as with keepRoot 1, and the folder stays.
 [[nodiscard]] int kwz_ShredWorkFolder(const wchar_t* path, uint8_t mode, ICBFX* sink, int keepRoot);
 const int KWZ_KEEP_FOLDERS = 2;
+const int KWZ_MOUNTED_ROOT = 3;
 
 // Parts of a run, for the folder walk and the tests.
 [[nodiscard]] int kwz_Init(uint32_t options);

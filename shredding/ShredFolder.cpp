@@ -278,12 +278,12 @@ int RemoveWorkName(const CWorkEntry& entry)
 
 int kwz_ShredWorkFolder(const wchar_t* path, uint8_t mode, ICBFX* sink, int keepRoot)
 {
-    const bool keepsRoot = keepRoot == 1 || keepRoot == KWZ_KEEP_FOLDERS;
+    const bool keepsRoot = keepRoot == 1 || keepRoot == KWZ_KEEP_FOLDERS || keepRoot == KWZ_MOUNTED_ROOT;
     ProgressScope range(sink);
     const TStrW folder = MakeSlashDirectoryPath(path);
     if (folder.IsEmpty() || !IsDirectory(folder))
         return RESULT_DIRECTORY_NOTFOUND;
-    if (IsLink(folder))
+    if (keepRoot != KWZ_MOUNTED_ROOT && IsLink(folder))
         return keepsRoot ? RESULT_SUCCESS : RemoveFolderLink(folder);
     CFolderEngineRun run;
     if (run.Result())

@@ -127,6 +127,50 @@ int ReplaceThroughTemporary(const wchar_t* path, const std::function<int(HANDLE)
     return result;
 }
 
+// Zeros from the file's end at `from` up to `total`, taking their space on the disk. Where the
+// system allocates a range for the file (SetFileValidData, which Wine carries out with the host's
+// fallocate: the range reads as zeros and is taken), nothing is written; elsewhere the zeros are
+// written out. In pieces of about a percent, so a small container still reports (and can be
+// cancelled) often.
+int FillWithZeros(HANDLE file, uint64_t from, uint64_t total, const ProgressFn& progress)
+{
+    std::vector<uint8_t> zeros;
+    bool allocates = true;
+    const uint64_t step = total / 100 < kMinimumPiece ? kMinimumPiece : total / 100 > kChunk ? kChunk : total / 100;
+    int shown = -1;
+    for (uint64_t done = from;;) {
+        const int percent = int(done * 100 / total);
+        if (progress && percent != shown) {
+            shown = percent;
+            if (progress(percent) != 0)
+                return KRYVOL_CANCELLED;
+        }
+        if (done == total)
+            return KRYVOL_OK;
+        const size_t n = total - done > step ? size_t(step) : size_t(total - done);
+        LARGE_INTEGER end;
+        end.QuadPart = LONGLONG(done + n);
+        if (allocates) {
+            allocates = SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file) &&
+                        SetFileValidData(file, end.QuadPart);
+            if (!allocates) {
+                // written out from here on, over whatever the refused call left
+                LARGE_INTEGER at;
+                at.QuadPart = LONGLONG(done);
+                if (!SetFilePointerEx(file, at, nullptr, FILE_BEGIN) || !SetEndOfFile(file))
+                    return KRYVOL_ERROR;
+            }
+        }
+        if (!allocates) {
+            if (zeros.empty())
+                zeros.resize(kChunk);
+            if (!WriteAll(file, zeros.data(), n))
+                return KRYVOL_ERROR;
+        }
+        done += n;
+    }
+}
+
 void BodyMac(const VolumeKeys& keys, const uint8_t* volumeId, const uint8_t* prefix, const uint8_t* cipher,
              size_t cipherLength, uint8_t mac[32])
 {
@@ -440,26 +484,8 @@ int WriteContainer(const wchar_t* path, CContainerHeader& header, const VolumeKe
         if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN) || !WriteAll(file, head.data(), head.size()) ||
             !SetFilePointerEx(file, start, nullptr, FILE_END))
             return KRYVOL_ERROR;
-        // zeros up to the nominal size, written out so the space is really taken; in pieces of
-        // about a percent, so a small container still reports (and can be cancelled) often
         const uint64_t total = header.SizeKiB() * 1024 > used ? header.SizeKiB() * 1024 : used;
-        std::vector<uint8_t> zeros(kChunk);
-        const uint64_t step = total / 100 < kMinimumPiece ? kMinimumPiece : total / 100 > kChunk ? kChunk : total / 100;
-        int shown = -1;
-        for (uint64_t done = used;;) {
-            const int percent = int(done * 100 / total);
-            if (progress && percent != shown) {
-                shown = percent;
-                if (progress(percent) != 0)
-                    return KRYVOL_CANCELLED;
-            }
-            if (done == total)
-                return KRYVOL_OK;
-            const size_t n = total - done > step ? size_t(step) : size_t(total - done);
-            if (!WriteAll(file, zeros.data(), n))
-                return KRYVOL_ERROR;
-            done += n;
-        }
+        return FillWithZeros(file, used, total, progress);
     });
 }
 
@@ -486,15 +512,23 @@ int RewriteHeader(const wchar_t* path, const CContainerHeader& header)
         CScopedHandle source = OpenForReading(path);
         if (!source || !WriteAll(file, head.data(), head.size()))
             return KRYVOL_ERROR;
+        // the body is copied as far as its ciphertext goes; after it come the zeros up to the
+        // file's size, which are made again rather than read and written
         const uint64_t size = FileSize(source.Get());
+        uint8_t prefix[kBodyPrefix];
+        if (size < kHeaderSize + kBodyPrefix || !ReadAt(source.Get(), kHeaderSize, prefix, sizeof(prefix)))
+            return KRYVOL_ERROR;
+        const uint64_t length = LoadLE64(prefix + 16);
+        const uint64_t body = length < size ? kHeaderSize + kBodyPrefix + (length / 16 + 1) * 16 : size;
+        const uint64_t used = body < size ? body : size;
         std::vector<uint8_t> buffer(kChunk);
-        for (uint64_t at = kHeaderSize; at < size;) {
-            const size_t n = size - at > kChunk ? kChunk : size_t(size - at);
+        for (uint64_t at = kHeaderSize; at < used;) {
+            const size_t n = used - at > kChunk ? kChunk : size_t(used - at);
             if (!ReadAt(source.Get(), at, buffer.data(), n) || !WriteAll(file, buffer.data(), n))
                 return KRYVOL_ERROR;
             at += n;
         }
-        return KRYVOL_OK;
+        return FillWithZeros(file, used, size, ProgressFn());
     });
 }
 

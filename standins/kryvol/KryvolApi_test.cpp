@@ -279,6 +279,13 @@ TEST_F(Kryvol, MountWriteUnmountAndMountAgain)
     ASSERT_TRUE(GetFileAttributesExW(L"Y:\\sub\\deep\\data.bin", GetFileExInfoStandard, &after));
     EXPECT_EQ(CompareFileTime(&before.ftLastWriteTime, &after.ftLastWriteTime), 0);
     ASSERT_EQ(Unmount("Y:"), 0);
+    EXPECT_EQ(ReadBytes(widePath), sealed) << "a drive that was only read is not written back";
+    // an attribute set and taken back: the same content is saved, under a new IV
+    ASSERT_EQ(Mount("Y:", path, kPassword), 0);
+    const DWORD attributes = GetFileAttributesW(L"Y:\\notes.txt");
+    ASSERT_TRUE(SetFileAttributesW(L"Y:\\notes.txt", FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(SetFileAttributesW(L"Y:\\notes.txt", attributes));
+    ASSERT_EQ(Unmount("Y:"), 0);
     EXPECT_NE(ReadBytes(widePath), sealed) << "a fresh IV on every save";
 
     // read-only: the content reads, and nothing is written, changed or deleted
@@ -295,6 +302,108 @@ TEST_F(Kryvol, MountWriteUnmountAndMountAgain)
     ASSERT_EQ(Unmount("Y:"), 0);
     EXPECT_EQ(CountEntries(m_area), 0) << "the read-only working folder is gone too";
     EXPECT_EQ(ReadBytes(widePath), beforeReadOnly) << "a read-only mount writes nothing back";
+}
+
+// An unmount writes the container back only when the drive changed, and every kind of change
+// counts, made at once after the mount and however small: the same bytes count with the old
+// time set back, an attribute, a removal, a rename, a new empty folder.
+TEST_F(Kryvol, EveryChangeIsSavedAndOnlyAChange)
+{
+    const struct {
+        const char* name;
+        bool (*change)();
+        bool (*kept)();
+    } rows[] = {
+        {"nothing", [] { return ReadBytes(L"Y:\\a.txt").size() == 10; },
+         [] { return ReadBytes(L"Y:\\a.txt") == std::vector<uint8_t>{'0', '1', '2', '3', '4', '5', '6', '7', '8', '9'}; }},
+        {"same size, old time", [] {
+             WIN32_FILE_ATTRIBUTE_DATA old;
+             HANDLE file = CreateFileW(L"Y:\\a.txt", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+             DWORD put = 0;
+             const bool ok = GetFileAttributesExW(L"Y:\\a.txt", GetFileExInfoStandard, &old) &&
+                             file != INVALID_HANDLE_VALUE && WriteFile(file, "abcdefghij", 10, &put, nullptr) &&
+                             SetFileTime(file, &old.ftCreationTime, &old.ftLastAccessTime, &old.ftLastWriteTime);
+             if (file != INVALID_HANDLE_VALUE)
+                 CloseHandle(file);
+             return ok;
+         },
+         [] { return ReadBytes(L"Y:\\a.txt") == std::vector<uint8_t>{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j'}; }},
+        {"attribute", [] { return SetFileAttributesW(L"Y:\\a.txt", FILE_ATTRIBUTE_HIDDEN) != 0; },
+         [] { return (GetFileAttributesW(L"Y:\\a.txt") & FILE_ATTRIBUTE_HIDDEN) != 0; }},
+        {"removal", [] { return DeleteFileW(L"Y:\\f\\b.txt") != 0; },
+         [] { return GetFileAttributesW(L"Y:\\f\\b.txt") == INVALID_FILE_ATTRIBUTES; }},
+        {"rename", [] { return MoveFileW(L"Y:\\f\\b.txt", L"Y:\\f\\c.txt") != 0; },
+         [] { return ReadBytes(L"Y:\\f\\c.txt").size() == 3 && GetFileAttributesW(L"Y:\\f\\b.txt") == INVALID_FILE_ATTRIBUTES; }},
+        {"empty folder", [] { return CreateDirectoryW(L"Y:\\f\\new", nullptr) != 0; },
+         [] { return GetFileAttributesW(L"Y:\\f\\new") != INVALID_FILE_ATTRIBUTES; }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = NewContainer((std::string(row.name) + ".kbn").c_str());
+        const std::wstring widePath(path.begin(), path.end());
+        ASSERT_EQ(Mount("Y:", path, kPassword), 0);
+        ASSERT_TRUE(WriteBytes(L"Y:\\a.txt", "0123456789"));
+        ASSERT_TRUE(CreateDirectoryW(L"Y:\\f", nullptr));
+        ASSERT_TRUE(WriteBytes(L"Y:\\f\\b.txt", "bbb"));
+        ASSERT_EQ(Unmount("Y:"), 0);
+        const std::vector<uint8_t> saved = ReadBytes(widePath);
+
+        ASSERT_EQ(Mount("Y:", path, kPassword), 0);
+        EXPECT_TRUE(row.change());
+        ASSERT_EQ(Unmount("Y:"), 0);
+        EXPECT_EQ(ReadBytes(widePath) == saved, std::string(row.name) == "nothing") << "written back only after a change";
+        ASSERT_EQ(Mount("Y:", path, kPassword), 0);
+        EXPECT_TRUE(row.kept());
+        ASSERT_EQ(Unmount("Y:"), 0);
+    }
+}
+
+// The names a folder lists through a handle held on it, from the listing of identifiers and both
+// names (classes 11 and 10 of GetFileInformationByHandleEx): each entry's next offset at 0, the
+// name's length in bytes at 60, the name at 104.
+std::vector<std::wstring> ListThroughHandle(HANDLE folder)
+{
+    using ListFn = BOOL(WINAPI*)(HANDLE, int, void*, DWORD);
+    const auto list = reinterpret_cast<ListFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetFileInformationByHandleEx")));
+    std::vector<std::wstring> names;
+    std::vector<uint8_t> buffer(64 * 1024);
+    // class 11 is the same listing from its start
+    for (int kind = 11; list && list(folder, kind, buffer.data(), DWORD(buffer.size())); kind = 10) {
+        for (size_t at = 0;;) {
+            DWORD next = 0, length = 0;
+            memcpy(&next, &buffer[at], 4);
+            memcpy(&length, &buffer[at + 60], 4);
+            names.emplace_back(reinterpret_cast<const wchar_t*>(&buffer[at + 104]), length / 2);
+            if (!next)
+                break;
+            at += next;
+        }
+    }
+    return names;
+}
+
+// The drive's content is overwritten and its names removed before its volume goes, also where
+// the drive is a volume of its own (which the system shows as a folder link): a folder of the
+// drive that a handle still holds keeps that volume reachable after the unmount, and it shows
+// nothing that was on the drive.
+TEST_F(Kryvol, NothingOfTheDriveStaysOnItsVolume)
+{
+    const std::string path = NewContainer("wiped.kbn");
+    ASSERT_EQ(Mount("Y:", path, kPassword), 0);
+    ASSERT_TRUE(CreateDirectoryW(L"Y:\\kept", nullptr));
+    ASSERT_TRUE(WriteBytes(L"Y:\\kept\\secret.txt", kMarker));
+    HANDLE held = CreateFileW(L"Y:\\kept", FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(ListThroughHandle(held).size(), 3u) << "., .. and the file";
+    EXPECT_EQ(Unmount("Y:"), 0);
+    const std::vector<std::wstring> left = ListThroughHandle(held);
+    CloseHandle(held);
+    EXPECT_EQ(std::find(left.begin(), left.end(), L"secret.txt"), left.end()) << "the file is still on the volume";
+    ASSERT_EQ(Mount("Y:", path, kPassword), 0);
+    EXPECT_EQ(ReadBytes(L"Y:\\kept\\secret.txt"), std::vector<uint8_t>(kMarker, kMarker + strlen(kMarker)))
+        << "the container holds it";
 }
 
 // A changed byte anywhere in the authenticated part refuses the mount and leaves the file as it
@@ -515,6 +624,42 @@ TEST_F(Kryvol, TestSwitches)
     EXPECT_EQ(Unmount("Y:"), 14);
     EXPECT_TRUE(HasLetter('Y'));
     SetEnvironmentVariableW(L"KRYVOL_STANDIN_UNMOUNT_RESULT", nullptr);
+}
+
+// Handles this process holds stay its own while the engine mounts and unmounts: the engine runs
+// the host's shell for its volumes, a Unix program that Wine starts as no Windows process, and the
+// handle values that Wine's answer holds then are leftovers, which another thread may hold by
+// then. A thread here keeps taking handles meanwhile and checks that none is closed under it.
+TEST_F(Kryvol, MountsLeaveTheHandlesOfOtherThreadsAlone)
+{
+    struct Holder {
+        volatile LONG stop = 0;
+        volatile LONG lost = 0;
+        static DWORD WINAPI Run(void* self)
+        {
+            Holder& h = *static_cast<Holder*>(self);
+            while (!h.stop) {
+                HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+                for (int i = 0; i < 20 && event; ++i)
+                    if (!SetEvent(event) || WaitForSingleObject(event, 0) != WAIT_OBJECT_0)
+                        InterlockedIncrement(&h.lost);
+                if (event && !CloseHandle(event))
+                    InterlockedIncrement(&h.lost);
+            }
+            return 0;
+        }
+    } holder;
+    const std::string path = NewContainer("handles.kbn");
+    HANDLE thread = CreateThread(nullptr, 0, Holder::Run, &holder, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    for (int round = 0; round < 6; ++round) {
+        ASSERT_EQ(Mount("Y:", path, kPassword), 0) << round;
+        ASSERT_EQ(Unmount("Y:"), 0) << round;
+    }
+    InterlockedExchange(&holder.stop, 1);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    EXPECT_EQ(holder.lost, 0) << "handles of another thread were closed under it";
 }
 
 // Steps of standins/kryvol/tests/check_kbn.py, which runs them with KRYVOL_TEST_BASE set to a

@@ -35,6 +35,9 @@ namespace {
 const char kRecordMagic[4] = {'K', 'V', 'M', 'R'};
 const uint32_t kRecordVersion = 1;
 const wchar_t kRecordName[] = L"mount.rec";
+// The digest of the drive's tree as the mount left it (TreeDigest); without it, or when it
+// differs, the unmount saves the drive.
+const wchar_t kDigestName[] = L"tree.sig";
 const wchar_t kDriveFolder[] = L"drive";
 
 enum : uint32_t { STATE_UNPACKING = 0, STATE_MOUNTED = 1 };
@@ -276,6 +279,35 @@ bool LetterShowsFolder(wchar_t letter, const std::wstring& folder)
            a.nFileIndexLow == b.nFileIndexLow;
 }
 
+// Records the digest of the drive's tree as unpacked, once the clock has moved on so that every
+// later change shows in it. Nothing is recorded when that cannot be made sure of.
+void RecordTreeDigest(const Record& r)
+{
+    uint8_t digest[32];
+    uint64_t latest = 0;
+    if (!TreeDigest(r.DriveFolder(), digest, latest) || !SettleChangeTimes(latest))
+        return;
+    CScopedHandle file(CreateFileW((r.folder + L"\\" + kDigestName).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD put = 0;
+    if (file && (!WriteFile(file.Get(), digest, sizeof(digest), &put, nullptr) || put != sizeof(digest))) {
+        file.Close();
+        DeleteFileW((r.folder + L"\\" + kDigestName).c_str());   // half a digest never matches; no file is plainer
+    }
+}
+
+// True when the drive's tree is the one the mount unpacked, so the container holds it already.
+bool TreeUnchanged(const Record& r)
+{
+    uint8_t recorded[32], now[32];
+    DWORD got = 0;
+    CScopedHandle file(CreateFileW((r.folder + L"\\" + kDigestName).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    uint64_t latest = 0;
+    return file && ReadFile(file.Get(), recorded, sizeof(recorded), &got, nullptr) && got == sizeof(recorded) &&
+           TreeDigest(r.DriveFolder(), now, latest) && memcmp(recorded, now, sizeof(now)) == 0;
+}
+
 // Packs the drive folder into the container under the keys of the record, file by file, so the
 // content is never held in memory as a whole. The header is read again, so properties and
 // password changed while mounted are kept. Without writeBack only whether the drive is free.
@@ -285,6 +317,9 @@ int SaveBack(const Record& r, bool writeBack)
     const int opened = tree.Open(r.DriveFolder());
     if (opened != KRYVOL_OK || !writeBack)
         return opened;
+    // every file is held from here on: the tree cannot change before the drive goes
+    if (TreeUnchanged(r))
+        return KRYVOL_OK;
     VolumeKeys keys;
     CContainerHeader header;
     if (!Unseal(r.sealed, keys))
@@ -307,8 +342,10 @@ int ReleaseWorkingFolder(const Record& r)
     for (wchar_t& c : slashed)
         if (c == L'\\')
             c = L'/';
+    // the drive's own volume shows as a folder link: its content is shredded, and the folder
+    // stays for the unmount
     if (GetFileAttributesW(drive.c_str()) != INVALID_FILE_ATTRIBUTES)
-        (void)kwz_ShredWorkFolder(slashed.c_str(), 0, nullptr, 1);   // what stays goes with the volume
+        (void)kwz_ShredWorkFolder(slashed.c_str(), 0, nullptr, KWZ_MOUNTED_ROOT);
     if (UnmountOwnVolume(drive) != KRYVOL_OK)
         return KRYVOL_ERROR;
     return WipeWorkingFolder(r.folder);
@@ -363,6 +400,8 @@ int MountLocked(const std::wstring& area, const std::wstring& tag, wchar_t lette
     const bool ownVolume = result == KRYVOL_OK && MountOwnVolume(r.DriveFolder(), VolumeSizeKiB(header, payload)) == KRYVOL_OK;
     if (result == KRYVOL_OK)
         result = UnpackTree(payload, r.DriveFolder());
+    if (result == KRYVOL_OK && !readOnly)
+        RecordTreeDigest(r);
     if (result == KRYVOL_OK && readOnly)
         result = MakeOwnVolumeReadOnly(r.DriveFolder());
     if (result == KRYVOL_OK)

@@ -59,11 +59,9 @@ int RunOnFolder(const std::wstring& folder, const std::string& commands, const w
         Tell(what, folder);
         return KRYVOL_ERROR;
     }
-    // a Unix program comes without handles; close whatever Wine gave
-    if (process.hThread)
-        CloseHandle(process.hThread);
-    if (process.hProcess)
-        CloseHandle(process.hProcess);
+    // Wine starts a Unix program as no Windows process: the fields of the answer hold leftovers,
+    // among them the values of handles that Wine opened and closed meanwhile, which another
+    // thread may hold by now. Nothing of it is ours to close.
     for (DWORD waited = 0; GetFileAttributesW(answer.c_str()) == INVALID_FILE_ATTRIBUTES; waited += kAnswerPollMs) {
         if (waited >= kAnswerWaitMs) {
             Tell(what, folder);

@@ -4,6 +4,7 @@
 #include "standins/kryvol/include/kryvolapi.h"
 #include "core/base/Wipe.h"
 #include "crypto/base/ByteOrder.h"
+#include "crypto/hashes/Sha256.h"
 #include <windows.h>
 #include <cstring>
 
@@ -120,6 +121,75 @@ struct Reader {
         return p;
     }
 };
+
+// The fixed part of one entry of a folder's listing as GetFileInformationByHandleEx gives it for
+// the class "identifiers and both names" (10); the name follows at kListedNameOffset.
+struct ListedEntry {
+    DWORD next;
+    DWORD index;
+    LARGE_INTEGER created, accessed, written, changed, size, allocated;
+    DWORD attributes;
+    DWORD nameBytes;
+};
+const int kListingClass = 10;
+const size_t kListedNameOffset = 104;   // after the short name (1 + 24 bytes, aligned) and the file id
+static_assert(sizeof(ListedEntry) == 64, "the listing's fixed fields, up to the name's length");
+
+using ListingFn = BOOL(WINAPI*)(HANDLE, int, void*, DWORD);
+
+ListingFn ListingFunction()
+{
+    static const ListingFn function = reinterpret_cast<ListingFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetFileInformationByHandleEx")));
+    return function;
+}
+
+bool DigestFolder(ListingFn list, const std::wstring& root, const std::wstring& relative, Encryption::CSha256& hash,
+                  uint64_t& latest)
+{
+    CScopedHandle folder(CreateFileW((root + L"\\" + relative).c_str(), FILE_LIST_DIRECTORY,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!folder)
+        return false;
+    std::vector<std::wstring> children;
+    std::vector<uint8_t> buffer(64 * 1024);
+    while (list(folder.Get(), kListingClass, buffer.data(), DWORD(buffer.size()))) {
+        for (size_t at = 0;;) {
+            if (buffer.size() - at < kListedNameOffset)
+                return false;
+            ListedEntry e;
+            memcpy(&e, &buffer[at], sizeof(e));
+            if (e.nameBytes > buffer.size() - at - kListedNameOffset)
+                return false;
+            const std::wstring name(reinterpret_cast<const wchar_t*>(&buffer[at + kListedNameOffset]), e.nameBytes / 2);
+            if (name != L"." && name != L"..") {
+                const std::wstring path = relative + name;
+                hash.Update(path.data(), path.size() * sizeof(wchar_t));
+                uint8_t fields[4 + 8 * 4];
+                StoreLE32(fields, e.attributes);
+                StoreLE64(fields + 4, uint64_t(e.size.QuadPart));
+                StoreLE64(fields + 12, uint64_t(e.created.QuadPart));
+                StoreLE64(fields + 20, uint64_t(e.written.QuadPart));
+                StoreLE64(fields + 28, uint64_t(e.changed.QuadPart));
+                hash.Update(fields, sizeof(fields));
+                if (uint64_t(e.changed.QuadPart) > latest)
+                    latest = uint64_t(e.changed.QuadPart);
+                if ((e.attributes & FILE_ATTRIBUTE_DIRECTORY) && !(e.attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                    children.push_back(path + L"\\");
+            }
+            if (!e.next)
+                break;
+            at += e.next;
+        }
+    }
+    if (GetLastError() != ERROR_NO_MORE_FILES)
+        return false;
+    for (const std::wstring& child : children)
+        if (!DigestFolder(list, root, child, hash, latest))
+            return false;
+    return true;
+}
 
 } // namespace
 
@@ -302,6 +372,34 @@ int UnpackTree(const std::vector<uint8_t>& payload, const std::wstring& root)
             return KRYVOL_ERROR;
     }
     return KRYVOL_OK;
+}
+
+bool TreeDigest(const std::wstring& root, uint8_t digest[32], uint64_t& latest)
+{
+    const ListingFn list = ListingFunction();
+    if (!list)
+        return false;
+    Encryption::CSha256 hash;
+    latest = 0;
+    if (!DigestFolder(list, root, std::wstring(), hash, latest))
+        return false;
+    hash.Final(digest);
+    return true;
+}
+
+bool SettleChangeTimes(uint64_t latest)
+{
+    // the host stamps changes with a clock that may lag the one read here by a tick or two
+    const uint64_t margin = 200000;   // 20 ms in 100 ns units
+    for (int waited = 0;; waited += 5) {
+        FILETIME now;
+        GetSystemTimeAsFileTime(&now);
+        if (Time(now) > latest + margin)
+            return true;
+        if (waited >= 500)
+            return false;
+        Sleep(5);
+    }
 }
 
 } // namespace Kryvol

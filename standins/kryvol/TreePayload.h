@@ -39,6 +39,19 @@ private:
     uint64_t m_dataDone;  // bytes of its data already given out
 };
 
+// A digest of what the tree below root (a folder, no final backslash) is now: every entry's
+// relative name, attributes, size, creation, write and change times. The change time is the
+// host's, which the system sets on every change of an entry and which no program can set back;
+// so a tree whose digest is the same has not changed in between, as long as each change comes at
+// a later time than the entry's last one (see SettleChangeTimes). The latest change time met goes
+// to latest. False when the tree cannot be listed.
+[[nodiscard]] bool TreeDigest(const std::wstring& root, uint8_t digest[32], uint64_t& latest);
+
+// Waits until the host's clock has moved past the change time given (from TreeDigest), so that a
+// change from now on gives a later change time than every earlier one; false when the clock does
+// not get there within moments (a clock set back).
+bool SettleChangeTimes(uint64_t latest);
+
 // Recreates the tree below root (an existing, empty folder): KRYVOL_CONTAINER_REFUSED for a
 // malformed payload or a name that would leave the folder, KRYVOL_ERROR when writing fails.
 [[nodiscard]] int UnpackTree(const std::vector<uint8_t>& payload, const std::wstring& root);

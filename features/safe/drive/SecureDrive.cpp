@@ -271,10 +271,9 @@ int CSecureDrive::RunInUseCheck()
     return worker.GetResult();
 }
 
-void CSecureDrive::CloseExplorerWindows()
+int CSecureDrive::CloseExplorerWindows()
 {
-    if (GetWindowsPlatform() == 0x20000)
-        (void)CloseDriveWindows(m_driveLetter);   // how many there were does not matter here
+    return GetWindowsPlatform() == 0x20000 ? CloseDriveWindows(m_driveLetter) : 0;
 }
 
 } // namespace Safe

@@ -141,7 +141,8 @@ public:
     // highest letter below it that neither exists nor belongs to another safe; never A:.
     TStrW PickDriveLetter(const TArray<TStrW>* devices);
     int RunInUseCheck();
-    void CloseExplorerWindows();
+    // Asks the Explorer windows that show the drive to close (Windows NT); the number asked.
+    int CloseExplorerWindows();
     // Shows an open safe in Explorer: 0 (also after telling the user the safe is not set up),
     // 402 when it is closed, 1 when its root cannot be reached.
     int Display(CUI* ui);

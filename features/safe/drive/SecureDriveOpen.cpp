@@ -201,10 +201,12 @@ int CSecureDrive::Close(CUI* ui, int quiet)
     {
         std::unique_ptr<IWaitDlg> wait(
             ui->CreateWaitDlg(FormatChecked(ui->LoadString(L"IDS_SAFE_DLG_CLOSING"), {GetID()}), 0, 1));
-        CloseExplorerWindows();
-        PumpFor(kExplorerSettleMs);
+        // the windows asked to close let go of the drive meanwhile; with none there is nothing
+        // to wait for
+        if (CloseExplorerWindows() > 0)
+            PumpFor(kExplorerSettleMs);
         if (RunInUseCheck()) {
-            CloseExplorerWindows();
+            (void)CloseExplorerWindows();
             PumpFor(kExplorerSettleMs);
         }
         if (!quiet && RunInUseCheck()) {
