@@ -1,5 +1,12 @@
 # Project helpers: one library per concept folder, tests kept beside the code.
 #
+# Every ctest entry of the helpers below finds the checkout and its build tree through the
+# environment (core/testing/TestPaths.h), not through paths built into the test programs: a unit
+# that carries no path of the clone is served by the compiler cache to any other clone. Entries
+# made by hand (add_test) that run a test program add it too:
+#   set_tests_properties(<test> PROPERTIES ENVIRONMENT "${VELMORAK_TEST_ENVIRONMENT}")
+set(VELMORAK_TEST_ENVIRONMENT "VELMORAK_SOURCE_ROOT=${PROJECT_SOURCE_DIR}/;VELMORAK_BUILD_ROOT=${PROJECT_BINARY_DIR}/")
+
 # velmorak_library(<name> [DEPS <targets>...] [TEST_DEPS <targets>...])
 #   builds every *.cpp of the current folder except *_test.cpp / *_guitest.cpp into a static
 #   library <name> (an interface library when the folder has headers only, such as the test
@@ -102,7 +109,8 @@ function(velmorak_ground_tests exe)
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} velmorak_ground velmorak_testmain)
   add_test(NAME ${exe} COMMAND ${PROJECT_SOURCE_DIR}/tests/ground/private-prefix.sh
                                ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${exe}>)
-  set_tests_properties(${exe} PROPERTIES LABELS "unit;ground" TIMEOUT 600)
+  set_tests_properties(${exe} PROPERTIES LABELS "unit;ground" TIMEOUT 600
+                                         ENVIRONMENT "${VELMORAK_TEST_ENVIRONMENT}")
 endfunction()
 
 # velmorak_ground_win10_tests(<exe>): runs a ground test program once more in a throw-away
@@ -114,7 +122,7 @@ function(velmorak_ground_win10_tests exe)
   add_test(NAME ${exe}.win10 COMMAND ${PROJECT_SOURCE_DIR}/tests/ground/private-prefix.sh
                                      ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${exe}>)
   set_tests_properties(${exe}.win10 PROPERTIES LABELS "unit;ground;win10" TIMEOUT 600
-                                               ENVIRONMENT "VELMORAK_WINVER=win10")
+                                               ENVIRONMENT "VELMORAK_WINVER=win10;${VELMORAK_TEST_ENVIRONMENT}")
 endfunction()
 
 # velmorak_locale_ground_tests(<exe> <locale>): runs a ground test program once more in a
@@ -128,7 +136,7 @@ function(velmorak_locale_ground_tests exe locale)
   add_test(NAME ${exe}.${_name} COMMAND ${PROJECT_SOURCE_DIR}/tests/ground/private-prefix.sh
                                         ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${exe}>)
   set_tests_properties(${exe}.${_name} PROPERTIES LABELS "unit;ground;locale" TIMEOUT 600
-                                                 ENVIRONMENT "VELMORAK_LOCALE=${locale}")
+                                                 ENVIRONMENT "VELMORAK_LOCALE=${locale};${VELMORAK_TEST_ENVIRONMENT}")
 endfunction()
 
 # velmorak_umbrella(<name> <folder>...): an interface library <name> that links the libraries of
@@ -174,7 +182,8 @@ function(velmorak_test_exe exe label)
     endif()
     set_property(GLOBAL PROPERTY VELMORAK_TEST_${test} ${exe})
     add_test(NAME ${test} COMMAND ${exe} --gtest_filter=${suite}.*)
-    set_tests_properties(${test} PROPERTIES LABELS ${label} TIMEOUT 600 ${ARG_PROPERTIES})
+    set_tests_properties(${test} PROPERTIES LABELS ${label} TIMEOUT 600 ENVIRONMENT "${VELMORAK_TEST_ENVIRONMENT}"
+                                            ${ARG_PROPERTIES})
   endforeach()
 endfunction()
 
@@ -186,7 +195,8 @@ function(velmorak_win10_tests exe filter)
     return()
   endif()
   add_test(NAME ${exe}.win10 COMMAND ${exe} --gtest_filter=${filter})
-  set_tests_properties(${exe}.win10 PROPERTIES LABELS "unit;win10" ENVIRONMENT "VELMORAK_WINVER=win10")
+  set_tests_properties(${exe}.win10 PROPERTIES LABELS "unit;win10"
+                                              ENVIRONMENT "VELMORAK_WINVER=win10;${VELMORAK_TEST_ENVIRONMENT}")
 endfunction()
 
 # velmorak_tmpfs_tests(<exe> <gtest filter> [SIZE <size>]): runs the matching tests of <exe> once
@@ -204,7 +214,8 @@ function(velmorak_tmpfs_tests exe filter)
   endif()
   add_test(NAME ${exe}.tmpfs COMMAND ${PROJECT_SOURCE_DIR}/tests/with-tmpfs.sh ${_size}
                                      ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${exe}> --gtest_filter=${filter})
-  set_tests_properties(${exe}.tmpfs PROPERTIES LABELS "unit;tmpfs" TIMEOUT 600)
+  set_tests_properties(${exe}.tmpfs PROPERTIES LABELS "unit;tmpfs" TIMEOUT 600
+                                              ENVIRONMENT "${VELMORAK_TEST_ENVIRONMENT}")
 endfunction()
 
 # velmorak_test_string_table(<target> <table>...): shipped string tables (text files of

@@ -2,6 +2,7 @@
 // plays the browser's part (Wine's browser hosts no bars): a window, its IOleWindow, a service
 // provider without a browser and an input-object site. The band shows the private favorites.
 #include "core/testing/TestPatience.h"
+#include "core/testing/TestPaths.h"
 #include "product/framework/ProductGuid.h"
 #include "product/framework/XMLProduct.h"
 #include "ui/testing/TestWindows.h"
@@ -21,15 +22,14 @@ using namespace Velmorak::TestWindows;
 
 namespace {
 
-// Z:/.../programs/Tavrix/TavrixIEP.dll, beside the program's resource archives.
-const wchar_t kLibrary[] = VELMORAK_TAVRIXIEP;
 const wchar_t kInfoBand[] = L"{00021493-0000-0000-C000-000000000046}";
 const wchar_t kFeatureKey[] = L"Software\\Velmorak\\Tavrix\\8\\PrivateFavorites";
 const wchar_t kProductKey[] = L"Software\\Velmorak\\Tavrix\\8";
 
+// Z:\...\programs\Tavrix\TavrixIEP.dll (the build's), beside the program's resource archives.
 std::wstring LibraryPath()
 {
-    std::wstring path(kLibrary);
+    std::wstring path = TestPaths::Build(L"programs/Tavrix/TavrixIEP.dll");
     for (wchar_t& c : path)
         if (c == L'/')
             c = L'\\';
@@ -300,8 +300,8 @@ public:
         ULONG_PTR gdiplus = 0;
         Gdiplus::GdiplusStartupInput input;
         Gdiplus::GdiplusStartup(&gdiplus, &input, nullptr);
-        CreateDirectoryW(VELMORAK_SCREENSHOT_DIR, nullptr);
-        EXPECT_TRUE(SavePngFile(CaptureWindow(m_window), (std::wstring(VELMORAK_SCREENSHOT_DIR) + name).c_str()));
+        CreateDirectoryW(TestPaths::Screenshots().c_str(), nullptr);
+        EXPECT_TRUE(SavePngFile(CaptureWindow(m_window), (TestPaths::Screenshots() + name).c_str()));
         Gdiplus::GdiplusShutdown(gdiplus);
     }
 

@@ -3,6 +3,7 @@
 #include "core/system/Library.h"
 #include "core/base/Result.h"
 #include "core/testing/TestFolder.h"
+#include "core/testing/TestPaths.h"
 #include <gtest/gtest.h>
 #include <string>
 
@@ -10,12 +11,12 @@ using namespace Velmorak;
 
 namespace {
 
-const wchar_t kStandIns[] = L"" VELMORAK_COMPANION_STANDINS;
 const wchar_t kRecordKey[] = L"Software\\Velmorak\\StandIns\\Companions";
 
+// A stand-in companion library where the build puts them ("" for their folder).
 std::wstring StandIn(const wchar_t* name)
 {
-    return std::wstring(kStandIns) + name;
+    return TestPaths::Build(L"standins/companions/out/") + name;
 }
 
 std::wstring CurrentFolder()
@@ -41,12 +42,13 @@ TEST(Library, LoadResultsAndTheCurrentFolder)
     const std::wstring before = CurrentFolder();
     // a file that is no library: the system refuses it
     ASSERT_TRUE(folder.WriteFile(L"text.dll", "not a library", 13));
+    const std::wstring standIns = StandIn(L"");
     const struct { const wchar_t* name; std::wstring path; int result; } rows[] = {
         {L"library", StandIn(L"companion.dll"), RESULT_SUCCESS},
         {L"backslashes", TStrW(StandIn(L"companion.dll").c_str()).Replace(L'/', L'\\').GetBuffer(), RESULT_SUCCESS},
         {L"missing file", StandIn(L"nothing.dll"), RESULT_FILE_NOTFOUND},
-        {L"folder", std::wstring(kStandIns), RESULT_FILE_NOTFOUND},
-        {L"folder without slash", std::wstring(kStandIns, wcslen(kStandIns) - 1), RESULT_FILE_NOTFOUND},
+        {L"folder", standIns, RESULT_FILE_NOTFOUND},
+        {L"folder without slash", standIns.substr(0, standIns.size() - 1), RESULT_FILE_NOTFOUND},
         {L"no library", std::wstring(folder.Path().GetBuffer()) + L"text.dll", RESULT_DLL_LOAD_FAILED},
     };
     for (const auto& row : rows) {

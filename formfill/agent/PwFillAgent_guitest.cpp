@@ -9,8 +9,10 @@
 #include "core/system/MemoryMapping.h"
 #include "core/testing/TestChildProcess.h"
 #include "core/testing/TestFolder.h"
+#include "core/testing/TestPaths.h"
 #include "core/testing/TestPeerProcess.h"
 #include "formfill/protocol/FormFillNames.h"
+#include "webbrowser/testing/StandinBrowser.h"
 #include <gtest/gtest.h>
 #include <exdisp.h>
 #include <array>
@@ -67,7 +69,7 @@ public:
             return;
         m_hadServer = Read(nullptr, m_server);
         m_hadModel = Read(L"ThreadingModel", m_model);
-        m_registered = Write(nullptr, L"" VELMORAK_IEBROWSER_STANDIN) && Write(L"ThreadingModel", L"Apartment");
+        m_registered = Write(nullptr, StandinBrowserLibrary().c_str()) && Write(L"ThreadingModel", L"Apartment");
     }
     ~CStandinShellWindows()
     {
@@ -163,7 +165,7 @@ class CAgentProcess {
 public:
     CAgentProcess()
     {
-        TStrW path(VELMORAK_PWFILLAGENT);
+        TStrW path(TestPaths::Build(L"formfill/agent/out/PwFillAgent.exe").c_str());
         path.Replace(L'/', L'\\');
         TStrW command = TStrW(L"\"") + path + L"\"";
         STARTUPINFOW si = {};

@@ -4,6 +4,7 @@
 // app.exe opens a station of the library's name as any program could.
 #include <cstdlib>
 #include "core/testing/TestPatience.h"
+#include "core/testing/TestPaths.h"
 #include "formfill/hooklib/HookCells.h"
 #include "formfill/protocol/PwHookLib.h"
 #include <objidl.h>
@@ -19,7 +20,12 @@ using namespace Velmorak::HookLib;
 
 namespace {
 
-const std::wstring kDir = VELMORAK_PWHOOKLIB_DIR;
+// The folder of the hook library and of the test's dialog program.
+std::wstring HookDir()
+{
+    return TestPaths::Build(L"formfill/hooklib/out/");
+}
+
 // "app.exe:Logon:User:", the identity of the test program's dialog
 const wchar_t kLogonHash[] = L"0ce77b712b4484dc6803f5549873534ad7d3c1e97529afb0c0a8ce3c95fda997";
 constexpr UINT WM_APP_DESTROY = WM_APP + 2;
@@ -88,7 +94,7 @@ class CProgram {
 public:
     explicit CProgram(const std::wstring& arguments)
     {
-        const std::wstring path = kDir + L"app.exe";
+        const std::wstring path = HookDir() + L"app.exe";
         std::wstring command = L"\"" + path + L"\" " + arguments;
         STARTUPINFOW si = {};
         si.cb = sizeof(si);
@@ -174,7 +180,7 @@ public:
 // PwHookLib.dll loaded by its full path, as the password manager loads it.
 class CHookLibrary {
 public:
-    CHookLibrary() : m_module(LoadLibraryW((kDir + L"PwHookLib.dll").c_str()))
+    CHookLibrary() : m_module(LoadLibraryW((HookDir() + L"PwHookLib.dll").c_str()))
     {
         if (!m_module)
             return;
@@ -258,8 +264,8 @@ void SaveShot(HWND window, const wchar_t* name)
         SelectObject(memory, old);
         Gdiplus::Bitmap picture(bitmap, nullptr);
         const CLSID png = {0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
-        CreateDirectoryW(VELMORAK_SCREENSHOT_DIR, nullptr);
-        (void)picture.Save((std::wstring(VELMORAK_SCREENSHOT_DIR) + name + L".png").c_str(), &png, nullptr);
+        CreateDirectoryW(TestPaths::Screenshots().c_str(), nullptr);
+        (void)picture.Save((TestPaths::Screenshots() + name + L".png").c_str(), &png, nullptr);
         DeleteObject(bitmap);
         DeleteDC(memory);
         ReleaseDC(nullptr, screen);

@@ -2,6 +2,7 @@
 // that holds what the installation puts beside it, its exports called by ordinal, the password
 // dialog answered as the user answers it, the delivered program run as the recipient runs it.
 #include "core/testing/TestFolder.h"
+#include "core/testing/TestPaths.h"
 #include "core/testing/TestPatience.h"
 #include "features/emailencryption/body/MailBodyTemplate.h"
 #include "product/testing/Screenshots.h"
@@ -344,14 +345,16 @@ public:
         CreateDirectoryW(m_libraryFolder.c_str(), nullptr);
         RemoveTree(m_temp);  // what an earlier run left
         CreateDirectoryW(m_temp.c_str(), nullptr);
-        const std::wstring archives = Windows(VELMORAK_ARCHIVES);
-        m_copied = Copy(Windows(VELMORAK_TAVRIXOP)) && Copy(Windows(VELMORAK_SFXFORGE));
+        const std::wstring archives = Windows(TestPaths::Build(L"programs/Tavrix/"));
+        m_copied = Copy(Windows(TestPaths::Build(L"programs/Tavrix/tavrixop.dll"))) &&
+                   Copy(Windows(TestPaths::Build(L"sfx/builder/Sfxforge.dll")));
         for (const wchar_t* archive : {L"Tavrix.res", L"ui.res", L"channel.res"})
             m_copied = m_copied && Copy(archives + archive);
+        const std::wstring bodies = Windows(TestPaths::Source(L"resources/Tavrix/mailbody/"));
         for (const wchar_t* kind : {L"cab", L"exe"})
             for (const wchar_t* language : {L"en", L"de"})
                 m_copied = m_copied &&
-                           Copy(Windows(VELMORAK_MAILBODY) + L"qiwbody" + kind + L"_" + language + L".txt");
+                           Copy(bodies + L"qiwbody" + kind + L"_" + language + L".txt");
         DeleteFileW(Makecab().c_str());
     }
     bool Copied() const { return m_copied; }
@@ -639,7 +642,8 @@ TEST_F(TavrixOpPlugIn, AMailBecomesAProgramOnAMultithreadedThread)
 TEST_F(TavrixOpFailures, TheCabinetSettingDeliversACabinet)
 {
     m_fileType.SetNumber(0);
-    ASSERT_TRUE(CopyFileW(Windows(VELMORAK_MAKECAB_STANDIN).c_str(), PlugIn().Makecab().c_str(), FALSE));
+    const std::wstring standIn = Windows(TestPaths::Build(L"standins/makecab/runtime/makecab.exe"));
+    ASSERT_TRUE(CopyFileW(standIn.c_str(), PlugIn().Makecab().c_str(), FALSE));
     const std::wstring keep = PlugIn().Folder() + L"kept\\";
     CreateDirectoryW(keep.c_str(), nullptr);
     CMailRun run;

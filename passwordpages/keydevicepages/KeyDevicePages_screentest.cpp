@@ -9,6 +9,7 @@
 #include "passwords/keydevices/KeyDeviceList.h"
 #include "passwords/policy/PasswordPolicy.h"
 #include "passwords/testing/KeyDevicePageDriver.h"
+#include "product/testing/Screenshots.h"
 #include "product/testing/TestProduct.h"
 #include "product/ui/CommonDlg.h"
 #include "product/ui/Wizard.h"
@@ -24,10 +25,6 @@ using namespace Velmorak::TestWindows;
 
 namespace {
 
-#define VELMORAK_WIDE2(text) L##text
-#define VELMORAK_WIDE(text) VELMORAK_WIDE2(text)
-const wchar_t* const SHOT_DIR = VELMORAK_WIDE(VELMORAK_SCREENSHOT_DIR);
-
 // The whole dialog on top, drawn, as build/screenshots/<name>.png ("_x64" for the 64-bit build).
 CPixels Shoot(HWND dialog, const std::wstring& name)
 {
@@ -37,8 +34,7 @@ CPixels Shoot(HWND dialog, const std::wstring& name)
     RECT window;
     GetWindowRect(dialog, &window);
     CPixels pixels = CaptureScreen(window);
-    CreateDirectoryW(SHOT_DIR, nullptr);
-    EXPECT_TRUE(SavePngFile(pixels, (std::wstring(SHOT_DIR) + name + (sizeof(void*) == 8 ? L"_x64" : L"") + L".png").c_str()));
+    EXPECT_TRUE(SaveShot(pixels, name));
     return pixels;
 }
 

@@ -7,6 +7,7 @@
 #include "passwordpages/pages/RandomDataDlg.h"
 #include "passwordpages/pages/TaskGetNewPassword.h"
 #include "passwords/policy/PasswordPolicy.h"
+#include "product/testing/Screenshots.h"
 #include "product/testing/TestProduct.h"
 #include "product/ui/CommonDlg.h"
 #include "product/ui/LocalizedText.h"
@@ -21,17 +22,6 @@ using namespace Velmorak;
 using namespace Velmorak::TestWindows;
 
 namespace {
-
-#define VELMORAK_WIDE2(text) L##text
-#define VELMORAK_WIDE(text) VELMORAK_WIDE2(text)
-const wchar_t* const SHOT_DIR = VELMORAK_WIDE(VELMORAK_SCREENSHOT_DIR);
-
-// build/screenshots/<name>.png, "_x64" added for the 64-bit build.
-bool SaveShot(const CPixels& pixels, const std::wstring& name)
-{
-    CreateDirectoryW(SHOT_DIR, nullptr);
-    return SavePngFile(pixels, (std::wstring(SHOT_DIR) + name + (sizeof(void*) == 8 ? L"_x64" : L"") + L".png").c_str());
-}
 
 // The client area of the dialog, drawn and on top.
 CPixels Shoot(HWND dialog, const std::wstring& name)

@@ -4,6 +4,7 @@
 #include "product/config/ConfigPanelGeneral.h"
 #include "core/registry/Config.h"
 #include "core/registry/Registry.h"
+#include "core/testing/TestPaths.h"
 #include "core/testing/TestRegistryKey.h"
 #include "product/framework/Autostart.h"
 #include "product/testing/TestProduct.h"
@@ -139,7 +140,7 @@ protected:
     CConfig& Config() { return *m_product->GetConfig(); }
     bool InstallLibrary(const wchar_t* standIn)
     {
-        std::wstring source = std::wstring(VELMORAK_COMPANION_STANDINS) + standIn;
+        std::wstring source = TestPaths::Build(L"standins/companions/out/") + standIn;
         return CopyFileW(source.c_str(), BesideTests(Library().c_str()).c_str(), FALSE) != 0;
     }
 

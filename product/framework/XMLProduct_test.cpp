@@ -1,5 +1,6 @@
 // Tests of the product description, the channel choice, web addresses and name-based GUIDs.
 #include "product/framework/XMLProduct.h"
+#include "core/testing/TestPaths.h"
 #include "product/channel/Channel.h"
 #include "product/framework/ProductGuid.h"
 #include "product/testing/TestProduct.h"
@@ -111,7 +112,7 @@ TEST(ProductDescription, NameOfTheDescriptionFollowsTheModule)
 TEST(ProductDescription, PackedTavrixDescriptionAndDefaultChannel)
 {
     CLanguageScope language(L"DE");
-    CZipResources archives(L"" VELMORAK_PACKED_RESOURCES);
+    CZipResources archives(TestPaths::Build(L"programs/Tavrix/").c_str());
     CProductHolder product(new CRecordingProduct(&archives));
     ASSERT_EQ(product->LoadDescription(L"PRODUCT_TAVRIX"), RESULT_SUCCESS);
     EXPECT_EQ(Text(product->GetID()), L"Tavrix");

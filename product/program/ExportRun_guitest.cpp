@@ -5,6 +5,7 @@
 #include "core/system/Guid.h"
 #include "core/testing/TestDrive.h"
 #include "core/testing/TestFolder.h"
+#include "core/testing/TestPaths.h"
 #include "product/framework/ProductGuid.h"
 #include "product/testing/RunnerFolder.h"
 #include <gtest/gtest.h>
@@ -317,7 +318,7 @@ TEST(HelpBuild, PagesFromThePoolCompiledBesideTheProgram)
     const TStrW chm = folder.SystemPath(id + L"DE_default.chm");
     const TStrW working = folder.SystemPath(L"help\\");
     {
-        CCompilerPath compiler(L"" VELMORAK_HHC_STANDIN);
+        CCompilerPath compiler(TestPaths::Build(L"standins/hhc/hhc.exe").c_str());
         DWORD exitCode = 0;
         ASSERT_EQ(RunExport(folder, build + L"DE", &exitCode), "0") << ::testing::PrintToString(LogLines(ini));
         EXPECT_EQ(exitCode, 1u);
@@ -346,7 +347,7 @@ TEST(HelpBuild, PagesFromThePoolCompiledBesideTheProgram)
         EXPECT_FALSE(Exists(chm));
         EXPECT_EQ(Utf8(Ini(ini, L"HelpFiles", L"result")), "150");
     }
-    CCompilerPath compiler(L"" VELMORAK_HHC_STANDIN);
+    CCompilerPath compiler(TestPaths::Build(L"standins/hhc/hhc.exe").c_str());
     // a language the project file cannot name fails after the pages were copied and filled
     EXPECT_EQ(RunExport(folder, build + L"IT"), "50");
     EXPECT_EQ(Utf8(Ini(ini, L"HelpFiles", L"result")), "50");

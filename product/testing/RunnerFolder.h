@@ -5,6 +5,7 @@
 #include "core/base/Result.h"
 #include "core/ipc/IPCStation.h"
 #include "core/testing/TestFolder.h"
+#include "core/testing/TestPaths.h"
 #include "core/testing/TestPeerProcess.h"
 #include "core/testing/TestRegistryKey.h"
 #include "product/framework/Autostart.h"
@@ -85,7 +86,7 @@ public:
     // A companion stand-in of the build copied beside the program under the name.
     bool PutCompanion(const wchar_t* standIn, const std::wstring& name) const
     {
-        TStrW from = TStrW(L"" VELMORAK_COMPANION_STANDINS) + standIn;
+        TStrW from = TStrW(TestPaths::Build(L"standins/companions/out/").c_str()) + standIn;
         return CopyFileW(from.Replace(L'/', L'\\'), SystemPath(name), FALSE) != FALSE;
     }
     bool PutFile(const std::wstring& name) const { return m_folder.WriteFile((m_sub + name).c_str(), "", 0); }

@@ -1,20 +1,18 @@
 // Test support: pictures of the product's dialogs, saved for people to look at under
-// build/screenshots/ (the screen tests define VELMORAK_SCREENSHOT_DIR), one name per build.
+// build/screenshots/ of the checkout (TestPaths::Screenshots), one name per build.
 #pragma once
 #include "ui/testing/TestWindows.h"
+#include "core/testing/TestPaths.h"
 #include <string>
 
 namespace Velmorak::TestWindows {
 
-#define VELMORAK_SHOT_WIDE2(text) L##text
-#define VELMORAK_SHOT_WIDE(text) VELMORAK_SHOT_WIDE2(text)
-
 // "<name>.png", or "<name>_x64.png" from the 64-bit build; GDI+ must run.
 inline bool SaveShot(const CPixels& pixels, const std::wstring& name)
 {
-    const wchar_t* folder = VELMORAK_SHOT_WIDE(VELMORAK_SCREENSHOT_DIR);
-    CreateDirectoryW(folder, nullptr);
-    std::wstring path = std::wstring(folder) + name + (sizeof(void*) == 8 ? L"_x64" : L"") + L".png";
+    const std::wstring folder = TestPaths::Screenshots();
+    CreateDirectoryW(folder.c_str(), nullptr);
+    std::wstring path = folder + name + (sizeof(void*) == 8 ? L"_x64" : L"") + L".png";
     return SavePngFile(pixels, path.c_str());
 }
 

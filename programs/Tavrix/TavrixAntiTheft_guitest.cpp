@@ -8,6 +8,7 @@
 #include "core/testing/TestPatience.h"
 #include "features/antitheft/engine/AntiTheftEngine.h"
 #include "product/testing/RunnerFolder.h"
+#include "programs/Tavrix/TavrixTestProgram.h"
 #include <gtest/gtest.h>
 #include <string>
 
@@ -27,7 +28,7 @@ std::wstring SystemProgram()
 // not end.
 DWORD RunTavrix(const wchar_t* arguments)
 {
-    CRunnerProcess program(TStrW(VELMORAK_TAVRIX_PROGRAM), arguments);
+    CRunnerProcess program(TavrixProgram(), arguments);
     if (!program.Started() || !program.Ended(TestPatience(120000)))
         return 99;
     return program.ExitCode();
@@ -57,7 +58,8 @@ TEST_F(TavrixAntiTheftInstall, InstallAndUninstall)
     EXPECT_EQ(RunTavrix(L"-install"), 0u) << "no program, no service";
     EXPECT_FALSE(engine.IsServiceInstalled());
 
-    ASSERT_TRUE(CopyFileW(L"" VELMORAK_THEFTSRV_PROGRAM, SystemProgram().c_str(), FALSE)) << GetLastError();
+    const std::wstring service = TestPaths::Build(L"theftsrv/TheftSrv.exe");
+    ASSERT_TRUE(CopyFileW(service.c_str(), SystemProgram().c_str(), FALSE)) << GetLastError();
     EXPECT_EQ(RunTavrix(L"-install"), 1u);
     EXPECT_TRUE(engine.IsServiceInstalled());
     EXPECT_TRUE(engine.IsServiceRunning());

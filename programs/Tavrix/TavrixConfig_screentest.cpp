@@ -4,6 +4,7 @@
 #include "product/config/ConfigDlg.h"
 #include "product/testing/RunnerFolder.h"
 #include "product/testing/Screenshots.h"
+#include "programs/Tavrix/TavrixTestProgram.h"
 #include "ui/testing/RemoteLayoutCheck.h"
 #include <gtest/gtest.h>
 #include <commctrl.h>
@@ -32,7 +33,7 @@ TEST(TavrixConfigScreen, EveryPageInEveryLanguage)
     const wchar_t* pages[] = {L"General", L"ShredMode", L"TraceDestructor"};
     for (const wchar_t* language : {L"EN", L"DE"}) {
         SCOPED_TRACE(std::string(TStrA(TStrW(language)).GetBuffer()));
-        CRunnerProcess program(TStrW(VELMORAK_TAVRIX_PROGRAM), (L"-noinit -config -language " + std::wstring(language)).c_str());
+        CRunnerProcess program(TavrixProgram(), (L"-noinit -config -language " + std::wstring(language)).c_str());
         HWND dialog = program.WaitForDialog();
         ASSERT_NE(dialog, nullptr);
         HWND tree = GetDlgItem(dialog, CConfigDlg::TREE_ID);
@@ -46,7 +47,8 @@ TEST(TavrixConfigScreen, EveryPageInEveryLanguage)
             EXPECT_TRUE(TestWindows::SaveShot(TestWindows::CaptureClientArea(dialog), name));
             {
                 SCOPED_TRACE(TStrA(TStrW(page)).GetBuffer());
-                TestWindows::ExpectLayoutFitsInItsProcess(dialog, VELMORAK_LAYOUT_HOOK);
+                const std::wstring hook = TestPaths::Build(L"ui/testing/layoutcheck_hook.dll");
+                TestWindows::ExpectLayoutFitsInItsProcess(dialog, hook.c_str());
             }
             // a page taller than its area: its lower end too
             if (HWND scrolled = ShownScrollingPage(dialog)) {

@@ -3,6 +3,7 @@
 // above the rebar's bottom on purpose, so that its edge and the bar's lower line are one.)
 #include "product/testing/RunnerFolder.h"
 #include "product/testing/Screenshots.h"
+#include "programs/Tavrix/TavrixTestProgram.h"
 #include <gtest/gtest.h>
 #include <string>
 
@@ -13,7 +14,7 @@ TEST(TavrixFavoritesScreen, WindowInEveryLanguage)
     TestWindows::CGdiplusSession gdiplus;
     for (const wchar_t* language : {L"EN", L"DE"}) {
         SCOPED_TRACE(std::string(TStrA(TStrW(language)).GetBuffer()));
-        CRunnerProcess program(TStrW(VELMORAK_TAVRIX_PROGRAM),
+        CRunnerProcess program(TavrixProgram(),
                                (L"-noinit -startfeature PrivateFavorites -language " + std::wstring(language)).c_str());
         HWND window = program.WaitForDialog();
         ASSERT_NE(window, nullptr);

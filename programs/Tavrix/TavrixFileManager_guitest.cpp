@@ -11,6 +11,7 @@
 #include "features/filemanager/testing/TempRedirect.h"
 #include "product/testing/RunnerFolder.h"
 #include "programs/Tavrix/ProcessDialogs.h"
+#include "programs/Tavrix/TavrixTestProgram.h"
 #include <commdlg.h>
 #include <dlgs.h>
 #include <gtest/gtest.h>
@@ -111,7 +112,7 @@ protected:
 // a recovery file beside the container, the container's file as it was.
 TEST_F(TavrixFileManagerProcess, SessionEndLeavesNoWorkingFolder)
 {
-    CRunnerProcess program(TStrW(VELMORAK_TAVRIX_PROGRAM), L"-startfeature FileManager");
+    CRunnerProcess program(TavrixProgram(), L"-startfeature FileManager");
     ASSERT_TRUE(program.Started());
     HWND window = nullptr;
     ASSERT_TRUE(PumpUntil([&] { return (window = FindManagerWindow(program.Id())) != nullptr; }, 30000));

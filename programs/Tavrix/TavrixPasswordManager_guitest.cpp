@@ -10,6 +10,7 @@
 #include "product/framework/XMLProduct.h"
 #include "product/testing/RunnerFolder.h"
 #include "programs/Tavrix/ProcessDialogs.h"
+#include "programs/Tavrix/TavrixTestProgram.h"
 #include <gtest/gtest.h>
 
 using namespace Velmorak;
@@ -128,7 +129,7 @@ protected:
 TEST_F(TavrixPasswordManagerProcess, ShowsTheWindowAndTakesAChangeOfPasswordFromAnotherProcess)
 {
     ASSERT_TRUE(WriteDatabase());
-    CRunnerProcess program(TStrW(VELMORAK_TAVRIX_PROGRAM), L"-startfeature PasswordManager");
+    CRunnerProcess program(TavrixProgram(), L"-startfeature PasswordManager");
     ASSERT_TRUE(program.Started());
     HWND page = program.WaitForDialog();
     ASSERT_NE(page, nullptr);

@@ -11,6 +11,7 @@
 #include "features/safe/feature/RegistryMove.h"
 #include "features/safe/feature/FeatureSafe.h"
 #include "features/safe/feature/SafeRemote.h"
+#include "programs/Tavrix/TavrixTestProgram.h"
 #include "ui/menu/EZMenuItem.h"
 #include "features/safe/testing/SafeDriveTest.h"
 #include "passwords/keydevices/RemovableKeyDevice.h"
@@ -118,7 +119,7 @@ protected:
     // slot; the window, or null when it did not come.
     HWND StartSafeWindow(int safes)
     {
-        m_program = std::make_unique<CRunnerProcess>(TStrW(VELMORAK_TAVRIX_PROGRAM), L"-startfeature Safe");
+        m_program = std::make_unique<CRunnerProcess>(TavrixProgram(), L"-startfeature Safe");
         m_dialog = m_program->Started() ? m_program->WaitForDialog() : nullptr;
         if (!m_dialog) {
             ADD_FAILURE() << "no safe window";
@@ -302,7 +303,7 @@ TEST_F(TavrixSafeProcess, TheHiddenEntryServesTheTrayAndAnyOtherEntryEnds)
     {
         // any other entry runs nothing: the process ends without a window (the program hands
         // entries over in lower case, so the letter case of "hidden" is the feature's test)
-        CRunnerProcess other(TStrW(VELMORAK_TAVRIX_PROGRAM), L"-startfeature Safe -entry shown");
+        CRunnerProcess other(TavrixProgram(), L"-startfeature Safe -entry shown");
         ASSERT_TRUE(other.Ended());
         EXPECT_EQ(other.ExitCode(), 1u);
     }
@@ -315,7 +316,7 @@ TEST_F(TavrixSafeProcess, TheHiddenEntryServesTheTrayAndAnyOtherEntryEnds)
         wsprintfW(key, L"user-%04d", i + 1);
         AddSafe(key, names[i], NewContainer(files[i], L"secret"), L"");
     }
-    m_program = std::make_unique<CRunnerProcess>(TStrW(VELMORAK_TAVRIX_PROGRAM), L"-startfeature Safe -entry hidden");
+    m_program = std::make_unique<CRunnerProcess>(TavrixProgram(), L"-startfeature Safe -entry hidden");
     ASSERT_TRUE(m_program->Started());
     CIPCStation station;
     ASSERT_EQ(station.Create(L"Tavrix"), RESULT_SUCCESS);
@@ -475,13 +476,13 @@ class CPredecessorProgram {
 public:
     explicit CPredecessorProgram(const TStrW& predecessorPath)
     {
-        std::wstring built = VELMORAK_TAVRIX_PROGRAM;
-        built = built.substr(0, built.find_last_of(L"/\\") + 1);
+        const std::wstring built = TestPaths::Build(L"programs/Tavrix/");
         for (const wchar_t* file : {L"Tavrix.exe", L"Tavrix.res", L"ui.res", L"channel.res", L"kryvol.dll",
                                     L"kryvolapi.dll"})
             if (!CopyFileW((built + file).c_str(), Program(file), FALSE))
                 return;
-        std::string description = ReadText(VELMORAK_TAVRIX_DESCRIPTION);
+        const std::wstring shipped = TestPaths::Source(L"resources/Tavrix/res/XMLPRODUCT/PRODUCT_TAVRIX.qyp");
+        std::string description = ReadText(shipped.c_str());
         const std::string name = "<Name value=\"Tavrix\"/>";
         const size_t at = description.find(name);
         if (at == std::string::npos)

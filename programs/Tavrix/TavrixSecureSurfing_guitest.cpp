@@ -13,6 +13,7 @@
 #include "product/testing/TestProduct.h"
 #include "programs/Tavrix/ProcessDialogs.h"
 #include "core/resources/ResourceProvider.h"
+#include "programs/Tavrix/TavrixTestProgram.h"
 #include "ui/menu/EZMenuItem.h"
 #include "ui/host/ProductHost.h"
 #include "ui/testing/ShellNotifyRecorder.h"
@@ -133,7 +134,7 @@ protected:
         m_folder = Native(SecureSurfingEngine::GetAgentFolder());
         CreateDirectoryW(m_folder.c_str(), nullptr);
         DeleteRunFiles();
-        const std::wstring source = Native(TStrW(VELMORAK_SURFAGENT_STANDIN));
+        const std::wstring source = Native(TStrW(TestPaths::Build(L"standins/surfagent/").c_str()));
         for (const wchar_t* name : {L"vopagent.exe", L"vopsetup.dll"})
             ASSERT_TRUE(CopyFileW((source + name).c_str(), (m_folder + name).c_str(), FALSE));
         (void)DeleteConfigKeyTree(HKEY_CURRENT_USER, kSecureSurfingEngineBasePath);   // an earlier run's
@@ -187,7 +188,7 @@ protected:
     // finds it: it answers on the feature's station once it takes input.
     HWND StartDialog(const wchar_t* arguments)
     {
-        m_program = std::make_unique<CRunnerProcess>(TStrW(VELMORAK_TAVRIX_PROGRAM), arguments);
+        m_program = std::make_unique<CRunnerProcess>(TavrixProgram(), arguments);
         HWND dialog = nullptr;
         const bool shown =
             m_program->Started() &&

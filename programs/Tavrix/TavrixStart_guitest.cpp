@@ -3,6 +3,7 @@
 // the user closes the dialog.
 #include "product/config/ConfigDlg.h"
 #include "product/testing/RunnerFolder.h"
+#include "programs/Tavrix/TavrixTestProgram.h"
 #include <gtest/gtest.h>
 #include <string>
 
@@ -11,7 +12,7 @@ using namespace Velmorak;
 TEST(Tavrix, starts_and_exits)
 {
     // Cancel: OK would write the General page's settings into the shared prefix
-    CRunnerProcess program(TStrW(VELMORAK_TAVRIX_PROGRAM), L"-noinit -config");
+    CRunnerProcess program(TavrixProgram(), L"-noinit -config");
     ASSERT_TRUE(program.Started());
     HWND dialog = program.WaitForDialog();
     ASSERT_NE(dialog, nullptr);

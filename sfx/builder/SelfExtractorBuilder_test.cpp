@@ -2,6 +2,7 @@
 // them: the section layout, the records, the command path's results and what a run leaves
 // behind, payloads that are broken or name paths outside the target, and failed writes.
 #include "sfx/builder/SelfExtractorBuilder.h"
+#include "core/testing/TestPaths.h"
 #include "sfx/builder/StubImageWriter.h"
 #include "sfx/payload/PeImage.h"
 #include "sfx/payload/SelfExtractorPayload.h"
@@ -435,6 +436,17 @@ TEST_F(SelfExtractingProgram, FullDisk)
 
 namespace {
 
+// The makecab stand-in and the bare stub as the build tree holds them.
+std::wstring MakecabStandIn()
+{
+    return TestPaths::Build(L"standins/makecab/runtime/makecab.exe");
+}
+
+std::wstring BareStub()
+{
+    return TestPaths::Build(L"sfx/stub/SfxStub.exe");
+}
+
 // A file put in place for the test's time and removed again (also one a failed earlier run left).
 class CPlacedFile {
 public:
@@ -538,7 +550,7 @@ TEST_F(SelfExtractingCabinet, WithoutMakecab)
 
 TEST_F(SelfExtractingCabinet, WithTheStandIn)
 {
-    CPlacedFile makecab(SFX_MAKECAB_STANDIN, SystemMakecab());
+    CPlacedFile makecab(MakecabStandIn(), SystemMakecab());
     ASSERT_TRUE(makecab.Placed());
     WriteAttachment(Source(), Scratch("p.zub"), L"P");
     ASSERT_EQ(VelmorakSelfExtractorBuilder_Build(Scratch("x.CAB").c_str(), Scratch("p.zub").c_str()), 0u);
@@ -579,12 +591,12 @@ TEST_F(SelfExtractingCabinet, WhichMakecabAndItsFailure)
     ASSERT_EQ(GetFileAttributesW(SystemMakecab().c_str()), INVALID_FILE_ATTRIBUTES) << "the prefix has a makecab.exe";
     WriteAttachment(Source(), Scratch("p.zub"), L"P");
     {
-        CPlacedFile beside(SFX_STUB_PROGRAM, BesideThisProgram(L"makecab.exe"));
+        CPlacedFile beside(BareStub(), BesideThisProgram(L"makecab.exe"));
         ASSERT_TRUE(beside.Placed());
         EXPECT_EQ(VelmorakSelfExtractorBuilder_Build(Scratch("f.cab").c_str(), Scratch("p.zub").c_str()), 1u);
         EXPECT_EQ(GetBytes(Scratch("f.cab")), "<missing>");
         EXPECT_EQ(TempLeft(), std::set<std::string>());
-        CPlacedFile system(SFX_MAKECAB_STANDIN, SystemMakecab());
+        CPlacedFile system(MakecabStandIn(), SystemMakecab());
         ASSERT_TRUE(system.Placed());
         EXPECT_EQ(VelmorakSelfExtractorBuilder_Build(Scratch("s.cab").c_str(), Scratch("p.zub").c_str()), 0u);
         EXPECT_NE(GetBytes(Scratch("s.cab")), "<missing>");
@@ -611,7 +623,7 @@ TEST(SelfExtractingScript, DISABLED_WriteOutputs)
     EXPECT_EQ(VelmorakSelfExtractorBuilder_Build((folder + "o.exe").c_str(), (folder + "p.zub").c_str()), 0u);
     EXPECT_EQ(VelmorakSelfExtractorBuilder_Build((folder + "o2.exe").c_str(), (folder + "p.zub").c_str()), 0u);
     EXPECT_EQ(VelmorakSelfExtractorBuilder_Build((folder + "e.exe").c_str(), (folder + "empty.zub").c_str()), 0u);
-    CPlacedFile makecab(SFX_MAKECAB_STANDIN, SystemMakecab());
+    CPlacedFile makecab(MakecabStandIn(), SystemMakecab());
     ASSERT_TRUE(makecab.Placed());
     EXPECT_EQ(VelmorakSelfExtractorBuilder_Build((folder + "x.CAB").c_str(), (folder + "p.zub").c_str()), 0u);
 }

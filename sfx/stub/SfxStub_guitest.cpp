@@ -1,6 +1,7 @@
 // The stub program as linked, without payload, started without arguments: the dialog path
 // tells that it found no layout and ends with 1. The package dialog's hyperlink control.
 #include "sfx/stub/HyperLink.h"
+#include "core/testing/TestPaths.h"
 #include "sfx/testing/SfxProgramRun.h"
 #include "core/testing/TestPeerProcess.h"
 #include <gtest/gtest.h>
@@ -41,11 +42,12 @@ BOOL CALLBACK CollectText(HWND child, LPARAM all)
 
 TEST(SfxStubDialogPath, StubWithoutPayload)
 {
-    std::wstring line = std::wstring(L"\"") + SFX_STUB_PROGRAM + L"\"";
+    const std::wstring stub = TestPaths::Build(L"sfx/stub/SfxStub.exe");
+    std::wstring line = L"\"" + stub + L"\"";
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process = {};
-    ASSERT_TRUE(CreateProcessW(SFX_STUB_PROGRAM, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+    ASSERT_TRUE(CreateProcessW(stub.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                                &process));
     FoundBox found = {process.dwProcessId, nullptr};
     EXPECT_TRUE(PumpUntil([&] { return !EnumWindows(FindBox, LPARAM(&found)) && found.box; }, 60000));

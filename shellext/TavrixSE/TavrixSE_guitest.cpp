@@ -5,6 +5,7 @@
 #include "core/system/Guid.h"
 #include "core/testing/TestDrive.h"
 #include "core/testing/TestFolder.h"
+#include "core/testing/TestPaths.h"
 #include "core/testing/TestPatience.h"
 #include "product/framework/XMLProduct.h"
 #include "ui/testing/FakeDataObject.h"
@@ -25,15 +26,19 @@ using namespace Velmorak::TestWindows;
 
 namespace {
 
-// Z:/.../programs/Tavrix/TavrixSE.dll, beside the program's resource archives.
-const wchar_t kLibrary[] = VELMORAK_TAVRIXSE;
 const wchar_t kApproved[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved";
 const wchar_t kExplorer[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer";
 const wchar_t kDeveloper[] = L"Software\\Velmorak\\DeveloperSettings";
 
+// Z:/.../programs/Tavrix/TavrixSE.dll, beside the program's resource archives.
+std::wstring Library()
+{
+    return TestPaths::Build(L"programs/Tavrix/TavrixSE.dll");
+}
+
 std::wstring LibraryPath()
 {
-    std::wstring path(kLibrary);
+    std::wstring path = Library();
     for (wchar_t& c : path)
         if (c == L'/')
             c = L'\\';
@@ -59,7 +64,7 @@ const CExpected& Expected()
 {
     static CExpected expected = [] {
         CExpected e;
-        std::wstring folder(kLibrary);
+        std::wstring folder = Library();
         folder = folder.substr(0, folder.rfind(L'/') + 1);
         CZipResources archives(folder.c_str());
         CXMLProduct* product = new CXMLProduct(&archives);
@@ -716,8 +721,8 @@ void CALLBACK ShootMenu(HWND, UINT, UINT_PTR timer, DWORD)
         return;
     }
     KillTimer(nullptr, timer);
-    CreateDirectoryW(VELMORAK_SCREENSHOT_DIR, nullptr);
-    SavePngFile(CaptureWindow(menu), VELMORAK_SCREENSHOT_DIR L"shellext_context_menu.png");
+    CreateDirectoryW(TestPaths::Screenshots().c_str(), nullptr);
+    SavePngFile(CaptureWindow(menu), (TestPaths::Screenshots() + L"shellext_context_menu.png").c_str());
     s_shownMenu = menu;
     EndMenu();
 }
@@ -783,8 +788,8 @@ TEST_F(TavrixSEContextMenu, InvokeRunsTheEntryOfTheOffset)
     CModalDriver driver({
         [&](HWND dialog) {
             question = ControlTexts(dialog);
-            CreateDirectoryW(VELMORAK_SCREENSHOT_DIR, nullptr);
-            SavePngFile(CaptureWindow(dialog), VELMORAK_SCREENSHOT_DIR L"shellext_shred_question.png");
+            CreateDirectoryW(TestPaths::Screenshots().c_str(), nullptr);
+            SavePngFile(CaptureWindow(dialog), (TestPaths::Screenshots() + L"shellext_shred_question.png").c_str());
             if (!ClickButtonText(dialog, L"Yes"))
                 CModalDriver::Again();
         },

@@ -2,6 +2,7 @@
 #include "ui/xmldialog/DialogSource.h"
 #include "core/system/GlobalBlock.h"
 #include "core/testing/TestFolder.h"
+#include "core/testing/TestPaths.h"
 #include "core/testing/TestZip.h"
 #include "core/resources/ZipResources.h"
 #include <gtest/gtest.h>
@@ -107,11 +108,10 @@ TEST(DialogSource, DecodingEdges)
     EXPECT_EQ(L"res/XMLDIALOG/DLG_X.qyd", Text(MakeDialogResourcePath(L"DLG_X")));
 }
 
-#ifdef VELMORAK_PACKED_RESOURCES
 // The archives packed by the build are read the way the program reads them.
 TEST(DialogSource, SampleDescriptionIsPackedBesideTheProgram)
 {
-    CZipResources resources(TEXT(VELMORAK_PACKED_RESOURCES));
+    CZipResources resources(TestPaths::Build(L"programs/Tavrix/").c_str());
     TStrW text = LoadDialogSource(L"DLG_VELMORAK_CSAMPLEDLG", resources);
     ASSERT_FALSE(text.IsEmpty());
     EXPECT_NE(-1, text.Find(L"<dialog version=\"2\">"));
@@ -123,4 +123,3 @@ TEST(DialogSource, SampleDescriptionIsPackedBesideTheProgram)
     GlobalFree(table);
     EXPECT_EQ(0, tableText.Find(L"IDS_DLG_HELP\r\nHelp\r\n"));
 }
-#endif

@@ -1,6 +1,7 @@
 // Tests of the description builder's passes over a real form: head, names and ids across
 // passes, classes, configuration bindings and menus.
 #include "ui/xmldialog/XmlFormParser.h"
+#include "core/testing/TestPaths.h"
 #include "ui/testing/TestWindows.h"
 #include "core/registry/Config.h"
 #include "core/registry/ConfigItem.h"
@@ -253,10 +254,10 @@ TEST_F(XmlFormParser, RebuiltControlsAreLaidOutAgain)
 
 namespace {
 
-std::wstring ReadSourceFile(const char* relative)
+std::wstring ReadSourceFile(const wchar_t* relative)
 {
-    std::string path = std::string(VELMORAK_SOURCE_ROOT) + relative;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    const std::wstring path = TestPaths::Source(relative);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return std::wstring();
     std::string bytes(GetFileSize(file, nullptr), '\0');
@@ -273,7 +274,7 @@ std::wstring ReadSourceFile(const char* relative)
 // only dialogs handle.
 TEST_F(XmlFormParser, TheSampleDescriptionIsBuiltWhole)
 {
-    std::wstring text = ReadSourceFile("resources/ui/res/XMLDIALOG/DLG_VELMORAK_CSAMPLEDLG.qyd");
+    std::wstring text = ReadSourceFile(L"resources/ui/res/XMLDIALOG/DLG_VELMORAK_CSAMPLEDLG.qyd");
     ASSERT_FALSE(text.empty());
     CTestHost host(text.c_str());
     ASSERT_TRUE(host.Open(480, 600));

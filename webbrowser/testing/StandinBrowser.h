@@ -2,6 +2,7 @@
 // this process for the life of the object, its set-up file, its pages and its log.
 #pragma once
 #include "core/testing/TestFolder.h"
+#include "core/testing/TestPaths.h"
 #include "core/testing/TestPatience.h"
 #include "core/text/Str.h"
 #include <windows.h>
@@ -11,11 +12,17 @@
 
 namespace Velmorak {
 
+// The stand-in browser's library where the build puts it.
+inline std::wstring StandinBrowserLibrary()
+{
+    return TestPaths::Build(L"standins/iebrowser/iebrowser-standin.dll");
+}
+
 class CStandinBrowser {
 public:
     CStandinBrowser()
     {
-        m_library = LoadLibraryW(L"" VELMORAK_IEBROWSER_STANDIN);
+        m_library = LoadLibraryW(StandinBrowserLibrary().c_str());
         using GetClassObject = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, void**);
         auto get = reinterpret_cast<GetClassObject>(
             reinterpret_cast<void*>(GetProcAddress(m_library, "DllGetClassObject")));

@@ -5,6 +5,7 @@
 #include "core/ipc/ProductStation.h"
 #include "core/resources/StringTable.h"
 #include "core/testing/LanguageScope.h"
+#include "core/testing/TestPaths.h"
 #include "core/testing/TestPeerProcess.h"
 #include "core/testing/TestRegistryKey.h"
 #include "features/passwordmanager/feature/PasswordManagerWindowSeam.h"
@@ -203,7 +204,7 @@ TEST_F(FeaturePasswordManager, ResidentStartRunsTheFormFillAndQuitEndsIt)
 {
     ASSERT_EQ(CFormFillAgent::IsAgentRunning(), 0u);
     ASSERT_EQ(GetProductStation().Create(L"VelmorakPwmFeatureTest"), RESULT_SUCCESS);
-    TStrW standIns(VELMORAK_PWFILL_STANDINS);
+    TStrW standIns(TestPaths::Build(L"standins/pwfill/out/").c_str());
     m_feature->SetProgramFolder(standIns);
     m_product.SetRunMode(RUNMODE_RESIDENT);
     ASSERT_EQ(m_feature->Init(), RESULT_SUCCESS);

@@ -4,6 +4,7 @@
 #include "core/base/Result.h"
 #include "core/ipc/ProductStation.h"
 #include "core/testing/TestFolder.h"
+#include "core/testing/TestPaths.h"
 #include "core/testing/TestPeerProcess.h"
 #include "core/text/TextConversion.h"
 #include "features/passwordmanager/feature/PasswordManagerPeers.h"
@@ -47,7 +48,7 @@ std::vector<std::string> Lines(const std::string& text)
 // The stand-ins' folder in the form CreateProcess takes.
 TStrW StandIns()
 {
-    TStrW folder(VELMORAK_PWFILL_STANDINS);
+    TStrW folder(TestPaths::Build(L"standins/pwfill/out/").c_str());
     folder.Replace(L'/', L'\\');
     return folder;
 }

@@ -5,6 +5,7 @@
 #include "features/passwordmanager/window/PasswordManagerDlg.h"
 #include "core/ipc/IPCStation.h"
 #include "core/system/MemoryMapping.h"
+#include "core/testing/TestPaths.h"
 #include "features/passwordmanager/editor/DlgHVREditEntry.h"
 #include "features/passwordmanager/testing/WindowTestEnv.h"
 #include "passwords/keydevices/XMLKeyDevice.h"
@@ -575,7 +576,7 @@ namespace {
 DWORD StoreCaptureElsewhere(CWindowTestEnv& env, const wchar_t* title)
 {
     CTestManager manager(env.m_host);
-    TStrW program(VELMORAK_PWM_PEER);
+    TStrW program(TestPaths::Build(L"features/passwordmanager/feature/pwm_feature_peer.exe").c_str());
     program.Replace(L'/', L'\\');
     const TStrW command = TStrW(L"\"") + program + L"\" capture VelmorakPwmWindowCapture \"" +
                           env.m_host.m_key.Sub(L"Resident") + L"\" \"" + manager.GetDefaultDatabasePath() + L"\" \"" +

@@ -9,6 +9,7 @@
 #include "core/resources/StringTable.h"
 #include "core/testing/TestDrive.h"
 #include "core/testing/TestFolder.h"
+#include "core/testing/TestPaths.h"
 #include "core/testing/TestRegistryKey.h"
 #include "features/portablesafe/builder/BuildContext.h"
 #include "features/portablesafe/builder/BuilderPages.h"
@@ -551,7 +552,8 @@ private:
 
 bool PlaceIsoMaker(const CTestFolder& program)
 {
-    return CopyFileW(VELMORAK_MKISOFS_STANDIN, MakeBackslashPath((program.Path() + L"mkisofs.exe").GetBuffer()), FALSE) != 0;
+    const std::wstring standIn = TestPaths::Build(L"standins/portablesafe/mkisofs.exe");
+    return CopyFileW(standIn.c_str(), MakeBackslashPath((program.Path() + L"mkisofs.exe").GetBuffer()), FALSE) != 0;
 }
 
 std::wstring WindowsForm(const TStrW& path)

@@ -7,6 +7,7 @@
 #include "core/registry/RegistryKeyCache.h"
 #include "core/files/FileQuery.h"
 #include "core/testing/TestFolder.h"
+#include "core/testing/TestPaths.h"
 #include "core/testing/TestPatience.h"
 #include "features/portablesafe/builder/BuilderTaskChain.h"
 #include "features/portablesafe/builder/IsoImageTesting.h"
@@ -109,7 +110,8 @@ public:
         m_existed = RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Ahead", 0, KEY_READ, &key) == ERROR_SUCCESS;
         if (key)
             RegCloseKey(key);
-        EXPECT_EQ(RegistryWriteString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Ahead\\shared\\", L"NeroAPI", VELMORAK_NERO_STANDIN_DIR),
+        const std::wstring nero = TestPaths::Build(L"standins/portablesafe");
+        EXPECT_EQ(RegistryWriteString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Ahead\\shared\\", L"NeroAPI", nero.c_str()),
                   0);
         GetRegistryKeyCache().Clear();   // earlier chains looked for it in vain
     }
@@ -622,7 +624,8 @@ class PortableSafeIsoRoad : public PortableSafeBuilder {};
 
 TEST_F(PortableSafeIsoRoad, MakesTheImageAndHandsItOver)
 {
-    ASSERT_TRUE(CopyFileW(VELMORAK_MKISOFS_STANDIN, MakeBackslashPath((m_program.Path() + L"mkisofs.exe").GetBuffer()), FALSE));
+    const std::wstring standIn = TestPaths::Build(L"standins/portablesafe/mkisofs.exe");
+    ASSERT_TRUE(CopyFileW(standIn.c_str(), MakeBackslashPath((m_program.Path() + L"mkisofs.exe").GetBuffer()), FALSE));
     CTestFolder logs;
     const std::wstring isoLog = Wide(logs.Path()) + L"mkisofs.log", neroLog = Wide(logs.Path()) + L"nero.log";
     SetEnvironmentVariableW(L"MKISOFS_STANDIN_LOG", MakeBackslashPath(isoLog.c_str()));

@@ -6,6 +6,7 @@
 // picture is taken.
 #include "core/testing/TestDrive.h"
 #include "core/testing/TestFolder.h"
+#include "core/testing/TestPaths.h"
 #include "features/portablesafe/builder/BuildContext.h"
 #include "features/portablesafe/builder/BuilderPages.h"
 #include "features/portablesafe/builder/PortableSafeBuilder.h"
@@ -104,7 +105,8 @@ TEST_F(PortableSafeBuilderPictures, IsoRoadPages)
     for (const wchar_t* source : {L"kryvol.dll", L"kryvolapi.dll", L"gdiplus.dll", L"wux/starter.exe", L"wux/autorun.inf",
                                   L"wux/kryvolsetup.exe", L"ui.res", L"FeaturePortableSafeMounter.res"})
         ASSERT_TRUE(program.WriteFile(source, "MZ", 2));
-    ASSERT_TRUE(CopyFileW(VELMORAK_MKISOFS_STANDIN, MakeBackslashPath((program.Path() + L"mkisofs.exe").GetBuffer()), FALSE));
+    const std::wstring standIn = TestPaths::Build(L"standins/portablesafe/mkisofs.exe");
+    ASSERT_TRUE(CopyFileW(standIn.c_str(), MakeBackslashPath((program.Path() + L"mkisofs.exe").GetBuffer()), FALSE));
     SetProgramFolderOverride(program.Path());
     const auto previousLabel = Safe::SetVolumeLabelFunction(KeepLabel);
     SetEnvironmentVariableW(L"MKISOFS_STANDIN_SLOW_MS", L"20");

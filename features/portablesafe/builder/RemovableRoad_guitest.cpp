@@ -7,6 +7,7 @@
 #include "core/files/FileQuery.h"
 #include "core/testing/TestDrive.h"
 #include "core/testing/TestFolder.h"
+#include "core/testing/TestPaths.h"
 #include "core/testing/TestPatience.h"
 #include "core/text/FormatChecked.h"
 #include "features/portablesafe/builder/BuildContext.h"
@@ -383,7 +384,8 @@ protected:
         const UINT length = GetSystemDirectoryW(system, MAX_PATH);
         ASSERT_TRUE(CopyFileW((std::wstring(system, length) + L"\\gdiplus.dll").c_str(), (program + L"gdiplus.dll").c_str(),
                               FALSE));
-        ASSERT_TRUE(CopyFileW(VELMORAK_STARTER_STANDIN, (program + L"wux\\starter.exe").c_str(), FALSE));
+        const std::wstring starter = TestPaths::Build(L"standins/portablesafe/starter.exe");
+        ASSERT_TRUE(CopyFileW(starter.c_str(), (program + L"wux\\starter.exe").c_str(), FALSE));
     }
     std::wstring ShippedStarter() { return Wide(MakeBackslashPath(m_program.Path() + L"wux/starter.exe")); }
 

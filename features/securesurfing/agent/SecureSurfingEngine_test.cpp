@@ -2,6 +2,7 @@
 // the real one: its command lines, the answers, the update run and its log, the real address.
 // One suite, so that installing and removing the agent never races another case.
 #include "features/securesurfing/agent/SecureSurfingEngine.h"
+#include "core/testing/TestPaths.h"
 #include "features/securesurfing/testing/AgentLog.h"
 #include "core/files/Path.h"
 #include "core/registry/Registry.h"
@@ -149,7 +150,7 @@ protected:
     }
     void Install(bool present)
     {
-        const std::wstring source = Native(TStrW(VELMORAK_SURFAGENT_STANDIN));
+        const std::wstring source = Native(TStrW(TestPaths::Build(L"standins/surfagent/").c_str()));
         for (const wchar_t* name : {L"vopagent.exe", L"vopsetup.dll"}) {
             if (present)
                 ASSERT_TRUE(CopyFileW((source + name).c_str(), (m_folder + name).c_str(), FALSE)) << Narrow(name);

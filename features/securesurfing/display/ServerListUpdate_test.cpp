@@ -1,6 +1,7 @@
 // The server-list update run against the stand-in agent installed where the product looks for
 // the real one: when it runs, what it asks the agent and that it ends with the new list placed.
 #include "features/securesurfing/display/ServerListUpdate.h"
+#include "core/testing/TestPaths.h"
 #include "features/securesurfing/testing/AgentLog.h"
 #include "core/files/Path.h"
 #include "core/registry/Registry.h"
@@ -31,7 +32,7 @@ protected:
         m_folder = Native(GetAgentFolder());
         CreateDirectoryW(m_folder.c_str(), nullptr);
         DeleteRunFiles();
-        const std::wstring source = Native(TStrW(VELMORAK_SURFAGENT_STANDIN));
+        const std::wstring source = Native(TStrW(TestPaths::Build(L"standins/surfagent/").c_str()));
         for (const wchar_t* name : {L"vopagent.exe", L"vopsetup.dll"})
             ASSERT_TRUE(CopyFileW((source + name).c_str(), (m_folder + name).c_str(), FALSE));
         m_engine.SetRegistryPath(m_key.Path());

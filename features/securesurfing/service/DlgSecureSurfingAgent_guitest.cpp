@@ -3,6 +3,7 @@
 // client of the test makes traffic through the proxy: the server in use with its country, the
 // client's icon, the agent's next server, and the proxy gone with the dialog.
 #include "features/securesurfing/service/DlgSecureSurfingTesting.h"
+#include "core/testing/TestPaths.h"
 #include "features/securesurfing/testing/AgentLog.h"
 #include "core/files/Path.h"
 #include "core/resources/StringTable.h"
@@ -63,7 +64,7 @@ protected:
         m_folder = Native(SecureSurfingEngine::GetAgentFolder());
         CreateDirectoryW(m_folder.c_str(), nullptr);
         DeleteRunFiles();
-        const std::wstring source = Native(TStrW(VELMORAK_SURFAGENT_STANDIN));
+        const std::wstring source = Native(TStrW(TestPaths::Build(L"standins/surfagent/").c_str()));
         for (const wchar_t* name : {L"vopagent.exe", L"vopsetup.dll"})
             ASSERT_TRUE(CopyFileW((source + name).c_str(), (m_folder + name).c_str(), FALSE));
         m_savedEnable = InternetSetting(L"ProxyEnable");

@@ -4,6 +4,7 @@
 // the 2D map, the list update at the start and the web filters.
 #include "features/securesurfing/service/DlgSecureSurfingTesting.h"
 #include "core/ipc/ProductStation.h"
+#include "core/testing/TestPaths.h"
 #include "core/testing/TestPeerProcess.h"
 #include "core/resources/StringTable.h"
 #include "features/securesurfing/display/ServerPlaces.h"
@@ -27,7 +28,7 @@ CModalDriver::Step AskFromAnotherProcess(std::unique_ptr<CPeerProcess>& peer, TS
 {
     return [&peer, arguments, answered](HWND dialog) {
         if (!peer) {
-            peer.reset(new CPeerProcess(VELMORAK_STATION_PEER, arguments));
+            peer.reset(new CPeerProcess(TestPaths::Build(L"core/ipc/station_peer.exe").c_str(), arguments));
             EXPECT_TRUE(peer->Started()) << W(arguments);
         }
         if (peer->Started() && WaitForSingleObject(peer->Handle(), 0) == WAIT_TIMEOUT) {

@@ -10,6 +10,7 @@
 #include "core/system/MemoryMapping.h"
 #include "core/testing/LanguageScope.h"
 #include "core/testing/LoopbackHttpServer.h"
+#include "core/testing/TestPaths.h"
 #include "core/testing/TestRegistryKey.h"
 #include "features/securesurfing/agent/SecureSurfingEngine.h"
 #include "features/securesurfing/config/SecureSurfingEngineConfig.h"
@@ -448,7 +449,8 @@ protected:
         m_agentFolder = std::wstring(MakeBackslashPath(SecureSurfingEngine::GetAgentFolder()).GetBuffer());
         CreateDirectoryW(m_agentFolder.c_str(), nullptr);
         DeleteRunFiles();
-        const std::wstring source = std::wstring(MakeBackslashPath(TStrW(VELMORAK_SURFAGENT_STANDIN)).GetBuffer());
+        const TStrW standIn = TestPaths::Build(L"standins/surfagent/").c_str();
+        const std::wstring source = std::wstring(MakeBackslashPath(standIn).GetBuffer());
         for (const wchar_t* name : {L"vopagent.exe", L"vopsetup.dll"})
             ASSERT_TRUE(CopyFileW((source + name).c_str(), (m_agentFolder + name).c_str(), FALSE));
         m_savedEnable = InternetSetting(L"ProxyEnable");

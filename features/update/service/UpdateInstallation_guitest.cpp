@@ -7,6 +7,7 @@
 #include "core/ipc/IPCStation.h"
 #include "core/ipc/ProductStation.h"
 #include "core/testing/LanguageScope.h"
+#include "core/testing/TestPaths.h"
 #include "core/testing/TestPeerProcess.h"
 #include "features/update/install/UpdateInstall.h"
 #include "ui/testing/TestWindows.h"
@@ -106,7 +107,7 @@ TEST_F(UpdateInstallation, InstallsTheCheckedSetupAndRestarts)
     // this process's station and a second one of the product in the normal run mode
     CIPCStation& station = GetProductStation();
     ASSERT_EQ(station.Create(L"UpdInstall"), RESULT_SUCCESS);
-    const std::wstring peerLine = L"\"" VELMORAK_PRODUCT_PEER L"\" \"" +
+    const std::wstring peerLine = L"\"" + TestPaths::Build(L"product/framework/product_peer.exe") + L"\" \"" +
                                   std::wstring(m_run.Site().ProductFolder().Folder().Path().GetBuffer()) +
                                   L"\" PRODUCT_TEST 1";
     STARTUPINFOW startup = {};

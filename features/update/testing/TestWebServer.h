@@ -2,11 +2,8 @@
 // host's shell and stopped at the end of its scope.
 #pragma once
 #include "features/update/testing/HostCommand.h"
+#include "core/testing/TestPaths.h"
 #include <string>
-
-#ifndef VELMORAK_UPDATE_TESTING_DIR
-#error "the test program names the folder of webserver.py"
-#endif
 
 namespace Velmorak {
 
@@ -18,7 +15,8 @@ public:
     {
         const std::string rootUnix = HostCommand::UnixPath(root.Path());
         const std::string control = HostCommand::UnixPath(m_control.Path());
-        const std::string script = HostCommand::UnixPath(L"" VELMORAK_UPDATE_TESTING_DIR L"webserver.py");
+        const std::wstring server = TestPaths::Source(L"features/update/testing/webserver.py");
+        const std::string script = HostCommand::UnixPath(server.c_str());
         if (rootUnix.empty() || control.empty() || script.empty()) {
             m_why = "not running under Wine";
             return;

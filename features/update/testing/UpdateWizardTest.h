@@ -6,6 +6,7 @@
 #include "core/files/Path.h"
 #include "core/registry/Registry.h"
 #include "core/system/Restart.h"
+#include "core/testing/TestPaths.h"
 #include "crypto/hashes/Sha256.h"
 #include "features/update/service/ProductUpdate.h"
 #include "features/update/testing/UpdateTestSite.h"
@@ -17,11 +18,13 @@
 #include <string>
 #include <vector>
 
-#ifndef VELMORAK_RECORDING_SETUP
-#error "the test program names the recording setup program"
-#endif
-
 namespace Velmorak {
+
+// The recording stand-in of the build tree (standins/setup), in the '\' form.
+inline TStrW RecordingSetupProgram()
+{
+    return TStrW(TestPaths::Build(L"standins/setup/recording_setup.exe").c_str()).Replace(L'/', L'\\');
+}
 
 // The run with a connection assumed: everything else is the product's own.
 class CConnectedProductUpdate : public CProductUpdate {
@@ -72,7 +75,7 @@ public:
         }
         m_ready = MoveFileExW(m_path, m_saved, MOVEFILE_REPLACE_EXISTING) != FALSE;
         if (m_ready && kind == RECORDING)
-            m_ready = CopyFileW(TStrW(L"" VELMORAK_RECORDING_SETUP).Replace(L'/', L'\\'), m_path, FALSE) != FALSE;
+            m_ready = CopyFileW(RecordingSetupProgram(), m_path, FALSE) != FALSE;
     }
     ~CSystemMsiexec()
     {
@@ -320,7 +323,7 @@ public:
     std::string ServeSetup(const wchar_t* name)
     {
         const TStrW target = MakeBackslashPath(m_site.Root() / name);
-        if (!CopyFileW(TStrW(L"" VELMORAK_RECORDING_SETUP).Replace(L'/', L'\\'), target, FALSE))
+        if (!CopyFileW(RecordingSetupProgram(), target, FALSE))
             return std::string();
         return FileSha256(target);
     }
