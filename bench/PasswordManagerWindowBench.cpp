@@ -6,6 +6,7 @@
 // "<name> <milliseconds>" per line, the best of the runs.
 //   passwordmanager_window_bench [runs]
 #include "bench/BenchTiming.h"
+#include "bench/EntryListRecords.h"
 #include "features/passwordmanager/testing/WindowTestEnv.h"
 #include <windows.h>
 #include <algorithm>
@@ -21,8 +22,7 @@ namespace {
 
 const int kRecords = 10000;
 
-// The records of bench/EntryListBench.cpp: titles in a scrambled order, dates of last use that
-// differ, every tenth record a form-fill record.
+// The records of bench/EntryListBench.cpp in the database file.
 bool WriteRecords(CWindowTestEnv& env)
 {
     CScriptedUI quiet;
@@ -30,16 +30,7 @@ bool WriteRecords(CWindowTestEnv& env)
     CPassword password = Typed(CWindowTestEnv::PASSWORD);
     if (manager.Open(quiet, password, 1) != RESULT_SUCCESS)
         return false;
-    for (int i = 0; i < kRecords; ++i) {
-        const int n = int((unsigned(i) * 7919u) % unsigned(kRecords));
-        wchar_t title[32];
-        swprintf(title, 32, L"%ls Entry %05d", (n % 3) ? L"Mail" : L"bank", n);
-        CPasswordEntry entry;
-        entry.InitNewRecord(title, L"pw");
-        entry.SetDWORD(L"PWDATA_AUTOFILL", (n % 10) == 0 ? 1 : 0);
-        entry.SetDWORD(L"PWDATA_DATELASTUSED", uint32_t(1000000 + (n * 37) % kRecords));
-        manager.GetDatabaseTree().AddRecord(entry);
-    }
+    Bench::AddScrambledRecords(manager.GetDatabaseTree(), kRecords);
     return manager.Close(quiet, 1) == RESULT_SUCCESS;
 }
 
