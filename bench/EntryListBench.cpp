@@ -7,6 +7,7 @@
 // runs) and the ratios of a fill to both.
 //   entrylist_bench [runs]
 #include "bench/BenchTiming.h"
+#include "bench/EntryListRecords.h"
 #include "features/passwordmanager/entrylist/PasswordManagerListCtrl.h"
 #include <windows.h>
 #include <commctrl.h>
@@ -25,22 +26,6 @@ namespace {
 const int kRecords = 10000;
 const DWORD kListStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP | LVS_REPORT |
                          LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER;
-
-// Titles in a scrambled order, so that a sort has work to do; every tenth record is a form-fill
-// record, and the dates of last use differ.
-void MakeDatabase(CPasswordDatabase& database)
-{
-    for (int i = 0; i < kRecords; ++i) {
-        const int n = int((unsigned(i) * 7919u) % unsigned(kRecords));
-        wchar_t title[32];
-        swprintf(title, 32, L"%ls Entry %05d", (n % 3) ? L"Mail" : L"bank", n);
-        CPasswordEntry entry;
-        entry.InitNewRecord(title, L"pw");
-        entry.SetDWORD(L"PWDATA_AUTOFILL", (n % 10) == 0 ? 1 : 0);
-        entry.SetDWORD(L"PWDATA_DATELASTUSED", uint32_t(1000000 + (n * 37) % kRecords));
-        database.AddRecord(entry);
-    }
-}
 
 // The best of the runs of a body that returns its own time in milliseconds.
 template <class F>
@@ -61,7 +46,7 @@ int wmain(int argc, wchar_t** argv)
     InitCommonControlsEx(&init);
     HWND host = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 400, 600, nullptr, nullptr, nullptr, nullptr);
     CPasswordDatabase database;
-    MakeDatabase(database);
+    Bench::AddScrambledRecords(database, kRecords);
     CPasswordManagerListCtrl list;
     if (!host || !list.Create(host, 16)) {
         fwprintf(stderr, L"no window\n");

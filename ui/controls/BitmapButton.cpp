@@ -51,7 +51,7 @@ bool CBitmapButton::TakeOver(HWND button)
 {
     if (!SubclassWindow(button))
         return false;
-    SetPropW(button, PROP_CWND, this);
+    Tag();
     // owner-drawn: the standard button draws nothing of its own any more
     SetWindowLongW(button, GWL_STYLE, (GetWindowLongW(button, GWL_STYLE) & ~0xF) | BS_OWNERDRAW);
     if (m_style & STYLE_FIT_IMAGE)

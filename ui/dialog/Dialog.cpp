@@ -83,7 +83,7 @@ BOOL CDialog::OnInitDialog()
 {
     // the window is not visible yet, so it is centred in the work area
     CenterWindow(m_hWnd);
-    SetPropW(m_hWnd, PROP_CWND, this);
+    Tag();
     return TRUE;
 }
 
@@ -173,7 +173,7 @@ HWND CDialog::Create(HWND parent)
     module.RemoveCreateWndData(this);
     GlobalFree(block);
     if (hwnd)
-        SetPropW(hwnd, PROP_CWND, this);
+        Tag();
     return hwnd;
 }
 

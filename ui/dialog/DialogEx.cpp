@@ -182,7 +182,7 @@ BOOL CDialogEx::OnInitDialog()
     // The dialog itself is the reference: not visible yet, it counts as none, so every dialog
     // opens in the middle of the work area, wherever its owner stands.
     CenterWindow(m_hWnd);
-    SetPropW(m_hWnd, Zuli::PROP_CWND, static_cast<Zuli::CWnd*>(this));
+    Tag();
     SetUpFromContext(*GetSetUpContext(), true, true);
     ApplyIcons();
     SetWindowTextW(m_hWnd, GetContext().m_text.IsEmpty() ? L"" : GetContext().m_text.GetBuffer());

@@ -46,7 +46,7 @@ LRESULT CALLBACK ZuliWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 
 CWnd::CWnd(HWND existing)
     : m_hWnd(existing), m_createData{}, m_currentMessage(nullptr), m_state(0), m_superProc(::DefWindowProcW),
-      m_subclassed(false), m_attached(existing ? 1 : 0), m_flags(0), m_handled(0)
+      m_subclassed(false), m_tagged(false), m_attached(existing ? 1 : 0), m_flags(0), m_handled(0)
 {
 }
 
@@ -73,6 +73,7 @@ void CWnd::Unbind()
     if (m_subclassed && reinterpret_cast<WNDPROC>(GetWindowLongPtrW(m_hWnd, GWLP_WNDPROC)) == ZuliWindowProc)
         SetWindowLongPtrW(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_superProc));
     m_subclassed = false;
+    m_tagged = false;
     GetAppModule().UnbindObject(m_hWnd, this);
 }
 
@@ -148,7 +149,7 @@ HWND CWnd::CreateAndTag(HWND parent, const RECT* rect, const wchar_t* text, DWOR
         const wchar_t* className = GetWndClassName();
         if (className || !GetPropW(hwnd, PROP_WNDCLASS))
             SetPropW(hwnd, PROP_WNDCLASS, const_cast<wchar_t*>(className));
-        SetPropW(hwnd, PROP_CWND, this);
+        Tag();
     }
     return hwnd;
 }
@@ -186,9 +187,22 @@ HWND CWnd::UnsubclassWindow()
     return hwnd;
 }
 
+void CWnd::Tag()
+{
+    // only a bound object can be found: its binding goes with the window or with the object
+    if (!m_hWnd || GetAppModule().FindBoundObject(m_hWnd) != this)
+        return;
+    SetPropW(m_hWnd, PROP_CWND, this);
+    m_tagged = true;
+}
+
 CWnd* CWnd::FromHandle(HWND hwnd)
 {
-    return hwnd ? static_cast<CWnd*>(GetPropW(hwnd, PROP_CWND)) : nullptr;
+    // The module's table of bound objects, not the property: a property is a round trip to the
+    // window server under Wine (some 25 us), and a dialog asks for the sender of every
+    // notification its controls send, thousands while a list is filled.
+    CWnd* object = hwnd ? GetAppModule().FindBoundObject(hwnd) : nullptr;
+    return object && object->m_tagged ? object : nullptr;
 }
 
 LRESULT CWnd::DefWindowProc()

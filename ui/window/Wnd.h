@@ -37,7 +37,7 @@ public:
     // bound from the window's very first message on. Null on failure.
     HWND Create(HWND parent, const RECT* rect, const wchar_t* text, DWORD style = 0, DWORD exStyle = 0,
                 HMENU idOrMenu = nullptr, void* createParam = nullptr);
-    // Create, then tags the window with "Zuli.WndClass" and "Zuli.CWnd".
+    // Create, then tags the window with "Zuli.WndClass" and "Zuli.CWnd" (Tag).
     HWND CreateAndTag(HWND parent, const RECT* rect, const wchar_t* text, DWORD style = 0, DWORD exStyle = 0,
                       HMENU idOrMenu = nullptr, void* createParam = nullptr);
     bool CreateInDialog(const wchar_t* text, DWORD style, const RECT& rect, CWnd& parent, UINT id);
@@ -52,7 +52,10 @@ public:
     bool IsAttached() const { return m_attached != 0; }
     UINT GetBehaviourFlags() const { return m_flags; }
     void SetBehaviourFlags(UINT flags) { m_flags = flags; }
-    // The object found on a window through "Zuli.CWnd"; null when the window carries none.
+    // Makes the object the one FromHandle finds on its window, and puts it into the window's
+    // "Zuli.CWnd" for code that reads the property; until the object lets go of the window.
+    void Tag();
+    // The object tagged on a window of this process; null when the window has none.
     static CWnd* FromHandle(HWND hwnd);
 
     // Passes the message being processed to the super window procedure; 0 outside processing.
@@ -140,6 +143,7 @@ private:
     UINT m_state;             // bit 0: destroyed, the final message is still due
     WNDPROC m_superProc;
     bool m_subclassed;        // our procedure replaced the window's own (not its class's)
+    bool m_tagged;            // FromHandle finds this object on its window
     int m_attached;
     UINT m_flags;
     CGdiBrush m_backgroundBrush;

@@ -183,6 +183,31 @@ TEST(Wnd, CreateAndTagSetsTheLookupProperties)
     EXPECT_EQ(CWnd::FromHandle(plain), nullptr);
 }
 
+// The lookup follows the binding, not the property a window keeps: an object deleted before its
+// window, or one that gave a subclassed window back, is found no more.
+TEST(Wnd, FromHandleFindsAnObjectOnlyWhileItHoldsItsWindow)
+{
+    CParent parent;
+    RECT r = {0, 0, 10, 10};
+    auto* early = new CButtonWnd;
+    HWND orphan = early->CreateAndTag(parent.m_wnd, &r, L"x");
+    ASSERT_TRUE(orphan);
+    EXPECT_EQ(CWnd::FromHandle(orphan), early);
+    delete early;
+    EXPECT_EQ(CWnd::FromHandle(orphan), nullptr);
+    EXPECT_TRUE(DestroyWindow(orphan));
+
+    HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD, 0, 0, 80, 20, parent.m_wnd, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(edit);
+    CRecordingWnd wrapper;
+    ASSERT_TRUE(wrapper.SubclassWindow(edit));
+    wrapper.Tag();
+    EXPECT_EQ(CWnd::FromHandle(edit), &wrapper);
+    EXPECT_EQ(wrapper.UnsubclassWindow(), edit);
+    EXPECT_EQ(CWnd::FromHandle(edit), nullptr);
+    EXPECT_TRUE(DestroyWindow(edit));
+}
+
 TEST(Wnd, FinalMessageClearsTheHandleAndAnObjectMayGoFirst)
 {
     CParent parent;

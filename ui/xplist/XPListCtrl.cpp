@@ -598,7 +598,7 @@ LRESULT CXPListCtrl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
                         DestroyIcon(icon.first);
                 m_icons.clear();
                 m_subItemData.clear();
-                return FALSE; // LVN_DELETEITEM for each row is not needed any more
+                return TRUE; // everything kept per row is gone: no LVN_DELETEITEM for each row
             }
         } else if (header->code == UINT(HDN_ITEMCHANGINGW) || header->code == UINT(HDN_ITEMCHANGINGA) ||
                    header->code == UINT(HDN_ENDTRACKW) || header->code == UINT(HDN_ENDTRACKA)) {

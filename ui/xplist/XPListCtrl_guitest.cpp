@@ -3,6 +3,7 @@
 // through the messages the list gets from the system.
 #include "ui/xplist/XPListCtrl.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <vector>
 
 using namespace Velmorak;
@@ -17,13 +18,17 @@ public:
     {
         if (message == CXPListCtrl::WM_XPLIST_TOGGLED || message == CXPListCtrl::WM_XPLIST_LINK)
             m_posted.push_back({message, lParam});
+        if (message == WM_NOTIFY)
+            m_notices.push_back(int(reinterpret_cast<NMHDR*>(lParam)->code));
         return CWnd::OnMessage(message, wParam, lParam);
     }
+    int Notices(int code) const { return int(std::count(m_notices.begin(), m_notices.end(), code)); }
     struct CPosted {
         UINT message;
         LPARAM lParam;
     };
     std::vector<CPosted> m_posted;
+    std::vector<int> m_notices; // the codes of the notifications the list sent
 };
 
 class XPListCtrlTest : public ::testing::Test {
@@ -136,6 +141,25 @@ TEST_F(XPListCtrlTest, HeadingWithSpacerBringsSpacerHeadingAndLine)
     EXPECT_EQ(m_list.GetKind(5), CXPListCtrl::KIND_LINE);
     EXPECT_EQ(m_list.AddItem(CXPListCtrl::KIND_HEADING, L"third", -1, nullptr, false, false, true), 7);
     EXPECT_EQ(m_list.GetKind(6), CXPListCtrl::KIND_SPACER);
+}
+
+// Clearing the list lets go of all it keeps for its rows (their icons) at once: the parent hears
+// that all rows go, not of each row, which for a long list is one notice instead of thousands.
+// A single row deleted is still told.
+TEST_F(XPListCtrlTest, ClearingTellsTheParentOnceNotForEachRow)
+{
+    HICON icon = LoadIconW(nullptr, IDI_APPLICATION);
+    for (int row = 0; row < 5; ++row)
+        m_list.AddItem(CXPListCtrl::KIND_ICON, L"row", -1, icon, true);
+    m_parent.m_notices.clear();
+    EXPECT_TRUE(SendMessageW(m_list.GetHandle(), LVM_DELETEALLITEMS, 0, 0));
+    EXPECT_EQ(SendMessageW(m_list.GetHandle(), LVM_GETITEMCOUNT, 0, 0), 0);
+    EXPECT_EQ(m_parent.Notices(LVN_DELETEALLITEMS), 1);
+    EXPECT_EQ(m_parent.Notices(LVN_DELETEITEM), 0);
+
+    m_list.AddItem(CXPListCtrl::KIND_ICON, L"again", -1, icon, true);
+    EXPECT_TRUE(SendMessageW(m_list.GetHandle(), LVM_DELETEITEM, 0, 0));
+    EXPECT_EQ(m_parent.Notices(LVN_DELETEITEM), 1);
 }
 
 TEST_F(XPListCtrlTest, BoxesToggleByClickAndSpaceUnlessDisabled)

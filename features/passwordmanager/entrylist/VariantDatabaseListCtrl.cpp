@@ -9,10 +9,18 @@ HWND CVariantDatabaseListCtrl::Create(HWND parent, int id)
     const DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_TABSTOP | LVS_REPORT |
                         LVS_SHOWSELALWAYS | LVS_NOCOLUMNHEADER;
     RECT rect = {0, 0, 10, 10};
-    HWND hwnd = CWnd::Create(parent, &rect, L"", style, 0, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)));
+    HWND hwnd = CreateAndTag(parent, &rect, L"", style, 0, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)));
     if (hwnd)
         ModifyStyleEx(0, WS_EX_CLIENTEDGE, SWP_FRAMECHANGED);
     return hwnd;
+}
+
+LRESULT CVariantDatabaseListCtrl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto* header = message == WM_NOTIFY ? reinterpret_cast<NMHDR*>(lParam) : nullptr;
+    if (header && header->hwndFrom == m_hWnd && header->code == UINT(LVN_DELETEALLITEMS))
+        return TRUE; // a refill would otherwise send its parent one notice per row it removes
+    return CExtListCtrl::OnMessage(message, wParam, lParam);
 }
 
 int CVariantDatabaseListCtrl::GetFocusedRow() const

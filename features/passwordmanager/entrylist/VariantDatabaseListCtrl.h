@@ -67,6 +67,10 @@ public:
     // The entry list's window: a multiple-selection report list without header, with a client
     // edge, as a child of the parent with the id. Null on failure.
     HWND Create(HWND parent, int id);
+    // A parent built on CWnd hands the list the notice that all rows go, and the list answers
+    // it: no notice per row follows, since nothing is kept per row.
+    bool ReflectsNotification(int code) override { return code == int(LVN_DELETEALLITEMS); }
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     void SetNotifyCallback(NotifyCallback callback, UINT_PTR context)
     {

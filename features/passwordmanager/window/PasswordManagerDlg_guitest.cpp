@@ -867,8 +867,25 @@ TEST_F(PasswordManagerWindow, RemovingTheStickWithThePasswordClosesTheWindow)
     }
 }
 
+namespace {
+
+// The codes of the notifications the window's list sends it while a hook is set.
+std::vector<int> g_listNotices;
+HWND g_noticeList = nullptr;
+LRESULT CALLBACK RecordListNotice(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->message == WM_NOTIFY &&
+        reinterpret_cast<const NMHDR*>(call->lParam)->hwndFrom == g_noticeList && call->hwnd != g_noticeList)
+        g_listNotices.push_back(int(reinterpret_cast<const NMHDR*>(call->lParam)->code));
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+} // namespace
+
 // The sort command of the list's menu puts the rows in the new order and leaves the selection
-// and the focus on the entries the user had.
+// and the focus on the entries the user had. The window hears once that the old rows go, not
+// of each row: with thousands of entries, a notice per row made a re-sort take seconds.
 TEST_F(PasswordManagerWindow, TheSortCommandKeepsTheSelectedEntries)
 {
     struct Shown {
@@ -898,10 +915,13 @@ TEST_F(PasswordManagerWindow, TheSortCommandKeepsTheSelectedEntries)
         }
         Focus(dialog, L"Shop");
         Focus(dialog, L"Bank");   // Ctrl+click: Bank joins the selection and takes the focus
+        g_noticeList = list.GetHandle();
+        HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, RecordListNotice, nullptr, GetCurrentThreadId());
         for (int item : {Dialog::ITEM_SORTLASTUSED, Dialog::ITEM_SORTNAMES}) {
             SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(item, 0), 0);
             steps.push_back(shown(dialog));
         }
+        UnhookWindowsHookEx(hook);
         Cancel(dialog);
     }});
     EXPECT_TRUE(m_env.m_ranAllSteps);
@@ -912,4 +932,8 @@ TEST_F(PasswordManagerWindow, TheSortCommandKeepsTheSelectedEntries)
     EXPECT_EQ(steps[1].titles, (std::vector<std::wstring>{L"Bank", L"Forum", L"Shop"}));
     EXPECT_EQ(steps[1].selected, (std::vector<std::wstring>{L"Bank", L"Shop"}));
     EXPECT_EQ(steps[1].focused, L"Bank");
+    auto notices = [](int code) { return std::count(g_listNotices.begin(), g_listNotices.end(), code); };
+    EXPECT_EQ(notices(LVN_DELETEALLITEMS), 2);
+    EXPECT_EQ(notices(LVN_DELETEITEM), 0);
+    EXPECT_EQ(notices(LVN_INSERTITEM), 6);
 }
