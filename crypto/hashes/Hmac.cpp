@@ -19,6 +19,11 @@ CHmacSha256::CHmacSha256(const void* key, size_t keyLength)
         m_outerPad[i] = uint8_t(block[i] ^ 0x5C);
     }
     WipeMemory(block, sizeof(block));
+    m_compress = Sha256Compress();
+    memcpy(m_innerWords, kSha256InitialWords, sizeof(m_innerWords));
+    memcpy(m_outerWords, kSha256InitialWords, sizeof(m_outerWords));
+    m_compress(m_innerWords, m_innerPad, 1);
+    m_compress(m_outerWords, m_outerPad, 1);
     Restart();
 }
 
@@ -26,6 +31,8 @@ CHmacSha256::~CHmacSha256()
 {
     WipeMemory(m_innerPad, sizeof(m_innerPad));
     WipeMemory(m_outerPad, sizeof(m_outerPad));
+    WipeMemory(m_innerWords, sizeof(m_innerWords));
+    WipeMemory(m_outerWords, sizeof(m_outerWords));
 }
 
 void CHmacSha256::Restart()
@@ -44,6 +51,38 @@ void CHmacSha256::Final(uint8_t tag[kDigestSize])
     outer.Final(tag);
     WipeMemory(innerDigest, sizeof(innerDigest));
     Restart();
+}
+
+void CHmacSha256::IterateTags(uint8_t u[kDigestSize], uint8_t sum[kDigestSize], uint32_t count) const
+{
+    // Both hashes see one block after the pad's: the 32 bytes, the end marker, zeros and the
+    // bit count of pad and message (768).
+    uint8_t inner[64] = {}, outer[64] = {};
+    inner[kDigestSize] = outer[kDigestSize] = 0x80;
+    inner[62] = outer[62] = 0x03;
+    memcpy(inner, u, kDigestSize);
+    uint32_t words[8], total[8];
+    for (size_t i = 0; i < 8; ++i)
+        total[i] = LoadBE32(sum + 4 * i);
+    for (uint32_t n = 0; n < count; ++n) {
+        memcpy(words, m_innerWords, sizeof(words));
+        m_compress(words, inner, 1);
+        for (size_t i = 0; i < 8; ++i)
+            StoreBE32(outer + 4 * i, words[i]);
+        memcpy(words, m_outerWords, sizeof(words));
+        m_compress(words, outer, 1);
+        for (size_t i = 0; i < 8; ++i) {
+            StoreBE32(inner + 4 * i, words[i]);
+            total[i] ^= words[i];
+        }
+    }
+    memcpy(u, inner, kDigestSize);
+    for (size_t i = 0; i < 8; ++i)
+        StoreBE32(sum + 4 * i, total[i]);
+    WipeMemory(inner, sizeof(inner));
+    WipeMemory(outer, sizeof(outer));
+    WipeMemory(words, sizeof(words));
+    WipeMemory(total, sizeof(total));
 }
 
 void CHmacSha256::Compute(const void* key, size_t keyLength, const void* data, size_t length,
@@ -70,12 +109,7 @@ bool Pbkdf2HmacSha256(const void* password, size_t passwordLength, const void* s
         mac.Update(index, sizeof(index));
         mac.Final(u);
         memcpy(t, u, h);
-        for (uint32_t i = 1; i < iterations; ++i) {
-            mac.Update(u, h);
-            mac.Final(u);
-            for (size_t j = 0; j < h; ++j)
-                t[j] ^= u[j];
-        }
+        mac.IterateTags(u, t, iterations - 1);
         const size_t n = outLength < h ? outLength : h;
         memcpy(out, t, n);
         out += n;

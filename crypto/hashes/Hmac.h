@@ -24,11 +24,19 @@ public:
     static void Compute(const void* key, size_t keyLength, const void* data, size_t length,
                         uint8_t tag[kDigestSize]);
 
+    // PBKDF2's inner loop: count times u becomes the tag of u, and each new u is XORed into sum.
+    // Two compressions a time, from the states the pads leave, where Update and Final would hash
+    // both pads again. Leaves what Update gathered alone.
+    void IterateTags(uint8_t u[kDigestSize], uint8_t sum[kDigestSize], uint32_t count) const;
+
 private:
     void Restart();
 
     uint8_t m_innerPad[64];
     uint8_t m_outerPad[64];
+    uint32_t m_innerWords[8];   // the chaining words after each pad
+    uint32_t m_outerWords[8];
+    HashCompressFn m_compress;
     CSha256 m_inner;
 };
 

@@ -28,12 +28,18 @@ inline uint32_t SmallSigma1(uint32_t x) { return Rotr32(x, 17) ^ Rotr32(x, 19) ^
 
 } // namespace
 
+const uint32_t kSha256InitialWords[8] = {
+    0x6A09E667, 0xBB67AE85, 0x3C6EF372, 0xA54FF53A, 0x510E527F, 0x9B05688C, 0x1F83D9AB, 0x5BE0CD19,
+};
+
+HashCompressFn Sha256Compress()
+{
+    return CpuHasShaNi() ? Sha256CompressShaNi : Sha256CompressPortable;
+}
+
 void CSha256::Init()
 {
-    static const uint32_t initial[8] = {
-        0x6A09E667, 0xBB67AE85, 0x3C6EF372, 0xA54FF53A, 0x510E527F, 0x9B05688C, 0x1F83D9AB, 0x5BE0CD19,
-    };
-    Start(initial, CpuHasShaNi() ? Sha256CompressShaNi : Sha256CompressPortable);
+    Start(kSha256InitialWords, Sha256Compress());
 }
 
 void CSha256::Digest(const void* data, size_t length, uint8_t digest[kDigestSize])

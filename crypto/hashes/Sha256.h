@@ -15,6 +15,11 @@ public:
     static void Digest(const void* data, size_t length, uint8_t digest[kDigestSize]);
 };
 
+// The eight chaining words a message starts from.
+extern const uint32_t kSha256InitialWords[8];
+// The compression Init picks: on the SHA extensions where the processor has them.
+HashCompressFn Sha256Compress();
+
 // Compress whole 64-byte blocks into the eight chaining words.
 void Sha256CompressPortable(uint32_t* state, const uint8_t* blocks, size_t count);
 // Needs CpuHasShaNi().

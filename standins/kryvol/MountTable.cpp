@@ -320,6 +320,9 @@ int SaveBack(const Record& r, bool writeBack)
     // every file is held from here on: the tree cannot change before the drive goes
     if (TreeUnchanged(r))
         return KRYVOL_OK;
+    const int described = tree.Describe();
+    if (described != KRYVOL_OK)
+        return described;
     VolumeKeys keys;
     CContainerHeader header;
     if (!Unseal(r.sealed, keys))
@@ -331,24 +334,28 @@ int SaveBack(const Record& r, bool writeBack)
                           [&](uint8_t* out, size_t n) { return tree.Read(out, n); }, ProgressFn());
 }
 
-// Wipes the drive's content on its volume, unmounts the volume and wipes the working folder. A
+// Unmounts the drive's volume and wipes the working folder. The volume lives in memory alone, so
+// an unmount takes its content with it; while a process still holds something on it, the content
+// would stay readable through that, so it is shredded first and the volume then detached. A
 // volume that cannot be unmounted keeps its record, so that a later load tries again.
 int ReleaseWorkingFolder(const Record& r)
 {
     const std::wstring drive = r.DriveFolder();
-    if (r.readOnly)
-        (void)MakeOwnVolumeWritable(drive);   // fails only where nothing was made read-only
-    std::wstring slashed = drive + L"\\";
-    for (wchar_t& c : slashed)
-        if (c == L'\\')
-            c = L'/';
-    // the drive's own volume shows as a folder link: its content is shredded, and the folder
-    // stays for the unmount
-    if (GetFileAttributesW(drive.c_str()) != INVALID_FILE_ATTRIBUTES)
-        (void)kwz_ShredWorkFolder(slashed.c_str(), 0, nullptr, KWZ_MOUNTED_ROOT);
-    if (UnmountOwnVolume(drive) != KRYVOL_OK)
-        return KRYVOL_ERROR;
-    return WipeWorkingFolder(r.folder);
+    if (UnmountOwnVolume(drive) != KRYVOL_OK) {
+        if (r.readOnly)
+            (void)MakeOwnVolumeWritable(drive);   // fails only where nothing was made read-only
+        std::wstring slashed = drive + L"\\";
+        for (wchar_t& c : slashed)
+            if (c == L'\\')
+                c = L'/';
+        // the drive's own volume shows as a folder link: its content is shredded, and the
+        // folder stays for the unmount
+        if (GetFileAttributesW(drive.c_str()) != INVALID_FILE_ATTRIBUTES)
+            (void)kwz_ShredWorkFolder(slashed.c_str(), 0, nullptr, KWZ_MOUNTED_ROOT);
+        if (DetachOwnVolume(drive) != KRYVOL_OK)
+            return KRYVOL_ERROR;
+    }
+    return WipeWorkingFolder(r.folder);   // where the host gave no volume, the drive's content too
 }
 
 // Runs body(area, tag) with the records of the working area locked.

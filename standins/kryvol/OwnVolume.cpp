@@ -26,9 +26,12 @@ bool Quoted(const std::string& path, std::string& quoted)
     return true;
 }
 
-void Tell(const std::wstring& what, const std::wstring& folder)
+// Says why the host refused; a null what says nothing (a refusal the caller expects).
+void Tell(const wchar_t* what, const std::wstring& folder)
 {
-    OutputDebugStringW((L"kryvol: the host refused to " + what + L" the volume of " + folder +
+    if (!what)
+        return;
+    OutputDebugStringW((std::wstring(L"kryvol: the host refused to ") + what + L" the volume of " + folder +
                         L" (the engine needs the right to mount)\n").c_str());
 }
 
@@ -106,6 +109,12 @@ int MakeOwnVolumeWritable(const std::wstring& folder)
 }
 
 int UnmountOwnVolume(const std::wstring& folder)
+{
+    // a volume in use is the caller's to handle: the refusal is no fault of the host's
+    return RunOnFolder(folder, "if mountpoint -q @; then umount @; fi", nullptr);
+}
+
+int DetachOwnVolume(const std::wstring& folder)
 {
     return RunOnFolder(folder, "if mountpoint -q @; then umount @ || umount -l @; fi", L"unmount");
 }

@@ -16,9 +16,11 @@ namespace Kryvol {
 [[nodiscard]] int MakeOwnVolumeReadOnly(const std::wstring& folder);
 // Writable again, so that the content can be wiped.
 [[nodiscard]] int MakeOwnVolumeWritable(const std::wstring& folder);
-// Unmounts the folder's volume (detached at once and freed when the last user goes, when a
-// process still holds something on it); 0 also when no volume is mounted there.
+// Unmounts the folder's volume, which frees its content with it: 0, also when no volume is
+// mounted there; KRYVOL_ERROR when a process still holds something on it.
 [[nodiscard]] int UnmountOwnVolume(const std::wstring& folder);
+// The same for a volume in use: detached at once and freed when the last user goes.
+[[nodiscard]] int DetachOwnVolume(const std::wstring& folder);
 
 } // namespace Kryvol
 } // namespace Velmorak

@@ -202,6 +202,8 @@ std::vector<uint8_t> EmptyTree()
 }
 
 struct CTreeReader::Item {
+    bool folder;
+    std::wstring relative;       // '\' form
     std::vector<uint8_t> head;   // the entry's fixed part and path, for a file with its length
     CScopedHandle file;          // files only
     uint64_t size;               // of the file's data
@@ -221,27 +223,49 @@ int CTreeReader::Open(const std::wstring& root)
     const int collected = Collect(root, std::wstring(), entries);
     if (collected != KRYVOL_OK)
         return collected;
-    std::vector<Item> items;
-    uint64_t length = 8;   // magic and count
+    // the magic and the count go out as the head of a first item without data
+    std::vector<Item> items(1);
+    items[0].folder = false;
+    items[0].size = 0;
     for (Entry& e : entries) {
-        std::wstring slashed = e.relative;
+        Item item;
+        item.folder = e.folder;
+        item.relative = std::move(e.relative);
+        item.file = std::move(e.file);
+        item.size = 0;
+        items.push_back(std::move(item));
+    }
+    m_root = root;
+    m_items.swap(items);
+    m_length = 0;
+    m_item = m_headDone = 0;
+    m_dataDone = 0;
+    return KRYVOL_OK;
+}
+
+int CTreeReader::Describe()
+{
+    if (m_items.empty())
+        return KRYVOL_ERROR;
+    uint64_t length = 8;   // magic and count
+    for (size_t i = 1; i < m_items.size(); ++i) {
+        Item& item = m_items[i];
+        std::wstring slashed = item.relative;
         for (wchar_t& c : slashed)
             if (c == L'\\')
                 c = L'/';
         const std::string path = Utf8(slashed);
         if (path.empty() || path.size() > 0xFFFF)
             return KRYVOL_ERROR;
-        Item item;
-        item.size = 0;
-        if (e.folder) {
+        if (item.folder) {
             WIN32_FILE_ATTRIBUTE_DATA info;
-            if (!GetFileAttributesExW((root + L"\\" + e.relative).c_str(), GetFileExInfoStandard, &info))
+            if (!GetFileAttributesExW((m_root + L"\\" + item.relative).c_str(), GetFileExInfoStandard, &info))
                 return KRYVOL_ERROR;
             item.head = EntryHead(true, info.dwFileAttributes, info.ftCreationTime, info.ftLastAccessTime,
                                   info.ftLastWriteTime, path);
         } else {
             BY_HANDLE_FILE_INFORMATION info;
-            if (!GetFileInformationByHandle(e.file.Get(), &info))
+            if (!GetFileInformationByHandle(item.file.Get(), &info))
                 return KRYVOL_ERROR;
             item.size = info.nFileSizeLow | (uint64_t(info.nFileSizeHigh) << 32);
             item.head = EntryHead(false, info.dwFileAttributes, info.ftCreationTime, info.ftLastAccessTime,
@@ -249,21 +273,12 @@ int CTreeReader::Open(const std::wstring& root)
             uint8_t size[8];
             StoreLE64(size, item.size);
             Append(item.head, size, sizeof(size));
-            item.file = std::move(e.file);
         }
         length += item.head.size() + item.size;
-        items.push_back(std::move(item));
     }
-    // the magic and the count go out as the head of a first item without data
-    Item start;
-    start.size = 0;
-    start.head = EmptyTree();
-    StoreLE32(&start.head[4], uint32_t(items.size()));
-    items.insert(items.begin(), std::move(start));
-    m_items.swap(items);
+    m_items[0].head = EmptyTree();
+    StoreLE32(&m_items[0].head[4], uint32_t(m_items.size() - 1));
     m_length = length;
-    m_item = m_headDone = 0;
-    m_dataDone = 0;
     return KRYVOL_OK;
 }
 

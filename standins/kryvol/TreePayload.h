@@ -25,13 +25,18 @@ public:
     // KRYVOL_DRIVE_BUSY before anything is read, and nothing changes while it is read;
     // KRYVOL_ERROR when an entry cannot be read.
     [[nodiscard]] int Open(const std::wstring& root);
-    // The payload's length in bytes, known once Open succeeded.
+    // Reads what the payload tells of each entry (its name, attributes, times and size), which
+    // gives the payload's length: KRYVOL_ERROR when an entry cannot be read. After Open, before
+    // the first Read; a drive that is only checked for being free is not read this far.
+    [[nodiscard]] int Describe();
+    // The payload's length in bytes, known once Describe succeeded.
     uint64_t Length() const { return m_length; }
     // The next n bytes of the payload; false when a file cannot be read or the payload ends.
     bool Read(uint8_t* out, size_t n);
 
 private:
     struct Item;
+    std::wstring m_root;
     std::vector<Item> m_items;
     uint64_t m_length;
     size_t m_item;        // the entry being read
