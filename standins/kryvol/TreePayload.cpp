@@ -22,6 +22,7 @@ const size_t kEntryFixed = 1 + 4 + 8 * 3 + 2;
 
 struct Entry {
     bool folder;
+    DWORD attributes;        // files only, as listed
     std::wstring relative;   // '\' form
     CScopedHandle file;      // files only, held without sharing until packed
 };
@@ -58,7 +59,7 @@ int Collect(const std::wstring& root, const std::wstring& relative, std::vector<
             continue;
         const std::wstring path = relative + name;
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            entries.push_back({true, path, CScopedHandle()});
+            entries.push_back({true, 0, path, CScopedHandle()});
             result = Collect(root, path + L"\\", entries);
         } else {
             CScopedHandle file(CreateFileW((root + L"\\" + path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
@@ -66,7 +67,7 @@ int Collect(const std::wstring& root, const std::wstring& relative, std::vector<
             if (!file)
                 result = GetLastError() == ERROR_SHARING_VIOLATION ? KRYVOL_DRIVE_BUSY : KRYVOL_ERROR;
             else
-                entries.push_back({false, path, std::move(file)});
+                entries.push_back({false, found.dwFileAttributes, path, std::move(file)});
         }
     } while (result == KRYVOL_OK && FindNextFileW(find, &found));
     FindClose(find);
@@ -203,6 +204,7 @@ std::vector<uint8_t> EmptyTree()
 
 struct CTreeReader::Item {
     bool folder;
+    DWORD attributes;            // files only
     std::wstring relative;       // '\' form
     std::vector<uint8_t> head;   // the entry's fixed part and path, for a file with its length
     CScopedHandle file;          // files only
@@ -226,10 +228,12 @@ int CTreeReader::Open(const std::wstring& root)
     // the magic and the count go out as the head of a first item without data
     std::vector<Item> items(1);
     items[0].folder = false;
+    items[0].attributes = 0;
     items[0].size = 0;
     for (Entry& e : entries) {
         Item item;
         item.folder = e.folder;
+        item.attributes = e.attributes;
         item.relative = std::move(e.relative);
         item.file = std::move(e.file);
         item.size = 0;
@@ -264,12 +268,15 @@ int CTreeReader::Describe()
             item.head = EntryHead(true, info.dwFileAttributes, info.ftCreationTime, info.ftLastAccessTime,
                                   info.ftLastWriteTime, path);
         } else {
-            BY_HANDLE_FILE_INFORMATION info;
-            if (!GetFileInformationByHandle(item.file.Get(), &info))
+            // what the entry needs and no more: the whole record of GetFileInformationByHandle
+            // also asks for the file's name and its volume's serial number, which cost Wine more
+            // than the rest
+            FILETIME created, accessed, written;
+            LARGE_INTEGER length;
+            if (!GetFileTime(item.file.Get(), &created, &accessed, &written) || !GetFileSizeEx(item.file.Get(), &length))
                 return KRYVOL_ERROR;
-            item.size = info.nFileSizeLow | (uint64_t(info.nFileSizeHigh) << 32);
-            item.head = EntryHead(false, info.dwFileAttributes, info.ftCreationTime, info.ftLastAccessTime,
-                                  info.ftLastWriteTime, path);
+            item.size = uint64_t(length.QuadPart);
+            item.head = EntryHead(false, item.attributes, created, accessed, written, path);
             uint8_t size[8];
             StoreLE64(size, item.size);
             Append(item.head, size, sizeof(size));
