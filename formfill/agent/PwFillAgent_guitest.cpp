@@ -200,6 +200,11 @@ public:
         GetExitCodeProcess(m_process.hProcess, &code);
         return code;
     }
+    // For a failure's message: whether the agent still runs, else its exit code.
+    std::string State() const
+    {
+        return Running() ? "the agent still runs" : "the agent ended with exit code " + std::to_string(ExitCode());
+    }
 
 private:
     PROCESS_INFORMATION m_process = {};
@@ -344,7 +349,7 @@ TEST_F(PwFillAgent, FillsAndCapturesLoginPages)
     {
         CAgentProcess agent;
         ASSERT_TRUE(agent.Started());
-        ASSERT_TRUE(PumpUntil([] { return AgentWord() == 1; }));
+        ASSERT_TRUE(PumpUntil([] { return AgentWord() == 1; })) << agent.State();
         // one agent per session: a second one started meanwhile ends at once and leaves the first alone
         CAgentProcess second;
         ASSERT_TRUE(second.Started());
