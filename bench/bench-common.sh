@@ -63,10 +63,8 @@ if [ -z "${BENCH_TREE:-}" ] && grep -qx 'VELMORAK_CHECK_BUILD:BOOL=ON' "$TREE/CM
   . "$ROOT/scripts/tree-settings.sh"
   if [ ! -f "$TREE/CMakeCache.txt" ] || [ "$(cat "$TREE/.toolchain-key" 2>/dev/null)" != "$(tree_key "$ARCH")" ]; then
     rm -rf "$TREE"
-    quietly "configuring $TREE" cmake -G "$GENERATOR" -S "$ROOT" -B "$TREE" \
-      -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-$ARCH-w64-mingw32.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DVELMORAK_BUILD_TESTS=ON -DVELMORAK_TESTS_ON_DEMAND=ON -DVELMORAK_CHECK_BUILD=OFF "${LAUNCHER[@]}"
-    tree_key "$ARCH" >"$TREE/.toolchain-key"
+    quietly "configuring $TREE" configure_tree "$ARCH" "$TREE" \
+      -DVELMORAK_BUILD_TESTS=ON -DVELMORAK_TESTS_ON_DEMAND=ON -DVELMORAK_CHECK_BUILD=OFF
   fi
   quietly "the build of $TREE" cmake --build "$TREE" -j"$(nproc)"
 fi

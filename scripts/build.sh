@@ -10,15 +10,12 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 . "$ROOT/scripts/tree-settings.sh"
 command -v ccache >/dev/null && { ccache --max-size=20G >/dev/null 2>&1 || true; }
 configure_and_build() {   # <arch>
-  local tree="$ROOT/build/$1" toolchain="$ROOT/cmake/toolchain-$1-w64-mingw32.cmake" key
-  key="$(tree_key "$1")"
-  if [ -f "$tree/CMakeCache.txt" ] && [ "$(cat "$tree/.toolchain-key" 2>/dev/null)" != "$key" ]; then
+  local tree="$ROOT/build/$1"
+  if [ -f "$tree/CMakeCache.txt" ] && [ "$(cat "$tree/.toolchain-key" 2>/dev/null)" != "$(tree_key "$1")" ]; then
     rm -rf "$tree/CMakeCache.txt" "$tree/CMakeFiles" "$tree/Makefile" "$tree/build.ninja"
   fi
   if [ ! -f "$tree/CMakeCache.txt" ] || ! grep -qx 'VELMORAK_BUILD_TESTS:BOOL=ON' "$tree/CMakeCache.txt"; then
-    cmake -G "$GENERATOR" -S "$ROOT" -B "$tree" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-          -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORAK_BUILD_TESTS=ON "${LAUNCHER[@]}" >/dev/null
-    echo "$key" >"$tree/.toolchain-key"
+    configure_tree "$1" "$tree" -DVELMORAK_BUILD_TESTS=ON >/dev/null
   fi
   cmake --build "$tree" -j"$(nproc)" >&2
   # a tree that builds its test programs on demand (x86_64) makes those its suite runs

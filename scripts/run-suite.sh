@@ -36,10 +36,7 @@ TREE="$BUILD/$ARCH"
 . "$ROOT/scripts/tree-settings.sh"
 if [ ! -f "$TREE/CMakeCache.txt" ]; then
   stage "configuring build/$ARCH (log: build/build.log)"
-  toolchain="$ROOT/cmake/toolchain-$ARCH-w64-mingw32.cmake"
-  logged "$BUILD/build.log" cmake -G "$GENERATOR" -S "$ROOT" -B "$TREE" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORAK_BUILD_TESTS=OFF "${LAUNCHER[@]}"
-  tree_key "$ARCH" >"$TREE/.toolchain-key"
+  logged "$BUILD/build.log" configure_tree "$ARCH" "$TREE" -DVELMORAK_BUILD_TESTS=OFF
 fi
 
 # Tavrix brings its companions, the engine's libraries and the resource archives along.

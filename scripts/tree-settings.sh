@@ -1,5 +1,5 @@
-# Sourced by build.sh and run-suite.sh: how both configure a build tree, so that each reuses a
-# tree the other made. Needs ROOT.
+# Sourced by build.sh, run-suite.sh and the benchmarks: how they configure a build tree, so that
+# each reuses a tree another made. Needs ROOT.
 # A compiler cache, where set-up installed one: its folder (~/.cache/ccache) outlives the
 # checkout, so a later build of the same sources, in this clone or another, compiles only what
 # changed. Paths below the checkout are hashed relative to it, and the test programs' units,
@@ -23,4 +23,12 @@ command -v ninja >/dev/null && GENERATOR=Ninja
 tree_key() {   # <arch>
   (cat "$ROOT/cmake/toolchain-$1-w64-mingw32.cmake" "$ROOT/cmake/toolchain-common.cmake"
    echo "$GENERATOR" "${LAUNCHER[*]}") | sha1sum | cut -c1-12
+}
+# configure_tree <arch> <tree> [cmake options...]: configures the tree for the architecture, with
+# the options after the common ones, and records the key it was configured with.
+configure_tree() {
+  local arch="$1" tree="$2"; shift 2
+  cmake -G "$GENERATOR" -S "$ROOT" -B "$tree" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-$arch-w64-mingw32.cmake" \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo "${LAUNCHER[@]}" "$@" || return
+  tree_key "$arch" >"$tree/.toolchain-key"
 }
