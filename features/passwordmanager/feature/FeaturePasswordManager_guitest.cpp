@@ -156,6 +156,17 @@ public:
     std::vector<std::wstring> m_errors;
 };
 
+// For a failure's message: whether the agent process was started and still runs, else its exit code.
+std::string AgentState(HANDLE process)
+{
+    if (!process)
+        return "no agent process was started";
+    DWORD code = STILL_ACTIVE;
+    if (WaitForSingleObject(process, 0) == WAIT_TIMEOUT || !GetExitCodeProcess(process, &code))
+        return "the agent still runs";
+    return "the agent ended with exit code " + std::to_string(code);
+}
+
 } // namespace
 
 // The configuration dialog gets the password manager's page, one object however often it asks;
@@ -211,7 +222,8 @@ TEST_F(FeaturePasswordManager, ResidentStartRunsTheFormFillAndQuitEndsIt)
     ASSERT_NE(m_feature->GetPeers(), nullptr);
     EXPECT_TRUE(m_feature->GetPeers()->IsRegistered());
     ASSERT_NE(m_feature->GetAutoFill(), nullptr);
-    EXPECT_TRUE(PumpUntil([] { return CFormFillAgent::IsAgentRunning() == 1; }));
+    EXPECT_TRUE(PumpUntil([] { return CFormFillAgent::IsAgentRunning() == 1; }))
+        << AgentState(m_feature->GetAutoFill()->GetAgent().GetProcess());
     HANDLE agent = nullptr;
     ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), m_feature->GetAutoFill()->GetAgent().GetProcess(),
                                 GetCurrentProcess(), &agent, SYNCHRONIZE, FALSE, 0));
