@@ -7,6 +7,7 @@
 #include "core/system/Library.h"
 #include "core/testing/TestDrive.h"
 #include "core/testing/TestFolder.h"
+#include "core/testing/TestPopupMenu.h"
 #include "core/testing/TestRegistryKey.h"
 #include "features/safe/feature/RegistryMove.h"
 #include "features/safe/feature/FeatureSafe.h"
@@ -813,14 +814,7 @@ void PickSortEntry(DWORD process, HWND list, int entry)
     HWND menu = nullptr;
     ASSERT_TRUE(PumpUntil(
         [&] {
-            for (HWND w = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); w;
-                 w = FindWindowExW(nullptr, w, L"#32768", nullptr)) {
-                DWORD owner = 0;
-                GetWindowThreadProcessId(w, &owner);
-                if (owner == process && IsWindowVisible(w))
-                    return (menu = w) != nullptr;
-            }
-            return false;
+            return (menu = TestPopupMenu::FindVisible(process)) != nullptr;
         },
         20000));
     std::vector<WPARAM> keys = {VK_DOWN, VK_RIGHT};

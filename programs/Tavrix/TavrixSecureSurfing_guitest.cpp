@@ -4,6 +4,7 @@
 // the entry opens the second panel, and the resident tray reaches the open dialog's proxy switch.
 #include "core/registry/Config.h"
 #include "core/registry/Registry.h"
+#include "core/testing/TestPopupMenu.h"
 #include "core/testing/TestRegistryKey.h"
 #include "features/securesurfing/agent/SecureSurfingEngine.h"
 #include "features/securesurfing/config/SecureSurfingEngineConfig.h"
@@ -267,7 +268,7 @@ protected:
     // The timer of SaveTrayPicture: once the menu shows, its picture, then the menu closes.
     static void CALLBACK TakeTrayPicture(HWND, UINT, UINT_PTR timer, DWORD)
     {
-        HWND popup = FindWindowW(L"#32768", nullptr);
+        HWND popup = TestPopupMenu::FindVisible();
         if (!popup || !IsWindowVisible(popup))
             return;
         KillTimer(nullptr, timer);

@@ -7,6 +7,7 @@
 #include "core/testing/TestFolder.h"
 #include "core/testing/TestPaths.h"
 #include "core/testing/TestPatience.h"
+#include "core/testing/TestPopupMenu.h"
 #include "product/framework/XMLProduct.h"
 #include "ui/testing/FakeDataObject.h"
 #include "ui/testing/ModalDriver.h"
@@ -711,7 +712,7 @@ HWND s_shownMenu = nullptr;
 void CALLBACK ShootMenu(HWND, UINT, UINT_PTR timer, DWORD)
 {
     static int ticks = 0;
-    HWND menu = FindWindowW(L"#32768", nullptr);
+    HWND menu = TestPopupMenu::FindVisible();
     if (!menu || !IsWindowVisible(menu)) {
         // a menu that never shows must not hold the test
         if (++ticks > 300) {

@@ -2,6 +2,7 @@
 // adds, the tray menu (built from the features in the product's order, shown and chosen from
 // while the menu's own loop runs), the icons the menu destroys, and its timers and station.
 #include "ui/tray/ProductUIFramework.h"
+#include "core/testing/TestPopupMenu.h"
 #include "core/ipc/IPCStation.h"
 #include "core/resources/Language.h"
 #include "ui/host/FeatureHost.h"
@@ -193,7 +194,7 @@ private:
     static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
     {
         CEZMenu* menu = static_cast<CEZMenu*>(CMenu::GetReflector().GetMenu());
-        HWND popup = FindWindowW(L"#32768", nullptr);
+        HWND popup = TestPopupMenu::FindVisible();
         if (!menu || !popup || !IsWindowVisible(popup))
             return;
         KillTimer(nullptr, s_timer);

@@ -2,6 +2,7 @@
 // look at, and the sidebar checked on the screen: the bitmap at the bottom, the sidebar colour
 // above it when the menu is higher than the bitmap.
 #include "ui/tray/ProductUIFramework.h"
+#include "core/testing/TestPopupMenu.h"
 #include "core/resources/Language.h"
 #include "ui/host/FeatureHost.h"
 #include "ui/host/ProductHost.h"
@@ -70,7 +71,7 @@ const wchar_t* g_name = L"";
 
 void CALLBACK TakePicture(HWND, UINT, UINT_PTR timer, DWORD)
 {
-    HWND popup = FindWindowW(L"#32768", nullptr);
+    HWND popup = TestPopupMenu::FindVisible();
     if (!popup || !IsWindowVisible(popup))
         return;
     KillTimer(nullptr, timer);

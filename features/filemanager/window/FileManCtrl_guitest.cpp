@@ -3,6 +3,7 @@
 // folder monitor and the folder tree.
 #include "core/files/FileQuery.h"
 #include "core/resources/Language.h"
+#include "core/testing/TestPopupMenu.h"
 #include "features/filemanager/testing/WindowFixture.h"
 #include <algorithm>
 #include <commctrl.h>
@@ -60,20 +61,11 @@ bool IsMenuItemEnabled(HMENU menu, UINT id)
 
 // The popup menu a right click shows, found from a timer that fires inside the menu's loop.
 HMENU g_shownMenu = nullptr;
-BOOL CALLBACK FindPopupMenu(HWND window, LPARAM)
-{
-    wchar_t className[16] = {};
-    GetClassNameW(window, className, 16);
-    if (!wcscmp(className, L"#32768") && IsWindowVisible(window)) {
-        g_shownMenu = reinterpret_cast<HMENU>(SendMessageW(window, MN_GETHMENU, 0, 0));
-        return FALSE;
-    }
-    return TRUE;
-}
 
 void CALLBACK EndShownMenu(HWND, UINT, UINT_PTR, DWORD)
 {
-    EnumWindows(FindPopupMenu, 0);
+    if (HWND popup = TestPopupMenu::FindVisible())
+        g_shownMenu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
     EndMenu();
 }
 

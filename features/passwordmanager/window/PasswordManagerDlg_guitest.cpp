@@ -6,6 +6,7 @@
 #include "core/ipc/IPCStation.h"
 #include "core/system/MemoryMapping.h"
 #include "core/testing/TestPaths.h"
+#include "core/testing/TestPopupMenu.h"
 #include "features/passwordmanager/editor/DlgHVREditEntry.h"
 #include "features/passwordmanager/testing/WindowTestEnv.h"
 #include "passwords/keydevices/XMLKeyDevice.h"
@@ -444,7 +445,7 @@ TEST_F(PasswordManagerWindow, TheContextMenuDisablesItemsOfEmptyFields)
                    },
                    [&](HWND) {
                        // the menu's own loop runs this step
-                       HWND popup = FindWindowW(L"#32768", nullptr);
+                       HWND popup = TestPopupMenu::FindVisible();
                        HMENU menu = popup ? HMENU(SendMessageW(popup, MN_GETHMENU, 0, 0)) : nullptr;
                        for (int item : {Dialog::ITEM_COPYPASSWORD, Dialog::ITEM_COPYUSERNAME, Dialog::ITEM_GOONLINE,
                                         Dialog::ITEM_SORTNAMES})

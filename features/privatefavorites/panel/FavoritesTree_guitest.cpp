@@ -5,6 +5,7 @@
 #include "core/files/KnownFolders.h"
 #include "core/files/Path.h"
 #include "core/testing/TestFolder.h"
+#include "core/testing/TestPopupMenu.h"
 #include "features/privatefavorites/menu/ImageListMenu.h"
 #include "features/privatefavorites/store/EncryptedVariant.h"
 #include "features/privatefavorites/store/FavoritesDatabase.h"
@@ -567,7 +568,7 @@ struct CMenuShot {
 
 VOID CALLBACK DriveMenu(HWND, UINT, UINT_PTR timer, DWORD)
 {
-    HWND window = FindWindowW(L"#32768", nullptr);
+    HWND window = TestPopupMenu::FindVisible();
     if (!window || !IsWindowVisible(window))
         return;
     if (g_shot.step == 0) {
