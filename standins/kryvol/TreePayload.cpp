@@ -21,8 +21,8 @@ const char kTreeMagic[4] = {'K', 'V', 'T', '1'};
 const size_t kEntryFixed = 1 + 4 + 8 * 3 + 2;
 
 struct Entry {
-    bool folder;
-    DWORD attributes;        // files only, as listed
+    bool folder = false;
+    DWORD attributes = 0;    // files only, as listed
     std::wstring relative;   // '\' form
     CScopedHandle file;      // files only, held without sharing until packed
 };
@@ -203,12 +203,9 @@ std::vector<uint8_t> EmptyTree()
 }
 
 struct CTreeReader::Item {
-    bool folder;
-    DWORD attributes;            // files only
-    std::wstring relative;       // '\' form
+    Entry entry;                 // as collected; the first item, the payload's start, has none
     std::vector<uint8_t> head;   // the entry's fixed part and path, for a file with its length
-    CScopedHandle file;          // files only
-    uint64_t size;               // of the file's data
+    uint64_t size = 0;           // of the file's data
 };
 
 CTreeReader::CTreeReader() : m_length(0), m_item(0), m_headDone(0), m_dataDone(0) {}
@@ -227,17 +224,9 @@ int CTreeReader::Open(const std::wstring& root)
         return collected;
     // the magic and the count go out as the head of a first item without data
     std::vector<Item> items(1);
-    items[0].folder = false;
-    items[0].attributes = 0;
-    items[0].size = 0;
     for (Entry& e : entries) {
-        Item item;
-        item.folder = e.folder;
-        item.attributes = e.attributes;
-        item.relative = std::move(e.relative);
-        item.file = std::move(e.file);
-        item.size = 0;
-        items.push_back(std::move(item));
+        items.emplace_back();
+        items.back().entry = std::move(e);
     }
     m_root = root;
     m_items.swap(items);
@@ -254,16 +243,16 @@ int CTreeReader::Describe()
     uint64_t length = 8;   // magic and count
     for (size_t i = 1; i < m_items.size(); ++i) {
         Item& item = m_items[i];
-        std::wstring slashed = item.relative;
+        std::wstring slashed = item.entry.relative;
         for (wchar_t& c : slashed)
             if (c == L'\\')
                 c = L'/';
         const std::string path = Utf8(slashed);
         if (path.empty() || path.size() > 0xFFFF)
             return KRYVOL_ERROR;
-        if (item.folder) {
+        if (item.entry.folder) {
             WIN32_FILE_ATTRIBUTE_DATA info;
-            if (!GetFileAttributesExW((m_root + L"\\" + item.relative).c_str(), GetFileExInfoStandard, &info))
+            if (!GetFileAttributesExW((m_root + L"\\" + item.entry.relative).c_str(), GetFileExInfoStandard, &info))
                 return KRYVOL_ERROR;
             item.head = EntryHead(true, info.dwFileAttributes, info.ftCreationTime, info.ftLastAccessTime,
                                   info.ftLastWriteTime, path);
@@ -273,10 +262,10 @@ int CTreeReader::Describe()
             // than the rest
             FILETIME created, accessed, written;
             LARGE_INTEGER length;
-            if (!GetFileTime(item.file.Get(), &created, &accessed, &written) || !GetFileSizeEx(item.file.Get(), &length))
+            if (!GetFileTime(item.entry.file.Get(), &created, &accessed, &written) || !GetFileSizeEx(item.entry.file.Get(), &length))
                 return KRYVOL_ERROR;
             item.size = uint64_t(length.QuadPart);
-            item.head = EntryHead(false, item.attributes, created, accessed, written, path);
+            item.head = EntryHead(false, item.entry.attributes, created, accessed, written, path);
             uint8_t size[8];
             StoreLE64(size, item.size);
             Append(item.head, size, sizeof(size));
@@ -308,7 +297,7 @@ bool CTreeReader::Read(uint8_t* out, size_t n)
             uint64_t take = left < n ? left : n;
             const DWORD want = DWORD(take > (1u << 20) ? (1u << 20) : take);
             DWORD got = 0;
-            if (!ReadFile(item.file.Get(), out, want, &got, nullptr) || got != want)
+            if (!ReadFile(item.entry.file.Get(), out, want, &got, nullptr) || got != want)
                 return false;
             m_dataDone += got;
             out += got;
