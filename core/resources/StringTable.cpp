@@ -333,6 +333,22 @@ void CStringTable::ReadLanguage(HMODULE module, const wchar_t* language, TArray<
     }
 }
 
+bool CStringTable::HasTablesOf(const wchar_t* language)
+{
+    TStrW upper(language ? language : L"");
+    upper.MakeUpper();
+    if (upper.GetLength() != 2)
+        return false;
+    TArray<TStrW> names;
+    CollectTableNames(m_initialised ? m_module : ThisModule(), names);
+    for (TStrW& name : names) {
+        name.MakeUpper();
+        if (name.GetLength() >= 3 && wcsncmp(name, upper, 2) == 0 && name.GetBuffer()[2] == L'_')
+            return true;
+    }
+    return false;
+}
+
 int CStringTable::Load(HMODULE module, const wchar_t* language)
 {
     if (!m_initialised)

@@ -32,6 +32,9 @@ public:
     // Fills the map with the tables of the language; RESULT_OBJECT_NOT_INIT before the first
     // lookup, RESULT_ERROR without module.
     [[nodiscard]] int Load(HMODULE module, const wchar_t* language);
+    // True when a table of the language (two letters, any case) exists, so that its texts are
+    // the language's own rather than the English ones a missing ID falls back to.
+    bool HasTablesOf(const wchar_t* language);
     int GetCount() const { return m_texts.GetCount(); }
 
 private:

@@ -101,6 +101,18 @@ bool CConfigPanelGeneral::ShowsUpdateCheck()
     return product && product->IsUpdateAllowed() && GetStringTable().HasString(L"IDS_DLG_CONFIG_DISABLE_UPDATE_CHECKBOX");
 }
 
+void CConfigPanelGeneral::OfferedLanguages(TArray<TStrW>& languages)
+{
+    TArray<TStrW> listed;
+    languages.RemoveAll();
+    if (CProduct* product = GetProduct())
+        (void)product->GetLanguages(listed); // none listed: nothing to choose
+    // a language without texts of its own would show the English ones under its name
+    for (const TStrW& id : listed)
+        if (GetStringTable().HasTablesOf(id))
+            languages.Add(id);
+}
+
 void CConfigPanelGeneral::CreateControls()
 {
     CProduct* product = GetProduct();
@@ -116,17 +128,18 @@ void CConfigPanelGeneral::CreateControls()
     AdvanceLayout(10);
 
     TArray<TStrW> languages;
-    (void)product->GetLanguages(languages); // none listed: no language controls
+    OfferedLanguages(languages);
     if (languages.GetCount() >= 2 && GetStringTable().HasString(L"IDS_CONFIG_LANGUAGE_SETTINGS")) {
         AddSeparator(-1, LoadStringTableText(L"IDS_CONFIG_LANGUAGE_SETTINGS"));
         AdvanceLayout(10);
         AddLabel(LABEL_LANGUAGE, LoadStringTableText(L"IDS_CONFIG_LANGUAGE"));
         TArray<TStrW> names;
-        TStrW current = GetCurrentLanguage();
+        // the choice stored last, which a restart makes current
+        TStrW chosen = config.m_language.ReadEffective();
         TStrW selected;
         for (const TStrW& id : languages) {
             names.Add(GetLanguageName(id));
-            if (_wcsicmp(id, current) == 0)
+            if (_wcsicmp(id, chosen) == 0)
                 selected = names[names.GetCount() - 1];
         }
         AddComboBox(LIST_LANGUAGE, selected, &names, CBS_DROPDOWNLIST);
@@ -182,12 +195,14 @@ void CConfigPanelGeneral::Apply()
     }
 
     TArray<TStrW> languages;
-    (void)product->GetLanguages(languages); // none listed: nothing to choose
+    OfferedLanguages(languages);
     int selected = HasControl(LIST_LANGUAGE) ? GetSelectedIndex(LIST_LANGUAGE) : -1;
     if (languages.GetCount() > 1 && selected >= 0 && selected < int(languages.GetCount()) &&
-        _wcsicmp(languages[selected], GetCurrentLanguage()) != 0) {
+        _wcsicmp(languages[selected], config.m_language.ReadEffective()) != 0) {
         config.m_language.WriteUser(languages[selected]);
-        SetNeedRestart(1);
+        // back to the language the program shows needs no restart
+        if (_wcsicmp(languages[selected], GetCurrentLanguage()) != 0)
+            SetNeedRestart(1);
     }
     TConfigPanel<CConfigPanelGeneral>::Apply();
 }

@@ -35,6 +35,8 @@ private:
     void OnResetDontShow();
     CProduct* GetProduct();
     bool ShowsUpdateCheck();
+    // The description's languages that have texts of their own, in its order.
+    void OfferedLanguages(TArray<TStrW>& languages);
 
     CTagMap m_languageNames;
     int m_resetButton = -1;

@@ -294,6 +294,56 @@ TEST_F(ConfigPanelGeneralLanguages, AnotherLanguageIsWrittenAndAsksForOneRestart
     EXPECT_EQ(std::wstring(L"DE"), std::wstring(Config().ReadString(HKEY_CURRENT_USER, L"", L"Language").GetBuffer()));
 }
 
+class ConfigPanelGeneralUntranslated : public ConfigPanelGeneral {
+protected:
+    // the description lists a language that no table of the program's texts is written in
+    ConfigPanelGeneralUntranslated()
+        : ConfigPanelGeneral("<Language value=\"EN\"/><Language value=\"XQ\"/><Language value=\"DE\"/>")
+    {
+    }
+};
+
+std::vector<std::wstring> Entries(HWND list)
+{
+    std::vector<std::wstring> entries;
+    for (LRESULT i = 0, count = SendMessageW(list, CB_GETCOUNT, 0, 0); i < count; ++i) {
+        wchar_t name[64] = {};
+        SendMessageW(list, CB_GETLBTEXT, WPARAM(i), LPARAM(name));
+        entries.push_back(name);
+    }
+    return entries;
+}
+
+// Only languages with texts of their own are offered; a choice stored shows when the page opens
+// again, before the restart makes it current, and choosing the current language again stores it
+// without asking for a restart.
+TEST_F(ConfigPanelGeneralUntranslated, OffersLanguagesWithTextsShowsTheStoredChoiceAndStoresEveryChange)
+{
+    int messages = 0;
+    auto choose = [&](const wchar_t* name, const wchar_t* expectedSelection) {
+        std::vector<CModalDriver::Step> steps = {kGeneralSettle, [&, name, expectedSelection](HWND dialog) {
+                                                     HWND list = Find(dialog, L"", L"ComboBox");
+                                                     ASSERT_NE(nullptr, list);
+                                                     EXPECT_EQ((std::vector<std::wstring>{L"English", L"Deutsch"}), Entries(list));
+                                                     wchar_t selected[64] = {};
+                                                     GetWindowTextW(list, selected, 64);
+                                                     EXPECT_EQ(std::wstring(expectedSelection), selected);
+                                                     SendMessageW(list, CB_SELECTSTRING, WPARAM(-1), LPARAM(name));
+                                                     PressOn(dialog, IDOK);
+                                                 }};
+        if (std::wstring(name) != L"English")
+            steps.push_back([&](HWND information) {  // the restart it needs
+                ++messages;
+                PressOn(information, IDOK);
+            });
+        EXPECT_EQ(0, Run(steps));
+        return std::wstring(Config().ReadString(HKEY_CURRENT_USER, L"", L"Language").GetBuffer());
+    };
+    EXPECT_EQ(L"DE", choose(L"Deutsch", L"English"));
+    EXPECT_EQ(L"EN", choose(L"English", L"Deutsch"));
+    EXPECT_EQ(1, messages);
+}
+
 TEST_F(ConfigPanelGeneral, OneLanguageShowsNoLanguageList)
 {
     bool list = true;
