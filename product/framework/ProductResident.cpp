@@ -119,10 +119,11 @@ int CXMLProduct::MayQuit()
 int CXMLProduct::AskQuit(CUIHost* ui)
 {
     if (GetKeyState(VK_SHIFT) >= 0) {
+        // the question's text names the program as APPNAME or, where the safe window shares
+        // it, as FEATURENAME
         CTagMap tags(L"APPNAME", GetName(PRODUCT_NAME_SHORT));
-        CUI* service = ui ? dynamic_cast<CUI*>(ui) : GetUI();
-        if (!service)
-            service = GetUI();
+        tags.SetTag(L"FEATURENAME", GetName(PRODUCT_NAME_SHORT));
+        CUI* service = ServiceFor(ui);
         int answer = service->AskYesNo(tags.Expand(LoadStringTableText(L"IDS_ASK_REALLYQUIT")), 1,
                                        L"QuitProgramQuestion", 0);
         // a question that could not be shown is no Yes

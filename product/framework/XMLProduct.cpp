@@ -567,7 +567,7 @@ int CXMLProduct::ShowHelp(CUIHost* ui, const wchar_t* topic)
 {
     if (!IsHelpAvailable())
         return RESULT_SUCCESS;
-    CUI* service = ui ? dynamic_cast<CUI*>(ui) : GetUI();
+    CUI* service = ServiceFor(ui);
     TStrW full(topic ? topic : L"");
     if (wcsncmp(full, L"IDH_", 4) != 0)
         full = TStrW(L"IDH_") + full;
@@ -579,10 +579,21 @@ int CXMLProduct::ShowHelp(CUIHost* ui, const wchar_t* topic)
 
 int CXMLProduct::ShowAbout(CUIHost* ui)
 {
-    CUI* service = ui ? dynamic_cast<CUI*>(ui) : GetUI();
-    if (service)
-        (void)service->ShowAbout();  // the about page reports nothing the caller could act on
+    (void)ServiceFor(ui)->ShowAbout();  // the about page reports nothing the caller could act on
     return RESULT_SUCCESS;
+}
+
+CUI* CXMLProduct::ServiceFor(CUIHost* ui)
+{
+    // a window that asks (a dialog's system menu, say) is a host but no UI service: the
+    // product's own service shows what it asked for
+    if (CUI* service = ui ? dynamic_cast<CUI*>(ui) : nullptr)
+        return service;
+    // Init fills the own service's context; a run without it still shows pages of this product
+    CUI* own = GetUI();
+    if (!own->GetProductObject())
+        (void)own->SetProduct(this);  // the interface version it reports is not needed here
+    return own;
 }
 
 int CXMLProduct::IsUpdateAllowed()

@@ -196,6 +196,10 @@ public:
     const TStrW& GetPolicyTemplatePath() const { return m_policyTemplatePath; }
 
 private:
+    // The UI service behind a host that asks for a common page: the host itself where it is
+    // one, else the product's own.
+    CUI* ServiceFor(CUIHost* ui);
+
     class CStationHandler : public CIPCStationEventHandler {
     public:
         explicit CStationHandler(CXMLProduct& product) : m_product(product) {}

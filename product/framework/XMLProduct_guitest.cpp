@@ -14,6 +14,8 @@
 #include "product/testing/TestProduct.h"
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 using namespace Velmorak;
 
@@ -466,4 +468,34 @@ TEST(ProductOperations, TitlesNotificationsRefreshAndPropertyNames)
     EXPECT_EQ(b, 1);
     ASSERT_FALSE(names.IsEmpty());
     EXPECT_EQ(names[names.GetCount() - 1], L"b");
+}
+
+namespace {
+
+// A UI service that records the question it is asked and answers No.
+class CQuestionRecorder : public CUI {
+public:
+    int AskYesNo(const wchar_t* text, int, const wchar_t*, int) override
+    {
+        m_asked.push_back(text ? text : L"");
+        return 0;
+    }
+    std::vector<std::wstring> m_asked;
+};
+
+} // namespace
+
+// The quit question of the shipped texts (shared with the safe window, which names itself there)
+// shows the program's name in every tag it uses; No keeps the program.
+TEST(ProductOperations, TheQuitQuestionFillsEveryTagOfItsText)
+{
+    const std::string id = UniqueProductId("Quit");
+    CTestProductFolder folder(ProductXml(id, "<Name value=\"Tavrix\"/>"));
+    CProductHolder product(folder.NewProduct());
+    ASSERT_TRUE(product);
+    CQuestionRecorder ui;
+    EXPECT_EQ(product->AskQuit(&ui), 0);
+    ASSERT_EQ(ui.m_asked.size(), 1u);
+    EXPECT_NE(ui.m_asked[0].find(L"Tavrix"), std::wstring::npos) << std::string(TStrA(ui.m_asked[0].c_str()).GetBuffer());
+    EXPECT_EQ(ui.m_asked[0].find(L'<'), std::wstring::npos) << std::string(TStrA(ui.m_asked[0].c_str()).GetBuffer());
 }

@@ -2,6 +2,8 @@
 // packed description, and the program ends with exit code 1 (its code for a successful run) once
 // the user closes the dialog.
 #include "product/config/ConfigDlg.h"
+#include "programs/Tavrix/ProcessDialogs.h"
+#include "ui/dialog/DialogEx.h"
 #include "product/testing/RunnerFolder.h"
 #include "programs/Tavrix/TavrixTestProgram.h"
 #include <gtest/gtest.h>
@@ -28,4 +30,25 @@ TEST(Tavrix, starts_and_exits)
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), LPARAM(GetDlgItem(dialog, IDCANCEL)));
     ASSERT_TRUE(program.Ended());
     EXPECT_EQ(program.ExitCode(), 1u);
+}
+
+// The launcher's system menu offers "About Tavrix": the command shows the about page, although
+// the window that asks is a dialog and not the product's UI service.
+TEST(Tavrix, TheLaunchersAboutCommandShowsTheAboutPage)
+{
+    CRunnerProcess program(TavrixProgram(), L"-startfeature Suite");
+    ASSERT_TRUE(program.Started());
+    HWND launcher = program.WaitForDialog();
+    ASSERT_NE(launcher, nullptr);
+    wchar_t title[256] = {};
+    GetWindowTextW(launcher, title, 256);
+    PostMessageW(launcher, WM_SYSCOMMAND, CDialogEx::ABOUT_COMMAND, 0);
+    HWND about = nullptr;
+    EXPECT_TRUE(TestWindows::PumpUntil([&] { return (about = TavrixTests::FindOtherDialog(program.Id(), launcher)) != nullptr; }, 30000))
+        << "no about page above \"" << std::string(TStrA(title).GetBuffer()) << "\"";
+    if (about)
+        PostMessageW(about, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_TRUE(TestWindows::PumpUntil([&] { return !IsWindow(about); }, 30000));
+    PostMessageW(launcher, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(program.Ended());
 }
