@@ -137,8 +137,9 @@ void CConfigPanelSecureSurfing::CreateControls()
 void CConfigPanelSecureSurfing::OnSpeedChanged()
 {
     TArray<TStrW> args;
-    args.Add(DecimalText(RouletteSpeedFromPercent(GetProgress(ID_ROULETTESPEED))));
-    args.Add(LoadStringTableText(L"IDS_DLG_SECONDS"));
+    const DWORD seconds = RouletteSpeedFromPercent(GetProgress(ID_ROULETTESPEED));
+    args.Add(DecimalText(seconds));
+    args.Add(LoadStringTableText(seconds == 1 ? L"IDS_DLG_SECOND" : L"IDS_DLG_SECONDS"));
     SetControlText(ID_ROULETTESPEEDTEXT, FormatText(L"{0} {1}", args));
 }
 

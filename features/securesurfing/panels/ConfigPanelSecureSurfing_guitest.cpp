@@ -148,7 +148,7 @@ TEST_F(ConfigPanelSecureSurfing, MainPageShowsAndSavesTheAgentsValues)
         // saved
         DWORD savedMode, savedInterval, savedSpeed, savedIdle;
     } rows[] = {
-        {"unknown values", 7, 45, 0, 0, 0, 1, 100, L"1 seconds", BST_UNCHECKED, -1, -1, BST_CHECKED, 0, 30, 1, 15},
+        {"unknown values", 7, 45, 0, 0, 0, 1, 100, L"1 second", BST_UNCHECKED, -1, -1, BST_CHECKED, 0, 30, 1, 15},
         {"listed values", 1, 10, 60, 5, 1, 2, 0, L"60 seconds", BST_CHECKED, 0, 100, BST_UNCHECKED, 1, 60, 1, 0},
     };
     for (const auto& row : rows) {
@@ -191,7 +191,7 @@ TEST_F(ConfigPanelSecureSurfing, MainPageShowsAndSavesTheAgentsValues)
         EXPECT_EQ(idleBox, row.idleBox);
         EXPECT_EQ(roulette, BST_CHECKED);
         if (row.newPercent >= 0) {
-            EXPECT_EQ(movedText, L"1 seconds");
+            EXPECT_EQ(movedText, L"1 second");
         }
         EXPECT_EQ(callsShown, (std::vector<std::wstring>{L"lock", L"unlock"}));
         EXPECT_EQ(m_agent.m_calls, (std::vector<std::wstring>{L"lock", L"unlock", L"lock", L"updateconfig", L"unlock"}));
