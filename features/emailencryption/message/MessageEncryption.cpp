@@ -87,7 +87,7 @@ int EncryptIntoSession(CUI& ui, const CExtendedMapi& mapi, IMessage* message, QA
     int result = mapi.GetMessageBody(message, text);
     if (result != RESULT_SUCCESS) {
         // an empty text in the package would lose the message once its body is replaced
-        ui.ErrorDlg(FormatChecked(LoadStringTableText(L"IDS_QIW_ERR_READBODY"), {result}), result);
+        ui.ErrorDlg(LoadStringTableText(L"IDS_QIW_ERR_READBODY"), result);
         return result;
     }
     // UTF-8 text (type 110), as the Send road stores it: the form the self-decrypting program
@@ -101,7 +101,7 @@ int EncryptIntoSession(CUI& ui, const CExtendedMapi& mapi, IMessage* message, QA
     if (result != RESULT_SUCCESS) {
         // the message keeps every attachment: none of it leaves while one stays in the clear
         if (!refused.IsEmpty())
-            ui.ErrorDlg(FormatChecked(LoadStringTableText(L"IDS_QIW_ERR_ATTACHMENT"), {refused, result}), result);
+            ui.ErrorDlg(FormatChecked(LoadStringTableText(L"IDS_QIW_ERR_ATTACHMENT"), {refused}), result);
         return result;
     }
 
@@ -137,7 +137,7 @@ int EncryptIntoSession(CUI& ui, const CExtendedMapi& mapi, IMessage* message, QA
     result = mapi.SetMessageBody(message, LoadStringTableText(L"IDS_QIW_BODY_REPLACEMENT"));
     if (result != RESULT_SUCCESS) {
         (void)mapi.RemoveAttachments(message, packageOnly); // the refusal is the answer either way
-        ui.ErrorDlg(FormatChecked(LoadStringTableText(L"IDS_QIW_ERR_SETBODY"), {result}), result);
+        ui.ErrorDlg(LoadStringTableText(L"IDS_QIW_ERR_SETBODY"), result);
         return result;
     }
     result = mapi.RemoveAttachments(message, packed);
@@ -181,7 +181,7 @@ int EncryptMessage(CUI& ui, IMessage* message)
     // the working folder holds plain copies of the attachments: a wipe that fails is told
     const int closed = session.Close(nullptr);
     if (closed != RESULT_SUCCESS) {
-        ui.ErrorDlg(FormatChecked(LoadStringTableText(L"IDS_QIW_ERR_WIPE"), {MakeBackslashPath(work), closed}), closed);
+        ui.ErrorDlg(FormatChecked(LoadStringTableText(L"IDS_QIW_ERR_WIPE"), {MakeBackslashPath(work)}), closed);
         if (result == RESULT_SUCCESS)
             result = closed;
     }
