@@ -253,6 +253,28 @@ TEST(SfxRecords, StringForms)
     CSfxValue text;
     ASSERT_EQ(ReadBack(Record(110, 1, 999, std::string("\x03" "abc")), text), RESULT_SUCCESS);
     EXPECT_STREQ(text.GetText(), "abc");
+
+    // Text in the writer's ANSI code page (type 116, the form the value stream gives text that
+    // the code page holds): read as UTF-8 text like type 110, so that a message stored so
+    // still reads whole. The prefixes as for type 110.
+    const std::string ansi = "Gr\xFC\xDF" "e" + std::string(300, 'x');
+    const std::string utf8 = "Gr\xC3\xBC\xC3\x9F" "e" + std::string(300, 'x');
+    const struct {
+        std::string stored, read;
+    } rows[] = {
+        {std::string(1, '\0'), ""},
+        {"\x05" + ansi.substr(0, 5), utf8.substr(0, 7)},
+        {"\xFF" + Count(uint32_t(ansi.size())) + ansi, utf8},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.read.size());
+        const std::string record = Record(116, 100, uint32_t(row.stored.size()), row.stored);
+        CSfxValue top;
+        ASSERT_EQ(ReadBack(Record(2, 0, uint32_t(record.size() + 4), Count(1) + record), top), RESULT_SUCCESS);
+        ASSERT_NE(top.GetList(), nullptr);
+        EXPECT_EQ(top.GetList()->GetChild(100).GetType(), SFX_VALUE_STRING);
+        EXPECT_EQ(std::string(top.GetList()->GetString(100, "none")), row.read);
+    }
 }
 
 TEST(SfxRecords, ReadingRules)

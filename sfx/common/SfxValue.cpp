@@ -328,7 +328,7 @@ int CSfxValue::ReadPayload(CSfxStream& stream, uint16_t type, uint32_t size, int
         return type == SFX_VALUE_LIST ? m_data.list->ReadChildren(stream, depth + 1)
                                       : m_data.entry->Read(stream, depth + 1);
     }
-    if (type == SFX_VALUE_STRING) {
+    if (type == SFX_VALUE_STRING || type == SFX_VALUE_ANSI_STRING) {
         // read by its own length prefix, whatever the size field says
         uint8_t prefix[4];
         int result = stream.Read(prefix, 1);
@@ -345,7 +345,7 @@ int CSfxValue::ReadPayload(CSfxStream& stream, uint16_t type, uint32_t size, int
         m_data.text = reinterpret_cast<char*>(text);
         m_type = SFX_VALUE_STRING;
         m_size = length + 1;
-        return RESULT_SUCCESS;
+        return type == SFX_VALUE_ANSI_STRING ? AnsiToUtf8Text(stream) : RESULT_SUCCESS;
     }
     // any other type: size raw bytes, held as bytes from now on
     if (!size)
@@ -360,6 +360,18 @@ int CSfxValue::ReadPayload(CSfxStream& stream, uint16_t type, uint32_t size, int
     m_type = SFX_VALUE_BYTES;
     m_size = size;
     return RESULT_SUCCESS;
+}
+
+int CSfxValue::AnsiToUtf8Text(CSfxStream& stream)
+{
+    CSfxWide wide;
+    if (!wide.FromAnsi(GetText()))
+        return stream.SetError(RESULT_FORMAT_INVALID);
+    const CSfxString utf8 = WideToUtf8(wide.Get());
+    if (wide.GetLength() && utf8.IsEmpty())
+        return stream.SetError(RESULT_MEMORY_LOW);
+    SetString(utf8);
+    return m_data.text ? RESULT_SUCCESS : stream.SetError(RESULT_MEMORY_LOW);
 }
 
 uint32_t CSfxValue::WrittenSize() const

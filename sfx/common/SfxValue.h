@@ -22,6 +22,9 @@ enum : uint16_t {
     SFX_VALUE_DOUBLE = 80,
     SFX_VALUE_MEMORY = 100,
     SFX_VALUE_STRING = 110,
+    // text in the writer's ANSI code page: read as a type-110 text, converted to UTF-8 through
+    // this machine's ANSI code page
+    SFX_VALUE_ANSI_STRING = 116,
     SFX_VALUE_FILE = 3100,
 };
 
@@ -89,6 +92,8 @@ public:
 protected:
     void Release();
     int ReadPayload(CSfxStream& stream, uint16_t type, uint32_t size, int depth);
+    // The text just read, taken as ANSI, held as UTF-8 from now on.
+    int AnsiToUtf8Text(CSfxStream& stream);
 
     uint16_t m_type = SFX_VALUE_EMPTY;
     uint16_t m_key = 0;

@@ -2,6 +2,8 @@
 #include "DraftFile.h"
 #include <mapicode.h>
 #include <mapitags.h>
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace MailStandIn {
@@ -81,6 +83,53 @@ std::string Encode64(const std::vector<BYTE>& bytes)
         }
     }
     return out + "\r\n";
+}
+
+// ---- the compressed-RTF property ----
+
+void PutLong(std::vector<BYTE>& out, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out[at + size_t(i)] = BYTE(value >> (8 * i));
+}
+
+uint32_t GetLong(const std::vector<BYTE>& in, size_t at)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+        value |= uint32_t(in[at + size_t(i)]) << (8 * i);
+    return value;
+}
+
+const uint32_t kUncompressedRtf = 0x414C454D; // "MELA"
+
+std::vector<BYTE> WrapRtf(const std::string& rtf)
+{
+    // compressed size (from the raw-size field on), raw size, kind, CRC (0 for this kind)
+    std::vector<BYTE> out(16 + rtf.size());
+    PutLong(out, 0, uint32_t(12 + rtf.size()));
+    PutLong(out, 4, uint32_t(rtf.size()));
+    PutLong(out, 8, kUncompressedRtf);
+    PutLong(out, 12, 0);
+    std::copy(rtf.begin(), rtf.end(), out.begin() + 16);
+    return out;
+}
+
+std::string UnwrapRtf(const std::vector<BYTE>& bytes)
+{
+    if (bytes.size() < 16 || GetLong(bytes, 8) != kUncompressedRtf || GetLong(bytes, 4) > bytes.size() - 16)
+        return std::string();
+    return std::string(bytes.begin() + 16, bytes.begin() + 16 + GetLong(bytes, 4));
+}
+
+bool CDraft::Refuses(const char* what) const
+{
+    const std::string list = " " + refuses + " ";
+    std::string spaced = list;
+    for (char& c : spaced)
+        if (c == ',')
+            c = ' ';
+    return spaced.find(" " + std::string(what) + " ") != std::string::npos;
 }
 
 // ---- MIME ----
@@ -182,6 +231,14 @@ void AddPart(CDraft& draft, const CPart& part)
     const std::string contentType = HeaderValue(header("content-type"), &type);
     const std::string dispositionValue = HeaderValue(header("content-disposition"), &disposition);
     const bool attachment = dispositionValue == "attachment" || type.count("name") || disposition.count("filename");
+    if (!attachment && contentType == "text/rtf") {
+        const std::vector<BYTE> bytes = PartBytes(part);
+        CValue rtf;
+        rtf.type = PT_BINARY;
+        rtf.bytes = WrapRtf(std::string(bytes.begin(), bytes.end()));
+        draft.props[kRtfCompressedId] = rtf;
+        return;
+    }
     if (!attachment && (contentType.empty() || contentType == "text/plain" || contentType == "text/html")) {
         const std::vector<BYTE> bytes = PartBytes(part);
         const UINT codePage = Lower(type["charset"]) == "utf-8" ? CP_UTF8 : CP_ACP;
@@ -196,6 +253,15 @@ void AddPart(CDraft& draft, const CPart& part)
     if (contentType == "message/external-body" && Lower(type["access-type"]) == "local-file") {
         added.props[PROP_ID(PR_ATTACH_METHOD)] = Number(ATTACH_BY_REFERENCE);
         added.props[PROP_ID(PR_ATTACH_PATHNAME_W)] = Text(Widen(type["name"], CP_UTF8));
+    } else if (contentType == "message/rfc822" || Lower(type["x-attach-method"]) == "ole") {
+        // a forwarded message, an OLE object: no PR_ATTACH_DATA_BIN, the part kept whole
+        added.props[PROP_ID(PR_ATTACH_METHOD)] = Number(contentType == "message/rfc822" ? ATTACH_EMBEDDED_MSG : ATTACH_OLE);
+        if (type.count("name"))
+            added.props[PROP_ID(PR_ATTACH_FILENAME_W)] = Text(Widen(type["name"], CP_UTF8));
+        CValue data;
+        data.type = PT_BINARY;
+        data.bytes = PartBytes(part);
+        added.props[kObjectPartId] = data;
     } else {
         added.props[PROP_ID(PR_ATTACH_METHOD)] = Number(ATTACH_BY_VALUE);
         if (type.count("name"))
@@ -213,6 +279,12 @@ bool ParseDraft(const std::string& mail, CDraft& draft)
     const CPart top = ParsePart(mail);
     if (top.headers.empty())
         return false;
+    const auto refuses = top.headers.find("x-stand-in-refuses");
+    if (refuses != top.headers.end())
+        draft.refuses = refuses->second;
+    const auto subject = top.headers.find("subject");
+    if (subject != top.headers.end())
+        draft.props[PROP_ID(PR_SUBJECT_W)] = Text(Widen(subject->second, CP_UTF8));
     for (const char* kept : {"from", "to", "cc", "subject"}) {
         const auto found = top.headers.find(kept);
         if (found != top.headers.end()) {
@@ -258,8 +330,8 @@ std::string WideParameter(const CProps& props, ULONG id)
 std::string FormatDraft(const CDraft& draft)
 {
     const std::string boundary = "----=_StandInDraft";
-    std::string mail = draft.headers + "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"" + boundary +
-                       "\"\r\n\r\n";
+    std::string mail = draft.headers + (draft.refuses.empty() ? "" : "X-Stand-In-Refuses: " + draft.refuses + "\r\n") +
+                       "MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n";
     const auto body = draft.props.find(PROP_ID(PR_BODY_W));
     if (body != draft.props.end()) {
         const std::string utf8 = Narrow(body->second.text, CP_UTF8);
@@ -271,6 +343,12 @@ std::string FormatDraft(const CDraft& draft)
         const std::string utf8 = Narrow(html->second.text, CP_UTF8);
         mail += "--" + boundary + "\r\nContent-Type: text/html; charset=\"utf-8\"\r\n"
                 "Content-Transfer-Encoding: base64\r\n\r\n" + Encode64(std::vector<BYTE>(utf8.begin(), utf8.end()));
+    }
+    const auto rtf = draft.props.find(kRtfCompressedId);
+    if (rtf != draft.props.end()) {
+        const std::string text = UnwrapRtf(rtf->second.bytes);
+        mail += "--" + boundary + "\r\nContent-Type: text/rtf\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
+                Encode64(std::vector<BYTE>(text.begin(), text.end()));
     }
     for (const CAttachment& attachment : draft.attachments) {
         const CProps& props = attachment.props;
@@ -284,6 +362,16 @@ std::string FormatDraft(const CDraft& draft)
             continue;
         }
         const std::string shortName = WideParameter(props, PROP_ID(PR_ATTACH_FILENAME_W));
+        const auto object = props.find(kObjectPartId);
+        if (method != props.end() && object != props.end() &&
+            (method->second.number == ATTACH_EMBEDDED_MSG || method->second.number == ATTACH_OLE)) {
+            mail += "--" + boundary + "\r\nContent-Type: " +
+                    (method->second.number == ATTACH_EMBEDDED_MSG ? std::string("message/rfc822")
+                                                                  : "application/octet-stream; x-attach-method=\"ole\"") +
+                    (shortName.empty() ? "" : "; name=\"" + shortName + "\"") +
+                    "\r\nContent-Transfer-Encoding: base64\r\n" + disposition + "\r\n" + Encode64(object->second.bytes);
+            continue;
+        }
         const auto data = props.find(PROP_ID(PR_ATTACH_DATA_BIN));
         mail += "--" + boundary + "\r\nContent-Type: application/octet-stream" +
                 (shortName.empty() ? "" : "; name=\"" + shortName + "\"") +
@@ -309,6 +397,8 @@ bool ReadFileBytes(const std::wstring& path, std::string& bytes)
 
 HRESULT WriteDraft(const CDraft& draft)
 {
+    if (draft.path.empty())
+        return MAPI_E_NO_ACCESS; // an embedded message, opened to be read
     const std::string mail = FormatDraft(draft);
     const std::wstring temporary = draft.path + L".new";
     HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

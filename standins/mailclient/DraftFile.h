@@ -10,6 +10,13 @@
 namespace MailStandIn {
 
 const ULONG kBodyHtmlId = 0x1013;
+const ULONG kRtfCompressedId = 0x1009;
+// The stand-in's own property of an embedded message or OLE object: its MIME part's bytes, kept
+// for writing the draft back.
+const ULONG kObjectPartId = 0x7FF0;
+// A body larger than this many characters is refused as a property, as message stores refuse
+// large values: it is served through its stream only.
+const size_t kLargestPropertyText = 32768;
 
 struct CValue {
     ULONG type = PT_NULL; // PT_LONG, PT_UNICODE (both string types) or PT_BINARY
@@ -30,7 +37,17 @@ struct CDraft {
     CProps props;
     std::vector<CAttachment> attachments;
     ULONG nextNumber = 0;
+    // What the store behind the draft refuses, from its "X-Stand-In-Refuses" header (a list of
+    // words): "body-read" any reading of the plain body, "body-change" setting it,
+    // "rtf-change" changing or removing the formatted (RTF) body.
+    std::string refuses;
+    bool Refuses(const char* what) const;
 };
+
+// The compressed-RTF property's uncompressed form ("MELA") of RTF text, and back; empty when
+// the bytes are not of that form.
+std::vector<BYTE> WrapRtf(const std::string& rtf);
+std::string UnwrapRtf(const std::vector<BYTE>& bytes);
 
 std::wstring Widen(const std::string& text, UINT codePage);
 std::string Narrow(const std::wstring& text, UINT codePage);

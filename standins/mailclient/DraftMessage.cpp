@@ -1,9 +1,14 @@
 // Extended MAPI objects over a draft file. The draft is a MIME mail: a text/plain part is the
 // body (PR_BODY, UTF-8 when its charset says so, else the ANSI code page), a text/html part the
-// HTML body, every other part an attachment stored by value (its Content-Type "name" the short
-// name, its Content-Disposition "filename" the long name); a message/external-body part with
-// access-type "local-file" is an attachment by reference to the file its "name" gives. Quoted
-// parameter values are taken as they stand (a Windows path keeps its backslashes).
+// HTML body, a text/rtf part the formatted body (PR_RTF_COMPRESSED, in its uncompressed form),
+// every other part an attachment stored by value (its Content-Type "name" the short name, its
+// Content-Disposition "filename" the long name); a message/external-body part with
+// access-type "local-file" is an attachment by reference to the file its "name" gives, a
+// message/rfc822 part an embedded message and a part whose Content-Type has
+// x-attach-method="ole" an OLE object (neither has PR_ATTACH_DATA_BIN). Quoted parameter
+// values are taken as they stand (a Windows path keeps its backslashes). The header
+// "X-Stand-In-Refuses" makes the store refuse what it lists (DraftFile.h); a plain body longer
+// than kLargestPropertyText is served through its stream only, as stores serve large values.
 //
 // Properties are kept by identifier; text is kept wide and served as either string type, as a
 // message store converts. An attachment opened or created works on a copy that IAttach::
@@ -50,14 +55,31 @@ AllocateBuffer Allocator()
 
 size_t Aligned(size_t size) { return (size + 7) & ~size_t(7); }
 
+// Why the store gives no value for the tag: MAPI_E_NOT_FOUND when there is none, or the
+// refusal of a plain body too large for a property or unreadable by the draft's setting.
+HRESULT Withheld(const CProps& props, ULONG tag, const CDraft* draft)
+{
+    const auto found = props.find(PROP_ID(tag));
+    if (found == props.end())
+        return MAPI_E_NOT_FOUND;
+    if (draft && PROP_ID(tag) == PROP_ID(PR_BODY_W)) {
+        if (draft->Refuses("body-read"))
+            return MAPI_E_CALL_FAILED;
+        if (found->second.text.size() > kLargestPropertyText)
+            return MAPI_E_NOT_ENOUGH_MEMORY;
+    }
+    return S_OK;
+}
+
 // The values of the tags in one buffer of mapi32; a tag without a value of a fitting type gets
-// PT_ERROR with MAPI_E_NOT_FOUND and the answer MAPI_W_ERRORS_RETURNED.
-HRESULT PackValues(const CProps& props, const std::vector<ULONG>& tags, SPropValue** values)
+// PT_ERROR with MAPI_E_NOT_FOUND (or the refusal, Withheld) and the answer
+// MAPI_W_ERRORS_RETURNED.
+HRESULT PackValues(const CProps& props, const std::vector<ULONG>& tags, SPropValue** values, const CDraft* draft = nullptr)
 {
     *values = nullptr;
     const auto lookup = [&](ULONG tag) -> const CValue* {
         const auto found = props.find(PROP_ID(tag));
-        if (found == props.end())
+        if (found == props.end() || FAILED(Withheld(props, tag, draft)))
             return nullptr;
         const ULONG type = PROP_TYPE(tag);
         const ULONG held = found->second.type;
@@ -88,7 +110,8 @@ HRESULT PackValues(const CProps& props, const std::vector<ULONG>& tags, SPropVal
         const CValue* value = lookup(tag);
         if (!value) {
             out[i].ulPropTag = PROP_TAG(PT_ERROR, PROP_ID(tag));
-            out[i].Value.err = MAPI_E_NOT_FOUND;
+            const HRESULT why = Withheld(props, tag, draft);
+            out[i].Value.err = FAILED(why) ? why : MAPI_E_NOT_FOUND;
             result = MAPI_W_ERRORS_RETURNED;
             continue;
         }
@@ -260,6 +283,8 @@ public:
     }
     STDMETHODIMP Commit(DWORD) override
     {
+        if (!m_props)
+            return STG_E_ACCESSDENIED; // a stream on another value is read only
         CValue value;
         value.type = PT_BINARY;
         value.bytes = m_bytes;
@@ -308,7 +333,7 @@ public:
         if (!tags || !count || !values)
             return MAPI_E_INVALID_PARAMETER;
         *count = tags->cValues;
-        return PackValues(Props(), Tags(tags), values);
+        return PackValues(Props(), Tags(tags), values, Draft());
     }
     STANDIN_UNSUPPORTED(GetPropList, ULONG, LPSPropTagArray*)
     STDMETHODIMP OpenProperty(ULONG tag, LPCIID iid, ULONG, ULONG flags, LPUNKNOWN* out) override
@@ -316,8 +341,34 @@ public:
         if (!out || !iid)
             return MAPI_E_INVALID_PARAMETER;
         *out = nullptr;
-        if (PROP_ID(tag) != PROP_ID(PR_ATTACH_DATA_BIN) || !(*iid == IID_IStream))
+        if (tag == PR_ATTACH_DATA_OBJ)
+            return OpenObject(*iid, out);
+        if (!(*iid == IID_IStream))
             return MAPI_E_NO_SUPPORT;
+        if (PROP_ID(tag) != PROP_ID(PR_ATTACH_DATA_BIN)) {
+            // any other value, read only: text in the type asked for
+            if (flags & (MAPI_CREATE | MAPI_MODIFY))
+                return MAPI_E_NO_ACCESS;
+            const auto found = Props().find(PROP_ID(tag));
+            if (found == Props().end() || PROP_ID(tag) == kObjectPartId)
+                return MAPI_E_NOT_FOUND;
+            if (Draft() && PROP_ID(tag) == PROP_ID(PR_BODY_W) && Draft()->Refuses("body-read"))
+                return MAPI_E_CALL_FAILED;
+            std::vector<BYTE> bytes;
+            const CValue& value = found->second;
+            if (value.type == PT_UNICODE && PROP_TYPE(tag) == PT_UNICODE)
+                bytes.assign(reinterpret_cast<const BYTE*>(value.text.c_str()),
+                             reinterpret_cast<const BYTE*>(value.text.c_str() + value.text.size()));
+            else if (value.type == PT_UNICODE && PROP_TYPE(tag) == PT_STRING8) {
+                const std::string narrow = Narrow(value.text, CP_ACP);
+                bytes.assign(narrow.begin(), narrow.end());
+            } else if (value.type == PT_BINARY && PROP_TYPE(tag) == PT_BINARY)
+                bytes = value.bytes;
+            else
+                return MAPI_E_NOT_FOUND;
+            *out = static_cast<IStream*>(new CDataStream(this, nullptr, std::move(bytes)));
+            return S_OK;
+        }
         std::vector<BYTE> bytes;
         const auto found = Props().find(PROP_ID(PR_ATTACH_DATA_BIN));
         if (!(flags & MAPI_CREATE)) {
@@ -332,9 +383,24 @@ public:
     {
         if (problems)
             *problems = nullptr;
+        for (ULONG i = 0; values && i < count; ++i)
+            if (Refused(values[i].ulPropTag))
+                return MAPI_E_NO_ACCESS;
         return SetValues(Props(), count, values);
     }
-    STANDIN_UNSUPPORTED(DeleteProps, LPSPropTagArray, LPSPropProblemArray*)
+    STDMETHODIMP DeleteProps(LPSPropTagArray tags, LPSPropProblemArray* problems) override
+    {
+        if (problems)
+            *problems = nullptr;
+        if (!tags)
+            return MAPI_E_INVALID_PARAMETER;
+        for (ULONG i = 0; i < tags->cValues; ++i)
+            if (Refused(tags->aulPropTag[i]))
+                return MAPI_E_NO_ACCESS;
+        for (ULONG i = 0; i < tags->cValues; ++i)
+            Props().erase(PROP_ID(tags->aulPropTag[i]));
+        return S_OK;
+    }
     STANDIN_UNSUPPORTED(CopyTo, ULONG, LPCIID, LPSPropTagArray, ULONG, LPMAPIPROGRESS, LPCIID, LPVOID, ULONG,
                         LPSPropProblemArray*)
     STANDIN_UNSUPPORTED(CopyProps, LPSPropTagArray, ULONG, LPMAPIPROGRESS, LPCIID, LPVOID, ULONG, LPSPropProblemArray*)
@@ -343,6 +409,18 @@ public:
 
 protected:
     virtual CProps& Props() = 0;
+    // the message's draft, whose settings say what the store refuses; none for an attachment
+    virtual const CDraft* Draft() const { return nullptr; }
+    // PR_ATTACH_DATA_OBJ: what an embedded message or OLE object holds
+    virtual HRESULT OpenObject(REFIID, LPUNKNOWN*) { return MAPI_E_NOT_FOUND; }
+
+private:
+    bool Refused(ULONG tag) const
+    {
+        const CDraft* draft = Draft();
+        return draft && ((PROP_ID(tag) == kRtfCompressedId && draft->Refuses("rtf-change")) ||
+                         (PROP_ID(tag) == PROP_ID(PR_BODY_W) && draft->Refuses("body-change")));
+    }
 };
 
 // The tables HrQueryAllRows may be asked about.
@@ -405,6 +483,8 @@ private:
     std::vector<CProps> m_rows;
 };
 
+HRESULT OpenMessageOf(const std::vector<BYTE>& mail, LPUNKNOWN* out);
+
 // An attachment opened or created: a copy that SaveChanges puts into the message.
 class CAttach : public TProps<IAttach> {
 public:
@@ -426,6 +506,21 @@ public:
 
 protected:
     CProps& Props() override { return m_attachment.props; }
+    // an embedded message as a message of its own (read only), an OLE object's data as a stream
+    HRESULT OpenObject(REFIID iid, LPUNKNOWN* out) override
+    {
+        const auto method = Props().find(PROP_ID(PR_ATTACH_METHOD));
+        const auto part = Props().find(kObjectPartId);
+        if (method == Props().end() || part == Props().end())
+            return MAPI_E_NOT_FOUND;
+        if (method->second.number == ATTACH_EMBEDDED_MSG && iid == IID_IMessage)
+            return OpenMessageOf(part->second.bytes, out);
+        if (method->second.number == ATTACH_OLE && iid == IID_IStream) {
+            *out = static_cast<IStream*>(new CDataStream(this, nullptr, part->second.bytes));
+            return S_OK;
+        }
+        return MAPI_E_INTERFACE_NOT_SUPPORTED;
+    }
     bool Answers(REFIID iid) const override
     {
         return iid == IID_IUnknown || iid == IID_IMAPIProp || iid == IID_IAttachment;
@@ -499,6 +594,7 @@ public:
 
 protected:
     CProps& Props() override { return m_draft->props; }
+    const CDraft* Draft() const override { return m_draft.get(); }
     bool Answers(REFIID iid) const override
     {
         return iid == IID_IUnknown || iid == IID_IMAPIProp || iid == IID_IMessage;
@@ -507,6 +603,15 @@ protected:
 private:
     std::shared_ptr<CDraft> m_draft;
 };
+
+HRESULT OpenMessageOf(const std::vector<BYTE>& mail, LPUNKNOWN* out)
+{
+    auto draft = std::make_shared<CDraft>();
+    if (!ParseDraft(std::string(mail.begin(), mail.end()), *draft))
+        return MAPI_E_CORRUPT_DATA;
+    *out = static_cast<IMessage*>(new CMessage(draft)); // no path of its own: SaveChanges fails
+    return S_OK;
+}
 
 } // namespace
 

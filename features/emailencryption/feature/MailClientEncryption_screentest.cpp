@@ -1,6 +1,6 @@
 // Pictures of the windows the in-place road shows, in English and German, saved for people to
-// look at, with the layout check: the password page it opens with, and the wait window while the
-// package is made. The feature's dialogs have what the program gives them: the product's dialog
+// look at, with the layout check: the password page it opens with, the wait window while the
+// package is made, and the message that names an attachment the package cannot hold. The feature's dialogs have what the program gives them: the product's dialog
 // font of 11 points and the feature's picture.
 #include "features/emailencryption/feature/FeatureEmailEncryption.h"
 #include "core/files/Path.h"
@@ -135,6 +135,25 @@ TEST(MailClientEncryptionScreen, EnglishAndGerman)
         feature->m_pictured.m_typePassword = true;
         EXPECT_EQ(RESULT_SUCCESS, service->EncryptMessage(nullptr, message));
         EXPECT_EQ(1, feature->m_pictured.m_waits);
+        message->Release();
+
+        // an attachment the package cannot hold: the message that names it and says why
+        const std::string refused =
+            std::string("Subject: offer\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"b\"\r\n\r\n"
+                        "--b\r\nContent-Type: text/plain\r\n\r\nThe offer, as agreed.\r\n"
+                        "--b\r\nContent-Type: message/external-body; access-type=\"local-file\"; name=\"") +
+            TStrA(MakeBackslashPath(folder / L"gone/offer.doc")).GetBuffer() +
+            "\"\r\nContent-Disposition: attachment; filename=\"offer.doc\"\r\n\r\n--b--\r\n";
+        ASSERT_TRUE(folder.WriteFile(L"refused.eml", refused.data(), DWORD(refused.size())));
+        ASSERT_TRUE(SUCCEEDED(openDraft(MakeBackslashPath(folder / L"refused.eml"), &message)) && message);
+        CModalDriver refusal({[&](HWND dialog) {
+            PumpPending();
+            EXPECT_TRUE(SaveShot(CaptureClientArea(dialog), std::wstring(L"emailencryption_inplace_refused") + c.suffix));
+            ExpectLayoutFits(dialog);
+            PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        }});
+        EXPECT_EQ(RESULT_FILE_READ_ERROR, service->EncryptMessage(nullptr, message));
+        EXPECT_TRUE(refusal.SawDialog());
         message->Release();
         feature->Release();
     }

@@ -186,9 +186,13 @@ int SimpleMapiSendMail(const TArray<TStrW>* to, const TArray<TStrW>* cc, const T
                 kept.Add(path);
         }
         for (int i = 0; i < kept.GetCount(); ++i) {
+            if (!IsFile(kept[i]))
+                continue;
+            // a file the client cannot be given is no reason to send the mail without it
             CAttachment attachment;
-            if (IsFile(kept[i]) && MakeAttachment(kept[i], attachment))
-                attachments.push_back(std::move(attachment));
+            if (!MakeAttachment(kept[i], attachment))
+                return RESULT_FILE_OPEN_ERROR;
+            attachments.push_back(std::move(attachment));
         }
     }
     std::vector<MapiFileDesc> fileDescs(attachments.size());

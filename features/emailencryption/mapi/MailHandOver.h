@@ -17,7 +17,8 @@ bool IsValidEmailAddress(const wchar_t* address);
 // list may be null. Addresses the check refuses, folders, missing files and repeated paths
 // (without regard to case) are dropped. The subject goes over in the system's ANSI code page,
 // cut to 256 characters, the body in the code page of the current UI language. A path without
-// an exact ANSI form goes over in its short form.
+// an exact ANSI form goes over in its short form; a file that has neither is not dropped: the
+// mail is not handed over (204).
 // 0 accepted; 40 the user cancelled in the client; 1 any other failure of the client; 50 Simple
 // MAPI is not installed or the library lacks the call; 20 the library cannot be loaded.
 [[nodiscard]] int SimpleMapiSendMail(const TArray<TStrW>* to, const TArray<TStrW>* cc, const TArray<TStrW>* bcc,

@@ -6,6 +6,7 @@
 #include "core/files/FileInfo.h"
 #include "core/files/NarrowPath.h"
 #include "core/files/Path.h"
+#include "core/text/TextConversion.h"
 #include "core/variants/VariantDatabase.h"
 #include <mapicode.h>
 #include <mapitags.h>
@@ -17,6 +18,8 @@
 namespace Velmorak::EmailEncryption {
 
 namespace {
+
+const char kMailBoundary[] = "----=_VelmorakEmbedded";
 
 // Tags as the Extended MAPI headers define them; PR_BODY_HTML is newer than mingw's list.
 const ULONG kBodyW = PROP_TAG(PT_UNICODE, 0x1000);
@@ -30,10 +33,18 @@ const ULONG kAttachLongFileNameW = PROP_TAG(PT_UNICODE, 0x3707);
 const ULONG kAttachFileNameW = PROP_TAG(PT_UNICODE, 0x3704);
 const ULONG kAttachLongFileNameA = PROP_TAG(PT_STRING8, 0x3707);
 const ULONG kAttachFileNameA = PROP_TAG(PT_STRING8, 0x3704);
+const ULONG kAttachDataObj = PROP_TAG(PT_OBJECT, 0x3701);
+const ULONG kSubjectW = PROP_TAG(PT_UNICODE, 0x0037);
+const ULONG kDisplayNameW = PROP_TAG(PT_UNICODE, 0x3001);
+// IID_IMessage, {00020307-0000-0000-C000-000000000046}
+const IID kIidMessage = {0x00020307, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+const ULONG kAttachPathNameW = PROP_TAG(PT_UNICODE, 0x3708);
+const ULONG kAttachLongPathNameW = PROP_TAG(PT_UNICODE, 0x370D);
+const ULONG kAttachPathNameA = PROP_TAG(PT_STRING8, 0x3708);
+const ULONG kAttachLongPathNameA = PROP_TAG(PT_STRING8, 0x370D);
 
 const ULONG kStreamRead = 0;                          // OpenStreamOnFile: read
 const ULONG kStreamCreate = STGM_CREATE | STGM_READWRITE; // 0x1002
-const ULONG kRtfSyncBodyChanged = 2;                  // RTF_SYNC_BODY_CHANGED
 const ULONG kAttachAccess = 16;                       // MAPI_BEST_ACCESS
 const ULONG kKeepOpenReadWrite = 4;
 
@@ -121,19 +132,154 @@ bool Committed(IStream* stream)
     return SUCCEEDED(result) || result == E_NOTIMPL;
 }
 
+// Reads what is left of a stream to its end.
+bool ReadToEnd(IStream* stream, std::string& bytes)
+{
+    BYTE buffer[65536];
+    for (;;) {
+        ULONG read = 0;
+        const HRESULT result = stream->Read(buffer, sizeof(buffer), &read);
+        if (FAILED(result))
+            return false;
+        if (read == 0)
+            return true;
+        bytes.append(reinterpret_cast<const char*>(buffer), read);
+    }
+}
+
+// Copies the referenced file under the new name; false when it cannot be read or written.
+bool CopyReferencedFile(const TStrW& from, const TStrW& to)
+{
+    const DWORD attributes = GetFileAttributesW(from);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+           CopyFileW(from, MakeBackslashPath(to), TRUE) != FALSE;
+}
+
+const char kDigits64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// Base64 in lines of 76 characters, each ended by CRLF.
+std::string Base64Lines(const std::string& bytes)
+{
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const unsigned value = (unsigned(uint8_t(bytes[i])) << 16) |
+                               (i + 1 < bytes.size() ? unsigned(uint8_t(bytes[i + 1])) << 8 : 0) |
+                               (i + 2 < bytes.size() ? uint8_t(bytes[i + 2]) : 0);
+        out += kDigits64[(value >> 18) & 63];
+        out += kDigits64[(value >> 12) & 63];
+        out += i + 1 < bytes.size() ? kDigits64[(value >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? kDigits64[value & 63] : '=';
+        if ((i / 3 + 1) % 19 == 0)
+            out += "\r\n";
+    }
+    return out.empty() || out.back() == '\n' ? out : out + "\r\n";
+}
+
+std::string Utf8Of(const wchar_t* text)
+{
+    const TStrA utf8 = ToCodePage(text ? text : L"", CP_UTF8);
+    return utf8.GetBuffer() ? std::string(utf8.GetBuffer(), size_t(utf8.GetLength())) : std::string();
+}
+
+// A header parameter's value as a quoted string of UTF-8 text (RFC 6532), without the
+// characters a quoted string cannot hold.
+std::string Quoted(const wchar_t* text)
+{
+    std::string out;
+    for (char c : Utf8Of(text))
+        if (c != '"' && c != '\\' && c != '\r' && c != '\n')
+            out += c;
+    return "\"" + out + "\"";
+}
+
+// Writes the bytes to a new file; false when it cannot be made or written whole.
+bool WriteNewFile(const TStrW& path, const std::string& bytes)
+{
+    const HANDLE file = CreateFileW(MakeBackslashPath(path), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const bool whole = bytes.empty() || (WriteFile(file, bytes.data(), DWORD(bytes.size()), &written, nullptr) &&
+                                         written == bytes.size());
+    CloseHandle(file);
+    if (!whole)
+        (void)DeleteFileObject(path); // a partial copy is no attachment
+    return whole;
+}
+
 struct CSaveContext {
     const CExtendedMapi* mapi;
     TStrW folder;
     TArray<ULONG>* saved;
+    TStrW* refused;
 };
+
+struct CMailParts {
+    const CExtendedMapi* mapi;
+    std::string* mail;
+};
+
+// One attachment of an embedded message as a part of its .eml form: a file's data only.
+int AddMailPart(void* context, IMessage*, IAttach* attachment, ULONG)
+{
+    auto* parts = static_cast<CMailParts*>(context);
+    if (parts->mapi->GetAttachMethod(attachment) != ATTACH_BY_VALUE)
+        return RESULT_NOT_SUPPORTED;
+    std::string data;
+    const int read = parts->mapi->ReadAttachmentData(attachment, data);
+    if (read != RESULT_SUCCESS)
+        return read;
+    *parts->mail += "--" + std::string(kMailBoundary) +
+                    "\r\nContent-Type: application/octet-stream\r\nContent-Transfer-Encoding: base64\r\n"
+                    "Content-Disposition: attachment; filename=" +
+                    Quoted(MakePlainAttachmentName(parts->mapi->GetAttachmentFileName(attachment))) + "\r\n\r\n" +
+                    Base64Lines(data);
+    return RESULT_SUCCESS;
+}
+
+} // namespace
+
+int SaveAttachmentOf(const CExtendedMapi& mapi, IAttach* attachment, const TStrW& folder, TStrW& given)
+{
+    given = mapi.GetAttachmentFileName(attachment);
+    const int method = mapi.GetAttachMethod(attachment);
+    const TStrW referenced = method == ATTACH_BY_REFERENCE || method == ATTACH_BY_REF_RESOLVE ||
+                                     method == ATTACH_BY_REF_ONLY
+                                 ? mapi.GetAttachmentPathName(attachment)
+                                 : TStrW();
+    if (given.IsEmpty() && !referenced.IsEmpty())
+        given = GetFileNameComponent(MakeSlashPath(referenced));
+    if (given.IsEmpty() && method == ATTACH_EMBEDDED_MSG)
+        given = mapi.GetDisplayName(attachment);
+    TStrW plain = MakePlainAttachmentName(given);
+    if (method == ATTACH_EMBEDDED_MSG && GetFileExtension(plain).ToLower() != L"eml")
+        plain += L".eml"; // the form the package holds it in
+    const TStrW name = FreeFileNameIn(folder, plain);
+    if (given.IsEmpty())
+        given = name;
+    if (method == ATTACH_BY_VALUE)
+        return mapi.SaveAttachmentToFile(attachment, folder + name);
+    if (!referenced.IsEmpty())
+        return CopyReferencedFile(referenced, folder + name) ? RESULT_SUCCESS : RESULT_FILE_READ_ERROR;
+    if (method == ATTACH_EMBEDDED_MSG)
+        return mapi.SaveEmbeddedMessage(attachment, folder + name);
+    if (method == ATTACH_OLE)
+        return mapi.SaveObjectData(attachment, folder + name);
+    // a reference without a path, or a method of no known kind: nothing the package could hold
+    return RESULT_NOT_SUPPORTED;
+}
+
+namespace {
 
 int SaveOne(void* context, IMessage*, IAttach* attachment, ULONG number)
 {
     auto* save = static_cast<CSaveContext*>(context);
-    const TStrW name = FreeFileNameIn(save->folder, MakePlainAttachmentName(save->mapi->GetAttachmentFileName(attachment)));
-    const int result = save->mapi->SaveAttachmentToFile(attachment, save->folder + name);
+    TStrW given;
+    const int result = SaveAttachmentOf(*save->mapi, attachment, save->folder, given);
     if (result == RESULT_SUCCESS)
         save->saved->Add(number);
+    else
+        *save->refused = given;
     return result;
 }
 
@@ -164,28 +310,64 @@ int CExtendedMapi::Load()
     const bool all = Resolve(module, 13, m_allocate) && Resolve(module, 17, m_free) &&
                      Resolve(module, 75, m_queryAllRows) && Resolve(module, 135, m_getOneProp) &&
                      Resolve(module, 136, m_setOneProp) && Resolve(module, 140, m_freeRows) &&
-                     Resolve(module, 147, m_openStreamOnFile) && Resolve(module, 183, m_rtfSync);
+                     Resolve(module, 147, m_openStreamOnFile);
     return all ? RESULT_SUCCESS : RESULT_NOT_SUPPORTED;
 }
 
-TStrW CExtendedMapi::GetMessageBody(IMessage* message) const
+int CExtendedMapi::ReadProperty(IMAPIProp* object, ULONG tag, std::string& bytes) const
 {
-    if (!message)
-        return TStrW();
+    bytes.clear();
     LPSPropValue value = nullptr;
-    TStrW body;
-    if (SUCCEEDED(m_getOneProp(message, kBodyW, &value)) && value) {
-        body = value->Value.lpszW ? value->Value.lpszW : L"";
-    } else {
-        if (value)
-            m_free(value);
-        value = nullptr;
-        if (SUCCEEDED(m_getOneProp(message, kBodyA, &value)) && value && value->Value.lpszA)
-            body = TStrW(value->Value.lpszA); // the ANSI code page's text
+    if (SUCCEEDED(m_getOneProp(object, tag, &value)) && value && value->ulPropTag == tag) {
+        if (PROP_TYPE(tag) == PT_UNICODE && value->Value.lpszW)
+            bytes.assign(reinterpret_cast<const char*>(value->Value.lpszW), wcslen(value->Value.lpszW) * sizeof(wchar_t));
+        else if (PROP_TYPE(tag) == PT_STRING8 && value->Value.lpszA)
+            bytes.assign(value->Value.lpszA);
+        else if (PROP_TYPE(tag) == PT_BINARY && value->Value.bin.lpb)
+            bytes.assign(reinterpret_cast<const char*>(value->Value.bin.lpb), value->Value.bin.cb);
+        m_free(value);
+        return RESULT_SUCCESS;
     }
     if (value)
         m_free(value);
-    return body;
+    // a store hands a value too large for a property only as a stream
+    TReleased<IStream> stream;
+    const HRESULT opened = object->OpenProperty(tag, &IID_IStream, 0, 0, reinterpret_cast<LPUNKNOWN*>(stream.Out()));
+    if (opened == MAPI_E_NOT_FOUND)
+        return RESULT_ITEM_NOTFOUND;
+    if (FAILED(opened) || !stream.Get() || !ReadToEnd(stream.Get(), bytes)) {
+        bytes.clear();
+        return RESULT_FILE_READ_ERROR;
+    }
+    // a text stream may carry its terminator
+    const size_t unit = PROP_TYPE(tag) == PT_UNICODE ? sizeof(wchar_t) : PROP_TYPE(tag) == PT_STRING8 ? 1 : 0;
+    while (unit && bytes.size() >= unit && bytes.compare(bytes.size() - unit, unit, std::string(unit, '\0')) == 0)
+        bytes.resize(bytes.size() - unit);
+    return RESULT_SUCCESS;
+}
+
+int CExtendedMapi::GetMessageBody(IMessage* message, TStrW& body) const
+{
+    body.Empty();
+    if (!message)
+        return RESULT_PARAMETER_INVALID;
+    int result = RESULT_ITEM_NOTFOUND;
+    std::string bytes;
+    for (ULONG tag : {kBodyW, kBodyA}) {
+        const int read = ReadProperty(message, tag, bytes);
+        if (read == RESULT_SUCCESS) {
+            if (PROP_TYPE(tag) == PT_UNICODE)
+                body = TStrW(std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t)).c_str());
+            else
+                body = TStrW(bytes.c_str()); // the ANSI code page's text
+            SecureZeroMemory(&bytes[0], bytes.size());
+            return RESULT_SUCCESS;
+        }
+        if (read != RESULT_ITEM_NOTFOUND)
+            result = read;
+    }
+    // no body at all is an empty one; one that is there but cannot be read is no empty text
+    return result == RESULT_ITEM_NOTFOUND ? RESULT_SUCCESS : result;
 }
 
 int CExtendedMapi::ForEachAttachment(IMessage* message, AttachmentCallback callback, void* context) const
@@ -210,8 +392,7 @@ int CExtendedMapi::ForEachAttachment(IMessage* message, AttachmentCallback callb
             result = RESULT_ERROR;
             break;
         }
-        if (GetAttachMethod(attachment.Get()) == ATTACH_BY_VALUE)
-            result = callback(context, message, attachment.Get(), number);
+        result = callback(context, message, attachment.Get(), number);
     }
     if (rows)
         m_freeRows(rows);
@@ -243,6 +424,77 @@ TStrW CExtendedMapi::GetAttachmentFileName(IAttach* attachment) const
         }
         if (value)
             m_free(value);
+    }
+    return TStrW();
+}
+
+TStrW CExtendedMapi::GetDisplayName(IAttach* attachment) const
+{
+    std::string bytes;
+    if (!attachment || ReadProperty(attachment, kDisplayNameW, bytes) != RESULT_SUCCESS)
+        return TStrW();
+    return TStrW(std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t)).c_str());
+}
+
+int CExtendedMapi::ReadAttachmentData(IAttach* attachment, std::string& data) const
+{
+    const int read = attachment ? ReadProperty(attachment, kAttachDataBin, data) : RESULT_PARAMETER_INVALID;
+    return read == RESULT_ITEM_NOTFOUND ? RESULT_FILE_READ_ERROR : read;
+}
+
+int CExtendedMapi::SaveEmbeddedMessage(IAttach* attachment, const wchar_t* path) const
+{
+    TReleased<IMessage> inner;
+    if (FAILED(attachment->OpenProperty(kAttachDataObj, &kIidMessage, 0, 0, reinterpret_cast<LPUNKNOWN*>(inner.Out()))) ||
+        !inner.Get())
+        return RESULT_NOT_SUPPORTED;
+    TStrW body;
+    int result = GetMessageBody(inner.Get(), body);
+    if (result != RESULT_SUCCESS)
+        return result;
+    std::string subject;
+    if (ReadProperty(inner.Get(), kSubjectW, subject) == RESULT_SUCCESS)
+        subject = Utf8Of(std::wstring(reinterpret_cast<const wchar_t*>(subject.data()), subject.size() / sizeof(wchar_t)).c_str());
+    // the message as a mail of its own: its subject, its text and its files (RFC 6532 headers)
+    std::string mail = "Subject: " + subject + "\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"" +
+                       kMailBoundary + "\"\r\n\r\n--" + kMailBoundary +
+                       "\r\nContent-Type: text/plain; charset=\"utf-8\"\r\nContent-Transfer-Encoding: base64\r\n\r\n" +
+                       Base64Lines(Utf8Of(body));
+    CMailParts parts{this, &mail};
+    result = ForEachAttachment(inner.Get(), &AddMailPart, &parts);
+    if (result != RESULT_SUCCESS)
+        return result;
+    mail += "--" + std::string(kMailBoundary) + "--\r\n";
+    const bool written = WriteNewFile(MakeSlashPath(path), mail);
+    SecureZeroMemory(&mail[0], mail.size());
+    return written ? RESULT_SUCCESS : RESULT_FILE_WRITE_ERROR;
+}
+
+int CExtendedMapi::SaveObjectData(IAttach* attachment, const wchar_t* path) const
+{
+    TReleased<IStream> data;
+    if (FAILED(attachment->OpenProperty(kAttachDataObj, &IID_IStream, 0, 0, reinterpret_cast<LPUNKNOWN*>(data.Out()))) ||
+        !data.Get())
+        return RESULT_NOT_SUPPORTED; // an object held only as storage
+    std::string bytes;
+    if (!ReadToEnd(data.Get(), bytes))
+        return RESULT_FILE_READ_ERROR;
+    const bool written = WriteNewFile(MakeSlashPath(path), bytes);
+    SecureZeroMemory(&bytes[0], bytes.size());
+    return written ? RESULT_SUCCESS : RESULT_FILE_WRITE_ERROR;
+}
+
+TStrW CExtendedMapi::GetAttachmentPathName(IAttach* attachment) const
+{
+    if (!attachment)
+        return TStrW();
+    for (ULONG tag : {kAttachLongPathNameW, kAttachPathNameW, kAttachLongPathNameA, kAttachPathNameA}) {
+        std::string bytes;
+        if (ReadProperty(attachment, tag, bytes) != RESULT_SUCCESS || bytes.empty())
+            continue;
+        if (PROP_TYPE(tag) == PT_UNICODE)
+            return TStrW(std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t)).c_str());
+        return TStrW(bytes.c_str());
     }
     return TStrW();
 }
@@ -295,8 +547,10 @@ int CExtendedMapi::SaveAttachmentToFile(IAttach* attachment, const wchar_t* path
     return RESULT_SUCCESS;
 }
 
-int CExtendedMapi::SaveAttachmentsToFolder(IMessage* message, const wchar_t* folder, TArray<ULONG>& saved) const
+int CExtendedMapi::SaveAttachmentsToFolder(IMessage* message, const wchar_t* folder, TArray<ULONG>& saved,
+                                           TStrW& refused) const
 {
+    refused.Empty();
     if (!message || !IsFolderPath(folder))
         return RESULT_PARAMETER_INVALID;
     if (GetFileAttributesW(MakeBackslashPath(folder)) == INVALID_FILE_ATTRIBUTES) {
@@ -304,7 +558,7 @@ int CExtendedMapi::SaveAttachmentsToFolder(IMessage* message, const wchar_t* fol
         if (made != RESULT_SUCCESS)
             return made;
     }
-    CSaveContext context{this, MakeSlashDirectoryPath(folder), &saved};
+    CSaveContext context{this, MakeSlashDirectoryPath(folder), &saved, &refused};
     return ForEachAttachment(message, &SaveOne, &context);
 }
 
@@ -375,35 +629,70 @@ int CExtendedMapi::AddFileAttachment(IMessage* message, const wchar_t* path, con
     return RESULT_SUCCESS;
 }
 
-int CExtendedMapi::SetText8(IMessage* message, ULONG tag, const char* text, bool syncRtf) const
+int CExtendedMapi::SetText8(IMessage* message, ULONG tag, const char* text) const
 {
     SPropValue value = {};
     value.ulPropTag = tag;
     value.Value.lpszA = const_cast<LPSTR>(text);
-    if (FAILED(m_setOneProp(message, &value)))
-        return RESULT_ERROR;
-    BOOL updated = FALSE;
-    if (syncRtf)
-        (void)m_rtfSync(message, kRtfSyncBodyChanged, &updated); // the plain body is set either way
-    return RESULT_SUCCESS;
+    return SUCCEEDED(m_setOneProp(message, &value)) ? RESULT_SUCCESS : RESULT_ERROR;
 }
 
 int CExtendedMapi::SetMessageBody(IMessage* message, const wchar_t* text) const
 {
     if (!message)
         return RESULT_PARAMETER_INVALID;
-    // Only an RTF body can disagree with the new plain one; a message without one has nothing
-    // to bring in line (and Wine's mapi32 has no RTFSync at all).
-    LPSPropValue rtf = nullptr;
-    const bool syncRtf = SUCCEEDED(m_getOneProp(message, kRtfCompressed, &rtf)) && rtf;
-    if (rtf)
-        m_free(rtf);
+    // What the bodies were, to be put back when the store refuses a change: the formatted body
+    // would otherwise keep the old text beside the new plain one.
+    std::string rtf, html, plain;
+    const int hasRtf = ReadProperty(message, kRtfCompressed, rtf);
+    const int hasHtml = ReadProperty(message, kBodyHtmlA, html);
+    const int hasPlain = ReadProperty(message, kBodyW, plain);
+    for (int read : {hasRtf, hasHtml, hasPlain})
+        if (read != RESULT_SUCCESS && read != RESULT_ITEM_NOTFOUND)
+            return read;
+
+    // each change is tried only after the one before it succeeded; a tried one may have taken
+    // part of its effect, so every tried one is put back
+    bool rtfTried = false, htmlTried = false, plainTried = false;
+    int result = RESULT_SUCCESS;
+    if (hasRtf == RESULT_SUCCESS) {
+        rtfTried = true;
+        SizedSPropTagArray(1, tags) = {1, {kRtfCompressed}};
+        LPSPropProblemArray problems = nullptr;
+        if (FAILED(message->DeleteProps(reinterpret_cast<LPSPropTagArray>(&tags), &problems)) ||
+            (problems && problems->cProblem))
+            result = RESULT_ERROR;
+        if (problems)
+            m_free(problems);
+    }
+    if (result == RESULT_SUCCESS && hasHtml == RESULT_SUCCESS) {
+        htmlTried = true;
+        result = SetText8(message, kBodyHtmlA, "");
+    }
     const TStrA body(text ? text : L"");
-    int result = SetText8(message, kBodyHtmlA, "", syncRtf);
+    if (result == RESULT_SUCCESS) {
+        plainTried = true;
+        result = SetText8(message, kBodyA, body.GetBuffer() ? body.GetBuffer() : "");
+    }
     if (result == RESULT_SUCCESS)
-        result = SetText8(message, kBodyA, "", syncRtf);
-    if (result == RESULT_SUCCESS)
-        result = SetText8(message, kBodyA, body.GetBuffer() ? body.GetBuffer() : "", syncRtf);
+        return RESULT_SUCCESS;
+
+    if (plainTried && hasPlain == RESULT_SUCCESS) {
+        plain.append(sizeof(wchar_t), '\0');
+        SPropValue value = {};
+        value.ulPropTag = kBodyW;
+        value.Value.lpszW = reinterpret_cast<LPWSTR>(&plain[0]);
+        (void)m_setOneProp(message, &value); // best effort: the refusal is the answer
+    }
+    if (htmlTried)
+        (void)SetText8(message, kBodyHtmlA, html.c_str()); // best effort: the refusal is the answer
+    if (rtfTried) {
+        SPropValue value = {};
+        value.ulPropTag = kRtfCompressed;
+        value.Value.bin.cb = ULONG(rtf.size());
+        value.Value.bin.lpb = reinterpret_cast<LPBYTE>(rtf.empty() ? nullptr : &rtf[0]);
+        (void)m_setOneProp(message, &value); // best effort: the refusal is the answer
+    }
     return result;
 }
 

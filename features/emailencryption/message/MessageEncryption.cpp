@@ -8,6 +8,7 @@
 #include "core/files/Path.h"
 #include "core/registry/DeveloperConfig.h"
 #include "core/resources/StringTable.h"
+#include "core/text/FormatChecked.h"
 #include "core/variants/Variant.h"
 #include "crypto/base/ProgressScope.h"
 #include "crypto/fileops/FileCopy.h"
@@ -26,18 +27,6 @@ namespace Velmorak::EmailEncryption {
 using Encryption::QALT;
 
 namespace {
-
-// The session's working folder, holding the saved attachments, is wiped on every way out.
-class CClosedSession {
-public:
-    explicit CClosedSession(QALT& session) : m_session(session) {}
-    ~CClosedSession() { (void)m_session.Close(nullptr); } // wiping is all that is left to do
-    CClosedSession(const CClosedSession&) = delete;
-    CClosedSession& operator=(const CClosedSession&) = delete;
-
-private:
-    QALT& m_session;
-};
 
 class CRemovedFolder {
 public:
@@ -89,6 +78,74 @@ int WriteSession(QALT& session, const TStrW& target, const CPassword& password, 
     return session.Write(target, password, sink);
 }
 
+// The road once the session is open: the message read into it, the package made, the message
+// changed. The session is closed by the caller.
+int EncryptIntoSession(CUI& ui, const CExtendedMapi& mapi, IMessage* message, QALT& session,
+                       const CPassword& password, bool cabinet)
+{
+    TStrW text;
+    int result = mapi.GetMessageBody(message, text);
+    if (result != RESULT_SUCCESS) {
+        // an empty text in the package would lose the message once its body is replaced
+        ui.ErrorDlg(LoadStringTableText(L"IDS_QIW_ERR_READBODY"), result);
+        return result;
+    }
+    // UTF-8 text (type 110), as the Send road stores it: the form the self-decrypting program
+    // reads the message in, whatever the code page holds of it
+    CVariant body;
+    body.SetUTF8(text);
+    session.GetPayload().SetChild(PACKAGE_KEY_MESSAGE, body, true);
+    TArray<ULONG> packed;
+    TStrW refused;
+    result = mapi.SaveAttachmentsToFolder(message, session.GetWorkFolder(), packed, refused);
+    if (result != RESULT_SUCCESS) {
+        // the message keeps every attachment: none of it leaves while one stays in the clear
+        if (!refused.IsEmpty())
+            ui.ErrorDlg(FormatChecked(LoadStringTableText(L"IDS_QIW_ERR_ATTACHMENT"), {refused}), result);
+        return result;
+    }
+
+    const TStrW folder = Encryption::MakeUniqueFileName(L"", L"Velmorak_");
+    const DWORD attributes = folder.IsEmpty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(MakeBackslashPath(folder));
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        ShowInternalMessage(L"Error creating temporary directory.");
+        return RESULT_ERROR;
+    }
+    CRemovedFolder removed(folder);
+    const TStrW encrypted = folder + L"velmorak.zub";
+    result = WriteSession(session, encrypted, password, ui);
+    if (result != RESULT_SUCCESS) {
+        ShowInternalMessage(L"QALT.Write returned %i", result);
+        return result;
+    }
+    const TStrW package = folder + (cabinet ? L"velmorak.cab" : L"velmorak.exe");
+    result = BuildSelfExtractor(package, encrypted);
+    (void)DeleteFileObject(encrypted); // the package holds it now, or nothing does
+    if (result != RESULT_SUCCESS) {
+        ShowInternalMessage(L"SelfExtractorBuilder returned %i", result);
+        return result;
+    }
+
+    // Only now does the message change: the package first, then the bodies, then the packed
+    // attachments go, so that a refusal before that leaves the message as it was.
+    ULONG added = 0;
+    result = mapi.AddFileAttachment(message, package, GetFileNameComponent(package), &added);
+    if (result != RESULT_SUCCESS)
+        return result;
+    TArray<ULONG> packageOnly;
+    packageOnly.Add(added);
+    result = mapi.SetMessageBody(message, LoadStringTableText(L"IDS_QIW_BODY_REPLACEMENT"));
+    if (result != RESULT_SUCCESS) {
+        (void)mapi.RemoveAttachments(message, packageOnly); // the refusal is the answer either way
+        ui.ErrorDlg(LoadStringTableText(L"IDS_QIW_ERR_SETBODY"), result);
+        return result;
+    }
+    result = mapi.RemoveAttachments(message, packed);
+    if (result != RESULT_SUCCESS)
+        (void)mapi.RemoveAttachments(message, packageOnly); // the failure is the answer either way
+    return result;
+}
+
 } // namespace
 
 int EncryptMessage(CUI& ui, IMessage* message)
@@ -119,51 +176,16 @@ int EncryptMessage(CUI& ui, IMessage* message)
         ShowInternalMessage(L"QALT.Open failed error = %i", result);
         return result;
     }
-    CClosedSession closed(session);
-    // the body as wide text, which the self-decrypting program reads as well
-    CVariant body;
-    body.SetString(mapi.GetMessageBody(message));
-    session.GetPayload().SetChild(PACKAGE_KEY_MESSAGE, body, true);
-    TArray<ULONG> packed;
-    result = mapi.SaveAttachmentsToFolder(message, session.GetWorkFolder(), packed);
-    if (result != RESULT_SUCCESS)
-        return result;
-
-    const TStrW folder = Encryption::MakeUniqueFileName(L"", L"Velmorak_");
-    const DWORD attributes = folder.IsEmpty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(MakeBackslashPath(folder));
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        ShowInternalMessage(L"Error creating temporary directory.");
-        return RESULT_ERROR;
+    const TStrW work = session.GetWorkFolder();
+    result = EncryptIntoSession(ui, mapi, message, session, password, cabinet);
+    // the working folder holds plain copies of the attachments: a wipe that fails is told
+    const int closed = session.Close(nullptr);
+    if (closed != RESULT_SUCCESS) {
+        ui.ErrorDlg(FormatChecked(LoadStringTableText(L"IDS_QIW_ERR_WIPE"), {MakeBackslashPath(work)}), closed);
+        if (result == RESULT_SUCCESS)
+            result = closed;
     }
-    CRemovedFolder removed(folder);
-    const TStrW encrypted = folder + L"velmorak.zub";
-    result = WriteSession(session, encrypted, password, ui);
-    if (result != RESULT_SUCCESS) {
-        ShowInternalMessage(L"QALT.Write returned %i", result);
-        return result;
-    }
-    const TStrW package = folder + (cabinet ? L"velmorak.cab" : L"velmorak.exe");
-    result = BuildSelfExtractor(package, encrypted);
-    (void)DeleteFileObject(encrypted); // the package holds it now, or nothing does
-    if (result != RESULT_SUCCESS) {
-        ShowInternalMessage(L"SelfExtractorBuilder returned %i", result);
-        return result;
-    }
-
-    // Only now does the message change: the package first, so that a failure before the
-    // packed attachments go leaves them in place.
-    ULONG added = 0;
-    result = mapi.AddFileAttachment(message, package, GetFileNameComponent(package), &added);
-    if (result != RESULT_SUCCESS)
-        return result;
-    result = mapi.RemoveAttachments(message, packed);
-    if (result != RESULT_SUCCESS) {
-        TArray<ULONG> package;
-        package.Add(added);
-        (void)mapi.RemoveAttachments(message, package); // the failure is the answer either way
-        return result;
-    }
-    return mapi.SetMessageBody(message, LoadStringTableText(L"IDS_QIW_BODY_REPLACEMENT"));
+    return result;
 }
 
 } // namespace Velmorak::EmailEncryption

@@ -111,7 +111,8 @@ bool NarrowPathForBuilder(const TStrW& path, TStrA& narrow)
     return true;
 }
 
-// A new "~<n>.zub" path in the temporary folder that no file takes yet.
+} // namespace
+
 TStrW MakeTemporaryPackagePath()
 {
     wchar_t temp[MAX_PATH + 1] = {};
@@ -121,11 +122,18 @@ TStrW MakeTemporaryPackagePath()
         wchar_t name[32] = {};
         wsprintfW(name, L"~%lu.zub", (unsigned long)n);
         const TStrW path = folder + name;
-        if (GetFileAttributesW(MakeBackslashPath(path)) == INVALID_FILE_ATTRIBUTES)
+        // made here, or taken by another road of the same tick: the next number then
+        const HANDLE reserved = CreateFileW(MakeBackslashPath(path), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (reserved != INVALID_HANDLE_VALUE) {
+            CloseHandle(reserved);
             return path;
+        }
     }
     return TStrW();
 }
+
+namespace {
 
 void ReleaseProgressDlg(IProgressDlg* dialog)
 {

@@ -29,6 +29,10 @@ constexpr uint16_t PACKAGE_KEY_MESSAGE = 100;
 // ".cab", with the encrypted file as payload; the library's result.
 [[nodiscard]] int BuildSelfExtractor(const wchar_t* output, const wchar_t* encryptedFile);
 
+// A new "~<n>.zub" file in the temporary folder, made empty here so that no other road takes
+// the name; empty when none could be made.
+TStrW MakeTemporaryPackagePath();
+
 // WriteEncryptedPackage into a temporary "~<n>.zub" file, then BuildSelfExtractor; the
 // temporary file is deleted afterwards. RESULT_ENCRYPTION_PASSWORD for an empty password.
 [[nodiscard]] int BuildPackageFile(const wchar_t* output, const CPassword& password, const TArray<TStrW>* files,

@@ -505,3 +505,20 @@ TEST_F(MailPackage, SaveRoadWritesTheChosenFile)
     ReplaceProgramStart(previousStart);
     SetSaveFileNameFunction(previousSave);
 }
+
+// The intermediate "~<n>.zub" name is taken when it is chosen: a second road within the same
+// tick gets another one, never the first road's file.
+TEST_F(MailPackage, IntermediateNameIsReserved)
+{
+    const TStrW first = MakeTemporaryPackagePath();
+    const TStrW second = MakeTemporaryPackagePath();
+    ASSERT_FALSE(first.IsEmpty());
+    ASSERT_FALSE(second.IsEmpty());
+    EXPECT_NE(std::wstring(first.GetBuffer()), std::wstring(second.GetBuffer()));
+    EXPECT_EQ(2u, Leftovers(m_folder / L"temp/").size()) << "both in the temporary folder";
+    for (const TStrW& path : {first, second}) {
+        EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(MakeBackslashPath(path))) << "reserved on disk";
+        EXPECT_TRUE(DeleteFileW(MakeBackslashPath(path)));
+    }
+    EXPECT_EQ(std::vector<std::wstring>(), Leftovers(m_folder / L"temp/"));
+}
