@@ -27,8 +27,10 @@ def main(argv):
     folder = os.path.join(argv[1], "resources", "Tavrix", "res", "XMLPRODUCT")
     program, program_features = product(os.path.join(folder, "PRODUCT_TAVRIX.qyp"))
     faults = []
-    # the band's only feature is its main one: registering shows its bar once
-    for name, wanted in (("PRODUCT_TAVRIXSE", ["Shredder", "FileManager"]), ("PRODUCT_TAVRIXIEP", ["PrivateFavorites"]),
+    # the band offers the favourites' bar (its main feature: registering shows that bar once) and
+    # the secure surfing toolbar
+    for name, wanted in (("PRODUCT_TAVRIXSE", ["Shredder", "FileManager"]),
+                         ("PRODUCT_TAVRIXIEP", ["PrivateFavorites", "SecureSurfing"]),
                          ("PRODUCT_TAVRIXOP", ["EmailEncryption"])):
         library, library_features = product(os.path.join(folder, name + ".qyp"))
         if canonical(program) != canonical(library):

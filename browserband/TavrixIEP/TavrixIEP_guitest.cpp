@@ -273,12 +273,13 @@ public:
     }
     ~CBandHost() { DestroyWindow(m_window); }
     HWND Window() const { return m_window; }
-    // The band made for IID_IDeskBand through the library's class object.
-    IDeskBand* MakeBand()
+    // The band of the class (the favourites' bar by default) made for IID_IDeskBand through the
+    // library's class object.
+    IDeskBand* MakeBand(const GUID& bandClass = BandClass())
     {
         IClassFactory* factory = nullptr;
         if (!Server().getClassObject ||
-            Server().getClassObject(BandClass(), IID_IClassFactory, reinterpret_cast<void**>(&factory)) != S_OK)
+            Server().getClassObject(bandClass, IID_IClassFactory, reinterpret_cast<void**>(&factory)) != S_OK)
             return nullptr;
         IDeskBand* band = nullptr;
         factory->CreateInstance(nullptr, IID_IDeskBand, reinterpret_cast<void**>(&band));
@@ -434,4 +435,45 @@ TEST(TavrixIEPBandGerman, TheBarLivesInItsSite)
 {
     CProductLanguage language(L"DE");
     RunBarInHost(L"Private Favoriten-Verwaltung", L"browserband_bar_DE.png");
+}
+
+// The library's second band: the secure surfing feature's toolbar, a toolbar band made through
+// the shipped library as the browser makes it. Its class is the feature's GUID; the band's
+// window is the toolbar the feature makes (a row of the toolbar area, without a title), closed
+// with the band.
+TEST(TavrixIEPToolbar, TheSurfingToolbarComesThroughTheBand)
+{
+    CProductLanguage language(L"EN");
+    CBandHost host;
+    ASSERT_NE(host.Window(), nullptr);
+    IDeskBand* band = host.MakeBand(CreateGuidFromName(L"Tavrix", 0, 8));
+    ASSERT_NE(band, nullptr);
+    IObjectWithSite* withSite = Ask<IObjectWithSite>(band, IID_IObjectWithSite);
+    ASSERT_NE(withSite, nullptr);
+    CTestSite browser(host.Window());
+    ASSERT_EQ(withSite->SetSite(static_cast<IOleWindow*>(&browser)), S_OK);
+    HWND bar = nullptr;
+    ASSERT_EQ(band->GetWindow(&bar), S_OK);
+    ASSERT_NE(bar, nullptr);
+    // the toolbar control's class, as the window library tags the classes it makes ("...:guid")
+    wchar_t name[128] = {};
+    GetClassNameW(bar, name, 128);
+    EXPECT_EQ(std::wstring(name).substr(0, wcslen(TOOLBARCLASSNAMEW) + 1), std::wstring(TOOLBARCLASSNAMEW) + L":")
+        << name;
+    EXPECT_EQ(GetParent(bar), host.Window());
+    EXPECT_TRUE(IsWindowVisible(bar));
+
+    DESKBANDINFO info = {};
+    info.dwMask = DBIM_TITLE | DBIM_MINSIZE | DBIM_MAXSIZE;
+    ASSERT_EQ(band->GetBandInfo(0, DBIF_VIEWMODE_NORMAL, &info), S_OK);
+    EXPECT_EQ(std::wstring(info.wszTitle), L"");
+    EXPECT_EQ(info.ptMinSize.x, 3000);
+    EXPECT_EQ(info.ptMaxSize.x, 3000);
+
+    EXPECT_EQ(withSite->SetSite(nullptr), S_OK);
+    EXPECT_EQ(band->CloseDW(0), S_OK);
+    EXPECT_FALSE(IsWindow(bar));
+    DeleteUserValue(L"Software\\Velmorak\\Tavrix\\8\\SecureSurfing", L"IEPActivated");
+    withSite->Release();
+    EXPECT_EQ(band->Release(), 0u);
 }

@@ -1,5 +1,6 @@
 // CTavrixInternetExplorerPlugin: the suite's browser band, hosting a feature of the band
-// library's product (the private favorites as an Explorer bar).
+// library's product (the private favorites as an Explorer bar, the secure surfing toolbar as a
+// toolbar band).
 #pragma once
 #include "browserband/band/PackedProductInternetExplorerPlugin.h"
 
@@ -10,7 +11,7 @@ class CTavrixInternetExplorerPlugin
 public:
     using TPackedProductInternetExplorerPlugin::TPackedProductInternetExplorerPlugin;
 
-    // The features the band library offers: "PrivateFavorites".
+    // The features the band library offers: "PrivateFavorites" and "SecureSurfing".
     static void RegisterBandFeatures(CProduct& product);
 };
 

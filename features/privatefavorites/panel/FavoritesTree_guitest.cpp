@@ -13,6 +13,7 @@
 #include "ui/testing/ModalDriver.h"
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <shlobj.h>
 #include <deque>
 #include <string>
@@ -386,6 +387,70 @@ TEST(FavoritesTree, CommandsOnStoreAndDiskItems)
     // A name from outside stays in its folder.
     tree.AddFavorite(panel.Disk(), L"http://up/", L"..\\..\\up");
     EXPECT_NE(GetFileAttributesW((favorites / L"..-..-up.url").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// A label that a sibling of the same kind has loads as one item with it, and the next save
+// kept one; a '/' in a folder's label split it into nested folders at the next load. Both are
+// refused with an error, as Explorer refuses them; what is taken survives a reload.
+TEST(FavoritesTree, RenamesThatWouldMergeOrSplitItemsAtTheNextLoadAreRefused)
+{
+    CFavoritesFolder favorites;
+    CTreePanel panel;
+    ASSERT_TRUE(panel.Ready());
+    CPrivateFavoritesTreeView& tree = panel.Tree();
+    CTreeUI& ui = panel.UI();
+    ui.m_passwords = {L"pw"};
+    ASSERT_EQ(tree.OpenStore(), RESULT_SUCCESS);
+    tree.AddFavorite(panel.Root(), L"http://a/", L"Alpha");
+    tree.AddFavorite(panel.Root(), L"http://b/", L"Beta");
+    tree.NewFolder(panel.Root());
+    panel.EndEdit(nullptr);
+    tree.NewFolder(panel.Root());
+    panel.EndEdit(nullptr);
+    HTREEITEM beta = panel.Child(panel.Root(), L"Beta");
+    HTREEITEM folder = panel.Child(panel.Root(), L"IDS_NEW_FOLDER (2)");
+    ASSERT_NE(beta, nullptr);
+    ASSERT_NE(folder, nullptr);
+
+    const struct {
+        const char* name;
+        HTREEITEM item;
+        const wchar_t* text;
+        const wchar_t* label; // after the edit
+        int error;            // 0: taken without one
+    } cases[] = {
+        {"a sibling favourite's name", beta, L"Alpha", L"Beta", RESULT_ITEM_EXISTS},
+        {"the same in another case", beta, L"ALPHA", L"Beta", RESULT_ITEM_EXISTS},
+        {"a sibling folder's name", folder, L"ids_new_folder", L"IDS_NEW_FOLDER (2)", RESULT_ITEM_EXISTS},
+        {"a slash in a folder's name", folder, L"a/b", L"IDS_NEW_FOLDER (2)", RESULT_PARAMETER_INVALID},
+        {"a favourite's name for a folder", folder, L"Alpha", L"Alpha", 0},
+        {"its own name in another case", beta, L"beta", L"beta", 0},
+        {"a slash in a favourite's name", beta, L"x/y", L"x/y", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.m_errors.clear();
+        SendMessageW(tree.GetHandle(), TVM_EDITLABELW, 0, reinterpret_cast<LPARAM>(c.item));
+        panel.EndEdit(c.text);
+        EXPECT_EQ(tree.GetItemData(c.item)->label, c.label);
+        EXPECT_EQ(ui.m_errors, c.error ? std::vector<int>{c.error} : std::vector<int>{});
+    }
+    const std::vector<std::wstring> stored = {L"/Alpha", L"/Alpha=http://a/", L"/IDS_NEW_FOLDER",
+                                              L"/Velmorak Homepage=http://www.velmorak.com/", L"/x/y=http://b/"};
+    std::vector<std::wstring> records = StoredRecords(panel.Store(), L"pw");
+    std::sort(records.begin(), records.end());
+    EXPECT_EQ(records, stored);
+    // read again: every record has its own item
+    tree.CloseStore();
+    ui.m_passwords = {L"pw"};
+    ASSERT_EQ(tree.OpenStore(), RESULT_SUCCESS);
+    std::vector<HTREEITEM> items;
+    tree.CollectChildren(panel.Root(), items, true);
+    EXPECT_EQ(items.size(), stored.size());
+    ASSERT_EQ(tree.CommitStore(), RESULT_SUCCESS);
+    records = StoredRecords(panel.Store(), L"pw");
+    std::sort(records.begin(), records.end());
+    EXPECT_EQ(records, stored);
 }
 
 std::vector<std::wstring> g_opened;

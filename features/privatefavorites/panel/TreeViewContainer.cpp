@@ -241,7 +241,8 @@ void CPrivateFavoritesTreeViewContainer::CountPanel(bool visible)
         shared.AddVisiblePanel();
     else
         shared.RemoveVisiblePanel();
-    if (!visible && m_browserHosted && shared.GetVisiblePanelCount() <= 1)
+    // the count already left this panel out: another panel still shows the store while it is 1
+    if (!visible && m_browserHosted && shared.GetVisiblePanelCount() <= 0)
         shared.SetLocked();
 }
 

@@ -314,7 +314,7 @@ TEST(PrivateFavoritesPanel, ALockRightAfterTheUnlockClosesTheBranch)
 }
 
 // The visibility timer counts a panel in and out; hiding the last visible browser panel locks
-// the store everywhere, the standalone window's panel never does, and a destroyed panel is
+// the store everywhere, hiding one while another still shows the store does not, the standalone window's panel never does, and a destroyed panel is
 // counted out.
 TEST(PrivateFavoritesPanel, HidingTheLastBrowserPanelLocksTheStandaloneWindowNever)
 {
@@ -325,7 +325,7 @@ TEST(PrivateFavoritesPanel, HidingTheLastBrowserPanelLocksTheStandaloneWindowNev
         int locked;        // expected after the panel is hidden
     } cases[] = {
         {"the last browser panel", 1, 0, 1},
-        {"a browser panel beside one other", 1, 1, 1},
+        {"a browser panel beside one other", 1, 1, 0},
         {"a browser panel beside two others", 1, 2, 0},
         {"the standalone window, the last panel", 0, 0, 0},
     };

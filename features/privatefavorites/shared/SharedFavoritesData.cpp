@@ -9,32 +9,21 @@
 namespace Velmorak {
 namespace PrivateFavorites {
 
-// The mutex for one field access. Held() is false when another holder kept it too long (or
-// there is no block): the operation then gives up.
-class SharedFavoritesData::CBlockLock {
-public:
-    explicit CBlockLock(const SharedFavoritesData& data) : m_mutex(data.IsAttached() ? data.m_mutex : nullptr)
-    {
-        if (!m_mutex)
-            return;
-        const DWORD waited = WaitForSingleObject(m_mutex, SHARED_LOCK_WAIT);
-        m_held = waited != WAIT_TIMEOUT;
-        m_owned = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
-    }
-    ~CBlockLock()
-    {
-        if (m_owned)
-            ReleaseMutex(m_mutex);
-    }
-    CBlockLock(const CBlockLock&) = delete;
-    CBlockLock& operator=(const CBlockLock&) = delete;
-    bool Held() const { return m_held; }
+SharedFavoritesData::CBlockLock::CBlockLock(const SharedFavoritesData& data)
+    : m_mutex(data.IsAttached() ? data.m_mutex : nullptr)
+{
+    if (!m_mutex)
+        return;
+    const DWORD waited = WaitForSingleObject(m_mutex, SHARED_LOCK_WAIT);
+    m_held = waited != WAIT_TIMEOUT;
+    m_owned = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+}
 
-private:
-    HANDLE m_mutex;
-    bool m_held = false;
-    bool m_owned = false;
-};
+SharedFavoritesData::CBlockLock::~CBlockLock()
+{
+    if (m_owned)
+        ReleaseMutex(m_mutex);
+}
 
 SharedFavoritesData::SharedFavoritesData() = default;
 

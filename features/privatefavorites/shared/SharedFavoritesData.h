@@ -58,8 +58,23 @@ public:
     CUI& GetUI() { return m_ui; }
     CProduct* GetProduct() const { return m_product; }
 
+    // The block's mutex while the object lives (the same thread may take it again). Held() is
+    // false when another holder kept it longer than SHARED_LOCK_WAIT, or there is no block.
+    class CBlockLock {
+    public:
+        explicit CBlockLock(const SharedFavoritesData& data);
+        ~CBlockLock();
+        CBlockLock(const CBlockLock&) = delete;
+        CBlockLock& operator=(const CBlockLock&) = delete;
+        bool Held() const { return m_held; }
+
+    private:
+        HANDLE m_mutex;
+        bool m_held = false;
+        bool m_owned = false;
+    };
+
 private:
-    class CBlockLock;
     unsigned char* Bytes() const { return static_cast<unsigned char*>(m_view); }
     int32_t ReadLong(DWORD offset);
     void WriteLong(DWORD offset, int32_t value);

@@ -114,8 +114,9 @@ private:
 // scratch folder.
 class CMovePanel {
 public:
-    CMovePanel()
-        : m_folder(ProductXml(UniqueProductId("pfmove"), "<Name value=\"Tavrix\"/>")),
+    // id: the product's, which names the data its panels share; store: another panel's store.
+    explicit CMovePanel(const std::string& id = UniqueProductId("pfmove"), const TStrW& store = TStrW())
+        : m_folder(ProductXml(id, "<Name value=\"Tavrix\"/>")),
           m_product(new CMoveProduct(&m_folder.Archives()))
     {
         m_loaded = m_product->LoadDescription(L"PRODUCT_TEST") == RESULT_SUCCESS;
@@ -128,7 +129,7 @@ public:
         const RECT rect = {0, 0, 300, 480};
         m_tree.CreateTree(m_host, rect);
         m_tree.Setup();
-        m_tree.SetStorePath(m_scratch / L"Private/favorites.zub");
+        m_tree.SetStorePath(store.IsEmpty() ? m_scratch / L"Private/favorites.zub" : store);
         ShowWindow(m_host, SW_SHOWNOACTIVATE);
     }
     ~CMovePanel()
@@ -554,6 +555,185 @@ TEST(FavoriteMoves, ConvertAndDecryptMoveEverythingWithOneStoreWriteEach)
     EXPECT_EQ(panel.ReadUrl(L"Sub\\c.url"), L"http://c.example/");
     EXPECT_EQ(panel.ReadUrl(L"Velmorak Homepage.url"), L"http://www.velmorak.com/");
     EXPECT_TRUE(panel.Labels(panel.Root()).empty());
+}
+
+// The URLs of the favourites of the store's top level whose names are in names.
+std::vector<std::wstring> StoredUrls(const TStrW& store, std::initializer_list<const wchar_t*> names)
+{
+    std::vector<std::wstring> urls;
+    for (const std::wstring& record : StoredRecords(store, L"pw"))
+        for (const wchar_t* name : names)
+            if (record.rfind(std::wstring(L"/") + name + L"=", 0) == 0)
+                urls.push_back(record.substr(record.find(L'=') + 1));
+    return urls;
+}
+
+// Decrypt writes each favourite as a file. Labels that the file system takes for one name (case,
+// characters made safe), device names and dot names lost favourites: one file written over
+// another, a "file" that went to the device, a folder one level up; each was then taken out of
+// the store. Every favourite is now in a file of its own or still in the store.
+TEST(FavoriteMoves, DecryptKeepsFavouritesWhoseFileNamesClashOrAreReserved)
+{
+    CMovePanel panel;
+    ASSERT_TRUE(panel.Ready());
+    panel.Unlock();
+    CPrivateFavoritesTreeView& tree = panel.Tree();
+    const struct {
+        const wchar_t* label;
+        const wchar_t* url;
+    } favorites[] = {
+        {L"News", L"http://upper.example/"}, {L"news", L"http://lower.example/"},
+        {L"x?y", L"http://question.example/"}, {L"x*y", L"http://star.example/"},
+        {L"NUL", L"http://nul.example/"}, {L"com1", L"http://com1.example/"},
+        {L"CON.txt", L"http://con.example/"}, {L"dots...", L"http://dots.example/"},
+    };
+    for (const auto& f : favorites)
+        ASSERT_NE(tree.InsertItem(panel.Root(), FAVKIND_STORE_FAVORITE, f.label, L"", f.url), nullptr);
+    HTREEITEM up = tree.InsertItem(panel.Root(), FAVKIND_STORE_FOLDER, L"..", L"", L"");
+    tree.InsertItem(up, FAVKIND_STORE_FAVORITE, L"up", L"", L"http://up.example/");
+    ASSERT_EQ(tree.CommitStore(), RESULT_SUCCESS);
+
+    // Yes to decrypt; each overwrite question answered No.
+    CMoveUI& ui = panel.UI();
+    ui.m_yes = {true};
+    tree.DecryptFavorites();
+    EXPECT_EQ(ui.m_questions, (std::vector<std::wstring>{L"IDS_JOQ_ASK_DECRYPT_FAVORITES", L"IDS_OVERWRITE_ASK",
+                                                         L"IDS_OVERWRITE_ASK"}));
+    // Of each clashing pair one went to its file and the other stayed in the store.
+    const struct {
+        const wchar_t* file;
+        const wchar_t* first;
+        const wchar_t* second;
+        const wchar_t* firstUrl;
+        const wchar_t* secondUrl;
+    } pairs[] = {
+        {L"news.url", L"News", L"news", L"http://upper.example/", L"http://lower.example/"},
+        {L"x-y.url", L"x?y", L"x*y", L"http://question.example/", L"http://star.example/"},
+    };
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(pair.file);
+        std::vector<std::wstring> kept = StoredUrls(panel.Store(), {pair.first, pair.second});
+        kept.push_back(panel.ReadUrl(pair.file));
+        std::sort(kept.begin(), kept.end());
+        std::vector<std::wstring> both = {pair.firstUrl, pair.secondUrl};
+        std::sort(both.begin(), both.end());
+        EXPECT_EQ(kept, both);
+    }
+    EXPECT_EQ(StoredRecords(panel.Store(), L"pw").size(), 2u);
+    // reserved and dot names get a name of their own inside the favourites folder
+    EXPECT_EQ(panel.ReadUrl(L"_NUL.url"), L"http://nul.example/");
+    EXPECT_EQ(panel.ReadUrl(L"_com1.url"), L"http://com1.example/");
+    EXPECT_EQ(panel.ReadUrl(L"_CON.txt.url"), L"http://con.example/");
+    EXPECT_EQ(panel.ReadUrl(L"dots.url"), L"http://dots.example/");
+    EXPECT_EQ(panel.ReadUrl(L"_\\up.url"), L"http://up.example/");
+    EXPECT_FALSE(panel.Exists(L"..\\up.url")) << "nothing is written beside the favourites folder";
+    EXPECT_FALSE(panel.Exists(L"..\\up"));
+}
+
+// A clash of a whole move: Yes replaces the file the file system takes for the same name; a
+// clash inside a moved folder gets a numbered name.
+TEST(FavoriteMoves, AClashReplacesAfterYesAndNumbersInsideAMovedFolder)
+{
+    CMovePanel panel;
+    ASSERT_TRUE(panel.Ready());
+    panel.WriteUrl(L"NEWS.url", L"http://old.example/");
+    panel.WriteUrl(L"Trip\\hotel.url", L"http://old-hotel.example/");
+    panel.ReadDisk();
+    panel.Unlock();
+    CPrivateFavoritesTreeView& tree = panel.Tree();
+    HTREEITEM news = tree.InsertItem(panel.Root(), FAVKIND_STORE_FAVORITE, L"News", L"", L"http://news.example/");
+    HTREEITEM trip = tree.InsertItem(panel.Root(), FAVKIND_STORE_FOLDER, L"trip", L"", L"");
+    tree.InsertItem(trip, FAVKIND_STORE_FAVORITE, L"Hotel", L"", L"http://hotel.example/");
+    ASSERT_EQ(tree.CommitStore(), RESULT_SUCCESS);
+
+    panel.UI().m_yes = {true, true};
+    EXPECT_EQ(tree.MoveItem(news, panel.Disk(), 1), 1);
+    EXPECT_EQ(tree.MoveItem(trip, panel.Disk(), 1), 1);
+    EXPECT_EQ(panel.UI().m_questions, (std::vector<std::wstring>{L"IDS_OVERWRITE_ASK", L"IDS_OVERWRITE_ASK"}));
+    EXPECT_EQ(panel.ReadUrl(L"news.url"), L"http://news.example/");
+    EXPECT_EQ(panel.ReadUrl(L"Trip\\hotel.url"), L"http://old-hotel.example/");
+    EXPECT_EQ(panel.ReadUrl(L"Trip\\Hotel (2).url"), L"http://hotel.example/");
+    EXPECT_EQ(StoredRecords(panel.Store(), L"pw"), std::vector<std::wstring>{L"/Velmorak Homepage=http://www.velmorak.com/"});
+}
+
+// A writer that says it wrote and wrote nothing (as a device or a full volume may): the
+// favourite is taken out of the store only after its file was read back.
+BOOL WINAPI WriteNothing(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR) { return TRUE; }
+
+TEST(FavoriteMoves, AFavouriteWhoseFileDoesNotReadBackStaysInTheStore)
+{
+    CMovePanel panel;
+    ASSERT_TRUE(panel.Ready());
+    panel.Unlock();
+    CPrivateFavoritesTreeView& tree = panel.Tree();
+    HTREEITEM folder = tree.InsertItem(panel.Root(), FAVKIND_STORE_FOLDER, L"Trip", L"", L"");
+    tree.InsertItem(folder, FAVKIND_STORE_FAVORITE, L"Hotel", L"", L"http://hotel.example/");
+    ASSERT_EQ(tree.CommitStore(), RESULT_SUCCESS);
+    const std::vector<std::wstring> before = StoredRecords(panel.Store(), L"pw");
+    {
+        CImportPatch writer("WritePrivateProfileStringW", reinterpret_cast<void*>(&WriteNothing));
+        ASSERT_TRUE(writer.IsActive());
+        EXPECT_EQ(tree.MoveItem(folder, panel.Disk(), 1), 1);
+    }
+    EXPECT_EQ(StoredRecords(panel.Store(), L"pw"), before);
+    EXPECT_EQ(panel.Labels(folder), std::vector<std::wstring>{L"Hotel"});
+    EXPECT_FALSE(panel.Exists(L"Trip\\Hotel.url"));
+}
+
+// Two panels of one product (the standalone window and a browser's, say) opened the same store.
+// The second to save wrote its own, older tree over the first's save: the first's edit was
+// gone. It now finds the file changed since it read it and takes the other's changes in first.
+TEST(FavoriteMoves, TwoPanelsSavingOneAfterTheOtherKeepBothEdits)
+{
+    using Edit = void (*)(CPrivateFavoritesTreeView&, HTREEITEM root);
+    const Edit addX = [](CPrivateFavoritesTreeView& tree, HTREEITEM root) {
+        tree.InsertItem(root, FAVKIND_STORE_FAVORITE, L"X", L"", L"http://x.example/");
+    };
+    const Edit addY = [](CPrivateFavoritesTreeView& tree, HTREEITEM root) {
+        tree.InsertItem(root, FAVKIND_STORE_FAVORITE, L"Y", L"", L"http://y.example/");
+    };
+    const Edit removeHome = [](CPrivateFavoritesTreeView& tree, HTREEITEM root) {
+        HTREEITEM home = nullptr;
+        tree.FindChild(root, L"Velmorak Homepage", home);
+        tree.DeleteTreeItem(home);
+    };
+    const Edit addFolder = [](CPrivateFavoritesTreeView& tree, HTREEITEM root) {
+        HTREEITEM folder = tree.InsertItem(root, FAVKIND_STORE_FOLDER, L"F", L"", L"");
+        tree.InsertItem(folder, FAVKIND_STORE_FAVORITE, L"in", L"", L"http://in.example/");
+    };
+    const std::wstring home = L"/Velmorak Homepage=http://www.velmorak.com/";
+    const struct {
+        const char* name;
+        Edit first, second;
+        std::vector<std::wstring> stored;
+    } cases[] = {
+        {"both add", addX, addY, {home, L"/X=http://x.example/", L"/Y=http://y.example/"}},
+        {"the first removes, the second adds", removeHome, addY, {L"/Y=http://y.example/"}},
+        {"the first adds a folder, the second removes", addFolder, removeHome, {L"/F", L"F/in=http://in.example/"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string id = UniqueProductId("pftwo");
+        CMovePanel first(id);
+        ASSERT_TRUE(first.Ready());
+        first.Unlock();
+        CMovePanel second(id, first.Store());
+        ASSERT_TRUE(second.Ready());
+        // the second opens the store with the password the first shares
+        ASSERT_EQ(second.Tree().OpenStore(), RESULT_SUCCESS);
+        ASSERT_TRUE(second.UI().m_pages.empty());
+
+        c.first(first.Tree(), first.Root());
+        ASSERT_EQ(first.Tree().CommitStore(), RESULT_SUCCESS);
+        // no message in between: the second has not seen the first's write yet
+        c.second(second.Tree(), second.Root());
+        ASSERT_EQ(second.Tree().CommitStore(), RESULT_SUCCESS);
+        EXPECT_EQ(StoredRecords(first.Store(), L"pw"), c.stored);
+        // the second shows what it wrote
+        std::vector<HTREEITEM> items;
+        second.Tree().CollectChildren(second.Root(), items, true);
+        EXPECT_EQ(items.size(), c.stored.size());
+    }
 }
 
 TEST(FavoriteMoves, AnAddressDroppedFromAnotherProgramBecomesAFavourite)

@@ -72,6 +72,28 @@ TStrW WithoutTrailingSeparator(const TStrW& path)
     return result;
 }
 
+// The store file's bytes as one number (FNV-1a, 64 bits, over the bytes and the length): what a
+// panel read or wrote last, to see whether another panel wrote since. Zero when it cannot be read.
+uint64_t StoreFileDigest(const wchar_t* path)
+{
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    uint64_t digest = 14695981039346656037ull, length = 0;
+    unsigned char buffer[16384];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read) {
+        for (DWORD i = 0; i < read; ++i)
+            digest = (digest ^ buffer[i]) * 1099511628211ull;
+        length += read;
+    }
+    CloseHandle(file);
+    for (int i = 0; i < 8; ++i)
+        digest = (digest ^ ((length >> (8 * i)) & 0xFF)) * 1099511628211ull;
+    return digest ? digest : 1;
+}
+
 bool EndsWithNoCase(const wchar_t* text, const wchar_t* end)
 {
     const size_t length = wcslen(text), tail = wcslen(end);
@@ -355,6 +377,18 @@ HTREEITEM CPrivateFavoritesTreeView::InsertItem(HTREEITEM parent, int kind, cons
     return data->item;
 }
 
+bool CPrivateFavoritesTreeView::HasSiblingNamed(HTREEITEM item, int kind, const wchar_t* label)
+{
+    std::vector<HTREEITEM> siblings;
+    CollectChildren(GetNextItem(item, TVGN_PARENT), siblings, false);
+    for (HTREEITEM sibling : siblings) {
+        const FavoriteItemData* data = GetItemData(sibling);
+        if (sibling != item && data && data->kind == kind && CompareNoCase(data->label, label ? label : L"") == 0)
+            return true;
+    }
+    return false;
+}
+
 void CPrivateFavoritesTreeView::CollectChildren(HTREEITEM item, std::vector<HTREEITEM>& list, bool allLevels)
 {
     for (HTREEITEM child = GetNextItem(item, TVGN_CHILD); child; child = GetNextItem(child, TVGN_NEXT)) {
@@ -554,17 +588,98 @@ int CPrivateFavoritesTreeView::LoadStore(HTREEITEM root, const wchar_t* path)
     }
     (void)Encryption::QALT::ReadPasswordInfo(file, password);
     EnsurePasswordID(password);
+    // taken before the read: a write by another panel in between shows at the next save
+    const uint64_t digest = StoreFileDigest(MakeBackslashPath(file));
     if (const int read = ReadStoreAskingPassword(database, file, password))
         return read;
+    CStoreRecords records;
+    ListRecords(database, records);
+    for (const auto& record : records)
+        InsertStoreRecord(root, record.first, record.second);
+    SortChildren(root);
+    if (root == m_privateRoot) {
+        m_storeBase.swap(records);
+        m_storeDigest = digest;
+    }
+    return RESULT_SUCCESS;
+}
+
+void CPrivateFavoritesTreeView::ListRecords(CPrivateFavoritesDatabase& database, CStoreRecords& records)
+{
+    records.clear();
     CVariantContainer entries;
     database.GetEntries(entries);
     const int count = entries.GetCount();
     for (int i = 0; i < count; ++i) {
         CPrivateFavoriteEntry record;
         record.Copy(entries.GetAt(i));
-        InsertRecord(root, record);
+        CStoreRecordKey key;
+        key.folder = record.IsFolder();
+        key.path = record.GetFolder().GetBuffer() ? record.GetFolder().GetBuffer() : L"";
+        key.name = record.GetName().GetBuffer() ? record.GetName().GetBuffer() : L"";
+        records.emplace_back(key, record.GetUrl().GetBuffer() ? record.GetUrl().GetBuffer() : L"");
     }
-    SortChildren(root);
+}
+
+void CPrivateFavoritesTreeView::InsertStoreRecord(HTREEITEM root, const CStoreRecordKey& key, const std::wstring& url)
+{
+    HTREEITEM parent = nullptr;
+    EnsureStoreFolders(root, key.path.c_str(), parent);
+    if (!parent)
+        return;
+    if (key.folder)
+        (void)InsertItem(parent, FAVKIND_STORE_FOLDER, key.name.c_str(), key.path.c_str(), L"");
+    else
+        (void)InsertItem(parent, FAVKIND_STORE_FAVORITE, key.name.c_str(), L"", url.c_str());
+}
+
+int CPrivateFavoritesTreeView::MergeStoreChanges()
+{
+    // What the other panel wrote, read with the shared password (asked for when it was changed).
+    CPassword password;
+    CPrivateFavoritesDatabase database;
+    (void)Encryption::QALT::ReadPasswordInfo(m_storePath, password);
+    EnsurePasswordID(password);
+    const uint64_t digest = StoreFileDigest(MakeBackslashPath(m_storePath));
+    if (const int read = ReadStoreAskingPassword(database, m_storePath, password))
+        return read;
+    CStoreRecords theirs, ours;
+    ListRecords(database, theirs);
+    CPrivateFavoritesDatabase shown;
+    BuildDatabase(m_privateRoot, shown);
+    ListRecords(shown, ours);
+    // Three ways: what this panel last read (the base), what it shows now (ours) and the file
+    // (theirs). A record the other panel added or changed comes in unless this panel changed
+    // the same one; one it removed goes unless this panel changed it. Everything else stays as
+    // this panel has it.
+    const std::map<CStoreRecordKey, std::wstring> base(m_storeBase.begin(), m_storeBase.end());
+    std::map<CStoreRecordKey, std::wstring> merged(ours.begin(), ours.end());
+    const std::map<CStoreRecordKey, std::wstring> file(theirs.begin(), theirs.end());
+    for (const auto& record : file) {
+        const auto was = base.find(record.first);
+        if (was != base.end() && was->second == record.second)
+            continue; // not changed there
+        const auto mine = merged.find(record.first);
+        const bool changedHere = mine != merged.end() && (was == base.end() || mine->second != was->second);
+        if (!changedHere)
+            merged[record.first] = record.second;
+    }
+    for (const auto& record : base) {
+        if (file.count(record.first))
+            continue; // not removed there
+        const auto mine = merged.find(record.first);
+        if (mine != merged.end() && mine->second == record.second)
+            merged.erase(mine);
+    }
+    m_touched.clear();
+    std::vector<HTREEITEM> noted;
+    CollectChildren(m_privateRoot, noted, true);
+    for (const auto& record : merged)
+        InsertStoreRecord(m_privateRoot, record.first, record.second);
+    // the imported items stay where they are: reused by their own records
+    ApplyReread(noted);
+    m_storeBase.swap(theirs);
+    m_storeDigest = digest;
     return RESULT_SUCCESS;
 }
 
@@ -627,6 +742,10 @@ int CPrivateFavoritesTreeView::SaveStore(HTREEITEM root, const wchar_t* path)
         ui.ErrorDlg(ui.LoadString(L"IDS_ERROR"), result);
         return RESULT_ERROR;
     }
+    if (root == m_privateRoot) {
+        ListRecords(database, m_storeBase);
+        m_storeDigest = StoreFileDigest(MakeBackslashPath(MakeSlashPath(path ? path : L"")));
+    }
     return RESULT_SUCCESS;
 }
 
@@ -650,6 +769,23 @@ int CPrivateFavoritesTreeView::CommitStore()
     FavoriteItemData* root = GetItemData(m_privateRoot);
     if (!root || !root->opened)
         return RESULT_SUCCESS;
+    // Another panel may have written since this one read the store: the check and the write
+    // hold the panels' shared mutex, and what the other wrote is merged in before this write,
+    // never written over. (Without the shared block, or when another holder keeps the mutex too
+    // long, the check still runs.)
+    if (m_shared.IsAttached()) {
+        // the password before the mutex: a question asked while it is held would stall the
+        // other panels' polls, which then take the store for locked
+        CPassword password;
+        if (!AskStorePassword(password, STORE_PASSWORD_NEW, 0))
+            return RESULT_ERROR;
+    }
+    SharedFavoritesData::CBlockLock lock(m_shared);
+    const uint64_t onDisk = StoreFileDigest(MakeBackslashPath(m_storePath));
+    if (onDisk && onDisk != m_storeDigest) {
+        if (const int merged = MergeStoreChanges())
+            return merged; // shown; the file stays as the other panel wrote it
+    }
     SortChildren(m_privateRoot);
     // the panel must not take its own write for somebody else's
     CloseStoreWatch();
@@ -691,6 +827,8 @@ void CPrivateFavoritesTreeView::CloseStore()
     root->opened = 0;
     CloseStoreWatch();
     DeleteChildren(m_privateRoot);
+    m_storeBase.clear();
+    m_storeDigest = 0;
 }
 
 void CPrivateFavoritesTreeView::ChangeStorePassword()
@@ -871,6 +1009,8 @@ void CPrivateFavoritesTreeView::PollStoreChanges()
     FavoriteItemData* root = GetItemData(m_privateRoot);
     if (!root || !root->opened)
         return;
+    if (StoreFileDigest(MakeBackslashPath(m_storePath)) == m_storeDigest)
+        return; // the file this panel read or wrote last
     m_touched.clear();
     std::vector<HTREEITEM> noted;
     CollectChildren(m_privateRoot, noted, true);
@@ -1027,11 +1167,17 @@ LRESULT CPrivateFavoritesTreeView::OnNotifyFromTree(NMHDR* header, bool& handled
         return 0;
     }
     case TVN_BEGINLABELEDITW:
+        m_editAnswered = false;
         return 0;
     case TVN_BEGINDRAGW:
         BeginDrag(reinterpret_cast<const NMTREEVIEWW*>(header));
         return 0;
     case TVN_ENDLABELEDITW:
+        // The edit box going away after a refusal ends the edit a second time (the control's
+        // focus handling): one answer, and one error shown, per edit.
+        if (m_editAnswered)
+            return 0;
+        m_editAnswered = true;
         return RenameItem(reinterpret_cast<const NMTVDISPINFOW*>(header));
     case TVN_GETINFOTIPW: {
         NMTVGETINFOTIPW* tip = reinterpret_cast<NMTVGETINFOTIPW*>(header);
@@ -1197,7 +1343,7 @@ void CPrivateFavoritesTreeView::AddFavorite(HTREEITEM item, const wchar_t* url, 
             EditLabel(added);
     } else if (data->kind == FAVKIND_DISK_FOLDER) {
         // a name from outside (a page's title) must not lead the file out of its folder
-        const TStrW file = data->fullPath + SanitizeName(label) + L".url";
+        const TStrW file = data->fullPath + FileSafeName(label) + L".url";
         WritePrivateProfileStringW(L"InternetShortcut", L"URL", address, file);
         PollFolderChanges();
         SendMessageW(m_hWnd, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
@@ -1243,6 +1389,19 @@ int CPrivateFavoritesTreeView::RenameItem(const NMTVDISPINFOW* info)
     switch (data->kind) {
     case FAVKIND_STORE_FOLDER:
     case FAVKIND_STORE_FAVORITE: {
+        // The store keeps a folder as the '/'-joined path of its labels: a '/' in a folder's label
+        // would split it into two at the next load.
+        if (data->kind == FAVKIND_STORE_FOLDER && text.Find(L"/") >= 0) {
+            Dialogs().ErrorDlg(L"", RESULT_PARAMETER_INVALID);
+            return 0;
+        }
+        // Two siblings of one kind and label load as one item, and the next save keeps one of
+        // them; the file system would take them for one name even in another case. Refused, as
+        // Explorer refuses a name its folder has.
+        if (HasSiblingNamed(data->item, data->kind, text)) {
+            Dialogs().ErrorDlg(L"", RESULT_ITEM_EXISTS);
+            return 0;
+        }
         SetLabel(data, text);
         TVITEMW item = {};
         item.mask = TVIF_TEXT;

@@ -11,7 +11,10 @@
 #include <commctrl.h>
 #include <exdisp.h>
 #include <shellapi.h>
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -160,12 +163,20 @@ public:
     // The editing commands.
     void AddFavorite(HTREEITEM item, const wchar_t* url, const wchar_t* name);
     void DeleteItem(HTREEITEM item);
-    // The end of a label edit: 1 takes the new label, 0 refuses it.
+    // The end of a label edit: 1 takes the new label, 0 refuses it. A store item's label that a
+    // sibling of its kind has (without regard to case), and a store folder's label with a '/',
+    // are refused with an error.
     int RenameItem(const NMTVDISPINFOW* info);
+    // Whether another child of the item's parent, of the kind, has the label (without regard to case).
+    bool HasSiblingNamed(HTREEITEM item, int kind, const wchar_t* label);
     void EditFavoriteUrl(HTREEITEM item);
     void NewFolder(HTREEITEM item);
     // Every ':' removed, each of / \\ ? * < > | and '"' turned into '-'.
     static TStrW SanitizeName(const wchar_t* text);
+    // A name the file system keeps as it is: SanitizeName, control characters turned into '-',
+    // trailing dots and spaces dropped ("." and ".." name no folder of their own), an empty
+    // name "_", and a device name (CON, NUL, COM1...) with a leading '_'.
+    static TStrW FileSafeName(const wchar_t* label);
     void EditLabel(HTREEITEM item);
     // Shows the item, selected and highlighted.
     void ShowItem(HTREEITEM item);
@@ -228,8 +239,13 @@ public:
     // files that went into it are deleted only after it was.
     int MoveItem(HTREEITEM source, HTREEITEM target, int save);
     // A store item written out as folders and ".url" files below folder: 1 done, 0 failed (what
-    // was not written stays in the store).
-    int ExportToFiles(HTREEITEM item, const wchar_t* folder);
+    // was not written stays in the store). A favourite leaves the store only once its file was
+    // written and read back. A name the folder has already goes to "name (2)" and so on, unless
+    // replace is set (the user agreed to replace the item's own file); an existing folder takes
+    // a store folder's contents.
+    int ExportToFiles(HTREEITEM item, const wchar_t* folder, bool replace = false);
+    // The path the item takes below folder when it is exported (before any numbering).
+    TStrW ExportedPath(HTREEITEM item, const wchar_t* folder) const;
     // A disk item taken into the store folder: 1 done, 0 failed. The files taken are deleted
     // by the next successful store write (SaveMoves), never before.
     int ImportFromFiles(HTREEITEM item, HTREEITEM storeFolder);
@@ -307,6 +323,24 @@ private:
     void RestartStoreWatch();
     void CloseStoreWatch();
 
+    // A store record as the tree places it: folder or favourite, its folder path and its label.
+    struct CStoreRecordKey {
+        bool folder = false;
+        std::wstring path;
+        std::wstring name;
+        bool operator<(const CStoreRecordKey& other) const
+        {
+            return std::tie(folder, path, name) < std::tie(other.folder, other.path, other.name);
+        }
+    };
+    // The records in the database's order, each with its URL.
+    using CStoreRecords = std::vector<std::pair<CStoreRecordKey, std::wstring>>;
+    static void ListRecords(CPrivateFavoritesDatabase& database, CStoreRecords& records);
+    void InsertStoreRecord(HTREEITEM root, const CStoreRecordKey& key, const std::wstring& url);
+    // Another panel wrote the store since this one read it: its changes are taken into the
+    // branch, this panel's own kept. 0, or the read's error (shown).
+    int MergeStoreChanges();
+
     CUI m_ui;
     SharedFavoritesData m_shared;
     // while a following panel opens the store: no password question
@@ -316,6 +350,9 @@ private:
     HTREEITEM m_privateRoot = nullptr;
     HTREEITEM m_favoritesRoot = nullptr;
     HANDLE m_storeWatch = INVALID_HANDLE_VALUE;
+    // the store file's records and digest as this panel last read or wrote it
+    CStoreRecords m_storeBase;
+    uint64_t m_storeDigest = 0;
     IWebBrowser2* m_browser = nullptr;
     HIMAGELIST m_treeImages = nullptr;
     HIMAGELIST m_menuCold = nullptr;
@@ -323,6 +360,8 @@ private:
     HFONT m_menuFont = nullptr;
     std::unordered_map<FavoriteItemData*, std::unique_ptr<FavoriteItemData>> m_records;
     std::unordered_map<CChildKey, std::vector<FavoriteItemData*>, CChildKeyHash> m_children;
+    // the running label edit was answered (TVN_ENDLABELEDITW)
+    bool m_editAnswered = false;
     // the items the current refresh inserted or reused
     std::vector<HTREEITEM> m_touched;
 

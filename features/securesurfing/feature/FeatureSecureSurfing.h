@@ -44,6 +44,8 @@ public:
     int SupportsBrowserPlugin() override { return 1; }
     // The browser toolbar for the browser's band, with the feature's UI context.
     HWND CreateBandWindow(HWND parent, IWebBrowser2* browser) override;
+    // The band library offers the toolbar as a row of the browser's toolbar area, not as a pane.
+    int IsBrowserToolbar() override { return 1; }
     int SupportsShellExtension() override { return 0; }
     int SupportsMailOperations() override { return 0; }
     const CBitmapResource* GetLogoBitmap() override;

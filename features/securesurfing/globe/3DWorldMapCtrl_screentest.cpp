@@ -21,33 +21,6 @@ void RunFrames(DWORD milliseconds)
     PumpUntil([&] { return GetTickCount() - start >= milliseconds; }, milliseconds + 1000);
 }
 
-// What the globe's view drew into its window last. Wine keeps the GL drawable of a child window
-// off the screen, so the picture is read back from the view's context, current on this thread
-// after each frame, rather than from the screen.
-CPixels CaptureGlobe(HWND globe)
-{
-    RedrawWindow(globe, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    CPixels pixels;
-    RECT client;
-    GetClientRect(globe, &client);
-    pixels.m_width = client.right;
-    pixels.m_height = client.bottom;
-    pixels.m_data.assign(size_t(pixels.m_width) * size_t(pixels.m_height), 0);
-    if (!wglGetCurrentContext())
-        return pixels;
-    std::vector<unsigned char> rgba(pixels.m_data.size() * 4);
-    glFinish();
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, pixels.m_width, pixels.m_height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    for (int y = 0; y < pixels.m_height; ++y)
-        for (int x = 0; x < pixels.m_width; ++x) {
-            const unsigned char* p = &rgba[(size_t(pixels.m_height - 1 - y) * size_t(pixels.m_width) + size_t(x)) * 4];
-            pixels.m_data[size_t(y) * size_t(pixels.m_width) + size_t(x)] = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-        }
-    return pixels;
-}
-
 int CountWhere(const CPixels& pixels, int x0, int y0, int x1, int y1, bool (*test)(uint32_t))
 {
     int count = 0;
@@ -89,7 +62,7 @@ TEST(GlobeScreen, InactiveAndActiveOverParis)
         globe.AddServer(34, 151, 0, 1);    // Sydney, not measured
         // the fade from creation is over after a second
         RunFrames(1200);
-        const CPixels inactive = CaptureGlobe(window);
+        const CPixels inactive = GlobeTesting::CaptureGlobe(window);
         EXPECT_TRUE(SaveShot(inactive, L"globe_inactive"));
         const int cx = W / 2, cy = H / 2;
         // no crosshair while inactive
@@ -99,7 +72,7 @@ TEST(GlobeScreen, InactiveAndActiveOverParis)
         globe.SelectLocation(-49, 2, 1);
         // the turn and the fade take a second each
         RunFrames(1500);
-        const CPixels active = CaptureGlobe(window);
+        const CPixels active = GlobeTesting::CaptureGlobe(window);
         EXPECT_TRUE(SaveShot(active, L"globe_active"));
         // Paris faces the viewer: the middle of the picture is land (Europe), with the
         // crosshair drawn round it

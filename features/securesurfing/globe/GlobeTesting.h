@@ -1,13 +1,57 @@
 // Test support for the globe: whether this display can draw with OpenGL at all, and the
 // stand-in library's call log.
 #pragma once
+#include "ui/testing/TestWindows.h"
 #include <windows.h>
+#include <GL/gl.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace Velmorak::GlobeTesting {
+
+// What the globe's view drew into its window last. Wine keeps the GL drawable of a child window
+// off the screen, so the picture is read back from the view's context, current on this thread
+// after each frame, rather than from the screen.
+inline TestWindows::CPixels CaptureGlobe(HWND globe)
+{
+    RedrawWindow(globe, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    TestWindows::CPixels pixels;
+    RECT client;
+    GetClientRect(globe, &client);
+    pixels.m_width = client.right;
+    pixels.m_height = client.bottom;
+    pixels.m_data.assign(size_t(pixels.m_width) * size_t(pixels.m_height), 0);
+    if (!wglGetCurrentContext())
+        return pixels;
+    std::vector<unsigned char> rgba(pixels.m_data.size() * 4);
+    glFinish();
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, pixels.m_width, pixels.m_height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    for (int y = 0; y < pixels.m_height; ++y)
+        for (int x = 0; x < pixels.m_width; ++x) {
+            const unsigned char* p = &rgba[(size_t(pixels.m_height - 1 - y) * size_t(pixels.m_width) + size_t(x)) * 4];
+            pixels.m_data[size_t(y) * size_t(pixels.m_width) + size_t(x)] = uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        }
+    return pixels;
+}
+
+// A picture of a window's client area with the globe's own picture (CaptureGlobe) put in where the
+// globe, a child of it, lies: the screen shows no GL drawable of a child window.
+inline void PasteGlobe(TestWindows::CPixels& shot, HWND window, HWND globe)
+{
+    const TestWindows::CPixels drawn = CaptureGlobe(globe);
+    POINT origin = {0, 0};
+    MapWindowPoints(globe, window, &origin, 1);
+    for (int y = 0; y < drawn.m_height; ++y)
+        for (int x = 0; x < drawn.m_width; ++x) {
+            const int tx = origin.x + x, ty = origin.y + y;
+            if (tx >= 0 && ty >= 0 && tx < shot.m_width && ty < shot.m_height)
+                shot.m_data[size_t(ty) * size_t(shot.m_width) + size_t(tx)] = drawn.At(x, y);
+        }
+}
 
 // Ends the test program with 77 (the tests' skip code) when no OpenGL context can be made on a
 // window, as on an X server without GLX.

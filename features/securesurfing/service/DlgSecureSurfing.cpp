@@ -152,11 +152,11 @@ void CDlgSecureSurfing::RegisterStandardActions()
     CXMLDialogImpl::RegisterStandardActions();
     RegisterAction(L"OnAnonymity", &CDlgSecureSurfing::OnAnonymity);
     RegisterAction(L"OnComfortAndSecurity", &CDlgSecureSurfing::OnComfortAndSecurity);
-    RegisterAction(L"OnToggleSecureSurfing", &CDlgSecureSurfing::OnToggleSecureSurfing);
+    RegisterAction(L"OnToggleSecureSurfing", &CDlgSecureSurfing::Guarded<&CDlgSecureSurfing::OnToggleSecureSurfing>);
     RegisterAction(L"OnCheckAnonymity", &CDlgSecureSurfing::OnCheckAnonymity);
-    RegisterAction(L"ApplyComfortAndSecurity", &CDlgSecureSurfing::ApplyComfortAndSecurity);
+    RegisterAction(L"ApplyComfortAndSecurity", &CDlgSecureSurfing::Guarded<&CDlgSecureSurfing::ApplyComfortAndSecurity>);
     RegisterAction(L"EnableFilterGroup", &CDlgSecureSurfing::EnableFilterGroup);
-    RegisterAction(L"ShowFilterAgentIDsDetails", &CDlgSecureSurfing::ShowFilterAgentIDsDetails);
+    RegisterAction(L"ShowFilterAgentIDsDetails", &CDlgSecureSurfing::Guarded<&CDlgSecureSurfing::ShowFilterAgentIDsDetails>);
     RegisterAction(L"ShowFilterActiveXDetails", &CDlgSecureSurfing::ShowFilterActiveXDetails);
     RegisterAction(L"ShowFilterCookiesDetails", &CDlgSecureSurfing::ShowFilterCookiesDetails);
     RegisterAction(L"ShowFilterRefererDetails", &CDlgSecureSurfing::ShowFilterRefererDetails);
@@ -200,7 +200,30 @@ HWND CDlgSecureSurfing::CreateElementWindow(int id, HWND parent)
     return map;
 }
 
+CDlgSecureSurfing::CBusy::CBusy(CDlgSecureSurfing& dialog) : m_dialog(dialog), m_entered(dialog.m_busy == 0)
+{
+    if (m_entered)
+        ++m_dialog.m_busy;
+}
+
+CDlgSecureSurfing::CBusy::~CBusy()
+{
+    if (!m_entered)
+        return;
+    if (--m_dialog.m_busy == 0 && m_dialog.m_closeDeferred) {
+        m_dialog.m_closeDeferred = false;
+        if (m_dialog.m_hWnd && IsWindow(m_dialog.m_hWnd))
+            PostMessageW(m_dialog.m_hWnd, WM_CLOSE, 0, 0);
+    }
+}
+
 BOOL CDlgSecureSurfing::OnInitDialog()
+{
+    CBusy busy(*this);
+    return InitDialogWork();
+}
+
+BOOL CDlgSecureSurfing::InitDialogWork()
 {
     CProduct* product = m_ui.GetProductObject();
     m_showGlobe.Bind(product ? product->GetConfig() : nullptr);
@@ -280,6 +303,12 @@ LRESULT CDlgSecureSurfing::OnClose(UINT, WPARAM, LPARAM, BOOL&)
 
 void CDlgSecureSurfing::OnCancel()
 {
+    if (m_busy) {
+        // a handler further up the stack waits for the agent: closed when it is done
+        m_closeDeferred = true;
+        return;
+    }
+    CBusy busy(*this);
     IProductHost* product = GetProduct();
     if (!product || product->AskQuit(&m_ui) != 1)
         return;   // declined: the dialog and the proxy stay as they are
@@ -529,6 +558,13 @@ void CDlgSecureSurfing::RefreshMaps()
 }
 
 void CDlgSecureSurfing::OnIdle()
+{
+    CBusy busy(*this);
+    if (busy.Entered())
+        IdleWork();
+}
+
+void CDlgSecureSurfing::IdleWork()
 {
     if (!m_engine)
         return;

@@ -110,6 +110,34 @@ private:
 
     LRESULT OnClose(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
 
+    // The agent's answers are awaited with this thread's messages dispatched (up to the agent's
+    // wait limit): the idle work, the commands and a close request would come back into the
+    // dialog while one of its own handlers waits. A handler that talks to the agent runs under
+    // this guard; meanwhile the idle work and those commands are skipped, and a close request is
+    // taken up once the outermost handler is done.
+    class CBusy {
+    public:
+        explicit CBusy(CDlgSecureSurfing& dialog);
+        ~CBusy();
+        CBusy(const CBusy&) = delete;
+        CBusy& operator=(const CBusy&) = delete;
+        // false: another handler of the dialog is still running further up the stack
+        bool Entered() const { return m_entered; }
+
+    private:
+        CDlgSecureSurfing& m_dialog;
+        bool m_entered;
+    };
+    template <void (CDlgSecureSurfing::*Handler)()>
+    void Guarded()
+    {
+        CBusy busy(*this);
+        if (busy.Entered())
+            (this->*Handler)();
+    }
+    void IdleWork();
+    BOOL InitDialogWork();
+
     // Actions of the description.
     void OnAnonymity() { ShowPanel(0); }
     void OnComfortAndSecurity() { ShowPanel(1); }
@@ -170,6 +198,8 @@ private:
     SecureSurfingEngine::CSecureSurfingFilterItems m_filters;
     TArray<DWORD, DWORD> m_lastProcesses;
     bool m_methodRegistered = false;
+    int m_busy = 0;
+    bool m_closeDeferred = false;
 };
 
 } // namespace SecureSurfing

@@ -7,6 +7,7 @@
 #include "core/testing/TestPaths.h"
 #include "core/testing/TestPeerProcess.h"
 #include "core/resources/StringTable.h"
+#include "core/system/ProcessRun.h"
 #include "features/securesurfing/display/ServerPlaces.h"
 #include "features/securesurfing/service/SecureSurfing.h"
 
@@ -135,6 +136,57 @@ TEST_F(SecureSurfingMainDlg, PanelsStationAndQuit)
                         W(LoadStringTableText(L"IDS_QUB_MSG_ACTIVATE_ANONPROXY")) + L"|SecureSurfing_ActivateAnonProxy"),
               m_ui->m_notices.end());
     (void)GetProductStation().Close();
+}
+
+// An agent client whose configuration command waits as the agent's commands are waited for:
+// a program run with this thread's messages dispatched meanwhile. Before the first wait it
+// posts a click of the switch (which sends the command again) and a close request to the
+// dialog; the deepest nesting of the command says whether the dialog was entered again.
+class CWaitingEngine : public CRecordingEngine {
+public:
+    using CRecordingEngine::CRecordingEngine;
+    int UpdateConfig() override
+    {
+        ++m_depth;
+        m_deepest = std::max(m_deepest, m_depth);
+        if (m_dialog && !m_posted) {
+            m_posted = true;
+            m_dialog->PostControlCommand(CDlgSecureSurfing::ID_BUTTON_TOGGLE, 0);
+            PostMessageW(m_dialog->GetHandle(), WM_CLOSE, 0, 0);
+        }
+        CProcessRunOptions options;
+        options.hidden = true;
+        options.waitLimit = 60000; // a guard against a hang only: cmd ends at once
+        DWORD code = 0;
+        m_ran = RunProcessAndWait(L"cmd.exe /c exit 0", options, &code, true) == RESULT_SUCCESS;
+        m_windowDuringWait = m_dialog && IsWindow(m_dialog->GetHandle());
+        --m_depth;
+        return CRecordingEngine::UpdateConfig();
+    }
+    CDlgSecureSurfing* m_dialog = nullptr;
+    bool m_posted = false, m_ran = false, m_windowDuringWait = false;
+    int m_depth = 0, m_deepest = 0;
+};
+
+using SecureSurfingMainDlgWaiting = TMainDlgTest<CWaitingEngine>;
+
+// The switch waits for the agent; a second click and a close request that come meanwhile do not
+// run inside that wait: the second click is dropped, the close is taken up (with its question)
+// once the first handler is done, and the dialog was not destroyed under the waiting handler.
+TEST_F(SecureSurfingMainDlgWaiting, HandlersWaitingForTheAgentAreNotEnteredAgain)
+{
+    AddManyServers();
+    m_ui->m_yes = 1;
+    // the dialog ends by the close request the engine posted
+    Run(1, {[&](HWND) {
+        m_engine.m_dialog = m_dialog;
+        m_dialog->PostControlCommand(CDlgSecureSurfing::ID_BUTTON_TOGGLE, 0);
+    }});
+    EXPECT_TRUE(m_engine.m_ran);
+    EXPECT_TRUE(m_engine.m_windowDuringWait);
+    EXPECT_EQ(m_engine.m_deepest, 1);
+    EXPECT_EQ(m_result, IDCANCEL);
+    EXPECT_EQ(m_ui->m_questions.size(), 1u) << "the close request asked once, after the wait";
 }
 
 } // namespace

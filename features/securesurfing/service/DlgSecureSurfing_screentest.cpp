@@ -46,7 +46,10 @@ TEST_F(SecureSurfingMainDlgScreen, BothPanelsOnTheMapAndTheGlobe)
                         usedGlobe = m_dialog->UsesGlobe();
                         sawIcon = true;
                         PumpPending();
-                        EXPECT_TRUE(SaveShot(CaptureClientArea(dialog), name + L"_anonymity"));
+                        TestWindows::CPixels shot = CaptureClientArea(dialog);
+                        if (usedGlobe)
+                            GlobeTesting::PasteGlobe(shot, dialog, m_dialog->GetGlobe().GetHandle());
+                        EXPECT_TRUE(SaveShot(shot, name + L"_anonymity"));
                         ExpectLayoutFits(dialog);
                         m_dialog->ShowPanel(1);
                         PumpPending();
