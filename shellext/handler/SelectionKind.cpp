@@ -2,7 +2,6 @@
 #include "shellext/handler/SelectionKind.h"
 #include <windows.h>
 #include <shlobj.h>
-#include <sys/stat.h>
 #include <cstring>
 #include <cwctype>
 
@@ -46,13 +45,12 @@ bool IsShownForSelection(const CMenuItem& item, int kind)
 
 void AddSelectedName(CShellSelection& selection, const wchar_t* name, bool seen[256])
 {
-    struct _stat status = {};
-    if (!name || !*name || _wstat(name, &status) != 0)
+    // one attribute query per name: a selection may hold a hundred thousand of them
+    const DWORD attributes = name && *name ? GetFileAttributesW(name) : INVALID_FILE_ATTRIBUTES;
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DEVICE))
         return;
-    const bool file = (status.st_mode & _S_IFMT) == _S_IFREG;
-    const bool directory = (status.st_mode & _S_IFMT) == _S_IFDIR;
-    if (!file && !directory)
-        return;
+    const bool directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    const bool file = !directory;
     const wint_t first = towupper(name[0]);
     if (first < 256 && !seen[first]) {
         seen[first] = true;
