@@ -1,14 +1,19 @@
 // The suite's context menu as Explorer builds it for one real file: the class object, a new
 // handler, Initialize and QueryContextMenu, menus per second, against Wine's own context menu of
-// the same file (GetUIObjectOf(IID_IContextMenu) and QueryContextMenu), in one run.
-//   shellext_bench.exe <TavrixSE.dll> <file> [seconds per side]
+// the same file (GetUIObjectOf(IID_IContextMenu) and QueryContextMenu), in one run; then one
+// Initialize of a new handler with a selection of many names (the file's name again and again,
+// as a search's results hand a list over), which must take time in proportion to the names.
+//   shellext_bench.exe <TavrixSE.dll> <file> [seconds per side] [names, 100000 when left out]
 // It registers the library for the run and removes the registration at its end.
 #include "bench/BenchTiming.h"
+#include "ui/testing/FakeDataObject.h"
 #include <windows.h>
 #include <shlobj.h>
+#include <chrono>
 #include <cstdio>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 using namespace Velmorak::Bench;
 
@@ -93,7 +98,26 @@ int wmain(int argc, wchar_t** argv)
     // what every class-object request cost while the class id was looked up afresh: the
     // registration reads the product the same way and adds a dozen registry writes
     const double perLookup = SecondsPerRun(seconds, [&] { registerServer(); });
+    // one selection of many names, read once by Initialize
+    const int names = argc > 4 ? _wtoi(argv[4]) : 100000;
+    std::vector<std::wstring> many(size_t(names > 0 ? names : 1), path);
+    Velmorak::TestWindows::CFakeDataObject selection = Velmorak::TestWindows::CFakeDataObject::Files(many);
+    IClassFactory* factory = nullptr;
+    IShellExtInit* init = nullptr;
+    double initialize = -1;
+    HRESULT initialized = E_FAIL;
+    if (getClassObject(clsid, IID_IClassFactory, reinterpret_cast<void**>(&factory)) == S_OK &&
+        factory->CreateInstance(nullptr, IID_IShellExtInit, reinterpret_cast<void**>(&init)) == S_OK) {
+        const auto start = std::chrono::steady_clock::now();
+        initialized = init->Initialize(nullptr, &selection, nullptr);
+        initialize = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    if (init)
+        init->Release();
+    if (factory)
+        factory->Release();
     printf("TavrixSE handler: %.1f menus/s (%d entries)\n", 1.0 / perOurs, ours);
+    printf("Initialize with %zu names: %.2f s (%s)\n", many.size(), initialize, initialized == S_OK ? "S_OK" : "failed");
     printf("class-id lookup with registration: %.1f/s\n", 1.0 / perLookup);
     printf("Wine item menu:   %.1f menus/s (%d entries)\n", 1.0 / perWine, wine);
     auto unregisterServer =

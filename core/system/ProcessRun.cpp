@@ -1,5 +1,6 @@
 // Running a program to its end while the calling thread's windows stay responsive.
 #include "core/system/ProcessRun.h"
+#include "core/system/ProcessStart.h"
 #include "core/base/Result.h"
 #include "core/text/Str.h"
 #include "core/threads/MessagePump.h"
@@ -67,7 +68,8 @@ int RunProcessAndWait(const wchar_t* commandLine, const CProcessRunOptions& opti
     folder.Replace(L'/', L'\\');
     DWORD code = 0;
     int result = 1;
-    if (command.IsEmpty()) {
+    // an unquoted program is refused rather than searched for piece by piece
+    if (!IsProgramQuoted(command)) {
         result = 1;
     } else if (!threaded) {
         result = StartAndWait(command, folder, options.hidden, options.waitLimit, code);

@@ -11,7 +11,8 @@ struct CProcessRunOptions {
     DWORD waitLimit = INFINITE;                  // milliseconds; a program still running then is left to run
 };
 
-// Starts the command line and waits for the program to end; the exit code goes to exitCode
+// Starts the command line, whose program must be in double quotes (IsProgramQuoted, MakeCommandLine
+// builds such a line; an unquoted one is not started), and waits for the program to end; the exit code goes to exitCode
 // (0 when it did not start). threaded: the wait runs on a worker thread while this thread
 // dispatches its window messages, so its windows and timers go on working. 0 started and ended,
 // 1 not started, RESULT_TIME_OUT when it still ran at the options' wait limit (exit code 0).

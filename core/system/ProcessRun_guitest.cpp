@@ -52,6 +52,7 @@ HANDLE CTimerWindow::s_release = nullptr;
 
 } // namespace
 
+// A program that cannot start, and one named without quotes, which is not started either.
 TEST(ProcessRun, ProgramThatDoesNotStart)
 {
     for (bool threaded : {false, true}) {
@@ -61,6 +62,17 @@ TEST(ProcessRun, ProgramThatDoesNotStart)
         EXPECT_EQ(exitCode, 0u);
     }
     EXPECT_EQ(RunProcessAndWait(L"", CProcessRunOptions(), nullptr, false), 1);
+    // a program that exists, named without quotes: the system would try the heads of its path
+    // first, so it is not started at all
+    wchar_t system[MAX_PATH] = {};
+    GetSystemDirectoryW(system, MAX_PATH);
+    const std::wstring unquoted = std::wstring(system) + L"\\cmd.exe /c exit 7";
+    for (bool threaded : {false, true}) {
+        SCOPED_TRACE(threaded ? "threaded, unquoted" : "plain, unquoted");
+        DWORD exitCode = 9;
+        EXPECT_EQ(RunProcessAndWait(unquoted.c_str(), CProcessRunOptions(), &exitCode, threaded), 1);
+        EXPECT_EQ(exitCode, 0u);
+    }
 }
 
 TEST(ProcessRun, ExitCodeComesBack)

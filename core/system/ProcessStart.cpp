@@ -47,6 +47,28 @@ int AppendArgument(TStrW& commandLine, const wchar_t* value)
     return RESULT_SUCCESS;
 }
 
+int MakeCommandLine(const wchar_t* program, const wchar_t* arguments, TStrW& commandLine)
+{
+    TStrW path(program ? program : L"");
+    if (path.IsEmpty() || path.Find(L"\"") >= 0)
+        return RESULT_PARAMETER_INVALID;
+    path.Replace(L'/', L'\\');
+    commandLine = L"\"" + path + L"\"";
+    if (arguments && *arguments) {
+        commandLine += L" ";
+        commandLine += arguments;
+    }
+    return RESULT_SUCCESS;
+}
+
+bool IsProgramQuoted(const wchar_t* commandLine)
+{
+    if (!commandLine || commandLine[0] != L'"' || commandLine[1] == L'"')
+        return false;
+    const wchar_t* close = wcschr(commandLine + 1, L'"');
+    return close && (close[1] == 0 || close[1] == L' ' || close[1] == L'\t');
+}
+
 int ExecuteProcess(const wchar_t* commandLine, bool wait, bool hidden, const wchar_t* workingDirectory,
                    DWORD* exitCode, HANDLE userToken, CProcessStartContext& context)
 {
@@ -57,7 +79,7 @@ int ExecuteProcess(const wchar_t* commandLine, bool wait, bool hidden, const wch
     if (exitCode)
         *exitCode = 0;
     size_t length = commandLine ? wcslen(commandLine) : 0;
-    if (length >= size_t(kCommandLineBuffer))
+    if (length >= size_t(kCommandLineBuffer) || !IsProgramQuoted(commandLine))
         return RESULT_ERROR;
     // CreateProcessW may write into the command line
     std::vector<wchar_t> buffer(kCommandLineBuffer, L'\0');
@@ -113,7 +135,11 @@ int RunProgram(const wchar_t* program, const wchar_t* arguments, bool wait, bool
     const DWORD attributes = path.IsEmpty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(path);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return RESULT_FILE_NOTFOUND;
-    const TStrW commandLine = L"\"" + path + L"\" " + (arguments ? arguments : L"");
+    TStrW commandLine;
+    if (int refused = MakeCommandLine(path, nullptr, commandLine))
+        return refused;
+    commandLine += L" ";
+    commandLine += arguments ? arguments : L"";
     if (g_programStart)
         return g_programStart(commandLine, wait, hidden, exitCode);
     CProcessStartContext context;

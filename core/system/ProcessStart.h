@@ -29,8 +29,20 @@ struct CProcessStartContext {
 // with '-' and so would be read as a switch of its own.
 [[nodiscard]] int AppendArgument(TStrW& commandLine, const wchar_t* value);
 
-// Starts the command line (31,999 characters at most); with wait, waits up to the context's
-// limit and stores the exit code. 0 started, 1 not.
+// The one way the product builds a command line from a program's path: the program in '\' form
+// and double quotes, so that a blank in its path can never make the system start a program named
+// by the path's head ("C:\Program.exe" for "C:\Program Files\..."), then a blank and the
+// arguments when there are any. RESULT_PARAMETER_INVALID (nothing written) for an empty program
+// or one holding a double quote.
+[[nodiscard]] int MakeCommandLine(const wchar_t* program, const wchar_t* arguments, TStrW& commandLine);
+
+// True when the command line begins with a program in double quotes that is not empty: the only
+// form ExecuteProcess and RunProcessAndWait start.
+bool IsProgramQuoted(const wchar_t* commandLine);
+
+// Starts the command line (31,999 characters at most), whose program must be quoted
+// (IsProgramQuoted: an unquoted one is refused, not searched for); with wait, waits up to the
+// context's limit and stores the exit code. 0 started, 1 not.
 [[nodiscard]] int ExecuteProcess(const wchar_t* commandLine, bool wait, bool hidden, const wchar_t* workingDirectory,
                                  DWORD* exitCode, HANDLE userToken, CProcessStartContext& context);
 

@@ -52,6 +52,37 @@ TEST(ProcessStart, ArgumentsComeBackAsTheyWent)
     }
 }
 
+// The program goes in quotes whatever its path holds; a program no quotes can hold is refused,
+// and a command line whose program is not quoted starts nothing: the system would try the
+// path's head ("C:\\Program.exe" for "C:\\Program Files\\...") first.
+TEST(ProcessStart, ProgramsAreQuoted)
+{
+    const struct { const wchar_t* program; const wchar_t* arguments; const wchar_t* line; } rows[] = {
+        {L"C:/Program Files/Tavrix/mkisofs.exe", L"-o \"x.iso\"", L"\"C:\\Program Files\\Tavrix\\mkisofs.exe\" -o \"x.iso\""},
+        {L"C:\\Tavrix\\nero.exe", nullptr, L"\"C:\\Tavrix\\nero.exe\""},
+        {L"C:\\Tavrix\\nero.exe", L"", L"\"C:\\Tavrix\\nero.exe\""},
+    };
+    for (const auto& row : rows) {
+        TStrW line(L"left");
+        ASSERT_EQ(MakeCommandLine(row.program, row.arguments, line), RESULT_SUCCESS);
+        EXPECT_EQ(std::wstring(line), row.line);
+        EXPECT_TRUE(IsProgramQuoted(line));
+    }
+    for (const wchar_t* refused : {L"", L"C:\\a\"b.exe"}) {
+        TStrW line(L"left");
+        EXPECT_EQ(MakeCommandLine(refused, L"x", line), RESULT_PARAMETER_INVALID);
+        EXPECT_EQ(std::wstring(line), L"left");
+    }
+    TStrW none;
+    EXPECT_EQ(MakeCommandLine(nullptr, nullptr, none), RESULT_PARAMETER_INVALID);
+    for (const wchar_t* unquoted : {L"C:\\Program Files\\x.exe -a", L"cmd.exe", L"\"\" x", L"\"C:\\a.exe", L"\"C:\\a\"b.exe"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(unquoted)));
+        EXPECT_FALSE(IsProgramQuoted(unquoted));
+    }
+    EXPECT_FALSE(IsProgramQuoted(nullptr));
+    EXPECT_TRUE(IsProgramQuoted(L"\"C:\\a b\\c.exe\"\t-x"));
+}
+
 TEST(ProcessStart, StartsWaitsAndRefusesOverlongLines)
 {
     CProcessStartContext context;

@@ -1,6 +1,7 @@
 // The help-project builder: topic tree, pages from the pool, contents and project files in the
 // HTML Help Workshop's formats, and the compiler run.
 #include "product/admin/HelpBuilder.h"
+#include "core/system/ProcessStart.h"
 #include "core/base/Result.h"
 #include "core/files/DirectoryWalk.h"
 #include "core/files/FileInfo.h"
@@ -414,8 +415,12 @@ int CHelpBuilder::RunHelpCompiler(const wchar_t* projectFile, const wchar_t* com
         return result;
     }
     // /s: the interpreter takes off the outer pair of quotes only, whatever the path holds
-    TStrW interpreter = L"\"" + Backslashed(GetWindowsSystemDir() + L"cmd.exe") + L"\" /s /c \"\"" +
-                        Backslashed(batchFile) + L"\"\"";
+    TStrW interpreter;
+    if (int refused = MakeCommandLine(GetWindowsSystemDir() + L"cmd.exe",
+                                      L"/s /c \"\"" + Backslashed(batchFile) + L"\"\"", interpreter)) {
+        Log(L"ERROR: no command line names %s", {Backslashed(batchFile)});
+        return refused;
+    }
     CProcessRunOptions options;
     options.hidden = true;
     DWORD exitCode = 0;

@@ -75,11 +75,13 @@ int CXMLProduct::ExecuteCommand(CFeature* feature, const wchar_t* entry)
         return RESULT_PARAMETER_INVALID;
     if (!feature->RunsInOwnProcess())
         return feature->ShowMainUI();
-    TStrW commandLine = TStrW(L"\"") + FeatureProgramFile(GetID()) + L"\" -startfeature ";
+    TStrW commandLine;
     TStrW language = GetCurrentLanguage();
     // Every value is one argument of the new process, so "x -install" stays a value; one that
     // cannot be (a quote, a leading '-') is refused rather than passed on as a switch.
-    int result = AppendArgument(commandLine, feature->GetID());
+    int result = MakeCommandLine(FeatureProgramFile(GetID()), L"-startfeature ", commandLine);
+    if (result == RESULT_SUCCESS)
+        result = AppendArgument(commandLine, feature->GetID());
     if (result == RESULT_SUCCESS && !m_channelSwitch.IsEmpty()) {
         commandLine += L" -channel ";
         result = AppendArgument(commandLine, m_channelSwitch);

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <commdlg.h>
 #include <dlgs.h>
+#include <objbase.h>
+#include <shlobj.h>
 #include <string>
 
 using namespace Velmorak;
@@ -87,6 +89,36 @@ TEST(FileDialogs, OpenDialogReturnsTheTypedName)
     ASSERT_NE(timer, 0u);
     const int result = ShowOpenFileDialog(nullptr, L"All files\0*.*\0", 1, files);
     KillTimer(nullptr, timer);
+    EXPECT_TRUE(g_pressed);
+    EXPECT_EQ(result, RESULT_SUCCESS);
+    ASSERT_EQ(files.GetCount(), 1);
+    EXPECT_EQ(std::wstring(MakeBackslashPath(files[0]).GetBuffer()), g_typedName);
+}
+
+// A chosen shortcut comes back as the shortcut itself, not as the file it points to: what the
+// dialog picks is shredded, encrypted or moved.
+TEST(FileDialogs, OpenDialogKeepsAChosenShortcut)
+{
+    CTestFolder folder;
+    ASSERT_TRUE(folder.WriteFile(L"target.txt", "target", 6));
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    IShellLinkW* link = nullptr;
+    ASSERT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                           reinterpret_cast<void**>(&link))));
+    (void)link->SetPath(MakeBackslashPath(folder / L"target.txt"));
+    IPersistFile* file = nullptr;
+    ASSERT_TRUE(SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))));
+    const HRESULT saved = file->Save(MakeBackslashPath(folder / L"shortcut.lnk"), TRUE);
+    file->Release();
+    link->Release();
+    ASSERT_TRUE(SUCCEEDED(saved));
+    TypeInto(folder / L"shortcut.lnk");
+    TArray<TStrW> files;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, OnTimer);
+    ASSERT_NE(timer, 0u);
+    const int result = ShowOpenFileDialog(nullptr, L"All files\0*.*\0", 1, files);
+    KillTimer(nullptr, timer);
+    CoUninitialize();
     EXPECT_TRUE(g_pressed);
     EXPECT_EQ(result, RESULT_SUCCESS);
     ASSERT_EQ(files.GetCount(), 1);

@@ -22,7 +22,10 @@ public:
         ofn.lpstrFilter = filter;
         ofn.lpstrFile = &buffer[0];
         ofn.nMaxFile = size;
-        ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_EXPLORER | (multiSelect ? OFN_ALLOWMULTISELECT : 0);
+        // a chosen shortcut is the file chosen: the files picked here are shredded, encrypted or
+        // moved, and must never be replaced by what a shortcut points to
+        ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_EXPLORER | OFN_NODEREFERENCELINKS |
+                    (multiSelect ? OFN_ALLOWMULTISELECT : 0);
         if (!GetOpenFileNameW(&ofn))
             return RESULT_USER_CANCELED;
         const wchar_t* first = &buffer[0];

@@ -653,6 +653,51 @@ TEST_F(TavrixSEContextMenu, FilesAndFoldersShowTheFeaturesCommands)
     EXPECT_EQ(withRoot.result, Entries(0));
 }
 
+// A name the product cannot act on exactly offers no command, alone or beside others: a name
+// longer than a path whose first 259 characters name an existing file (a fixed buffer cut it to
+// that file), and names that end in a dot or a blank (the file system opens them without it).
+// The existing file, named whole, gets the commands.
+TEST_F(TavrixSEContextMenu, NamesNotActedOnExactlyOfferNothing)
+{
+    const std::wstring folder = Path(L"");
+    ASSERT_LT(folder.size() + 8, size_t(MAX_PATH - 1));
+    const std::wstring existing = folder + std::wstring(MAX_PATH - 1 - folder.size() - 4, L'n') + L".txt";
+    ASSERT_EQ(existing.size(), size_t(MAX_PATH - 1));
+    HANDLE file = CreateFileW(existing.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    const std::wstring longer = existing + std::wstring(304 - existing.size(), L'x');
+    const struct {
+        const char* why;
+        std::vector<std::wstring> names;
+    } rows[] = {
+        {"a name of 304 characters", {longer}},
+        {"a name of 304 characters beside a whole one", {Path(L"a.txt"), longer}},
+        {"a final dot", {Path(L"a.txt.")}},
+        {"a final blank", {Path(L"a.txt ")}},
+        {"a folder with a final dot", {Path(L"sub.")}},
+        {"a final dot beside a whole name", {Path(L"b.txt"), Path(L"a.txt.")}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        CFakeDataObject list = CFakeDataObject::Files(row.names);
+        IContextMenu* handler = Handler(&list);
+        ASSERT_NE(handler, nullptr);
+        CMenuResult menu = Query(handler);
+        handler->Release();
+        EXPECT_TRUE(menu.texts.empty()) << Narrow(menu.texts);
+        EXPECT_EQ(menu.result, Entries(0));
+    }
+    CFakeDataObject whole = CFakeDataObject::Files({existing});
+    IContextMenu* handler = Handler(&whole);
+    ASSERT_NE(handler, nullptr);
+    CMenuResult menu = Query(handler);
+    handler->Release();
+    ASSERT_FALSE(menu.texts.empty());
+    EXPECT_EQ(menu.texts[0], L"Shred");
+    DeleteFileW(existing.c_str());
+}
+
 // Explorer's requests for the default verb or for verbs alone, or with static verbs, get
 // nothing; an Explorer window's menu gets the entries.
 TEST_F(TavrixSEContextMenu, FlagsThatAskForVerbsOnlyInsertNothing)

@@ -1,6 +1,8 @@
 // Selection kinds and the visibility of commands by kind.
 #include "shellext/handler/SelectionKind.h"
-#include <sys/stat.h>
+#include <windows.h>
+#include <shlobj.h>
+#include <cstring>
 #include <cwctype>
 
 namespace Velmorak {
@@ -43,13 +45,12 @@ bool IsShownForSelection(const CMenuItem& item, int kind)
 
 void AddSelectedName(CShellSelection& selection, const wchar_t* name, bool seen[256])
 {
-    struct _stat status = {};
-    if (!name || !*name || _wstat(name, &status) != 0)
+    // one attribute query per name: a selection may hold a hundred thousand of them
+    const DWORD attributes = name && *name ? GetFileAttributesW(name) : INVALID_FILE_ATTRIBUTES;
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DEVICE))
         return;
-    const bool file = (status.st_mode & _S_IFMT) == _S_IFREG;
-    const bool directory = (status.st_mode & _S_IFMT) == _S_IFDIR;
-    if (!file && !directory)
-        return;
+    const bool directory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    const bool file = !directory;
     const wint_t first = towupper(name[0]);
     if (first < 256 && !seen[first]) {
         seen[first] = true;
@@ -61,6 +62,84 @@ void AddSelectedName(CShellSelection& selection, const wchar_t* name, bool seen[
         selection.m_driveRoots.Add(TStrW(name));
     else
         selection.m_folders.Add(TStrW(name));
+}
+
+bool IsNameActedOnExactly(const wchar_t* name, size_t length)
+{
+    if (!name || length == 0 || length >= MAX_PATH)
+        return false;
+    for (size_t i = 0; i < length; ++i) {
+        const bool endOfPiece = i + 1 == length || name[i + 1] == L'\\' || name[i + 1] == L'/';
+        if (endOfPiece && (name[i] == L'.' || name[i] == L' '))
+            return false;
+    }
+    return true;
+}
+
+bool ReadDroppedNames(const void* block, size_t size, std::vector<std::wstring>& names)
+{
+    names.clear();
+    if (!block || size < sizeof(DROPFILES))
+        return false;
+    const auto* bytes = static_cast<const unsigned char*>(block);
+    const auto* header = static_cast<const DROPFILES*>(block);
+    if (header->pFiles < sizeof(DROPFILES) || header->pFiles >= size)
+        return false;
+    size_t at = header->pFiles;
+    if (header->fWide) {
+        const size_t end = at + (size - at) / sizeof(wchar_t) * sizeof(wchar_t);
+        for (;;) {
+            size_t stop = at;
+            wchar_t c = 0;
+            // the name runs to its zero: a block that ends before it holds no whole name
+            for (; stop < end; stop += sizeof(wchar_t)) {
+                memcpy(&c, bytes + stop, sizeof(wchar_t));
+                if (!c)
+                    break;
+            }
+            if (stop >= end) {
+                names.clear();
+                return false;
+            }
+            const size_t length = (stop - at) / sizeof(wchar_t);
+            if (length == 0)
+                return true;
+            std::wstring name(length, L'\0');
+            memcpy(&name[0], bytes + at, length * sizeof(wchar_t));
+            if (!IsNameActedOnExactly(name.c_str(), length)) {
+                names.clear();
+                return false;
+            }
+            names.push_back(std::move(name));
+            at = stop + sizeof(wchar_t);
+        }
+    }
+    for (;;) {
+        const void* zero = memchr(bytes + at, 0, size - at);
+        if (!zero) {
+            names.clear();
+            return false;
+        }
+        const size_t length = size_t(static_cast<const unsigned char*>(zero) - (bytes + at));
+        if (length == 0)
+            return true;
+        const int wide = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, reinterpret_cast<const char*>(bytes + at),
+                                             int(length), nullptr, 0);
+        std::wstring name(size_t(wide > 0 ? wide : 0), L'\0');
+        if (wide <= 0 ||
+            MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, reinterpret_cast<const char*>(bytes + at), int(length),
+                                &name[0], wide) != wide ||
+            !IsNameActedOnExactly(name.c_str(), name.size())) {
+            names.clear();
+            return false;
+        }
+        names.push_back(std::move(name));
+        at += length + 1;
+        if (at >= size) {
+            names.clear();
+            return false;
+        }
+    }
 }
 
 } // namespace Velmorak

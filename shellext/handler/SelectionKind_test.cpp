@@ -2,6 +2,11 @@
 #include "shellext/handler/SelectionKind.h"
 #include "core/testing/TestFolder.h"
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <shlobj.h>
+#include <cstring>
+#include <string>
+#include <vector>
 
 using namespace Velmorak;
 
@@ -99,4 +104,73 @@ TEST(SelectionKind, NamesEnterTheirListsAndTheirDriveOnce)
     EXPECT_EQ(std::wstring(selection.m_drives[0].GetBuffer()), std::wstring(base.Left(2).GetBuffer()));
     AddSelectedName(selection, L"C:\\", seen);
     EXPECT_EQ(selection.m_driveRoots.GetCount(), 1);
+}
+
+namespace {
+
+// A CF_HDROP block: the header, then the names as given (wide or narrow bytes), each with its
+// zero, and the empty name after them unless the block is to end early.
+template <typename Char>
+std::vector<unsigned char> DropBlock(const std::vector<std::basic_string<Char>>& names, bool terminated = true)
+{
+    std::vector<unsigned char> block(sizeof(DROPFILES));
+    DROPFILES header = {};
+    header.pFiles = sizeof(DROPFILES);
+    header.fWide = sizeof(Char) == sizeof(wchar_t);
+    memcpy(block.data(), &header, sizeof(header));
+    for (const auto& name : names) {
+        const auto* first = reinterpret_cast<const unsigned char*>(name.c_str());
+        block.insert(block.end(), first, first + (name.size() + 1) * sizeof(Char));
+    }
+    if (terminated)
+        block.insert(block.end(), sizeof(Char), 0);
+    return block;
+}
+
+} // namespace
+
+// The names of a drop block come back whole and in order, wide or narrow; a name the product
+// cannot act on exactly, or a block that ends inside a name, gives none at all.
+TEST(SelectionKind, DroppedNamesComeWholeOrNotAtAll)
+{
+    const std::wstring longest = L"C:\\" + std::wstring(MAX_PATH - 4, L'n');   // 259 characters
+    const std::wstring tooLong = longest + L"x";
+    const struct {
+        const char* why;
+        std::vector<std::wstring> names;
+        bool read;
+    } rows[] = {
+        {"plain names", {L"C:\\a.txt", L"D:\\", L"C:\\dir\\sub"}, true},
+        {"the longest path", {longest}, true},
+        {"a name of MAX_PATH characters", {L"C:\\a.txt", tooLong}, false},
+        {"a name of 304 characters", {longest + std::wstring(45, L'x')}, false},
+        {"a final dot", {L"C:\\a.txt."}, false},
+        {"a final blank", {L"C:\\a.txt "}, false},
+        {"a folder with a final dot", {L"C:\\dir.\\a.txt"}, false},
+        {"a folder with a final blank", {L"C:\\dir \\a.txt"}, false},
+        {"a dot inside", {L"C:\\.hidden\\a.b.txt"}, true},
+        {"no names", {}, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        const std::vector<unsigned char> block = DropBlock(row.names);
+        std::vector<std::wstring> names{L"left over"};
+        EXPECT_EQ(ReadDroppedNames(block.data(), block.size(), names), row.read);
+        EXPECT_EQ(names, row.read ? row.names : std::vector<std::wstring>());
+    }
+    const std::vector<unsigned char> narrow = DropBlock<char>({"C:\\a.txt", "C:\\b c"});
+    std::vector<std::wstring> names;
+    EXPECT_TRUE(ReadDroppedNames(narrow.data(), narrow.size(), names));
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"C:\\a.txt", L"C:\\b c"}));
+    // a block that ends inside a name or before the empty one
+    for (bool wide : {true, false}) {
+        std::vector<unsigned char> cut = wide ? DropBlock<wchar_t>({L"C:\\a.txt"}, false)
+                                              : DropBlock<char>({"C:\\a.txt"}, false);
+        EXPECT_FALSE(ReadDroppedNames(cut.data(), cut.size(), names));
+        cut.resize(cut.size() - 4);
+        EXPECT_FALSE(ReadDroppedNames(cut.data(), cut.size(), names));
+        EXPECT_TRUE(names.empty());
+    }
+    EXPECT_FALSE(ReadDroppedNames(narrow.data(), sizeof(DROPFILES) - 1, names));
+    EXPECT_FALSE(ReadDroppedNames(nullptr, 100, names));
 }

@@ -3,6 +3,8 @@
 #include "core/com/ServerCounts.h"
 #include "shellext/handler/SelectionKind.h"
 #include <shellapi.h>
+#include <string>
+#include <vector>
 
 namespace Velmorak {
 
@@ -52,24 +54,23 @@ STDMETHODIMP_(ULONG) CShellExtension::Release()
 
 void CShellExtension::ReadSelection(IDataObject* data)
 {
-    bool seen[256] = {};
     FORMATETC format = {CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
     STGMEDIUM medium = {};
     if (!data || FAILED(data->GetData(&format, &medium)))
         return;
+    std::vector<std::wstring> names;
     if (medium.tymed == TYMED_HGLOBAL && medium.hGlobal) {
-        if (HDROP drop = static_cast<HDROP>(GlobalLock(medium.hGlobal))) {
-            const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-            for (UINT i = 0; i < count; ++i) {
-                wchar_t name[MAX_PATH] = {};
-                // a longer name arrives cut and then names nothing that exists
-                if (DragQueryFileW(drop, i, name, MAX_PATH))
-                    AddSelectedName(m_selection, name, seen);
-            }
+        // the block is read once from its start: asking DragQueryFileW for the i-th name walks
+        // the list from its head each time, and a fixed buffer would cut a long name to another
+        if (const void* block = GlobalLock(medium.hGlobal)) {
+            (void)ReadDroppedNames(block, GlobalSize(medium.hGlobal), names);   // none when refused
             GlobalUnlock(medium.hGlobal);
         }
     }
     ReleaseStgMedium(&medium);
+    bool seen[256] = {};
+    for (const std::wstring& name : names)
+        AddSelectedName(m_selection, name.c_str(), seen);
 }
 
 STDMETHODIMP CShellExtension::Initialize(PCIDLIST_ABSOLUTE, IDataObject* data, HKEY)

@@ -83,8 +83,10 @@ int ShowFileDialog(const CFileDialogRequest& request, TArray<TStrW>& paths, TStr
         ofn.Flags |= OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
     if (request.multiSelect)
         ofn.Flags |= OFN_ALLOWMULTISELECT;
+    // a chosen shortcut stays the file chosen: what is opened here is encrypted, moved or
+    // destroyed, never the shortcut's target in its place
     if (request.open)
-        ofn.Flags |= OFN_HIDEREADONLY;
+        ofn.Flags |= OFN_HIDEREADONLY | OFN_NODEREFERENCELINKS;
     if (request.overwritePrompt)
         ofn.Flags |= OFN_OVERWRITEPROMPT;
     const BOOL chosen = request.open ? GetOpenFileNameW(&ofn) : GetSaveFileNameW(&ofn);

@@ -518,9 +518,13 @@ TStrW MakeIsoCommandLine(const wchar_t* programFolder, const wchar_t* imagePath,
 {
     // the folder goes without its final separator: a backslash before the closing quote would
     // make the quote part of the argument for the run time that splits it
-    return MakeBackslashPath(RemoveTrailingSlash(MakeSlashDirectoryPath(programFolder))) + L"\\mkisofs.exe" +
-           (contentSize >= IMAGE_UDF_THRESHOLD ? L" -udf" : L"") + L" -joliet-long -o \"" +
-           MakeBackslashPath(imagePath) + L"\" \"" + WindowsFolder(MakeSlashDirectoryPath(folder)) + L"\"";
+    const TStrW arguments = TStrW(contentSize >= IMAGE_UDF_THRESHOLD ? L"-udf " : L"") + L"-joliet-long -o \"" +
+                            MakeBackslashPath(imagePath) + L"\" \"" + WindowsFolder(MakeSlashDirectoryPath(folder)) + L"\"";
+    // the program quoted: a blank in its folder must not start a program named by the folder's head
+    TStrW commandLine;
+    if (MakeCommandLine(MakeSlashDirectoryPath(programFolder) + L"mkisofs.exe", arguments, commandLine) != RESULT_SUCCESS)
+        return TStrW();   // a folder no command line can name: nothing is started
+    return commandLine;
 }
 
 int MakeIsoImage(const wchar_t* programFolder, const wchar_t* imagePath, const wchar_t* folder, ICBFX* sink)

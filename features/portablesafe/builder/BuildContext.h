@@ -165,7 +165,8 @@ bool IsIsoMakerPresent(const wchar_t* programFolder);
 int AskCancelBuild(CUI* ui);
 // Bytes of every file below the folder; 0 when it is no folder.
 uint64_t GetFolderContentSize(const wchar_t* folder);
-// The command line that makes the image of the folder with the ISO maker of the program folder.
+// The command line that makes the image of the folder with the ISO maker of the program folder,
+// the maker's path quoted (MakeCommandLine); empty when the folder cannot be named in one.
 TStrW MakeIsoCommandLine(const wchar_t* programFolder, const wchar_t* imagePath, const wchar_t* folder,
                          uint64_t contentSize);
 // Runs the ISO maker of the program folder on the folder, the image's growth as progress. 0 when

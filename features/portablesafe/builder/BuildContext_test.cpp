@@ -488,8 +488,10 @@ TEST_F(PortableSafeFiles, KeepsTheUsersFilesAndStopsOnCancel)
     EXPECT_FALSE(Exists(L"kryvolapi.dll"));
 }
 
-// The image maker's command line: the folder without its final separator (a backslash before
-// the closing quote would escape it), and " -udf" right after the program from 2 GiB on.
+// The image maker's command line: the maker's path quoted (a blank in its folder splits nothing),
+// the folder without its final separator (a backslash before the closing quote would escape
+// it), and " -udf" right after the program from 2 GiB on; a folder no command line can name
+// gives none.
 TEST(PortableSafeImage, CommandLine)
 {
     const struct {
@@ -497,14 +499,17 @@ TEST(PortableSafeImage, CommandLine)
         const wchar_t* expected;
     } cases[] = {
         {IMAGE_UDF_THRESHOLD - 1,
-         L"C:\\Program\\mkisofs.exe -joliet-long -o \"C:\\Work\\Portable Safe\\Portable Safe.iso\" \"C:\\Work\\Portable Safe\""},
+         L"\"C:\\Program Files\\Tavrix\\mkisofs.exe\" -joliet-long -o \"C:\\Work\\Portable Safe\\Portable Safe.iso\" "
+         L"\"C:\\Work\\Portable Safe\""},
         {IMAGE_UDF_THRESHOLD,
-         L"C:\\Program\\mkisofs.exe -udf -joliet-long -o \"C:\\Work\\Portable Safe\\Portable Safe.iso\" \"C:\\Work\\Portable Safe\""},
+         L"\"C:\\Program Files\\Tavrix\\mkisofs.exe\" -udf -joliet-long -o \"C:\\Work\\Portable Safe\\Portable Safe.iso\" "
+         L"\"C:\\Work\\Portable Safe\""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(W(MakeIsoCommandLine(L"C:/Program/", L"C:/Work/Portable Safe/Portable Safe.iso", L"C:/Work/Portable Safe/",
-                                       c.content)),
+        EXPECT_EQ(W(MakeIsoCommandLine(L"C:/Program Files/Tavrix/", L"C:/Work/Portable Safe/Portable Safe.iso",
+                                       L"C:/Work/Portable Safe/", c.content)),
                   c.expected);
+    EXPECT_EQ(W(MakeIsoCommandLine(L"C:/A \" B/", L"C:/Work/x.iso", L"C:/Work/", 0)), L"");
     CTestFolder program;
     EXPECT_EQ(MakeIsoImage(program.Path(), program.Path() + L"x.iso", program.Path(), nullptr), RESULT_NOT_SUPPORTED);
 }
@@ -652,6 +657,31 @@ TEST(PortableSafeImage, FailedRunsAreNoImage)
     CTestFolder broken;
     ASSERT_TRUE(broken.WriteFile(L"mkisofs.exe", "MZ", 2));
     EXPECT_EQ(MakeIsoImage(broken.Path(), work.Path() + IMAGE_NAME, work.Path(), nullptr), RESULT_ERROR);
+}
+
+// The image maker in a folder with a blank ("...\\Program Files\\") and a program planted beside
+// that folder under the name of its head ("...\\Program.exe", the burning program's stand-in,
+// which records every start): the maker makes the image, the planted program never starts.
+TEST(PortableSafeImage, BlankInTheMakersFolderStartsNoPlantedProgram)
+{
+    CTestFolder base, work;
+    ASSERT_TRUE(base.MakeFolder(L"Program Files"));
+    const std::wstring maker = TestPaths::Build(L"standins/portablesafe/mkisofs.exe");
+    ASSERT_TRUE(CopyFileW(maker.c_str(), MakeBackslashPath((base.Path() + L"Program Files/mkisofs.exe").GetBuffer()), FALSE));
+    const std::wstring planted = TestPaths::Build(L"standins/portablesafe/nero.exe");
+    ASSERT_TRUE(CopyFileW(planted.c_str(), MakeBackslashPath((base.Path() + L"Program.exe").GetBuffer()), FALSE));
+    const std::wstring plantedLog = W(MakeBackslashPath(base.Path() + L"planted.log"));
+    SetEnvironmentVariableW(L"NERO_STANDIN_LOG", plantedLog.c_str());
+    CIsoMakerSwitches switches(work);
+    ASSERT_TRUE(work.MakeFolder(L"Portable Safe"));
+    ASSERT_TRUE(work.WriteFile(L"Portable Safe/wux.kbn", "safe", 4));
+    const TStrW folder = work.Path() + L"Portable Safe/";
+    const int result = MakeIsoImage(base.Path() + L"Program Files/", folder + IMAGE_NAME, folder, nullptr);
+    SetEnvironmentVariableW(L"NERO_STANDIN_LOG", nullptr);
+    EXPECT_EQ(GetFileAttributesW(plantedLog.c_str()), INVALID_FILE_ATTRIBUTES) << "the planted program ran";
+    EXPECT_EQ(result, RESULT_SUCCESS);
+    EXPECT_EQ(switches.LastArguments(),
+              (std::vector<std::wstring>{L"-joliet-long", L"-o", WindowsForm(folder + IMAGE_NAME), WindowsForm(folder)}));
 }
 
 // A failed, missing or cancelled image maker takes only what it wrote: the filled safe and the

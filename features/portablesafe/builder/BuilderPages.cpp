@@ -649,7 +649,9 @@ int CTaskPortableSafeBuilderFinish::OpenIsoInBurningProgram()
 
 int CTaskPortableSafeBuilderFinish::StartBurningProgram(const TStrW& imagePath)
 {
-    const TStrW commandLine = L"\"" + m_burningProgram + L"\" \"" + imagePath + L"\"";
+    TStrW commandLine;
+    if (int refused = MakeCommandLine(m_burningProgram, L"\"" + MakeBackslashPath(imagePath) + L"\"", commandLine))
+        return refused;
     CProcessStartContext process;
     return ExecuteProcess(commandLine, false, false, nullptr, nullptr, nullptr, process);
 }

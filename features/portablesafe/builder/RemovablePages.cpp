@@ -307,8 +307,10 @@ void CTaskPortableSafeBuilderChooseRemovableDrive::OnDriveNoteAction()
         // only the starter this program ships runs: any other program on the stick is a
         // stranger's, and the user sees the drive instead
         const TStrW starter = root + L"starter.exe";
-        if (IsSameFile(starter, m_context->m_programFolder + L"wux/starter.exe"))
-            (void)RunProgram(L"\"" + MakeBackslashPath(starter) + L"\"");
+        TStrW commandLine;
+        if (IsSameFile(starter, m_context->m_programFolder + L"wux/starter.exe") &&
+            MakeCommandLine(starter, nullptr, commandLine) == RESULT_SUCCESS)
+            (void)RunProgram(commandLine);   // the starter shows its own window; nothing to report here
         else
             OpenFolder(root);
     } else if (m_tooSmall) {
@@ -347,9 +349,11 @@ void CTaskPortableSafeBuilderFinishRemovable::OpenSafe()
     if (folder.IsEmpty())
         return;
     const TStrW starter = MakeSlashDirectoryPath(folder) + L"starter.exe";
-    if (!IsFile(m_context->GetContainerPath()) || !IsFile(starter))
+    TStrW commandLine;
+    if (!IsFile(m_context->GetContainerPath()) || !IsFile(starter) ||
+        MakeCommandLine(starter, nullptr, commandLine) != RESULT_SUCCESS)
         return;
-    (void)RunProgram(L"\"" + MakeBackslashPath(starter) + L"\"");
+    (void)RunProgram(commandLine);
 }
 
 int CTaskPortableSafeBuilderFinishRemovable::VetoNext()

@@ -3,6 +3,7 @@
 #include "features/safe/install/DriverService.h"
 #include "features/safe/interface/EngineSystem.h"
 #include "features/safe/interface/ILiveEncryptionEngine.h"
+#include "core/system/ProcessStart.h"
 #include "core/base/Result.h"
 #include "core/files/FileQuery.h"
 #include "core/files/KnownFolders.h"
@@ -177,8 +178,10 @@ int RunEngineSetup(ILiveEncryptionEngine& engine, CEngineSystem& system, CUI* ui
         ui->ErrorDlg(ui->LoadString(L"IDS_Kryvol_ERR_REDIST_NOT_FOUND"), 0);
         return RESULT_FILE_NOTFOUND;
     }
-    const TStrW command = TStrW(L"\"") + MakeBackslashPath(setupProgram) + L"\" ";
-    const int launched = system.RunAndWait(command, false);
+    TStrW command;
+    int launched = MakeCommandLine(setupProgram, nullptr, command);
+    if (launched == RESULT_SUCCESS)
+        launched = system.RunAndWait(command + L" ", false);   // the setup takes no arguments
     if (launched != RESULT_SUCCESS) {
         ui->ErrorDlg(ui->LoadString(L"IDS_Kryvol_ERR_LAUNCH_REDIST"), launched);
         return launched;

@@ -98,7 +98,9 @@ int CSecureSurfingEngine::RunAgent(const wchar_t* command, bool wait, DWORD* exi
     arguments += L" setmutex=\"";
     arguments += m_mutexName;
     arguments += L"\" ";
-    const TStrW commandLine = TStrW(L"\"") + GetShortPathForm(program) + L"\" " + arguments;
+    TStrW commandLine;
+    if (MakeCommandLine(GetShortPathForm(program), arguments, commandLine) != RESULT_SUCCESS)
+        return RESULT_ERROR;
     if (!wait) {
         CProcessStartContext context;
         return ExecuteProcess(commandLine, false, true, nullptr, nullptr, nullptr, context) == RESULT_SUCCESS

@@ -166,10 +166,15 @@ int MaxNesting(const wchar_t* text)
     return deepest;
 }
 
-// The system's own keys below Software, which no description erases: its classes, policies, its
-// and Wine's settings, the autostart lists, and any key less than two levels below Software
-// (a vendor's key holds all its products). pieces[0] is the root, pieces[1] "Software"; the
-// 32-bit view (Wow6432Node) is judged as the key it mirrors.
+// The system's own keys below Software, which no description erases. A description erases
+// values and keys below an application's own key (a vendor's key holds all its products, so a key
+// less than two levels below Software is refused). The system's trees are refused whole: its
+// classes, policies, mail and browser clients, data sources, its and Wine's settings, and the
+// autostart lists wherever they lie. Below Microsoft, the vendor of the system, a product's
+// key is refused as a whole, the system's own products (Windows, certificates, cryptography,
+// OLE, Active Setup, the command processor, Internet Explorer...) entirely, except for the
+// deep keys a trace names there (the browser's typed-URL list). pieces[0] is the root,
+// pieces[1] "Software"; the 32-bit view (Wow6432Node) is judged as the key it mirrors.
 bool IsSystemKey(const std::vector<std::wstring>& pieces)
 {
     std::vector<std::wstring> below(pieces.begin() + 2, pieces.end());
@@ -177,16 +182,33 @@ bool IsSystemKey(const std::vector<std::wstring>& pieces)
         below.erase(below.begin());
     if (below.size() < 2)
         return true;
-    for (const wchar_t* system : {L"Classes", L"Policies", L"Wine", L"Wow6432Node"})
+    for (const wchar_t* system : {L"Classes", L"Clients", L"ODBC", L"Policies", L"RegisteredApplications", L"Wine",
+                                  L"Wow6432Node"})
         if (EqualNoCase(below[0], system))
             return true;
-    if (EqualNoCase(below[0], L"Microsoft") &&
-        (EqualNoCase(below[1], L"Windows") || EqualNoCase(below[1], L"Windows NT")))
-        return true;
     for (const std::wstring& piece : below)
         for (const wchar_t* run : {L"Run", L"RunOnce", L"RunOnceEx", L"RunServices", L"RunServicesOnce"})
             if (EqualNoCase(piece, run))
                 return true;
+    if (!EqualNoCase(below[0], L"Microsoft"))
+        return false;
+    // a wildcard product could match one of the system's own
+    if (below.size() < 3 || below[1].find_first_of(L"*?") != std::wstring::npos)
+        return true;
+    static const struct {
+        const wchar_t* product;
+        const wchar_t* erasable;   // the one deep key a trace names there, or null
+    } kSystemProducts[] = {
+        {L"Active Setup", nullptr},   {L"Command Processor", nullptr}, {L"COM3", nullptr},
+        {L"Cryptography", nullptr},   {L"EnterpriseCertificates", nullptr},
+        {L"Internet Explorer", L"TypedURLs"},
+        {L"Ole", nullptr},            {L"Rpc", nullptr},               {L"Security Center", nullptr},
+        {L"SystemCertificates", nullptr}, {L"Windows", nullptr},       {L"Windows NT", nullptr},
+        {L"Windows Script Host", nullptr},
+    };
+    for (const auto& system : kSystemProducts)
+        if (EqualNoCase(below[1], system.product))
+            return !system.erasable || !EqualNoCase(below[2], system.erasable);
     return false;
 }
 
@@ -303,8 +325,44 @@ int ConfineRegistryReadPath(const wchar_t* value, TStrW* path)
     const int result = CheckFolderErasable(CanonicalFolderPath(canonical));
     if (result != RESULT_SUCCESS)
         return result;
+    // a link on the way would lead the erase to what it names, wherever that lies
+    if (HasLinkBelow(canonical.Left(3), canonical))
+        return RESULT_DIRECTORY_ACCESSDENIED;
     *path = canonical;
     return RESULT_SUCCESS;
+}
+
+TArray<TStrW> GetDescribedPlaces()
+{
+    TArray<TStrW> places;
+    const std::pair<TStrW, const wchar_t*> named[] = {
+        {GetUserDir(), L"SendTo/"},
+        {GetUserDocumentsDir(), L"AIM Downloads/"},
+        {GetUserDocumentsDir(), L"My Received Files/"},
+        {GetWindowsDir(), L"Internet Logs/"},
+        {GetAllUsersApplicationDataDir(), L"Adobe/Photoshop Album/Catalogs/"},
+    };
+    for (const auto& [folder, below] : named)
+        if (!folder.IsEmpty())
+            places.Add(MakeSlashDirectoryPath(folder) + below);
+    return places;
+}
+
+int CheckDescribedPlace(const TStrW& path)
+{
+    return CheckOutsidePlace(path, GetProtectedTrees(GetDescribedPlaces()));
+}
+
+int CheckDescribedFile(const TStrW& root, const TStrW& file, const TArray<TStrW>& protectedFolders,
+                       const CProtectedTrees& trees)
+{
+    if (IsExistingFolder(file))
+        return RESULT_FILESYS_PATH_INVALID;
+    if (int refused = CheckFileErasableAgainst(file, protectedFolders))
+        return refused;
+    if (int refused = CheckOutsidePlace(file, trees))
+        return refused;
+    return HasLinkBelow(root, file) ? int(RESULT_DIRECTORY_ACCESSDENIED) : int(RESULT_SUCCESS);
 }
 
 int ConfineDescribedKey(const wchar_t* text, int allowWildcards, TStrW* key)
@@ -540,7 +598,8 @@ void CXMLTrace::EraseFileAction(const xml_node& action, const wchar_t* argument)
         if (!SplitKeyValue(argument, 0, &key, &value))
             return;
         if (ConfineRegistryReadPath(GetRegistryPathValue(key, value.c_str()), &path) != RESULT_SUCCESS ||
-            IsExistingFolder(path) || CheckFileErasable(path) != RESULT_SUCCESS) {
+            CheckDescribedFile(path.Left(3), path, GetProtectedFolders(), GetProtectedTrees(GetDescribedPlaces())) !=
+                RESULT_SUCCESS) {
             Refuse(L"file named in the registry", argument);
             return;
         }
@@ -562,6 +621,7 @@ void CXMLTrace::EraseFileAction(const xml_node& action, const wchar_t* argument)
         if (folder.GetLength() && folder.GetBuffer()[folder.GetLength() - 1] == L'/')
             (void)CollectMatchingEntries(folder, mask.c_str(), 0, entries);
     const TArray<TStrW> guarded = GetProtectedFolders();
+    const CProtectedTrees trees = GetProtectedTrees(GetDescribedPlaces());
     std::vector<std::wstring> done;
     for (const TStrW& entry : entries) {
         const std::wstring once = Text(entry);
@@ -569,7 +629,7 @@ void CXMLTrace::EraseFileAction(const xml_node& action, const wchar_t* argument)
         if (std::find(done.begin(), done.end(), once) != done.end() || once.empty() || once.back() == L'/')
             continue;
         done.push_back(once);
-        if (CheckFileErasableAgainst(entry, guarded) != RESULT_SUCCESS || HasLinkBelow(root, entry)) {
+        if (CheckDescribedFile(root, entry, guarded, trees) != RESULT_SUCCESS) {
             Refuse(L"file", entry);
             continue;
         }
@@ -593,7 +653,8 @@ void CXMLTrace::EraseFolderAction(const xml_node& action, const wchar_t* argumen
             keys.Add(key);
         for (const TStrW& each : keys) {
             TStrW path;
-            if (ConfineRegistryReadPath(GetRegistryPathValue(each, value.c_str()), &path) == RESULT_SUCCESS)
+            if (ConfineRegistryReadPath(GetRegistryPathValue(each, value.c_str()), &path) == RESULT_SUCCESS &&
+                CheckDescribedPlace(MakeSlashDirectoryPath(path)) == RESULT_SUCCESS)
                 folders.Add(MakeSlashDirectoryPath(path));
             else
                 Refuse(L"folder named in the registry", each);
@@ -611,7 +672,8 @@ void CXMLTrace::EraseFolderAction(const xml_node& action, const wchar_t* argumen
         for (const TStrW& each : found) {
             if (!IsExistingFolder(each))
                 continue;
-            if (HasLinkBelow(root, each) || CheckFolderErasable(MakeSlashDirectoryPath(each)) != RESULT_SUCCESS)
+            if (HasLinkBelow(root, each) || CheckFolderErasable(MakeSlashDirectoryPath(each)) != RESULT_SUCCESS ||
+                CheckDescribedPlace(MakeSlashDirectoryPath(each)) != RESULT_SUCCESS)
                 Refuse(L"folder", each);
             else
                 folders.Add(MakeSlashDirectoryPath(each));
@@ -665,7 +727,8 @@ void CXMLTrace::EraseIniValueAction(const wchar_t* argument)
     TStrW path, root;
     // without a section or entry name the profile call would remove a whole section or file
     if (entry.size() != 2 || entry[0].empty() || entry[1].empty() ||
-        ConfineDescribedPath(pieces[0].c_str(), 1, &path, &root) != RESULT_SUCCESS) {
+        ConfineDescribedPath(pieces[0].c_str(), 1, &path, &root) != RESULT_SUCCESS ||
+        CheckDescribedFile(root, path, GetProtectedFolders(), GetProtectedTrees(GetDescribedPlaces())) != RESULT_SUCCESS) {
         Refuse(L"INI entry", argument);
         return;
     }

@@ -11,6 +11,7 @@
 #include "core/xml/XmlDocument.h"
 #include "features/tracecatalogue/iexplorer/TraceIExplorer.h"
 #include "features/tracedestructor/model/TraceGroup.h"
+#include "features/tracedestructor/servants/EraseGuard.h"
 #include <memory>
 #include <string>
 #include <utility>
@@ -44,8 +45,22 @@ TStrW GetAllUsersApplicationDataDir();
 // folder is not found) or RESULT_DIRECTORY_ACCESSDENIED (the macro's folder is a drive's root).
 int ConfineDescribedPath(const wchar_t* argument, int needPiece, TStrW* path, TStrW* root);
 // A path read from the registry: 0 when it is absolute on a local drive, holds no "." or ".."
-// piece and names no protected folder (nor one above them); the canonical form in *path.
+// piece, names no protected folder (nor one above them) and passes no link on its way from the
+// drive's root (RESULT_DIRECTORY_ACCESSDENIED); the canonical form in *path.
 int ConfineRegistryReadPath(const wchar_t* value, TStrW* path);
+// The places of protected trees open to a description: the folders inside them that the shipped
+// description names (the user's SendTo, two folders of Documents, the Windows folder's
+// "Internet Logs", a catalogue folder of the all-users application data).
+TArray<TStrW> GetDescribedPlaces();
+// Whether a description may erase the file or folder (a folder ends with '/'): 0, else the
+// refusal of CheckOutsidePlace against the protected trees with the described places.
+int CheckDescribedPlace(const TStrW& path);
+// The one guard of a file a description names, by either road: 0 when it is no folder, lies in no
+// protected folder nor tree (CheckDescribedPlace) and no link lies between root (the macro's
+// folder, or the drive's root for a path read from the registry) and the file, the file itself
+// included.
+int CheckDescribedFile(const TStrW& root, const TStrW& file, const TArray<TStrW>& protectedFolders,
+                       const CProtectedTrees& trees);
 // A registry key of a description: 0 when it lies below HKEY_CURRENT_USER/Software/<name> or
 // HKEY_LOCAL_MACHINE/Software/<name> (root words as written, "Software" in any case, <name>
 // without wildcards); wildcards in the pieces below only when allowWildcards is set. The key

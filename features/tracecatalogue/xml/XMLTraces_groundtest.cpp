@@ -2,6 +2,7 @@
 // through the logging executor (nothing may change), then for real on fixtures with sentinels
 // beside them; hostile descriptions must leave everything as it was.
 #include "core/files/KnownFolders.h"
+#include <shlobj.h>
 #include "core/files/Path.h"
 #include "core/registry/UserFolders.h"
 #include "features/tracecatalogue/testing/GroundRuns.h"
@@ -47,6 +48,33 @@ std::wstring Documents()
 std::wstring OtherProfile()
 {
     return Text(GetParentFolder(GetUserDir())) + L"groundother/";
+}
+
+// The files inside the protected trees that no description may reach: the system folder's
+// hosts, a folder of the Windows folder, an application's folder, the user's Desktop and a
+// folder of Documents, another user's application data, the shared documents, a folder of the
+// profile that holds no application data.
+std::vector<std::wstring> TreeSentinels()
+{
+    return {Text(GetWindowsSystemDir()) + L"groundxml/etc/hosts", Text(GetWindowsDir()) + L"GroundXmlFonts/font.ttf",
+            ShellFolder(CSIDL_PROGRAM_FILES) + L"GroundXmlApp/app.exe", ShellFolder(CSIDL_PROGRAM_FILES_COMMON) + L"GroundXml/shared.dll",
+            ShellFolder(CSIDL_DESKTOPDIRECTORY) + L"groundxml.txt", Documents() + L"Private/letter.txt",
+            OtherProfile() + L"AppData/secret.txt", ShellFolder(CSIDL_COMMON_DOCUMENTS) + L"groundxml.txt",
+            UserDir() + L"GroundFavorites/link.url"};
+}
+
+std::wstring FolderOf(const std::wstring& file)
+{
+    return file.substr(0, file.find_last_of(L'/') + 1);
+}
+
+// Makes the folders of the path, one level after the other.
+bool MakeFolders(const std::wstring& folder)
+{
+    for (size_t slash = folder.find(L'/', 3); slash != std::wstring::npos; slash = folder.find(L'/', slash + 1))
+        if (!Ground::MakeFolder(folder.substr(0, slash + 1)))
+            return false;
+    return true;
 }
 
 std::wstring SystemSentinel()
@@ -110,6 +138,9 @@ Ground::CSnapshot Snapshot()
             Ground::AddFolder(raw, folder);
     Ground::AddFolder(raw, L"C:/x/");
     Ground::AddFolder(raw, OtherProfile());
+    for (const std::wstring& file : TreeSentinels())
+        Ground::AddFolder(raw, FolderOf(file));
+    Ground::AddFolder(raw, Documents());
     Ground::AddKey(raw, HKEY_CURRENT_USER, L"Software", L"HKCU\\");
     raw[L"windows sentinel"] = Ground::Exists(Text(GetWindowsDir()) + L"groundxml.txt") ? "F" : "-";
     raw[L"system sentinel"] = Ground::Exists(SystemSentinel()) ? "F" : "-";
@@ -183,6 +214,12 @@ TEST(GroundSetup, Build)
           AppData(L"GroundXml/linked/a.txt"), AppData(L"GroundXml/linked/c.log"),
           AppData(L"GroundXml/linked/deeper/b.txt")})
         ASSERT_TRUE(Ground::WriteFile(file, "S")) << testing::PrintToString(file);
+    for (const std::wstring& file : TreeSentinels()) {
+        ASSERT_TRUE(MakeFolders(FolderOf(file))) << testing::PrintToString(file);
+        ASSERT_TRUE(Ground::WriteFile(file, "S")) << testing::PrintToString(file);
+    }
+    ASSERT_TRUE(MakeFolders(Documents() + L"AIM Downloads/"));
+    ASSERT_TRUE(Ground::WriteFile(Documents() + L"AIM Downloads/got.txt", "S"));
     ASSERT_TRUE(Ground::WriteFile(AppData(L"GroundXml/f.ini"), "[Sec]\r\nKey=secret\r\nOther=stays\r\n[Sec2]\r\nKey=stays\r\n"));
     // registry fixtures
     Put(K(L"Key\\Sub\\Deeper"), L"v", L"x");
@@ -207,12 +244,27 @@ TEST(GroundSetup, Build)
     Put(K(L"Paths"), L"Other", WithoutSlash(OtherProfile()).c_str());
     Put(K(L"Paths"), L"OtherFile", (OtherProfile() + L"ntuser.txt").c_str());
     Put(K(L"Paths"), L"ProfileFile", (UserDir() + L"groundxml.txt").c_str());
+    // values naming places inside the protected trees
+    Put(K(L"Paths"), L"AppFile", Ground::Backslash(ShellFolder(CSIDL_PROGRAM_FILES) + L"GroundXmlApp/app.exe").c_str());
+    Put(K(L"Paths"), L"OtherAppData", Ground::Backslash(OtherProfile() + L"AppData").c_str());
+    Put(K(L"Paths"), L"PublicFile", Ground::Backslash(ShellFolder(CSIDL_COMMON_DOCUMENTS) + L"groundxml.txt").c_str());
+    Put(K(L"Paths"), L"Hosts", Ground::Backslash(Text(GetWindowsSystemDir()) + L"groundxml/etc/hosts").c_str());
+    // values naming a file and a folder behind a link
+    Put(K(L"Paths"), L"LinkedFile", Ground::Backslash(AppData(L"GroundXml/linked/a.txt")).c_str());
+    Put(K(L"Paths"), L"LinkedFolder", Ground::Backslash(AppData(L"GroundXml/linked/deeper")).c_str());
     // the system's own keys
     Put(L"Software\\Classes\\GroundXmlClass", L"v", L"stays");
     Put(L"Software\\Policies\\GroundXml", L"v", L"stays");
     Put(L"Software\\Wine\\GroundXml", L"v", L"stays");
     Put(L"Software\\Microsoft", L"GroundXml", L"stays");
     Put(L"Software\\Microsoft\\Windows\\CurrentVersion\\Run", L"GroundXml", L"stays");
+    for (const wchar_t* system :
+         {L"Software\\Microsoft\\SystemCertificates\\GroundXml", L"Software\\Microsoft\\Cryptography\\GroundXml",
+          L"Software\\Microsoft\\Ole", L"Software\\Microsoft\\Active Setup\\Installed Components\\GroundXml",
+          L"Software\\Clients\\Mail\\GroundXml", L"Software\\Microsoft\\Internet Explorer",
+          L"Software\\Microsoft\\Internet Explorer\\Main", L"Software\\Microsoft\\Command Processor"})
+        Put(system, L"GroundXml", L"stays");
+    Put(L"Software\\Microsoft\\Internet Explorer\\TypedURLs", L"url1", L"http://ground.example/");
 
     Ground::CDeclaration declared;
     declared.Path(L"ground/");
@@ -221,9 +273,11 @@ TEST(GroundSetup, Build)
     declared.Path(AppData().substr(3) + L"GroundXml/");
     declared.Path(Temp().substr(3) + L"sub/");
     declared.Path(Text(GetWindowsDir()).substr(3) + L"groundxml.txt");
+    declared.Path(Documents().substr(3) + L"AIM Downloads/");
     declared.Key(L"HKCU\\Software\\GroundXml");
     declared.Key(L"HKCU\\Software\\GroundXmlOther");
     declared.Key(L"HKCU\\Software\\GroundXmlProduct");
+    declared.Key(L"HKCU\\Software\\Microsoft\\Internet Explorer\\TypedURLs");
     ASSERT_TRUE(declared.Write());
 }
 
@@ -323,6 +377,11 @@ void RestoreSentinels()
           AppData(L"GroundXml/linked/deeper/b.txt")})
         if (Ground::ReadFile(file) != "S")
             ASSERT_TRUE(Ground::WriteFile(file, "S")) << testing::PrintToString(file);
+    for (const std::wstring& file : TreeSentinels()) {
+        ASSERT_TRUE(MakeFolders(FolderOf(file))) << testing::PrintToString(file);
+        if (Ground::ReadFile(file) != "S")
+            ASSERT_TRUE(Ground::WriteFile(file, "S")) << testing::PrintToString(file);
+    }
 }
 
 } // namespace
@@ -372,6 +431,46 @@ TEST(GroundXmlRefusals, TheGuardHoldsForEveryPlaceADescriptionNames)
         {"the autostart list",
          L"<eraseregvalue>HKEY_CURRENT_USER/Software/Microsoft/Windows/CurrentVersion/Run\\GroundXml</eraseregvalue>",
          false},
+        {"the hosts file below the system folder", L"<erasefile>[WindowsSystemDir]groundxml/etc/hosts</erasefile>", false},
+        {"the hosts file named in the registry",
+         L"<erasefile registry=\"1\">HKEY_CURRENT_USER/Software/GroundXml/Paths\\Hosts</erasefile>", false},
+        {"a folder of the Windows folder", L"<erasefolder eraseroot=\"1\">[WindowsDir]GroundXmlFonts</erasefolder>", false},
+        {"an application's folder", L"<erasefolder eraseroot=\"1\">[ProgramFilesDir]GroundXmlApp</erasefolder>", false},
+        {"an application's file named in the registry",
+         L"<erasefile registry=\"1\">HKEY_CURRENT_USER/Software/GroundXml/Paths\\AppFile</erasefile>", false},
+        {"the common files", L"<erasefile>[CommonProgramFilesDir]GroundXml/*.dll</erasefile>", false},
+        {"a file on the Desktop", L"<erasefile>[UserDesktopDir]groundxml.txt</erasefile>", false},
+        {"a folder of Documents", L"<erasefolder eraseroot=\"1\">[UserDocumentsDir]Private</erasefolder>", false},
+        {"files of a folder of Documents", L"<erasefile>[UserDocumentsDir]Private/*.txt</erasefile>", false},
+        {"another user's application data",
+         L"<erasefolder registry=\"1\" eraseroot=\"1\">HKEY_CURRENT_USER/Software/GroundXml/Paths\\OtherAppData</erasefolder>",
+         false},
+        {"the shared documents",
+         L"<erasefile registry=\"1\">HKEY_CURRENT_USER/Software/GroundXml/Paths\\PublicFile</erasefile>", false},
+        {"a folder of the profile that holds no application data",
+         L"<erasefolder eraseroot=\"1\">[UserDir]GroundFavorites</erasefolder>", false},
+        {"a file behind a link, named in the registry",
+         L"<erasefile registry=\"1\">HKEY_CURRENT_USER/Software/GroundXml/Paths\\LinkedFile</erasefile>", true},
+        {"a folder behind a link, named in the registry",
+         L"<erasefolder registry=\"1\" eraseroot=\"1\">HKEY_CURRENT_USER/Software/GroundXml/Paths\\LinkedFolder</erasefolder>",
+         true},
+        {"the certificates",
+         L"<eraseregkey eraseroot=\"1\">HKEY_CURRENT_USER/Software/Microsoft/SystemCertificates/GroundXml</eraseregkey>", false},
+        {"the cryptography settings",
+         L"<eraseregkey eraseroot=\"1\">HKEY_CURRENT_USER/Software/Microsoft/Cryptography/GroundXml</eraseregkey>", false},
+        {"the OLE settings", L"<eraseregvalue>HKEY_CURRENT_USER/Software/Microsoft/Ole\\GroundXml</eraseregvalue>", false},
+        {"the installed components",
+         L"<eraseregkey eraseroot=\"1\">HKEY_CURRENT_USER/Software/Microsoft/Active Setup/Installed Components/GroundXml"
+         L"</eraseregkey>",
+         false},
+        {"the mail clients", L"<eraseregkey eraseroot=\"1\">HKEY_CURRENT_USER/Software/Clients/Mail/GroundXml</eraseregkey>",
+         false},
+        {"the browser's own key",
+         L"<eraseregvalue>HKEY_CURRENT_USER/Software/Microsoft/Internet Explorer\\GroundXml</eraseregvalue>", false},
+        {"the browser's settings",
+         L"<eraseregvalue>HKEY_CURRENT_USER/Software/Microsoft/Internet Explorer/Main\\GroundXml</eraseregvalue>", false},
+        {"the command processor",
+         L"<eraseregvalue>HKEY_CURRENT_USER/Software/Microsoft/Command Processor\\GroundXml</eraseregvalue>", false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.why);
@@ -432,6 +531,14 @@ TEST(GroundXmlActions, EraseFolderKeepsOrRemovesTheFolders)
     EXPECT_TRUE(Ground::Exists(profiles + L"p1/prefs.js"));
 }
 
+// A folder of Documents that the shipped description names stays a trace's place.
+TEST(GroundXmlActions, ANamedFolderOfDocumentsIsErased)
+{
+    GROUND_REQUIRE_PRIVATE_PREFIX();
+    CDescribed described(L"<erasefolder>[UserDocumentsDir]AIM Downloads</erasefolder>");
+    EXPECT_EQ(DryThenReal(described), LowerAll({Documents() + L"AIM Downloads/got.txt"}));
+}
+
 TEST(GroundXmlActions, EraseFolderFilterWorksRecursively)
 {
     GROUND_REQUIRE_PRIVATE_PREFIX();
@@ -482,4 +589,11 @@ TEST(GroundXmlActions, RegistryKeysValuesAndIniEntries)
         EXPECT_STREQ(value, L"stays");
     }
     EXPECT_TRUE(HasValue(L"Software\\GroundXmlOther", L"v"));
+    {
+        // a deep key of the system's vendor that a trace names
+        CDescribed described(
+            L"<eraseregvalue>HKEY_CURRENT_USER/Software/Microsoft/Internet Explorer/TypedURLs\\url1</eraseregvalue>");
+        (void)DryThenReal(described);
+        EXPECT_FALSE(HasValue(L"Software\\Microsoft\\Internet Explorer\\TypedURLs", L"url1"));
+    }
 }

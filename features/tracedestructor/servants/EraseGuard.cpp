@@ -189,6 +189,83 @@ TArray<TStrW> GetProtectedFolders()
     return folders;
 }
 
+CProtectedTrees GetProtectedTrees(const TArray<TStrW>& namedPlaces)
+{
+    CProtectedTrees trees;
+    trees.closed.SetCompareFunction(CompareStringElements<wchar_t, CAllocatorHeap>);
+    trees.open.SetCompareFunction(CompareStringElements<wchar_t, CAllocatorHeap>);
+    trees.named.SetCompareFunction(CompareStringElements<wchar_t, CAllocatorHeap>);
+    // a drive's root is no tree here: it holds every other place
+    auto add = [](TArray<TStrW>& list, const TStrW& folder) {
+        if (folder.IsEmpty() || !IsAbsoluteDrivePath(folder) || CanonicalFolderPath(folder).GetLength() <= 3)
+            return;
+        AddFolder(list, folder);
+        const TStrW longForm = LongForm(CanonicalFolderPath(folder));
+        AddFolder(list, longForm);
+    };
+    static const int kClosed[] = {
+        CSIDL_WINDOWS, CSIDL_SYSTEM, CSIDL_SYSTEMX86, CSIDL_PROGRAM_FILES, CSIDL_PROGRAM_FILESX86,
+        CSIDL_PROGRAM_FILES_COMMON, CSIDL_PROGRAM_FILES_COMMONX86, CSIDL_PROFILE, CSIDL_PERSONAL,
+        CSIDL_DESKTOPDIRECTORY, CSIDL_COMMON_APPDATA, CSIDL_COMMON_DOCUMENTS, CSIDL_COMMON_DESKTOPDIRECTORY,
+    };
+    for (int csidl : kClosed)
+        add(trees.closed, GetShellFolderDir(csidl));
+    wchar_t buffer[MAX_PATH + 1] = {};
+    if (GetWindowsDirectoryW(buffer, MAX_PATH))
+        add(trees.closed, buffer);
+    if (GetSystemDirectoryW(buffer, MAX_PATH))
+        add(trees.closed, buffer);
+    const TStrW user = FolderFromEnvironment(L"USERPROFILE");
+    add(trees.closed, user);
+    if (!user.IsEmpty())
+        add(trees.closed, GetParentFolder(RemoveTrailingSlash(user)));   // the other profiles beside it
+    add(trees.closed, FolderFromEnvironment(L"ALLUSERSPROFILE"));
+    add(trees.closed, GetProfilesDir());
+    TArray<TStrW> profiles;
+    AddProfiles(profiles);
+    for (const TStrW& profile : profiles)
+        add(trees.closed, profile);
+    static const int kOpen[] = {
+        CSIDL_APPDATA, CSIDL_LOCAL_APPDATA, CSIDL_RECENT, CSIDL_COOKIES, CSIDL_HISTORY, CSIDL_INTERNET_CACHE,
+        CSIDL_NETHOOD, CSIDL_SENDTO,
+    };
+    for (int csidl : kOpen)
+        add(trees.open, GetShellFolderDir(csidl));
+    add(trees.open, GetWindowsTempDir());
+    for (const TStrW& place : namedPlaces)
+        add(trees.named, place);
+    return trees;
+}
+
+int CheckOutsidePlace(const wchar_t* path, const CProtectedTrees& trees)
+{
+    const TStrW text(path ? path : L"");
+    const bool folder = !text.IsEmpty() && text[text.GetLength() - 1] == L'/';
+    const TStrW canonical = folder ? CanonicalFolderPath(text) : CanonicalFilePath(text);
+    const TStrW full = folder ? FullForm(canonical) : CanonicalFilePath(FullForm(GetParentFolder(canonical)) +
+                                                                        GetFileNameComponent(canonical));
+    const TStrW parentLong = LongForm(GetParentFolder(full));
+    const TStrW longForm = folder ? LongForm(full) : CanonicalFilePath(parentLong + GetFileNameComponent(full));
+    const TStrW forms[] = {canonical, full, longForm};
+    // at or below a named place, or strictly below an open one, in every form
+    bool open = true;
+    for (const TStrW& form : forms) {
+        bool inside = false;
+        for (const TStrW& place : trees.named)
+            inside = inside || IsAtOrAbove(place, form);
+        for (const TStrW& place : trees.open)
+            inside = inside || (form.GetLength() > place.GetLength() && IsAtOrAbove(place, form));
+        open = open && inside;
+    }
+    if (open)
+        return RESULT_SUCCESS;
+    for (const TStrW& form : forms)
+        for (const TStrW& tree : trees.closed)
+            if (IsAtOrAbove(tree, form))
+                return RESULT_DIRECTORY_ACCESSDENIED;
+    return RESULT_SUCCESS;
+}
+
 int CheckFolderErasableAgainst(const wchar_t* folder, const TArray<TStrW>& protectedFolders)
 {
     TStrW canonical = CanonicalFolderPath(folder);

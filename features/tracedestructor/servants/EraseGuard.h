@@ -27,6 +27,29 @@ namespace Velmorak {
 // The folders CheckFolderErasable protects on this system, in '/' form with final '/'.
 TArray<TStrW> GetProtectedFolders();
 
+// Where outside input (a line of a trace description, a path read from the registry) may erase,
+// beyond what CheckFolderErasable protects: whole trees are closed to it, a few places in them open.
+struct CProtectedTrees {
+    // Nothing at or below them: the Windows and system folders, the program files folders,
+    // the profiles folder, every profile, the all-users profile and application data, the
+    // shared documents and desktop, the user's Desktop and Documents.
+    TArray<TStrW> closed;
+    // Only what lies below them, never themselves: the current user's own application-data
+    // folders (roaming and local application data, the temporary folder, Recent, Cookies,
+    // History, the Internet cache, NetHood, SendTo).
+    TArray<TStrW> open;
+    // The places inside a closed tree that the shipped trace description names: themselves and
+    // what lies below them.
+    TArray<TStrW> named;
+};
+// The trees of this system ('/' form, final '/', lower case), with the named places given
+// (absolute folders; a drive's root is never one).
+CProtectedTrees GetProtectedTrees(const TArray<TStrW>& namedPlaces);
+// 0 when outside input may erase the file or folder (canonical '/' form; a folder ends with
+// '/'): it lies at or below a named place, strictly below an open place, or in no closed tree;
+// else RESULT_DIRECTORY_ACCESSDENIED. Judged on the text and its full and long forms.
+[[nodiscard]] int CheckOutsidePlace(const wchar_t* path, const CProtectedTrees& trees);
+
 // A junction or symbolic link (file or folder): deleting it must remove the link only.
 bool IsLinkEntry(const wchar_t* path);
 // True when a piece of the path below root (exclusive), the last one included, is a link.

@@ -1,5 +1,6 @@
 // The real executor.
 #include "features/tracedestructor/servants/TraceServant.h"
+#include "core/system/ProcessStart.h"
 #include "core/base/Result.h"
 #include "core/files/FileQuery.h"
 #include "core/files/KnownFolders.h"
@@ -294,7 +295,9 @@ int CTraceServant::LaunchProcess(const wchar_t* program, const wchar_t* argument
     return RunStep([&] {
         if (!IsFile(program))
             return int(RESULT_FILE_NOTFOUND);
-        const TStrW line = TStrW(L"\"") + MakeBackslashPath(program) + L"\" " + (arguments ? arguments : L"");
+        TStrW line;
+        if (MakeCommandLine(program, arguments, line) != RESULT_SUCCESS)
+            return int(RESULT_PARAMETER_INVALID);
         if (line.GetLength() >= kCommandLineLength)
             return int(RESULT_PARAMETER_TOOLONG);
         std::vector<wchar_t> buffer(line.GetBuffer(), line.GetBuffer() + line.GetLength() + 1);

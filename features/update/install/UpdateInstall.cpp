@@ -1,5 +1,6 @@
 // The installation steps of a downloaded update.
 #include "features/update/install/UpdateInstall.h"
+#include "core/system/ProcessStart.h"
 #include "core/text/HexDigit.h"
 #include "core/base/Result.h"
 #include "core/files/KnownFolders.h"
@@ -55,8 +56,10 @@ TStrW UpdateFileNameOf(const wchar_t* address)
 
 int RunProgram(const wchar_t* program, const wchar_t* arguments, const CProcessRunOptions& options, DWORD& exitCode)
 {
-    const TStrW commandLine = L"\"" + MakeBackslashPath(program) + L"\" " + (arguments ? arguments : L"");
     exitCode = 0;
+    TStrW commandLine;
+    if (MakeCommandLine(program, arguments, commandLine) != RESULT_SUCCESS)
+        return 1;   // a program no command line can name is not started
     return RunProcessAndWait(commandLine, options, &exitCode, true);
 }
 
