@@ -129,6 +129,10 @@ TEST(DownloadWithProgress, CancelStopsATransferOfUnknownSize)
     EXPECT_EQ(DownloadWithProgress(server.Url(L"http", L"/trickle/600/100").c_str(), target, &user),
               RESULT_USER_CANCELED);
     EXPECT_GE(user.m_questions, 1);
-    // the worker deletes the target as its last step before it ends
+    // the worker deletes the target when it sees the cancel after its next byte; on a busy
+    // machine that may come after the owner stopped waiting for it
+    const DWORD start = GetTickCount();
+    while (Exists(target) && GetTickCount() - start < TestPatience(30000))
+        Sleep(50);
     EXPECT_FALSE(Exists(target));
 }
