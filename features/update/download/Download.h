@@ -21,6 +21,9 @@ enum : int {
 
 // Progress events come no more often than this.
 const DWORD kDownloadReportIntervalMs = 500;
+// A transfer that receives no byte for this long has broken off (RESULT_NOT_IMPLEMENTED): a
+// server that stops sending holds no thread for ever.
+const DWORD kDownloadStallLimitMs = 60000;
 
 struct DownloadState {
     uint32_t total = 0;          // announced size; 0 = not announced
@@ -54,8 +57,8 @@ public:
 };
 
 // Results: 0 the whole body was stored; 1 neither "http://" nor "ftp://" (case-sensitive);
-// 40 cancelled; 55 no connection library, no readable content type, or a body that ended
-// short of its announced size or broke off; 205 the target could not be written; 210 it could
+// 40 cancelled; 55 no connection library, no readable content type, a body that ended short
+// of its announced size or broke off, or no byte within the stall limit; 205 the target could not be written; 210 it could
 // not be created; 403 the address could not be opened; 404 (HTTP) a content type other than
 // exactly "application/octet-stream". Every result but 0 deletes the target.
 class CDownload : public CEventSenderImpl<IDownload, IDownloadEventHandler> {
@@ -69,9 +72,14 @@ public:
     int Cancel() override;
     void Notify(int event) override;
     void SetResult(int result) override;
+    // How long the server may send nothing, for the next transfers (kDownloadStallLimitMs
+    // unless set).
+    void SetStallLimit(DWORD milliseconds) { m_stallLimitMs = milliseconds; }
 
 private:
     int Transfer(const wchar_t* address, const wchar_t* target, bool http);
+    // The answer of the opened address, when accepted, into the target; the result is set.
+    void ReceiveInto(void* url, const wchar_t* targetPath, bool http);
     // Reads the announced size and, for HTTP, checks the content type; false (with the result
     // set where it is not RESULT_NOT_IMPLEMENTED) when the answer is refused.
     bool Accept(void* url, bool http);
@@ -81,6 +89,7 @@ private:
     int ReadBody(void* url, FILE* file);
 
     DownloadState m_state;
+    DWORD m_stallLimitMs = kDownloadStallLimitMs;
 };
 
 // Handlers' common base: OnResult and OnEvent do nothing.

@@ -224,3 +224,22 @@ TEST(DownloadFullVolume, WriteErrorOnTmpfs)
               RESULT_FILE_WRITE_ERROR);
     EXPECT_FALSE(Exists(target));
 }
+
+// A server that stops sending after its head, with or without a few bytes of the body, ends the
+// transfer at the stall limit as broken off: no thread waits on it for ever. (The server stays
+// silent for 40 s; the limit here is 2 s.)
+TEST_F(DownloadTest, SilentServerEndsAtTheStallLimit)
+{
+    const wchar_t* paths[] = {L"/stall/10/40", L"/stall/0/40"};
+    for (const wchar_t* path : paths) {
+        SCOPED_TRACE(testing::Message() << path);
+        CDownload download;
+        download.SetStallLimit(2000);
+        CRecordingHandler handler;
+        (void)download.AddHandler(&handler);
+        ASSERT_TRUE(m_folder.WriteFile(L"target.bin", "old", 3));
+        EXPECT_EQ(download.Download(m_server.Url(L"http", path).c_str(), Target()), RESULT_NOT_IMPLEMENTED);
+        EXPECT_FALSE(Exists(Target()));
+        EXPECT_EQ(handler.m_events.back(), DOWNLOAD_EVENT_END);
+    }
+}

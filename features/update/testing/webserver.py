@@ -10,6 +10,9 @@ HTTP paths (bodies are the pattern byte i = (7 * i + 3) & 0xFF unless a file is 
   /parts/<count>/<size>                    octet-stream without Content-Length, in <count> writes
   /cut/<announced>/<sent>                  Content-Length <announced>, then <sent> bytes and close
   /slow/<size>/<pause ms>                  octet-stream, announced, one byte per write with pauses
+  /trickle/<size>/<pause ms>               the same without Content-Length
+  /stall/<size>/<silence s>                octet-stream without Content-Length: <size> bytes, then
+                                           nothing for <silence s> seconds, then the end
   /file/<name>                             the file of the root folder as octet-stream
   /?...area=updateinfo...                  the root's updateinfo.ini, or with updateinfosig=1
                                            its updateinfo.sig (404 when the file is missing)
@@ -81,13 +84,19 @@ class Handler(BaseHTTPRequestHandler):
                 announced, sent = int(parts[1]), int(parts[2])
                 self.head("application/octet-stream", announced)
                 self.wfile.write(pattern(sent))
-            elif parts[0] == "slow":
+            elif parts[0] in ("slow", "trickle"):
                 size, pause = int(parts[1]), int(parts[2]) / 1000.0
-                self.head("application/octet-stream", size)
+                self.head("application/octet-stream", size if parts[0] == "slow" else None)
                 for i in range(size):
                     self.wfile.write(pattern(1, i))
                     self.wfile.flush()
                     time.sleep(pause)
+            elif parts[0] == "stall":
+                size, silence = int(parts[1]), float(parts[2])
+                self.head("application/octet-stream", None)
+                self.wfile.write(pattern(size))
+                self.wfile.flush()
+                time.sleep(silence)
             elif parts[0] == "file":
                 self.send_file(os.path.join(self.server.root, os.path.basename(parts[1])))
             elif query.get("area") == ["updateinfo"]:
