@@ -192,6 +192,24 @@ TEST_F(DownloadTest, NothingListeningIsServerNotFound)
     EXPECT_EQ(handler.m_events, (std::vector<int>{DOWNLOAD_EVENT_BEGIN, DOWNLOAD_EVENT_END}));
 }
 
+// A test's server ends with the test: once the object is gone its port answers nothing. A server
+// that lingered would serve a later test that happens to get the same port, and a suite's
+// servers would pile up for minutes beside it.
+TEST(DownloadServer, EndsWithTheObjectThatStartedIt)
+{
+    std::wstring address;
+    {
+        CTestFolder root;
+        CTestWebServer server(root);
+        if (server.Port() == 0)
+            GTEST_SKIP() << server.Why();
+        address = server.Url(L"http", L"/parts/1/10");
+    }
+    CTestFolder folder;
+    CDownload download;
+    EXPECT_EQ(download.Download(address.c_str(), folder / L"target.bin"), RESULT_SERVER_NOTFOUND) << "the server runs on";
+}
+
 TEST(DownloadFtp, FileArrivesWhole)
 {
     CTestFolder root;
