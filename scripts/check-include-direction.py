@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Checks that every include between the top-level folders points down (README.md, Layout).
+"""Checks that every include between the top-level folders points down (docs/layout.md).
 
     scripts/check-include-direction.py [ROOT]
 
@@ -13,7 +13,7 @@ import os
 import re
 import sys
 
-# Each top-level folder and the folders it may include, lowest first (README.md, "Which folder
+# Each top-level folder and the folders it may include, lowest first (docs/layout.md, "Which folder
 # uses which", drawn per top-level folder).
 USES = {
     'core': [],
