@@ -45,13 +45,19 @@ bool Exists(const TStrW& path)
     return GetFileAttributesW(system) != INVALID_FILE_ATTRIBUTES;
 }
 
-// Every event with its tick; optionally cancels at the first event of a kind.
+// Every event with the tick the download timed it by (the transfer's start for the accepted
+// answer, the report's own tick for progress): a handler's own clock would add how late each
+// call came, which on a loaded machine differs from one event to the next. Optionally cancels at
+// the first event of a kind.
 class CRecordingHandler : public CDownloadEventHandler {
 public:
     void OnEvent(IDownload* download, int event) override
     {
         m_events.push_back(event);
-        m_ticks.push_back(GetTickCount());
+        const DownloadState* state = download->GetState();
+        m_ticks.push_back(event == DOWNLOAD_EVENT_ACCEPTED   ? state->startTick
+                          : event == DOWNLOAD_EVENT_PROGRESS ? state->reportTick
+                                                             : GetTickCount());
         if (event == m_cancelAt)
             (void)download->Cancel();
     }
