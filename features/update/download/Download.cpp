@@ -251,6 +251,7 @@ int CDownload::ReadBody(void* url, FILE* file)
             const DWORD now = GetTickCount();
             if (read > 0 && now - lastReport > kDownloadReportIntervalMs) {
                 lastReport = now;
+                m_state.reportTick = now;
                 m_state.done = received;
                 Notify(DOWNLOAD_EVENT_PROGRESS);
             }

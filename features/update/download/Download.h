@@ -29,6 +29,7 @@ struct DownloadState {
     uint32_t total = 0;          // announced size; 0 = not announced
     uint32_t done = 0;           // bytes received, updated at progress events and at the end
     uint32_t startTick = 0;      // GetTickCount when the transfer began
+    uint32_t reportTick = 0;     // GetTickCount the last progress event was timed by
     int32_t lastEvent = -1;
     volatile LONG cancel = 0;    // set by Cancel from any thread, polled once per chunk
     int32_t result = 55;         // RESULT_NOT_IMPLEMENTED until the transfer reached an end

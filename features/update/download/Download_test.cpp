@@ -45,13 +45,19 @@ bool Exists(const TStrW& path)
     return GetFileAttributesW(system) != INVALID_FILE_ATTRIBUTES;
 }
 
-// Every event with its tick; optionally cancels at the first event of a kind.
+// Every event with the tick the download timed it by (the transfer's start for the accepted
+// answer, the report's own tick for progress): a handler's own clock would add how late each
+// call came, which on a loaded machine differs from one event to the next. Optionally cancels at
+// the first event of a kind.
 class CRecordingHandler : public CDownloadEventHandler {
 public:
     void OnEvent(IDownload* download, int event) override
     {
         m_events.push_back(event);
-        m_ticks.push_back(GetTickCount());
+        const DownloadState* state = download->GetState();
+        m_ticks.push_back(event == DOWNLOAD_EVENT_ACCEPTED   ? state->startTick
+                          : event == DOWNLOAD_EVENT_PROGRESS ? state->reportTick
+                                                             : GetTickCount());
         if (event == m_cancelAt)
             (void)download->Cancel();
     }
@@ -190,6 +196,24 @@ TEST_F(DownloadTest, NothingListeningIsServerNotFound)
     EXPECT_EQ(m_download.Download(L"http://127.0.0.1:1/parts/1/10", Target()), RESULT_SERVER_NOTFOUND);
     EXPECT_FALSE(Exists(Target()));
     EXPECT_EQ(handler.m_events, (std::vector<int>{DOWNLOAD_EVENT_BEGIN, DOWNLOAD_EVENT_END}));
+}
+
+// A test's server ends with the test: once the object is gone its port answers nothing. A server
+// that lingered would serve a later test that happens to get the same port, and a suite's
+// servers would pile up for minutes beside it.
+TEST(DownloadServer, EndsWithTheObjectThatStartedIt)
+{
+    std::wstring address;
+    {
+        CTestFolder root;
+        CTestWebServer server(root);
+        if (server.Port() == 0)
+            GTEST_SKIP() << server.Why();
+        address = server.Url(L"http", L"/parts/1/10");
+    }
+    CTestFolder folder;
+    CDownload download;
+    EXPECT_EQ(download.Download(address.c_str(), folder / L"target.bin"), RESULT_SERVER_NOTFOUND) << "the server runs on";
 }
 
 TEST(DownloadFtp, FileArrivesWhole)
