@@ -13,6 +13,7 @@
 
 namespace Velmorak {
 
+class CConfig;
 class CUI;
 
 namespace PortableSafe {
