@@ -353,9 +353,9 @@ TEST_F(SelfDecryptingDialogs, PlainPackageSavesTheFiles)
     }
     EXPECT_EQ(names, L"appendix.bin|Budget.dat|letter.txt|") << "sorted without case";
     // run from the temporary folder: on the Desktop, named after the first path (without case)
-    // and the number of the others
+    // without its extension and the number of the others
     const std::wstring desktop = WideOf(ToWindowsPath(GetUserDesktopDir()).c_str());
-    EXPECT_EQ(TextOf(GetDlgItem(files, 107)), desktop + L"Budget.dat and 2 more file(s)\\");
+    EXPECT_EQ(TextOf(GetDlgItem(files, 107)), desktop + L"Budget and 2 more file(s)\\");
 
     // a path naming a file is refused, the dialog stays
     const std::string target = m_scratch / "saved";

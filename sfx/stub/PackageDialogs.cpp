@@ -264,7 +264,8 @@ CSfxString AskPassword(HWND owner)
 // --- save files ----------------------------------------------------------------------------
 
 // The folder proposed for the files: beside the program, or on the Desktop when the program
-// runs from the temporary folder, a CD-ROM or a removable drive; named after the first file.
+// runs from the temporary folder, a CD-ROM or a removable drive; named after the first file
+// without its extension (a folder "letter", not "letter.txt").
 CSfxString ProposeFolder(const CSfxStringArray& names)
 {
     CSfxString base = GetModuleFolder();
@@ -279,10 +280,13 @@ CSfxString ProposeFolder(const CSfxStringArray& names)
             base = AddTrailingSlash(desktop);
     }
     CSfxString name;
+    CSfxString first = names.GetCount() > 0 ? GetFileTitle(names.GetAt(0)) : CSfxString();
+    if (names.GetCount() > 0 && first.IsEmpty())
+        first = names.GetAt(0); // a name that is all extension (".profile") keeps it
     if (names.GetCount() == 1)
-        name = names.GetAt(0);
+        name = first;
     else if (names.GetCount() > 1)
-        name.Format(LoadResString(IDS_MORE_FILES, Instance()), names.GetAt(0).c_str(), names.GetCount() - 1);
+        name.Format(LoadResString(IDS_MORE_FILES, Instance()), first.c_str(), names.GetCount() - 1);
     else
         name = GetFileTitle(GetModuleName());
     return MakeUniqueFolderName(base + name + "/");

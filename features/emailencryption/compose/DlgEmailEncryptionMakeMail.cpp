@@ -4,6 +4,7 @@
 #include "core/files/Path.h"
 #include "core/registry/DeveloperConfig.h"
 #include "core/resources/StringTable.h"
+#include "features/emailencryption/mapi/MailHandOver.h"
 #include "features/emailencryption/package/MailPackage.h"
 #include "features/emailencryption/package/MailSave.h"
 #include "product/ui/OpenFileDialog.h"
@@ -40,6 +41,42 @@ private:
 };
 
 } // namespace
+
+bool HasUsableMailClient()
+{
+    if (!IsSimpleMapiInstalled())
+        return false;
+    HKEY mail = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Clients\\Mail", 0, KEY_QUERY_VALUE, &mail) != ERROR_SUCCESS)
+        return false;
+    wchar_t name[256] = {};
+    DWORD type = 0, size = sizeof(name) - sizeof(wchar_t);
+    bool usable = false;
+    if (RegQueryValueExW(mail, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(name), &size) == ERROR_SUCCESS &&
+        type == REG_SZ && name[0]) {
+        HKEY client = nullptr;
+        if (RegOpenKeyExW(mail, name, 0, KEY_QUERY_VALUE, &client) == ERROR_SUCCESS) {
+            for (const wchar_t* value : {L"DLLPathEx", L"DLLPath"}) {
+                wchar_t path[MAX_PATH] = {}, expanded[MAX_PATH] = {}, found[MAX_PATH] = {};
+                DWORD pathType = 0, pathSize = sizeof(path) - sizeof(wchar_t);
+                if (RegQueryValueExW(client, value, nullptr, &pathType, reinterpret_cast<BYTE*>(path), &pathSize) !=
+                        ERROR_SUCCESS ||
+                    (pathType != REG_SZ && pathType != REG_EXPAND_SZ) || !path[0])
+                    continue;
+                const DWORD length = ExpandEnvironmentStringsW(path, expanded, MAX_PATH);
+                // a bare name is looked for as the loader would, a full path as it stands
+                if (length > 0 && length <= MAX_PATH &&
+                    SearchPathW(nullptr, expanded, nullptr, MAX_PATH, found, nullptr) > 0) {
+                    usable = true;
+                    break;
+                }
+            }
+            RegCloseKey(client);
+        }
+    }
+    RegCloseKey(mail);
+    return usable;
+}
 
 CDlgEmailEncryptionMakeMail::CDlgEmailEncryptionMakeMail(CUI& ui)
     : m_ui(ui), m_callerOwner(ui.GetContext().m_owner)
@@ -111,10 +148,29 @@ LRESULT CDlgEmailEncryptionMakeMail::OnMessage(UINT message, WPARAM wParam, LPAR
 
 bool CDlgEmailEncryptionMakeMail::HasChanges()
 {
+    const TStrW text = GetControlText(ID_EDITTEXT);
+    if (m_doneValid) {
+        // the content that went out or was saved, unchanged, has nothing left to lose
+        if (text.Compare(m_doneText.IsEmpty() ? L"" : m_doneText.GetBuffer()) != 0 ||
+            m_doneAttachments.GetCount() != m_attachments.GetCount())
+            return true;
+        for (int index = 0; index < m_attachments.GetCount(); ++index)
+            if (m_attachments[index].Compare(m_doneAttachments[index].GetBuffer()) != 0)
+                return true;
+        return false;
+    }
     if (m_attachments.GetCount())
         return true;
-    const TStrW text = GetControlText(ID_EDITTEXT);
     return text.Compare(m_startText.IsEmpty() ? L"" : m_startText.GetBuffer()) != 0;
+}
+
+void CDlgEmailEncryptionMakeMail::RememberDoneContent(const TStrW& text)
+{
+    m_doneText = text;
+    m_doneAttachments.RemoveAll();
+    for (const TStrW& entry : m_attachments)
+        m_doneAttachments.Add(entry);
+    m_doneValid = true;
 }
 
 int CDlgEmailEncryptionMakeMail::Close()
@@ -140,9 +196,18 @@ int CDlgEmailEncryptionMakeMail::Close()
 int CDlgEmailEncryptionMakeMail::OnButtonSend()
 {
     const TStrW text = GetControlText(ID_EDITTEXT);
+    // without a mail program the system's fallback drops the attachment and answers success:
+    // say so before the password is asked
+    if (!HasUsableMailClient()) {
+        m_ui.ErrorDlg(LoadStringTableText(L"IDS_QIW_ERR_NOMAILCLIENT"), RESULT_NOT_SUPPORTED);
+        return RESULT_NOT_SUPPORTED;
+    }
     const int result = SendEncryptedMail(m_ui, &m_attachments, text.IsEmpty() ? L"" : text.GetBuffer());
-    if (result == RESULT_SUCCESS)
+    if (result == RESULT_SUCCESS) {
+        RememberDoneContent(text);
+        (void)m_ui.ShowInformation(LoadStringTableText(L"IDS_QIW_MSG_SEND_SUCCESS"), L"", 0);
         OnOK();
+    }
     return result;
 }
 
@@ -150,8 +215,10 @@ int CDlgEmailEncryptionMakeMail::OnButtonSave()
 {
     const TStrW text = GetControlText(ID_EDITTEXT);
     const int result = SaveEncryptedMail(m_ui, &m_attachments, text.IsEmpty() ? L"" : text.GetBuffer());
-    if (result == RESULT_SUCCESS)
+    if (result == RESULT_SUCCESS) {
+        RememberDoneContent(text);
         OnOK();
+    }
     return result;
 }
 

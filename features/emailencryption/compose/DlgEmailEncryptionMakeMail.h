@@ -1,7 +1,7 @@
 // CDlgEmailEncryptionMakeMail: the e-mail encryption feature's main window. The user types a
 // message text, collects files and folders in the attachment list and then sends the encrypted
 // package through the mail client or saves it to a file. The content stays after a Send or Save;
-// closing with content asks whether to save it first.
+// closing with content that was neither sent nor saved as it stands asks whether to save it first.
 #pragma once
 #include "core/containers/Array.h"
 #include "core/text/Str.h"
@@ -10,6 +10,10 @@
 
 namespace Velmorak {
 namespace EmailEncryption {
+
+// Whether Send can reach a mail program: Simple MAPI is switched on and the registered mail
+// client (HKEY_LOCAL_MACHINE "Software\Clients\Mail") names a library that is there.
+bool HasUsableMailClient();
 
 class CDlgEmailEncryptionMakeMail : public CXMLDialogImpl<CDlgEmailEncryptionMakeMail> {
 public:
@@ -42,11 +46,14 @@ public:
     // Ends the window, after asking whether to save a changed content first: Yes saves and
     // ends only when the package was saved; No ends; Cancel keeps it open. 0 when it ended.
     int Close();
-    // Whether there is content: an attachment, or a text other than the one shown at the start.
+    // Whether there is content that would be lost: after a successful Send or Save, a text or
+    // attachment list other than the one that went; before, an attachment or a text other than
+    // the one shown at the start.
     bool HasChanges();
 
-    // The handlers of the description's actions. The roads show their own messages; the results
-    // are theirs (0 done).
+    // The handlers of the description's actions. The roads show their own messages; Send says
+    // when the mail went to the mail program and, before anything is built, when there is no
+    // mail program. The results are the roads' (0 done; 50 no mail program).
     int OnButtonSend();
     int OnButtonSave();
     void OnButtonAddfile();
@@ -66,6 +73,7 @@ protected:
 private:
     // The list sorted and shown, one row per entry with its last path component.
     void RefillList();
+    void RememberDoneContent(const TStrW& text);
     void ActionAddFile() { OnButtonAddfile(); }
     void ActionSend() { (void)OnButtonSend(); }
     void ActionSave() { (void)OnButtonSave(); }
@@ -74,6 +82,10 @@ private:
     HWND m_callerOwner;
     TArray<TStrW> m_attachments;
     TStrW m_startText;
+    // the content of the last successful Send or Save
+    bool m_doneValid = false;
+    TStrW m_doneText;
+    TArray<TStrW> m_doneAttachments;
 };
 
 } // namespace EmailEncryption

@@ -37,6 +37,7 @@ class CScriptedUI : public CUI {
 public:
     int GetNewPasswordDlg(const wchar_t*, CPassword& password, IPasswordPolicy*, const CNewPasswordOptions&) override
     {
+        ++m_passwordPages;
         password.SetPassword(L"P");
         return RESULT_SUCCESS;
     }
@@ -57,6 +58,7 @@ public:
     }
 
     int m_answer = RESULT_USER_CANCELED;
+    int m_passwordPages = 0;
     std::vector<std::wstring> m_questions, m_information, m_errors;
 };
 
@@ -272,6 +274,10 @@ TEST_F(ComposeDialogRoads, SendAndSave)
         PostMessageW(dialog, WM_CLOSE, 0, 0);
     }}));
     EXPECT_TRUE(m_ui.m_errors.empty()) << m_ui.m_errors.front();
+    EXPECT_EQ((std::vector<std::wstring>{LoadStringTableText(L"IDS_QIW_MSG_SEND_SUCCESS").GetBuffer()}),
+              m_ui.m_information)
+        << "a send says that the mail went to the mail program";
+    EXPECT_TRUE(m_ui.m_questions.empty()) << "closing after a send does not claim the message was not sent";
     std::string mail;
     EXPECT_TRUE(ReadTestFileBytes(m_folder / L"mailbox/mail1.eml", mail)) << "Send reaches the mailbox";
     EXPECT_NE(std::string::npos, mail.find("velmorak.cab"));
@@ -298,8 +304,95 @@ TEST_F(ComposeDialogRoads, SendAndSave)
                      }}));
     EXPECT_TRUE(openAfterFailedSave) << "a save cancelled in the save-as dialog keeps the window";
     EXPECT_EQ(2, g_saveCalls);
-    EXPECT_EQ(3u, m_ui.m_questions.size());
+    EXPECT_EQ(2u, m_ui.m_questions.size()) << "asked twice in the second run, not after the send";
     std::string cabinet;
     EXPECT_TRUE(ReadTestFileBytes(m_folder / L"saved.cab", cabinet));
     EXPECT_EQ("MSCF", cabinet.substr(0, 4));
+}
+
+// After "Save as file" the saved content closes without the question; a content changed after
+// the save asks again.
+TEST_F(ComposeDialogRoads, ClosingAfterSaveAsksOnlyForChanges)
+{
+    const std::wstring offer = File(L"offer.txt");
+    g_saveName = MakeBackslashPath(m_folder / L"kept.cab").GetBuffer();
+    m_ui.m_answer = RESULT_USER_CANCELED;
+    bool openAfterChangedClose = false;
+    EXPECT_TRUE(Run({[&](HWND dialog) {
+        m_open.m_files = {offer};
+        Click(CDlgEmailEncryptionMakeMail::ID_BUTTONADDFILE);
+        HWND edit = m_dialog->GetControlWindow(CDlgEmailEncryptionMakeMail::ID_EDITTEXT);
+        SetWindowTextW(edit, L"Hi");
+        Click(CDlgEmailEncryptionMakeMail::ID_BUTTONSAVE);
+        // changed after the save: the question comes, Cancel keeps the window
+        SetWindowTextW(edit, L"Hi!");
+        SendMessageW(dialog, WM_CLOSE, 0, 0);
+        openAfterChangedClose = IsWindow(dialog) && IsWindowVisible(dialog);
+        // as saved again: it closes without asking
+        SetWindowTextW(edit, L"Hi");
+        PostMessageW(dialog, WM_CLOSE, 0, 0);
+    }}));
+    EXPECT_TRUE(m_ui.m_errors.empty()) << m_ui.m_errors.front();
+    EXPECT_EQ(1, g_saveCalls);
+    ASSERT_EQ(1u, m_ui.m_questions.size()) << "only the changed content asks";
+    EXPECT_TRUE(openAfterChangedClose);
+    std::string cabinet;
+    EXPECT_TRUE(ReadTestFileBytes(m_folder / L"kept.cab", cabinet));
+}
+
+// With no mail program Send says so before anything is built: Simple MAPI switched off, no mail
+// client registered, a registered client whose library is missing.
+TEST_F(ComposeDialog, SendWithoutMailProgramSaysSo)
+{
+    struct Case {
+        const wchar_t* name;
+        const wchar_t* mapi;
+        const wchar_t* client; // the default of Software\Clients\Mail; null: the stand-in
+    };
+    const Case cases[] = {{L"switched off", L"0", nullptr},
+                          {L"no client", L"1", L""},
+                          {L"library missing", L"1", L"Velmorak Missing Mail"}};
+    const std::wstring offer = File(L"offer.txt");
+    for (const Case& row : cases) {
+        CMapiSetting mapi(row.mapi);
+        HKEY mail = nullptr;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Clients\\Mail", 0, nullptr, 0,
+                                                 KEY_ALL_ACCESS, nullptr, &mail, nullptr));
+        if (row.client) {
+            RegSetValueExW(mail, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(row.client),
+                           DWORD((lstrlenW(row.client) + 1) * sizeof(wchar_t)));
+            HKEY missing = nullptr;
+            if (row.client[0] &&
+                RegCreateKeyExW(mail, row.client, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &missing, nullptr) ==
+                    ERROR_SUCCESS) {
+                const wchar_t* path = L"C:\\nowhere\\nomail.dll";
+                RegSetValueExW(missing, L"DLLPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(path),
+                               DWORD((lstrlenW(path) + 1) * sizeof(wchar_t)));
+                RegCloseKey(missing);
+            }
+        }
+        m_ui.m_errors.clear();
+        m_ui.m_information.clear();
+        m_ui.m_passwordPages = 0;
+        m_ui.m_answer = IDNO;
+        EXPECT_FALSE(HasUsableMailClient()) << row.name;
+        EXPECT_TRUE(Run({[&](HWND dialog) {
+            m_open.m_files = {offer};
+            Click(CDlgEmailEncryptionMakeMail::ID_BUTTONADDFILE);
+            Click(CDlgEmailEncryptionMakeMail::ID_BUTTONSEND);
+            PostMessageW(dialog, WM_CLOSE, 0, 0);
+        }}));
+        const std::wstring expected = std::wstring(LoadStringTableText(L"IDS_QIW_ERR_NOMAILCLIENT").GetBuffer()) +
+                                      L" " + std::to_wstring(RESULT_NOT_SUPPORTED);
+        EXPECT_EQ((std::vector<std::wstring>{expected}), m_ui.m_errors) << row.name;
+        EXPECT_EQ(0, m_ui.m_passwordPages) << row.name << ": nothing is built";
+        EXPECT_TRUE(m_ui.m_information.empty()) << row.name;
+        // the stand-in registered again for the next row
+        RegSetValueExW(mail, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(CRegisteredMailClient::NAME),
+                       DWORD((lstrlenW(CRegisteredMailClient::NAME) + 1) * sizeof(wchar_t)));
+        if (row.client && row.client[0])
+            RegDeleteKeyW(mail, row.client);
+        RegCloseKey(mail);
+    }
+    EXPECT_TRUE(HasUsableMailClient()) << "the stand-in counts as a mail program";
 }

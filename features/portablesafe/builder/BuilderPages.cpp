@@ -280,8 +280,8 @@ int CTaskPortableSafeBuilderSize::CreateControls()
     ShowControl(SIZE_WARNING_ICON, FALSE);
     ShowControl(SIZE_MESSAGE, FALSE);
     LiveCheck();
-    if (!m_removable)
-        EnableBack(FALSE);
+    // Back stays: nothing is made before this page, and a user who chose the wrong medium goes
+    // back to choose again
     return 0;
 }
 

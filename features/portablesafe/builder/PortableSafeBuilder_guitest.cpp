@@ -312,7 +312,7 @@ TEST_F(PortableSafeBuilder, CdRoadUpToThePassword)
     const std::vector<std::wstring> expected = {
         L"kept",
         L"locked",
-        L"no back",
+        L"back", // to the medium page, to choose again
         Wide(FormatSizeMB(8106)),
         L"no message",
         fat32 + L"|warning|next",

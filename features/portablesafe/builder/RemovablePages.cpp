@@ -157,7 +157,7 @@ int CTaskPortableSafeBuilderChooseRemovableDrive::CreateControls()
                     int(LVN_ITEMCHANGED));
     AddHandler(CHOOSEREMOVABLE_NOTE, &CTaskPortableSafeBuilderChooseRemovableDrive::OnDriveNoteAction);
     AddHandler(CHOOSEREMOVABLE_REFRESH, &CTaskPortableSafeBuilderChooseRemovableDrive::OnRefreshClicked, BN_CLICKED);
-    EnableBack(FALSE);
+    // Back stays, to the medium page: nothing is made before a drive is chosen
     EnableNext(FALSE);   // until the list shows a drive
     return 0;
 }

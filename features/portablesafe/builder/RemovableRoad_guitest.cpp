@@ -669,7 +669,11 @@ TEST_F(PortableSafeRemovableRoad, EndToEndOnTmpfs)
     const auto lastEnded = [](HWND) { return !g_roadProcesses.empty() && ProcessEnded(g_roadProcesses.back()); };
     auto steps = ToDrivePage();
     steps.push_back(Until([](HWND d) { return ShowsPage(d, kDrivePage) && RowCount(d) > 0; },
-                          [](HWND d) { Press(d, WIZARD_NEXT); }));
+                          [&](HWND d) {
+                              // a user who chose the wrong medium goes back from here
+                              seen.push_back(BackEnabled(d) ? L"back" : L"no back");
+                              Press(d, WIZARD_NEXT);
+                          }));
     steps.push_back(OnPage(L"IDS_DLG_PORTABLESAFE_BUILDER_SIZEREMOVABLE_TITLE", [&](HWND d) {
         seen.push_back(ControlText(d, SIZE_TEXT));
         seen.push_back(ControlText(d, SIZE_SLIDER_MAXIMUM));
@@ -732,6 +736,7 @@ TEST_F(PortableSafeRemovableRoad, EndToEndOnTmpfs)
     EXPECT_FALSE(window && IsWindow(window));
     EXPECT_EQ(stages, (std::vector<int>{0, 2}));
     const std::vector<std::wstring> expected = {
+        L"back",
         Wide(FormatSizeMB((maximum + minimum) / 2)),
         Wide(FormatSizeMB(maximum)),
         L"no pictures",
