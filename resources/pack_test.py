@@ -35,4 +35,31 @@ with tempfile.TemporaryDirectory() as work:
     assert bytes(b ^ (0xA7 if i & 1 else 0x5C) for i, b in enumerate(scrambled)) == b"<product/>"
     assert product.read("res/XMLCHANNEL/Web.QYC") == bytes([ord("a") ^ 0x5C, ord("b") ^ 0xA7])
     assert not [n for n in os.listdir(target) if n.endswith(".tmp")]
+
+    # the maker's public key goes into the main program's description, nowhere else
+    def unscramble(data):
+        return bytes(b ^ (0xA7 if i & 1 else 0x5C) for i, b in enumerate(data))
+
+    put("Tavrix/res/XMLPRODUCT/PRODUCT_TAVRIX.qyp",
+        b'<productframework>\n  <product name="Tavrix">\n    <Properties>\n      <strWebHost value="x"/>\n'
+        b'    </Properties>\n  </product>\n</productframework>\n')
+    put("Tavrix/res/XMLPRODUCT/PRODUCT_TAVRIXSE.qyp", b'<product name="TavrixSE"><Properties></Properties></product>')
+    key = os.path.join(work, "maker.pub")
+    with open(key, "w") as f:
+        f.write("-----BEGIN PUBLIC KEY-----\nMFkwEwYHKoZI\nzj0CAQYIKoZI==\n-----END PUBLIC KEY-----\n")
+    subprocess.run([sys.executable, packer, "--update-key", key, source, target], check=True)
+    tavrix = zipfile.ZipFile(os.path.join(target, "Tavrix.res"))
+    main = unscramble(tavrix.read("res/XMLPRODUCT/PRODUCT_TAVRIX.qyp")).decode()
+    assert '<strUpdatePublicKey value="MFkwEwYHKoZIzj0CAQYIKoZI=="/>' in main, main
+    assert '<strWebHost value="x"/>' in main, main
+    assert b"strUpdatePublicKey" not in unscramble(tavrix.read("res/XMLPRODUCT/PRODUCT_TAVRIXSE.qyp"))
+    # without the setting the description has no key
+    subprocess.run([sys.executable, packer, source, target], check=True)
+    tavrix = zipfile.ZipFile(os.path.join(target, "Tavrix.res"))
+    assert b"strUpdatePublicKey" not in unscramble(tavrix.read("res/XMLPRODUCT/PRODUCT_TAVRIX.qyp"))
+    # a private key is never packed
+    with open(key, "w") as f:
+        f.write("-----BEGIN PRIVATE KEY-----\nMFkwEwYHKoZI\n-----END PRIVATE KEY-----\n")
+    refused = subprocess.run([sys.executable, packer, "--update-key", key, source, target], capture_output=True)
+    assert refused.returncode != 0 and b"private key" in refused.stderr, refused
 print("ok")

@@ -2,15 +2,32 @@
 every language it ships, and every table of one language has its keys in the others: a German
 user never meets an English text, nor a raw key.
 
-Code: the sources of the product's folders, without tests, test helpers and samples. Keys made
-at run time from a prefix (IDS_TRACE_NAME_ + a trace id...) are covered by the second rule."""
+Code: the sources of every top-level folder of the checkout but those that hold no product
+code (named below with their reason), without tests, test helpers and samples; a folder added
+later is scanned unless it is added to that list. Keys made at run time from a prefix
+(IDS_TRACE_NAME_ + a trace id...) are covered by the second rule."""
 import pathlib
 import re
 import sys
 
 root = pathlib.Path(sys.argv[1])
 table_folders = sorted(root.glob("resources/*/res/TEXTSTRINGTABLE"))
-code_folders = ["core", "crypto", "ui", "product", "passwords", "features", "programs"]
+# The top-level folders whose sources are not the product's, and why.
+not_product_folders = {
+    "bench": "benchmarks",
+    "build": "build trees",
+    "cmake": "the build's own helpers",
+    "resources": "the tables and descriptions themselves (read below)",
+    "scripts": "build and test scripts",
+    "standins": "stand-ins for outside components, with texts of their own",
+    "tests": "suite-wide tests",
+}
+code_folders = sorted(folder.name for folder in root.iterdir()
+                      if folder.is_dir() and not folder.name.startswith(".") and folder.name not in not_product_folders)
+# Keys looked up for another reason than their text, and why.
+not_texts = {
+    "IDS_TEST": "the mail library's self-extractor looks it up only so that the tables are loaded",
+}
 not_product = re.compile(r"(_test|_guitest|_screentest|_groundtest)\.cpp$")
 
 
@@ -35,7 +52,8 @@ for folder in code_folders:
         if {"testing", "sample", "testpeer"} & set(source.relative_to(root).parts):
             continue
         for key in re.findall(r'"(IDS_[A-Z0-9_]*[A-Z0-9])"', source.read_text(encoding="utf-8", errors="replace")):
-            named.setdefault(key, source.relative_to(root))
+            if key not in not_texts:
+                named.setdefault(key, source.relative_to(root))
 for folder in sorted(root.glob("resources/*/res/XML*")):
     for description in sorted(folder.rglob("*")):
         if description.is_file():
@@ -43,6 +61,8 @@ for folder in sorted(root.glob("resources/*/res/XML*")):
             for key in re.findall(r"\b(IDS_[A-Z0-9_]*[A-Z0-9])\b", text):
                 named.setdefault(key, description.relative_to(root))
 
+for folder in ("passwordpages", "mailop", "features", "programs"):
+    assert folder in code_folders, folder
 assert set(languages) >= {"EN", "DE"}, languages
 assert len(named) > 500, len(named)
 failures = []

@@ -1,14 +1,23 @@
 // The service's command pipe: the request table, the pipe's security and the thread that serves
-// one client after another.
+// its clients, several at a time, each with a time limit.
 #pragma once
 #include "core/text/Str.h"
+#include "theftsrv/TheftState.h"
 #include <windows.h>
 
 namespace Velmorak {
 namespace TheftSrv {
 
-// A request is one message of at most 128 UTF-16 characters; a reply is written the same way.
+// A reply is one message of at most 128 UTF-16 characters.
 constexpr DWORD kPipeMessageBytes = 256;
+// A request is one message of at most this many UTF-16 characters: "SETTARGET", a separator
+// and an address of kMaxTargetChars. A longer one gets the reply kTooLongReply and changes nothing.
+constexpr DWORD kMaxRequestChars = 10 + kMaxTargetChars;
+constexpr wchar_t kTooLongReply[] = L"TOOLONG";
+// Instances of the pipe that serve at the same time: a client that sends nothing holds one.
+constexpr DWORD kPipeInstances = 4;
+// How long one client may take to send its request, or to take its reply and go.
+constexpr DWORD kClientLimitMs = 4000;
 
 // Security attributes of the pipe: SYSTEM and Administrators in full, interactive users may read
 // and write (not create instances), network logons are denied; the handle is not inherited.
@@ -39,15 +48,18 @@ void SetCallerCheck(CallerCheck check);
 // for a caller that is not an administrator they change nothing and get "UNKNOWN".
 bool HandleRequest(const wchar_t* request, HANDLE pipe, TStrW& reply);
 
-// The one instance of the command pipe, with the security above; INVALID_HANDLE_VALUE on failure.
-HANDLE CreateCommandPipe();
-// Serves one client after another on the instance until the work state is 0 (checked between
-// connections).
-void ServeClients(HANDLE pipe);
+// An instance of the command pipe (overlapped), with the security above; INVALID_HANDLE_VALUE on
+// failure. The first one fails when any process already owns the name, so that no other program
+// can stand in for the service.
+HANDLE CreateCommandPipe(bool first);
+// Serves the clients on the first instance and on up to kPipeInstances - 1 more that it creates,
+// until the work state is 0 or the state's wake event is signalled; closes every instance but
+// the first. A client that takes longer than kClientLimitMs is dropped.
+void ServeClients(HANDLE first);
 
-// The pipe-server thread: CreateCommandPipe and ServeClients, with the pipe-server-finished flag
-// around them; a pipe that cannot be created runs the stop routine.
-DWORD WINAPI PipeServerThread(void*);
+// The pipe-server thread, given the first instance (which it closes): ServeClients, with the
+// pipe-server-finished flag around it.
+DWORD WINAPI PipeServerThread(void* firstInstance);
 
 } // namespace TheftSrv
 } // namespace Velmorak

@@ -31,13 +31,29 @@ bool ReportStatus(DWORD state, DWORD accepted, DWORD checkPoint, DWORD waitHint)
     return SetServiceStatus(g_statusHandle, &status) != FALSE;
 }
 
+// A start that cannot go on: the manager hears that the service stopped, with the reason.
+void ReportStartFailed(DWORD error)
+{
+    SERVICE_STATUS status = {};
+    status.dwServiceType = SERVICE_WIN32_OWN_PROCESS;
+    status.dwCurrentState = SERVICE_STOPPED;
+    status.dwWin32ExitCode = error;
+    status.dwServiceSpecificExitCode = error == ERROR_SERVICE_SPECIFIC_ERROR ? 1 : 0;
+    (void)SetServiceStatus(g_statusHandle, &status);  // a manager that does not listen cannot be told
+}
+
 } // namespace
 
 void ServiceStopRoutine()
 {
     CSharedState& state = State();
     state.workState = WORK_STOPPING;
-    HANDLE pipe = CreateFileW(kPipeName, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (state.WakeEvent())
+        SetEvent(state.WakeEvent());
+    // the wake-up call as well, for a server that waits on its pipe alone; whoever answers may
+    // only identify this process, not act as it
+    HANDLE pipe = CreateFileW(kPipeName, FILE_WRITE_DATA, 0, nullptr, OPEN_EXISTING,
+                              SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr);
     if (pipe != INVALID_HANDLE_VALUE) {
         const wchar_t command[] = L"TERMINATE";
         DWORD written = 0;
@@ -57,10 +73,27 @@ int InitializeService()
     ReadConfiguration();
     state.Record(L"INITIALIZE");
     state.workState = state.Guid().IsEmpty() ? WORK_UNREGISTERED : WORK_REPORT_DUE;
-    HANDLE pipeServer = CreateThread(nullptr, 0, &PipeServerThread, nullptr, 0, nullptr);
+    // the pipe's name is taken before the service counts as running: when another process
+    // holds it, the service does not start rather than leave the front end talking to that one
+    HANDLE pipe = state.WakeEvent() ? CreateCommandPipe(true) : INVALID_HANDLE_VALUE;
+    if (pipe == INVALID_HANDLE_VALUE) {
+        state.workState = WORK_STOPPING;
+        return 0;
+    }
+    if (state.WakeEvent())
+        ResetEvent(state.WakeEvent());
+    // cleared before the thread runs: a stop that comes first must wait for it, not miss it
+    state.pipeServerFinished = 0;
+    HANDLE pipeServer = CreateThread(nullptr, 0, &PipeServerThread, pipe, 0, nullptr);
+    if (!pipeServer) {
+        CloseHandle(pipe);
+        state.pipeServerFinished = 1;
+    }
     HANDLE reporter = pipeServer ? CreateThread(nullptr, 0, &ReporterThread, nullptr, 0, nullptr) : nullptr;
     if (!pipeServer || !reporter) {
         state.workState = WORK_STOPPING;
+        if (pipeServer)
+            SetEvent(state.WakeEvent());
         return 0;
     }
     return 1;
@@ -97,14 +130,23 @@ void WINAPI ServiceMain(DWORD, wchar_t**)
         return;
     }
     g_stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (!g_stopEvent)
+    if (!g_stopEvent) {
+        ReportStartFailed(GetLastError());
+        CoUninitialize();
         return;
+    }
     if (!ReportStatus(SERVICE_START_PENDING, SERVICE_ACCEPT_POWEREVENT, 2, 1000)) {
         ServiceStopRoutine();
         return;
     }
-    if (!InitializeService())
+    if (!InitializeService()) {
+        // a thread that did start has seen the work state 0; the pipe's name may be another's
+        ReportStartFailed(ERROR_SERVICE_SPECIFIC_ERROR);
+        CloseHandle(g_stopEvent);
+        g_stopEvent = nullptr;
+        CoUninitialize();
         return;
+    }
     g_serviceState = SERVICE_RUNNING;
     if (!ReportStatus(SERVICE_RUNNING, kAcceptedWhileRunning, 0, 0)) {
         ServiceStopRoutine();

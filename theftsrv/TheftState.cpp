@@ -14,8 +14,8 @@ const wchar_t kPipeName[] = L"\\\\.\\pipe\\THEFTPipe";
 
 namespace {
 
-// 260 bytes with the terminator.
-const DWORD kMaxStringBytes = 260;
+// 260 bytes with the terminator: the GUID and the retention period.
+const DWORD kMaxValueChars = 129;
 
 class CLockScope {
 public:
@@ -28,23 +28,26 @@ private:
     CRITICAL_SECTION& m_lock;
 };
 
-bool ReadConfigString(const wchar_t* name, TStrW& text)
+// A REG_SZ value of at most maxChars characters.
+bool ReadConfigString(const wchar_t* name, DWORD maxChars, TStrW& text)
 {
     CRegistryKey key;
     if (key.Open(HKEY_LOCAL_MACHINE, kConfigKey, KEY_QUERY_VALUE) != 0)
         return false;
-    wchar_t buffer[kMaxStringBytes / sizeof(wchar_t) + 1] = {};
-    DWORD type = 0, size = kMaxStringBytes;
-    if (RegQueryValueExW(key.Handle(), name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS
+    std::vector<wchar_t> buffer(maxChars + 2, L'\0');
+    const DWORD capacity = DWORD((maxChars + 1) * sizeof(wchar_t));
+    DWORD type = 0, size = capacity;
+    if (RegQueryValueExW(key.Handle(), name, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &size)
+            != ERROR_SUCCESS
         || type != REG_SZ)
         return false;
     // a value that fills the buffer without a terminator of its own is one character too long
     const DWORD count = size / sizeof(wchar_t);
-    if (count == kMaxStringBytes / sizeof(wchar_t) && buffer[count - 1] != L'\0')
-        return false;
-    text = buffer;
-    SecureZeroMemory(buffer, sizeof(buffer));
-    return true;
+    const bool fits = count < maxChars + 1 || buffer[count - 1] == L'\0';
+    if (fits)
+        text = buffer.data();
+    SecureZeroMemory(buffer.data(), buffer.size() * sizeof(wchar_t));
+    return fits;
 }
 
 DWORD ReadConfigDWORD(const wchar_t* name)
@@ -57,13 +60,15 @@ DWORD ReadConfigDWORD(const wchar_t* name)
 
 } // namespace
 
-CSharedState::CSharedState()
+CSharedState::CSharedState() : m_wake(CreateEventW(nullptr, TRUE, FALSE, nullptr))
 {
     InitializeCriticalSection(&m_lock);
 }
 
 CSharedState::~CSharedState()
 {
+    if (m_wake)
+        CloseHandle(m_wake);
     DeleteCriticalSection(&m_lock);
 }
 
@@ -103,6 +108,8 @@ void CSharedState::Reset()
     reporterFinished = 1;
     active = 0;
     deprecated = 0;
+    if (m_wake)
+        ResetEvent(m_wake);
     for (TStrW* text : {&m_serverAddress, &m_guid, &m_urlSaveTime, &m_lastResult})
         Replace(*text, TStrW());
 }
@@ -117,13 +124,13 @@ void ReadConfiguration()
 {
     CSharedState& state = State();
     TStrW text;
-    if (ReadConfigString(L"AntiTheftServer", text))
+    if (ReadConfigString(L"AntiTheftServer", kMaxTargetChars, text))
         state.SetServerAddress(text);
     text.Empty();
-    if (ReadConfigString(L"Guid", text))
+    if (ReadConfigString(L"Guid", kMaxValueChars, text))
         state.SetGuid(text);
     text.Empty();
-    if (ReadConfigString(L"UrlSaveTime", text))
+    if (ReadConfigString(L"UrlSaveTime", kMaxValueChars, text))
         state.SetUrlSaveTime(text);
     state.active = ReadConfigDWORD(L"ServiceActive") != 0;
     state.deprecated = ReadConfigDWORD(L"ServiceDeprecated") != 0;

@@ -14,6 +14,10 @@ extern const wchar_t kServiceName[];
 extern const wchar_t kDisplayName[];
 extern const wchar_t kPipeName[];
 
+// The longest report address the service takes (SETTARGET, AntiTheftServer), in characters:
+// room for a web address with a long query. A longer one is refused and not stored.
+constexpr DWORD kMaxTargetChars = 1024;
+
 // The report state machine.
 enum EWorkState : long {
     WORK_STOPPING = 0,
@@ -46,6 +50,8 @@ struct CSharedState {
     void Record(const wchar_t* word);
     // Back to the state of a process that has read nothing yet.
     void Reset();
+    // Manual-reset event that the stop routine signals: the pipe server ends at once.
+    HANDLE WakeEvent() const { return m_wake; }
 
     CSharedState();
     ~CSharedState();
@@ -56,6 +62,7 @@ private:
     TStrW Copy(const TStrW& text) const;
     void Replace(TStrW& target, const TStrW& text);
 
+    HANDLE m_wake;
     mutable CRITICAL_SECTION m_lock;
     TStrW m_serverAddress;
     TStrW m_guid;
@@ -66,7 +73,8 @@ private:
 CSharedState& State();
 
 // Reads the five values of the key into the state; a value that is missing, of another type or
-// longer than 129 characters leaves the default.
+// too long (the address more than kMaxTargetChars characters, the others more than 129) leaves
+// the default.
 void ReadConfiguration();
 // Single-value writers; a failed write leaves the new value in memory only.
 void WriteServerAddress(const wchar_t* text);

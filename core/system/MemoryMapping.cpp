@@ -1,6 +1,5 @@
 // CMemoryMapping: a named block of shared memory backed by the page file, with its view.
 #include "core/system/MemoryMapping.h"
-#include <cstring>
 
 namespace Velmorak {
 
@@ -20,8 +19,10 @@ int CMemoryMapping::Create(const wchar_t* name, DWORD size)
         m_mapping = nullptr;
         return 1;
     }
-    if (!m_existed)
-        memset(m_view.Data(), 0, size);
+    // The system hands out a new page-file section zero-filled. Clearing it here would race with
+    // another process that opened the same name between CreateFileMapping and this line and has
+    // written its bytes already: the single-instance word of the form-fill agent was lost that way
+    // to a poll of the server, and the agent ran on unseen.
     return 0;
 }
 

@@ -6,8 +6,9 @@
 namespace Velmorak {
 
 // Every process (and every framework copy in this one) that creates the same name sees the
-// same bytes. The creator of a new mapping finds it zero-filled; a later creator keeps what is
-// there and learns it from Existed().
+// same bytes. The creator of a new mapping finds it zero-filled (the system's pages); a later
+// creator keeps what is there and learns it from Existed(). Create never writes the bytes: what
+// another creator wrote the moment after the section was made stays.
 class CMemoryMapping {
 public:
     CMemoryMapping() : m_mapping(nullptr), m_existed(false) {}

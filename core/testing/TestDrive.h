@@ -35,8 +35,26 @@ static_assert(sizeof(UnixDrive) == 32, "Wine 8 layout");
 // CTL_CODE('m', 32, METHOD_BUFFERED, FILE_READ_ACCESS | FILE_WRITE_ACCESS)
 const DWORD kDefineUnixDrive = (0x6D << 16) | (3 << 14) | (32 << 2);
 
+// True when the Unix folder holds the build tree (VELMORAK_BUILD_ROOT) or is that tree. Wine names
+// a file by the letter of the deepest folder that has one, so a letter there would rename the
+// programs other tests start meanwhile, whose start fails (c0000135) once the letter goes.
+inline bool HoldsBuildTree(const std::string& folder)
+{
+    const char* build = getenv("VELMORAK_BUILD_ROOT");
+    if (!build || !*build || folder.empty())
+        return false;
+    std::string root(folder);
+    while (root.size() > 1 && root.back() == '/')
+        root.pop_back();
+    const std::string tree = std::string(build) + "/";
+    return root == "/" || tree.compare(0, root.size() + 1, root + "/") == 0;
+}
+
+// Letters go only on folders of the test's own: one on a folder that holds the build tree is refused.
 inline bool SendToMountManager(wchar_t letter, UINT type, const std::string& mountPoint)
 {
+    if (HoldsBuildTree(mountPoint))
+        return false;
     std::vector<uint8_t> buffer(sizeof(UnixDrive) + (mountPoint.empty() ? 0 : mountPoint.size() + 1));
     UnixDrive input = {};
     input.size = uint32_t(buffer.size());

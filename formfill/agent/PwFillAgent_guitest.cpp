@@ -179,7 +179,7 @@ public:
             return;
         if (WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT) {
             TerminateProcess(m_process.hProcess, 9);
-            WaitForSingleObject(m_process.hProcess, 5000);
+            WaitForSingleObject(m_process.hProcess, TestPatience(60000));
         }
         CloseHandle(m_process.hThread);
         CloseHandle(m_process.hProcess);

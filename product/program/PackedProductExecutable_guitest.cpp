@@ -3,6 +3,7 @@
 // autostart entries. Every case runs the real program (product_runner.exe, a copy named after a
 // product of its own) in several processes and reads what they did from their event log.
 #include "core/base/Result.h"
+#include "core/testing/TestPatience.h"
 #include "core/testing/TestRegistryKey.h"
 #include "product/config/ConfigDlg.h"
 #include "product/framework/Autostart.h"
@@ -225,7 +226,8 @@ TEST(ResidentAgent, KeepsAnsweringAfterAMessageItCannotTake)
     // a second one, and the agent still runs and answers its channel
     (void)SendMessageTimeoutW(resident, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 10000,
                               &answer);
-    Sleep(500);
+    // its window answers a message sent after both: it has handled them and lives on
+    EXPECT_NE(SendMessageTimeoutW(resident, WM_NULL, 0, 0, SMTO_NORMAL, TestPatience(60000), &answer), 0);
     EXPECT_EQ(agent.ExitCode(), DWORD(STILL_ACTIVE));
     EXPECT_EQ(station.FindResidentPeer(), resident);
     (void)station.Close();

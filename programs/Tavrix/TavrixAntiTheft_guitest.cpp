@@ -1,16 +1,20 @@
-// The program's installation of the anti-theft service: "Tavrix -install" without TheftSrv.exe
-// in the system folder fails and makes no service; with it, it installs and starts the service,
-// tells it the report target and switches reporting on, also over a running service;
-// "-uninstall" stops and removes it, also when it is gone already.
+// The program's installation of the anti-theft service from the program's folder, where the
+// setup description puts TheftSrv.exe: "-info" names it, "-install" installs, starts and
+// switches it on, and fails with a message that names the file when it is missing.
 #include "core/registry/Registry.h"
 #include "core/files/KnownFolders.h"
 #include "core/files/Path.h"
 #include "core/testing/TestPatience.h"
 #include "features/antitheft/engine/AntiTheftEngine.h"
+#include "core/testing/TestFolder.h"
 #include "product/testing/RunnerFolder.h"
+#include "programs/Tavrix/ProcessDialogs.h"
 #include "programs/Tavrix/TavrixTestProgram.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace Velmorak;
 using namespace Velmorak::AntiTheftEngine;
@@ -19,19 +23,47 @@ namespace {
 
 const wchar_t kServiceConfigKey[] = L"SOFTWARE/Velmorak/AntiTheft/8/Configuration";
 
-std::wstring SystemProgram()
+// The program's folder as the build made it ('\\' form, final '\\'), which holds the service's
+// program as setup's folder does.
+std::wstring ProgramFolder()
 {
-    return std::wstring(MakeBackslashPath(GetWindowsSystemDir()).GetBuffer()) + kServiceProgram;
+    const std::wstring program(MakeBackslashPath(TavrixProgram()).GetBuffer());
+    return program.substr(0, program.find_last_of(L'\\') + 1);
 }
 
 // The program's run with the switch: its exit code (1 success, 0 failure), or 99 when it did
-// not end.
-DWORD RunTavrix(const wchar_t* arguments)
+// not end. The texts of the messages it showed meanwhile are answered and collected.
+DWORD RunTavrix(const wchar_t* arguments, std::wstring* messages = nullptr)
 {
     CRunnerProcess program(TavrixProgram(), arguments);
-    if (!program.Started() || !program.Ended(TestPatience(120000)))
+    if (!program.Started())
         return 99;
+    const DWORD start = GetTickCount();
+    while (!program.Ended(200)) {
+        for (HWND message : TavrixTests::OtherDialogs(program.Id(), nullptr)) {
+            if (messages)
+                *messages += TestWindows::ControlTexts(message) + L"\n";
+            PostMessageW(message, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            TestWindows::PumpUntil([&] { return !IsWindow(message) || !IsWindowVisible(message); }, 5000);
+        }
+        if (GetTickCount() - start > TestPatience(120000))
+            return 99;
+    }
     return program.ExitCode();
+}
+
+// Every "K<i>" = "V<i>" pair of the section.
+std::vector<std::pair<std::wstring, std::wstring>> IniMap(const std::wstring& ini, const wchar_t* section)
+{
+    std::vector<std::pair<std::wstring, std::wstring>> pairs;
+    const UINT count = GetPrivateProfileIntW(section, L"Count", 0, ini.c_str());
+    for (UINT i = 0; i < count; ++i) {
+        wchar_t key[MAX_PATH] = {}, value[MAX_PATH] = {};
+        GetPrivateProfileStringW(section, (L"K" + std::to_wstring(i)).c_str(), L"", key, MAX_PATH, ini.c_str());
+        GetPrivateProfileStringW(section, (L"V" + std::to_wstring(i)).c_str(), L"", value, MAX_PATH, ini.c_str());
+        pairs.emplace_back(key, value);
+    }
+    return pairs;
 }
 
 class TavrixAntiTheftInstall : public testing::Test {
@@ -47,23 +79,45 @@ protected:
     {
         CAntiTheftEngine engine;
         EXPECT_EQ(engine.UninstallService(), RESULT_SUCCESS);
-        DeleteFileW(SystemProgram().c_str());
         (void)DeleteConfigKeyTree(HKEY_LOCAL_MACHINE, kServiceConfigKey);
     }
 };
 
-TEST_F(TavrixAntiTheftInstall, InstallAndUninstall)
+// The setup description names the service's program for the program's folder; "-install" from
+// the folder as built installs it from there, starts it, tells it the report target and switches
+// reporting on, also over a running service; "-uninstall" stops and removes it, also when it is
+// gone already.
+TEST_F(TavrixAntiTheftInstall, InstallFromTheProgramFolder)
 {
-    CAntiTheftEngine engine;
-    EXPECT_EQ(RunTavrix(L"-install"), 0u) << "no program, no service";
-    EXPECT_FALSE(engine.IsServiceInstalled());
+    CTestFolder folder;
+    const std::wstring ini(MakeBackslashPath(folder / L"setup.ini").GetBuffer());
+    ASSERT_EQ(RunTavrix((L"-info \"" + ini + L"\"").c_str()), 1u);
+    const auto files = IniMap(ini, L"AdditionalFiles");
+    EXPECT_NE(std::find(files.begin(), files.end(), std::make_pair(std::wstring(L"[RELEASEDIR]TheftSrv.exe"),
+                                                                   std::wstring(L"[INSTALLDIR]"))),
+              files.end());
+    ASSERT_NE(GetFileAttributesW((ProgramFolder() + kServiceProgram).c_str()), INVALID_FILE_ATTRIBUTES)
+        << "the build puts the service's program where setup does";
 
-    const std::wstring service = TestPaths::Build(L"theftsrv/TheftSrv.exe");
-    ASSERT_TRUE(CopyFileW(service.c_str(), SystemProgram().c_str(), FALSE)) << GetLastError();
+    CAntiTheftEngine engine;
     EXPECT_EQ(RunTavrix(L"-install"), 1u);
     EXPECT_TRUE(engine.IsServiceInstalled());
     EXPECT_TRUE(engine.IsServiceRunning());
     EXPECT_TRUE(engine.IsActive());
+    {
+        SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
+        SC_HANDLE service = OpenServiceW(manager, kServiceName, SERVICE_QUERY_CONFIG);
+        ASSERT_NE(service, nullptr);
+        BYTE buffer[8192] = {};
+        DWORD needed = 0;
+        ASSERT_TRUE(QueryServiceConfigW(service, reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer), sizeof(buffer),
+                                        &needed));
+        const QUERY_SERVICE_CONFIGW& config = *reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer);
+        EXPECT_EQ(_wcsicmp(config.lpBinaryPathName, (L"\"" + ProgramFolder() + kServiceProgram + L"\"").c_str()), 0)
+            << config.lpBinaryPathName;
+        CloseServiceHandle(service);
+        CloseServiceHandle(manager);
+    }
     TStrW target;
     ASSERT_EQ(RegistryReadString(HKEY_LOCAL_MACHINE, kServiceConfigKey, L"AntiTheftServer", target), RESULT_SUCCESS);
     const std::wstring address(target.GetBuffer());
@@ -77,6 +131,24 @@ TEST_F(TavrixAntiTheftInstall, InstallAndUninstall)
     EXPECT_EQ(RunTavrix(L"-uninstall"), 1u);
     EXPECT_FALSE(engine.IsServiceInstalled());
     EXPECT_EQ(RunTavrix(L"-uninstall"), 1u) << "gone already";
+}
+
+// Without the service's program beside it "-install" fails, says which file it missed, and makes
+// no service.
+TEST_F(TavrixAntiTheftInstall, InstallWithoutTheServiceProgram)
+{
+    const std::wstring program = ProgramFolder() + kServiceProgram, away = program + L".away";
+    ASSERT_TRUE(MoveFileExW(program.c_str(), away.c_str(), MOVEFILE_REPLACE_EXISTING)) << GetLastError();
+    std::wstring messages;
+    const DWORD exitCode = RunTavrix(L"-install", &messages);
+    ASSERT_TRUE(MoveFileExW(away.c_str(), program.c_str(), MOVEFILE_REPLACE_EXISTING)) << GetLastError();
+    EXPECT_EQ(exitCode, 0u);
+    std::wstring shown = messages, missing = program;
+    CharLowerW(&shown[0]);
+    CharLowerW(&missing[0]);
+    EXPECT_NE(shown.find(missing), std::wstring::npos) << messages;
+    CAntiTheftEngine engine;
+    EXPECT_FALSE(engine.IsServiceInstalled());
 }
 
 } // namespace

@@ -402,9 +402,12 @@ int MountLocked(const std::wstring& area, const std::wstring& tag, wchar_t lette
     if (!Seal(keys, r.sealed) || !CreateDirectoryW(r.folder.c_str(), nullptr))
         return KRYVOL_ERROR;
     int result = WriteRecord(r) && CreateDirectoryW(r.DriveFolder().c_str(), nullptr) ? KRYVOL_OK : KRYVOL_ERROR;
-    // Where the host refuses the volume (no right to mount), the drive stays a plain folder: it
-    // then reports the host's size, and a read-only mount rests on the missing write rights alone.
+    // Where the host refuses the volume (no right to mount, as the real engine without its
+    // driver), the mount is refused: a plain folder would report the host's size, and on a
+    // read-only mount what was written would seem stored and vanish at the unmount.
     const bool ownVolume = result == KRYVOL_OK && MountOwnVolume(r.DriveFolder(), VolumeSizeKiB(header, payload)) == KRYVOL_OK;
+    if (result == KRYVOL_OK && !ownVolume)
+        result = KRYVOL_ERROR;
     if (result == KRYVOL_OK)
         result = UnpackTree(payload, r.DriveFolder());
     if (result == KRYVOL_OK && !readOnly)

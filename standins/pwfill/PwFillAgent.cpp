@@ -1,7 +1,7 @@
 // Stand-in for PwFillAgent, the browser form-fill agent: it says in its mapping that it runs
 // (and ends at once when another agent already does), opens the form-fill station and sends the
 // calls of a script, writing the answers to a result file; without a script it idles until it
-// is ended. Built a second time without the mapping as a test client, which also sends the calls
+// is ended or the program that started it has ended, as the agent does. Built a second time without the mapping as a test client, which also sends the calls
 // a hooked process sends the hook library.
 //
 // Script (UTF-8, one call per line, fields separated by tabs), named by PWFILLAGENT_SCRIPT; the
@@ -16,9 +16,9 @@
 #include "core/ipc/RPC.h"
 #include "core/ipc/IPCStation.h"
 #include "core/system/MemoryMapping.h"
-#include "core/threads/MessagePump.h"
 #include "formfill/protocol/FormFillNames.h"
 #include "formfill/protocol/PwHookLib.h"
+#include <tlhelp32.h>
 #include <cstdio>
 #include <cwchar>
 #include <string>
@@ -27,6 +27,61 @@
 using namespace Velmorak;
 
 namespace {
+
+uint64_t CreationTime(HANDLE process)
+{
+    FILETIME created = {}, exited = {}, kernel = {}, user = {};
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user))
+        return 0;
+    return (uint64_t(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+}
+
+// The program that started this one, opened to wait for its end; null when it is gone (an id
+// taken over by a later process is not it).
+HANDLE OpenStarter()
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return nullptr;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof(entry);
+    DWORD parent = 0;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        if (entry.th32ProcessID == GetCurrentProcessId()) {
+            parent = entry.th32ParentProcessID;
+            break;
+        }
+    }
+    CloseHandle(snapshot);
+    HANDLE process = parent ? OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, parent) : nullptr;
+    if (process && CreationTime(process) > CreationTime(GetCurrentProcess())) {
+        CloseHandle(process);
+        process = nullptr;
+    }
+    return process;
+}
+
+// Dispatches messages until WM_QUIT or the starter's end.
+void IdleWhileStarterRuns()
+{
+    HANDLE starter = OpenStarter();
+    const DWORD count = starter ? 1 : 0;
+    for (;;) {
+        if (MsgWaitForMultipleObjects(count, &starter, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0 + count)
+            break; // the starter ended, or the wait failed
+        MSG msg;
+        bool quit = false;
+        while (!quit && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            quit = msg.message == WM_QUIT;
+            if (!quit)
+                DispatchMessageW(&msg);
+        }
+        if (quit)
+            break;
+    }
+    if (starter)
+        CloseHandle(starter);
+}
 
 std::vector<std::wstring> Split(const std::wstring& line)
 {
@@ -197,9 +252,7 @@ int wmain()
     if (!script.empty()) {
         code = RunScript(script, Env(L"PWFILLAGENT_RESULT"));
     } else {
-        MSG msg;
-        while (WaitForNextMessage(&msg))
-            DispatchMessageW(&msg);
+        IdleWhileStarterRuns();
     }
 #ifndef PWFILL_TESTCLIENT
     word = 0;

@@ -306,14 +306,124 @@ TEST_F(TheftService, FirstStartAndCommands)
     EXPECT_EQ(Ask(L"ENABLE"), L"OK");
     EXPECT_EQ(ConfigDWORD(L"ServiceActive"), 1u);
 
-    // a request of more than 128 characters changes nothing, not even as its first 128
-    for (const std::wstring& tooLong : {L"SETTARGET:" + std::wstring(119, L'b'), L"DISABLE" + std::wstring(300, L' ')}) {
+    // an address of the documented length is taken whole; a request longer than the longest
+    // SETTARGET is refused in so many words and changes nothing, not even as its first part
+    const std::wstring longest(kMaxTargetChars, L'l');
+    EXPECT_EQ(Ask(L"SETTARGET:" + longest), L"OK");
+    EXPECT_EQ(ConfigString(L"AntiTheftServer"), longest);
+    for (const std::wstring& tooLong :
+         {L"SETTARGET:" + std::wstring(kMaxTargetChars + 1, L'b'), L"DISABLE" + std::wstring(3000, L' ')}) {
         SCOPED_TRACE(tooLong.size());
-        EXPECT_EQ(Ask(tooLong), kNoReply);
+        EXPECT_EQ(Ask(tooLong), kTooLongReply);
     }
-    EXPECT_EQ(ConfigString(L"AntiTheftServer"), address);
+    EXPECT_EQ(ConfigString(L"AntiTheftServer"), longest);
     EXPECT_EQ(Ask(L"ISACTIVE"), L"ACTIVE");
     EXPECT_EQ(Ask(L"GETGUID"), L"NOGUID") << "the server goes on";
+
+    // the next start reads the long address back: a report can be made due
+    EXPECT_EQ(Ask(L"DISABLE"), L"OK");
+    Stop();
+    Start();
+    EXPECT_EQ(Ask(L"CONNECT"), L"OK");
+}
+
+// A client that connects and sends nothing holds one instance of the pipe for a while: the others
+// serve meanwhile, and the silent one is dropped.
+TEST_F(TheftService, SilentClientBlocksNoOne)
+{
+    Start();
+    HANDLE silent = CreateFileW(kPipeName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(silent, INVALID_HANDLE_VALUE) << GetLastError();
+    EXPECT_EQ(Ask(L"GETGUID"), L"NOGUID");
+    EXPECT_EQ(Ask(L"ISACTIVE"), L"INACTIVE");
+    // the server lets go of it: its read ends without a reply
+    struct CRead {
+        HANDLE pipe;
+        BOOL read = TRUE;
+        DWORD error = 0;
+    } read = {silent};
+    HANDLE reader = CreateThread(
+        nullptr, 0,
+        [](void* data) WINAPI -> DWORD {
+            auto* r = static_cast<CRead*>(data);
+            wchar_t buffer[kPipeMessageBytes / sizeof(wchar_t)] = {};
+            DWORD count = 0;
+            r->read = ReadFile(r->pipe, buffer, sizeof(buffer), &count, nullptr);
+            r->error = GetLastError();
+            return 0;
+        },
+        &read, 0, nullptr);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(WaitForSingleObject(reader, kWaitMs), WAIT_OBJECT_0);
+    CloseHandle(reader);
+    EXPECT_FALSE(read.read);
+    EXPECT_NE(read.error, DWORD(ERROR_MORE_DATA));
+    CloseHandle(silent);
+    EXPECT_EQ(Ask(L"GETGUID"), L"NOGUID");
+}
+
+// While another process owns the pipe's name the service does not start: it reports STOPPED with
+// its own exit code, and no client can mistake the other process for it. Once the name is free
+// it starts as usual.
+TEST_F(TheftService, NameTakenStopsTheStart)
+{
+    HANDLE squatter = CreateNamedPipeW(kPipeName, PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE,
+                                       PIPE_UNLIMITED_INSTANCES, 256, 256, 100, nullptr);
+    ASSERT_NE(squatter, INVALID_HANDLE_VALUE) << GetLastError();
+    {
+        CServiceManager manager;
+        SC_HANDLE service = OpenServiceW(manager.Handle(), kServiceName, SERVICE_ALL_ACCESS);
+        ASSERT_NE(service, nullptr);
+        (void)StartServiceW(service, 0, nullptr);  // its end is what counts
+        const DWORD start = GetTickCount();
+        SERVICE_STATUS status = {};
+        while (QueryServiceStatus(service, &status)
+               && (status.dwCurrentState != SERVICE_STOPPED || status.dwWin32ExitCode == NO_ERROR)
+               && GetTickCount() - start < kWaitMs)
+            Sleep(50);
+        EXPECT_EQ(status.dwCurrentState, DWORD(SERVICE_STOPPED));
+        EXPECT_EQ(status.dwWin32ExitCode, DWORD(ERROR_SERVICE_SPECIFIC_ERROR));
+        EXPECT_EQ(status.dwServiceSpecificExitCode, 1u);
+        CloseServiceHandle(service);
+    }
+    CloseHandle(squatter);
+    Start();
+    EXPECT_EQ(Ask(L"GETGUID"), L"NOGUID");
+}
+
+// A stop while a client holds the pipe without a word: the pipe server ends at once, so the stop
+// routine does not give up on it.
+TEST_F(TheftService, StopWithSilentClient)
+{
+    State().Reset();
+    ASSERT_EQ(InitializeService(), 1);
+    HANDLE silent = INVALID_HANDLE_VALUE;
+    for (const DWORD start = GetTickCount(); silent == INVALID_HANDLE_VALUE && GetTickCount() - start < kWaitMs;)
+        silent = CreateFileW(kPipeName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(silent, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(ServiceControlHandler(SERVICE_CONTROL_STOP, 0, nullptr, nullptr), DWORD(NO_ERROR));
+    EXPECT_EQ(State().pipeServerFinished.load(), 1);
+    EXPECT_EQ(State().reporterFinished.load(), 1);
+    CloseHandle(silent);
+    State().Reset();
+}
+
+// The stored address is read back up to the documented length; a longer value is not read.
+TEST_F(TheftService, StoredAddressLength)
+{
+    const struct {
+        size_t length;
+        size_t read;
+    } rows[] = {{kMaxTargetChars, kMaxTargetChars}, {kMaxTargetChars + 1, 0}, {129, 129}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.length);
+        State().Reset();
+        const std::wstring address(row.length, L'x');
+        ASSERT_EQ(RegistryWriteString(HKEY_LOCAL_MACHINE, kConfigKey, L"AntiTheftServer", address.c_str()), 0);
+        ReadConfiguration();
+        EXPECT_EQ(W(State().ServerAddress()).size(), row.read);
+    }
+    State().Reset();
 }
 
 // Reports to the tracking service: the request as it relies on it, and each kind of reply.
@@ -539,7 +649,7 @@ TEST_F(TheftService, ClientGoneBeforeTheServerWaits)
 {
     State().Reset();
     State().workState = WORK_UNREGISTERED;
-    HANDLE pipe = CreateCommandPipe();
+    HANDLE pipe = CreateCommandPipe(true);
     ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
     HANDLE gone = CreateFileW(kPipeName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(gone, INVALID_HANDLE_VALUE) << GetLastError();
@@ -568,7 +678,9 @@ TEST_F(TheftService, ChangesNeedAnAdministrator)
     State().workState = WORK_UNREGISTERED;
     State().Record(L"INACTIVE");
     SetCallerCheck(&DenyEveryCaller);
-    HANDLE server = CreateThread(nullptr, 0, &PipeServerThread, nullptr, 0, nullptr);
+    HANDLE first = CreateCommandPipe(true);
+    ASSERT_NE(first, INVALID_HANDLE_VALUE);
+    HANDLE server = CreateThread(nullptr, 0, &PipeServerThread, first, 0, nullptr);
     ASSERT_NE(server, nullptr);
     ExpectReplies({
         {L"ENABLE", L"UNKNOWN"},

@@ -34,9 +34,39 @@ CXPListCtrl::CXPListCtrl()
     m_msimg = LoadLibraryW(L"Msimg32.dll");
     if (m_msimg)
         m_gradientFill = reinterpret_cast<void*>(GetProcAddress(m_msimg, "GradientFill"));
-    m_hand = LoadCursorW(nullptr, IDC_HAND);
-    if (!m_hand)
-        m_hand = LoadCursorW(nullptr, IDC_ARROW);
+    m_hand = LoadLinkCursor(LoadCursorW(nullptr, IDC_HAND), GetWindowsFolder().c_str(), m_handCopied);
+}
+
+std::wstring CXPListCtrl::GetWindowsFolder()
+{
+    wchar_t folder[MAX_PATH] = {};
+    const UINT length = GetWindowsDirectoryW(folder, MAX_PATH);
+    return length && length < MAX_PATH ? std::wstring(folder, length) : std::wstring();
+}
+
+HCURSOR CXPListCtrl::LoadLinkCursor(HCURSOR system, const wchar_t* windowsFolder, bool& copied)
+{
+    copied = false;
+    if (system)
+        return system;
+    // older systems have no hand cursor of their own; the help viewer carries one
+    if (windowsFolder && *windowsFolder) {
+        std::wstring viewer = windowsFolder;
+        if (viewer.back() != L'\\' && viewer.back() != L'/')
+            viewer += L'\\';
+        viewer += L"winhlp32.exe";
+        if (HMODULE module = LoadLibraryExW(viewer.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) {
+            HCURSOR hand = LoadCursorW(module, MAKEINTRESOURCEW(106));
+            // the viewer's cursor goes with its module: the list keeps a copy of its own
+            HCURSOR copy = hand ? reinterpret_cast<HCURSOR>(CopyImage(hand, IMAGE_CURSOR, 0, 0, 0)) : nullptr;
+            FreeLibrary(module);
+            if (copy) {
+                copied = true;
+                return copy;
+            }
+        }
+    }
+    return LoadCursorW(nullptr, IDC_ARROW);
 }
 
 CXPListCtrl::~CXPListCtrl()
@@ -49,6 +79,8 @@ CXPListCtrl::~CXPListCtrl()
         ImageList_Destroy(m_rowImages);
     if (m_msimg)
         FreeLibrary(m_msimg);
+    if (m_handCopied)
+        DestroyCursor(m_hand);
 }
 
 void CXPListCtrl::FreeFonts()
@@ -82,13 +114,30 @@ void CXPListCtrl::BuildFonts(HFONT base)
     ReleaseDC(m_hWnd, dc);
     m_textHeight = metrics.tmHeight;
     m_rowHeight = m_textHeight * 133 / 100;
-    m_iconWidth = ((m_rowHeight - 8) / 16 + 1) * 16;
+    LearnIconWidth();
     // a list view takes its row height from its small images
     HIMAGELIST images = ImageList_Create(1, m_rowHeight, ILC_COLOR, 0, 1);
     SendMessageW(m_hWnd, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images));
     if (m_rowImages)
         ImageList_Destroy(m_rowImages);
     m_rowImages = images;
+}
+
+HIMAGELIST CXPListCtrl::GetImages() const
+{
+    return reinterpret_cast<HIMAGELIST>(SendMessageW(m_hWnd, LVM_GETIMAGELIST, LVSIL_NORMAL, 0));
+}
+
+// The icons are as wide as the images of the list's own image list; without one, the row height
+// rounded up to a multiple of 16.
+void CXPListCtrl::LearnIconWidth()
+{
+    IMAGEINFO info = {};
+    HIMAGELIST images = GetImages();
+    if (images && ImageList_GetImageInfo(images, 0, &info))
+        m_iconWidth = info.rcImage.right - info.rcImage.left;
+    else
+        m_iconWidth = ((m_rowHeight - 8) / 16 + 1) * 16;
 }
 
 LPARAM CXPListCtrl::GetData(int row) const
@@ -329,14 +378,37 @@ void CXPListCtrl::DrawRow(HDC dc, int row, int subItem, UINT state, LPARAM data,
         if (disabled)
             flags |= DFCS_INACTIVE;
         DrawFrameControl(dc, &box, DFC_BUTTON, flags);
-    } else if (kind == KIND_ICON && (data & kHasIcon)) {
-        auto found = m_icons.find(int(data & kIdMask));
-        if (found != m_icons.end())
-            DrawIconEx(dc, cell.left + m_indent + m_rowHeight / 4, cell.top + (cell.bottom - cell.top - 16) / 2,
-                       found->second.first, 16, 16, 0, nullptr, DI_NORMAL);
+    } else if (kind == KIND_ICON) {
+        DrawIcon(dc, row, data, cell);
     } else if (kind == KIND_HEADING || kind == KIND_LINE) {
         DrawLine(dc, cell.left, underline);
     }
+}
+
+// An icon row shows its own icon, or else its image of the list's image list, at icon size in
+// the space before its text.
+void CXPListCtrl::DrawIcon(HDC dc, int row, LPARAM data, RECT cell)
+{
+    const int left = cell.left + m_indent + m_rowHeight / 4;
+    auto found = m_icons.find(int(data & kIdMask));
+    if ((data & kHasIcon) && found != m_icons.end()) {
+        DrawIconEx(dc, left, cell.top + (cell.bottom - cell.top - m_iconWidth) / 2, found->second.first, m_iconWidth,
+                   m_iconWidth, 0, nullptr, DI_NORMAL);
+        return;
+    }
+    HIMAGELIST images = GetImages();
+    if ((data & kIconWithoutImage) || !images)
+        return;
+    LVITEMW item = {};
+    item.mask = LVIF_IMAGE;
+    item.iItem = row;
+    if (!SendMessageW(m_hWnd, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)) || item.iImage < 0)
+        return;
+    IMAGEINFO info = {};
+    if (!ImageList_GetImageInfo(images, item.iImage, &info))
+        return;
+    const int height = info.rcImage.bottom - info.rcImage.top;
+    ImageList_Draw(images, item.iImage, dc, left, cell.top + (cell.bottom - cell.top - height) / 2, ILD_TRANSPARENT);
 }
 
 bool CXPListCtrl::ReflectsNotification(int code)
@@ -538,6 +610,15 @@ LRESULT CXPListCtrl::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
             InvalidateRect(m_hWnd, nullptr, TRUE);
         return result;
     }
+    case LVM_SETIMAGELIST:
+        if (wParam == LVSIL_NORMAL) {
+            // the list view takes the images first; the width is then learned from them
+            const LRESULT result = DefWindowProc(message, wParam, lParam);
+            LearnIconWidth();
+            InvalidateRect(m_hWnd, nullptr, TRUE);
+            return result;
+        }
+        break;
     case LVM_SETITEMSTATE: {
         // the same refusal as LVN_ITEMCHANGING's, for list views that do not ask their parent
         auto* item = reinterpret_cast<LVITEMW*>(lParam);

@@ -46,6 +46,13 @@ public:
     // Where the cell's text is drawn (as wide as the text, within the cell).
     RECT GetTextRect(int row, int subItem) const;
     int GetRowHeight() const { return m_rowHeight; }
+    // The list's own image list is its normal one (LVSIL_NORMAL, which a report view does not
+    // draw): icon rows show their image of it, and its images give the icons' width. The small
+    // image list is the list's own, which sets the row height.
+    int GetIconWidth() const { return m_iconWidth; }
+    // The cursor over links: the system's hand; without one the help viewer's hand in the
+    // Windows folder, copied (copied is then set and the caller destroys it); else the arrow.
+    static HCURSOR LoadLinkCursor(HCURSOR system, const wchar_t* windowsFolder, bool& copied);
     // The item data a cell other than the row's first one is drawn with (kind and flags as the
     // row's own); a cell without one draws its text as an icon row without image would.
     void SetSubItemData(int row, int subItem, LPARAM data);
@@ -63,6 +70,10 @@ private:
     // Up to 255 characters of the cell.
     std::wstring GetCellText(int row, int subItem) const;
     void SetData(int row, LPARAM data);
+    static std::wstring GetWindowsFolder();
+    HIMAGELIST GetImages() const;
+    void LearnIconWidth();
+    void DrawIcon(HDC dc, int row, LPARAM data, RECT cell);
     void BuildFonts(HFONT base);
     void FreeFonts();
     void DrawRow(HDC dc, int row, int subItem, UINT state, LPARAM data, RECT cell);
@@ -90,6 +101,7 @@ private:
     HMODULE m_msimg = nullptr;
     void* m_gradientFill = nullptr;
     HCURSOR m_hand = nullptr;
+    bool m_handCopied = false;
     bool m_hover = false;
     std::map<int, std::pair<HICON, bool>> m_icons;
     std::map<DWORD, LPARAM> m_subItemData; // sub-item << 16 | row id

@@ -2,8 +2,12 @@
 // selected, the rows a heading brings, the disabled box, and the messages to the parent, all
 // through the messages the list gets from the system.
 #include "ui/xplist/XPListCtrl.h"
+#include "core/testing/TestPaths.h"
+#include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 using namespace Velmorak;
@@ -266,4 +270,196 @@ TEST_F(XPListCtrlTest, CellsOfLaterColumnsDrawWithTheirOwnData)
     EXPECT_TRUE(m_list.GetSubItemData(0, 1, data));
     m_list.AddItem(CXPListCtrl::KIND_CHECK, L"new row");
     EXPECT_FALSE(m_list.GetSubItemData(1, 1, data));
+}
+
+namespace {
+
+// A solid image of the colour, for the image list.
+HBITMAP SolidBitmap(int width, int height, COLORREF colour)
+{
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HDC memory = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    HBRUSH brush = CreateSolidBrush(colour);
+    RECT all = {0, 0, width, height};
+    FillRect(memory, &all, brush);
+    DeleteObject(brush);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return bitmap;
+}
+
+} // namespace
+
+// Icon rows show their image of the list's own image list, as wide as its images, before their
+// text; a row added without image shows none. The picture is saved for people to look at.
+TEST_F(XPListCtrlTest, IconRowsDrawTheirImageOfTheListsImageList)
+{
+    TestWindows::CGdiplusSession gdiplus;
+    const int fallback = ((m_list.GetRowHeight() - 8) / 16 + 1) * 16;
+    m_list.AddItem(CXPListCtrl::KIND_ICON, L"before the images");
+    EXPECT_EQ(m_list.GetIconWidth(), fallback) << "without images the width follows the row height";
+
+    // 20 wide, so that the width cannot come from the row height
+    const int width = 20, height = m_list.GetRowHeight() - 4;
+    HIMAGELIST images = ImageList_Create(width, height, ILC_COLOR24, 2, 0);
+    const COLORREF colours[] = {RGB(220, 0, 0), RGB(0, 160, 0)};
+    for (COLORREF colour : colours) {
+        HBITMAP bitmap = SolidBitmap(width, height, colour);
+        ImageList_Add(images, bitmap, nullptr);
+        DeleteObject(bitmap);
+    }
+    SendMessageW(m_list.GetHandle(), LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(images));
+    EXPECT_EQ(m_list.GetIconWidth(), width);
+    SendMessageW(m_list.GetHandle(), LVM_DELETEALLITEMS, 0, 0);
+
+    m_list.AddItem(CXPListCtrl::KIND_HEADING, L"Icon rows");
+    m_list.AddItem(CXPListCtrl::KIND_ICON, L"the second image", 1);
+    m_list.AddItem(CXPListCtrl::KIND_ICON, L"no image");
+    m_list.AddItem(CXPListCtrl::KIND_ICON, L"the first image", 0);
+    InvalidateRect(m_list.GetHandle(), nullptr, TRUE);
+    UpdateWindow(m_list.GetHandle());
+    Pump();
+
+    POINT origin = {0, 0};
+    ClientToScreen(m_list.GetHandle(), &origin);
+    // the list down to a little below its last row
+    RECT list = {};
+    GetWindowRect(m_list.GetHandle(), &list);
+    list.bottom = origin.y + m_list.GetCellRect(3, 0).bottom + 6;
+    const TestWindows::CPixels picture = TestWindows::CaptureScreen(list);
+    CreateDirectoryW(TestPaths::Screenshots().c_str(), nullptr);
+    EXPECT_TRUE(TestWindows::SavePngFile(picture, (TestPaths::Screenshots() + L"xplist_icon_rows.png").c_str()));
+
+    // the pixels of the colour between the row's left edge and its text
+    auto count = [&](int row, COLORREF colour) {
+        const RECT cell = m_list.GetCellRect(row, 0);
+        const RECT text = m_list.GetTextRect(row, 0);
+        int found = 0;
+        for (int y = cell.top; y < cell.bottom; ++y)
+            for (int x = cell.left; x < text.left; ++x)
+                found += picture.At(x + origin.x - list.left, y + origin.y - list.top) == TestWindows::Rgb(colour);
+        return found;
+    };
+    const struct {
+        const char* name;
+        int row;
+        int red;
+        int green;
+    } rows[] = {
+        {"the second image is green", 1, 0, width * height},
+        {"a row without image draws none", 2, 0, 0},
+        {"the first image is red", 3, width * height, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(count(row.row, colours[0]), row.red);
+        EXPECT_EQ(count(row.row, colours[1]), row.green);
+        const RECT cell = m_list.GetCellRect(row.row, 0);
+        EXPECT_EQ(m_list.GetTextRect(row.row, 0).left - cell.left, width + m_list.GetRowHeight() * 5 / 4)
+            << "the text begins after an icon of the images' width";
+    }
+    SendMessageW(m_list.GetHandle(), LVM_SETIMAGELIST, LVSIL_NORMAL, 0);
+    ImageList_Destroy(images);
+}
+
+namespace {
+
+// A copy of this program as "winhlp32.exe" in a folder of its own, with a cursor resource 106,
+// as the help viewer of older systems carries its hand cursor: 32 x 32, one bit per pixel.
+std::wstring WriteHelpViewerWithCursor(const std::wstring& folder)
+{
+    CreateDirectoryW(folder.c_str(), nullptr);
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const std::wstring viewer = folder + L"\\winhlp32.exe";
+    if (!CopyFileW(self, viewer.c_str(), FALSE))
+        return std::wstring();
+    std::vector<uint8_t> cursor;
+    auto word = [&](uint16_t value) {
+        cursor.push_back(uint8_t(value));
+        cursor.push_back(uint8_t(value >> 8));
+    };
+    auto dword = [&](uint32_t value) {
+        word(uint16_t(value));
+        word(uint16_t(value >> 16));
+    };
+    word(5); // hot spot
+    word(0);
+    dword(40); // BITMAPINFOHEADER, the height covering the colour and the mask rows
+    dword(32);
+    dword(64);
+    word(1);
+    word(1);
+    for (int i = 0; i < 6; ++i)
+        dword(0);
+    dword(0x000000); // the two colours
+    dword(0xFFFFFF);
+    for (int i = 0; i < 32 * 4; ++i) // the colour rows: black
+        cursor.push_back(0);
+    for (int row = 0; row < 32; ++row) // the mask: a square of 16 pixels shows, the rest is clear
+        for (int byte = 0; byte < 4; ++byte)
+            cursor.push_back(row < 16 && byte < 2 ? 0x00 : 0xFF);
+    std::vector<uint8_t> group;
+    auto groupWord = [&](uint16_t value) {
+        group.push_back(uint8_t(value));
+        group.push_back(uint8_t(value >> 8));
+    };
+    for (uint16_t value : {0, 2, 1, 32, 64, 1, 1}) // header, then width, height, planes, bits
+        groupWord(value);
+    groupWord(uint16_t(cursor.size()));
+    groupWord(uint16_t(cursor.size() >> 16));
+    groupWord(1); // the cursor's id
+    HANDLE update = BeginUpdateResourceW(viewer.c_str(), FALSE);
+    if (!update)
+        return std::wstring();
+    const bool added = UpdateResourceW(update, RT_CURSOR, MAKEINTRESOURCEW(1), 0, cursor.data(), DWORD(cursor.size())) &&
+                       UpdateResourceW(update, RT_GROUP_CURSOR, MAKEINTRESOURCEW(106), 0, group.data(),
+                                       DWORD(group.size()));
+    return EndUpdateResourceW(update, !added) && added ? viewer : std::wstring();
+}
+
+} // namespace
+
+// Links show the system's hand; where the system has none, the help viewer's hand of the Windows
+// folder, copied so that the viewer can be let go; where that is missing too, the arrow.
+TEST(XPListCtrlCursor, LinksShowTheHandOrTheHelpViewersOrTheArrow)
+{
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring withViewer = std::wstring(temp) + L"xplist_cursor_viewer";
+    const std::wstring withoutViewer = std::wstring(temp) + L"xplist_cursor_none";
+    CreateDirectoryW(withoutViewer.c_str(), nullptr);
+    ASSERT_FALSE(WriteHelpViewerWithCursor(withViewer).empty());
+    HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+    HCURSOR hand = LoadCursorW(nullptr, IDC_HAND);
+    ASSERT_NE(hand, nullptr);
+
+    bool copied = true;
+    EXPECT_EQ(CXPListCtrl::LoadLinkCursor(hand, withViewer.c_str(), copied), hand);
+    EXPECT_FALSE(copied) << "the system's own hand is not copied";
+
+    HCURSOR viewers = CXPListCtrl::LoadLinkCursor(nullptr, withViewer.c_str(), copied);
+    EXPECT_TRUE(copied);
+    EXPECT_NE(viewers, nullptr);
+    EXPECT_NE(viewers, arrow);
+    ICONINFO info = {};
+    ASSERT_TRUE(GetIconInfo(viewers, &info)) << "the copy outlives the viewer's module";
+    EXPECT_FALSE(info.fIcon);
+    EXPECT_EQ(info.xHotspot, 5u);
+    if (info.hbmMask)
+        DeleteObject(info.hbmMask);
+    if (info.hbmColor)
+        DeleteObject(info.hbmColor);
+    if (copied)
+        DestroyCursor(viewers);
+
+    EXPECT_EQ(CXPListCtrl::LoadLinkCursor(nullptr, withoutViewer.c_str(), copied), arrow);
+    EXPECT_FALSE(copied);
+    EXPECT_EQ(CXPListCtrl::LoadLinkCursor(nullptr, L"", copied), arrow);
+    DeleteFileW((withViewer + L"\\winhlp32.exe").c_str());
+    RemoveDirectoryW(withViewer.c_str());
+    RemoveDirectoryW(withoutViewer.c_str());
 }

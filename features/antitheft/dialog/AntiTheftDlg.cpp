@@ -97,8 +97,16 @@ int CAntiTheftDlg::SyncServiceState()
     } else {
         m_items.m_bEnableService.WriteUser(m_engine->IsActive() ? 1 : 0);
     }
-    m_engine->SetTarget(AntiTheftEngine::BuildReportTargetUrl(product));
-    return result;
+    const int told = m_engine->SetTarget(AntiTheftEngine::BuildReportTargetUrl(product));
+    if (told == RESULT_PARAMETER_TOOLONG) {
+        // without its address the service cannot report: the user must hear of it
+        TStrW most;
+        most.Format(L"%u", unsigned(AntiTheftEngine::kMaxTargetChars));
+        CTagMap limit(L"MAX", most.GetBuffer());
+        m_ui.ErrorDlg(limit.Expand(LoadStringTableText(L"IDS_ANTITHEFT_MSG_ERR_TARGET_TOOLONG")), told);
+    }
+    // a service that did not answer shows in the panels
+    return result != RESULT_SUCCESS ? result : told;
 }
 
 bool CAntiTheftDlg::IsRegistered()

@@ -39,8 +39,8 @@ public:
     void OnCancel() override;
     void Help() override;
 
-    // The service made to run, the setting handed to it, the report target told. 0 or the
-    // preparation's code.
+    // The service made to run, the setting handed to it, the report target told (an address the
+    // service refuses as too long is shown as an error). 0, the preparation's code or SetTarget's.
     int SyncServiceState();
     // Shows the one panel that fits what the service and the setting say now.
     void UpdatePanels();

@@ -36,7 +36,12 @@ public:
         m_notices.push_back(std::wstring(text ? text : L"") + L"|" + (dontShowKey ? dontShowKey : L""));
         return RESULT_SUCCESS;
     }
+    void ErrorDlg(const wchar_t* message, int code) override
+    {
+        m_errors.push_back(std::wstring(message ? message : L"") + L"|" + std::to_wstring(code));
+    }
     std::vector<std::wstring> m_notices;
+    std::vector<std::wstring> m_errors;
 };
 
 // A report made at once moves the last result on.
@@ -169,6 +174,33 @@ TEST_F(AntiTheftDialog, PanelsFollowTheService)
         if (notice) {
             EXPECT_EQ(m_ui.m_notices[0], std::wstring(LoadStringTableText(L"IDS_ANTITHEFT_ON_CLOSE_UI").GetBuffer()) +
                                              L"|AntiTheft_OnCloseUI");
+        }
+    }
+}
+
+// A report address the service refuses as too long is shown as an error with the limit, once;
+// any other refusal shows in the panels only.
+TEST_F(AntiTheftDialog, RefusedTargetIsShown)
+{
+    Store(0);
+    for (const int refusal : {int(RESULT_PARAMETER_TOOLONG), int(RESULT_ERROR)}) {
+        SCOPED_TRACE(refusal);
+        m_ui.m_errors.clear();
+        CFakeEngine* engine = new CFakeEngine;
+        engine->m_targetResult = refusal;
+        int synced = -1;
+        Run(engine, {[&](HWND dialog) {
+                synced = m_dialog->SyncServiceState();
+                Close(dialog);
+            }});
+        EXPECT_EQ(synced, refusal);
+        if (refusal == RESULT_PARAMETER_TOOLONG) {
+            // once on opening, once for the call above
+            ASSERT_EQ(m_ui.m_errors.size(), 2u);
+            EXPECT_NE(m_ui.m_errors[0].find(L"1024"), std::wstring::npos) << m_ui.m_errors[0];
+            EXPECT_EQ(m_ui.m_errors[0].substr(m_ui.m_errors[0].rfind(L'|')), L"|31");
+        } else {
+            EXPECT_TRUE(m_ui.m_errors.empty());
         }
     }
 }

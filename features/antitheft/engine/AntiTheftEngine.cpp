@@ -49,7 +49,37 @@ int StopServiceAndWait(SC_HANDLE service, int tries)
 
 const int kPendingTries = 3;
 
+// The process the service manager runs as the service; 0 when it runs none.
+DWORD ServiceProcessId()
+{
+    CServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
+    if (!manager)
+        return 0;
+    CServiceHandle service(OpenServiceW(manager.Get(), kServiceName, SERVICE_QUERY_STATUS));
+    if (!service)
+        return 0;
+    SERVICE_STATUS_PROCESS status = {};
+    DWORD needed = 0;
+    if (!QueryServiceStatusEx(service.Get(), SC_STATUS_PROCESS_INFO, reinterpret_cast<BYTE*>(&status),
+                              sizeof(status), &needed)
+        || status.dwCurrentState == SERVICE_STOPPED)
+        return 0;
+    return status.dwProcessId;
+}
+
 } // namespace
+
+CAntiTheftEngine::CAntiTheftEngine() : m_programFolder(GetModuleDir()) {}
+
+CAntiTheftEngine::CAntiTheftEngine(const wchar_t* programFolder)
+    : m_programFolder(MakeSlashDirectoryPath(programFolder))
+{
+}
+
+TStrW CAntiTheftEngine::GetServiceProgramPath() const
+{
+    return m_programFolder.IsEmpty() ? TStrW() : MakeBackslashPath(m_programFolder + kServiceProgram);
+}
 
 TStrW LastResultPart(const TStrW& lastResult, int part)
 {
@@ -83,14 +113,14 @@ bool CAntiTheftEngine::IsServiceInstalled()
 
 int CAntiTheftEngine::InstallService()
 {
-    const TStrW system = GetWindowsSystemDir();
-    const TStrW program = system + kServiceProgram;
-    if (system.IsEmpty() || !IsFile(program))
+    const TStrW program = GetServiceProgramPath();
+    if (program.IsEmpty() || !IsFile(program))
         return RESULT_FILE_NOTFOUND;
     CServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS));
     if (!manager)
         return RESULT_ERROR;
-    const TStrW command = MakeBackslashPath(program);
+    // quoted: a folder with blanks ("Program Files") must not be read as a program and arguments
+    const TStrW command = TStrW(L"\"") + program + L"\"";
     CServiceHandle created(CreateServiceW(manager.Get(), kServiceName, kServiceDisplayName, SERVICE_ALL_ACCESS,
                                           SERVICE_WIN32_OWN_PROCESS, SERVICE_AUTO_START, SERVICE_ERROR_NORMAL,
                                           command.GetBuffer(), nullptr, nullptr, nullptr, nullptr, nullptr));
@@ -155,8 +185,9 @@ int CAntiTheftEngine::SendPipeCommand(const wchar_t* command, TStrW& reply)
     reply.Empty();
     const DWORD start = GetTickCount();
     HANDLE opened;
-    // read and write only: the service grants users no more, and asking for more is refused
-    while ((opened = CreateFileW(kPipeName, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr))
+    // no more than the service grants users; the server may learn who asks but not act as them
+    while ((opened = CreateFileW(kPipeName, kPipeClientAccess, 0, nullptr, OPEN_EXISTING,
+                                 SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr))
            == INVALID_HANDLE_VALUE) {
         m_lastError = GetLastError();
         if (m_lastError != ERROR_PIPE_BUSY)
@@ -169,6 +200,11 @@ int CAntiTheftEngine::SendPipeCommand(const wchar_t* command, TStrW& reply)
             return RESULT_TIME_OUT;
     }
     CPipeHandle pipe(opened);
+    if (!IsServicePipe(pipe.Get())) {
+        // another program holds the name while the service is stopped: it hears nothing
+        m_lastError = ERROR_ACCESS_DENIED;
+        return RESULT_ACCESSDENIED;
+    }
     // a reply longer than one message then fails the read instead of coming in pieces
     DWORD mode = PIPE_READMODE_MESSAGE;
     SetNamedPipeHandleState(pipe.Get(), &mode, nullptr, nullptr);
@@ -184,6 +220,19 @@ int CAntiTheftEngine::SendPipeCommand(const wchar_t* command, TStrW& reply)
     reply = buffer;
     SecureZeroMemory(buffer, sizeof(buffer));
     return RESULT_SUCCESS;
+}
+
+bool CAntiTheftEngine::IsServicePipe(HANDLE pipe)
+{
+    using ServerProcessId = BOOL(WINAPI*)(HANDLE, ULONG*);
+    const auto serverProcessId = reinterpret_cast<ServerProcessId>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetNamedPipeServerProcessId")));
+    if (!serverProcessId)
+        return true;  // Windows XP cannot tell; there the service holds its name while it runs
+    ULONG server = 0;
+    if (!serverProcessId(pipe, &server) || server == 0)
+        return false;
+    return server == ServiceProcessId();
 }
 
 TStrW CAntiTheftEngine::Enable()
@@ -214,10 +263,13 @@ TStrW CAntiTheftEngine::GetUrlSaveTime()
     return reply == L"NOSAVETIME" ? TStrW() : reply;
 }
 
-void CAntiTheftEngine::SetTarget(const wchar_t* address)
+int CAntiTheftEngine::SetTarget(const wchar_t* address)
 {
     TStrW reply;
-    (void)SendPipeCommand(TStrW(L"SETTARGET:") + (address ? address : L""), reply);
+    (void)SendPipeCommand(TStrW(L"SETTARGET:") + (address ? address : L""), reply);  // no reply: an error
+    if (reply == L"OK")
+        return RESULT_SUCCESS;
+    return reply == kTooLongReply ? RESULT_PARAMETER_TOOLONG : RESULT_ERROR;
 }
 
 TStrW CAntiTheftEngine::GetGuid()

@@ -13,8 +13,14 @@ constexpr wchar_t kServiceName[] = L"TheftSrv";
 constexpr wchar_t kServiceDisplayName[] = L"Velmorak AntiTheft";
 constexpr wchar_t kServiceProgram[] = L"TheftSrv.exe";
 constexpr wchar_t kPipeName[] = L"\\\\.\\pipe\\THEFTPipe";
-// Requests and replies are at most this many bytes of UTF-16LE text.
+// Replies are at most this many bytes of UTF-16LE text.
 constexpr DWORD kPipeMessageBytes = 256;
+// The longest report address the service takes; it answers a longer one with kTooLongReply.
+constexpr DWORD kMaxTargetChars = 1024;
+constexpr wchar_t kTooLongReply[] = L"TOOLONG";
+// What the front end asks of the pipe: to read, to write its request and to set the read mode.
+// Not GENERIC_WRITE, which holds the right to make pipe instances, which users are not given.
+constexpr DWORD kPipeClientAccess = GENERIC_READ | FILE_WRITE_DATA | FILE_WRITE_ATTRIBUTES;
 
 // The parts of the last result that GetLastResult gives.
 enum : int {
@@ -41,7 +47,9 @@ public:
     virtual bool IsActive() = 0;
     // The retention period the tracking service gave; empty when none is stored.
     virtual TStrW GetUrlSaveTime() = 0;
-    virtual void SetTarget(const wchar_t* address) = 0;
+    // Tells the service where to report: 0; RESULT_PARAMETER_TOOLONG when the address is longer
+    // than the service takes; RESULT_ERROR for any other answer or none.
+    [[nodiscard]] virtual int SetTarget(const wchar_t* address) = 0;
     // The computer's identifier at the tracking service; empty while it is not registered.
     virtual TStrW GetGuid() = 0;
     // A part of the service's last result (LASTRESULT_*).
@@ -61,11 +69,18 @@ public:
 
 class CAntiTheftEngine : public IAntiTheftEngine {
 public:
+    // The service's program is looked for in the folder setup puts it in: the program's own.
+    CAntiTheftEngine();
+    // ... or in the folder given ('/' or '\' form, with or without a trailing separator).
+    explicit CAntiTheftEngine(const wchar_t* programFolder);
+
     int Initialize() override { return 0; }
     bool IsServiceInstalled() override;
-    // RESULT_FILE_NOTFOUND when TheftSrv.exe is not in the system folder; RESULT_ERROR when the
+    // RESULT_FILE_NOTFOUND when TheftSrv.exe is not in the program folder; RESULT_ERROR when the
     // service cannot be created, opened or started.
     int InstallService() override;
+    // Where InstallService looks for the service's program ('\' form).
+    TStrW GetServiceProgramPath() const;
     // Stops and deletes the service; 0 when it does not exist. RESULT_ACCESSDENIED when the
     // manager or the service cannot be opened, RESULT_TIME_OUT when it stays pending.
     int UninstallService() override;
@@ -76,7 +91,7 @@ public:
     TStrW Disable() override;
     bool IsActive() override;
     TStrW GetUrlSaveTime() override;
-    void SetTarget(const wchar_t* address) override;
+    int SetTarget(const wchar_t* address) override;
     TStrW GetGuid() override;
     TStrW GetLastResult(int part) override;
     TStrW GetLastResultState() override { return GetLastResult(LASTRESULT_STATE); }
@@ -87,10 +102,15 @@ public:
     DWORD GetLastPipeError() const { return m_lastError; }
 
     // One request and its reply. 0; RESULT_FILE_CREATE_ERROR when the pipe cannot be opened,
-    // RESULT_TIME_OUT when it stays busy longer than the wait, RESULT_FILE_WRITE_ERROR or
+    // RESULT_TIME_OUT when it stays busy longer than the wait, RESULT_ACCESSDENIED when the
+    // pipe is not served by the installed service (nothing is sent), RESULT_FILE_WRITE_ERROR or
     // RESULT_FILE_READ_ERROR (also for a reply longer than a message). The reply is empty
-    // unless the exchange succeeded.
+    // unless the exchange succeeded. The server may identify the caller but not act as it.
     [[nodiscard]] virtual int SendPipeCommand(const wchar_t* command, TStrW& reply);
+
+    // Whether the process serving the open pipe is the one the service manager runs as the
+    // service. Where the system cannot tell a pipe's server (before Windows Vista), true.
+    virtual bool IsServicePipe(HANDLE pipe);
 
     // How long a busy pipe is waited for before the exchange gives up.
     static constexpr DWORD kBusyPipeWaitMs = 5000;
@@ -100,6 +120,7 @@ private:
 
     CAntiTheftEngineConfig m_config;
     DWORD m_lastError = 0;
+    TStrW m_programFolder;
 };
 
 // A part of a last-result text "<date> <time> <state>": the date is its first blank-separated

@@ -9,10 +9,12 @@
 #include "core/files/Path.h"
 #include "core/registry/Registry.h"
 #include "core/testing/LanguageScope.h"
+#include "core/testing/TestFolder.h"
 #include "core/testing/TestPatience.h"
 #include "product/testing/TestProduct.h"
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <aclapi.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -112,9 +114,15 @@ TEST(AntiTheftEngineReplies, OperationsReadTheReplies)
     EXPECT_EQ(Text(engine.Disable()), L"OK");
 
     engine.m_sent.clear();
-    engine.SetTarget(L"http://h/?area=x");
+    EXPECT_EQ(engine.SetTarget(L"http://h/?area=x"), RESULT_ERROR) << "no reply";
     ASSERT_EQ(engine.m_sent.size(), 1u);
     EXPECT_EQ(engine.m_sent[0], L"SETTARGET:http://h/?area=x");
+    engine.m_replies[L"SETTARGET:a"] = {L"OK"};
+    engine.m_replies[L"SETTARGET:b"] = {kTooLongReply};
+    engine.m_replies[L"SETTARGET:c"] = {L"UNKNOWN"};
+    EXPECT_EQ(engine.SetTarget(L"a"), RESULT_SUCCESS);
+    EXPECT_EQ(engine.SetTarget(L"b"), RESULT_PARAMETER_TOOLONG);
+    EXPECT_EQ(engine.SetTarget(L"c"), RESULT_ERROR);
 }
 
 // The waits for the service's state end after their limit when the service stays silent or
@@ -194,6 +202,12 @@ public:
             CloseHandle(m_pipe);
     }
     bool Created() const { return m_pipe != INVALID_HANDLE_VALUE; }
+    // Waits until the one client was served.
+    void Finish()
+    {
+        if (m_thread)
+            WaitForSingleObject(m_thread, TestPatience(30000));
+    }
     // Serves one client on a thread of its own.
     void ServeOne() { m_thread = CreateThread(nullptr, 0, &Serve, this, 0, nullptr); }
     std::wstring m_request;
@@ -220,11 +234,17 @@ private:
     HANDLE m_thread = nullptr;
 };
 
+// An engine that takes the test's own pipe server for the service.
+class CTrustingEngine : public CAntiTheftEngine {
+public:
+    bool IsServicePipe(HANDLE) override { return true; }
+};
+
 // The pipe's failures: none there, a reply longer than one message, and a busy pipe, which the
 // engine waits for a while and then gives up on.
 TEST(AntiTheftEnginePipe, Failures)
 {
-    CAntiTheftEngine engine;
+    CTrustingEngine engine;
     TStrW reply(L"old");
     EXPECT_EQ(engine.SendPipeCommand(L"ISACTIVE", reply), RESULT_FILE_CREATE_ERROR);
     EXPECT_EQ(engine.GetLastPipeError(), DWORD(ERROR_FILE_NOT_FOUND));
@@ -260,9 +280,20 @@ TEST(AntiTheftEnginePipe, Failures)
     }
 }
 
-std::wstring SystemProgram()
+// A pipe of the service's name held by a process that is not the service (here: this test)
+// hears nothing and is not believed, whatever it would answer.
+TEST(AntiTheftEnginePipe, ServerMustBeTheService)
 {
-    return std::wstring(MakeBackslashPath(GetWindowsSystemDir()).GetBuffer()) + kServiceProgram;
+    CPipeServer server(L"ACTIVE");
+    ASSERT_TRUE(server.Created()) << GetLastError();
+    server.ServeOne();
+    CAntiTheftEngine engine;
+    TStrW reply(L"old");
+    EXPECT_EQ(engine.SendPipeCommand(L"ISACTIVE", reply), RESULT_ACCESSDENIED);
+    EXPECT_EQ(engine.GetLastPipeError(), DWORD(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(Text(reply), L"");
+    server.Finish();
+    EXPECT_EQ(server.m_request, L"") << "the refused client sent nothing";
 }
 
 std::wstring ModuleDir()
@@ -302,19 +333,53 @@ protected:
     {
         CAntiTheftEngine engine;
         EXPECT_EQ(engine.UninstallService(), RESULT_SUCCESS);
-        DeleteFileW(SystemProgram().c_str());
         (void)DeleteConfigKeyTree(HKEY_LOCAL_MACHINE, kServiceConfigKey);
     }
+    // A program folder without the service's program.
+    CTestFolder m_empty;
 };
+
+// Whether a user who is no administrator may open the pipe with the access asked for, by the
+// pipe's own security descriptor (Wine does not check a pipe's access when it is opened).
+bool UserMayOpen(PSECURITY_DESCRIPTOR descriptor, ACCESS_MASK access)
+{
+    HANDLE process = nullptr, user = nullptr, impersonation = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY, &process))
+        return false;
+    BYTE admins[SECURITY_MAX_SID_SIZE];
+    DWORD size = sizeof(admins);
+    CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, admins, &size);
+    SID_AND_ATTRIBUTES denied = {admins, 0};
+    const BOOL made = CreateRestrictedToken(process, 0, 1, &denied, 0, nullptr, 0, nullptr, &user);
+    CloseHandle(process);
+    if (!made)
+        return false;
+    const BOOL duplicated = DuplicateToken(user, SecurityImpersonation, &impersonation);
+    CloseHandle(user);
+    if (!duplicated)
+        return false;
+    GENERIC_MAPPING mapping = {FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE, FILE_ALL_ACCESS};
+    MapGenericMask(&access, &mapping);
+    PRIVILEGE_SET privileges = {};
+    DWORD privilegesSize = sizeof(privileges), granted = 0;
+    BOOL allowed = FALSE;
+    const BOOL checked = AccessCheck(descriptor, impersonation, access, &mapping, &privileges, &privilegesSize,
+                                     &granted, &allowed);
+    CloseHandle(impersonation);
+    return checked && allowed;
+}
 
 TEST_F(AntiTheftEngineService, InstallControlAndRemove)
 {
-    CAntiTheftEngine engine;
-    EXPECT_EQ(engine.InstallService(), RESULT_FILE_NOTFOUND);
-    EXPECT_FALSE(engine.IsServiceInstalled());
-    EXPECT_FALSE(engine.IsServiceRunning());
+    CAntiTheftEngine missing(m_empty.Path());
+    EXPECT_EQ(missing.InstallService(), RESULT_FILE_NOTFOUND);
+    EXPECT_FALSE(missing.IsServiceInstalled());
+    EXPECT_FALSE(missing.IsServiceRunning());
 
-    ASSERT_TRUE(CopyFileW((ModuleDir() + kServiceProgram).c_str(), SystemProgram().c_str(), FALSE)) << GetLastError();
+    // the program beside this test program, as setup puts it beside the product's
+    CAntiTheftEngine engine;
+    const std::wstring program = ModuleDir() + kServiceProgram;
+    EXPECT_EQ(_wcsicmp(Text(engine.GetServiceProgramPath()).c_str(), program.c_str()), 0);
     ASSERT_EQ(engine.InstallService(), RESULT_SUCCESS);
     EXPECT_TRUE(engine.IsServiceInstalled());
     EXPECT_TRUE(engine.IsServiceRunning());
@@ -330,7 +395,7 @@ TEST_F(AntiTheftEngineService, InstallControlAndRemove)
         EXPECT_EQ(config.dwServiceType & ~DWORD(SERVICE_INTERACTIVE_PROCESS), DWORD(SERVICE_WIN32_OWN_PROCESS));
         EXPECT_EQ(config.dwStartType, DWORD(SERVICE_AUTO_START));
         EXPECT_EQ(std::wstring(config.lpDisplayName), kServiceDisplayName);
-        EXPECT_EQ(_wcsicmp(config.lpBinaryPathName, SystemProgram().c_str()), 0) << config.lpBinaryPathName;
+        EXPECT_EQ(_wcsicmp(config.lpBinaryPathName, (L"\"" + program + L"\"").c_str()), 0) << config.lpBinaryPathName;
         EXPECT_EQ(_wcsicmp(config.lpServiceStartName, L"LocalSystem"), 0) << config.lpServiceStartName;
         CloseServiceHandle(service);
         CloseServiceHandle(manager);
@@ -345,7 +410,14 @@ TEST_F(AntiTheftEngineService, InstallControlAndRemove)
     EXPECT_EQ(Text(engine.GetGuid()), L"");
     EXPECT_EQ(Text(engine.GetUrlSaveTime()), L"");
     EXPECT_EQ(engine.Connect(), RESULT_ITEM_NOT_SPECIFIED);
-    engine.SetTarget(TStrW().Format(L"127.0.0.1:%i/?x=1", ClosedPort()));
+    // the longest address the service takes, and one character more
+    EXPECT_EQ(engine.SetTarget(std::wstring(kMaxTargetChars + 1, L'b').c_str()), RESULT_PARAMETER_TOOLONG);
+    EXPECT_EQ(engine.Connect(), RESULT_ITEM_NOT_SPECIFIED) << "nothing stored";
+    EXPECT_EQ(engine.SetTarget(std::wstring(kMaxTargetChars, L'a').c_str()), RESULT_SUCCESS);
+    TStrW stored;
+    ASSERT_EQ(RegistryReadString(HKEY_LOCAL_MACHINE, kServiceConfigKey, L"AntiTheftServer", stored), RESULT_SUCCESS);
+    EXPECT_EQ(Text(stored), std::wstring(kMaxTargetChars, L'a'));
+    ASSERT_EQ(engine.SetTarget(TStrW().Format(L"127.0.0.1:%i/?x=1", ClosedPort())), RESULT_SUCCESS);
     EXPECT_EQ(engine.Connect(), RESULT_SUCCESS);
     // the report finds no one and ends as no connection
     const DWORD start = GetTickCount();
@@ -380,10 +452,34 @@ TEST_F(AntiTheftEngineService, InstallControlAndRemove)
     EXPECT_EQ(PrepareService(nullptr, nullptr), RESULT_ERROR);
 }
 
+// A user who is no administrator may open the running service's pipe as the front end does; the
+// read and write of a plain file open would also ask to make pipe instances, which only the
+// service's own accounts may.
+TEST_F(AntiTheftEngineService, UsersMayOpenThePipe)
+{
+    CAntiTheftEngine engine;
+    ASSERT_EQ(engine.InstallService(), RESULT_SUCCESS);
+    ASSERT_TRUE(WaitWhileServiceState(engine, L"INITIALIZE", TestPatience(60000)));
+    HANDLE pipe = CreateFileW(kPipeName, READ_CONTROL, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE) << GetLastError();
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    const DWORD read = GetSecurityInfo(pipe, SE_KERNEL_OBJECT,
+                                       OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION
+                                           | DACL_SECURITY_INFORMATION,
+                                       nullptr, nullptr, nullptr, nullptr, &descriptor);
+    CloseHandle(pipe);
+    ASSERT_EQ(read, DWORD(ERROR_SUCCESS));
+    EXPECT_TRUE(UserMayOpen(descriptor, kPipeClientAccess));
+    EXPECT_FALSE(UserMayOpen(descriptor, GENERIC_READ | GENERIC_WRITE)) << "the check can refuse";
+    LocalFree(descriptor);
+    // and the front end's own open is served
+    EXPECT_FALSE(engine.GetLastResult(LASTRESULT_WHOLE).IsEmpty());
+}
+
 // Without the program the preparation installs nothing and says why.
 TEST_F(AntiTheftEngineService, PrepareWithoutProgram)
 {
-    CAntiTheftEngine engine;
+    CAntiTheftEngine engine(m_empty.Path());
     EXPECT_EQ(PrepareService(nullptr, &engine), RESULT_FILE_NOTFOUND);
     EXPECT_FALSE(engine.IsServiceInstalled());
 }

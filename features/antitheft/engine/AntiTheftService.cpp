@@ -63,9 +63,7 @@ int PrepareService(CProduct* product, IAntiTheftEngine* engine)
     // a service that never leaves its start-up state must not hold the caller; it is told the
     // target all the same, which it takes once it answers
     (void)WaitWhileServiceState(*engine, L"INITIALIZE", kServiceStateWaitMs);
-    if (product)
-        engine->SetTarget(BuildReportTargetUrl(product));
-    return RESULT_SUCCESS;
+    return product ? engine->SetTarget(BuildReportTargetUrl(product)) : int(RESULT_SUCCESS);
 }
 
 TStrW BuildReportTargetUrl(CProduct* product)

@@ -17,7 +17,8 @@ constexpr DWORD kServiceStateWaitMs = 15000;
 
 // Installs the service when it is missing, starts it, waits (pumping messages) until it has
 // left its start-up state and, with a product, tells it where to report. 0, or the code of the
-// step that failed (RESULT_ERROR without an engine).
+// step that failed (RESULT_ERROR without an engine; SetTarget's code when the service did not
+// take the address).
 [[nodiscard]] int PrepareService(CProduct* product, IAntiTheftEngine* engine);
 
 // Asks the service's state word every 500 ms, pumping the thread's messages meanwhile, until it

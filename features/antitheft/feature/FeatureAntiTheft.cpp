@@ -1,5 +1,6 @@
 // The anti-theft feature: names, pictures, help, the service's installation and the start check.
 #include "features/antitheft/feature/FeatureAntiTheft.h"
+#include "core/placeholders/TagMap.h"
 #include "core/resources/ResourceProvider.h"
 #include "features/antitheft/dialog/AntiTheftDlg.h"
 #include "features/antitheft/engine/AntiTheftService.h"
@@ -72,7 +73,21 @@ int CFeatureAntiTheft::OnInstall()
     const int prepared = AntiTheftEngine::PrepareService(GetProduct(), m_engine.get());
     if (prepared == RESULT_SUCCESS)
         (void)m_engine->Enable();  // the reply says nothing more than the service's state
+    else if (prepared == RESULT_FILE_NOTFOUND && GetUI()) {
+        // setup puts the service's program beside this one; without it there is nothing to install
+        const TStrW program = AntiTheftEngine::CAntiTheftEngine().GetServiceProgramPath();
+        CTagMap file(L"FILE", program.IsEmpty() ? AntiTheftEngine::kServiceProgram : program.GetBuffer());
+        GetUI()->ErrorDlg(file.Expand(GetStringTableText(L"IDS_ANTITHEFT_MSG_ERR_NOSERVICEPROGRAM")), prepared);
+    }
     return prepared;
+}
+
+int CFeatureAntiTheft::GetAdditionalFiles(TArray<TStrW>& targets, TArray<TStrW>& sources)
+{
+    // the service's program, beside the product's, where the installation takes it from
+    sources.Add(TStrW(L"[RELEASEDIR]") + VELMORAK_SERVICE_MODULE);
+    targets.Add(TStrW(L"[INSTALLDIR]"));
+    return RESULT_SUCCESS;
 }
 
 int CFeatureAntiTheft::OnUninstall()

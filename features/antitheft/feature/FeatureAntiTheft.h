@@ -26,9 +26,12 @@ public:
     int AddTrayMenuItems(CEZMenuItemArray& items) override;
     int ExecuteTrayCommand(int command) override;
     int RunsInOwnProcess() override { return 1; }
-    // The service installed (when its program is in the system folder), started and told where
-    // to report, then switched on: 0 or the preparation's code.
+    // The service installed from the program folder, started and told where to report, then
+    // switched on: 0 or the preparation's code. A missing service program is shown as an error
+    // that names where it was looked for.
     int OnInstall() override;
+    // The service's program (TheftSrv.exe), installed into the program folder.
+    int GetAdditionalFiles(TArray<TStrW>& targets, TArray<TStrW>& sources) override;
     // The service stopped and removed: 0, also when it is gone already.
     int OnUninstall() override;
     const CBitmapResource* GetLogoBitmap() override;

@@ -50,10 +50,10 @@ public:
     }
     bool IsActive() override { return m_running && m_active; }
     TStrW GetUrlSaveTime() override { return TStrW(m_running ? m_saveTime.c_str() : L""); }
-    void SetTarget(const wchar_t* address) override
+    int SetTarget(const wchar_t* address) override
     {
-        Call(L"SetTarget", 0);
         m_target = address ? address : L"";
+        return Call(L"SetTarget", m_targetResult);
     }
     TStrW GetGuid() override { return TStrW(m_running ? m_guid.c_str() : L""); }
     TStrW GetLastResult(int part) override
@@ -69,6 +69,7 @@ public:
     bool m_active = false;
     int m_installResult = RESULT_SUCCESS;
     int m_connectResult = RESULT_SUCCESS;
+    int m_targetResult = RESULT_SUCCESS;
     std::wstring m_guid;
     std::wstring m_saveTime;
     std::wstring m_lastResult = L"12/16/2026 2:03:05 PM INACTIVE";

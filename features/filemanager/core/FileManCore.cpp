@@ -277,6 +277,35 @@ int CFileManCore::WriteCopy(const wchar_t* path)
     return m_file->Write(path, password, nullptr);
 }
 
+int CFileManCore::WriteCopyAside(const wchar_t* path)
+{
+    if (IsClosed())
+        return RESULT_WRONG_MODE;
+    const CPassword password = m_file->GetPassword();
+    if (password.GetPassword().IsEmpty())
+        return RESULT_PASSWORD_NOT_SPECIFIED;
+    QALT copy;
+    int result = copy.Open(L"");
+    if (result != RESULT_SUCCESS)
+        return result;
+    result = Encryption::CopyFolderTree(GetWorkFolder(), MakeSlashDirectoryPath(copy.GetWorkFolder()), 0, 1, 0, nullptr);
+    if (result == RESULT_SUCCESS)
+        result = copy.Write(path, password, nullptr);
+    // the plain copy is shredded whatever the write said; its answer is the one that counts
+    (void)copy.Close(nullptr);
+    return result;
+}
+
+int CFileManCore::AbandonWorkFolder()
+{
+    SetCancel();
+    StopMonitor();   // it would hear of every shredded file
+    const TStrW work = GetWorkFolder();
+    if (work.IsEmpty() || !IsDirectory(work))
+        return RESULT_SUCCESS;
+    return ShredFolderTree(nullptr, work, uint8_t(m_removalScheme), 0);
+}
+
 int CFileManCore::New()
 {
     if (!IsClosed())

@@ -99,6 +99,18 @@ public:
     // without progress; the container's own file and the working copy stay as they are (the
     // copy counts as saved afterwards). RESULT_PASSWORD_NOT_SPECIFIED without a password.
     [[nodiscard]] int WriteCopy(const wchar_t* path);
+    // The same while an operation is on the stack and uses the file object (the session ends
+    // in the messages its progress pumps): a file object of its own packs a copy of the working
+    // folder into path, and shreds that copy.
+    [[nodiscard]] int WriteCopyAside(const wchar_t* path);
+    // Whether the working folder holds changes the container's file lacks; never while an open
+    // still fills it or a close shreds it (after the save the close made, or without one).
+    bool HoldsUnsavedChanges() { return m_state != FM_STATE_OPENING && m_state != FM_STATE_CLOSING && IsModified(); }
+    // The process ends before the operation on the stack returns (the session ends in the
+    // messages its progress pumps): the operation is told to stop where it goes on, and the
+    // working folder is shredded now, the folder with it. The file object stays for the
+    // operation, which finds nothing left to shred. The shredding's result.
+    [[nodiscard]] int AbandonWorkFolder();
 
     // A container path ("/Sub/a.txt") as a path in the working folder. Anything that would
     // leave the working folder ("..", another drive) is refused with 251.

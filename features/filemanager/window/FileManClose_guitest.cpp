@@ -41,6 +41,40 @@ public:
     std::vector<std::pair<int, int>> m_reports;
 };
 
+// A working copy whose operation of the given state pumps the end of the session, as Windows
+// ends it: one question that may not be held up, then the end itself, then the process would
+// be gone (the test looks at what is left at that moment).
+class CEndingCopy : public CAnsweringCopy {
+public:
+    using CAnsweringCopy::CAnsweringCopy;
+    void OnOpened(int result) override
+    {
+        CAnsweringCopy::OnOpened(result);
+        EndHere(FM_STATE_OPEN);
+    }
+    void EndBusy() override
+    {
+        EndHere(GetState());
+        CAnsweringCopy::EndBusy();
+    }
+    void EndHere(uint32_t state)
+    {
+        if (state != m_endIn || m_ended)
+            return;
+        m_ended = true;
+        m_running = IsOperationRunning();
+        m_agreed = SendMessageW(GetWindowHandle(), WM_QUERYENDSESSION, 0, 0x40000000);   // ENDSESSION_CRITICAL
+        SendMessageW(GetWindowHandle(), WM_ENDSESSION, TRUE, 0);
+        m_workFoldersLeft = Files::CountFiles(m_temp + L"QALT_*");
+    }
+    uint32_t m_endIn = FM_STATE_CLOSED;
+    TStrW m_temp;
+    bool m_ended = false;
+    bool m_running = false;
+    LRESULT m_agreed = FALSE;
+    int m_workFoldersLeft = -1;
+};
+
 class FileManagerCloses : public CWindowFixture {
 protected:
     void SetUp() override
@@ -234,5 +268,49 @@ TEST_F(FileManagerCloses, UnansweredEndsWriteTheChangesToARecoveryFile)
         EXPECT_TRUE(ContainerHolds(m_data / c.file, L"Folder/two.txt"));
         if (m_window)
             ASSERT_TRUE(CloseThroughLoop());
+    }
+}
+
+// The session ends while an operation runs (its progress pumps the messages): the process goes
+// before the operation returns, so the end does not wait for it. Changes the container's file
+// lacks go to the recovery file first; the working folder is shredded before the end's message
+// returns; the container's file keeps what it had.
+TEST_F(FileManagerCloses, SessionEndDuringAnOperationLeavesNoWorkingFolder)
+{
+    const TStrW container = MakeContainer();
+    ASSERT_TRUE(m_data.WriteFile(L"added.txt", "x", 1));
+    struct Case {
+        const char* name;
+        uint32_t endIn;
+        const wchar_t* recovery;   // null: nothing to recover
+    };
+    const Case cases[] = {
+        {"an open that has read the container", FM_STATE_OPEN, nullptr},
+        {"an addition that has copied its file", FM_STATE_ADDING, L"x (recovered).zub"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& copy = OpenWindow<CAnsweredWindow<CEndingCopy>>().Copy();
+        copy.m_temp = m_temp.Path();
+        copy.m_endIn = c.endIn;
+        (void)copy.Open(container, TestPassword(L"secret"));   // what the end left is looked at below
+        if (c.endIn == FM_STATE_ADDING) {
+            TArray<TStrW> sources;
+            sources.Add(m_data / L"added.txt");
+            (void)copy.Add(sources, 0, 1);
+        }
+        ASSERT_TRUE(copy.m_ended);
+        EXPECT_TRUE(copy.m_running);
+        EXPECT_EQ(TRUE, copy.m_agreed) << "an end that cannot be held up is not refused";
+        EXPECT_EQ(0, copy.m_workFoldersLeft) << "a decrypted working folder outlived the end";
+        EXPECT_FALSE(ContainerHolds(container, L"added.txt"));
+        EXPECT_TRUE(ContainerHolds(container, L"Folder/two.txt"));
+        EXPECT_EQ(c.recovery != nullptr, IsFile(m_data / L"x (recovered).zub"));
+        if (c.recovery) {
+            EXPECT_TRUE(ContainerHolds(m_data / c.recovery, L"added.txt"));
+            EXPECT_TRUE(ContainerHolds(m_data / c.recovery, L"Folder/two.txt"));
+        }
+        m_window.reset();
+        EXPECT_EQ(0, WorkingFolders());
     }
 }

@@ -715,12 +715,13 @@ LRESULT CFileManCtrl::OnQueryEndSession(UINT, WPARAM, LPARAM lParam, BOOL&)
 {
     if (!m_copy.IsOpenOrBusy())
         return TRUE;
+    // An end that may not be held up comes whatever this answers, and leaves no time for a
+    // question: its WM_ENDSESSION closes, or wipes under a running operation.
+    if (lParam & kEndSessionCritical)
+        return TRUE;
     // an operation or a command on the stack works on the container: the session waits for it
     if (m_copy.IsOperationRunning() || m_commandDepth > 0)
         return FALSE;
-    // an end that may not be held up leaves no time for a question: its WM_ENDSESSION closes
-    if (lParam & kEndSessionCritical)
-        return TRUE;
     const int result = m_copy.CloseContainer(true);
     if (result == RESULT_USER_CANCELED)
         return FALSE;
@@ -733,9 +734,10 @@ LRESULT CFileManCtrl::OnQueryEndSession(UINT, WPARAM, LPARAM lParam, BOOL&)
 
 LRESULT CFileManCtrl::OnEndSession(UINT, WPARAM wParam, LPARAM, BOOL&)
 {
-    // FALSE: the end was called off, the session and the window go on
+    // FALSE: the end was called off, the session and the window go on. TRUE: the process goes
+    // once this returns, whatever the query was answered and whatever runs.
     if (wParam)
-        (void)m_copy.CloseUnasked();   // nobody is left to be told how it went
+        (void)m_copy.CloseAtSessionEnd();   // nobody is left to be told how it went
     return 0;
 }
 

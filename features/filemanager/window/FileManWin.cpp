@@ -713,6 +713,24 @@ int CFileManWin::CloseUnasked(TStrW* recovery)
     return Close(0, 0);
 }
 
+int CFileManWin::CloseAtSessionEnd(TStrW* recovery)
+{
+    if (!IsOperationRunning())
+        return CloseUnasked(recovery);
+    if (recovery)
+        recovery->Empty();
+    // as CloseUnasked: an untitled container without a password has nothing to encrypt with
+    if (HoldsUnsavedChanges() && WorkFolderHasFiles() && !GetContainerPassword().GetPassword().IsEmpty()) {
+        TStrW written;
+        const int result = WriteRecoveryCopy(written);
+        if (result != RESULT_SUCCESS)
+            return result;
+        if (recovery)
+            *recovery = written;
+    }
+    return AbandonWorkFolder();
+}
+
 int CFileManWin::WriteRecoveryCopy(TStrW& written)
 {
     written.Empty();
@@ -732,7 +750,8 @@ int CFileManWin::WriteRecoveryCopy(TStrW& written)
         if (folder.IsEmpty() || !IsDirectory(MakeSlashDirectoryPath(folder)))
             continue;
         const TStrW path = MakeUniquePath(MakeSlashDirectoryPath(folder) + name + L".zub", false);
-        result = WriteCopy(path);
+        // an operation on the stack still uses the file object
+        result = IsOperationRunning() ? WriteCopyAside(path) : WriteCopy(path);
         if (result == RESULT_SUCCESS) {
             written = path;
             return result;

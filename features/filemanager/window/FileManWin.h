@@ -76,6 +76,13 @@ public:
     // changes, and the write's failure is the result. An untitled container without a
     // password is closed without a write.
     int CloseUnasked(TStrW* recovery = nullptr);
+    // The session ends and the process goes once this returns, whatever runs: without an
+    // operation on the stack, CloseUnasked. With one (the end came through the messages its
+    // progress pumps), the changes the container's file lacks are written to a recovery file as
+    // CloseUnasked writes them, and the working folder is shredded; the operation stops where it
+    // goes on. A failed recovery write keeps the working folder, the only copy of the changes,
+    // and is the result.
+    int CloseAtSessionEnd(TStrW* recovery = nullptr);
     // Closes what is open (asking), then opens path, or a file the user chooses, after the
     // password prompt. A failed or cancelled open leaves nothing open and no file name.
     int OpenContainer(const wchar_t* path);

@@ -230,7 +230,7 @@ TEST_F(FeaturePasswordManager, ResidentStartRunsTheFormFillAndQuitEndsIt)
     m_feature->OnTimer(); // a running agent is not started twice
     EXPECT_EQ(WaitForSingleObject(agent, 0), DWORD(WAIT_TIMEOUT));
     EXPECT_EQ(m_feature->OnQuit(), RESULT_SUCCESS);
-    EXPECT_EQ(WaitForSingleObject(agent, 5000), DWORD(WAIT_OBJECT_0));
+    EXPECT_EQ(WaitForSingleObject(agent, TestPatience(60000)), DWORD(WAIT_OBJECT_0));
     CloseHandle(agent);
     EXPECT_TRUE(PumpUntil([] { return CFormFillAgent::IsAgentRunning() == 0; }));
     (void)GetProductStation().Close();

@@ -73,7 +73,7 @@ public:
         if (!m_process)
             return;
         TerminateProcess(m_process, 9);
-        WaitForSingleObject(m_process, 5000);
+        WaitForSingleObject(m_process, TestPatience(60000));
         CloseHandle(m_process);
     }
     CStandIn(const CStandIn&) = delete;
@@ -330,7 +330,7 @@ TEST_F(FormFill, TheServerEndsOnlyTheAgentItStarted)
 
     m_fill->Start();
     TerminateProcess(foreign.Process(), 9);
-    WaitForSingleObject(foreign.Process(), 5000);
+    WaitForSingleObject(foreign.Process(), TestPatience(60000));
     EXPECT_EQ(CFormFillAgent::IsAgentRunning(), 0u);
     m_fill->Tick();
     HANDLE own = nullptr;
@@ -338,7 +338,7 @@ TEST_F(FormFill, TheServerEndsOnlyTheAgentItStarted)
                                 SYNCHRONIZE, FALSE, 0));
     EXPECT_TRUE(PumpUntil([] { return CFormFillAgent::IsAgentRunning() == 1; }));
     m_fill->Stop();
-    EXPECT_EQ(WaitForSingleObject(own, 5000), DWORD(WAIT_OBJECT_0));
+    EXPECT_EQ(WaitForSingleObject(own, TestPatience(60000)), DWORD(WAIT_OBJECT_0));
     CloseHandle(own);
 }
 

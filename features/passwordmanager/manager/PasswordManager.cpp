@@ -50,8 +50,8 @@ void ShowFileError(CUI& ui, const wchar_t* key, int direction, int code)
         ui.ErrorDlg(text, code);
 }
 
-// A name for the mark of an open database: the same for every spelling of its path.
-TStrW OpenMarkName(const wchar_t* path)
+// A name for a mark of a database (kind "Open" or "Write"): the same for every spelling of its path.
+TStrW MarkName(const wchar_t* kind, const wchar_t* path)
 {
     const TStrW canonical = CanonicalPath(path);
     uint64_t hash = 14695981039346656037ull;
@@ -59,8 +59,17 @@ TStrW OpenMarkName(const wchar_t* path)
         hash ^= uint16_t(*at);
         hash *= 1099511628211ull;
     }
-    return TStrW().Format(L"Velmorak.PasswordManager.Open.%08lX%08lX", (unsigned long)(hash >> 32),
-                          (unsigned long)(hash & 0xFFFFFFFFu));
+    return TStrW(L"Velmorak.PasswordManager.") + kind +
+           TStrW().Format(L".%08lX%08lX", (unsigned long)(hash >> 32), (unsigned long)(hash & 0xFFFFFFFFu));
+}
+
+TStrW OpenMarkName(const wchar_t* path) { return MarkName(L"Open", path); }
+
+// Another writer's turn did not end in time: nothing was written, the records stay in memory.
+int ReportBusyFile(CUI& ui)
+{
+    ui.ErrorDlg(ui.LoadString(L"IDS_HVR_ERR_DATABASEBUSY"), RESULT_SERVER_BUSY);
+    return RESULT_SERVER_BUSY;
 }
 
 // The SHA-256 of the file's bytes; false when it cannot be read. Another instance replaces the
@@ -95,6 +104,23 @@ void ShowReadError(CUI& ui, int code)
 }
 
 } // namespace
+
+CDatabaseWriteTurn::CDatabaseWriteTurn(const wchar_t* path, DWORD waitMs)
+{
+    m_mutex = CreateMutexW(nullptr, FALSE, MarkName(L"Write", path));
+    if (!m_mutex)
+        return;
+    const DWORD waited = WaitForSingleObject(m_mutex, waitMs);
+    m_held = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+}
+
+CDatabaseWriteTurn::~CDatabaseWriteTurn()
+{
+    if (m_held)
+        ReleaseMutex(m_mutex);
+    if (m_mutex)
+        CloseHandle(m_mutex);
+}
 
 CPasswordManager::CPasswordManager(IPasswordManagerHost& host)
     : m_host(host), m_state(PWM_STATE_CLOSED), m_openMark(nullptr)
@@ -345,6 +371,10 @@ int CPasswordManager::Write(CUI& ui)
 
 int CPasswordManager::WriteFile(CUI& ui)
 {
+    // from the look at the file to its replacement no other writer comes in between
+    const CDatabaseWriteTurn turn(m_path, m_writeTurnWait);
+    if (!turn.Held())
+        return ReportBusyFile(ui);
     int result = TakeInChangesOnDisk(ui);
     if (result != RESULT_SUCCESS)
         return result;
@@ -422,7 +452,13 @@ int CPasswordManager::ChangePassword(CUI& ui)
         SetState(PWM_STATE_OPEN);
         return RESULT_SUCCESS;
     }
-    // what another instance wrote meanwhile is read with the password it was written with
+    // what another instance wrote meanwhile is read with the password it was written with, and
+    // nobody writes again before the new password's write
+    const CDatabaseWriteTurn turn(m_path, m_writeTurnWait);
+    if (!turn.Held()) {
+        SetState(PWM_STATE_OPEN);
+        return ReportBusyFile(ui);
+    }
     int result = TakeInChangesOnDisk(ui);
     if (result != RESULT_SUCCESS) {
         SetState(PWM_STATE_OPEN);

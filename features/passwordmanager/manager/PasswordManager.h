@@ -34,11 +34,35 @@ inline constexpr wchar_t kDefaultFileName[] = L"password.zub";
 // when the content has no child 300. RESULT_FORMAT_INVALID, the database unchanged, otherwise.
 [[nodiscard]] int ReadDatabaseTree(CVariantContainer& content, CPasswordDatabase& database);
 
+// The turn of one writer of a database file: a named mutex, the same for every spelling of the
+// path in every process of the session, that the writers (every instance, the resident form
+// fill's too) hold from their look at the file to its replacement, so that no other write falls
+// in between. A thread that holds it may take it again.
+class CDatabaseWriteTurn {
+public:
+    // Waits at most waitMs for the turn; a writer that ended while holding it left the file
+    // whole (a write replaces the file by renaming), so its turn passes on.
+    CDatabaseWriteTurn(const wchar_t* path, DWORD waitMs);
+    ~CDatabaseWriteTurn();
+    CDatabaseWriteTurn(const CDatabaseWriteTurn&) = delete;
+    CDatabaseWriteTurn& operator=(const CDatabaseWriteTurn&) = delete;
+    bool Held() const { return m_held; }
+
+private:
+    HANDLE m_mutex = nullptr;
+    bool m_held = false;
+};
+
+// How long a write waits for another writer's turn to end before it gives up (401, shown as
+// IDS_HVR_ERR_DATABASEBUSY, the records staying in memory): a write takes well under a second.
+inline constexpr DWORD kWriteTurnWaitMs = 10000;
+
 // The records live in memory while the state is open; the file changes only through Write,
 // Close and ChangePassword. Other instances (the resident form fill) write the same file: each
 // write first looks whether the file is still what this instance last read or wrote, and when
 // it is not, reads it and puts this instance's change since then on top (RecordMerge.h), so
-// that neither instance's records are lost. Every operation runs on its caller's thread; the busy state keeps
+// that neither instance's records are lost; the look, the merge and the write happen in the
+// writer's turn (CDatabaseWriteTurn). Every operation runs on its caller's thread; the busy state keeps
 // the message loops of its own dialogs from re-entering it. Dialogs go through the CUI the
 // caller passes.
 //
@@ -67,8 +91,9 @@ public:
     // the file's read error (300 and 711 for a wrong password), RESULT_FORMAT_INVALID for a
     // file whose record tree is damaged. The password learns the identifier the file stores.
     [[nodiscard]] int Open(CUI& ui, CPassword& password, int quiet) override;
-    // 0 (also while closed: nothing to write), 401 while busy, or the write error; after a
-    // failed write the records stay in memory, the state open and the old file as it was.
+    // 0 (also while closed: nothing to write), 401 while busy or when another writer's turn
+    // did not end in time, or the write error; after a failed write the records stay in
+    // memory, the state open and the old file as it was.
     [[nodiscard]] int Write(CUI& ui) override;
     // Writes (outside the resident process), then closes the file object and shreds this open's
     // folder. A failed write keeps the database open and answers its code.
@@ -102,6 +127,9 @@ public:
     // Counts the writes that found the file changed and took its records in; a window that shows
     // the records fills its list again when this moved.
     int GetTakenInCount() const { return m_takenIn; }
+
+    // How long a write waits for another writer's turn (kWriteTurnWaitMs unless set).
+    void SetWriteTurnWait(DWORD waitMs) { m_writeTurnWait = waitMs; }
 
     void SetLastChangedTitle(const wchar_t* title) override { m_lastChangedTitle = title; }
     TStrW GetLastChangedTitle() const override { return m_lastChangedTitle; }
@@ -188,6 +216,7 @@ private:
     int m_fileKnown = 0;
     CPasswordDatabase m_fileRecords;
     int m_takenIn = 0;
+    DWORD m_writeTurnWait = kWriteTurnWaitMs;
 };
 
 } // namespace PasswordManager

@@ -12,6 +12,7 @@
 #include "passwords/keydevices/XMLKeyDevice.h"
 #include "passwords/testing/KeyDevicePageDriver.h"
 #include "product/feature/Feature.h"
+#include "tests/FileContents.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <string>
@@ -573,9 +574,12 @@ TEST_F(PasswordManagerWindow, AFileThatNoLongerReadsIsLeftAsItIs)
 namespace {
 
 // The resident process storing a captured log-in of that title into the database file, as its
-// form fill does, while this process has the window open; its exit code (0 when it was added).
-DWORD StoreCaptureElsewhere(CWindowTestEnv& env, const wchar_t* title)
+// form fill does, while this process has the window open; its exit code (0 when it was added,
+// the code of the error it showed when its write failed). writeWait: how long its write waits
+// for another writer's turn, in milliseconds (0: as the product waits).
+DWORD StoreCaptureElsewhere(CWindowTestEnv& env, const wchar_t* title, DWORD writeWait = 0)
 {
+    SetEnvironmentVariableW(L"PWM_PEER_WRITE_WAIT", writeWait ? std::to_wstring(writeWait).c_str() : nullptr);
     CTestManager manager(env.m_host);
     TStrW program(TestPaths::Build(L"features/passwordmanager/feature/pwm_feature_peer.exe").c_str());
     program.Replace(L'/', L'\\');
@@ -653,6 +657,39 @@ TEST_F(PasswordManagerWindow, ACaptureStoredWhileTheEditorIsOpenSurvivesTheEdit)
     // the window shows what it saved
     std::sort(shown.begin(), shown.end());
     EXPECT_EQ(shown, (std::vector<std::wstring>{L"Bank", L"Captured", L"Forum", L"Shop"}));
+}
+
+// The window and the resident process's form fill write one file, each in its turn from its
+// look at the file to the replacement: while the window's turn lasts the form fill's write
+// waits, and one that waits too long writes nothing and says so. Its next write, in its own
+// turn, keeps what the file holds.
+TEST_F(PasswordManagerWindow, TheResidentWriterWaitsForTheWindowsTurn)
+{
+    bool held = false;
+    DWORD whileHeld = 0, afterwards = DWORD(-3);
+    std::string before, during;
+    m_env.Run({[&](HWND dialog) {
+        const TStrW path = CTestManager(m_env.m_host).GetDefaultDatabasePath();
+        before = FileBytes(path);
+        {
+            // the turn the window's write takes
+            const CDatabaseWriteTurn turn(path, 0);
+            held = turn.Held();
+            whileHeld = StoreCaptureElsewhere(m_env, L"Captured", 1000);
+            during = FileBytes(path);
+        }
+        afterwards = StoreCaptureElsewhere(m_env, L"Later");
+        Cancel(dialog);
+    }});
+    EXPECT_TRUE(m_env.m_ranAllSteps);
+    ASSERT_TRUE(held);
+    ASSERT_NE(before, "<missing>");
+    EXPECT_EQ(whileHeld, DWORD(RESULT_SERVER_BUSY)) << "the resident process's write waited and said so";
+    EXPECT_TRUE(during == before) << "nothing was written in the window's turn";
+    EXPECT_EQ(afterwards, 0u);
+    std::vector<std::vector<std::wstring>> records;
+    ASSERT_TRUE(m_env.ReadDatabase(records));
+    EXPECT_EQ(StoredTitles(records), (std::vector<std::wstring>{L"Bank", L"Forum", L"Later", L"Shop"}));
 }
 
 // Duplicate makes a record equal to its original in every cell; deleting the focused one of the

@@ -46,12 +46,6 @@ CConfig* ConfigOf(CPortableSafeBuildContext* context)
     return context && context->m_product ? context->m_product->GetConfig() : nullptr;
 }
 
-// Policies only: a user must not lock himself out, nor let himself in, through his own settings.
-bool IsPolicySet(CPortableSafeBuildContext* context, const wchar_t* value)
-{
-    CConfig* config = ConfigOf(context);
-    return config && config->ReadDWORDFromRoots(REGISTRYKEY_PORTABLESAFE, value, CONFIG_ITEM_POLICY) != 0;
-}
 
 TStrW ByteSizeText(uint64_t bytes)
 {
@@ -175,11 +169,18 @@ void CTaskPortableSafeBuilderChooseMedium::OnHelpLink()
         (void)m_context->m_product->ShowHelp(m_ui, L"IDH_PORTABLESAFE_INDEX");   // no help: nothing shown
 }
 
+// Policies only: a user must not lock himself out, nor let himself in, through his own settings.
+bool IsMediumProhibited(CConfig* config, int medium)
+{
+    const wchar_t* value = medium == 0   ? VALUENAME_PROHIBIT_PORTABLESAFE_READONLY_USE
+                           : medium == 1 ? VALUENAME_PROHIBIT_PORTABLESAFE_REWRITEABLE_USE
+                                         : nullptr;
+    return config && value && config->ReadDWORDFromRoots(REGISTRYKEY_PORTABLESAFE, value, CONFIG_ITEM_POLICY) != 0;
+}
+
 int CTaskPortableSafeBuilderChooseMedium::VetoNext()
 {
-    const bool locked = (m_selected == 0 && IsPolicySet(m_context, VALUENAME_PROHIBIT_PORTABLESAFE_READONLY_USE)) ||
-                        (m_selected == 1 && IsPolicySet(m_context, VALUENAME_PROHIBIT_PORTABLESAFE_REWRITEABLE_USE));
-    if (locked) {
+    if (IsMediumProhibited(ConfigOf(m_context), m_selected)) {
         if (m_ui)
             (void)m_ui->ShowLockedByAdmin(0);   // always 0
         return 1;

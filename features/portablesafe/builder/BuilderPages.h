@@ -53,6 +53,9 @@ extern const wchar_t DONTSHOW_WARNING_9X[];       // "PortableSafe_Warning_9X"
 extern const wchar_t REGISTRYKEY_PORTABLESAFE[];                        // "PortableSafe"
 extern const wchar_t VALUENAME_PROHIBIT_PORTABLESAFE_READONLY_USE[];    // "ProhibitPortableSafeReadOnlyUse"
 extern const wchar_t VALUENAME_PROHIBIT_PORTABLESAFE_REWRITEABLE_USE[]; // "ProhibitPortableSafeRewriteableUse"
+// Whether an administrator forbids the medium of the choice page (0 CD/DVD and ISO images,
+// 1 removable drives), read from the policy locations only.
+bool IsMediumProhibited(CConfig* config, int medium);
 
 // Every page holds the run's context and the builder's UI service, takes its texts from
 // IDS_DLG_PORTABLESAFE_BUILDER_<page>_<part>, and asks the builder's cancel question.

@@ -241,6 +241,27 @@ TEST_F(SecureDrive, OpenFailures)
     CloseQuietly(*drive);
 }
 
+// Where the host gives the engine no volume of its own (root without the right to mount, as in
+// many containers), the engine could keep neither the safe's size nor a read-only mount's rule:
+// it refuses the mount with its error, which the safe shows, and no letter appears. The entry
+// SecureDrive.without_mount_right runs this case with the right taken away.
+TEST_F(SecureDrive, AMountTheHostRefusesIsRefused)
+{
+    if (GetEnvironmentVariableW(L"VELMORAK_NO_MOUNT_RIGHT", nullptr, 0) == 0)
+        GTEST_SKIP() << "the host lets the engine mount here";
+    if (!IsFree(L'X') || !IsFree(L'Y'))
+        GTEST_SKIP() << "X: or Y: is taken in this prefix";
+    auto drive = NewSafe(L"Refused", L"X:");
+    EXPECT_EQ(Open(*drive, kPassword), RESULT_ERROR);
+    EXPECT_EQ(m_ui.Entries(L"error:"), std::vector<std::wstring>{L"error:IDS_SAFE_ERR_OPEN|1"});
+    EXPECT_EQ(drive->IsOpen(), 0);
+    EXPECT_TRUE(IsFree(L'X'));
+    // read-only as well: there the missing volume would have let every write seem to succeed
+    EXPECT_EQ(m_engine.Mount(L"Y:", drive->GetConfig().GetFile(), TextPassword(kPassword), 1), RESULT_ERROR);
+    EXPECT_TRUE(IsFree(L'Y'));
+    EXPECT_EQ(m_engine.IsContainerMounted(drive->GetConfig().GetFile()), 0);
+}
+
 // A call that reaches the safe while its mount runs finds it busy, a deletion too.
 TEST_F(SecureDrive, ReentryDuringTheMountIsBusy)
 {

@@ -372,15 +372,21 @@ TEST_F(ContainerFormat, ARefusedUnmountFailsTheFormat)
     EXPECT_EQ(engine.IsContainerMounted(path), 0);
 }
 
-// Every letter in use: the container is made and stays as the engine wrote it.
+// Every letter in use: the container is made and stays as the engine wrote it. The letters name
+// an empty folder of this test's own: Wine names every file below a letter's folder through that
+// letter, so a letter on a shared folder (such as /tmp, where a clone may live) would rename the
+// programs other tests start meanwhile, and their start fails once the letter is gone.
 TEST_F(ContainerFormat, NoFreeLetter)
 {
+    CTestFolder target;
+    const std::string unixTarget = TestDriveDetail::UnixPathOf(MakeBackslashPath(target.Path()));
+    ASSERT_FALSE(unixTarget.empty());
     std::vector<wchar_t> taken;
     for (wchar_t c = L'A'; c <= L'Z'; ++c) {
         const wchar_t root[] = {c, L':', L'\\', 0};
         const UINT type = GetDriveTypeW(root);
         if ((type == DRIVE_UNKNOWN || type == DRIVE_NO_ROOT_DIR) && TestDriveDetail::IsLetterFree(c) &&
-            TestDriveDetail::SendToMountManager(c, DRIVE_FIXED, "/tmp"))
+            TestDriveDetail::SendToMountManager(c, DRIVE_FIXED, unixTarget))
             taken.push_back(c);
     }
     TArray<TStrW> letters;

@@ -83,7 +83,8 @@ BOOL CTraceAOL::IsInstalledOther()
 
 int CTraceAOLHistory::Erase()
 {
-    (void)EraseIEHistory();
+    // the browser's history is AOL's too: its answer is the trace's, AOL's own files go either way
+    const int history = EraseIEHistory();
     TStrW common = GetShellFolderDir(CSIDL_COMMON_APPDATA);
     if (!common.IsEmpty()) {
         common = MakeSlashDirectoryPath(common);
@@ -95,7 +96,7 @@ int CTraceAOLHistory::Erase()
         for (const TStrW& folder : folders)
             if (!folder.IsEmpty()) // an empty folder would be the current one
                 (void)EraseFolderEntries(this, folder, mask, keepNothing);
-    return RESULT_SUCCESS;
+    return history;
 }
 
 TStrW CTraceTOnline::GetTOnlineFolder()

@@ -132,8 +132,9 @@ TEST(GroundAOL, HistoryErasesOnlyItsFilesInBothOrganizeFolders)
     const Ground::CSnapshot before = take();
     EXPECT_FALSE(DryRun(trace).empty());
     EXPECT_EQ(Ground::Differences(before, take()), std::vector<std::wstring>()) << "a dry run changes nothing";
-    // Wine's URL-history object is a stub whose clear fails; the AOL files go either way
-    EXPECT_EQ(RealRun(trace), 0);
+    // Wine's URL-history object is a stub whose clear fails: the trace says so, and the AOL
+    // files go either way
+    EXPECT_EQ(RealRun(trace), RESULT_ERROR);
     std::vector<std::wstring> changed = Ground::Differences(before, take());
     std::sort(changed.begin(), changed.end());
     std::vector<std::wstring> expected;

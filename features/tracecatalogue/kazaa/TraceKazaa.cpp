@@ -297,11 +297,13 @@ int CTraceKazaaUselessFiles::Erase()
 
 int CTraceKazaaHistory::Erase()
 {
-    (void)EraseIEHistory();
+    // the built-in browser keeps its history in the browser's: its answer is the trace's, the
+    // program's own lists go either way
+    const int history = EraseIEHistory();
     const std::wstring key = GetProgramKey();
     (void)EraseRegistryKey((key + L"/Recent File List").c_str());
     (void)EraseRegistryKey((key + L"/BrowserSettings").c_str());
-    return 0;
+    return history;
 }
 
 BOOL CTraceRealPlayer::IsInstalled()

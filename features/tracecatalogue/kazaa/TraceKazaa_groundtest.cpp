@@ -64,6 +64,12 @@ TEST(GroundSetup, Build)
     declared.Key(L"HKCU\\Software\\RealNetworks");
     declared.Key(L"HKLM\\Software\\RealNetworks");
     declared.Key(L"HKLM\\Software\\Kazaa");
+    declared.Key(L"HKCU\\Software\\Kazaa");
+    // the browser history the Kazaa history erases too
+    for (int csidl : {CSIDL_COOKIES, CSIDL_INTERNET_CACHE, CSIDL_HISTORY})
+        declared.Path(ShellFolder(csidl).substr(3));
+    declared.Key(L"HKCU\\Software\\Microsoft\\Internet Explorer");
+    declared.Key(L"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings");
     declared.Key(L"HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall");
     ASSERT_TRUE(declared.Write());
 }
@@ -152,6 +158,38 @@ TEST(GroundKazaa, ADownloadFolderAtTheDriveRootIsNotWalked)
     EXPECT_TRUE(Ground::Exists(L"C:/windows/"));
     DeleteMachineValue(kLocalContent, L"DownloadDir");
     DeleteMachineValue(kLocalContent, L"DatabaseDir");
+}
+
+// The history of the program's browser is the browser's: the trace answers what its erase
+// answered. Wine's URL-history object is a stub whose clear fails; the program's own lists go
+// either way, its other settings stay.
+TEST(GroundKazaa, HistoryPassesOnTheBrowserHistorysAnswer)
+{
+    GROUND_REQUIRE_PRIVATE_PREFIX();
+    const struct {
+        const wchar_t* group;
+        const wchar_t* program;
+    } rows[] = {
+        {L"Kazaa_History", L"Software\\Kazaa\\Kazaa Media Desktop\\"},
+        {L"KazaaLite_History", L"Software\\Kazaa\\Kazaa Lite K++\\"},
+    };
+    CGroup<CTraceGroupKazaa> kazaa;
+    CGroup<CTraceGroupKazaaLite> lite;
+    for (const auto& row : rows) {
+        const std::wstring program = row.program;
+        for (const wchar_t* key : {L"Recent File List", L"BrowserSettings", L"Keep"})
+            ASSERT_TRUE(Ground::PutString(HKEY_CURRENT_USER, program + key, L"v", L"x"));
+        ITrace* trace = kazaa.Find(row.group);
+        if (!trace)
+            trace = lite.Find(row.group);
+        ASSERT_NE(trace, nullptr) << testing::PrintToString(std::wstring(row.group));
+        (void)DryRun(trace);
+        EXPECT_TRUE(Ground::KeyExists(HKEY_CURRENT_USER, program + L"Recent File List")) << "a dry run changes nothing";
+        EXPECT_EQ(RealRun(trace), RESULT_ERROR) << testing::PrintToString(std::wstring(row.group));
+        EXPECT_FALSE(Ground::KeyExists(HKEY_CURRENT_USER, program + L"Recent File List"));
+        EXPECT_FALSE(Ground::KeyExists(HKEY_CURRENT_USER, program + L"BrowserSettings"));
+        EXPECT_TRUE(Ground::KeyExists(HKEY_CURRENT_USER, program + L"Keep"));
+    }
 }
 
 TEST(GroundRealPlayer, InstalledByBuildNumber)

@@ -7,6 +7,7 @@
 #include "core/placeholders/UrlQuery.h"
 #include "core/registry/DeveloperConfig.h"
 #include "core/registry/Registry.h"
+#include "core/text/DebugTrace.h"
 #include "crypto/fileops/FileCopy.h"
 #include "features/update/check/UpdateSignature.h"
 #include "features/update/check/UpdateVersion.h"
@@ -27,8 +28,9 @@ const wchar_t kRegistrySection[] = L"RegistryInfo";
 // An information file and its signature are a few kilobytes; more is no such file.
 const DWORD kMaxFileBytes = 1 << 20;
 
-// The whole file, or false when it cannot be read or is larger than an information file.
-bool ReadSmallFile(const TStrW& path, std::string& bytes)
+// The whole file, or false when it cannot be read or is larger than an information file. The
+// file is deleted either way: what was read is all that counts from here on.
+bool TakeSmallFile(const TStrW& path, std::string& bytes)
 {
     HANDLE file = CreateFileW(MakeBackslashPath(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -42,6 +44,8 @@ bool ReadSmallFile(const TStrW& path, std::string& bytes)
         ok = size == 0 || (ReadFile(file, &bytes[0], size, &got, nullptr) && got == size);
     }
     CloseHandle(file);
+    // a copy left behind is never read again; a failed delete only leaves litter
+    (void)DeleteFileW(MakeBackslashPath(path));
     return ok;
 }
 
@@ -133,45 +137,57 @@ int CUpdateInformation::Fetch(CProduct* product, ICBFX* progress, const TStrW& t
 int CUpdateInformation::CheckForUpdate(CProduct* product, ICBFX* progress)
 {
     m_verified = false;
-    m_infoFile.reset();
+    m_info.Clear();
+    const TStrW publicKey = product->GetStringProperty(kUpdatePublicKeyProperty, L"");
+    if (publicKey.IsEmpty()) {
+        // a build without the maker's key can verify nothing: it says so, and fetches nothing
+        m_lastResult = RESULT_UPDATE_KEY_MISSING;
+        return m_lastResult;
+    }
     const TStrW target = CreateTempFileName(GetWindowsTempDir());
+    const TStrW signatureTarget = target + L".sig";
     int result = Fetch(product, progress, target);
+    std::string data, signature;
+    const bool read = TakeSmallFile(target, data);
+    const bool signatureRead = TakeSmallFile(signatureTarget, signature);
     if (result == RESULT_USER_CANCELED && !GetDeveloperConfig().IsDebugUpdate())
         return RESULT_USER_CANCELED;
     m_lastResult = result;
-    m_infoFile.reset(new CIniFile(target));
     if (result != RESULT_SUCCESS)
         return result;
 
-    std::string data, signature;
-    m_verified = ReadSmallFile(target, data) && ReadSmallFile(target + L".sig", signature) &&
-                 VerifyUpdateSignature(data, signature, product->GetStringProperty(kUpdatePublicKeyProperty, L""));
-    (void)DeleteFileW(MakeBackslashPath(target + L".sig"));
+    m_verified = read && signatureRead && VerifyUpdateSignature(data, signature, publicKey);
     if (!m_verified)
         return RESULT_ERROR;
+    m_info.Parse(data);
+    // the maker's registry changes hold whatever Result says
+    if (GetApplyRegistryInfoImmediate())
+        ApplyRegistryInfo(product);
     if (int fileResult = GetResult())
         return fileResult;
     const TStrW offered = GetProductID().ToLower();
     const TStrW own = product->GetStringProperty(L"strWebsiteID", product->GetID()).ToLower();
-    if (GetApplyRegistryInfoImmediate())
-        ApplyRegistryInfo(product);
-    // an update for another identifier is the maker's successor product: always available
-    if (offered != own)
-        return RESULT_SUCCESS;
+    if (offered != own) {
+        // the signature says who made the file, not for which product: another product's
+        // setup would remove this one and install itself
+        DebugTrace(L"Update information for product \"%s\" refused: this product is \"%s\"",
+                   {offered.GetBuffer(), own.GetBuffer()});
+        return RESULT_UPDATE_NOT_NECCESSARY;
+    }
     const TStrW installed = product->FormatVersion(VERSIONLEVEL_DEFAULT);
     return CompareVersionTexts(installed, GetProductVersion()) < 0 ? RESULT_SUCCESS : RESULT_UPDATE_NOT_NECCESSARY;
 }
 
 void CUpdateInformation::ApplyRegistryInfo(CProduct* product)
 {
-    if (!m_verified || !m_infoFile || !product)
+    if (!m_verified || !product)
         return;
     TArray<TStrW> names;
-    const int count = m_infoFile->GetKeyNames(kRegistrySection, names);
+    const int count = m_info.GetKeyNames(kRegistrySection, names);
     const TStrW configPath = product->GetConfigurationPath();
     for (int i = 0; i < count; ++i) {
         // single writes that fail are not reported: the rest still apply
-        (void)ApplyRegistryInfoLine(m_infoFile->GetString(kRegistrySection, names[i]), configPath);
+        (void)ApplyRegistryInfoLine(m_info.GetString(kRegistrySection, names[i]), configPath);
     }
 }
 
@@ -202,7 +218,7 @@ bool CUpdateInformation::IsBelowCriticalVersion(CProduct* product) const
 
 TStrW CUpdateInformation::Get(const wchar_t* key) const
 {
-    return m_verified && m_infoFile ? m_infoFile->GetString(kSection, key) : TStrW();
+    return m_verified ? m_info.GetString(kSection, key) : TStrW();
 }
 
 int CUpdateInformation::GetNumber(const wchar_t* key, int defaultValue) const

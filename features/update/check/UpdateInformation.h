@@ -1,33 +1,39 @@
 // CUpdateInformation: the update information file that the maker's web server hands out, the
 // check whether it offers a newer version, and the registry changes it may carry.
 #pragma once
-#include "core/files/IniFile.h"
+#include "features/update/check/IniText.h"
 #include "core/text/Str.h"
-#include <memory>
 
 namespace Velmorak {
 
 class CProduct;
 class ICBFX;
 
+// The check's result for a build without update key (after the update codes 900 to 913 of the
+// result table, which names only the codes it had).
+enum : int { RESULT_UPDATE_KEY_MISSING = 914 };
+
 // The product property that holds the maker's public key (base64 DER SubjectPublicKeyInfo)
-// against which the file's signature is checked.
+// against which the file's signature is checked. The build writes it into the product's
+// description from the key file it is given; a build without one has none.
 extern const wchar_t kUpdatePublicKeyProperty[];
 
 // Shared by the pages of one update run. The file counts only when its detached signature
 // (fetched from the same address with "updateinfosig=1") verifies: before that, and for a file
 // that does not verify, every getter answers as for a missing key and ApplyRegistryInfo does
-// nothing.
+// nothing. The verified bytes are parsed once, in memory; the downloaded copies are deleted as
+// soon as they are read, so nothing that changes files afterwards changes what the run uses.
 class CUpdateInformation {
 public:
     CUpdateInformation() = default;
     CUpdateInformation(const CUpdateInformation&) = delete;
     CUpdateInformation& operator=(const CUpdateInformation&) = delete;
 
-    // 0: an update is available; 913: the installed version is current; 40: cancelled; 1: the
-    // file is missing, unsigned or its signature does not verify; the file's Result when that
-    // is not 0; the download's failure otherwise. progress may be null (then the download runs
-    // on this thread).
+    // 0: an update is available; 913: the installed version is current, or the file is one of
+    // another product; 914: this build carries no update key, nothing is fetched; 40:
+    // cancelled; 1: the file is missing, unsigned or its signature does not verify; the file's
+    // Result when that is not 0; the download's failure otherwise. progress may be null (then
+    // the download runs on this thread).
     [[nodiscard]] int CheckForUpdate(CProduct* product, ICBFX* progress);
     // Writes or deletes the values of [RegistryInfo] below the product's configuration path.
     void ApplyRegistryInfo(CProduct* product);
@@ -57,12 +63,13 @@ public:
 private:
     TStrW Get(const wchar_t* key) const;
     int GetNumber(const wchar_t* key, int defaultValue) const;
-    // The file and its signature from the address into target; 0 or the failure.
+    // The file and its signature from the address into target and target + ".sig"; 0 or the
+    // failure.
     int Fetch(CProduct* product, ICBFX* progress, const TStrW& target);
 
     int m_lastResult = 55;   // RESULT_NOT_IMPLEMENTED: no step ran yet
     TStrW m_updateFile;
-    std::unique_ptr<CIniFile> m_infoFile;
+    CIniText m_info;         // the verified file; empty until a file verified
     bool m_verified = false;
 };
 

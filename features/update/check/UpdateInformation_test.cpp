@@ -3,6 +3,7 @@
 #include "features/update/check/UpdateInformation.h"
 #include "core/base/Result.h"
 #include "core/registry/Registry.h"
+#include "core/text/DebugTrace.h"
 #include "features/update/testing/UpdateTestSite.h"
 #include <gtest/gtest.h>
 #include <string>
@@ -46,8 +47,9 @@ TEST_F(UpdateCheckTest, OfferedVersionAndProduct)
         {"older", Info("Result=0\r\nProductID=Tavrix\r\nProductVersion=8.0.12\r\n"), RESULT_UPDATE_NOT_NECCESSARY},
         {"id in other case is this product", Info("Result=0\r\nProductID=tAVRIX\r\nProductVersion=8.1.9\r\n"),
          RESULT_UPDATE_NOT_NECCESSARY},
-        {"another product is a successor", Info("Result=0\r\nProductID=Tavrix9\r\nProductVersion=1.0.0\r\n"),
-         RESULT_SUCCESS},
+        // the maker signs other products' files too: one for another product is no update of this
+        {"another product", Info("Result=0\r\nProductID=Tavrix9\r\nProductVersion=9.0.0\r\n"),
+         RESULT_UPDATE_NOT_NECCESSARY},
         {"no Result key", Info("ProductID=Tavrix\r\nProductVersion=9.0.0\r\n"), RESULT_ERROR},
         {"Result of the server", Info("Result=402\r\nProductID=Tavrix\r\nProductVersion=9.0.0\r\n"), 402},
     };
@@ -144,4 +146,116 @@ TEST_F(UpdateCheckTest, MissingFileIsTheDownloadsResult)
     // nothing served: the server answers 404 with its text page
     EXPECT_EQ(Check(), RESULT_SERVER_URL_NOT_FOUND);
     EXPECT_EQ(m_info.GetLastResult(), RESULT_SERVER_URL_NOT_FOUND);
+}
+
+namespace {
+
+std::wstring s_trace;
+void CollectTrace(const wchar_t* line)
+{
+    s_trace += line;
+}
+
+// The developer trace of a scope.
+class CTraceScope {
+public:
+    CTraceScope() : m_old(SetDebugTraceSink(&CollectTrace)) { s_trace.clear(); }
+    ~CTraceScope() { (void)SetDebugTraceSink(m_old); }
+    const std::wstring& Text() const { return s_trace; }
+
+private:
+    DebugTraceSink m_old;
+};
+
+} // namespace
+
+// A file of another product is refused, and the trace says why: its setup would remove this
+// product and install the other.
+TEST_F(UpdateCheckTest, AnotherProductsFileIsNoUpdate)
+{
+    CTraceScope trace;
+    ASSERT_TRUE(m_site.Serve(Info("Result=0\r\nProductID=Velmorak Other\r\nProductVersion=9.0.0\r\n"
+                                  "ProductDownloadURL=http://127.0.0.1/other.exe\r\n")));
+    EXPECT_EQ(Check(), RESULT_UPDATE_NOT_NECCESSARY);
+    EXPECT_NE(trace.Text().find(L"\"velmorak other\" refused"), std::wstring::npos) << std::string(trace.Text().begin(), trace.Text().end());
+}
+
+// What the run uses after the check is what the signature covered: the copies the check
+// fetched are gone at once, and a program that writes every file of the temporary folder
+// afterwards changes nothing.
+TEST_F(UpdateCheckTest, TheVerifiedBytesAreWhatCounts)
+{
+    CTempFolderScope temp;
+    ASSERT_TRUE(m_site.Serve(Info("Result=0\r\nProductID=Tavrix\r\nProductVersion=9.0.0\r\n"
+                                  "ProductDownloadURL=http://maker/setup.exe\r\nProductSHA256=" +
+                                  std::string(64, 'a') + "\r\nApplyRegistryInfo=1\r\n"
+                                  "[RegistryInfo]\r\na=UPDATE|HKCU\\Sub|Maker|DWORD|1\r\n")));
+    ASSERT_EQ(Check(), RESULT_SUCCESS);
+    EXPECT_TRUE(temp.Files().empty()) << temp.Files().size() << " files left";
+    const std::string forged = Info("Result=0\r\nProductID=Tavrix\r\nProductVersion=9.9.9\r\n"
+                                    "ProductDownloadURL=http://forger/setup.exe\r\nProductSHA256=" +
+                                    std::string(64, 'b') + "\r\nApplyRegistryInfo=1\r\n"
+                                    "[RegistryInfo]\r\na=UPDATE|HKCU\\Sub|Forged|DWORD|1\r\n");
+    (void)temp.RewriteAll(forged);   // none, when the check left nothing behind
+    EXPECT_EQ(std::wstring(m_info.GetProductVersion().GetBuffer()), L"9.0.0");
+    EXPECT_EQ(std::wstring(m_info.GetProductDownloadURL().GetBuffer()), L"http://maker/setup.exe");
+    EXPECT_EQ(std::wstring(m_info.GetProductSHA256().GetBuffer()), std::wstring(64, L'a'));
+    m_info.ApplyRegistryInfo(m_site.Product());
+    EXPECT_TRUE(HasValue(HKEY_CURRENT_USER, L"Sub", L"Maker"));
+    EXPECT_FALSE(HasValue(HKEY_CURRENT_USER, L"Sub", L"Forged"));
+}
+
+// The information file read as the system reads INI files: UTF-16 with its mark, quotes around
+// a value, blanks around names and values, names in any case, the first of two equal keys.
+TEST_F(UpdateCheckTest, InformationFileForms)
+{
+    const std::string utf16 = [] {
+        const std::wstring text = L"[UpdateInfo]\r\nResult=0\r\nProductID=Tavrix\r\nProductVersion=9.1.0\r\n";
+        std::string bytes = "\xFF\xFE";
+        for (wchar_t c : text) {
+            bytes += char(c & 0xFF);
+            bytes += char(c >> 8);
+        }
+        return bytes;
+    }();
+    const struct { const char* name; std::string ini; const wchar_t* version; } rows[] = {
+        {"UTF-16 with mark", utf16, L"9.1.0"},
+        {"blanks, quotes and case",
+         "; comment\r\n[ updateinfo ]\r\n  result = 0 \r\nPRODUCTID=Tavrix\r\nProductVersion = \"9.2.0\"\r\n",
+         L"9.2.0"},
+        {"first of two keys", Info("Result=0\r\nProductID=Tavrix\r\nProductVersion=9.3.0\r\nProductVersion=9.4.0\r\n"),
+         L"9.3.0"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(m_site.Serve(row.ini));
+        EXPECT_EQ(Check(), RESULT_SUCCESS);
+        EXPECT_EQ(std::wstring(m_info.GetProductVersion().GetBuffer()), row.version);
+    }
+}
+
+// The maker's immediate registry changes apply before Result is looked at: a file that says
+// "no update for you" (402) may still carry them.
+TEST_F(UpdateCheckTest, ImmediateRegistryChangesComeBeforeResult)
+{
+    ASSERT_TRUE(m_site.Serve("[UpdateInfo]\r\nResult=402\r\nApplyRegistryInfoImmediate=1\r\n"
+                             "[RegistryInfo]\r\na=UPDATE|HKCU\\Sub|Early|DWORD|7\r\n"));
+    EXPECT_EQ(Check(), 402);
+    DWORD value = 0;
+    EXPECT_EQ(RegistryReadDWORD(HKEY_CURRENT_USER, m_site.Key().Sub(L"Sub"), L"Early", value), RESULT_SUCCESS);
+    EXPECT_EQ(value, 7u);
+}
+
+// A build without the maker's key cannot tell the maker's file from anyone's: it says so (914)
+// and asks the server nothing.
+TEST(UpdateCheckKey, ABuildWithoutKeySaysSo)
+{
+    CUpdateTestSite site("8", "1", "9", "Tavrix", false);
+    if (!site.Why().empty())
+        GTEST_SKIP() << site.Why();
+    ASSERT_TRUE(site.Serve(Info("Result=0\r\nProductID=Tavrix\r\nProductVersion=9.0.0\r\n")));
+    CUpdateInformation info;
+    EXPECT_EQ(info.CheckForUpdate(site.Product(), nullptr), RESULT_UPDATE_KEY_MISSING);
+    EXPECT_EQ(info.GetLastResult(), RESULT_UPDATE_KEY_MISSING);
+    EXPECT_EQ(site.Server().Requests(), "");
 }

@@ -30,6 +30,12 @@ public:
     CInternetHandle(const CInternetHandle&) = delete;
     CInternetHandle& operator=(const CInternetHandle&) = delete;
     HINTERNET Get() const { return m_handle; }
+    void Reset(HINTERNET handle)
+    {
+        if (m_handle)
+            InternetCloseHandle(m_handle);
+        m_handle = handle;
+    }
 
 private:
     HINTERNET m_handle;
@@ -48,6 +54,56 @@ bool QueryHeader(HINTERNET url, DWORD info, std::string& text)
         return false;
     text.assign(buffer.data(), strnlen(buffer.data(), buffer.size()));
     return true;
+}
+
+// Every wait of WinInet on the server ends after the limit: connecting, sending, and each read,
+// so that a read that receives nothing for that long fails. Set on the session for the
+// connection and the answer's head, and again on the address's handle, whose reads some WinInet
+// versions time by their own value.
+void SetTimeouts(HINTERNET handle, DWORD limit)
+{
+    for (DWORD option : {DWORD(INTERNET_OPTION_CONNECT_TIMEOUT), DWORD(INTERNET_OPTION_SEND_TIMEOUT),
+                         DWORD(INTERNET_OPTION_RECEIVE_TIMEOUT), DWORD(INTERNET_OPTION_DATA_RECEIVE_TIMEOUT)}) {
+        // an option a version does not know leaves its own, longer wait
+        (void)InternetSetOptionA(handle, option, &limit, sizeof(limit));
+    }
+}
+
+// The request for the address sent, as InternetOpenUrlA would send it, with the time limits set
+// before it is sent; null when the address cannot be opened. The connection's handle goes to
+// connection, which must outlive the request's.
+HINTERNET OpenHttpRequest(HINTERNET session, const std::string& address, DWORD limit, CInternetHandle& connection)
+{
+    char host[INTERNET_MAX_HOST_NAME_LENGTH + 1] = {};
+    std::vector<char> path(address.size() + 2, '\0');
+    std::vector<char> extra(address.size() + 2, '\0');
+    URL_COMPONENTSA parts = {};
+    parts.dwStructSize = sizeof(parts);
+    parts.lpszHostName = host;
+    parts.dwHostNameLength = sizeof(host);
+    parts.lpszUrlPath = path.data();
+    parts.dwUrlPathLength = DWORD(path.size());
+    parts.lpszExtraInfo = extra.data();
+    parts.dwExtraInfoLength = DWORD(extra.size());
+    if (!InternetCrackUrlA(address.c_str(), DWORD(address.size()), 0, &parts) || !host[0])
+        return nullptr;
+    connection.Reset(InternetConnectA(session, host, parts.nPort, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0));
+    if (!connection.Get())
+        return nullptr;
+    SetTimeouts(connection.Get(), limit);
+    std::string object = std::string(path.data()) + extra.data();
+    if (object.empty())
+        object = "/";
+    HINTERNET request = HttpOpenRequestA(connection.Get(), "GET", object.c_str(), nullptr, nullptr, nullptr,
+                                         kOpenFlags, 0);
+    if (!request)
+        return nullptr;
+    SetTimeouts(request, limit);
+    if (!HttpSendRequestA(request, nullptr, 0, nullptr, 0)) {
+        InternetCloseHandle(request);
+        return nullptr;
+    }
+    return request;
 }
 
 std::string Narrow(const wchar_t* text)
@@ -107,31 +163,43 @@ int CDownload::Transfer(const wchar_t* address, const wchar_t* target, bool http
         Notify(DOWNLOAD_EVENT_END);
         return m_state.result;
     }
+    SetTimeouts(session.Get(), m_stallLimitMs);
     const TStrW targetPath = MakeBackslashPath(m_state.target);
     {
-        CInternetHandle url(InternetOpenUrlA(session.Get(), Narrow(address).c_str(), nullptr, 0, kOpenFlags, 0));
-        if (!url.Get()) {
+        // HTTP goes through its own request handle, whose time limits hold from the request
+        // on: those of an address's handle come too late for the connection they apply to
+        CInternetHandle connection(nullptr);
+        CInternetHandle url(http ? OpenHttpRequest(session.Get(), Narrow(address), m_stallLimitMs, connection)
+                                 : InternetOpenUrlA(session.Get(), Narrow(address).c_str(), nullptr, 0, kOpenFlags, 0));
+        if (!url.Get())
             SetResult(RESULT_SERVER_NOTFOUND);
-        } else if (Accept(url.Get(), http)) {
-            m_state.startTick = GetTickCount();
-            Notify(DOWNLOAD_EVENT_ACCEPTED);
-            FILE* file = _wfopen(targetPath, L"wb");
-            if (!file) {
-                SetResult(RESULT_FILE_CREATE_ERROR);
-            } else {
-                int result = ReadBody(url.Get(), file);
-                // the last buffered bytes reach the disk only here
-                if (fclose(file) != 0 && result == RESULT_SUCCESS)
-                    result = RESULT_FILE_WRITE_ERROR;
-                if (result != RESULT_NOT_IMPLEMENTED)
-                    SetResult(result);
-            }
-        }
+        else
+            ReceiveInto(url.Get(), targetPath, http);
     }
     if (m_state.result != RESULT_SUCCESS)
         DeleteFileW(targetPath);
     Notify(DOWNLOAD_EVENT_END);
     return m_state.result;
+}
+
+void CDownload::ReceiveInto(void* url, const wchar_t* targetPath, bool http)
+{
+    SetTimeouts(url, m_stallLimitMs);
+    if (!Accept(url, http))
+        return;
+    m_state.startTick = GetTickCount();
+    Notify(DOWNLOAD_EVENT_ACCEPTED);
+    FILE* file = _wfopen(targetPath, L"wb");
+    if (!file) {
+        SetResult(RESULT_FILE_CREATE_ERROR);
+        return;
+    }
+    int result = ReadBody(url, file);
+    // the last buffered bytes reach the disk only here
+    if (fclose(file) != 0 && result == RESULT_SUCCESS)
+        result = RESULT_FILE_WRITE_ERROR;
+    if (result != RESULT_NOT_IMPLEMENTED)
+        SetResult(result);
 }
 
 bool CDownload::Accept(void* url, bool http)
@@ -183,10 +251,12 @@ int CDownload::ReadBody(void* url, FILE* file)
             const DWORD now = GetTickCount();
             if (read > 0 && now - lastReport > kDownloadReportIntervalMs) {
                 lastReport = now;
+                m_state.reportTick = now;
                 m_state.done = received;
                 Notify(DOWNLOAD_EVENT_PROGRESS);
             }
         }
+        // after every read, whether or not the server named a size
         if (m_state.cancel) {
             Notify(DOWNLOAD_EVENT_CANCELED);
             result = RESULT_USER_CANCELED;

@@ -21,11 +21,15 @@ enum : int {
 
 // Progress events come no more often than this.
 const DWORD kDownloadReportIntervalMs = 500;
+// A transfer that receives no byte for this long has broken off (RESULT_NOT_IMPLEMENTED): a
+// server that stops sending holds no thread for ever.
+const DWORD kDownloadStallLimitMs = 60000;
 
 struct DownloadState {
     uint32_t total = 0;          // announced size; 0 = not announced
     uint32_t done = 0;           // bytes received, updated at progress events and at the end
     uint32_t startTick = 0;      // GetTickCount when the transfer began
+    uint32_t reportTick = 0;     // GetTickCount the last progress event was timed by
     int32_t lastEvent = -1;
     volatile LONG cancel = 0;    // set by Cancel from any thread, polled once per chunk
     int32_t result = 55;         // RESULT_NOT_IMPLEMENTED until the transfer reached an end
@@ -54,8 +58,8 @@ public:
 };
 
 // Results: 0 the whole body was stored; 1 neither "http://" nor "ftp://" (case-sensitive);
-// 40 cancelled; 55 no connection library, no readable content type, or a body that ended
-// short of its announced size or broke off; 205 the target could not be written; 210 it could
+// 40 cancelled; 55 no connection library, no readable content type, a body that ended short
+// of its announced size or broke off, or no byte within the stall limit; 205 the target could not be written; 210 it could
 // not be created; 403 the address could not be opened; 404 (HTTP) a content type other than
 // exactly "application/octet-stream". Every result but 0 deletes the target.
 class CDownload : public CEventSenderImpl<IDownload, IDownloadEventHandler> {
@@ -69,9 +73,14 @@ public:
     int Cancel() override;
     void Notify(int event) override;
     void SetResult(int result) override;
+    // How long the server may send nothing, for the next transfers (kDownloadStallLimitMs
+    // unless set).
+    void SetStallLimit(DWORD milliseconds) { m_stallLimitMs = milliseconds; }
 
 private:
     int Transfer(const wchar_t* address, const wchar_t* target, bool http);
+    // The answer of the opened address, when accepted, into the target; the result is set.
+    void ReceiveInto(void* url, const wchar_t* targetPath, bool http);
     // Reads the announced size and, for HTTP, checks the content type; false (with the result
     // set where it is not RESULT_NOT_IMPLEMENTED) when the answer is refused.
     bool Accept(void* url, bool http);
@@ -81,6 +90,7 @@ private:
     int ReadBody(void* url, FILE* file);
 
     DownloadState m_state;
+    DWORD m_stallLimitMs = kDownloadStallLimitMs;
 };
 
 // Handlers' common base: OnResult and OnEvent do nothing.

@@ -14,6 +14,8 @@ namespace {
 
 // A cancelled worker notices the flag after its current chunk.
 const DWORD kStopWaitMs = 3000;
+// How often the loop asks the dispatcher whether the user cancelled.
+const DWORD kPollIntervalMs = 100;
 
 } // namespace
 
@@ -77,13 +79,24 @@ void CDownloadEventHandlerCBFX::Step(IDownload* download)
     tags.SetTag(L"DOWNLOADED", FormatByteSize(state->done));
     tags.SetTag(L"TOTAL", FormatByteSize(state->total));
     if (NotifyCBFX(m_dispatcher, CBFX_POSITION, double(state->done)) == RESULT_USER_CANCELED) {
-        m_abort = 1;
-        (void)download->Cancel();   // always 0
+        Abort(download);
         return;
     }
     const TStrW text = tags.Expand(LoadStringTableText(L"IDS_DOWNLOADED"));
     // a cancel given here is seen at the next position
     (void)ReportLine(m_dispatcher, CBFX_STATUS_TEXT, text);
+}
+
+void CDownloadEventHandlerCBFX::Poll(IDownload* download)
+{
+    if (!m_abort && NotifyCBFX(m_dispatcher, CBFX_EVENT, 0.0) == RESULT_USER_CANCELED)
+        Abort(download);
+}
+
+void CDownloadEventHandlerCBFX::Abort(IDownload* download)
+{
+    m_abort = 1;
+    (void)download->Cancel();   // always 0
 }
 
 void CDownloadEventHandlerCBFX::EndRange()
@@ -94,9 +107,10 @@ void CDownloadEventHandlerCBFX::EndRange()
     (void)NotifyCBFX(m_dispatcher, CBFX_END_RANGE, 0.0);   // the transfer is over either way
 }
 
-CDownloadThread::CDownloadThread(const wchar_t* address, const wchar_t* target)
+CDownloadThread::CDownloadThread(const wchar_t* address, const wchar_t* target, DWORD stallLimit)
     : m_address(address), m_target(target)
 {
+    m_download.SetStallLimit(stallLimit);
     (void)m_download.AddHandler(&m_poll);   // the index or OnAttach's 0
 }
 
@@ -110,18 +124,24 @@ void CDownloadThread::ThreadMain()
     (void)m_download.Download(m_address, m_target);   // the owner reads the result from the state
 }
 
-int DownloadWithProgress(const wchar_t* address, const wchar_t* target, ICBFX* dispatcher)
+int DownloadWithProgress(const wchar_t* address, const wchar_t* target, ICBFX* dispatcher, DWORD stallLimit)
 {
     CDownloadEventHandlerCBFX progress(dispatcher);
-    CDownloadThread* worker = new CDownloadThread(address, target);
+    CDownloadThread* worker = new CDownloadThread(address, target, stallLimit);
     if (!worker->Start(THREAD_PRIORITY_NORMAL)) {
         delete worker;
         return RESULT_ERROR;
     }
+    DWORD lastPoll = GetTickCount();
     while (worker->IsRunning()) {
         const int event = worker->GetPoll().Pop();
         if (event != CDownloadEventHandlerPoll::kNone)
             progress.OnEvent(&worker->GetDownload(), event);
+        const DWORD now = GetTickCount();
+        if (now - lastPoll >= kPollIntervalMs) {
+            lastPoll = now;
+            progress.Poll(&worker->GetDownload());
+        }
         PumpMessages();
         Sleep(1);
         if (progress.IsAborted()) {

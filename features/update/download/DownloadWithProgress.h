@@ -36,11 +36,16 @@ public:
     ~CDownloadEventHandlerCBFX() override;
 
     void OnEvent(IDownload* download, int event) override;
+    // Asks the dispatcher whether to go on (CBFX_EVENT, which shows nothing); an answer of
+    // RESULT_USER_CANCELED cancels as a position would. A server that names no size sends no
+    // position, so this is how the user's cancel reaches such a transfer.
+    void Poll(IDownload* download);
     bool IsAborted() const { return m_abort != 0; }
 
 private:
     void Step(IDownload* download);
     void EndRange();
+    void Abort(IDownload* download);
 
     ICBFX* m_dispatcher;
     int m_rangeOpen = 0;
@@ -51,7 +56,7 @@ private:
 // gives up waiting for it can leave it behind without leaving it dangling pointers.
 class CDownloadThread : public CThread<CDownloadThread> {
 public:
-    CDownloadThread(const wchar_t* address, const wchar_t* target);
+    CDownloadThread(const wchar_t* address, const wchar_t* target, DWORD stallLimit);
     ~CDownloadThread();
 
     void ThreadMain();
@@ -66,7 +71,9 @@ private:
 };
 
 // The download result, or RESULT_USER_CANCELED when the dispatcher cancelled. The target is gone
-// then: the worker deletes it when it sees the cancel.
-[[nodiscard]] int DownloadWithProgress(const wchar_t* address, const wchar_t* target, ICBFX* dispatcher);
+// then: the worker deletes it when it sees the cancel. stallLimit: how long the server may send
+// nothing before the transfer counts as broken off.
+[[nodiscard]] int DownloadWithProgress(const wchar_t* address, const wchar_t* target, ICBFX* dispatcher,
+                                       DWORD stallLimit = kDownloadStallLimitMs);
 
 } // namespace Velmorak

@@ -99,3 +99,40 @@ TEST(DownloadWithProgress, CompleteTransferWithoutDispatcherAnswer)
               RESULT_SERVER_URL_NOT_FOUND);
     EXPECT_FALSE(Exists(target));
 }
+
+namespace {
+
+// A dispatcher whose user has cancelled: every report and every question is answered with
+// RESULT_USER_CANCELED, as the wizard's page answers once the user confirmed Cancel.
+class CCancelledDispatcher : public ICBFX {
+public:
+    int Notify(int code, CBFXARG) override
+    {
+        ++m_questions;
+        return RESULT_USER_CANCELED;
+    }
+    int m_questions = 0;
+};
+
+} // namespace
+
+// A server that names no size sends no position to answer: the user's cancel still stops the
+// transfer. 600 bytes at 100 ms each would take a minute.
+TEST(DownloadWithProgress, CancelStopsATransferOfUnknownSize)
+{
+    CTestFolder folder;
+    CTestWebServer server(folder);
+    if (server.Port() == 0)
+        GTEST_SKIP() << server.Why();
+    CCancelledDispatcher user;
+    const TStrW target = folder / L"target.bin";
+    EXPECT_EQ(DownloadWithProgress(server.Url(L"http", L"/trickle/600/100").c_str(), target, &user),
+              RESULT_USER_CANCELED);
+    EXPECT_GE(user.m_questions, 1);
+    // the worker deletes the target when it sees the cancel after its next byte; on a busy
+    // machine that may come after the owner stopped waiting for it
+    const DWORD start = GetTickCount();
+    while (Exists(target) && GetTickCount() - start < TestPatience(30000))
+        Sleep(50);
+    EXPECT_FALSE(Exists(target));
+}

@@ -45,13 +45,19 @@ bool Exists(const TStrW& path)
     return GetFileAttributesW(system) != INVALID_FILE_ATTRIBUTES;
 }
 
-// Every event with its tick; optionally cancels at the first event of a kind.
+// Every event with the tick the download timed it by (the transfer's start for the accepted
+// answer, the report's own tick for progress): a handler's own clock would add how late each
+// call came, which on a loaded machine differs from one event to the next. Optionally cancels at
+// the first event of a kind.
 class CRecordingHandler : public CDownloadEventHandler {
 public:
     void OnEvent(IDownload* download, int event) override
     {
         m_events.push_back(event);
-        m_ticks.push_back(GetTickCount());
+        const DownloadState* state = download->GetState();
+        m_ticks.push_back(event == DOWNLOAD_EVENT_ACCEPTED   ? state->startTick
+                          : event == DOWNLOAD_EVENT_PROGRESS ? state->reportTick
+                                                             : GetTickCount());
         if (event == m_cancelAt)
             (void)download->Cancel();
     }
@@ -192,6 +198,24 @@ TEST_F(DownloadTest, NothingListeningIsServerNotFound)
     EXPECT_EQ(handler.m_events, (std::vector<int>{DOWNLOAD_EVENT_BEGIN, DOWNLOAD_EVENT_END}));
 }
 
+// A test's server ends with the test: once the object is gone its port answers nothing. A server
+// that lingered would serve a later test that happens to get the same port, and a suite's
+// servers would pile up for minutes beside it.
+TEST(DownloadServer, EndsWithTheObjectThatStartedIt)
+{
+    std::wstring address;
+    {
+        CTestFolder root;
+        CTestWebServer server(root);
+        if (server.Port() == 0)
+            GTEST_SKIP() << server.Why();
+        address = server.Url(L"http", L"/parts/1/10");
+    }
+    CTestFolder folder;
+    CDownload download;
+    EXPECT_EQ(download.Download(address.c_str(), folder / L"target.bin"), RESULT_SERVER_NOTFOUND) << "the server runs on";
+}
+
 TEST(DownloadFtp, FileArrivesWhole)
 {
     CTestFolder root;
@@ -223,4 +247,23 @@ TEST(DownloadFullVolume, WriteErrorOnTmpfs)
     EXPECT_EQ(download.Download(server.Url(L"http", L"/type/application%2Foctet-stream/9437184").c_str(), target),
               RESULT_FILE_WRITE_ERROR);
     EXPECT_FALSE(Exists(target));
+}
+
+// A server that stops sending after its head, with or without a few bytes of the body, ends the
+// transfer at the stall limit as broken off: no thread waits on it for ever. (The server stays
+// silent for 40 s; the limit here is 2 s.)
+TEST_F(DownloadTest, SilentServerEndsAtTheStallLimit)
+{
+    const wchar_t* paths[] = {L"/stall/10/40", L"/stall/0/40"};
+    for (const wchar_t* path : paths) {
+        SCOPED_TRACE(testing::Message() << path);
+        CDownload download;
+        download.SetStallLimit(2000);
+        CRecordingHandler handler;
+        (void)download.AddHandler(&handler);
+        ASSERT_TRUE(m_folder.WriteFile(L"target.bin", "old", 3));
+        EXPECT_EQ(download.Download(m_server.Url(L"http", path).c_str(), Target()), RESULT_NOT_IMPLEMENTED);
+        EXPECT_FALSE(Exists(Target()));
+        EXPECT_EQ(handler.m_events.back(), DOWNLOAD_EVENT_END);
+    }
 }

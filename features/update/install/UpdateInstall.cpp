@@ -40,6 +40,81 @@ bool ParseSha256(const wchar_t* text, uint8_t digest[32])
 
 } // namespace
 
+bool CSetupFolderSecurity::Build()
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return false;
+    DWORD size = 0;
+    (void)GetTokenInformation(token, TokenUser, nullptr, 0, &size);   // learns the size
+    m_user.resize(size ? size : 1);
+    const bool haveUser = size && GetTokenInformation(token, TokenUser, m_user.data(), size, &size);
+    CloseHandle(token);
+    SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+    if (!haveUser || !AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0,
+                                               0, 0, 0, &m_admins))
+        return false;
+    PSID user = reinterpret_cast<TOKEN_USER*>(m_user.data())->User.Sid;
+    const DWORD aclSize =
+        sizeof(ACL) + 2 * (sizeof(ACCESS_ALLOWED_ACE) - sizeof(DWORD)) + GetLengthSid(user) + GetLengthSid(m_admins);
+    m_acl.resize(aclSize);
+    ACL* acl = reinterpret_cast<ACL*>(m_acl.data());
+    const DWORD inherit = OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE;
+    return InitializeAcl(acl, aclSize, ACL_REVISION) &&
+           AddAccessAllowedAceEx(acl, ACL_REVISION, inherit, GENERIC_ALL, user) &&
+           AddAccessAllowedAceEx(acl, ACL_REVISION, inherit, GENERIC_ALL, m_admins) &&
+           InitializeSecurityDescriptor(&m_descriptor, SECURITY_DESCRIPTOR_REVISION) &&
+           SetSecurityDescriptorDacl(&m_descriptor, TRUE, acl, FALSE) &&
+           SetSecurityDescriptorControl(&m_descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED);
+}
+
+CSetupFolderSecurity::~CSetupFolderSecurity()
+{
+    if (m_admins)
+        FreeSid(m_admins);
+}
+
+int CSetupFolder::Create(const wchar_t* parent)
+{
+    Remove();
+    CSetupFolderSecurity security;
+    if (!security.Build())
+        return RESULT_FILE_CREATE_ERROR;
+    SECURITY_ATTRIBUTES attributes = {sizeof(attributes), security.Descriptor(), FALSE};
+    static LONG serial = 0;
+    // a name someone made first is theirs, with their access list: take another
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        TStrW path;
+        path.Format(L"%lsVelmorakSetup%08lX%04lX", parent ? parent : L"", GetTickCount() ^ GetCurrentProcessId(),
+                    static_cast<unsigned long>(InterlockedIncrement(&serial) & 0xFFFF));
+        if (CreateDirectoryW(MakeBackslashPath(path), &attributes)) {
+            m_path = path + L"/";
+            return RESULT_SUCCESS;
+        }
+        if (GetLastError() != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    return RESULT_FILE_CREATE_ERROR;
+}
+
+void CSetupFolder::Remove()
+{
+    if (m_path.IsEmpty())
+        return;
+    const TStrW folder = MakeBackslashPath(m_path);
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW(folder + L"*", &found);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                (void)DeleteFileW(folder + found.cFileName);   // what stays, stays private
+        } while (FindNextFileW(find, &found));
+        FindClose(find);
+    }
+    (void)RemoveDirectoryW(folder);   // a setup that left files keeps the folder
+    m_path.Empty();
+}
+
 TStrW UpdateFileNameOf(const wchar_t* address)
 {
     TStrW name = TStrW(address ? address : L"").SpanExcluding(L"?#");
@@ -109,8 +184,13 @@ int InstallUpdateFile(const wchar_t* file, const wchar_t* folder, const wchar_t*
         return RESULT_NOT_SUPPORTED;
     const TStrW arguments = SetupArguments(folder, language);
     ShowInternalMessage(L"%ls", arguments.GetBuffer());
+    // the current folder is searched for libraries too: it is the setup's own
+    const int slash = MakeSlashPath(path).ReverseFind(L'/');
+    const TStrW ownFolder = slash >= 0 ? TStrW(MakeSlashPath(path).Left(slash + 1)) : TStrW();
+    CProcessRunOptions options;
+    options.workingDirectory = ownFolder.IsEmpty() ? nullptr : ownFolder.GetBuffer();
     DWORD exitCode = 0;
-    const int started = RunProgram(path, arguments, CProcessRunOptions(), exitCode);
+    const int started = RunProgram(path, arguments, options, exitCode);
     if (started != 0) {
         ShowInternalMessage(L"result was %i", started);
         return RESULT_UPDATE_LAUNCH_FAILED;

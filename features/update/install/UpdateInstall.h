@@ -5,6 +5,7 @@
 #include "core/system/ProcessRun.h"
 #include "core/text/Str.h"
 #include <windows.h>
+#include <vector>
 
 namespace Velmorak {
 
@@ -26,11 +27,54 @@ TStrW UpdateFileNameOf(const wchar_t* address);
 TStrW UninstallArguments(const wchar_t* productId);
 [[nodiscard]] int UninstallProduct(const wchar_t* productId);
 
+// The access list of the setup's folder: full control for the current user and the
+// administrators, passed on to what the folder holds; nothing inherited from its parent.
+class CSetupFolderSecurity {
+public:
+    CSetupFolderSecurity() = default;
+    ~CSetupFolderSecurity();
+    CSetupFolderSecurity(const CSetupFolderSecurity&) = delete;
+    CSetupFolderSecurity& operator=(const CSetupFolderSecurity&) = delete;
+
+    // False when the user's identity or the list cannot be had.
+    bool Build();
+    SECURITY_DESCRIPTOR* Descriptor() { return &m_descriptor; }
+
+private:
+    std::vector<BYTE> m_user;   // TOKEN_USER
+    std::vector<BYTE> m_acl;
+    PSID m_admins = nullptr;
+    SECURITY_DESCRIPTOR m_descriptor = {};
+};
+
+// A fresh folder for the setup to run from, which only the current user and the administrators
+// can write (its own access list, nothing inherited): no other program of the user can place a
+// library beside the setup that the setup would load. Removed with what it holds at the end of
+// its scope.
+class CSetupFolder {
+public:
+    CSetupFolder() = default;
+    ~CSetupFolder() { Remove(); }
+    CSetupFolder(const CSetupFolder&) = delete;
+    CSetupFolder& operator=(const CSetupFolder&) = delete;
+
+    // Creates a folder of a new name below parent ('/' form with the final '/'): 0, or
+    // RESULT_FILE_CREATE_ERROR when none could be made (a name that exists is never reused).
+    [[nodiscard]] int Create(const wchar_t* parent);
+    // '/' form with the final '/'; empty before Create.
+    const TStrW& Path() const { return m_path; }
+    void Remove();
+
+private:
+    TStrW m_path;
+};
+
 // The setup's switches: "/L<locale> " when the language is one of the nine, then
 // /S /V"/qn+ INSTALLDIR=\"<folder in '\' form, without the final separator>\"".
 TStrW SetupArguments(const wchar_t* folder, const wchar_t* language);
 // 50 when the file's extension is not ".exe" (any case); 910 when the setup did not start,
-// 911 when it ended with another code than 0, else 0.
+// 911 when it ended with another code than 0, else 0. The setup runs in its own folder, so that
+// it finds its libraries there and nowhere else.
 [[nodiscard]] int InstallUpdateFile(const wchar_t* file, const wchar_t* folder, const wchar_t* language);
 
 // The update file held open for reading while others may only read it, from its check to the

@@ -5,6 +5,7 @@
 #include "core/registry/Registry.h"
 #include "core/system/CurrentUser.h"
 #include "core/system/MemoryMapping.h"
+#include "core/text/DebugTrace.h"
 #include "features/update/check/InternetConnection.h"
 #include "features/update/check/UpdateInformation.h"
 #include "product/framework/Product.h"
@@ -104,8 +105,15 @@ int CProductUpdate::Prepare(CProduct* product, int interactive, CUpdateInformati
     startPage = UPDATE_WIZARD_FROM_WELCOME;
     if (interactive || ReadSetting(product, L"AlwaysCheck", 0) == 0)
         return RESULT_SUCCESS;
-    if (int result = info.CheckForUpdate(product, nullptr))
+    if (int result = info.CheckForUpdate(product, nullptr)) {
+        // nobody sees the silent check: its trace line is what tells a missing update key
+        // (914) or a failed fetch from "no update"
+        if (result == RESULT_UPDATE_KEY_MISSING)
+            DebugTrace(L"Update check: %i, this build has no update key and cannot check for updates", {result});
+        else
+            DebugTrace(L"Update check: %i", {result});
         return result;
+    }
     startPage = UPDATE_WIZARD_FROM_AVAILABLE;
     return RESULT_SUCCESS;
 }

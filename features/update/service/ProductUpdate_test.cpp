@@ -5,6 +5,7 @@
 #include "core/registry/Registry.h"
 #include "core/resources/StringTable.h"
 #include "core/system/MemoryMapping.h"
+#include "core/text/DebugTrace.h"
 #include "features/update/check/UpdateInformation.h"
 #include "features/update/testing/UpdateTestSite.h"
 #include "product/ui/UI.h"
@@ -168,4 +169,40 @@ TEST_F(ProductUpdateTest, InteractiveRunShowsTheWholeWizard)
     EXPECT_EQ(m_ui.RunProductUpdate(1), RESULT_USER_CANCELED);
     EXPECT_EQ(m_service.m_wizardStarts.size(), 2u);
     EXPECT_TRUE(m_ui.m_errors.empty());
+}
+
+namespace {
+
+std::wstring s_trace;
+void CollectTrace(const wchar_t* line)
+{
+    s_trace += line;
+}
+
+} // namespace
+
+// The silent check of a build without update key: nothing fetched, no wizard, the schedule as
+// it was, and the trace names the result (914) rather than passing for "no update".
+TEST(ProductUpdateKey, SilentCheckWithoutKeyIsLogged)
+{
+    CUpdateTestSite site("8", "1", "9", "Tavrix", false);
+    if (!site.Why().empty())
+        GTEST_SKIP() << site.Why();
+    ASSERT_TRUE(site.Serve(kNewer));
+    CErrorRecordingUI ui;
+    ui.SetProduct(site.Product());
+    CTestProductUpdate service;
+    SetUpdateService(&service);
+    ASSERT_EQ(RegistryWriteDWORD(HKEY_CURRENT_USER, site.Key().Sub(L"Update"), L"AlwaysCheck", 1), RESULT_SUCCESS);
+    s_trace.clear();
+    const DebugTraceSink old = SetDebugTraceSink(&CollectTrace);
+    EXPECT_EQ(ui.RunProductUpdate(0), RESULT_USER_CANCELED);
+    (void)SetDebugTraceSink(old);
+    SetUpdateService(nullptr);
+    EXPECT_NE(s_trace.find(L"Update check: 914, this build has no update key"), std::wstring::npos)
+        << std::string(s_trace.begin(), s_trace.end());
+    EXPECT_EQ(site.Server().Requests(), "");
+    EXPECT_TRUE(service.m_wizardStarts.empty());
+    EXPECT_TRUE(ui.m_errors.empty());
+    EXPECT_FALSE(RegistryValueExists(HKEY_CURRENT_USER, site.Key().Sub(L"Update"), L"NextCheck"));
 }

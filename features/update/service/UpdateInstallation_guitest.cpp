@@ -218,3 +218,81 @@ TEST_F(UpdateWithWineMsiexec, SetupRunsAfterAFailedRemoval)
     EXPECT_EQ(CRecordedRestart::Calls(), 0);
 }
 
+
+// What the Download page uses is what the check verified: a program that rewrites every file
+// of the temporary folder after the check, naming its own setup with its own hash, changes
+// nothing. The maker's setup is downloaded and runs; the forger's is never fetched.
+TEST_F(UpdateInstallation, TheCheckedInformationIsWhatTheDownloadUses)
+{
+    CTempFolderScope temp;
+    CSystemMsiexec msiexec(CSystemMsiexec::RECORDING);
+    ASSERT_TRUE(msiexec.Ready());
+    CRecordedRestart restart;
+    // the forger's setup: a working program with a hash of its own
+    ASSERT_FALSE(m_run.ServeSetup(L"Forged.exe").empty());
+    const TStrW forged = MakeBackslashPath(m_run.Site().Root() / L"Forged.exe");
+    {
+        HANDLE file = CreateFileW(forged, FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        EXPECT_TRUE(WriteFile(file, "forged", 6, &written, nullptr));
+        CloseHandle(file);
+    }
+    const std::string forgedSha = FileSha256(forged);
+    ASSERT_TRUE(m_run.Offer(m_run.Url("/file/TavrixSetup.exe"), m_sha));
+    const std::string forgedInfo = "[UpdateInfo]\r\nResult=0\r\nProductID=UpdInstall\r\nProductVersion=8.2.0\r\n"
+                                   "ProductDownloadURL=" + m_run.Url("/file/Forged.exe") + "\r\nProductSHA256=" +
+                                   forgedSha + "\r\n";
+    int rewritten = -1;
+    CEnd end;
+    {
+        Driver driver({
+            {L"IDS_ProductUpdate_Available_TITLE", [&](HWND wizard) {
+                rewritten = temp.RewriteAll(forgedInfo);
+                Driver::Click(wizard, WIZARD_NEXT);
+            }},
+            {L"IDS_ProductUpdate_Finish_TITLE|IDS_ProductUpdate_Failed_TITLE", [&](HWND wizard) {
+                end.texts = WindowTexts(wizard);
+                end.finished = IsWindowEnabled(GetDlgItem(wizard, WIZARD_FINALIZE)) != FALSE;
+                Driver::Click(wizard, end.finished ? WIZARD_FINALIZE : WIZARD_CANCEL);
+            }},
+        });
+        end.result = m_run.UI().RunProductUpdate(0);
+        EXPECT_TRUE(driver.RanAllSteps());
+    }
+    // the check left no copy to rewrite
+    EXPECT_EQ(rewritten, 0);
+    EXPECT_EQ(end.result, RESULT_SUCCESS);
+    EXPECT_TRUE(end.finished) << WideToUtf8(end.texts);
+    EXPECT_EQ(m_run.Requests("/file/TavrixSetup.exe"), 1u);
+    EXPECT_EQ(m_run.Requests("/file/Forged.exe"), 0u);
+    const std::vector<std::wstring> recorded = m_run.Recorded();
+    ASSERT_EQ(recorded.size(), 2u);
+    EXPECT_EQ(recorded[1].substr(0, recorded[1].find(L'\t')), L"TavrixSetup.exe");
+}
+
+// The setup runs from a fresh folder of its own, not from the desktop copy beside which any
+// program of the user could place a library: the setup's current folder is that folder, below
+// the temporary folder, and it is gone after the run. The desktop copy stays.
+TEST_F(UpdateInstallation, TheSetupRunsFromAFolderOfItsOwn)
+{
+    CTempFolderScope temp;
+    CSystemMsiexec msiexec(CSystemMsiexec::RECORDING);
+    ASSERT_TRUE(msiexec.Ready());
+    CRecordedRestart restart;
+    ASSERT_TRUE(m_run.Offer(m_run.Url("/file/TavrixSetup.exe"), m_sha));
+    const CEnd end = RunFromAvailable(m_run, true);
+    EXPECT_EQ(end.result, RESULT_SUCCESS);
+    EXPECT_TRUE(end.finished) << WideToUtf8(end.texts);
+    const std::vector<std::wstring> recorded = m_run.Recorded();
+    ASSERT_EQ(recorded.size(), 2u);
+    const std::wstring line = recorded[1];
+    EXPECT_EQ(line.substr(0, line.find(L'\t')), L"TavrixSetup.exe");
+    std::wstring folder = line.substr(line.rfind(L'\t') + 1);
+    const std::wstring tempFolder(MakeBackslashPath(temp.Folder().Path()).GetBuffer());
+    EXPECT_EQ(_wcsnicmp(folder.c_str(), tempFolder.c_str(), tempFolder.size()), 0)
+        << WideToUtf8(folder) << " is not below " << WideToUtf8(tempFolder);
+    EXPECT_NE(folder.find(L"VelmorakSetup"), std::wstring::npos) << WideToUtf8(folder);
+    EXPECT_EQ(GetFileAttributesW(folder.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(FileSha256(GetUpdateFolder() + L"TavrixSetup.exe"), m_sha);
+}

@@ -137,3 +137,30 @@ void UpdateWizardShots::WizardIn(const wchar_t* language)
         EXPECT_TRUE(driver.RanAllSteps());
     }
 }
+
+// A build without the maker's update key: the user's check ends on the Failed page with its own
+// text, never on "no update", and asks the server nothing.
+TEST_F(UpdateWizardShots, BuildWithoutUpdateKey)
+{
+    for (const wchar_t* language : PICTURE_LANGUAGES) {
+        SCOPED_TRACE(LanguageName(language));
+        CUpdateWizardSite run("UpdShots", false);
+        CLanguageScope scope(language);
+        ASSERT_TRUE(run.Offer(run.Url("/file/TavrixSetup.exe"), std::string(64, '0')));
+        std::wstring texts;
+        Driver driver({
+            {L"IDS_ProductUpdate_Welcome_TITLE", [&](HWND wizard) { Driver::Click(wizard, WIZARD_NEXT); }},
+            {L"IDS_ProductUpdate_Failed_TITLE", [&](HWND wizard) {
+                texts = WindowTexts(wizard);
+                Shot(wizard, Named(L"update_nokey", language));
+                Driver::Click(wizard, WIZARD_CANCEL);
+            }},
+        });
+        EXPECT_EQ(run.UI().RunProductUpdate(1), RESULT_USER_CANCELED);
+        EXPECT_TRUE(driver.RanAllSteps());
+        EXPECT_NE(texts.find(Driver::TitleMarker(L"IDS_UPDATER_ERR_NO_UPDATE_KEY")), std::wstring::npos)
+            << WideToUtf8(texts);
+        EXPECT_EQ(run.Requests("/file/TavrixSetup.exe"), 0u);
+        EXPECT_EQ(run.Site().Server().Requests(), "");
+    }
+}

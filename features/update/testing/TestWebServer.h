@@ -21,11 +21,12 @@ public:
             m_why = "not running under Wine";
             return;
         }
-        // Bounded in time and requests, so that a test that dies leaves no server behind.
+        // Bounded in time and requests, so that a test that dies leaves no server behind; the
+        // server also ends once the control folder is gone.
         if (!HostCommand::Start("exec /usr/bin/python3 '" + script + "' --root '" + rootUnix + "' --ready '" + control +
-                                "/port' --stop '" + control + "/stop' --log '" + control +
-                                "/requests' --seconds 300 --requests 400" + (ftp ? " --ftp" : "") + " >'" + control +
-                                "/out' 2>&1")) {
+                                "/port' --stop '" + control + "/stop' --ended '" + control + "/ended' --log '" +
+                                control + "/requests' --seconds 300 --requests 400" + (ftp ? " --ftp" : "") + " >'" +
+                                control + "/out' 2>&1")) {
             m_why = "the shell did not start";
             return;
         }
@@ -37,11 +38,14 @@ public:
         if (m_port == 0)
             m_why = "the server wrote no port";
     }
+    // Stops the server and waits until it has closed its port (it writes the file "ended"), so
+    // that it does not outlive the test; the control folder goes only after that.
     ~CTestWebServer()
     {
-        // the server sees the stop file within 0.1 s and ends
-        if (m_port != 0)
-            (void)m_control.WriteFile(L"stop", "1", 1);
+        if (m_port == 0)
+            return;
+        if (m_control.WriteFile(L"stop", "1", 1))
+            (void)HostCommand::WaitForFile(m_control / L"ended", 60000); // a server that never ends still sees its folder go
     }
     CTestWebServer(const CTestWebServer&) = delete;
     CTestWebServer& operator=(const CTestWebServer&) = delete;

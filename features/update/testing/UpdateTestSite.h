@@ -7,6 +7,7 @@
 #include "product/testing/TestProduct.h"
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Velmorak {
 
@@ -57,6 +58,63 @@ private:
     bool m_ready = false;
 };
 
+// The process's temporary folder (TMP and TEMP) moved to a folder of its own for a scope, so
+// that a test sees every file the update leaves there, and can change them as any program of
+// the user could.
+class CTempFolderScope {
+public:
+    CTempFolderScope() : m_old(Variable(L"TMP")), m_oldTemp(Variable(L"TEMP"))
+    {
+        const TStrW folder = TStrW(m_folder.Path()).Replace(L'/', L'\\');
+        SetEnvironmentVariableW(L"TMP", folder);
+        SetEnvironmentVariableW(L"TEMP", folder);
+    }
+    ~CTempFolderScope()
+    {
+        SetEnvironmentVariableW(L"TMP", m_old.empty() ? nullptr : m_old.c_str());
+        SetEnvironmentVariableW(L"TEMP", m_oldTemp.empty() ? nullptr : m_oldTemp.c_str());
+    }
+    CTempFolderScope(const CTempFolderScope&) = delete;
+    CTempFolderScope& operator=(const CTempFolderScope&) = delete;
+
+    const CTestFolder& Folder() const { return m_folder; }
+    // The names of the files directly in the folder.
+    std::vector<std::wstring> Files() const
+    {
+        std::vector<std::wstring> names;
+        WIN32_FIND_DATAW found;
+        HANDLE find = FindFirstFileW(TStrW(m_folder.Path() + L"*").Replace(L'/', L'\\'), &found);
+        if (find == INVALID_HANDLE_VALUE)
+            return names;
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                names.push_back(found.cFileName);
+        } while (FindNextFileW(find, &found));
+        FindClose(find);
+        return names;
+    }
+    // Overwrites every file in the folder with the text; the number overwritten.
+    int RewriteAll(const std::string& text) const
+    {
+        int count = 0;
+        for (const std::wstring& name : Files())
+            count += m_folder.WriteFile(name.c_str(), text.data(), DWORD(text.size())) ? 1 : 0;
+        return count;
+    }
+
+private:
+    static std::wstring Variable(const wchar_t* name)
+    {
+        wchar_t value[MAX_PATH] = {};
+        const DWORD length = GetEnvironmentVariableW(name, value, MAX_PATH);
+        return length > 0 && length < MAX_PATH ? std::wstring(value, length) : std::wstring();
+    }
+
+    std::wstring m_old;
+    std::wstring m_oldTemp;
+    CTestFolder m_folder;
+};
+
 // The product of the update tests: version 8.1.9, web site "Tavrix".
 class CUpdateTestProduct : public CRecordingProduct {
 public:
@@ -67,14 +125,17 @@ public:
 
 class CUpdateTestSite {
 public:
-    // version: the product's own, as "major", "minor" and "fix" attributes; id: the product's.
+    // version: the product's own, as "major", "minor" and "fix" attributes; id: the product's;
+    // withKey: whether its description carries the maker's public key, as a build given one.
     explicit CUpdateTestSite(const char* major = "8", const char* minor = "1", const char* fix = "9",
-                             const char* id = "Tavrix")
+                             const char* id = "Tavrix", bool withKey = true)
         : m_folder(ProductXml(id, std::string("<Name value=\"Tavrix\"/><ConfigurationPath value=\"") +
                                             TStrA(m_key.Path()).GetBuffer() + "\"/><Version major=\"" + major +
                                             "\" minor=\"" + minor + "\" fix=\"" + fix + "\"/><Properties>" +
-                                            "<strUpdatePublicKey value=\"" + OneLine(CTestSigner::Get().PublicKey()) +
-                                            "\"/></Properties>"))
+                                            (withKey ? "<strUpdatePublicKey value=\"" +
+                                                           OneLine(CTestSigner::Get().PublicKey()) + "\"/>"
+                                                     : std::string()) +
+                                            "</Properties>"))
     {
         m_product.reset(new CUpdateTestProduct(&m_folder.Archives()));
         if (m_product->LoadDescription(L"PRODUCT_TEST") != 0)

@@ -301,7 +301,8 @@ inline void RemoveUpdateFolder()
 // update run of the UI service.
 class CUpdateWizardSite {
 public:
-    explicit CUpdateWizardSite(const char* id) : m_site("8", "1", "9", id), m_id(id)
+    // withKey: whether the product carries the maker's update key, as a build given one.
+    explicit CUpdateWizardSite(const char* id, bool withKey = true) : m_site("8", "1", "9", id, withKey), m_id(id)
     {
         m_ui.SetProduct(m_site.Product());
         SetUpdateService(&m_service);

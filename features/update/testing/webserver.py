@@ -2,14 +2,18 @@
 """A small web (and FTP) server for the downloader's and the update check's tests.
 
 It listens on 127.0.0.1 at a free port, writes that port into the ready file (renamed into
-place when complete) and ends when the stop file appears, after --seconds, or after --requests
-requests, whichever comes first.
+place when complete) and ends when the stop file appears, when the stop file's folder is gone
+(the test that started it has ended and deleted it), after --seconds, or after --requests
+requests, whichever comes first. With --ended it writes that file once it has stopped serving.
 
 HTTP paths (bodies are the pattern byte i = (7 * i + 3) & 0xFF unless a file is served):
   /type/<content type, %-encoded>/<size>   the size announced, the given type
   /parts/<count>/<size>                    octet-stream without Content-Length, in <count> writes
   /cut/<announced>/<sent>                  Content-Length <announced>, then <sent> bytes and close
   /slow/<size>/<pause ms>                  octet-stream, announced, one byte per write with pauses
+  /trickle/<size>/<pause ms>               the same without Content-Length
+  /stall/<size>/<silence s>                octet-stream without Content-Length: <size> bytes, then
+                                           nothing for <silence s> seconds, then the end
   /file/<name>                             the file of the root folder as octet-stream
   /?...area=updateinfo...                  the root's updateinfo.ini, or with updateinfosig=1
                                            its updateinfo.sig (404 when the file is missing)
@@ -81,13 +85,19 @@ class Handler(BaseHTTPRequestHandler):
                 announced, sent = int(parts[1]), int(parts[2])
                 self.head("application/octet-stream", announced)
                 self.wfile.write(pattern(sent))
-            elif parts[0] == "slow":
+            elif parts[0] in ("slow", "trickle"):
                 size, pause = int(parts[1]), int(parts[2]) / 1000.0
-                self.head("application/octet-stream", size)
+                self.head("application/octet-stream", size if parts[0] == "slow" else None)
                 for i in range(size):
                     self.wfile.write(pattern(1, i))
                     self.wfile.flush()
                     time.sleep(pause)
+            elif parts[0] == "stall":
+                size, silence = int(parts[1]), float(parts[2])
+                self.head("application/octet-stream", None)
+                self.wfile.write(pattern(size))
+                self.wfile.flush()
+                time.sleep(silence)
             elif parts[0] == "file":
                 self.send_file(os.path.join(self.server.root, os.path.basename(parts[1])))
             elif query.get("area") == ["updateinfo"]:
@@ -114,9 +124,23 @@ def main():
     parser.add_argument("--seconds", type=float, default=300)
     parser.add_argument("--requests", type=int, default=200)
     parser.add_argument("--ftp", action="store_true")
+    parser.add_argument("--ended")
     args = parser.parse_args()
     end = time.monotonic() + args.seconds
+    control = os.path.dirname(os.path.abspath(args.stop))
 
+    def wanted():
+        """True while the server has reason to serve on."""
+        return time.monotonic() < end and not os.path.exists(args.stop) and os.path.isdir(control)
+
+    try:
+        return serve(args, wanted)
+    finally:
+        if args.ended and os.path.isdir(os.path.dirname(os.path.abspath(args.ended))):
+            announce(args.ended, 0)
+
+
+def serve(args, wanted):
     if args.ftp:
         from pyftpdlib.authorizers import DummyAuthorizer
         from pyftpdlib.handlers import FTPHandler
@@ -130,7 +154,7 @@ def main():
         server = FTPServer(("127.0.0.1", 0), handler)
         server.max_cons = 8
         announce(args.ready, server.socket.getsockname()[1])
-        while time.monotonic() < end and not os.path.exists(args.stop):
+        while wanted():
             server.serve_forever(timeout=0.1, blocking=False)
         server.close_all()
         return 0
@@ -143,9 +167,10 @@ def main():
     thread = threading.Thread(target=server.serve_forever, kwargs={"poll_interval": 0.05}, daemon=True)
     thread.start()
     announce(args.ready, server.server_address[1])
-    while time.monotonic() < end and not os.path.exists(args.stop) and server.count < args.requests:
+    while wanted() and server.count < args.requests:
         time.sleep(0.05)
     server.shutdown()
+    server.server_close()
     return 0
 
 

@@ -46,6 +46,7 @@ const wchar_t* FailureTextId(int result)
     case RESULT_MSIEXEC_NOTFOUND: return L"IDS_UPDATER_ERR_MSIEXEC_NOT_FOUND";
     case RESULT_MSIEXEC_FAILED: return L"IDS_UPDATER_ERR_MSIEXEC_FAILED";
     case RESULT_FILE_NOTFOUND: return L"IDS_UPDATER_ERR_UPDATEFILE_NOT_FOUND";
+    case RESULT_UPDATE_KEY_MISSING: return L"IDS_UPDATER_ERR_NO_UPDATE_KEY";
     default: return L"IDS_UPDATER_ERR_DOWNLOAD_FAILED";
     }
 }
@@ -113,6 +114,8 @@ int CTaskProductUpdateCheckForUpdate::OnPageShown()
         return 0;
     if (result == RESULT_SUCCESS && m_available)
         SetNextTask(m_available);
+    else if (result == RESULT_UPDATE_KEY_MISSING && m_failed)
+        SetNextTask(m_failed);
     GoNext();
     return 0;
 }
@@ -239,10 +242,17 @@ int CTaskProductUpdateDownload::Install(const TStrW& address, const TStrW& targe
     Info().SetUpdateFile(updateFile);
     if (copied != RESULT_SUCCESS)
         return RESULT_DOWNLOAD_FAILED;
-    // the desktop copy is what runs, with the administrator's rights: it must be the file the
-    // signed information names, and stay so until the setup has started
+    // The desktop copy stays for the user; what runs, with the administrator's rights, is a
+    // copy in a folder no other program of the user can write into, checked against the signed
+    // information and held so until the setup has run.
+    CSetupFolder runFolder;
+    if (runFolder.Create(GetWindowsTempDir()) != RESULT_SUCCESS)
+        return RESULT_DOWNLOAD_FAILED;
+    const TStrW setupFile = runFolder.Path() + name;
+    if (!CopyFileW(MakeBackslashPath(target), MakeBackslashPath(setupFile), TRUE))
+        return RESULT_DOWNLOAD_FAILED;
     CCheckedUpdateFile checked;
-    if (checked.Open(updateFile, Info().GetProductSHA256()) != RESULT_SUCCESS)
+    if (checked.Open(setupFile, Info().GetProductSHA256()) != RESULT_SUCCESS)
         return RESULT_DOWNLOAD_FAILED;
 
     if (CIPCStation* station = product->GetStation())
@@ -256,7 +266,7 @@ int CTaskProductUpdateDownload::Install(const TStrW& address, const TStrW& targe
         return result;
     // the language of the page's configuration, the current UI language by default
     CConfig config(product->GetConfigurationPath());
-    result = InstallUpdateFile(updateFile, GetExeDir(), TaskText(config.m_language.ReadEffective()));
+    result = InstallUpdateFile(setupFile, GetExeDir(), TaskText(config.m_language.ReadEffective()));
     ShowResult(L"Install result: %ls", result);
     if (result == RESULT_SUCCESS && m_finish)
         SetNextTask(m_finish);
@@ -329,6 +339,7 @@ CProductUpdateTaskChain::CProductUpdateTaskChain(CUpdateInformation& info, int s
         m_welcome.SetNextTask(&m_check);
         m_check.SetNextTask(&m_noUpdate);
         m_check.SetAvailablePage(&m_available);
+        m_check.SetFailedPage(&m_failed);
     }
     m_available.SetNextTask(&m_download);
     m_download.SetNextTask(&m_failed);

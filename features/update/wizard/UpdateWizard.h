@@ -100,11 +100,14 @@ public:
     TStrW GetPageName() override { return TStrW(L"UpdateCheck"); }
     // The page that follows when an update is available.
     void SetAvailablePage(ITask* page) { m_available = page; }
+    // Where a build without update key goes: it cannot tell "no update" from a forged file.
+    void SetFailedPage(ITask* page) { m_failed = page; }
     int CreateControls() override;
     int OnPageShown() override;
 
 private:
     ITask* m_available = nullptr;
+    ITask* m_failed = nullptr;
 };
 
 class CTaskProductUpdateNoUpdateFinish : public CTaskProductUpdate<CTaskProductUpdateNoUpdateFinish> {

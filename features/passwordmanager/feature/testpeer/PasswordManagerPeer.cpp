@@ -10,7 +10,9 @@
 //   pwm_feature_peer capture <station> <settings key> <database file> <title>
 //       as the resident process: opens the database with the password in PWM_PEER_PASSWORD,
 //       stores a captured web log-in of that title through the form fill's database access
-//       (which writes the file and tells the peers) and ends; exit code 0 when it was added.
+//       (which writes the file and tells the peers) and ends; exit code 0 when it was added and
+//       written, the code of the error shown when the write failed. PWM_PEER_WRITE_WAIT, when
+//       set, is how many milliseconds the write waits for another writer's turn.
 //   pwm_feature_peer window <feature station> <milliseconds>
 //       a password manager window as the feature's station sees it, on a busy machine: answers
 //       the question whether it is open (user message 1) with yes after that long, until it is
@@ -55,8 +57,15 @@ public:
     int m_runMode = 1;
 };
 
+// The resident process shows nobody its errors here: the last one is the exit code.
+class CCaptureUI : public CUI {
+public:
+    void ErrorDlg(const wchar_t*, int code) override { m_error = code; }
+    int m_error = 0;
+};
+
 // Stores a captured log-in as the resident form fill does, into the open database.
-int StoreCapture(CPasswordManager& manager, CPasswordManagerPeers& peers, CUI& ui, const wchar_t* title)
+int StoreCapture(CPasswordManager& manager, CPasswordManagerPeers& peers, CCaptureUI& ui, const wchar_t* title)
 {
     CPeerDatabaseAccess access(manager, peers, ui, nullptr, nullptr);
     IDatabaseTable* table = access.BeginAccess();
@@ -73,6 +82,8 @@ int StoreCapture(CPasswordManager& manager, CPasswordManagerPeers& peers, CUI& u
     const int outcome = StoreWebCapture(*table, capture, L"Automatic");
     table->Release();
     access.EndAccess(outcome != CAPTURE_UNCHANGED, capture.m_title);
+    if (ui.m_error != 0)
+        return ui.m_error;
     return outcome == CAPTURE_ADDED ? 0 : 6;
 }
 
@@ -142,8 +153,11 @@ int wmain(int argc, wchar_t** argv)
     GetEnvironmentVariableW(L"PWM_PEER_PASSWORD", secret, 256);
     CPassword password;
     password.SetPassword(TStrW(secret));
-    CUI ui;
+    CCaptureUI ui;
     const bool capture = mode == TStrW(L"capture");
+    wchar_t wait[32] = {};
+    if (GetEnvironmentVariableW(L"PWM_PEER_WRITE_WAIT", wait, 32) > 0)
+        manager.SetWriteTurnWait(DWORD(_wtoi(wait)));
     if (capture)
         host.m_runMode = 5; // the resident process, whose close writes nothing
     peers.Register();
