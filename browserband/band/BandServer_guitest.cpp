@@ -12,6 +12,7 @@
 #include "product/testing/TestProduct.h"
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <olectl.h>
 #include <windows.h>
 #include <string>
@@ -29,8 +30,15 @@ struct CFeatureAnswers {
     std::vector<std::string> calls;
     MSG* message = nullptr;
     BOOL activate = FALSE;
+    bool fail = false; // the feature's calls throw, as one that runs out of memory does
 };
 CFeatureAnswers s_answers;
+
+void FailWhenAsked()
+{
+    if (s_answers.fail)
+        throw std::runtime_error("feature failed");
+}
 
 template <int N>
 class CTestBandFeature : public TFeature<CTestBandFeature<N>> {
@@ -44,19 +52,22 @@ public:
     HWND CreateBandWindow(HWND parent, IWebBrowser2*) override
     {
         s_answers.calls.push_back("window");
+        FailWhenAsked();
         return CreateWindowExW(0, L"STATIC", L"band", WS_CHILD, 0, 0, 50, 50, parent, nullptr, nullptr, nullptr);
     }
     HRESULT BandUIActivate(BOOL activate, MSG* message) override
     {
         s_answers.calls.push_back("activate");
+        FailWhenAsked();
         s_answers.activate = activate;
         s_answers.message = message;
         return HRESULT(0x00040101);
     }
-    HRESULT BandHasFocus() override { return s_answers.calls.push_back("focus"), S_FALSE; }
+    HRESULT BandHasFocus() override { return s_answers.calls.push_back("focus"), FailWhenAsked(), S_FALSE; }
     HRESULT BandTranslateAccelerator(MSG* message) override
     {
         s_answers.calls.push_back("accelerator");
+        FailWhenAsked();
         s_answers.message = message;
         return HRESULT(0x00040102);
     }
@@ -323,6 +334,30 @@ TEST_F(BandObject, InputCallsReachTheFeatureAndAggregationWorks)
     EXPECT_EQ(Com::CanUnloadServer(), S_FALSE);
     EXPECT_EQ(inner->Release(), 0u);
     factory->Release();
+}
+
+// A feature that throws answers E_FAIL at every COM entry that reaches it; the exception never
+// reaches the browser, and a site taken half-way is let go.
+TEST_F(BandObject, AFeatureThatThrowsIsAnsweredWithAFailure)
+{
+    IDeskBand* band = MakeBand<IDeskBand>(*m_server, m_product.Guid(0), IID_IDeskBand);
+    ASSERT_NE(band, nullptr);
+    s_answers.fail = true;
+    CTestSite site(m_host);
+    IObjectWithSite* withSite = nullptr;
+    ASSERT_EQ(band->QueryInterface(IID_IObjectWithSite, reinterpret_cast<void**>(&withSite)), S_OK);
+    EXPECT_EQ(withSite->SetSite(static_cast<IOleWindow*>(&site)), E_FAIL);
+    EXPECT_EQ(site.m_count, 0) << "no site is kept";
+    withSite->Release();
+    IInputObject* input = nullptr;
+    ASSERT_EQ(band->QueryInterface(IID_IInputObject, reinterpret_cast<void**>(&input)), S_OK);
+    MSG message = {};
+    EXPECT_EQ(input->UIActivateIO(TRUE, &message), E_FAIL);
+    EXPECT_EQ(input->HasFocusIO(), E_FAIL);
+    EXPECT_EQ(input->TranslateAcceleratorIO(&message), E_FAIL);
+    input->Release();
+    EXPECT_EQ(s_answers.calls, (std::vector<std::string>{"window", "activate", "focus", "accelerator"}));
+    EXPECT_EQ(band->Release(), 0u);
 }
 
 // The table serves twenty classes; a twenty-first band is neither served nor registered, and

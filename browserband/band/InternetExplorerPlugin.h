@@ -8,6 +8,7 @@
 // title, the toolbar test, the input-object answers and the state saved on close.
 #pragma once
 #include "browserband/band/BandServer.h"
+#include "core/com/ComPtr.h"
 #include "core/com/ServerCounts.h"
 #include "core/text/Str.h"
 #include <windows.h>
@@ -77,12 +78,17 @@ public:
     }
     STDMETHODIMP CloseDW(DWORD) override
     {
+        HRESULT result = S_OK;
         if (m_bandWindow && IsWindow(m_bandWindow)) {
-            static_cast<T*>(this)->SaveState();
+            try {
+                static_cast<T*>(this)->SaveState();
+            } catch (...) {
+                result = E_FAIL; // the window goes all the same: the browser is closing the band
+            }
             DestroyWindow(m_bandWindow);
         }
         m_bandWindow = nullptr;
-        return S_OK;
+        return result;
     }
     STDMETHODIMP ResizeBorderDW(LPCRECT, IUnknown*, BOOL) override { return E_NOTIMPL; }
 
@@ -91,6 +97,15 @@ public:
     {
         if (!info)
             return S_OK;
+        try {
+            return AnswerBandInfo(*info);
+        } catch (...) {
+            return E_FAIL; // no exception crosses into the browser
+        }
+    }
+    HRESULT AnswerBandInfo(DESKBANDINFO& request)
+    {
+        DESKBANDINFO* info = &request;
         T& band = *static_cast<T*>(this);
         if (!band.IsBound())
             return E_FAIL;
@@ -116,21 +131,29 @@ public:
     // IObjectWithSite
     STDMETHODIMP SetSite(IUnknown* site) override
     {
+        try {
+            return TakeSite(site);
+        } catch (...) {
+            ReleaseSite(); // a band that failed half-way keeps nothing of the site
+            return E_FAIL;
+        }
+    }
+    HRESULT TakeSite(IUnknown* site)
+    {
         ReleaseSite();
         if (!site)
             return S_OK;  // the band window stays until CloseDW
         HWND parent = nullptr;
-        IOleWindow* window = nullptr;
-        if (SUCCEEDED(site->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&window))) && window) {
+        Com::TComPtr<IOleWindow> window;
+        if (SUCCEEDED(site->QueryInterface(IID_IOleWindow, window.ReceiveVoid())) && window) {
             if (FAILED(window->GetWindow(&parent)))
                 parent = nullptr;
-            window->Release();
         }
         if (!parent || !IsWindow(parent))
             return E_FAIL;
         m_parentWindow = parent;
-        IServiceProvider* services = nullptr;
-        if (FAILED(site->QueryInterface(IID_IServiceProvider, reinterpret_cast<void**>(&services))) || !services)
+        Com::TComPtr<IServiceProvider> services;
+        if (FAILED(site->QueryInterface(IID_IServiceProvider, services.ReceiveVoid())) || !services)
             return E_FAIL;
         // the browser's automation object as the hosted feature takes it; without one the band
         // works without the browser
@@ -138,12 +161,10 @@ public:
             m_browser = nullptr;
         if (FAILED(site->QueryInterface(IID_IInputObjectSite, reinterpret_cast<void**>(&m_site))) || !m_site) {
             m_site = nullptr;
-            services->Release();
             ReleaseSite();
             return E_FAIL;
         }
         HRESULT result = static_cast<T*>(this)->MakeBandWindow(parent);
-        services->Release();
         if (FAILED(result)) {
             ReleaseSite();
             return E_FAIL;
@@ -176,12 +197,27 @@ public:
     // IInputObject: the hosted feature's answers.
     STDMETHODIMP UIActivateIO(BOOL activate, MSG* message) override
     {
-        return static_cast<T*>(this)->OnUIActivate(activate, message);
+        try {
+            return static_cast<T*>(this)->OnUIActivate(activate, message);
+        } catch (...) {
+            return E_FAIL;
+        }
     }
-    STDMETHODIMP HasFocusIO() override { return static_cast<T*>(this)->OnHasFocus(); }
+    STDMETHODIMP HasFocusIO() override
+    {
+        try {
+            return static_cast<T*>(this)->OnHasFocus();
+        } catch (...) {
+            return E_FAIL;
+        }
+    }
     STDMETHODIMP TranslateAcceleratorIO(MSG* message) override
     {
-        return static_cast<T*>(this)->OnTranslateAccelerator(message);
+        try {
+            return static_cast<T*>(this)->OnTranslateAccelerator(message);
+        } catch (...) {
+            return E_FAIL;
+        }
     }
 
     HWND GetParentWindow() const { return m_parentWindow; }

@@ -15,8 +15,9 @@ public:
         HKEY key = nullptr;
         LONG error = RegCreateKeyExW(root, ToRegistryKeyPath(path), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE,
                                      nullptr, &key, nullptr);
+        CRegistryKey owner;
         if (error == ERROR_SUCCESS)
-            RegCloseKey(key);
+            owner.Attach(key);
         return error;
     }
     LONG SetString(HKEY root, const wchar_t* path, const wchar_t* name, const wchar_t* text) override
@@ -26,11 +27,11 @@ public:
                                      KEY_SET_VALUE, nullptr, &key, nullptr);
         if (error != ERROR_SUCCESS)
             return error;
+        CRegistryKey owner;
+        owner.Attach(key);
         const wchar_t* data = text ? text : L"";
-        error = RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data),
-                               DWORD((wcslen(data) + 1) * sizeof(wchar_t)));
-        RegCloseKey(key);
-        return error;
+        return RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data),
+                              DWORD((wcslen(data) + 1) * sizeof(wchar_t)));
     }
     LONG DeleteTree(HKEY root, const wchar_t* path) override
     {
@@ -48,8 +49,9 @@ public:
             return ERROR_SUCCESS;
         if (error != ERROR_SUCCESS)
             return error;
+        CRegistryKey owner;
+        owner.Attach(key);
         error = RegDeleteValueW(key, name);
-        RegCloseKey(key);
         return error == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : error;
     }
 };

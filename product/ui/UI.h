@@ -83,8 +83,9 @@ public:
     // the standard one. 0 after OK, 40 after Cancel, 1 otherwise (product/config/ConfigDlg.cpp).
     virtual int ShowConfiguration(const TArray<IConfigPanel*, IConfigPanel*>* panels, int developer, int general,
                                   const wchar_t* title);
-    virtual IProgressDlg* CreateProgressDlg(const wchar_t* text, int cancellable);
-    virtual IProgressDlg* CreateProgressDlgDefault() { return CreateProgressDlg(L"", 1); }
+    // A progress dialog the caller owns (empty when none could be made).
+    virtual std::unique_ptr<IProgressDlg> CreateProgressDlg(const wchar_t* text, int cancellable);
+    virtual std::unique_ptr<IProgressDlg> CreateProgressDlgDefault();
     virtual IWaitDlg* CreateWaitDlg(const wchar_t* text, int cancellable, int waitBar);
     virtual IPopupDlg* ShowPopupMessage(const wchar_t* text);
     virtual IPopupDlg* ShowPopup(ITask* page);

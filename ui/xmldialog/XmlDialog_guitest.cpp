@@ -179,7 +179,7 @@ TEST_F(XmlDialog, NameComesFromTheQualifiedClassName)
     EXPECT_EQ(std::wstring(L"DLG_VELMORAK_CDLGDIAGS"), std::wstring(dialog.GetDialogName()));
 }
 
-// The round trip the issue asks for: a DWORD item holding 5 checks the box when the values
+// The round trip a bound check box makes: a DWORD item holding 5 checks the box when the values
 // are read in; OK writes 1 (the check state differs from 5) under HKCU and ends with IDOK.
 TEST_F(XmlDialog, CheckBoxBoundToADWORDItemAndOKWritesIt)
 {

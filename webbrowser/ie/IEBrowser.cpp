@@ -77,35 +77,27 @@ int CollectInputs(IHTMLDocument2* document, TArray<IBrowserFormElement*, IBrowse
 int CollectEmbedded(IHTMLDocument2* document, TArray<IBrowserFormElement*, IBrowserFormElement*>& list, int depth)
 {
     int found = 0;
-    IOleContainer* container = nullptr;
-    if (FAILED(document->QueryInterface(IID_IOleContainer, reinterpret_cast<void**>(&container))) || !container)
+    Com::TComPtr<IOleContainer> container;
+    if (FAILED(document->QueryInterface(IID_IOleContainer, container.ReceiveVoid())) || !container)
         return 0;
-    IEnumUnknown* objects = nullptr;
-    if (SUCCEEDED(container->EnumObjects(OLECONTF_EMBEDDINGS, &objects)) && objects) {
-        IUnknown* object = nullptr;
-        ULONG fetched = 0;
-        while (objects->Next(1, &object, &fetched) == S_OK && fetched == 1 && object) {
-            IWebBrowser2* browser = nullptr;
-            if (SUCCEEDED(object->QueryInterface(IID_IWebBrowser2, reinterpret_cast<void**>(&browser))) && browser) {
-                IDispatch* dispatch = nullptr;
-                if (SUCCEEDED(browser->get_Document(&dispatch)) && dispatch) {
-                    IHTMLDocument2* inner = nullptr;
-                    if (SUCCEEDED(dispatch->QueryInterface(IID_IHTMLDocument2, reinterpret_cast<void**>(&inner))) &&
-                        inner) {
-                        if (inner != document && CollectInputs(inner, list, depth + 1))
-                            found = 1;
-                        inner->Release();
-                    }
-                    dispatch->Release();
-                }
-                browser->Release();
-            }
-            object->Release();
-            object = nullptr;
-        }
-        objects->Release();
+    Com::TComPtr<IEnumUnknown> objects;
+    if (FAILED(container->EnumObjects(OLECONTF_EMBEDDINGS, objects.Receive())) || !objects)
+        return 0;
+    Com::TComPtr<IUnknown> object;
+    ULONG fetched = 0;
+    while (objects->Next(1, object.Receive(), &fetched) == S_OK && fetched == 1 && object) {
+        Com::TComPtr<IWebBrowser2> browser;
+        if (FAILED(object.Query(IID_IWebBrowser2, browser)))
+            continue; // an embedding that is no browser holds no inputs of ours
+        Com::TComPtr<IDispatch> dispatch;
+        if (FAILED(browser->get_Document(dispatch.Receive())) || !dispatch)
+            continue;
+        Com::TComPtr<IHTMLDocument2> inner;
+        if (FAILED(dispatch.Query(IID_IHTMLDocument2, inner)))
+            continue;
+        if (inner.Get() != document && CollectInputs(inner.Get(), list, depth + 1))
+            found = 1;
     }
-    container->Release();
     return found;
 }
 

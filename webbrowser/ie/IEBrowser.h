@@ -4,6 +4,7 @@
 // value.
 #pragma once
 #include "webbrowser/ie/Browser.h"
+#include "core/com/ComPtr.h"
 #include <windows.h>
 #include <exdisp.h>
 #include <mshtml.h>
@@ -98,7 +99,7 @@ public:
 
     private:
         // the inline style object, or null (released by the caller)
-        IHTMLStyle* Style();
+        Com::TComPtr<IHTMLStyle> Style();
 
         IHTMLInputElement* m_element = nullptr;
     };

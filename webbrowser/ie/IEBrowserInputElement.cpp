@@ -1,4 +1,5 @@
 #include "webbrowser/ie/IEBrowser.h"
+#include "core/com/Bstr.h"
 #include <new>
 
 namespace Velmorak {
@@ -15,9 +16,11 @@ const wchar_t* BorderStyleWord(int code)
 
 const wchar_t* const kCursors[] = {L"auto", L"crosshair", L"default", L"hand", L"help", L"move", L"text", L"wait"};
 
-BSTR NewBstr(const TStrW& text)
+// The strings made and taken here carry the values of password fields too, so every one of them
+// is wiped before it goes back to the allocator.
+Com::CSecretBstr NewBstr(const TStrW& text)
 {
-    BSTR b = SysAllocString(text.GetBuffer() ? text.GetBuffer() : L"");
+    Com::CSecretBstr b = Com::CSecretBstr::Copy(text.GetBuffer());
     if (!b)
         throw std::bad_alloc();
     return b;
@@ -25,9 +28,8 @@ BSTR NewBstr(const TStrW& text)
 
 TStrW Take(BSTR text)
 {
-    TStrW copy(text ? text : L"");
-    SysFreeString(text);
-    return copy;
+    const Com::CSecretBstr owner(text);
+    return TStrW(owner.Text());
 }
 
 // The text of a variant a style getter returned (numbers as their decimal text); the variant is
@@ -66,29 +68,25 @@ using GetStyleText = HRESULT (STDMETHODCALLTYPE IHTMLStyle::*)(BSTR*);
 
 // One text property of an inline style written, the style released: 0, or 1 without a style or
 // when the page refuses the value.
-int PutText(IHTMLStyle* style, PutStyleText put, const TStrW& text)
+int PutText(Com::TComPtr<IHTMLStyle> style, PutStyleText put, const TStrW& text)
 {
     if (!style)
         return 1;
-    BSTR value = NewBstr(text);
-    const HRESULT hr = (style->*put)(value);
-    SysFreeString(value);
-    style->Release();
+    const Com::CSecretBstr value = NewBstr(text);
+    const HRESULT hr = (style.Get()->*put)(value.Get());
     return SUCCEEDED(hr) ? 0 : 1;
 }
 
 // One text property of an inline style read, the style released: false without a style or when
 // the page cannot tell it.
-bool GetText(IHTMLStyle* style, GetStyleText get, TStrW& text)
+bool GetText(Com::TComPtr<IHTMLStyle> style, GetStyleText get, TStrW& text)
 {
     if (!style)
         return false;
-    BSTR value = nullptr;
-    const HRESULT hr = (style->*get)(&value);
-    style->Release();
-    if (FAILED(hr))
+    Com::CSecretBstr value;
+    if (FAILED((style.Get()->*get)(value.Receive())))
         return false;
-    text = Take(value);
+    text = value.Text();
     return true;
 }
 
@@ -120,17 +118,16 @@ int CInput::IsSame(IBrowserFormElement* other)
     return input->m_element == m_element ? 1 : 0;
 }
 
-IHTMLStyle* CInput::Style()
+Com::TComPtr<IHTMLStyle> CInput::Style()
 {
+    Com::TComPtr<IHTMLStyle> style;
     if (!m_element)
-        return nullptr;
-    IHTMLElement* element = nullptr;
-    if (FAILED(m_element->QueryInterface(IID_IHTMLElement, reinterpret_cast<void**>(&element))) || !element)
-        return nullptr;
-    IHTMLStyle* style = nullptr;
-    if (FAILED(element->get_style(&style)))
-        style = nullptr;
-    element->Release();
+        return style;
+    Com::TComPtr<IHTMLElement> element;
+    if (FAILED(m_element->QueryInterface(IID_IHTMLElement, element.ReceiveVoid())) || !element)
+        return style;
+    if (FAILED(element->get_style(style.Receive())))
+        style.Reset();
     return style;
 }
 
@@ -146,9 +143,8 @@ int CInput::SetValue(const TStrW& value)
 {
     if (!m_element)
         return 1;
-    BSTR text = NewBstr(value);
-    const HRESULT hr = m_element->put_value(text);
-    SysFreeString(text);
+    const Com::CSecretBstr text = NewBstr(value);
+    const HRESULT hr = m_element->put_value(text.Get());
     return SUCCEEDED(hr) ? 0 : 1;
 }
 
@@ -169,41 +165,43 @@ TStrW CInput::GetName()
     return Take(text);
 }
 
-#define VELMORAK_STYLE_CALL(call)                                                                      \
-    IHTMLStyle* style = Style();                                                                       \
-    if (!style)                                                                                        \
-        return 1;                                                                                      \
-    const HRESULT hr = style->call;                                                                    \
-    style->Release();                                                                                  \
-    return SUCCEEDED(hr) ? 0 : 1
+namespace {
 
-int CInput::SetColor(unsigned long colorref)
+using PutStyleVariant = HRESULT (STDMETHODCALLTYPE IHTMLStyle::*)(VARIANT);
+
+// One colour property of an inline style written: 0, or 1 without a style or when the page
+// refuses the value.
+int PutColor(Com::TComPtr<IHTMLStyle> style, PutStyleVariant put, unsigned long colorref)
 {
+    if (!style)
+        return 1;
     VARIANT value;
     VariantInit(&value);
     V_VT(&value) = VT_I4;
     V_I4(&value) = SwapRedBlue(colorref);
-    VELMORAK_STYLE_CALL(put_color(value));
+    return SUCCEEDED((style.Get()->*put)(value)) ? 0 : 1;
+}
+
+} // namespace
+
+int CInput::SetColor(unsigned long colorref)
+{
+    return PutColor(Style(), &IHTMLStyle::put_color, colorref);
 }
 
 int CInput::SetBackgroundColor(unsigned long colorref)
 {
-    VARIANT value;
-    VariantInit(&value);
-    V_VT(&value) = VT_I4;
-    V_I4(&value) = SwapRedBlue(colorref);
-    VELMORAK_STYLE_CALL(put_backgroundColor(value));
+    return PutColor(Style(), &IHTMLStyle::put_backgroundColor, colorref);
 }
 
 TStrW CInput::GetColor()
 {
-    IHTMLStyle* style = Style();
+    const Com::TComPtr<IHTMLStyle> style = Style();
     if (!style)
         return TStrW();
     VARIANT value;
     VariantInit(&value);
     const HRESULT hr = style->get_color(&value);
-    style->Release();
     if (hr != S_OK) {
         VariantClear(&value);
         return TStrW();
@@ -213,13 +211,12 @@ TStrW CInput::GetColor()
 
 TStrW CInput::GetBackgroundColor()
 {
-    IHTMLStyle* style = Style();
+    const Com::TComPtr<IHTMLStyle> style = Style();
     if (!style)
         return TStrW();
     VARIANT value;
     VariantInit(&value);
     const HRESULT hr = style->get_backgroundColor(&value);
-    style->Release();
     if (hr != S_OK) {
         VariantClear(&value);
         return TStrW();
@@ -237,17 +234,13 @@ int CInput::SetBorderColor(unsigned long colorref)
 
 TStrW CInput::GetBorderColor()
 {
-    IHTMLStyle* style = Style();
+    const Com::TComPtr<IHTMLStyle> style = Style();
     if (!style)
         return TStrW();
-    BSTR text = nullptr;
-    const HRESULT hr = style->get_borderColor(&text);
-    style->Release();
-    if (hr != S_OK) {
-        SysFreeString(text);
+    Com::CSecretBstr text;
+    if (style->get_borderColor(text.Receive()) != S_OK)
         return TStrW();
-    }
-    return Take(text);
+    return TStrW(text.Text());
 }
 
 int CInput::SetBorderWidth(int px)
@@ -302,12 +295,11 @@ int CInput::SetWidth(int px)
     VARIANT value;
     VariantInit(&value);
     V_VT(&value) = VT_BSTR;
-    V_BSTR(&value) = NewBstr(Pixels(px));
-    IHTMLStyle* style = Style();
+    V_BSTR(&value) = NewBstr(Pixels(px)).Detach(); // VariantClear frees it
+    const Com::TComPtr<IHTMLStyle> style = Style();
     HRESULT hr = E_FAIL;
     if (style) {
         hr = style->put_width(value);
-        style->Release();
     }
     VariantClear(&value);
     return SUCCEEDED(hr) ? 0 : 1;
@@ -318,12 +310,11 @@ int CInput::SetHeight(int px)
     VARIANT value;
     VariantInit(&value);
     V_VT(&value) = VT_BSTR;
-    V_BSTR(&value) = NewBstr(Pixels(px));
-    IHTMLStyle* style = Style();
+    V_BSTR(&value) = NewBstr(Pixels(px)).Detach(); // VariantClear frees it
+    const Com::TComPtr<IHTMLStyle> style = Style();
     HRESULT hr = E_FAIL;
     if (style) {
         hr = style->put_height(value);
-        style->Release();
     }
     VariantClear(&value);
     return SUCCEEDED(hr) ? 0 : 1;
@@ -331,13 +322,12 @@ int CInput::SetHeight(int px)
 
 TStrW CInput::GetWidth()
 {
-    IHTMLStyle* style = Style();
+    const Com::TComPtr<IHTMLStyle> style = Style();
     if (!style)
         return TStrW();
     VARIANT value;
     VariantInit(&value);
     const HRESULT hr = style->get_width(&value);
-    style->Release();
     if (FAILED(hr)) {
         VariantClear(&value);
         return TStrW();
@@ -347,13 +337,12 @@ TStrW CInput::GetWidth()
 
 TStrW CInput::GetHeight()
 {
-    IHTMLStyle* style = Style();
+    const Com::TComPtr<IHTMLStyle> style = Style();
     if (!style)
         return TStrW();
     VARIANT value;
     VariantInit(&value);
     const HRESULT hr = style->get_height(&value);
-    style->Release();
     if (FAILED(hr)) {
         VariantClear(&value);
         return TStrW();

@@ -72,10 +72,10 @@ public:
         m_shown.push_back(text ? text : L"");
         return 1;
     }
-    IProgressDlg* CreateProgressDlg(const wchar_t* text, int cancellable) override
+    std::unique_ptr<IProgressDlg> CreateProgressDlg(const wchar_t* text, int cancellable) override
     {
         if (!m_holdIn.empty())
-            return new CHoldingProgress(m_holdIn, m_held);
+            return std::make_unique<CHoldingProgress>(m_holdIn, m_held);
         return CUI::CreateProgressDlg(text, cancellable);
     }
     int GetNewPasswordDlg(const wchar_t*, CPassword& password, IPasswordPolicy*,

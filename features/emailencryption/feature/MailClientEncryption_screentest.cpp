@@ -40,10 +40,10 @@ public:
         password.SetPassword(L"P");
         return RESULT_SUCCESS;
     }
-    IProgressDlg* CreateProgressDlg(const wchar_t* text, int cancellable) override
+    std::unique_ptr<IProgressDlg> CreateProgressDlg(const wchar_t* text, int cancellable) override
     {
-        IProgressDlg* dialog = CUI::CreateProgressDlg(text, cancellable);
-        if (auto* shown = dynamic_cast<CProgressDlg*>(dialog)) {
+        std::unique_ptr<IProgressDlg> dialog = CUI::CreateProgressDlg(text, cancellable);
+        if (auto* shown = dynamic_cast<CProgressDlg*>(dialog.get())) {
             PumpPending();
             HWND window = shown->GetHandle();
             (void)CaptureClientArea(window);

@@ -50,21 +50,12 @@ public:
         if (m_dialog)
             m_dialog->Show();
     }
-    ~CProgress()
-    {
-        if (!m_dialog)
-            return;
-        if (IReference* counted = dynamic_cast<IReference*>(m_dialog))
-            counted->Release();
-        else
-            delete m_dialog;
-    }
     CProgress(const CProgress&) = delete;
     CProgress& operator=(const CProgress&) = delete;
     CBFXCONTEXT* Sink() const { return m_dialog ? m_dialog->GetDispatcher() : nullptr; }
 
 private:
-    IProgressDlg* m_dialog;
+    std::unique_ptr<IProgressDlg> m_dialog;
 };
 
 // Encrypts what the working folder and the payload hold into the file.

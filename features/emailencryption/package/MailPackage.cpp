@@ -133,20 +133,6 @@ TStrW MakeTemporaryPackagePath()
     return TStrW();
 }
 
-namespace {
-
-void ReleaseProgressDlg(IProgressDlg* dialog)
-{
-    if (!dialog)
-        return;
-    if (IReference* counted = dynamic_cast<IReference*>(dialog))
-        counted->Release();
-    else
-        delete dialog;
-}
-
-} // namespace
-
 int WriteEncryptedPackage(const TArray<TStrW>* files, const wchar_t* target, const CPassword& password,
                           const wchar_t* text, CBFXCONTEXT* sink)
 {
@@ -235,7 +221,7 @@ int CreateMailPackage(CUI& ui, const wchar_t* output, const TArray<TStrW>* files
     if (ui.GetNewPasswordDlg(LoadStringTableText(L"IDS_QIW_DLG_SETPASSWORD"), password, policy, options) !=
         RESULT_SUCCESS)
         return RESULT_USER_CANCELED;
-    IProgressDlg* dialog = ui.CreateProgressDlg(LoadStringTableText(L"IDS_DLG_WAIT"), 1);
+    const std::unique_ptr<IProgressDlg> dialog = ui.CreateProgressDlg(LoadStringTableText(L"IDS_DLG_WAIT"), 1);
     CBFXCONTEXT* sink = dialog ? dialog->GetDispatcher() : nullptr;
     if (dialog)
         dialog->Show();
@@ -252,7 +238,6 @@ int CreateMailPackage(CUI& ui, const wchar_t* output, const TArray<TStrW>* files
                                             {MakeBackslashPath(output), result});
         ui.ErrorDlg(message, result);
     }
-    ReleaseProgressDlg(dialog);
     return result;
 }
 

@@ -483,7 +483,10 @@ private:
 
 class CFakeProgressUI : public CUI {
 public:
-    IProgressDlg* CreateProgressDlgDefault() override { return new CFakeProgressDlg(m_state); }
+    std::unique_ptr<IProgressDlg> CreateProgressDlgDefault() override
+    {
+        return std::make_unique<CFakeProgressDlg>(m_state);
+    }
     int ShowHelp(const wchar_t* topic) override
     {
         m_calls.push_back(std::wstring(L"help ") + topic);

@@ -46,10 +46,7 @@ void CFileManWin::BeginBusy()
     const HWND window = GetWindowHandle();
     if (window)
         EnableWindow(window, FALSE);
-    if (m_progressDlg) {
-        delete m_progressDlg;
-        m_progressDlg = nullptr;
-    }
+    m_progressDlg.reset();
     if (m_ui) {
         m_ui->GetContext().m_owner = window;
         m_progressDlg = m_ui->CreateProgressDlgDefault();
@@ -68,8 +65,7 @@ void CFileManWin::EndBusy()
     const HWND window = GetWindowHandle();
     if (window)
         EnableWindow(window, TRUE);
-    delete m_progressDlg;
-    m_progressDlg = nullptr;
+    m_progressDlg.reset();
 }
 
 void CFileManWin::OnOperationEnded()

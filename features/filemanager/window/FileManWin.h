@@ -154,7 +154,7 @@ private:
 
     CFileManCtrl& m_window;
     CUI* m_ui = nullptr;
-    IProgressDlg* m_progressDlg = nullptr;
+    std::unique_ptr<IProgressDlg> m_progressDlg;
     int m_busyDepth = 0;
     IProgressView* m_progressView = nullptr;
 };
