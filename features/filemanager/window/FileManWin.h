@@ -4,13 +4,13 @@
 #include "core/containers/Array.h"
 #include "core/text/Str.h"
 #include "features/filemanager/core/FileManUse.h"
+#include "product/ui/ProgressDlg.h"
 #include <memory>
 #include <windows.h>
 
 namespace Velmorak {
 
 class CUI;
-class IProgressDlg;
 class IPasswordValidator;
 
 namespace FileManager {
