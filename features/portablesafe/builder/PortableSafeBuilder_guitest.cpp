@@ -672,7 +672,7 @@ TEST_F(PortableSafeIsoRoad, MakesTheImageAndHandsItOver)
     const DWORD until = GetTickCount() + TestPatience(20000);
     while (!IsFile(neroLog.c_str()) && GetTickCount() < until)
         Sleep(20);
-    EXPECT_EQ(LogLines(neroLog), (std::vector<std::wstring>{L"1", image, L"iso"}));
+    EXPECT_EQ(LogLines(neroLog), (std::vector<std::wstring>{L"1", windowsFolder + L"\\Portable Safe.iso", L"iso"}));
 
     // the safe of the image opens with its password and holds what was written into it
     IsoTesting::CImageReader reader(MakeBackslashPath(image.c_str()));

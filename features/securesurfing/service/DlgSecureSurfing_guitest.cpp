@@ -158,7 +158,7 @@ public:
         options.hidden = true;
         options.waitLimit = 60000; // a guard against a hang only: cmd ends at once
         DWORD code = 0;
-        m_ran = RunProcessAndWait(L"cmd.exe /c exit 0", options, &code, true) == RESULT_SUCCESS;
+        m_ran = RunProcessAndWait(L"\"cmd.exe\" /c exit 0", options, &code, true) == RESULT_SUCCESS;
         m_windowDuringWait = m_dialog && IsWindow(m_dialog->GetHandle());
         --m_depth;
         return CRecordingEngine::UpdateConfig();
