@@ -6,6 +6,15 @@
 #   bench/setup-peers.sh
 set -euo pipefail
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# 7za.exe, the same-Wine peer of the per-file benchmarks: win/ia32 of the npm package 7zip-bin,
+# unpacked into build/peers/7zip-bin (no global install).
+peer_dir="$HERE/../build/peers"
+if [ ! -f "$peer_dir/7zip-bin/win/ia32/7za.exe" ] && command -v npm >/dev/null; then
+  mkdir -p "$peer_dir"
+  (cd "$peer_dir" && npm pack --silent 7zip-bin@5.2.0 >/dev/null && rm -rf 7zip-bin &&
+   mkdir 7zip-bin && tar xzf 7zip-bin-5.2.0.tgz -C 7zip-bin --strip-components=1 && rm 7zip-bin-5.2.0.tgz)
+  echo "7za.exe: $peer_dir/7zip-bin/win/ia32/7za.exe"
+fi
 mapfile -t packages < <(awk '!/^#/ && NF {print $2}' "$HERE/peers.txt" | sort -u)
 missing=()
 for p in "${packages[@]}"; do

@@ -83,6 +83,19 @@ int CreateFolder(const char* folder)
     return RESULT_SUCCESS;
 }
 
+HANDLE CreateNewFile(const char* path, int overwrite)
+{
+    const CSfxString system = ToWindowsPath(path);
+    HANDLE file = CreateFileA(system, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE || overwrite != 1)
+        return file;
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+        return INVALID_HANDLE_VALUE;
+    SetFileAttributesA(system, FILE_ATTRIBUTE_NORMAL);
+    return CreateFileA(system, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
 int RemoveFile(const char* path) { return DeleteFileA(ToWindowsPath(path)) ? RESULT_SUCCESS : RESULT_FILE_DELETE_ERROR; }
 
 int RemoveEmptyFolder(const char* folder)
@@ -136,29 +149,33 @@ int RenameFile(const char* path, const char* newName)
     return RESULT_SUCCESS;
 }
 
-int CopyFile(const char* source, const char* target, int overwrite, SfxProgressSink* progress)
+namespace {
+
+// Copies one file; the free space is checked by the caller when checkSpace is 0. The target's
+// name is looked up once: it is created exclusively, and an existing file is replaced only when
+// overwriting.
+int CopyOneFile(const char* source, const char* target, int overwrite, SfxProgressSink* progress, bool checkSpace)
 {
-    if (!FileExists(source))
+    WIN32_FILE_ATTRIBUTE_DATA info;
+    if (!source || !*source || !GetFileAttributesExA(ToWindowsPath(source), GetFileExInfoStandard, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
         return RESULT_FILE_NOTFOUND;
     CSfxString to(target);
     if (IsFolderPath(to))
         to.Append(GetFileName(source));
-    if (FileExists(to) && !overwrite)
-        return RESULT_FILE_COPY_ERROR;
-    WIN32_FILE_ATTRIBUTE_DATA info;
-    if (!GetFileAttributesExA(ToWindowsPath(source), GetFileExInfoStandard, &info))
-        return RESULT_FILE_OPEN_ERROR;
     CSfxBlock<uint8_t> buffer(kCopyPiece);
     if (!buffer.Get())
         return RESULT_MEMORY_LOW;
     const unsigned long size = info.nFileSizeLow;
-    CSfxString drive = GetDrive(GetFolder(to));
-    if (drive.IsEmpty())
-        drive = GetDrive(source);
-    double available = 0;
-    if (!drive.IsEmpty() && GetDriveSpace(drive, nullptr, nullptr, &available, nullptr) == RESULT_SUCCESS &&
-        double(size) > available)
-        return RESULT_DEVICE_FREESPACE;
+    if (checkSpace) {
+        CSfxString drive = GetDrive(GetFolder(to));
+        if (drive.IsEmpty())
+            drive = GetDrive(source);
+        double available = 0;
+        if (!drive.IsEmpty() && GetDriveSpace(drive, nullptr, nullptr, &available, nullptr) == RESULT_SUCCESS &&
+            double(size) > available)
+            return RESULT_DEVICE_FREESPACE;
+    }
     const CSfxString folder = GetFolder(to);
     if (!folder.IsEmpty() && !DirectoryExists(folder)) {
         const int made = CreateFolder(folder);
@@ -168,11 +185,13 @@ int CopyFile(const char* source, const char* target, int overwrite, SfxProgressS
     HANDLE in = CreateFileA(ToWindowsPath(source), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (in == INVALID_HANDLE_VALUE)
         return RESULT_FILE_OPEN_ERROR;
-    SetFileAttributesA(ToWindowsPath(to), FILE_ATTRIBUTE_NORMAL);
-    HANDLE out = CreateFileA(ToWindowsPath(to), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE out = CreateNewFile(to, overwrite ? 1 : 0);
     if (out == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
         CloseHandle(in);
-        return RESULT_FILE_OPEN_ERROR;
+        // an existing file stays untouched unless overwriting
+        return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? RESULT_FILE_COPY_ERROR
+                                                                           : RESULT_FILE_OPEN_ERROR;
     }
     int result = RESULT_SUCCESS;
     unsigned long copied = 0;
@@ -206,6 +225,13 @@ int CopyFile(const char* source, const char* target, int overwrite, SfxProgressS
     CloseHandle(out);
     SetFileAttributesA(ToWindowsPath(to), info.dwFileAttributes);
     return RESULT_SUCCESS;
+}
+
+} // namespace
+
+int CopyFile(const char* source, const char* target, int overwrite, SfxProgressSink* progress)
+{
+    return CopyOneFile(source, target, overwrite, progress, true);
 }
 
 CSfxString MakeTempFileName(const char* folder, const char* prefix, const char* extension)
@@ -372,7 +398,26 @@ int CopyOne(const char*, const char* relative, const char* name, int kind, void*
     // a folder is made even when it stays empty: the copy has every folder of the source
     if (kind == 1)
         return CreateFolder(copy.target + relative);
-    return CopyFile(copy.source + relative + name, copy.target + relative + name, copy.overwrite, nullptr);
+    // the free space was checked once for the whole copy
+    return CopyOneFile(copy.source + relative + name, copy.target + relative + name, copy.overwrite, nullptr, false);
+}
+
+struct FolderSize {
+    long count = 0;
+    double bytes = 0;
+};
+
+// Counts every entry the copy walks and adds up the sizes of its files.
+int AddSize(const char* root, const char* relative, const char* name, int kind, void* context, CSfxStringArray*,
+            void*)
+{
+    FolderSize& size = *static_cast<FolderSize*>(context);
+    ++size.count;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (kind == 0 &&
+        GetFileAttributesExA(ToWindowsPath(CSfxString(root) + relative + name), GetFileExInfoStandard, &data))
+        size.bytes += double(data.nFileSizeHigh) * 4294967296.0 + double(data.nFileSizeLow);
+    return RESULT_SUCCESS;
 }
 
 } // namespace
@@ -388,13 +433,20 @@ int CopyFolder(const char* source, const char* target, int overwrite, SfxProgres
     if (!copy.target.Left(copy.source.GetLength()).CompareNoCase(copy.source))
         return RESULT_FILESYS_TARGETFILE_IS_SOURCEFILE;
     CSfxProgressScope outer(progress, 100);
-    long count = 0;
+    FolderSize size;
     {
         CSfxProgressStep listing(progress, 10);
-        CSfxStringArray entries;
-        (void)ListFiles(copy.source, &entries);   // the count only scales the progress
-        count = entries.GetCount();
+        // the count only scales the progress; the sizes are checked against the free space once
+        (void)EnumerateFilesRecursive(copy.source, "", &AddSize, &size, nullptr, SFX_WALK_GO_ON, nullptr);
     }
+    const long count = size.count;
+    CSfxString drive = GetDrive(copy.target);
+    if (drive.IsEmpty())
+        drive = GetDrive(copy.source);
+    double available = 0;
+    if (!drive.IsEmpty() && GetDriveSpace(drive, nullptr, nullptr, &available, nullptr) == RESULT_SUCCESS &&
+        size.bytes > available)
+        return RESULT_DEVICE_FREESPACE;
     outer.SetPosition(10);
     int result = CreateFolder(copy.target);
     if (result == RESULT_SUCCESS) {

@@ -43,6 +43,10 @@ CSfxString GetTempDir();
 // The folder and its missing parents: 30 for an invalid path, 234 when a parent cannot be made,
 // 1 when the last step fails.
 int CreateFolder(const char* folder);
+// A new file opened for writing, its name looked up once: created exclusively; an existing file
+// is made writable and replaced only when overwrite is 1. INVALID_HANDLE_VALUE on failure, with
+// the system's error (ERROR_FILE_EXISTS for a kept file).
+HANDLE CreateNewFile(const char* path, int overwrite);
 int RemoveFile(const char* path);          // 212 when Windows refuses
 int RemoveEmptyFolder(const char* folder); // 230 when Windows refuses; 0 when missing
 // Everything below, contents before their folder, then the folder: 221 missing, else the first
@@ -57,8 +61,9 @@ int RenameFile(const char* path, const char* newName);
 int CopyFile(const char* source, const char* target, int overwrite, SfxProgressSink* progress);
 // Every file and folder below the source to the same place below the target (created): 221
 // no source, 235 an existing target without overwrite, 253 a target inside the source, 40
-// when the progress sink answers 40, else the last failing copy (the others go on). System
-// folders are skipped. Reports a scope of 100: 10 for the listing, 90 for the copies.
+// when the progress sink answers 40, 111 when the files together need more than the target's
+// drive has free (checked once, before anything is copied), else the last failing copy (the
+// others go on). System folders are skipped. Reports a scope of 100: 10 for the listing, 90 for the copies.
 int CopyFolder(const char* source, const char* target, int overwrite, SfxProgressSink* progress);
 // folder + prefix + decimal rand() + '.' + extension that no file has; "" without folder.
 CSfxString MakeTempFileName(const char* folder, const char* prefix, const char* extension);

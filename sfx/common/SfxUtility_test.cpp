@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -384,6 +385,42 @@ struct PositionLog {
 };
 
 } // namespace
+
+// A copy creates its target exclusively: an existing file, read-only or not, is kept without
+// overwrite and replaced with it; a missing one is made either way.
+TEST(SfxUtility, CopyMeetsAnExistingTarget)
+{
+    const struct {
+        const char* name;
+        bool present;
+        DWORD attributes;
+        int overwrite;
+        int result;
+        const char* bytes;
+    } rows[] = {
+        {"missing, no overwrite", false, 0, 0, RESULT_SUCCESS, "source"},
+        {"missing, overwrite", false, 0, 1, RESULT_SUCCESS, "source"},
+        {"present, no overwrite", true, FILE_ATTRIBUTE_NORMAL, 0, RESULT_FILE_COPY_ERROR, "target"},
+        {"present, overwrite", true, FILE_ATTRIBUTE_NORMAL, 1, RESULT_SUCCESS, "source"},
+        {"read-only, no overwrite", true, FILE_ATTRIBUTE_READONLY, 0, RESULT_FILE_COPY_ERROR, "target"},
+        {"read-only, overwrite", true, FILE_ATTRIBUTE_READONLY, 1, RESULT_SUCCESS, "source"},
+        {"other case, no overwrite", true, FILE_ATTRIBUTE_NORMAL, 0, RESULT_FILE_COPY_ERROR, "target"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CSfxScratch scratch;
+        ASSERT_TRUE(PutBytes(scratch / "source.txt", "source"));
+        const std::string existing = scratch / (!strncmp(row.name, "other case", 10) ? "TARGET.TXT" : "target.txt");
+        if (row.present) {
+            ASSERT_TRUE(PutBytes(existing, "target"));
+            ASSERT_TRUE(SetFileAttributesA(ToWindowsPath(existing.c_str()), row.attributes));
+        }
+        EXPECT_EQ(CopyFile((scratch / "source.txt").c_str(), (scratch / "target.txt").c_str(), row.overwrite, nullptr),
+                  row.result);
+        EXPECT_EQ(GetBytes(existing), row.bytes);
+        SetFileAttributesA(ToWindowsPath(existing.c_str()), FILE_ATTRIBUTE_NORMAL);
+    }
+}
 
 TEST(SfxUtility, CopyFolder)
 {

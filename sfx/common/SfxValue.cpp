@@ -823,9 +823,9 @@ int CSfxFileEntry::Read(CSfxStream& stream, int depth)
     uint8_t size[4];
     if ((result = stream.Read(size, 4)) != RESULT_SUCCESS)
         return result;
-    const CSfxString system = ToWindowsPath(path);
-    SetFileAttributesA(system, FILE_ATTRIBUTE_NORMAL);
-    HANDLE file = CreateFileA(system, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Created exclusively: a new name is looked up once (under Wine each lookup of a missing
+    // name reads the whole folder); only a name already there is made writable and replaced.
+    HANDLE file = CreateNewFile(path, 1);
     if (file == INVALID_HANDLE_VALUE)
         return stream.SetError(RESULT_FILE_OPEN_ERROR);
     result = CopyIntoFile(stream, file, uint32_t(GetLE(size, 4)));

@@ -52,18 +52,34 @@ struct WipeRun {
     }
 };
 
-// A fresh name in the folder that no entry has.
-CSfxString FreshName(const CSfxString& folder, CSystemRandom& random)
+// A random name in the folder.
+CSfxString RandomName(const CSfxString& folder, CSystemRandom& random)
 {
+    uint8_t bytes[6];
+    if (!random.Fill(bytes, sizeof(bytes)))
+        return CSfxString();
+    CSfxString name;
+    name.Format("%s~%02x%02x%02x%02x%02x%02x.tmp", folder.c_str(), bytes[0], bytes[1], bytes[2], bytes[3], bytes[4],
+                bytes[5]);
+    return name;
+}
+
+// Moves the file or folder to a fresh random name in its folder and returns that name, or ""
+// when it could not be moved. The move itself refuses a name that exists, so each new name is
+// looked up once (under Wine each lookup of a missing name reads the whole folder).
+CSfxString MoveToFreshName(const CSfxString& path, CSystemRandom& random)
+{
+    const CSfxString folder = GetFolder(path);
+    const CSfxString system = ToWindowsPath(path);
     for (int attempt = 0; attempt < 200; ++attempt) {
-        uint8_t bytes[6];
-        if (!random.Fill(bytes, sizeof(bytes)))
+        const CSfxString fresh = RandomName(folder, random);
+        if (fresh.IsEmpty())
             return CSfxString();
-        CSfxString name;
-        name.Format("%s~%02x%02x%02x%02x%02x%02x.tmp", folder.c_str(), bytes[0], bytes[1], bytes[2], bytes[3],
-                    bytes[4], bytes[5]);
-        if (GetFileAttributesA(ToWindowsPath(name)) == INVALID_FILE_ATTRIBUTES)
-            return name;
+        if (MoveFileA(system, ToWindowsPath(fresh)))
+            return fresh;
+        const DWORD error = GetLastError();
+        if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS)
+            return CSfxString();
     }
     return CSfxString();
 }
@@ -113,8 +129,8 @@ void WipeFile(const CSfxString& path, DWORD attributes, WipeRun& run)
     }
     CSfxString target = path;
     if (!linked) {
-        const CSfxString fresh = FreshName(GetFolder(path), run.random);
-        if (!fresh.IsEmpty() && MoveFileA(system, ToWindowsPath(fresh)))
+        const CSfxString fresh = MoveToFreshName(path, run.random);
+        if (!fresh.IsEmpty())
             target = fresh;
     }
     if (!DeleteFileA(ToWindowsPath(target)))
@@ -173,10 +189,8 @@ int SecureDeleteFolder(const char* folder, uint8_t scheme, SfxProgressSink* prog
     const CSfxString bare = StripTrailingSlash(root);
     if (!SetFileAttributesA(ToWindowsPath(bare), FILE_ATTRIBUTE_NORMAL))
         return run.first != RESULT_SUCCESS ? run.first : RESULT_DIRECTORY_INVALID;
-    const CSfxString fresh = FreshName(GetFolder(bare), run.random);
+    const CSfxString fresh = MoveToFreshName(bare, run.random);
     if (fresh.IsEmpty())
-        return run.first != RESULT_SUCCESS ? run.first : RESULT_FILESYS_TEMPPATH_ERROR;
-    if (!MoveFileA(ToWindowsPath(bare), ToWindowsPath(fresh)))
         return run.first != RESULT_SUCCESS ? run.first : RESULT_DIRECTORY_RENAME_ERROR;
     // whatever the wipe could not remove goes with the folder
     const int removed = DeleteFolder(fresh + "/");
