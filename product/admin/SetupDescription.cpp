@@ -1,6 +1,7 @@
 // The setup description writer and the record of a help build.
 #include "product/admin/SetupDescription.h"
 #include "core/base/Result.h"
+#include "core/files/FileQuery.h"
 #include "core/files/IniFile.h"
 #include "core/files/KnownFolders.h"
 #include "core/files/Path.h"
@@ -8,6 +9,7 @@
 #include "core/resources/Language.h"
 #include "core/resources/StringTable.h"
 #include "core/system/Guid.h"
+#include "core/text/TextConversion.h"
 #include "product/admin/HelpBuilder.h"
 #include "product/admin/PolicyExport.h"
 #include "product/channel/Channel.h"
@@ -33,6 +35,40 @@ TStrW Joined(const TArray<TStrW>& list)
 TStrW Decimal(int value)
 {
     return TStrW().Format(L"%d", value);
+}
+
+// Whether two paths name one file as the file system compares names: without regard to case,
+// '\' and '/' alike.
+bool IsSameFile(const wchar_t* a, const wchar_t* b)
+{
+    return CompareNoCase(MakeSlashPath(a), MakeSlashPath(b)) == 0;
+}
+
+// SetTag of the map, with keys compared as file names: a file that two features list (in the
+// same or another spelling) is installed once, to the later target.
+void SetFileTag(CTagMap& files, const TStrW& source, const TStrW& target)
+{
+    for (int i = 0; i < files.GetCount(); ++i)
+        if (IsSameFile(files.GetKeyAt(i), source)) {
+            files.SetTag(files.GetKeyAt(i), target);
+            return;
+        }
+    files.SetTag(source, target);
+}
+
+// The list without the later entries that name a file again: features that use the same engine
+// each report its merge module, which the setup merges once.
+TArray<TStrW> WithoutRepeatedFiles(const TArray<TStrW>& list)
+{
+    TArray<TStrW> kept;
+    for (const TStrW& entry : list) {
+        bool repeated = false;
+        for (const TStrW& earlier : kept)
+            repeated = repeated || IsSameFile(earlier, entry);
+        if (!repeated)
+            kept.Add(entry);
+    }
+    return kept;
 }
 
 // Keeps the first failure of a run of writes; every write is still tried.
@@ -90,12 +126,17 @@ int GetSetupAdditionalFiles(CXMLProduct& product, CTagMap& files)
 {
     TArray<TStrW> resources;
     (void)product.GetResources(resources);  // always 0
-    for (const TStrW& name : resources)
-        files.SetTag(GetModuleDir() + name + L".res", L"[INSTALLDIR]");
+    // the names are resource sets; the archives of this build hold several sets each, so only
+    // the names that have an archive of their own beside the program are files to install
+    for (const TStrW& name : resources) {
+        const TStrW archive = GetModuleDir() + name + L".res";
+        if (IsFile(archive))
+            SetFileTag(files, archive, L"[INSTALLDIR]");
+    }
     TArray<TStrW> targets, sources;
     (void)product.GetAdditionalFiles(targets, sources);  // always 0
     for (int i = 0; i < sources.GetCount() && i < targets.GetCount(); ++i)
-        files.SetTag(sources[i], targets[i]);
+        SetFileTag(files, sources[i], targets[i]);
     int result = WritePolicyTemplatesForAllLanguages(product);
     AddPolicyTemplateFiles(product, files);
     return result;
@@ -147,7 +188,7 @@ int WriteSetupDescription(CXMLProduct& product, const wchar_t* iniPath)
     };
     for (const auto& value : values)
         result << ini.WriteValue(L"Product", value.key, value.value);
-    result << ini.WriteList(L"MergeModules", modules);
+    result << ini.WriteList(L"MergeModules", WithoutRepeatedFiles(modules));
     result << ini.WriteMap(L"AdditionalFiles", files);
     WriteShortcuts(ini, L"DesktopShortcuts", desktop, result);
     WriteShortcuts(ini, L"StartMenuShortcuts", startMenu, result);

@@ -173,31 +173,33 @@ TEST(ExportRun, SetupDescription)
         guids.push_back(Ini(ini, L"Product", guidKeys[i]));
         EXPECT_EQ(Utf8(guids[i]), Utf8(GuidToString(CreateGuidFromName(id.c_str(), 16 + i, 0), false).GetBuffer()));
     }
-    // the archive, the feature's files, and the templates of both languages written beside the
-    // program
+    // the archive beside the program (of the product's resource names, the one that is a file
+    // there), the features' files, each once although both list safe.dat, and the templates of
+    // both languages written beside the program
     const TStrW programFolder = TStrW(folder.SystemPath(L"")).Replace(L'\\', L'/');
     CTagMap files;
-    EXPECT_EQ(CIniFile(ini).GetSection(L"AdditionalFiles", files), 13);
-    EXPECT_EQ(Utf8(Ini(ini, L"AdditionalFiles", L"Count")), "6");
+    EXPECT_EQ(CIniFile(ini).GetSection(L"AdditionalFiles", files), 11);
+    EXPECT_EQ(Utf8(Ini(ini, L"AdditionalFiles", L"Count")), "5");
     std::vector<std::pair<std::wstring, std::wstring>> pairs;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 5; ++i)
         pairs.emplace_back(Ini(ini, L"AdditionalFiles", TStrW().Format(L"K%d", i)),
                            Ini(ini, L"AdditionalFiles", TStrW().Format(L"V%d", i)));
     const std::wstring folderText(programFolder.GetBuffer());
     const std::wstring systemFolder(folder.SystemPath(L"").GetBuffer());
-    EXPECT_EQ(Utf8(pairs[0].first), Utf8(folderText + L"VelmorakUI.res"));
+    EXPECT_EQ(Utf8(pairs[0].first), Utf8(folderText + id + L".res"));
     EXPECT_EQ(Utf8(pairs[0].second), "[INSTALLDIR]");
-    EXPECT_EQ(Utf8(pairs[1].first), Utf8(folderText + id + L".res"));
-    EXPECT_EQ(Utf8(pairs[2].first), Utf8(systemFolder + L"safe.dat"));
-    EXPECT_EQ(Utf8(pairs[3].first), Utf8(systemFolder + L"extra.dat"));
-    EXPECT_EQ(Utf8(pairs[3].second), "[INSTALLDIR]extra");
-    EXPECT_EQ(Utf8(pairs[4].first), Utf8(folderText + L"Runner 8.0.8 EN.adm"));
+    EXPECT_EQ(Utf8(pairs[1].first), Utf8(systemFolder + L"safe.dat"));
+    EXPECT_EQ(Utf8(pairs[2].first), Utf8(systemFolder + L"extra.dat"));
+    EXPECT_EQ(Utf8(pairs[2].second), "[INSTALLDIR]extra");
+    EXPECT_EQ(Utf8(pairs[3].first), Utf8(folderText + L"Runner 8.0.8 EN.adm"));
+    EXPECT_EQ(Utf8(pairs[3].second), "[INSTALLDIR]adm|[WindowsFolder]inf");
+    EXPECT_EQ(Utf8(pairs[4].first), Utf8(folderText + L"Runner 8.0.8 DE.adm"));
     EXPECT_EQ(Utf8(pairs[4].second), "[INSTALLDIR]adm|[WindowsFolder]inf");
-    EXPECT_EQ(Utf8(pairs[5].first), Utf8(folderText + L"Runner 8.0.8 DE.adm"));
-    EXPECT_EQ(Utf8(pairs[5].second), "[INSTALLDIR]adm|[WindowsFolder]inf");
     EXPECT_TRUE(Exists(folder.SystemPath(L"Runner 8.0.8 EN.adm")));
     EXPECT_TRUE(Exists(folder.SystemPath(L"Runner 8.0.8 DE.adm")));
-    EXPECT_EQ(Utf8(Ini(ini, L"MergeModules", L"Count")), "0");
+    // the engine's merge module once, although both features report it
+    EXPECT_EQ(Utf8(Ini(ini, L"MergeModules", L"Count")), "1");
+    EXPECT_EQ(Utf8(Ini(ini, L"MergeModules", L"0")), "[RELEASEDIR]engine.msm");
     EXPECT_EQ(Utf8(Ini(ini, L"DesktopShortcuts", L"Count")), "1");
     EXPECT_EQ(Utf8(Ini(ini, L"DesktopShortcuts", L"Arguments0")), "-startfeature Safe");
     EXPECT_EQ(Utf8(Ini(ini, L"DesktopShortcuts", L"IconIndex0")), "-1");
@@ -208,9 +210,9 @@ TEST(ExportRun, SetupDescription)
     ASSERT_EQ(RunExport(folder, L"-info \"" + std::wstring(ini.GetBuffer()) + L"\""), "0");
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(Utf8(Ini(ini, L"Product", guidKeys[i])), Utf8(guids[i]));
-    EXPECT_EQ(Utf8(Ini(ini, L"AdditionalFiles", L"Count")), "5");
-    EXPECT_EQ(Utf8(Ini(ini, L"AdditionalFiles", L"K3")), Utf8(folderText + L"Runner 8.0.8 EN.adm"));
-    EXPECT_EQ(Utf8(Ini(ini, L"AdditionalFiles", L"K5")), Utf8(folderText + L"Runner 8.0.8 DE.adm"));
+    EXPECT_EQ(Utf8(Ini(ini, L"AdditionalFiles", L"Count")), "4");
+    EXPECT_EQ(Utf8(Ini(ini, L"AdditionalFiles", L"K2")), Utf8(folderText + L"Runner 8.0.8 EN.adm"));
+    EXPECT_EQ(Utf8(Ini(ini, L"AdditionalFiles", L"K4")), Utf8(folderText + L"Runner 8.0.8 DE.adm"));
 }
 
 TEST(ExportRun, FailuresEndTheRunWithTheirCode)

@@ -93,8 +93,11 @@ int CFeatureEmailEncryption::GetAdditionalFiles(TArray<TStrW>& targets, TArray<T
         L"qiwbodycab_fr.txt",   L"qiwbodyexe_fr.txt", L"qiwbodycab_es.txt", L"qiwbodyexe_es.txt",
         L"qiwbodycab_jp.txt",   L"qiwbodyexe_jp.txt",
     };
+    // the registry script registers the plug-in: it ships with the plug-in's folder only
+    const bool withPlugin = sources.GetCount() > 0;
     for (const wchar_t* file : kFixed)
-        files.Set(TStrW(L"[RELEASEDIR]") + file, TStrW(L"[INSTALLDIR]"));
+        if (withPlugin || _wcsicmp(file, L"outlookxp.reg") != 0)
+            files.Set(TStrW(L"[RELEASEDIR]") + file, TStrW(L"[INSTALLDIR]"));
     return RESULT_SUCCESS;
 }
 

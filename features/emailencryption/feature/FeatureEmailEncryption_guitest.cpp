@@ -131,7 +131,7 @@ TEST_F(FeatureEmailEncryption, RunModesNamesAndNumber)
 }
 
 // The plug-in folder beside the program: its library marked, a file one level down placed in the
-// same sub-folder; then the fixed files in their order.
+// same sub-folder; then the fixed files in their order, with the plug-in's registry script.
 TEST_F(FeatureEmailEncryption, SetupFiles)
 {
     const TStrW plugin = GetModuleDir() + L"qiwop/";
@@ -163,10 +163,15 @@ TEST_F(FeatureEmailEncryption, SetupFiles)
         EXPECT_EQ(Text(sources[2 + i]), std::wstring(L"[RELEASEDIR]") + fixed[i]) << i;
         EXPECT_EQ(Text(targets[2 + i]), L"[INSTALLDIR]") << i;
     }
-    // without the folder only the fixed files
+    // without the folder only the fixed files, and no registry script for a plug-in that is not
+    // there
     TArray<TStrW> fixedTargets, fixedSources;
     ASSERT_EQ(m_feature->GetAdditionalFiles(fixedTargets, fixedSources), RESULT_SUCCESS);
-    EXPECT_EQ(fixedSources.GetCount(), 14);
+    ASSERT_EQ(fixedSources.GetCount(), 13);
+    for (int i = 0, k = 0; i < 14; ++i) {
+        if (std::wstring(fixed[i]) != L"outlookxp.reg")
+            EXPECT_EQ(Text(fixedSources[k++]), std::wstring(L"[RELEASEDIR]") + fixed[i]) << i;
+    }
 }
 
 // Tray 100 opens the feature, 101 does nothing; Explorer's command 101 runs the Send road on the

@@ -85,11 +85,9 @@ int CFeatureFileManager::GetHelpTopics(CHelpTopic& topic, TArray<TStrW>&)
 
 int CFeatureFileManager::GetAdditionalFiles(TArray<TStrW>& targets, TArray<TStrW>& sources)
 {
-    wchar_t program[MAX_PATH * 2] = {};
-    const DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH * 2);
-    const TStrW folder = length && length < MAX_PATH * 2 ? GetFileObjectPathComponent(MakeSlashPath(program)) : TStrW();
+    // of the release folder, as every feature that asks for passwords lists it
     targets.Add(TStrW(L"[INSTALLDIR]"));
-    sources.Add(folder + L"badpasswordlist.bpl");
+    sources.Add(TStrW(L"[RELEASEDIR]badpasswordlist.bpl"));
     return RESULT_SUCCESS;
 }
 

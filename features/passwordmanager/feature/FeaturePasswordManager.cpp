@@ -85,8 +85,11 @@ int CFeaturePasswordManager::GetHelpTopics(CHelpTopic& topic, TArray<TStrW>& fil
 
 int CFeaturePasswordManager::GetAdditionalFiles(TArray<TStrW>& targets, TArray<TStrW>& sources)
 {
+    // the bad-password list of the release folder, the hook library and the agent of the program's
+    targets.Add(TStrW(L"[INSTALLDIR]"));
+    sources.Add(TStrW(L"[RELEASEDIR]badpasswordlist.bpl"));
     const TStrW folder = GetProgramFolder();
-    for (const wchar_t* file : {L"badpasswordlist.bpl", L"PwHookLib.dll", L"PwFillAgent.exe"}) {
+    for (const wchar_t* file : {L"PwHookLib.dll", L"PwFillAgent.exe"}) {
         targets.Add(TStrW(L"[INSTALLDIR]"));
         sources.Add(folder + file);
     }

@@ -70,7 +70,10 @@ int CFeaturePortableSafe::GetAdditionalFiles(TArray<TStrW>& targets, TArray<TStr
         {L"[RELEASEDIR]badpasswordlist.bpl", L"[INSTALLDIR]"},
         {L"[RELEASEDIR]wux/autorun.inf", L"[INSTALLDIR]wux"},
         {L"[RELEASEDIR]wux/starter.exe", L"[INSTALLDIR]wux"},
-        {L"[RELEASEDIR]kryvolsetup.exe", L"[INSTALLDIR]wux"},
+        // the engine's set-up program, which the build places beside the starter
+        {L"[RELEASEDIR]wux/kryvolsetup.exe", L"[INSTALLDIR]wux"},
+        // what the starter draws with on systems without it, copied onto the medium
+        {L"[RELEASEDIR]gdiplus.dll", L"[INSTALLDIR]"},
     };
     for (const auto& file : kFiles) {
         sources.Add(TStrW(file[0]));

@@ -41,10 +41,14 @@ TEST_F(FeaturePortableSafe, NamesFilesAndIdentifiers)
         EXPECT_EQ(Wide(m_feature->GetName(name.kind)), Key(name.key)) << name.kind;
     TArray<TStrW> targets, sources;
     ASSERT_EQ(m_feature->GetAdditionalFiles(targets, sources), RESULT_SUCCESS);
-    ASSERT_EQ(sources.GetCount(), 6);
+    ASSERT_EQ(sources.GetCount(), 7);
     EXPECT_EQ(Wide(sources[0]), L"[RELEASEDIR]mkisofs.exe");
     EXPECT_EQ(Wide(sources[4]), L"[RELEASEDIR]wux/starter.exe");
     EXPECT_EQ(Wide(targets[4]), L"[INSTALLDIR]wux");
+    // the starter's files lie where the builder takes them from: the set-up program beside it
+    EXPECT_EQ(Wide(sources[5]), L"[RELEASEDIR]wux/kryvolsetup.exe");
+    EXPECT_EQ(Wide(targets[5]), L"[INSTALLDIR]wux");
+    EXPECT_EQ(Wide(sources[6]), L"[RELEASEDIR]gdiplus.dll");
     TArray<TStrW> identifiers;
     ASSERT_EQ(m_feature->GetIdentifiers(identifiers), RESULT_SUCCESS);
     ASSERT_EQ(identifiers.GetCount(), 2);

@@ -124,10 +124,20 @@ public:
         records.Add(record);
         return RESULT_SUCCESS;
     }
+    // Both features use one engine and one file, the second in another spelling: the setup
+    // description lists each once.
+    int GetMergeModules(TArray<TStrW>& modules) override
+    {
+        modules.Add(TStrW(N == 1 ? L"[RELEASEDIR]engine.msm" : L"[releasedir]Engine.MSM"));
+        return RESULT_SUCCESS;
+    }
     int GetAdditionalFiles(TArray<TStrW>& targets, TArray<TStrW>& sources) override
     {
-        if (N != 1)
+        if (N != 1) {
+            targets.Add(TStrW(L"[INSTALLDIR]"));
+            sources.Add(TStrW(ProgramFolder()).Replace(L'\\', L'/') + L"SAFE.DAT");
             return RESULT_SUCCESS;
+        }
         targets.Add(TStrW(L"[INSTALLDIR]"));
         sources.Add(ProgramFolder() + L"safe.dat");
         if (GetFileAttributesW(ProgramFolder() + L"Safe.extra") != INVALID_FILE_ATTRIBUTES) {
