@@ -296,3 +296,65 @@ function(velmorak_loose_resources)
     add_dependencies(${_target} ${_first}_loose_resources)
   endforeach()
 endfunction()
+
+# The program folder, build/<arch>/Tavrix/: the program as setup installs it and nothing else,
+# the program itself, its companions, its resource archives and data files, and the stand-ins
+# for outside components that the program needs under Wine. Test programs, their files and test
+# runtimes stay beside the programs of programs/Tavrix/ and the other build folders. The setup
+# description that "Tavrix.exe -info" writes names every file of the folder
+# (ProgramFolder.matches_the_setup_description); the target program_folder builds it.
+#   velmorak_deliverable(<target> <file name> [IN <sub-folder>])
+#       the target's file, copied there under that name after each build of the target;
+#   velmorak_deliverable_files(<files>... [IN <sub-folder>] [AFTER <targets>...] [DEPENDS <files>...])
+#       files of the sources or of the build, copied there once the targets are built and
+#       whenever a file or a DEPENDS file changes.
+# The copies are made at the end of the top-level folder (one place, where all their targets
+# exist): each call only records what it ships.
+set(VELMORAK_PROGRAM_FOLDER ${PROJECT_BINARY_DIR}/Tavrix)
+function(velmorak_deliverable target name)
+  cmake_parse_arguments(ARG "" "IN" "" ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY VELMORAK_DELIVERABLES "${ARG_IN}|${name}|$<TARGET_FILE:${target}>|${target}|")
+endfunction()
+function(velmorak_deliverable_files)
+  cmake_parse_arguments(ARG "" "IN" "AFTER;DEPENDS" ${ARGN})
+  foreach(_file IN LISTS ARG_UNPARSED_ARGUMENTS)
+    get_filename_component(_name ${_file} NAME)
+    string(REPLACE ";" "," _after "${ARG_AFTER}")
+    string(REPLACE ";" "," _depends "${ARG_DEPENDS}")
+    set_property(GLOBAL APPEND PROPERTY VELMORAK_DELIVERABLES "${ARG_IN}|${_name}|${_file}|${_after}|${_depends}")
+  endforeach()
+endfunction()
+function(_velmorak_program_folder)
+  get_property(_entries GLOBAL PROPERTY VELMORAK_DELIVERABLES)
+  set(_outputs)
+  foreach(_entry IN LISTS _entries)
+    string(REPLACE "|" ";" _parts "${_entry}")
+    list(GET _parts 0 _in)
+    list(GET _parts 1 _name)
+    list(GET _parts 2 _source)
+    list(GET _parts 3 _after)
+    list(GET _parts 4 _depends)
+    string(REPLACE "," ";" _after "${_after}")
+    string(REPLACE "," ";" _depends "${_depends}")
+    set(_folder ${VELMORAK_PROGRAM_FOLDER})
+    if(_in)
+      set(_folder ${_folder}/${_in})
+    endif()
+    list(FIND _outputs ${_folder}/${_name} _twice)
+    if(NOT _twice EQUAL -1)
+      message(FATAL_ERROR "the program folder gets ${_in}/${_name} twice")
+    endif()
+    set(_file_depends)
+    if(NOT _source MATCHES "^\\$<")
+      set(_file_depends ${_source})
+    endif()
+    add_custom_command(OUTPUT ${_folder}/${_name}
+                       COMMAND ${CMAKE_COMMAND} -E make_directory ${_folder}
+                       COMMAND ${CMAKE_COMMAND} -E copy ${_source} ${_folder}/${_name}
+                       DEPENDS ${_after} ${_file_depends} ${_depends}
+                       VERBATIM)
+    list(APPEND _outputs ${_folder}/${_name})
+  endforeach()
+  add_custom_target(program_folder ALL DEPENDS ${_outputs})
+endfunction()
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL _velmorak_program_folder)

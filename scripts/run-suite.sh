@@ -1,8 +1,8 @@
 #!/bin/bash
 # Builds what the suite needs and starts the i686 Tavrix.exe, the program users get, under Wine
-# (natively or through qemu, see scripts/i686-run.sh): only the program, its companions and its
-# resource archives, without the test programs and without the x86_64 tree; what is built is
-# reused. Where the i686 build cannot run at all, says so and starts the x86_64 one.
+# (natively or through qemu, see scripts/i686-run.sh), from the program folder build/<arch>/Tavrix/:
+# the program as setup installs it, with its companions, resource archives and stand-ins, without
+# the test programs and without the x86_64 tree; what is built is reused. Where the i686 build cannot run at all, says so and starts the x86_64 one.
 # The windows go to $DISPLAY, or to a private X server when none is set, inside Wine's virtual
 # desktop, so that they have frames and a person can move them. While it runs,
 # scripts/tavrix.sh ARGS... starts Tavrix.exe with ARGS beside it, e.g. -startfeature Shredder.
@@ -39,8 +39,8 @@ if [ ! -f "$TREE/CMakeCache.txt" ]; then
   logged "$BUILD/build.log" configure_tree "$ARCH" "$TREE" -DVELMORAK_BUILD_TESTS=OFF
 fi
 
-# Tavrix brings its companions, the engine's libraries and the resource archives along.
-stage "building Tavrix.exe and its companions in build/$ARCH (log: build/build.log)"
+# The program folder: Tavrix.exe, its companions, the engine's libraries and the resource archives.
+stage "building Tavrix.exe and its companions into build/$ARCH/Tavrix (log: build/build.log)"
 progress() {   # the build's own percentage, on one line at a terminal, else every tenth
   local last=-1 step=10 end=$'\n' line pct
   [ -t 1 ] && { step=1; end=''; }
@@ -64,10 +64,10 @@ progress() {   # the build's own percentage, on one line at a terminal, else eve
   return 0
 }
 : >"$BUILD/build.log"
-if ! cmake --build "$TREE" -j"$(nproc)" --target Tavrix 2>&1 | progress; then
+if ! cmake --build "$TREE" -j"$(nproc)" --target program_folder 2>&1 | progress; then
   tail -n 30 "$BUILD/build.log" >&2; echo "build failed (whole output: build/build.log)" >&2; exit 1
 fi
-PROGRAM="$TREE/programs/Tavrix/Tavrix.exe"
+PROGRAM="$TREE/Tavrix/Tavrix.exe"
 
 # The display: the user's, or a private X server that lives as long as this script.
 . "$ROOT/scripts/xvfb.sh"

@@ -30,7 +30,7 @@ if [ "$1" = --exec ]; then
   shift
   COMMAND=("$@")
 else
-  COMMAND=("$ROOT/cmake/wine-run.sh" "$ROOT/build/$ARCH/programs/Tavrix/Tavrix.exe" "$@")
+  COMMAND=("$ROOT/cmake/wine-run.sh" "$ROOT/build/$ARCH/Tavrix/Tavrix.exe" "$@")
 fi
 
 if [ "$ARCH" != i686 ] || [ "$MODE" != qemu ]; then
