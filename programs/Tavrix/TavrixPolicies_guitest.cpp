@@ -5,6 +5,8 @@
 #include "core/registry/Config.h"
 #include "core/registry/ConfigRoot.h"
 #include "core/testing/TestFolder.h"
+#include "core/testing/TestPaths.h"
+#include "core/text/Str.h"
 #include "crypto/keys/Password.h"
 #include "features/antitheft/engine/AntiTheftConfigItems.h"
 #include "features/portablesafe/builder/BuilderPages.h"
@@ -12,7 +14,6 @@
 #include "features/safe/collection/SafeCollection.h"
 #include "features/shredder/settings/ShredderSettings.h"
 #include "passwords/policy/PasswordPolicy.h"
-#include "programs/Tavrix/TavrixTestProgram.h"
 #include <gtest/gtest.h>
 #include <shlwapi.h>
 #include <algorithm>
@@ -34,13 +35,19 @@ std::string Utf8(const std::wstring& text)
     return narrow;
 }
 
-// Runs "Tavrix.exe -adm <path> -language <language>" and gives the template's text (UTF-16 after
+// The program as setup installs it, in the program folder of the build tree.
+TStrW ShippedProgram()
+{
+    return TestPaths::Build(L"Tavrix/Tavrix.exe").c_str();
+}
+
+// Runs "Tavrix.exe -adm <path> -language <language>" of the program folder and gives the template's text (UTF-16 after
 // its mark); empty when the run failed or wrote nothing.
 std::wstring WriteTemplate(const CTestFolder& folder, const wchar_t* language)
 {
     TStrW path = folder / (std::wstring(language) + L".adm").c_str();
     path.Replace(L'/', L'\\');
-    std::wstring command = L"\"" + std::wstring(TavrixProgram().GetBuffer()) + L"\" -adm \"" +
+    std::wstring command = L"\"" + std::wstring(ShippedProgram().GetBuffer()) + L"\" -adm \"" +
                            std::wstring(path.GetBuffer()) + L"\" -language " + language;
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);
