@@ -5,13 +5,15 @@
 // removed after their run.
 //   iso_bench.exe <folder> <scratch folder>
 //   prints "iso-ours <s>", "iso-direct <s>", "iso-walk <s>" (MakeIsoImage's walk over the folder
-//   for its size, timed alone), "iso-image <bytes>" and "iso-reports <n>" (the position reports
-//   of the polling loop); mkisofs.exe lies beside the program
+//   for its size, timed alone), "iso-start <s>" (starting mkisofs.exe with nothing to do: Wine's
+//   program start), "iso-image <bytes>" and "iso-reports <n>" (the position reports of the
+//   polling loop); mkisofs.exe lies beside the program
 #include "BenchTiming.h"
 #include "core/base/Result.h"
 #include "core/files/FileInfo.h"
 #include "core/files/FileQuery.h"
 #include "core/files/Path.h"
+#include "core/system/ProcessStart.h"
 #include "crypto/base/ProgressDispatcher.h"
 #include "features/portablesafe/builder/BuildContext.h"
 #include <windows.h>
@@ -120,7 +122,16 @@ int wmain(int argc, wchar_t** argv)
                 (unsigned long long)directSize);
         return 1;
     }
+    // Wine's cost of starting a program, which no image maker under it avoids: mkisofs.exe with
+    // no arguments answers with its usage and ends
+    TStrW bareLine;
+    if (MakeCommandLine(MakeSlashDirectoryPath(programFolder) + L"mkisofs.exe", L"", bareLine) != RESULT_SUCCESS)
+        return 1;
+    start = Bench::Now();
+    (void)RunDirectly(programFolder, bareLine);   // its exit code says "usage": only its time counts
+    const double bareStart = Bench::Now() - start;
     printf("iso-ours %.3f\n", ours);
+    printf("iso-start %.3f\n", bareStart);
     printf("iso-direct %.3f\n", direct);
     printf("iso-walk %.3f\n", walk);
     printf("iso-image %llu\n", (unsigned long long)oursSize);

@@ -54,7 +54,7 @@ else
   quietly "scripts/build.sh" "$ROOT/scripts/build.sh"
   TREE="$(tail -n 1 <<<"$QUIETLY_OUTPUT")"
 fi
-ARCH="$(basename "$TREE")"
+ARCH="$(basename "$TREE")"; ARCH="${ARCH%-bench}"   # build/x86_64-bench is an x86_64 tree
 # The x86_64 tree of build.sh checks and is optimised less (VELMORAK_CHECK_BUILD): where the
 # benchmarks run on x86_64 they get a tree of their own, build/x86_64-bench, at full optimisation,
 # with its libraries and programs built as the check tree has them.
@@ -71,6 +71,19 @@ fi
 quietly "cmake of $TREE" cmake "$TREE"
 quietly "the build of $*" cmake --build "$TREE" --target "$@"
 run_bench() { local program="$1"; shift; "$ROOT/cmake/wine-run-$ARCH.sh" "$TREE/bench/$program" "$@" | tr -d '\r'; }
+# The same-Wine peer of the per-file benchmarks: 7za.exe of the npm package 7zip-bin, which
+# bench/setup-peers.sh unpacks into build/peers (the 32-bit program for the i686 build, the 64-bit
+# one for x86_64). have_sevenza <what is left out without it> says so when it is missing;
+# sevenza <args...> runs it under the benchmark's Wine, its output dropped.
+SEVENZA="$ROOT/build/peers/7zip-bin/win/$([ "$ARCH" = x86_64 ] && echo x64 || echo ia32)/7za.exe"
+have_sevenza() {
+  [ -f "$SEVENZA" ] && return 0
+  echo "no 7za.exe (bench/setup-peers.sh installs it): $1"
+  return 1
+}
+sevenza() { "$ROOT/cmake/wine-run-$ARCH.sh" "$SEVENZA" "$@" >/dev/null; }
+# win <host path>: the path as Wine programs see it (drive Z:)
+win() { echo "Z:${1//\//\\}"; }
 # seconds <command...>: the seconds the command takes, its output dropped; best_of_three the
 # least of three runs.
 seconds() { local s; s=$(date +%s.%N); "$@" >/dev/null; echo "$(date +%s.%N) - $s" | bc; }

@@ -9,6 +9,7 @@
 # them can go while each file is a file of the host (a file's creation alone costs Wine some
 # hundred microseconds). 7z comes from Debian's "7zip" or "p7zip-full" package; without it only
 # the copy is compared and the script ends with 0.
+# The same steps are also set against 7za.exe under the same Wine (bench/setup-peers.sh).
 # Builds first.
 #   bench/run-filemanager.sh [files]
 set -euo pipefail
@@ -49,6 +50,22 @@ echo "Wine floor: a bare copy of the files $(field "$ours" fm-floor) s"
 copy_tree() { rm -rf "$work/copy"; mkdir -p "$work/copy"; cp -r "$work/tree/." "$work/copy/"; }
 floor="$(field "$ours" fm-floor)"
 ratio "add" "$(field "$ours" fm-add)" "$(best_of_three copy_tree)" "cp -r"
+
+# the same-Wine peer: 7za.exe (bench/setup-peers.sh) on the same files, which pays Wine's cost per
+# file as ours does; its ratio is its time / ours (above 1: ours is faster), against a goal of 1
+versus_sevenza() {
+  awk -v a="$2" -v b="$3" -v what="$1" 'BEGIN {
+    printf "%-8s ours %7.3f s  7za.exe %7.3f s  7za/ours %5.2f  goal >= 1.0  %s\n", what, a, b, b / a, (b / a >= 1 ? "ok" : "BELOW GOAL") }'
+}
+if have_sevenza "no same-Wine peer"; then
+  add_7za() { rm -f "$work/bench-wine.7z"; (cd "$work/tree" && sevenza a -t7z -mhe=on -p"$password" "$(win "$work/bench-wine.7z")" .); }
+  list_7za() { sevenza l -p"$password" "$(win "$work/bench-wine.7z")"; }
+  extract_7za() { rm -rf "$work/x7w"; sevenza x -p"$password" -y "-o$(win "$work/x7w")" "$(win "$work/bench-wine.7z")"; }
+  versus_sevenza "add+save" "$(echo "$(field "$ours" fm-add) + $(field "$ours" fm-save)" | bc)" "$(seconds add_7za)"
+  versus_sevenza open "$(field "$ours" fm-open)" "$(seconds list_7za)"
+  versus_sevenza extract "$(field "$ours" fm-extract)" "$(seconds extract_7za)"
+  rm -rf "$work/x7w" "$work/bench-wine.7z"
+fi
 
 sevenzip="$(command -v 7z || command -v 7zz || true)"
 if [ -z "$sevenzip" ]; then

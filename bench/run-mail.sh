@@ -8,7 +8,8 @@
 # -aes-128-cbc` of the copy, `gcab -c` of the result (left out, and said so, when gcab is not
 # installed: apt-get install gcab) and `shred -n1 -u` of the copies. Prints each side's steps
 # with their shares and the ratio ours / theirs (above 1: ours is slower). Ours runs under Wine
-# (its start is not counted), theirs natively.
+# (its start is not counted), theirs natively; and the road against 7za.exe packing the same
+# files under the same Wine (bench/setup-peers.sh), the fair peer for per-file work.
 #   bench/run-mail.sh [megabytes] [small files]
 set -euo pipefail
 MEGABYTES="${1:-200}"
@@ -20,7 +21,6 @@ BENCH_NEEDS="openssl"
 source "$ROOT/scripts/xvfb.sh"
 work="$(mktemp -d "$ROOT/build/mail-bench.XXXXXX")"
 trap 'rm -rf "$work"; [ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null' EXIT
-win() { echo "Z:${1//\//\\}"; }
 field() { echo "$1" | awk -v n="$2" '$1 == n {print $2}'; }
 ratio() { echo "scale=2; $1 / $2" | bc; }
 timed() { printf '%.3f' "$(seconds "$@")"; }
@@ -58,6 +58,8 @@ PY
 echo "build: $ARCH under Wine; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 gcab=""
 if have_peer gcab "the pipeline has no cabinet step"; then gcab="$(command -v gcab)"; fi
+sevenza_here=0
+if have_sevenza "no same-Wine peer"; then sevenza_here=1; fi
 for set in mixed small; do
   size="$(du -sm "$work/$set" | cut -f1) MB, $(find "$work/$set" -type f | wc -l) files"
   mkdir -p "$work/ours-$set"
@@ -76,6 +78,11 @@ for set in mixed small; do
   rm -f "$work/$set.enc" "$work/$set.cab"
 
   echo "$set ($size): road $road s, pipeline $theirs s, ratio $(ratio "$road" "$theirs")"
+  if [ "$sevenza_here" = 1 ]; then
+    packed="$(seconds sh -c "cd '$work/$set' && '$ROOT/cmake/wine-run-$ARCH.sh' '$SEVENZA' a -pP -mhe=on -mx=1 '$(win "$work/$set.7z")' .")"
+    echo "  same Wine: 7za.exe a (AES, encrypted headers) $packed s, ratio road / 7za.exe $(ratio "$road" "$packed")"
+    rm -f "$work/$set.7z"
+  fi
   echo "  ours: encryption $encrypt s ($(share "$encrypt" "$road")%), cabinet and program $build s" \
        "($(share "$build" "$road")%), hand-over and clean-up $rest s ($(share "$rest" "$road")%)," \
        "mail stored $(field "$ours" mail-stored) bytes"

@@ -12,7 +12,6 @@ MEGABYTES="${1:-700}"
 . "$(dirname "${BASH_SOURCE[0]}")/bench-common.sh" iso_bench
 work="$(mktemp -d "$ROOT/build/iso-bench.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
-win() { echo "Z:${1//\//\\}"; }
 field() { echo "$1" | awk -v n="$2" '$1 == n {print $2}'; }
 
 # about 2 % in 200 small files (1 to 32 KiB, some with long names, in sub-folders), the rest in
@@ -60,4 +59,12 @@ if [ "$(echo "$overhead <= 5" | bc)" = 1 ]; then
   echo "within 5 %"
 else
   echo "NOT within 5 %"
+fi
+# the image maker itself (the stand-in mkisofs under Wine) against genisoimage on the same folder
+if have_peer genisoimage "no comparison of the image maker"; then
+  theirs="$(printf %.3f "$(seconds genisoimage -quiet -J -joliet-long -o "$work/scratch/theirs.iso" "$work/Portable Safe")")"
+  start="$(field "$out" iso-start)"
+  echo "image maker: stand-in mkisofs $direct s, of it Wine's program start $start s; genisoimage $theirs s" \
+       "(native); ratio genisoimage / ours $(echo "scale=2; $theirs / $direct" | bc), without the start" \
+       "$(echo "scale=2; $theirs / ($direct - $start)" | bc)"
 fi

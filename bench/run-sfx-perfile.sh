@@ -8,11 +8,9 @@
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/bench-common.sh" sfxforge_bench SfxStub
 
-seven="$ROOT/build/peers/7zip-bin/win/ia32/7za.exe"
-[ -f "$seven" ] || { echo "no 7za.exe: run bench/setup-peers.sh" >&2; exit 1; }
+have_sevenza "nothing to compare with" >&2 || exit 1
 work="$(mktemp -d "$ROOT/build/sfx-perfile.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
-win() { echo "Z:${1//\//\\}"; }
 field() { echo "$1" | awk -v n="$2" '$1 == n {print $2}'; }
 cores="${BENCH_CORES:-2,3}"
 wine_run() { taskset -c "$cores" "$ROOT/cmake/wine-run-$ARCH.sh" "$@"; }
@@ -33,8 +31,8 @@ PY
     run_bench sfxforge_bench.exe "Z:$set_dir/" "$(win "$work/p.zub")" "$(win "$work/p.exe")" >/dev/null
     ours="$(seconds wine_run "$work/p.exe" decrypt -pwd=P "-targetdir=$(win "$work/out")\\")"
     diff -r "$set_dir" "$work/out" >/dev/null || { echo "$layout $count: the program's files differ" >&2; exit 1; }
-    (cd "$set_dir" && wine_run "$seven" a -pP -mhe=on -mx=1 "$(win "$work/p.7z")" . >/dev/null)
-    peer="$(seconds wine_run "$seven" x -pP -y "-o$(win "$work/out7")" "$(win "$work/p.7z")")"
+    (cd "$set_dir" && wine_run "$SEVENZA" a -pP -mhe=on -mx=1 "$(win "$work/p.7z")" . >/dev/null)
+    peer="$(seconds wine_run "$SEVENZA" x -pP -y "-o$(win "$work/out7")" "$(win "$work/p.7z")")"
     diff -r "$set_dir" "$work/out7" >/dev/null || { echo "$layout $count: 7za's files differ" >&2; exit 1; }
     printf '%-8s %-10s %9.2f %9.2f %9.2f %9.2f %7.2f\n' "$count" "$layout" "$ours" \
       "$(echo "$ours * 1000 / $count" | bc -l)" "$peer" "$(echo "$peer * 1000 / $count" | bc -l)" \

@@ -4,6 +4,8 @@
 # `7z x` of 7z archives of the same files made with -p and -mx=1 (p7zip-full); and the builder
 # against `cat stub payload > out`. Prints the times and their ratios. The program's time
 # includes starting it under Wine (the 7z run is native), and its encrypted file is compressed.
+# Then the same extraction against 7za.exe under the same Wine (bench/setup-peers.sh), the fair
+# peer for per-file work (ratio ours / 7za.exe: below 1 means ours is faster).
 #   bench/run-sfxforge.sh
 set -euo pipefail
 BENCH_NEEDS="7z"
@@ -11,7 +13,6 @@ BENCH_NEEDS="7z"
 
 work="$(mktemp -d "$ROOT/build/sfxforge-bench.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
-win() { echo "Z:${1//\//\\}"; }
 field() { echo "$1" | awk -v n="$2" '$1 == n {print $2}'; }
 ratio() { echo "scale=2; $1 / $2" | bc; }
 
@@ -24,6 +25,8 @@ for i in range(10000):
         out.write(os.urandom(512) + b"x" * 512)
 PY
 stub="$TREE/sfx/stub/SfxStub.exe"
+sevenza_here=0
+if have_sevenza "no same-Wine peer"; then sevenza_here=1; fi
 echo "build: $ARCH under Wine; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 for set in large small; do
   ours="$(run_bench sfxforge_bench.exe "Z:$work/$set/" "$(win "$work/$set.zub")" "$(win "$work/$set.exe")")"
@@ -34,5 +37,13 @@ for set in large small; do
   seven="$(seconds 7z x -pP -y "-o$work/7z-$set" "$work/$set.7z")"
   diff -r "$work/$set" "$work/out-$set" >/dev/null || { echo "$set: the program's files differ" >&2; exit 1; }
   echo "$set: extraction $extract s (7z x $seven s, ratio $(ratio "$extract" "$seven")); build $build s (cat $cat_time s, ratio $(ratio "$build" "$cat_time"))"
+  if [ "$sevenza_here" = 1 ]; then
+    packed="$(seconds sh -c "cd '$work/$set' && '$ROOT/cmake/wine-run-$ARCH.sh' '$SEVENZA' a -pP -mhe=on -mx=1 '$(win "$work/$set-wine.7z")' ." )"
+    unpacked="$(seconds sevenza x -pP -y "-o$(win "$work/7za-$set")" "$(win "$work/$set-wine.7z")")"
+    diff -r "$work/$set" "$work/7za-$set" >/dev/null || { echo "$set: 7za.exe's files differ" >&2; exit 1; }
+    echo "$set, same Wine: extraction $extract s (7za.exe x $unpacked s, ratio $(ratio "$extract" "$unpacked"));" \
+         "build with encryption $(echo "$(field "$ours" sfxforge-pack) + $build" | bc) s (7za.exe a $packed s)"
+    rm -rf "$work/7za-$set" "$work/$set-wine.7z"
+  fi
   rm -rf "$work/out-$set" "$work/7z-$set" "$work/$set.cat"
 done

@@ -7,7 +7,8 @@
 # and the unpacking of 2,500, 5,000 and 10,000 empty files, whose time per file should not grow
 # with their number beyond what making the files costs the system itself ("bare creation":
 # CreateFileW alone; Wine's case-insensitive lookup of a new name reads the whole folder).
-# Prints the ratios (pipeline time / ours: above 1 means ours is faster).
+# The folder is also added and extracted by 7za.exe under the same Wine (bench/setup-peers.sh),
+# the fair peer for per-file work. Prints the ratios (peer time / ours: above 1 means ours is faster).
 # Builds first.
 #   bench/run-zub.sh [megabytes] [small files]
 set -euo pipefail
@@ -54,6 +55,21 @@ floor() { awk -v f="$1" -v p="$2" 'BEGIN { printf "  floor %7.2f s  floor ratio 
 echo "$(ratio write "$(field "$ours" zub-write)" "$theirs_write")$(floor "$(field "$ours" zub-floor-write)" "$theirs_write")"
 echo "$(ratio read "$(field "$ours" zub-read)" "$theirs_read")$(floor "$(field "$ours" zub-floor-read)" "$theirs_read")"
 echo "       sizes: ours $(field "$ours" zub-size) bytes, pipeline $(stat -c %s "$work/tree.bin") bytes"
+# the same-Wine peer: 7za.exe adding the folder with AES and encrypted headers, and extracting it
+if have_sevenza "no same-Wine peer for the folder"; then
+  seven_write() { (cd "$work/tree" && sevenza a -pbench -mhe=on -mx=1 "$(win "$work/tree.7z")" .); }
+  seven_read() { rm -rf "$work/back7"; sevenza x -pbench -y "-o$(win "$work/back7")" "$(win "$work/tree.7z")"; }
+  seven_w="$(seconds seven_write)"
+  seven_r="$(seconds seven_read)"
+  diff -r -q "$work/tree" "$work/back7" >/dev/null || { echo "7za.exe did not round-trip"; exit 1; }
+  for step in write read; do
+    t="$([ $step = write ] && echo "$seven_w" || echo "$seven_r")"
+    awk -v what="$step" -v a="$(field "$ours" zub-$step)" -v b="$t" 'BEGIN {
+      printf "%-6s ours %7.2f s  7za.exe %7.2f s  ratio %5.2f  goal >= 1.0  %s\n", what, a, b, b / a, (b / a >= 1 ? "ok" : "BELOW GOAL") }'
+  done
+  echo "       sizes: 7za.exe $(stat -c %s "$work/tree.7z") bytes"
+  rm -rf "$work/back7" "$work/tree.7z"
+fi
 awk -v c="$(field "$ours" zub-close)" -v r="$(field "$ours" zub-read)" -v f="$(field "$ours" zub-floor-close)" 'BEGIN {
   printf "close  ours %7.2f s  (shredding the read working folder: %.2f times the read)  floor %7.2f s (%.2f times the read)\n", c, c / r, f, f / r }'
 echo "  floors: write = open and read each file; read = create each file with its bytes and times;"

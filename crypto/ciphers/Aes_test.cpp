@@ -34,7 +34,8 @@ const CbcRow kCbcRows[] = {
      "00000000000000000000000000000000000000000000000000000000000000000000000000000000",
      "51499ab70767c948c100be2329d484aff83cfcd9837482de638032d1addf794e8d7f113a171e5034"
      "2e27a4b8365098460f595025fcb5e56aad74ce0e43fa458659dbdc55750c24b36baf2da18329d74d"},
-    // nine blocks: one group of eight for the interleaved decryption and one block after it
+    // nine blocks: one group of the interleaved decryption (eight blocks, six on 32-bit x86) and
+    // the blocks after it
     {"openssl: nine blocks", "ffffffffffffffffffffffffffffffff", "ffffffffffffffffffffffffffffffff",
      "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f202122232425262728292a2b2c2d2e2f"
      "303132333435363738393a3b3c3d3e3f404142434445464748494a4b4c4d4e4f505152535455565758595a5b5c5d5e5f"

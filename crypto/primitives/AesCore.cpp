@@ -168,8 +168,18 @@ void EncryptCbcNi(const uint8_t* keyBytes, uint8_t* data, size_t blocks, uint8_t
     _mm_storeu_si128(reinterpret_cast<__m128i*>(iv), chain);
 }
 
-// CBC decryption has no chain dependency between blocks, so eight blocks go through the rounds
-// side by side and the AES unit's latency is hidden.
+// CBC decryption has no chain dependency between blocks, so several blocks go through the rounds
+// side by side and the AES unit's latency is hidden: eight where the processor has sixteen
+// vector registers, six on 32-bit x86, which has eight (six states, a round key and one spare;
+// eight states there spill to the stack every round). The ciphertext the output is chained with
+// is read again from the buffer rather than held in registers: the blocks are written last to
+// first, so each one's predecessor is still ciphertext when it is read.
+#if defined(__x86_64__)
+const int kParallelBlocks = 8;
+#else
+const int kParallelBlocks = 6;
+#endif
+
 template <int Rounds>
 VELMORAK_TARGET("aes,sse2")
 void DecryptCbcNi(const uint8_t* keyBytes, uint8_t* data, size_t blocks, uint8_t* iv)
@@ -179,25 +189,23 @@ void DecryptCbcNi(const uint8_t* keyBytes, uint8_t* data, size_t blocks, uint8_t
         k[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keyBytes + 16 * i));
     __m128i chain = _mm_loadu_si128(reinterpret_cast<const __m128i*>(iv));
     __m128i* p = reinterpret_cast<__m128i*>(data);
-    for (; blocks >= 8; blocks -= 8, p += 8) {
-        __m128i c[8], x[8];
+    for (; blocks >= size_t(kParallelBlocks); blocks -= kParallelBlocks, p += kParallelBlocks) {
+        __m128i x[kParallelBlocks];
 #pragma GCC unroll 8
-        for (int i = 0; i < 8; ++i) {
-            c[i] = _mm_loadu_si128(p + i);
-            x[i] = _mm_xor_si128(c[i], k[0]);
-        }
+        for (int i = 0; i < kParallelBlocks; ++i)
+            x[i] = _mm_xor_si128(_mm_loadu_si128(p + i), k[0]);
 #pragma GCC unroll 16
         for (int r = 1; r < Rounds; ++r) {
 #pragma GCC unroll 8
-            for (int i = 0; i < 8; ++i)
+            for (int i = 0; i < kParallelBlocks; ++i)
                 x[i] = _mm_aesdec_si128(x[i], k[r]);
         }
+        const __m128i next = _mm_loadu_si128(p + kParallelBlocks - 1);
 #pragma GCC unroll 8
-        for (int i = 0; i < 8; ++i) {
-            x[i] = _mm_aesdeclast_si128(x[i], k[Rounds]);
-            _mm_storeu_si128(p + i, _mm_xor_si128(x[i], i ? c[i - 1] : chain));
-        }
-        chain = c[7];
+        for (int i = kParallelBlocks - 1; i > 0; --i)
+            _mm_storeu_si128(p + i, _mm_xor_si128(_mm_aesdeclast_si128(x[i], k[Rounds]), _mm_loadu_si128(p + i - 1)));
+        _mm_storeu_si128(p, _mm_xor_si128(_mm_aesdeclast_si128(x[0], k[Rounds]), chain));
+        chain = next;
     }
     for (; blocks; --blocks, ++p) {
         __m128i c = _mm_loadu_si128(p);

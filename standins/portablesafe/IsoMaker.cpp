@@ -460,7 +460,7 @@ bool CopyData(CImageFile& image, const Node& file, DWORD pause)
         Report(L"mkisofs: cannot read " + file.path);
         return false;
     }
-    std::vector<uint8_t> buffer(64 * 1024);
+    std::vector<uint8_t> buffer(1024 * 1024);   // large pieces: each call costs Wine a round through ntdll
     uint64_t left = file.size;
     bool ok = true;
     while (ok && left) {
