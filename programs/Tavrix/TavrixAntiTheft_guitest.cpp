@@ -8,7 +8,8 @@
 #include "features/antitheft/engine/AntiTheftEngine.h"
 #include "core/testing/TestFolder.h"
 #include "product/testing/RunnerFolder.h"
-#include "programs/Tavrix/ProcessDialogs.h"
+#include "programs/Tavrix/AntiTheftRuns.h"
+#include "features/antitheft/testing/ServiceRecord.h"
 #include "programs/Tavrix/TavrixTestProgram.h"
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -18,39 +19,12 @@
 
 using namespace Velmorak;
 using namespace Velmorak::AntiTheftEngine;
+using Velmorak::TavrixTests::ProgramFolder;
+using Velmorak::TavrixTests::RunTavrix;
 
 namespace {
 
 const wchar_t kServiceConfigKey[] = L"SOFTWARE/Velmorak/AntiTheft/8/Configuration";
-
-// The program's folder as the build made it ('\\' form, final '\\'), which holds the service's
-// program as setup's folder does.
-std::wstring ProgramFolder()
-{
-    const std::wstring program(MakeBackslashPath(TavrixProgram()).GetBuffer());
-    return program.substr(0, program.find_last_of(L'\\') + 1);
-}
-
-// The program's run with the switch: its exit code (1 success, 0 failure), or 99 when it did
-// not end. The texts of the messages it showed meanwhile are answered and collected.
-DWORD RunTavrix(const wchar_t* arguments, std::wstring* messages = nullptr)
-{
-    CRunnerProcess program(TavrixProgram(), arguments);
-    if (!program.Started())
-        return 99;
-    const DWORD start = GetTickCount();
-    while (!program.Ended(200)) {
-        for (HWND message : TavrixTests::OtherDialogs(program.Id(), nullptr)) {
-            if (messages)
-                *messages += TestWindows::ControlTexts(message) + L"\n";
-            PostMessageW(message, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-            TestWindows::PumpUntil([&] { return !IsWindow(message) || !IsWindowVisible(message); }, 5000);
-        }
-        if (GetTickCount() - start > TestPatience(120000))
-            return 99;
-    }
-    return program.ExitCode();
-}
 
 // Every "K<i>" = "V<i>" pair of the section.
 std::vector<std::pair<std::wstring, std::wstring>> IniMap(const std::wstring& ini, const wchar_t* section)
@@ -104,20 +78,10 @@ TEST_F(TavrixAntiTheftInstall, InstallFromTheProgramFolder)
     EXPECT_TRUE(engine.IsServiceInstalled());
     EXPECT_TRUE(engine.IsServiceRunning());
     EXPECT_TRUE(engine.IsActive());
-    {
-        SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
-        SC_HANDLE service = OpenServiceW(manager, kServiceName, SERVICE_QUERY_CONFIG);
-        ASSERT_NE(service, nullptr);
-        BYTE buffer[8192] = {};
-        DWORD needed = 0;
-        ASSERT_TRUE(QueryServiceConfigW(service, reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer), sizeof(buffer),
-                                        &needed));
-        const QUERY_SERVICE_CONFIGW& config = *reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer);
-        EXPECT_EQ(_wcsicmp(config.lpBinaryPathName, (L"\"" + ProgramFolder() + kServiceProgram + L"\"").c_str()), 0)
-            << config.lpBinaryPathName;
-        CloseServiceHandle(service);
-        CloseServiceHandle(manager);
-    }
+    const AntiTheftTesting::CServiceRecord record = AntiTheftTesting::ReadServiceRecord();
+    ASSERT_TRUE(record.read);
+    EXPECT_EQ(_wcsicmp(record.program.c_str(), (L"\"" + ProgramFolder() + kServiceProgram + L"\"").c_str()), 0)
+        << record.program;
     TStrW target;
     ASSERT_EQ(RegistryReadString(HKEY_LOCAL_MACHINE, kServiceConfigKey, L"AntiTheftServer", target), RESULT_SUCCESS);
     const std::wstring address(target.GetBuffer());

@@ -2,6 +2,8 @@
 // installation and removal, the start check with its deprecation message; and its configuration
 // page in the real configuration dialog, for administrators and others.
 #include "features/antitheft/feature/FeatureAntiTheft.h"
+#include "core/registry/Registry.h"
+#include "core/resources/StringTable.h"
 #include "core/testing/TestRegistryKey.h"
 #include "features/antitheft/engine/AntiTheftService.h"
 #include "features/antitheft/testing/FakeAntiTheftEngine.h"
@@ -172,6 +174,12 @@ protected:
     HWND Box() { return m_panel.GetControlWindow(CConfigPanelAntiTheft::ID_CHECKENABLESERVICE); }
     static void Press(HWND dialog, int id) { PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
     DWORD Stored() { return m_config.ReadDWORD(HKEY_CURRENT_USER, L"AntiTheft", L"EnableService"); }
+    bool HasStored()
+    {
+        DWORD value = 0;
+        return RegistryReadDWORD(HKEY_CURRENT_USER, m_key.Sub(L"AntiTheft"), L"EnableService", value) == RESULT_SUCCESS;
+    }
+    HWND StateLabel() { return m_panel.GetControlWindow(CConfigPanelAntiTheft::ID_LABELSERVICESTATE); }
 
     CTestProductUI m_env;
     CTestRegistryKey m_key;
@@ -234,6 +242,56 @@ TEST_F(AntiTheftConfigPanel, DeprecatedIsClearedAndDisabled)
     EXPECT_FALSE(enabled);
     EXPECT_TRUE(m_panel.m_fake->m_calls.empty());
     EXPECT_EQ(Stored(), 1u);
+}
+
+// The page shows what the service does, and only OK stores anything: a page looked at and
+// cancelled leaves no setting behind, whatever the service's state; with the service missing or
+// stopped the box cannot be used, the page says why, and OK stores and sends nothing.
+TEST_F(AntiTheftConfigPanel, OnlyOkChangesTheSetting)
+{
+    enum Service { NONE, STOPPED, RUNNING };
+    const struct {
+        const char* name;
+        Service service;
+        bool active;
+        int button;
+        const wchar_t* stateText;  // the reason shown below the box, or null for none
+    } rows[] = {
+        {"on, cancelled", RUNNING, true, IDCANCEL, nullptr},
+        {"off, cancelled", RUNNING, false, IDCANCEL, nullptr},
+        {"not installed, cancelled", NONE, false, IDCANCEL, L"IDS_ANTITHEFT_CONFIGPANEL_NOTINSTALLED"},
+        {"not installed, OK", NONE, false, IDOK, L"IDS_ANTITHEFT_CONFIGPANEL_NOTINSTALLED"},
+        {"stopped, OK", STOPPED, false, IDOK, L"IDS_ANTITHEFT_CONFIGPANEL_NOTRUNNING"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_config.DeleteValue(HKEY_CURRENT_USER, L"AntiTheft", L"EnableService");
+        CFakeEngine& engine = *m_panel.m_fake;
+        engine.m_calls.clear();
+        engine.m_installed = row.service != NONE;
+        engine.m_running = row.service == RUNNING;
+        engine.m_active = row.active;
+        LRESULT shown = -1;
+        BOOL enabled = FALSE, stateShown = FALSE;
+        std::wstring state;
+        Show([&](HWND dialog) {
+            shown = SendMessageW(Box(), BM_GETCHECK, 0, 0);
+            enabled = IsWindowEnabled(Box());
+            stateShown = IsWindowVisible(StateLabel());
+            wchar_t text[512] = {};
+            GetWindowTextW(StateLabel(), text, 512);
+            state = text;
+            Press(dialog, row.button);
+        });
+        EXPECT_EQ(shown, row.active ? BST_CHECKED : BST_UNCHECKED);
+        EXPECT_EQ(enabled != FALSE, row.service == RUNNING);
+        EXPECT_EQ(stateShown != FALSE, row.stateText != nullptr);
+        if (row.stateText) {
+            EXPECT_EQ(state, Text(LoadStringTableText(row.stateText)));
+        }
+        EXPECT_FALSE(HasStored());
+        EXPECT_TRUE(engine.m_calls.empty());
+    }
 }
 
 } // namespace
