@@ -97,16 +97,49 @@ TEST_F(TavrixAntiTheftInstall, InstallFromTheProgramFolder)
     EXPECT_EQ(RunTavrix(L"-uninstall"), 1u) << "gone already";
 }
 
+// The program's run started hidden, as a setup program starts it: its exit code (99 when it did
+// not end); the messages it showed meanwhile, answered, are counted.
+DWORD RunHidden(const wchar_t* arguments, int& messages)
+{
+    std::wstring command = L"\"" + std::wstring(MakeBackslashPath(TavrixProgram()).GetBuffer()) + L"\" " + arguments;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_HIDE;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return 99;
+    CloseHandle(process.hThread);
+    CRunnerProcess program(process.dwProcessId);  // ends it should it hang
+    CloseHandle(process.hProcess);
+    messages = 0;
+    const DWORD start = GetTickCount();
+    while (!program.Ended(200)) {
+        for (HWND message : TavrixTests::OtherDialogs(program.Id(), nullptr)) {
+            ++messages;
+            PostMessageW(message, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            TestWindows::PumpUntil([&] { return !IsWindow(message) || !IsWindowVisible(message); }, 5000);
+        }
+        if (GetTickCount() - start > TestPatience(120000))
+            return 99;
+    }
+    return program.ExitCode();
+}
+
 // Without the service's program beside it "-install" fails, says which file it missed, and makes
-// no service.
+// no service; started hidden, as setup starts it, it shows nothing and says so by its exit code.
 TEST_F(TavrixAntiTheftInstall, InstallWithoutTheServiceProgram)
 {
     const std::wstring program = ProgramFolder() + kServiceProgram, away = program + L".away";
     ASSERT_TRUE(MoveFileExW(program.c_str(), away.c_str(), MOVEFILE_REPLACE_EXISTING)) << GetLastError();
     std::wstring messages;
     const DWORD exitCode = RunTavrix(L"-install", &messages);
+    int hiddenMessages = -1;
+    const DWORD hiddenExitCode = RunHidden(L"-install", hiddenMessages);
     ASSERT_TRUE(MoveFileExW(away.c_str(), program.c_str(), MOVEFILE_REPLACE_EXISTING)) << GetLastError();
     EXPECT_EQ(exitCode, 0u);
+    EXPECT_EQ(hiddenExitCode, 0u);
+    EXPECT_EQ(hiddenMessages, 0) << "nobody answers a hidden run";
     std::wstring shown = messages, missing = program;
     CharLowerW(&shown[0]);
     CharLowerW(&missing[0]);
