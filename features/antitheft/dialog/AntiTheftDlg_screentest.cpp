@@ -104,6 +104,14 @@ void Panels(const wchar_t* language, const std::wstring& suffix)
                 CModalDriver::Again();
                 return;
             }
+            if (wizardClosed) {
+                // the window lay under the wizard: drawn again before the picture
+                if (!IsWindowEnabled(window)) {
+                    CModalDriver::Again();
+                    return;
+                }
+                RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            }
             Shoot(window, L"antitheft_dialog_" + std::wstring(TStrW(row.name).GetBuffer()) + suffix);
             PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         }});
