@@ -8,7 +8,8 @@
 #include "features/antitheft/engine/AntiTheftEngine.h"
 #include "core/testing/TestFolder.h"
 #include "product/testing/RunnerFolder.h"
-#include "programs/Tavrix/ProcessDialogs.h"
+#include "programs/Tavrix/AntiTheftRuns.h"
+#include "features/antitheft/testing/ServiceRecord.h"
 #include "programs/Tavrix/TavrixTestProgram.h"
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -18,39 +19,12 @@
 
 using namespace Velmorak;
 using namespace Velmorak::AntiTheftEngine;
+using Velmorak::TavrixTests::ProgramFolder;
+using Velmorak::TavrixTests::RunTavrix;
 
 namespace {
 
 const wchar_t kServiceConfigKey[] = L"SOFTWARE/Velmorak/AntiTheft/8/Configuration";
-
-// The program's folder as the build made it ('\\' form, final '\\'), which holds the service's
-// program as setup's folder does.
-std::wstring ProgramFolder()
-{
-    const std::wstring program(MakeBackslashPath(TavrixProgram()).GetBuffer());
-    return program.substr(0, program.find_last_of(L'\\') + 1);
-}
-
-// The program's run with the switch: its exit code (1 success, 0 failure), or 99 when it did
-// not end. The texts of the messages it showed meanwhile are answered and collected.
-DWORD RunTavrix(const wchar_t* arguments, std::wstring* messages = nullptr)
-{
-    CRunnerProcess program(TavrixProgram(), arguments);
-    if (!program.Started())
-        return 99;
-    const DWORD start = GetTickCount();
-    while (!program.Ended(200)) {
-        for (HWND message : TavrixTests::OtherDialogs(program.Id(), nullptr)) {
-            if (messages)
-                *messages += TestWindows::ControlTexts(message) + L"\n";
-            PostMessageW(message, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-            TestWindows::PumpUntil([&] { return !IsWindow(message) || !IsWindowVisible(message); }, 5000);
-        }
-        if (GetTickCount() - start > TestPatience(120000))
-            return 99;
-    }
-    return program.ExitCode();
-}
 
 // Every "K<i>" = "V<i>" pair of the section.
 std::vector<std::pair<std::wstring, std::wstring>> IniMap(const std::wstring& ini, const wchar_t* section)
@@ -104,20 +78,10 @@ TEST_F(TavrixAntiTheftInstall, InstallFromTheProgramFolder)
     EXPECT_TRUE(engine.IsServiceInstalled());
     EXPECT_TRUE(engine.IsServiceRunning());
     EXPECT_TRUE(engine.IsActive());
-    {
-        SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
-        SC_HANDLE service = OpenServiceW(manager, kServiceName, SERVICE_QUERY_CONFIG);
-        ASSERT_NE(service, nullptr);
-        BYTE buffer[8192] = {};
-        DWORD needed = 0;
-        ASSERT_TRUE(QueryServiceConfigW(service, reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer), sizeof(buffer),
-                                        &needed));
-        const QUERY_SERVICE_CONFIGW& config = *reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer);
-        EXPECT_EQ(_wcsicmp(config.lpBinaryPathName, (L"\"" + ProgramFolder() + kServiceProgram + L"\"").c_str()), 0)
-            << config.lpBinaryPathName;
-        CloseServiceHandle(service);
-        CloseServiceHandle(manager);
-    }
+    const AntiTheftTesting::CServiceRecord record = AntiTheftTesting::ReadServiceRecord();
+    ASSERT_TRUE(record.read);
+    EXPECT_EQ(_wcsicmp(record.program.c_str(), (L"\"" + ProgramFolder() + kServiceProgram + L"\"").c_str()), 0)
+        << record.program;
     TStrW target;
     ASSERT_EQ(RegistryReadString(HKEY_LOCAL_MACHINE, kServiceConfigKey, L"AntiTheftServer", target), RESULT_SUCCESS);
     const std::wstring address(target.GetBuffer());
@@ -133,16 +97,49 @@ TEST_F(TavrixAntiTheftInstall, InstallFromTheProgramFolder)
     EXPECT_EQ(RunTavrix(L"-uninstall"), 1u) << "gone already";
 }
 
+// The program's run started hidden, as a setup program starts it: its exit code (99 when it did
+// not end); the messages it showed meanwhile, answered, are counted.
+DWORD RunHidden(const wchar_t* arguments, int& messages)
+{
+    std::wstring command = L"\"" + std::wstring(MakeBackslashPath(TavrixProgram()).GetBuffer()) + L"\" " + arguments;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_HIDE;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return 99;
+    CloseHandle(process.hThread);
+    CRunnerProcess program(process.dwProcessId);  // ends it should it hang
+    CloseHandle(process.hProcess);
+    messages = 0;
+    const DWORD start = GetTickCount();
+    while (!program.Ended(200)) {
+        for (HWND message : TavrixTests::OtherDialogs(program.Id(), nullptr)) {
+            ++messages;
+            PostMessageW(message, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            TestWindows::PumpUntil([&] { return !IsWindow(message) || !IsWindowVisible(message); }, 5000);
+        }
+        if (GetTickCount() - start > TestPatience(120000))
+            return 99;
+    }
+    return program.ExitCode();
+}
+
 // Without the service's program beside it "-install" fails, says which file it missed, and makes
-// no service.
+// no service; started hidden, as setup starts it, it shows nothing and says so by its exit code.
 TEST_F(TavrixAntiTheftInstall, InstallWithoutTheServiceProgram)
 {
     const std::wstring program = ProgramFolder() + kServiceProgram, away = program + L".away";
     ASSERT_TRUE(MoveFileExW(program.c_str(), away.c_str(), MOVEFILE_REPLACE_EXISTING)) << GetLastError();
     std::wstring messages;
     const DWORD exitCode = RunTavrix(L"-install", &messages);
+    int hiddenMessages = -1;
+    const DWORD hiddenExitCode = RunHidden(L"-install", hiddenMessages);
     ASSERT_TRUE(MoveFileExW(away.c_str(), program.c_str(), MOVEFILE_REPLACE_EXISTING)) << GetLastError();
     EXPECT_EQ(exitCode, 0u);
+    EXPECT_EQ(hiddenExitCode, 0u);
+    EXPECT_EQ(hiddenMessages, 0) << "nobody answers a hidden run";
     std::wstring shown = messages, missing = program;
     CharLowerW(&shown[0]);
     CharLowerW(&missing[0]);

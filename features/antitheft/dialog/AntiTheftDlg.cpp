@@ -8,6 +8,7 @@
 #include "features/antitheft/engine/AntiTheftService.h"
 #include "features/antitheft/engine/ReportRequest.h"
 #include "features/antitheft/setup/Setup.h"
+#include "product/feature/Feature.h"
 #include "product/framework/Product.h"
 #include "product/ui/WaitDlg.h"
 
@@ -29,6 +30,11 @@ CAntiTheftDlg::CAntiTheftDlg(CUI& ui, AntiTheftEngine::IAntiTheftEngine* engine)
     : m_ui(ui), m_callerOwner(ui.GetContext().m_owner),
       m_engine(engine ? engine : new AntiTheftEngine::CAntiTheftEngine)
 {
+    // The feature's name in the language shown now, for this window and the wizard and messages
+    // it opens over it: the framework takes the name when the feature starts, before a language
+    // given on the command line applies.
+    if (CFeature* feature = ui.GetFeatureObject())
+        ui.GetContext().m_text = feature->GetName(PRODUCT_NAME_MAINWINDOW);
     CopyFrom(&ui);
     SetControlId(L"CtrlPanelUnregistered", ID_PANELUNREGISTERED);
     SetControlId(L"CtrlPanelInactive", ID_PANELINACTIVE);
@@ -36,6 +42,10 @@ CAntiTheftDlg::CAntiTheftDlg(CUI& ui, AntiTheftEngine::IAntiTheftEngine* engine)
     SetControlId(L"CtrlPanelDeprecated", ID_PANELDEPRECATED);
     SetControlId(L"CtrlLabelLastSignal", ID_LABELLASTSIGNAL);
     SetControlId(L"CtrlButtonShowRegistration", ID_BUTTONSHOWREGISTRATION);
+    SetControlId(L"CtrlPanelNotInstalled", ID_PANELNOTINSTALLED);
+    SetControlId(L"CtrlPanelNotRunning", ID_PANELNOTRUNNING);
+    SetControlId(L"CtrlButtonSetup", ID_BUTTONSETUP);
+    SetControlId(L"CtrlButtonSendSignal", ID_BUTTONSENDSIGNAL);
 }
 
 CAntiTheftDlg::~CAntiTheftDlg()
@@ -88,14 +98,14 @@ int CAntiTheftDlg::SyncServiceState()
     int result = RESULT_SUCCESS;
     if (!m_engine->IsServiceRunning())
         result = AntiTheftEngine::PrepareService(product, m_engine.get());
-    if (IsAdministrator()) {
+    // An administrator's setting reaches the service; nobody's setting is rewritten here: the
+    // panels show what the service does, and the setting changes only on the settings' OK.
+    if (IsAdministrator() && m_engine->IsServiceRunning()) {
         // the replies say nothing the panels would not show
         if (m_items.m_bEnableService.ReadEffective())
             (void)m_engine->Enable();
         else
             (void)m_engine->Disable();
-    } else {
-        m_items.m_bEnableService.WriteUser(m_engine->IsActive() ? 1 : 0);
     }
     const int told = m_engine->SetTarget(AntiTheftEngine::BuildReportTargetUrl(product));
     if (told == RESULT_PARAMETER_TOOLONG) {
@@ -116,21 +126,33 @@ bool CAntiTheftDlg::IsRegistered()
 
 bool CAntiTheftDlg::IsServiceUsable()
 {
-    return !m_engine->IsDeprecated() && m_engine->IsServiceRunning() && m_items.m_bEnableService.ReadEffective();
+    return m_engine->IsServiceRunning() && !m_engine->IsDeprecated() && m_engine->IsActive();
 }
 
 void CAntiTheftDlg::UpdatePanels()
 {
-    const bool registered = IsRegistered();
-    const bool enabled = m_items.m_bEnableService.ReadEffective() != 0;
-    const bool deprecated = m_engine->IsDeprecated();
-    for (int panel : {ID_PANELUNREGISTERED, ID_PANELINACTIVE, ID_PANELACTIVE, ID_PANELDEPRECATED})
+    // what the service does, not what a setting says it should: a service that is missing or
+    // stopped reports nothing, whatever the setting
+    const bool running = m_engine->IsServiceRunning();
+    const bool installed = running || m_engine->IsServiceInstalled();
+    const bool registered = running && IsRegistered();
+    const bool deprecated = running && m_engine->IsDeprecated();
+    const bool active = running && m_engine->IsActive();
+    for (int panel : {ID_PANELUNREGISTERED, ID_PANELINACTIVE, ID_PANELACTIVE, ID_PANELDEPRECATED, ID_PANELNOTINSTALLED,
+                      ID_PANELNOTRUNNING})
         ShowControl(panel, FALSE);
     ShowControl(ID_BUTTONSHOWREGISTRATION, registered ? TRUE : FALSE);
+    // without a running service neither registering nor a signal can work
+    EnableControl(ID_BUTTONSETUP, running ? TRUE : FALSE);
+    EnableControl(ID_BUTTONSENDSIGNAL, running ? TRUE : FALSE);
     int shown = ID_PANELUNREGISTERED;
-    if (deprecated)
+    if (!installed)
+        shown = ID_PANELNOTINSTALLED;
+    else if (!running)
+        shown = ID_PANELNOTRUNNING;
+    else if (deprecated)
         shown = ID_PANELDEPRECATED;
-    else if (!enabled)
+    else if (!active)
         shown = ID_PANELINACTIVE;
     else if (registered)
         shown = ID_PANELACTIVE;

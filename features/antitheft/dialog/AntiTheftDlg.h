@@ -1,8 +1,8 @@
-// Velmorak::CAntiTheftDlg: the anti-theft feature's main window. It shows which of four
-// situations the computer is in (not registered, reporting off, active with the time of the last
-// signal, version deprecated) and offers the setup wizard, a signal sent at once, the
-// registration page and the help. Opening it makes sure the service runs, hands it the
-// configured on/off setting and tells it where to report.
+// Velmorak::CAntiTheftDlg: the anti-theft feature's main window. It shows which situation the
+// service is in (not installed, not running, not registered, reporting off, active with the time
+// of the last signal, version deprecated) and offers the setup wizard, a signal sent at once, the
+// registration page and the help. Opening it makes sure the service runs, hands it an
+// administrator's on/off setting and tells it where to report.
 #pragma once
 #include "features/antitheft/engine/AntiTheftEngine.h"
 #include "features/antitheft/engine/AntiTheftConfigItems.h"
@@ -21,6 +21,10 @@ public:
         ID_PANELDEPRECATED = 3,
         ID_LABELLASTSIGNAL = 4,
         ID_BUTTONSHOWREGISTRATION = 5,
+        ID_PANELNOTINSTALLED = 6,
+        ID_PANELNOTRUNNING = 7,
+        ID_BUTTONSETUP = 8,
+        ID_BUTTONSENDSIGNAL = 9,
     };
 
     // ui: the feature's UI service (product, feature, context), borrowed. engine: the dialog's own, owned;
@@ -42,7 +46,7 @@ public:
     // The service made to run, the setting handed to it, the report target told (an address the
     // service refuses as too long is shown as an error). 0, the preparation's code or SetTarget's.
     int SyncServiceState();
-    // Shows the one panel that fits what the service and the setting say now.
+    // Shows the one panel that fits what the service does now.
     void UpdatePanels();
     bool IsRegistered();
     bool IsServiceUsable();

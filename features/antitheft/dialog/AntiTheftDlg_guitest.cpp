@@ -1,9 +1,10 @@
-// The anti-theft dialog over an engine that plays the service: the panel each situation shows,
-// the setting handed to the service on opening, the wizard that opens by itself, a signal sent,
+// The anti-theft dialog over an engine that plays the service: the panel each situation of the
+// service shows, an administrator's setting handed to the service on opening, the wizard that opens by itself, a signal sent,
 // and the notice on closing.
 #include "features/antitheft/dialog/AntiTheftDlg.h"
 #include "core/base/Result.h"
 #include "core/resources/StringTable.h"
+#include "core/registry/Registry.h"
 #include "core/testing/TestRegistryKey.h"
 #include "features/antitheft/testing/FakeAntiTheftEngine.h"
 #include "product/testing/TestProductUI.h"
@@ -58,8 +59,9 @@ public:
 
 class CTestDlg : public CAntiTheftDlg {
 public:
-    CTestDlg(CUI& ui, CFakeEngine* engine) : CAntiTheftDlg(ui, engine) {}
-    bool IsAdministrator() override { return true; }
+    CTestDlg(CUI& ui, CFakeEngine* engine, bool admin = true) : CAntiTheftDlg(ui, engine), m_admin(admin) {}
+    bool IsAdministrator() override { return m_admin; }
+    bool m_admin;
 };
 
 class AntiTheftDialog : public testing::Test {
@@ -73,15 +75,19 @@ protected:
         m_ui.CopyFrom(&m_env.m_ui);
         m_product = m_ui.GetProductObject();
     }
+    // The user's stored setting; -1 removes it.
     void Store(int enabled)
     {
-        m_config.WriteDWORD(HKEY_CURRENT_USER, L"AntiTheft", L"EnableService", DWORD(enabled));
+        if (enabled < 0)
+            m_config.DeleteValue(HKEY_CURRENT_USER, L"AntiTheft", L"EnableService");
+        else
+            m_config.WriteDWORD(HKEY_CURRENT_USER, L"AntiTheft", L"EnableService", DWORD(enabled));
     }
     // Runs the dialog over the engine (owned by it) and the product's settings below the test
     // key; the steps run on the open dialog.
-    void Run(CFakeEngine* engine, std::vector<CModalDriver::Step> steps)
+    void Run(CFakeEngine* engine, std::vector<CModalDriver::Step> steps, bool admin = true)
     {
-        CTestDlg dialog(m_ui, engine);
+        CTestDlg dialog(m_ui, engine, admin);
         m_dialog = &dialog;
         CModalDriver driver(std::move(steps));
         m_result = dialog.DoModal(nullptr);
@@ -93,10 +99,20 @@ protected:
     int ShownPanel()
     {
         int shown = -1;
-        for (int panel = CAntiTheftDlg::ID_PANELUNREGISTERED; panel <= CAntiTheftDlg::ID_PANELDEPRECATED; ++panel)
+        for (int panel : {CAntiTheftDlg::ID_PANELUNREGISTERED, CAntiTheftDlg::ID_PANELINACTIVE,
+                          CAntiTheftDlg::ID_PANELACTIVE, CAntiTheftDlg::ID_PANELDEPRECATED,
+                          CAntiTheftDlg::ID_PANELNOTINSTALLED, CAntiTheftDlg::ID_PANELNOTRUNNING})
             if (IsWindowVisible(Control(panel)))
                 shown = shown == -1 ? panel : -2;
         return shown;
+    }
+    // The stored setting; -1 when none is stored.
+    int Stored()
+    {
+        DWORD value = 0;
+        return RegistryReadDWORD(HKEY_CURRENT_USER, m_key.Sub(L"AntiTheft"), L"EnableService", value) == RESULT_SUCCESS
+                   ? int(value)
+                   : -1;
     }
     static void Close(HWND dialog) { PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); }
 
@@ -109,66 +125,92 @@ protected:
     INT_PTR m_result = 0;
 };
 
-// One panel per situation, first match wins: deprecated over everything, then reporting off,
-// then registered; the registration button only with an identifier; the closing notice only
-// while registered and active.
+// One panel per situation of the service, first match wins: not installed, not running,
+// deprecated, reporting off, registered; the registration button only with an identifier; the
+// closing notice only while registered and active. An administrator's setting reaches the
+// service; nobody's setting is rewritten by opening the window.
 TEST_F(AntiTheftDialog, PanelsFollowTheService)
 {
+    enum Service { NONE, STOPPED, RUNNING };
     const struct {
         const char* name;
-        int enabled;
+        bool admin;
+        int stored;  // -1: none stored, as at the first opening
+        Service service;
+        bool active;  // before the window opens
         const wchar_t* guid;
         const wchar_t* lastResult;
-        bool installable;
         int panel;
         const wchar_t* label;
     } rows[] = {
-        {"off and not registered", 0, L"", L"12/16/2026 14:03:05 INACTIVE", true, CAntiTheftDlg::ID_PANELINACTIVE,
-         nullptr},
-        {"deprecated", 1, L"abc", L"12/16/2026 3:04:05 PM DEPRECATED", true, CAntiTheftDlg::ID_PANELDEPRECATED,
-         nullptr},
-        {"registered and on", 1, L"abc", L"12/16/2026 14:03:05 OK", true, CAntiTheftDlg::ID_PANELACTIVE,
+        {"off and not registered", true, 0, RUNNING, true, L"", L"12/16/2026 14:03:05 INACTIVE",
+         CAntiTheftDlg::ID_PANELINACTIVE, nullptr},
+        {"deprecated", true, 1, RUNNING, true, L"abc", L"12/16/2026 3:04:05 PM DEPRECATED",
+         CAntiTheftDlg::ID_PANELDEPRECATED, nullptr},
+        {"registered and on", true, 1, RUNNING, false, L"abc", L"12/16/2026 14:03:05 OK", CAntiTheftDlg::ID_PANELACTIVE,
          L"Last signal: 12/16/2026 at 14:03:05"},
-        {"registered, off", 0, L"abc", L"12/16/2026 14:03:05 OK", true, CAntiTheftDlg::ID_PANELINACTIVE, nullptr},
-        // a service that cannot be put in place: no answers, no wizard
-        {"no service", 1, L"", L"", false, CAntiTheftDlg::ID_PANELUNREGISTERED, nullptr},
+        {"registered, off", true, 0, RUNNING, true, L"abc", L"12/16/2026 14:03:05 OK", CAntiTheftDlg::ID_PANELINACTIVE,
+         nullptr},
+        // the first opening where nothing can be installed: the service's absence, not "on"
+        {"no service", true, -1, NONE, false, L"", L"", CAntiTheftDlg::ID_PANELNOTINSTALLED, nullptr},
+        {"installed, does not start", true, 1, STOPPED, false, L"", L"", CAntiTheftDlg::ID_PANELNOTRUNNING, nullptr},
+        // others see what the service does, whatever their stored setting says
+        {"user, stored on, service off", false, 1, RUNNING, false, L"abc", L"12/16/2026 14:03:05 OK",
+         CAntiTheftDlg::ID_PANELINACTIVE, nullptr},
+        {"user, stored off, service on", false, 0, RUNNING, true, L"abc", L"12/16/2026 14:03:05 OK",
+         CAntiTheftDlg::ID_PANELACTIVE, L"Last signal: 12/16/2026 at 14:03:05"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        Store(row.enabled);
+        Store(row.stored);
         m_ui.m_notices.clear();
         CFakeEngine* engine = new CFakeEngine;
         engine->m_guid = row.guid;
         engine->m_lastResult = row.lastResult;
-        if (!row.installable) {
-            engine->m_installed = engine->m_running = false;
+        engine->m_active = row.active;
+        if (row.service != RUNNING) {
+            engine->m_running = false;
+            engine->m_installed = row.service == STOPPED;
             engine->m_installResult = RESULT_FILE_NOTFOUND;
+            engine->m_startResult = RESULT_ERROR;
         }
         std::vector<std::wstring> calls;
         std::wstring target, label;
         int panel = -1;
-        bool registration = false;
-        Run(engine, {[&](HWND dialog) {
+        bool registration = false, setup = false, signal = false;
+        Run(
+            engine,
+            {[&](HWND dialog) {
                 PumpPending();
                 panel = ShownPanel();
                 registration = IsWindowVisible(Control(CAntiTheftDlg::ID_BUTTONSHOWREGISTRATION)) != FALSE;
+                setup = IsWindowEnabled(Control(CAntiTheftDlg::ID_BUTTONSETUP)) != FALSE;
+                signal = IsWindowEnabled(Control(CAntiTheftDlg::ID_BUTTONSENDSIGNAL)) != FALSE;
                 label = WindowText(Control(CAntiTheftDlg::ID_LABELLASTSIGNAL));
                 calls = engine->m_calls;
                 target = engine->m_target;
                 Close(dialog);
-            }});
+            }},
+            row.admin);
         EXPECT_EQ(m_result, IDCANCEL);
         EXPECT_EQ(panel, row.panel);
-        EXPECT_EQ(registration, *row.guid != L'\0' && row.installable);
+        EXPECT_EQ(registration, *row.guid != L'\0');
+        EXPECT_EQ(setup, row.service == RUNNING);
+        EXPECT_EQ(signal, row.service == RUNNING);
         if (row.label) {
             EXPECT_EQ(label, row.label);
         }
-        // the administrator's setting reaches the service, and the report target always
-        if (row.installable) {
-            EXPECT_NE(std::find(calls.begin(), calls.end(), row.enabled ? L"Enable" : L"Disable"), calls.end());
-            EXPECT_EQ(target.rfind(L"http://www.velmorak.com/?area=antitheft-sossignal&product=T&language=EN", 0), 0u)
-                << target;
+        EXPECT_EQ(Stored(), row.stored) << "the setting is not rewritten";
+        const bool switched = std::find(calls.begin(), calls.end(), L"Enable") != calls.end() ||
+                              std::find(calls.begin(), calls.end(), L"Disable") != calls.end();
+        if (row.admin && row.service == RUNNING) {
+            EXPECT_NE(std::find(calls.begin(), calls.end(), row.stored != 0 ? L"Enable" : L"Disable"), calls.end());
+        } else {
+            EXPECT_FALSE(switched);
         }
+        // the report target always
+        EXPECT_EQ(target.rfind(L"http://www.velmorak.com/?area=antitheft-sossignal&product=T&language=EN", 0), 0u)
+            << target;
         const bool notice = row.panel == CAntiTheftDlg::ID_PANELACTIVE;
         ASSERT_EQ(m_ui.m_notices.size(), notice ? 1u : 0u);
         if (notice) {

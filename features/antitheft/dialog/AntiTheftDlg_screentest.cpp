@@ -1,4 +1,4 @@
-// Pictures of the anti-theft window's four panels and of the setup wizard's three pages, in
+// Pictures of the anti-theft window's six panels and of the setup wizard's three pages, in
 // English and German, saved for people to look at, with the layout check: texts whole and apart.
 #include "features/antitheft/dialog/AntiTheftDlg.h"
 #include "core/testing/TestRegistryKey.h"
@@ -66,17 +66,20 @@ void Panels(const wchar_t* language, const std::wstring& suffix)
     ui.CopyFrom(&env.m_ui);
     CConfig config(key.Path());
     config.AddRoot(HKEY_CURRENT_USER, key.Path(), CONFIG_USER_SETTINGS);
+    enum Service { NONE, STOPPED, RUNNING };
     const struct {
         const char* name;
         int enabled;
         const wchar_t* guid;
         const wchar_t* lastResult;
-        bool service;
+        Service service;
     } rows[] = {
-        {"unregistered", 1, L"", L"", false},
-        {"inactive", 0, L"", L"16.12.2026 14:03:05 INACTIVE", true},
-        {"active", 1, L"abc", L"16.12.2026 14:03:05 OK", true},
-        {"deprecated", 1, L"abc", L"16.12.2026 14:03:05 DEPRECATED", true},
+        {"unregistered", 1, L"", L"16.12.2026 14:03:05 NOURL", RUNNING},
+        {"inactive", 0, L"", L"16.12.2026 14:03:05 INACTIVE", RUNNING},
+        {"active", 1, L"abc", L"16.12.2026 14:03:05 OK", RUNNING},
+        {"deprecated", 1, L"abc", L"16.12.2026 14:03:05 DEPRECATED", RUNNING},
+        {"notinstalled", 1, L"", L"", NONE},
+        {"notrunning", 1, L"", L"", STOPPED},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -84,12 +87,31 @@ void Panels(const wchar_t* language, const std::wstring& suffix)
         CFakeEngine* engine = new CFakeEngine;
         engine->m_guid = row.guid;
         engine->m_lastResult = row.lastResult;
-        if (!row.service) {
-            engine->m_installed = engine->m_running = false;
+        if (row.service != RUNNING) {
+            engine->m_running = false;
+            engine->m_installed = row.service == STOPPED;
             engine->m_installResult = RESULT_FILE_NOTFOUND;
+            engine->m_startResult = RESULT_ERROR;
         }
         CShotDlg dialog(ui, engine);
+        bool wizardClosed = false;
         CModalDriver driver({[&](HWND window) {
+            // reporting on without an identifier opens the setup wizard over the window at once
+            if (GetDlgItem(window, WIZARD_NEXT)) {
+                if (!wizardClosed)
+                    PostMessageW(window, WM_COMMAND, MAKEWPARAM(WIZARD_CANCEL, BN_CLICKED), 0);
+                wizardClosed = true;
+                CModalDriver::Again();
+                return;
+            }
+            if (wizardClosed) {
+                // the window lay under the wizard: drawn again before the picture
+                if (!IsWindowEnabled(window)) {
+                    CModalDriver::Again();
+                    return;
+                }
+                RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            }
             Shoot(window, L"antitheft_dialog_" + std::wstring(TStrW(row.name).GetBuffer()) + suffix);
             PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         }});

@@ -107,7 +107,8 @@ bool CAntiTheftEngine::IsServiceInstalled()
     CServiceHandle manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ENUMERATE_SERVICE));
     if (!manager)
         return false;
-    CServiceHandle service(OpenServiceW(manager.Get(), kServiceName, SERVICE_START));
+    // the right every user has: whether the service exists does not depend on who may start it
+    CServiceHandle service(OpenServiceW(manager.Get(), kServiceName, SERVICE_QUERY_STATUS));
     return bool(service);
 }
 

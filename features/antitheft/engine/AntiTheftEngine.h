@@ -75,6 +75,7 @@ public:
     explicit CAntiTheftEngine(const wchar_t* programFolder);
 
     int Initialize() override { return 0; }
+    // Whether the service exists, asked with the rights every user has.
     bool IsServiceInstalled() override;
     // RESULT_FILE_NOTFOUND when TheftSrv.exe is not in the program folder; RESULT_ERROR when the
     // service cannot be created, opened or started.

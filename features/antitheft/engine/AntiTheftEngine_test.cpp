@@ -11,6 +11,7 @@
 #include "core/testing/LanguageScope.h"
 #include "core/testing/TestFolder.h"
 #include "core/testing/TestPatience.h"
+#include "features/antitheft/testing/ServiceRecord.h"
 #include "product/testing/TestProduct.h"
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -383,23 +384,13 @@ TEST_F(AntiTheftEngineService, InstallControlAndRemove)
     ASSERT_EQ(engine.InstallService(), RESULT_SUCCESS);
     EXPECT_TRUE(engine.IsServiceInstalled());
     EXPECT_TRUE(engine.IsServiceRunning());
-    {
-        SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
-        SC_HANDLE service = OpenServiceW(manager, kServiceName, SERVICE_QUERY_CONFIG);
-        ASSERT_NE(service, nullptr);
-        BYTE buffer[8192] = {};
-        DWORD needed = 0;
-        ASSERT_TRUE(QueryServiceConfigW(service, reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer), sizeof(buffer),
-                                        &needed));
-        const QUERY_SERVICE_CONFIGW& config = *reinterpret_cast<QUERY_SERVICE_CONFIGW*>(buffer);
-        EXPECT_EQ(config.dwServiceType & ~DWORD(SERVICE_INTERACTIVE_PROCESS), DWORD(SERVICE_WIN32_OWN_PROCESS));
-        EXPECT_EQ(config.dwStartType, DWORD(SERVICE_AUTO_START));
-        EXPECT_EQ(std::wstring(config.lpDisplayName), kServiceDisplayName);
-        EXPECT_EQ(_wcsicmp(config.lpBinaryPathName, (L"\"" + program + L"\"").c_str()), 0) << config.lpBinaryPathName;
-        EXPECT_EQ(_wcsicmp(config.lpServiceStartName, L"LocalSystem"), 0) << config.lpServiceStartName;
-        CloseServiceHandle(service);
-        CloseServiceHandle(manager);
-    }
+    const AntiTheftTesting::CServiceRecord record = AntiTheftTesting::ReadServiceRecord();
+    ASSERT_TRUE(record.read);
+    EXPECT_EQ(record.type & ~DWORD(SERVICE_INTERACTIVE_PROCESS), DWORD(SERVICE_WIN32_OWN_PROCESS));
+    EXPECT_EQ(record.start, DWORD(SERVICE_AUTO_START));
+    EXPECT_EQ(record.displayName, kServiceDisplayName);
+    EXPECT_EQ(_wcsicmp(record.program.c_str(), (L"\"" + program + L"\"").c_str()), 0) << record.program;
+    EXPECT_EQ(_wcsicmp(record.account.c_str(), L"LocalSystem"), 0) << record.account;
     ASSERT_TRUE(WaitWhileServiceState(engine, L"INITIALIZE", TestPatience(60000)));
     EXPECT_EQ(engine.InstallService(), RESULT_SUCCESS) << "over the running service";
     EXPECT_EQ(engine.StartService(), RESULT_SUCCESS) << "running already";

@@ -17,6 +17,7 @@ CConfigPanelAntiTheft::CConfigPanelAntiTheft() : m_engine(new AntiTheftEngine::C
 {
     SetControlId(L"CtrlLabelEnableService", ID_LABELENABLESERVICE);
     SetControlId(L"CtrlCheckEnableService", ID_CHECKENABLESERVICE);
+    SetControlId(L"CtrlLabelServiceState", ID_LABELSERVICESTATE);
     AddConfigItem(L"m_configItems.m_bEnableService", &m_configItems.m_bEnableService);
 }
 
@@ -63,36 +64,40 @@ void CConfigPanelAntiTheft::CreateControls()
     if (!form || !m_configItems.m_bEnableService.GetConfig())
         return;
     RebuildDialog(*form);
-    // the stored setting follows the service, which is what counts
-    m_configItems.m_bEnableService.WriteUser(m_engine->IsActive() ? 1 : 0);
-    form->SetCheck(ID_CHECKENABLESERVICE, m_configItems.m_bEnableService.ReadEffective() ? 1 : 0);
-    form->EnableControl(ID_CHECKENABLESERVICE, IsAdministrator() ? TRUE : FALSE);
-    if (m_engine->IsDeprecated()) {
-        form->SetCheck(ID_CHECKENABLESERVICE, 0);
-        form->EnableControl(ID_CHECKENABLESERVICE, FALSE);
+    // The box shows what the service does; the stored setting is left alone until OK, so that
+    // a page looked at and cancelled changes nothing.
+    const bool running = m_engine->IsServiceRunning();
+    const bool installed = running || m_engine->IsServiceInstalled();
+    const bool deprecated = running && m_engine->IsDeprecated();
+    m_switchable = running && !deprecated;
+    form->SetCheck(ID_CHECKENABLESERVICE, m_switchable && m_engine->IsActive() ? 1 : 0);
+    form->EnableControl(ID_CHECKENABLESERVICE, m_switchable && IsAdministrator() ? TRUE : FALSE);
+    if (!running) {
+        const wchar_t* why = installed ? L"IDS_ANTITHEFT_CONFIGPANEL_NOTRUNNING" : L"IDS_ANTITHEFT_CONFIGPANEL_NOTINSTALLED";
+        form->SetControlText(ID_LABELSERVICESTATE, LoadStringTableText(why));
+        form->ShowControl(ID_LABELSERVICESTATE, TRUE);
     }
 }
 
 void CConfigPanelAntiTheft::Apply()
 {
-    IConfigUI* form = GetConfigForm();
     CEnableServiceItem& item = m_configItems.m_bEnableService;
-    if (!form || !item.GetConfig()) {
-        TConfigPanel::Apply();
-        return;
-    }
-    if (IsAdministrator() && !m_engine->IsDeprecated()) {
-        const int checked = form->GetCheck(ID_CHECKENABLESERVICE) ? 1 : 0;
-        if ((item.ReadEffective() ? 1 : 0) != checked)
-            item.WriteUser(checked);
-        // the reply says nothing the page could show
-        if (item.ReadEffective())
-            (void)m_engine->Enable();
-        else
-            (void)m_engine->Disable();
-    } else {
-        // the change does not reach the service: the setting shows the service's state again
-        item.WriteUser(m_engine->IsActive() ? 1 : 0);
+    if (GetConfigForm() && item.GetConfig()) {
+        if (m_switchable && IsAdministrator()) {
+            const int checked = GetConfigForm()->GetCheck(ID_CHECKENABLESERVICE) ? 1 : 0;
+            if ((item.ReadEffective() ? 1 : 0) != checked)
+                item.WriteUser(checked);
+            // the reply says nothing the page could show
+            if (item.ReadEffective())
+                (void)m_engine->Enable();
+            else
+                (void)m_engine->Disable();
+        } else if (m_engine->IsServiceRunning()) {
+            // the change does not reach the service: the setting takes the service's state
+            item.WriteUser(m_engine->IsActive() ? 1 : 0);
+        }
+        // a missing or stopped service leaves the setting as it was: it says what the user
+        // wants once the service runs again
     }
     TConfigPanel::Apply();
 }

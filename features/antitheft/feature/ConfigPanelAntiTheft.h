@@ -1,6 +1,6 @@
 // Velmorak::AntiTheft::CConfigPanelAntiTheft: the anti-theft page of the configuration dialog. It
-// shows whether reporting is switched on, as the service says, and forwards an administrator's
-// change to the service.
+// shows whether reporting is switched on, as the service says (and when the service is missing or
+// stopped, that), and on OK stores an administrator's change and forwards it to the service.
 #pragma once
 #include "features/antitheft/engine/AntiTheftEngine.h"
 #include "features/antitheft/engine/AntiTheftConfigItems.h"
@@ -15,6 +15,7 @@ public:
     enum : int {
         ID_LABELENABLESERVICE = 0,
         ID_CHECKENABLESERVICE = 1,
+        ID_LABELSERVICESTATE = 2,
     };
 
     CConfigPanelAntiTheft();
@@ -42,6 +43,8 @@ private:
 
     CAntiTheftConfigItems m_configItems;
     std::unique_ptr<AntiTheftEngine::IAntiTheftEngine> m_engine;
+    // Whether the service ran and could be switched when the page was built.
+    bool m_switchable = false;
 };
 
 } // namespace AntiTheft

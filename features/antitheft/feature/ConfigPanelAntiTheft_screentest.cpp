@@ -17,23 +17,26 @@ namespace {
 
 class CShotPanel : public CConfigPanelAntiTheft {
 public:
-    CShotPanel()
+    // installed: the service exists; running: it runs (and reports).
+    CShotPanel(bool installed, bool running)
     {
         auto* engine = new AntiTheftTesting::CFakeEngine;
-        engine->m_active = true;
+        engine->m_installed = installed;
+        engine->m_running = running;
+        engine->m_active = running;
         SetEngine(engine);
     }
     bool IsAdministrator() override { return true; }
 };
 
-void Picture(const wchar_t* language, const wchar_t* name)
+void Picture(const wchar_t* language, const std::wstring& name, bool installed, bool running)
 {
     CTestProductUI env;
     CLanguageScope scope(language);
     CTestRegistryKey key;
     CConfig config(key.Path());
     config.AddRoot(HKEY_CURRENT_USER, key.Path(), CONFIG_USER_SETTINGS);
-    CShotPanel panel;
+    CShotPanel panel(installed, running);
     panel.Bind(&config);
     CConfigPanels panels;
     panels.Add(&panel);
@@ -52,14 +55,23 @@ void Picture(const wchar_t* language, const wchar_t* name)
 
 } // namespace
 
+// The page with the service running, missing and stopped.
 TEST(ConfigPanelAntiTheftScreen, EnglishAndGerman)
 {
     const struct {
         const wchar_t* language;
-        const wchar_t* picture;
-    } cases[] = {{L"EN", L"antitheft_configpanel"}, {L"DE", L"antitheft_configpanel_de"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(TStrA(TStrW(c.language)).GetBuffer()));
-        Picture(c.language, c.picture);
+        const wchar_t* suffix;
+    } languages[] = {{L"EN", L""}, {L"DE", L"_de"}};
+    const struct {
+        const wchar_t* name;
+        bool installed;
+        bool running;
+    } states[] = {{L"", true, true}, {L"_notinstalled", false, false}, {L"_notrunning", true, false}};
+    for (const auto& language : languages) {
+        for (const auto& state : states) {
+            SCOPED_TRACE(std::string(TStrA(TStrW(language.language)).GetBuffer()) + TStrA(TStrW(state.name)).GetBuffer());
+            Picture(language.language, std::wstring(L"antitheft_configpanel") + state.name + language.suffix,
+                    state.installed, state.running);
+        }
     }
 }

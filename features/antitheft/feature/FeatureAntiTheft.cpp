@@ -13,6 +13,16 @@ namespace Velmorak {
 namespace {
 const wchar_t kFeatureIcon[] = L"IDI_FEATURE_ANTITHEFT";
 const wchar_t kDeprecatedDontShowKey[] = L"AntiTheft_DeprecatedWarning";
+
+// A run started hidden, as setup programs start their steps, has nobody to answer a message: a
+// failure shows in its exit code alone.
+bool StartedHidden()
+{
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    GetStartupInfoW(&startup);
+    return (startup.dwFlags & STARTF_USESHOWWINDOW) && startup.wShowWindow == SW_HIDE;
+}
 } // namespace
 
 CFeatureAntiTheft::CFeatureAntiTheft() : m_engine(new AntiTheftEngine::CAntiTheftEngine) {}
@@ -73,7 +83,7 @@ int CFeatureAntiTheft::OnInstall()
     const int prepared = AntiTheftEngine::PrepareService(GetProduct(), m_engine.get());
     if (prepared == RESULT_SUCCESS)
         (void)m_engine->Enable();  // the reply says nothing more than the service's state
-    else if (prepared == RESULT_FILE_NOTFOUND && GetUI()) {
+    else if (prepared == RESULT_FILE_NOTFOUND && GetUI() && !StartedHidden()) {
         // setup puts the service's program beside this one; without it there is nothing to install
         const TStrW program = AntiTheftEngine::CAntiTheftEngine().GetServiceProgramPath();
         CTagMap file(L"FILE", program.IsEmpty() ? AntiTheftEngine::kServiceProgram : program.GetBuffer());

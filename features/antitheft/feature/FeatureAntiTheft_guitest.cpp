@@ -2,7 +2,10 @@
 // installation and removal, the start check with its deprecation message; and its configuration
 // page in the real configuration dialog, for administrators and others.
 #include "features/antitheft/feature/FeatureAntiTheft.h"
+#include "core/registry/Registry.h"
+#include "core/resources/StringTable.h"
 #include "core/testing/TestRegistryKey.h"
+#include "features/antitheft/dialog/AntiTheftDlg.h"
 #include "features/antitheft/engine/AntiTheftService.h"
 #include "features/antitheft/testing/FakeAntiTheftEngine.h"
 #include "product/config/ConfigDlg.h"
@@ -145,6 +148,37 @@ TEST_F(AntiTheftFeature, StartCheck)
     EXPECT_EQ(m_feature->m_messages.m_icon, 7);
 }
 
+// The window for a user who is no administrator: it reads no setting of the test's product.
+class CUserDlg : public CAntiTheftDlg {
+public:
+    CUserDlg(CUI& ui, CFakeEngine* engine) : CAntiTheftDlg(ui, engine) {}
+    bool IsAdministrator() override { return false; }
+};
+
+// The window's title, and the wizard's and messages' over it, is the feature's name in the
+// language shown when the window opens, also where the language changed after the feature started
+// (as a language given on the command line does).
+TEST_F(AntiTheftFeature, WindowTitleInTheLanguageShown)
+{
+    ASSERT_EQ(m_feature->Init(), RESULT_SUCCESS);
+    CUI& ui = *m_feature->CFeatureAntiTheft::GetUI();
+    ASSERT_EQ(Text(ui.GetContext().m_text), L"Tavrix Anti-Theft");
+    CLanguageScope german(L"DE");
+    std::wstring title;
+    {
+        CUserDlg dialog(ui, new CFakeEngine);
+        CModalDriver driver({[&](HWND window) {
+            wchar_t text[256] = {};
+            GetWindowTextW(window, text, 256);
+            title = text;
+            PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        }});
+        (void)dialog.DoModal(nullptr);
+    }
+    EXPECT_EQ(title, L"Tavrix Diebstahlschutz");
+    EXPECT_EQ(Text(ui.GetContext().m_text), L"Tavrix Diebstahlschutz") << "for the wizard and the messages";
+}
+
 // The page with its own engine and the user's rights as the test says.
 class CTestPanel : public CConfigPanelAntiTheft {
 public:
@@ -172,6 +206,12 @@ protected:
     HWND Box() { return m_panel.GetControlWindow(CConfigPanelAntiTheft::ID_CHECKENABLESERVICE); }
     static void Press(HWND dialog, int id) { PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
     DWORD Stored() { return m_config.ReadDWORD(HKEY_CURRENT_USER, L"AntiTheft", L"EnableService"); }
+    bool HasStored()
+    {
+        DWORD value = 0;
+        return RegistryReadDWORD(HKEY_CURRENT_USER, m_key.Sub(L"AntiTheft"), L"EnableService", value) == RESULT_SUCCESS;
+    }
+    HWND StateLabel() { return m_panel.GetControlWindow(CConfigPanelAntiTheft::ID_LABELSERVICESTATE); }
 
     CTestProductUI m_env;
     CTestRegistryKey m_key;
@@ -234,6 +274,56 @@ TEST_F(AntiTheftConfigPanel, DeprecatedIsClearedAndDisabled)
     EXPECT_FALSE(enabled);
     EXPECT_TRUE(m_panel.m_fake->m_calls.empty());
     EXPECT_EQ(Stored(), 1u);
+}
+
+// The page shows what the service does, and only OK stores anything: a page looked at and
+// cancelled leaves no setting behind, whatever the service's state; with the service missing or
+// stopped the box cannot be used, the page says why, and OK stores and sends nothing.
+TEST_F(AntiTheftConfigPanel, OnlyOkChangesTheSetting)
+{
+    enum Service { NONE, STOPPED, RUNNING };
+    const struct {
+        const char* name;
+        Service service;
+        bool active;
+        int button;
+        const wchar_t* stateText;  // the reason shown below the box, or null for none
+    } rows[] = {
+        {"on, cancelled", RUNNING, true, IDCANCEL, nullptr},
+        {"off, cancelled", RUNNING, false, IDCANCEL, nullptr},
+        {"not installed, cancelled", NONE, false, IDCANCEL, L"IDS_ANTITHEFT_CONFIGPANEL_NOTINSTALLED"},
+        {"not installed, OK", NONE, false, IDOK, L"IDS_ANTITHEFT_CONFIGPANEL_NOTINSTALLED"},
+        {"stopped, OK", STOPPED, false, IDOK, L"IDS_ANTITHEFT_CONFIGPANEL_NOTRUNNING"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_config.DeleteValue(HKEY_CURRENT_USER, L"AntiTheft", L"EnableService");
+        CFakeEngine& engine = *m_panel.m_fake;
+        engine.m_calls.clear();
+        engine.m_installed = row.service != NONE;
+        engine.m_running = row.service == RUNNING;
+        engine.m_active = row.active;
+        LRESULT shown = -1;
+        BOOL enabled = FALSE, stateShown = FALSE;
+        std::wstring state;
+        Show([&](HWND dialog) {
+            shown = SendMessageW(Box(), BM_GETCHECK, 0, 0);
+            enabled = IsWindowEnabled(Box());
+            stateShown = IsWindowVisible(StateLabel());
+            wchar_t text[512] = {};
+            GetWindowTextW(StateLabel(), text, 512);
+            state = text;
+            Press(dialog, row.button);
+        });
+        EXPECT_EQ(shown, row.active ? BST_CHECKED : BST_UNCHECKED);
+        EXPECT_EQ(enabled != FALSE, row.service == RUNNING);
+        EXPECT_EQ(stateShown != FALSE, row.stateText != nullptr);
+        if (row.stateText) {
+            EXPECT_EQ(state, Text(LoadStringTableText(row.stateText)));
+        }
+        EXPECT_FALSE(HasStored());
+        EXPECT_TRUE(engine.m_calls.empty());
+    }
 }
 
 } // namespace

@@ -26,6 +26,8 @@ public:
     }
     int StartService() override
     {
+        if (m_startResult != RESULT_SUCCESS)
+            return Call(L"StartService", m_startResult);
         m_running = m_installed;
         return Call(L"StartService", m_installed ? RESULT_SUCCESS : RESULT_ERROR);
     }
@@ -68,6 +70,7 @@ public:
     bool m_running = true;
     bool m_active = false;
     int m_installResult = RESULT_SUCCESS;
+    int m_startResult = RESULT_SUCCESS;  // anything else: the service does not start
     int m_connectResult = RESULT_SUCCESS;
     int m_targetResult = RESULT_SUCCESS;
     std::wstring m_guid;
