@@ -73,15 +73,27 @@ quietly "the build of $*" cmake --build "$TREE" --target "$@"
 run_bench() { local program="$1"; shift; "$ROOT/cmake/wine-run-$ARCH.sh" "$TREE/bench/$program" "$@" | tr -d '\r'; }
 # The same-Wine peer of the per-file benchmarks: 7za.exe of the npm package 7zip-bin, which
 # bench/setup-peers.sh unpacks into build/peers (the 32-bit program for the i686 build, the 64-bit
-# one for x86_64). have_sevenza <what is left out without it> says so when it is missing;
+# one for x86_64). have_sevenza <what is left out without it> says so when it is missing, and
+# measures its start otherwise (SEVENZA_START);
 # sevenza <args...> runs it under the benchmark's Wine, its output dropped.
 SEVENZA="$ROOT/build/peers/7zip-bin/win/$([ "$ARCH" = x86_64 ] && echo x64 || echo ia32)/7za.exe"
 have_sevenza() {
-  [ -f "$SEVENZA" ] && return 0
+  if [ -f "$SEVENZA" ]; then
+    # Wine's start of the program: 7za.exe listing its formats, the least of three
+    SEVENZA_START="$(best_of_three sevenza i)"
+    return 0
+  fi
   echo "no 7za.exe (bench/setup-peers.sh installs it): $1"
   return 1
 }
 sevenza() { "$ROOT/cmake/wine-run-$ARCH.sh" "$SEVENZA" "$@" >/dev/null; }
+# sevenza_seconds <command...>: the seconds a command that starts 7za.exe once takes, less
+# Wine's start of the program (measured by have_sevenza), for setting it against our steps that
+# are timed inside a running program
+sevenza_seconds() {
+  local t; t="$(seconds "$@")"
+  echo "t = $t - $SEVENZA_START; if (t < 0.001) t = 0.001; t" | bc
+}
 # win <host path>: the path as Wine programs see it (drive Z:)
 win() { echo "Z:${1//\//\\}"; }
 # seconds <command...>: the seconds the command takes, its output dropped; best_of_three the

@@ -52,7 +52,8 @@ floor="$(field "$ours" fm-floor)"
 ratio "add" "$(field "$ours" fm-add)" "$(best_of_three copy_tree)" "cp -r"
 
 # the same-Wine peer: 7za.exe (bench/setup-peers.sh) on the same files, which pays Wine's cost per
-# file as ours does; its ratio is its time / ours (above 1: ours is faster), against a goal of 1
+# file as ours does; its ratio is its time (less its program start: ours are timed inside a
+# running program) / ours (above 1: ours is faster), against a goal of 1
 versus_sevenza() {
   awk -v a="$2" -v b="$3" -v what="$1" 'BEGIN {
     printf "%-8s ours %7.3f s  7za.exe %7.3f s  7za/ours %5.2f  goal >= 1.0  %s\n", what, a, b, b / a, (b / a >= 1 ? "ok" : "BELOW GOAL") }'
@@ -61,9 +62,9 @@ if have_sevenza "no same-Wine peer"; then
   add_7za() { rm -f "$work/bench-wine.7z"; (cd "$work/tree" && sevenza a -t7z -mhe=on -p"$password" "$(win "$work/bench-wine.7z")" .); }
   list_7za() { sevenza l -p"$password" "$(win "$work/bench-wine.7z")"; }
   extract_7za() { rm -rf "$work/x7w"; sevenza x -p"$password" -y "-o$(win "$work/x7w")" "$(win "$work/bench-wine.7z")"; }
-  versus_sevenza "add+save" "$(echo "$(field "$ours" fm-add) + $(field "$ours" fm-save)" | bc)" "$(seconds add_7za)"
-  versus_sevenza open "$(field "$ours" fm-open)" "$(seconds list_7za)"
-  versus_sevenza extract "$(field "$ours" fm-extract)" "$(seconds extract_7za)"
+  versus_sevenza "add+save" "$(echo "$(field "$ours" fm-add) + $(field "$ours" fm-save)" | bc)" "$(sevenza_seconds add_7za)"
+  versus_sevenza open "$(field "$ours" fm-open)" "$(sevenza_seconds list_7za)"
+  versus_sevenza extract "$(field "$ours" fm-extract)" "$(sevenza_seconds extract_7za)"
   rm -rf "$work/x7w" "$work/bench-wine.7z"
 fi
 

@@ -79,8 +79,8 @@ for set in mixed small; do
 
   echo "$set ($size): road $road s, pipeline $theirs s, ratio $(ratio "$road" "$theirs")"
   if [ "$sevenza_here" = 1 ]; then
-    packed="$(seconds sh -c "cd '$work/$set' && '$ROOT/cmake/wine-run-$ARCH.sh' '$SEVENZA' a -pP -mhe=on -mx=1 '$(win "$work/$set.7z")' .")"
-    echo "  same Wine: 7za.exe a (AES, encrypted headers) $packed s, ratio road / 7za.exe $(ratio "$road" "$packed")"
+    packed="$(sevenza_seconds sh -c "cd '$work/$set' && '$ROOT/cmake/wine-run-$ARCH.sh' '$SEVENZA' a -pP -mhe=on -mx=1 '$(win "$work/$set.7z")' .")"
+    echo "  same Wine: 7za.exe a (AES, encrypted headers) $packed s, ratio road / 7za.exe $(ratio "$road" "$packed") (its program start taken off)"
     rm -f "$work/$set.7z"
   fi
   echo "  ours: encryption $encrypt s ($(share "$encrypt" "$road")%), cabinet and program $build s" \

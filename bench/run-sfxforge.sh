@@ -38,7 +38,7 @@ for set in large small; do
   diff -r "$work/$set" "$work/out-$set" >/dev/null || { echo "$set: the program's files differ" >&2; exit 1; }
   echo "$set: extraction $extract s (7z x $seven s, ratio $(ratio "$extract" "$seven")); build $build s (cat $cat_time s, ratio $(ratio "$build" "$cat_time"))"
   if [ "$sevenza_here" = 1 ]; then
-    packed="$(seconds sh -c "cd '$work/$set' && '$ROOT/cmake/wine-run-$ARCH.sh' '$SEVENZA' a -pP -mhe=on -mx=1 '$(win "$work/$set-wine.7z")' ." )"
+    packed="$(sevenza_seconds sh -c "cd '$work/$set' && '$ROOT/cmake/wine-run-$ARCH.sh' '$SEVENZA' a -pP -mhe=on -mx=1 '$(win "$work/$set-wine.7z")' ." )"
     unpacked="$(seconds sevenza x -pP -y "-o$(win "$work/7za-$set")" "$(win "$work/$set-wine.7z")")"
     diff -r "$work/$set" "$work/7za-$set" >/dev/null || { echo "$set: 7za.exe's files differ" >&2; exit 1; }
     echo "$set, same Wine: extraction $extract s (7za.exe x $unpacked s, ratio $(ratio "$extract" "$unpacked"));" \

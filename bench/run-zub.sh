@@ -56,18 +56,19 @@ echo "$(ratio write "$(field "$ours" zub-write)" "$theirs_write")$(floor "$(fiel
 echo "$(ratio read "$(field "$ours" zub-read)" "$theirs_read")$(floor "$(field "$ours" zub-floor-read)" "$theirs_read")"
 echo "       sizes: ours $(field "$ours" zub-size) bytes, pipeline $(stat -c %s "$work/tree.bin") bytes"
 # the same-Wine peer: 7za.exe adding the folder with AES and encrypted headers, and extracting it
+# (its program start taken off: ours are timed inside a running program)
 if have_sevenza "no same-Wine peer for the folder"; then
   seven_write() { (cd "$work/tree" && sevenza a -pbench -mhe=on -mx=1 "$(win "$work/tree.7z")" .); }
   seven_read() { rm -rf "$work/back7"; sevenza x -pbench -y "-o$(win "$work/back7")" "$(win "$work/tree.7z")"; }
-  seven_w="$(seconds seven_write)"
-  seven_r="$(seconds seven_read)"
+  seven_w="$(sevenza_seconds seven_write)"
+  seven_r="$(sevenza_seconds seven_read)"
   diff -r -q "$work/tree" "$work/back7" >/dev/null || { echo "7za.exe did not round-trip"; exit 1; }
   for step in write read; do
     t="$([ $step = write ] && echo "$seven_w" || echo "$seven_r")"
     awk -v what="$step" -v a="$(field "$ours" zub-$step)" -v b="$t" 'BEGIN {
       printf "%-6s ours %7.2f s  7za.exe %7.2f s  ratio %5.2f  goal >= 1.0  %s\n", what, a, b, b / a, (b / a >= 1 ? "ok" : "BELOW GOAL") }'
   done
-  echo "       sizes: 7za.exe $(stat -c %s "$work/tree.7z") bytes"
+  echo "       sizes: 7za.exe $(stat -c %s "$work/tree.7z") bytes; 7za.exe's start under Wine $(printf %.2f "$SEVENZA_START") s, taken off"
   rm -rf "$work/back7" "$work/tree.7z"
 fi
 awk -v c="$(field "$ours" zub-close)" -v r="$(field "$ours" zub-read)" -v f="$(field "$ours" zub-floor-close)" 'BEGIN {
