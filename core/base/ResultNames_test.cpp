@@ -171,7 +171,7 @@ const struct { unsigned int code; const wchar_t* name; } kNames[] = {
 
 TEST(ResultNames, EveryRowOfTheTable)
 {
-    EXPECT_EQ(std::size(kNames), 150u);
+    EXPECT_EQ(std::size(kNames), 151u);
     for (const auto& row : kNames) {
         SCOPED_TRACE(row.code);
         EXPECT_EQ(std::wstring(GetResultName(row.code)), row.name);
