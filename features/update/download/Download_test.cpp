@@ -231,6 +231,30 @@ TEST(DownloadFtp, FileArrivesWhole)
     EXPECT_EQ(download.GetState()->done, 20000u);
 }
 
+// Over FTP the size is not always known (never under Wine): a cancel is seen after the next read
+// all the same, and the transfer ends as cancelled with nothing left behind.
+TEST(DownloadFtp, CancelWithoutKnownSizeEndsTheTransfer)
+{
+    CTestFolder root;
+    const std::string body = Pattern(4000000);
+    ASSERT_TRUE(root.WriteFile(L"update.exe", body.data(), DWORD(body.size())));
+    CTestWebServer server(root, true);
+    if (server.Port() == 0)
+        GTEST_SKIP() << server.Why();
+    CTestFolder folder;
+    ASSERT_TRUE(folder.WriteFile(L"got.bin", "old", 3));
+    CDownload download;
+    CRecordingHandler handler;
+    handler.m_cancelAt = DOWNLOAD_EVENT_ACCEPTED;
+    (void)download.AddHandler(&handler);
+    EXPECT_EQ(download.Download(server.Url(L"ftp", L"/update.exe").c_str(), folder / L"got.bin"), RESULT_USER_CANCELED);
+    EXPECT_FALSE(Exists(folder / L"got.bin"));
+    ASSERT_GE(handler.m_events.size(), 2u);
+    EXPECT_EQ(handler.m_events[handler.m_events.size() - 2], DOWNLOAD_EVENT_CANCELED);
+    EXPECT_EQ(handler.m_events.back(), DOWNLOAD_EVENT_END);
+    EXPECT_LT(download.GetState()->done, body.size());
+}
+
 // A full volume stops the transfer: the write is checked, and nothing half-written stays.
 TEST(DownloadFullVolume, WriteErrorOnTmpfs)
 {
