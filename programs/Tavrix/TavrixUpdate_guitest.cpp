@@ -153,15 +153,22 @@ bool ChooseTrayUpdate(DWORD process, std::string& why)
                 PostMessageW(window, notification, id, WM_RBUTTONUP);
         PumpUntil([&] { return (popup = TestPopupMenu::FindVisible(process)) != nullptr; }, 3000);
     }
-    // the menu takes keys once it tracks them, a moment after it shows
-    PumpUntil([] { return false; }, 1000);
+    if (popup) {
+        // the menu takes keys once its thread tracks it, a moment after it shows
+        GUITHREADINFO tracking = {};
+        tracking.cbSize = sizeof(tracking);
+        const DWORD thread = GetWindowThreadProcessId(popup, nullptr);
+        if (!PumpUntil([&] { return GetGUIThreadInfo(thread, &tracking) && (tracking.flags & GUI_INMENUMODE); }, 10000))
+            why = "the menu's thread is not tracking it; ";
+    }
     if (!popup) {
         why = "no menu opened; the program's windows:";
         for (HWND window : ProcessWindows(process)) {
             wchar_t name[64] = {}, title[128] = {};
             GetClassNameW(window, name, 64);
             GetWindowTextW(window, title, 128);
-            why += "\n  " + WideToUtf8(std::wstring(name)) + " \"" + WideToUtf8(std::wstring(title)) + "\"" + (IsWindowVisible(window) ? " shown" : "");
+            why += "\n  " + WideToUtf8(std::wstring(name)) + " \"" + WideToUtf8(std::wstring(title)) + "\"" +
+                   (IsWindowVisible(window) ? " shown" : "");
         }
         return false;
     }
@@ -235,6 +242,7 @@ TEST(TavrixUpdate, TheTraysUpdateInstallsTheSignedUpdate)
         ASSERT_TRUE(tavrix.Started());
         std::string why;
         EXPECT_TRUE(ChooseTrayUpdate(tavrix.Id(), why)) << why;
+        EXPECT_EQ(why, "");
         HWND wizard = WaitForPage(tavrix.Id(), L"IDS_ProductUpdate_Welcome_TITLE", 60000);
         ASSERT_NE(wizard, nullptr) << "no wizard";
         CUpdateWizardDriver::Click(wizard, WIZARD_NEXT);
