@@ -168,6 +168,7 @@ enum : int {
     RESULT_INSTALLATION_FAILED = 911,
     RESULT_DOWNLOAD_FAILED = 912,
     RESULT_UPDATE_NOT_NECCESSARY = 913,
+    RESULT_UPDATE_KEY_MISSING = 914,   // a build without the maker's update key cannot check
 
     // Sizes
     RESULT_SIZE_TOO_SMALL = 1000,

@@ -152,6 +152,7 @@ const struct { unsigned int code; const wchar_t* name; } kNames[] = {
     {911, L"RESULT_INSTALLATION_FAILED"},
     {912, L"RESULT_DOWNLOAD_FAILED"},
     {913, L"RESULT_UPDATE_NOT_NECCESSARY"},
+    {914, L"RESULT_UPDATE_KEY_MISSING"},
     {1000, L"RESULT_SIZE_TOO_SMALL"},
     {1002, L"RESULT_SIZE_TOO_LARGE_FOR_SYSTEM"},
     {1003, L"RESULT_SIZE_TOO_LARGE"},
@@ -170,7 +171,7 @@ const struct { unsigned int code; const wchar_t* name; } kNames[] = {
 
 TEST(ResultNames, EveryRowOfTheTable)
 {
-    EXPECT_EQ(std::size(kNames), 150u);
+    EXPECT_EQ(std::size(kNames), 151u);
     for (const auto& row : kNames) {
         SCOPED_TRACE(row.code);
         EXPECT_EQ(std::wstring(GetResultName(row.code)), row.name);

@@ -3,7 +3,9 @@
 // named by the environment variable VELMORAK_RECORDING_SETUP_LOG (UTF-16LE, no byte-order
 // mark): its own file name, a tab, its command line after the program, a tab, its working
 // folder. It ends with the number in VELMORAK_RECORDING_SETUP_EXIT_<file name without extension,
-// in capitals> (0 without one).
+// in capitals> (0 without one). With VELMORAK_RECORDING_SETUP_COPY naming a folder, it also
+// leaves there a copy of the very file that runs, under its own name, and beside it
+// "<name>.path" with that file's full path (UTF-16LE): what a test hashes is what ran.
 #include <windows.h>
 #include <cwchar>
 #include <cwctype>
@@ -51,6 +53,17 @@ int wmain()
         if (file != INVALID_HANDLE_VALUE) {
             DWORD written = 0;
             WriteFile(file, line.data(), DWORD(line.size() * sizeof(wchar_t)), &written, nullptr);
+            CloseHandle(file);
+        }
+    }
+    const std::wstring copy = Environment(L"VELMORAK_RECORDING_SETUP_COPY");
+    if (!copy.empty()) {
+        const std::wstring folder = copy.back() == L'\\' ? copy : copy + L"\\";
+        CopyFileW(module, (folder + name).c_str(), FALSE);
+        HANDLE file = CreateFileW((folder + name + L".path").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            DWORD written = 0;
+            WriteFile(file, module, DWORD(wcslen(module) * sizeof(wchar_t)), &written, nullptr);
             CloseHandle(file);
         }
     }

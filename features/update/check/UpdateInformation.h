@@ -9,10 +9,6 @@ namespace Velmorak {
 class CProduct;
 class ICBFX;
 
-// The check's result for a build without update key (after the update codes 900 to 913 of the
-// result table, which names only the codes it had).
-enum : int { RESULT_UPDATE_KEY_MISSING = 914 };
-
 // The product property that holds the maker's public key (base64 DER SubjectPublicKeyInfo)
 // against which the file's signature is checked. The build writes it into the product's
 // description from the key file it is given; a build without one has none.

@@ -106,6 +106,67 @@ HINTERNET OpenHttpRequest(HINTERNET session, const std::string& address, DWORD l
     return request;
 }
 
+// What an FTP reader thread hands to the transfer: the bytes read and not taken yet, and how the
+// body ended. Shared by the two threads; the last one to let go frees it.
+struct CFtpReading {
+    HINTERNET url = nullptr;
+    CRITICAL_SECTION lock;
+    HANDLE arrived = nullptr;   // auto-reset: bytes or the end came
+    std::string pending;
+    bool ended = false;
+    bool failed = false;
+    volatile LONG owners = 2;
+    volatile LONG abandoned = 0;
+
+    CFtpReading() { InitializeCriticalSection(&lock); }
+    ~CFtpReading()
+    {
+        DeleteCriticalSection(&lock);
+        if (arrived)
+            CloseHandle(arrived);
+    }
+    void Release()
+    {
+        if (InterlockedDecrement(&owners) == 0)
+            delete this;
+    }
+};
+
+DWORD WINAPI ReadFtp(void* parameter)
+{
+    CFtpReading* reading = static_cast<CFtpReading*>(parameter);
+    std::vector<char> chunk;
+    bool failed = false;
+    while (!reading->abandoned) {
+        DWORD available = 0;
+        if (!InternetQueryDataAvailable(reading->url, &available, 0, 0)) {
+            failed = true;
+            break;
+        }
+        if (available == 0)
+            break;
+        chunk.resize(available);
+        DWORD read = 0;
+        if (!InternetReadFile(reading->url, chunk.data(), available, &read)) {
+            failed = true;
+            break;
+        }
+        if (read == 0)
+            break;
+        EnterCriticalSection(&reading->lock);
+        reading->pending.append(chunk.data(), read);
+        LeaveCriticalSection(&reading->lock);
+        SetEvent(reading->arrived);
+    }
+    EnterCriticalSection(&reading->lock);
+    reading->ended = true;
+    reading->failed = failed;
+    LeaveCriticalSection(&reading->lock);
+    SetEvent(reading->arrived);
+    reading->Release();
+    return 0;
+}
+
 std::string Narrow(const wchar_t* text)
 {
     int size = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
@@ -194,7 +255,7 @@ void CDownload::ReceiveInto(void* url, const wchar_t* targetPath, bool http)
         SetResult(RESULT_FILE_CREATE_ERROR);
         return;
     }
-    int result = ReadBody(url, file);
+    int result = http ? ReadBody(url, file) : ReadWatchedBody(url, file);
     // the last buffered bytes reach the disk only here
     if (fclose(file) != 0 && result == RESULT_SUCCESS)
         result = RESULT_FILE_WRITE_ERROR;
@@ -265,6 +326,70 @@ int CDownload::ReadBody(void* url, FILE* file)
         if (available == 0 || read == 0)
             break;
     }
+    m_state.done = received;
+    if (result == RESULT_SUCCESS && m_state.total != 0 && received != m_state.total)
+        result = RESULT_NOT_IMPLEMENTED;
+    return result;
+}
+
+int CDownload::ReadWatchedBody(void* url, FILE* file)
+{
+    CFtpReading* reading = new CFtpReading;
+    reading->url = url;
+    reading->arrived = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    HANDLE thread = reading->arrived ? CreateThread(nullptr, 0, ReadFtp, reading, 0, nullptr) : nullptr;
+    if (!thread) {
+        reading->owners = 1;
+        reading->Release();
+        return RESULT_NOT_IMPLEMENTED;
+    }
+    CloseHandle(thread);   // never waited for: a silent server may hold its read for long
+    uint32_t received = 0;
+    DWORD lastReport = m_state.startTick;
+    DWORD lastByte = GetTickCount();
+    int result = RESULT_SUCCESS;
+    std::string chunk;
+    for (;;) {
+        (void)WaitForSingleObject(reading->arrived, 100);   // a time-out is a pass as well
+        EnterCriticalSection(&reading->lock);
+        chunk.swap(reading->pending);
+        reading->pending.clear();
+        const bool ended = reading->ended, failed = reading->failed;
+        LeaveCriticalSection(&reading->lock);
+        const DWORD now = GetTickCount();
+        if (!chunk.empty()) {
+            if (fwrite(chunk.data(), 1, chunk.size(), file) != chunk.size()) {
+                result = RESULT_FILE_WRITE_ERROR;
+                break;
+            }
+            received += uint32_t(chunk.size());
+            lastByte = now;
+            if (now - lastReport > kDownloadReportIntervalMs) {
+                lastReport = now;
+                m_state.reportTick = now;
+                m_state.done = received;
+                Notify(DOWNLOAD_EVENT_PROGRESS);
+            }
+            chunk.clear();
+        }
+        if (m_state.cancel) {
+            Notify(DOWNLOAD_EVENT_CANCELED);
+            result = RESULT_USER_CANCELED;
+            break;
+        }
+        if (failed) {
+            result = RESULT_NOT_IMPLEMENTED;
+            break;
+        }
+        if (ended)
+            break;
+        if (now - lastByte >= m_stallLimitMs) {
+            result = RESULT_NOT_IMPLEMENTED;   // no byte within the stall limit: broken off
+            break;
+        }
+    }
+    InterlockedExchange(&reading->abandoned, 1);
+    reading->Release();
     m_state.done = received;
     if (result == RESULT_SUCCESS && m_state.total != 0 && received != m_state.total)
         result = RESULT_NOT_IMPLEMENTED;

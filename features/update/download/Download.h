@@ -88,6 +88,11 @@ private:
     // RESULT_USER_CANCELED, RESULT_FILE_WRITE_ERROR, or RESULT_NOT_IMPLEMENTED for a body that
     // broke off or ended short.
     int ReadBody(void* url, FILE* file);
+    // The same for an FTP body, whose reads WinInet does not time under every version: a reader
+    // thread of its own takes the blocking reads, and this thread writes what it hands over, sees
+    // a cancel within 100 ms and ends the transfer when no byte came within the stall limit,
+    // leaving the reader to end with its connection.
+    int ReadWatchedBody(void* url, FILE* file);
 
     DownloadState m_state;
     DWORD m_stallLimitMs = kDownloadStallLimitMs;

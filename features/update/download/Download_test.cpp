@@ -231,6 +231,48 @@ TEST(DownloadFtp, FileArrivesWhole)
     EXPECT_EQ(download.GetState()->done, 20000u);
 }
 
+// Over FTP the size is not always known (never under Wine): a cancel is seen all the same, and a
+// server that falls silent ends the transfer at the stall limit as broken off, also where WinInet
+// does not time FTP reads (Wine); nothing is left behind. (The server falls silent after 100,000
+// bytes for as long as the transfer lasts; the limit here is 2 s.)
+TEST(DownloadFtp, CancelAndSilenceEndATransferOfUnknownSize)
+{
+    CTestFolder root;
+    const std::string body = Pattern(4000000);
+    ASSERT_TRUE(root.WriteFile(L"update.exe", body.data(), DWORD(body.size())));
+    ASSERT_TRUE(root.WriteFile(L"stall.exe", body.data(), 200000));
+    CTestWebServer server(root, true);
+    if (server.Port() == 0)
+        GTEST_SKIP() << server.Why();
+    const struct {
+        const char* name;
+        const wchar_t* path;
+        int cancelAt;
+        int result;
+    } rows[] = {
+        {"cancelled at the start", L"/update.exe", DOWNLOAD_EVENT_ACCEPTED, RESULT_USER_CANCELED},
+        {"silent after 100,000 bytes", L"/stall.exe", -1, RESULT_NOT_IMPLEMENTED},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CTestFolder folder;
+        ASSERT_TRUE(folder.WriteFile(L"got.bin", "old", 3));
+        CDownload download;
+        download.SetStallLimit(2000);
+        CRecordingHandler handler;
+        handler.m_cancelAt = row.cancelAt;
+        (void)download.AddHandler(&handler);
+        EXPECT_EQ(download.Download(server.Url(L"ftp", row.path).c_str(), folder / L"got.bin"), row.result);
+        EXPECT_FALSE(Exists(folder / L"got.bin"));
+        ASSERT_GE(handler.m_events.size(), 2u);
+        EXPECT_EQ(handler.m_events.back(), DOWNLOAD_EVENT_END);
+        if (row.result == RESULT_USER_CANCELED) {
+            EXPECT_EQ(handler.m_events[handler.m_events.size() - 2], DOWNLOAD_EVENT_CANCELED);
+            EXPECT_LT(download.GetState()->done, body.size());
+        }
+    }
+}
+
 // A full volume stops the transfer: the write is checked, and nothing half-written stays.
 TEST(DownloadFullVolume, WriteErrorOnTmpfs)
 {

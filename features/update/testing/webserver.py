@@ -18,7 +18,9 @@ HTTP paths (bodies are the pattern byte i = (7 * i + 3) & 0xFF unless a file is 
   /?...area=updateinfo...                  the root's updateinfo.ini, or with updateinfosig=1
                                            its updateinfo.sig (404 when the file is missing)
 A file "delay" in the root holds milliseconds every HTTP answer waits first.
-With --ftp it serves the root folder read-only over FTP to anonymous instead.
+With --ftp it serves the root folder read-only over FTP to anonymous instead; of a file whose
+name begins with "stall" it sends the first 100,000 bytes, then nothing while the transfer lasts
+(a silence right after the start Wine's client reports as a failed open).
 """
 import argparse
 import os
@@ -143,14 +145,33 @@ def main():
 def serve(args, wanted):
     if args.ftp:
         from pyftpdlib.authorizers import DummyAuthorizer
-        from pyftpdlib.handlers import FTPHandler
+        from pyftpdlib.handlers import DTPHandler, FTPHandler
         from pyftpdlib.servers import FTPServer
         import logging
         logging.disable(logging.CRITICAL)
         authorizer = DummyAuthorizer()
         authorizer.add_anonymous(args.root, perm="elr")
+
+        class StallingDTPHandler(DTPHandler):
+            """Sends a "stall" file's first bytes, then leaves the connection open and silent."""
+            def stalls(self):
+                name = getattr(self.file_obj, "name", "") or ""
+                return isinstance(name, str) and os.path.basename(name).startswith("stall")
+
+            def use_sendfile(self):
+                return False if self.stalls() else DTPHandler.use_sendfile(self)
+
+            def send(self, data):
+                if self.stalls():
+                    if self.tot_bytes_sent >= 100000:
+                        self.del_channel()   # not written to again; closed with the session
+                        return 0
+                    data = data[:100000 - self.tot_bytes_sent]
+                return DTPHandler.send(self, data)
+
         handler = FTPHandler
         handler.authorizer = authorizer
+        handler.dtp_handler = StallingDTPHandler
         server = FTPServer(("127.0.0.1", 0), handler)
         server.max_cons = 8
         announce(args.ready, server.socket.getsockname()[1])
