@@ -9,13 +9,13 @@
 //                         keeper of it runs (the ctest entry pipeline.desktop_kept)
 //
 // Wine makes the desktop lazily: the first process that asks for a window starts
-// "explorer.exe /desktop" and waits for it to answer (WaitForInputIdle) for only 10 s. When the
-// start takes longer (a loaded machine, or i686 programs emulated by qemu), that process makes
-// the desktop window itself, without the display driver's device that explorer attaches to it
-// on creation; explorer then finds a desktop it cannot manage, and on that desktop every process
-// of the session loads no display driver and fails to create any window. The desktop also
-// closes one second after its last user process has ended, so that between two tests the next
-// window would start it afresh: the keeper stays one of its users.
+// "explorer.exe /desktop" and waits at most 10 s for it to answer, then goes on without it.
+// Under qemu that start takes 5 s on a quiet machine and 24 s beside a CPU hog, while the first
+// tests of the run start their windows: in two loaded runs no process of such a session could
+// make any window, from the first test on. Started here and waited for, the desktop has
+// answered before any test asks for it. It also closes one second after its last user process
+// has ended, so that between two tests the next window would start it afresh: the keeper stays
+// one of its users.
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -49,8 +49,7 @@ bool StartProcess(const wchar_t* program, const wchar_t* arguments, const wchar_
                           folder, &si, &pi) != FALSE;
 }
 
-// The process that manages the desktop window, 0 for a desktop window no process owns (the one
-// Wine makes when explorer did not answer in time).
+// The process that manages the desktop window, 0 when no process does.
 DWORD DesktopOwner()
 {
     DWORD owner = 0;
@@ -105,7 +104,7 @@ int Check()
 {
     const DWORD owner = DesktopOwner();
     if (owner == 0) {
-        Fail("the desktop window belongs to no process: windows cannot be made on it", 0);
+        Fail("no process manages the desktop window", 0);
         return 1;
     }
     if (!KeeperRuns()) {
@@ -149,7 +148,7 @@ int Start()
     }
     const DWORD owner = DesktopOwner();
     if (owner == 0) {
-        Fail("the desktop window belongs to no process: windows cannot be made on it", 0);
+        Fail("no process manages the desktop window", 0);
         return 1;
     }
     HWND probe = CreateWindowExW(0, L"STATIC", nullptr, WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
@@ -167,6 +166,7 @@ int Start()
         return 1;
     }
     wchar_t arguments[64];
+    // fits: the switch and at most 20 digits
     (void)_snwprintf(arguments, 64, L"--keep %llu", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(isUser)));
     PROCESS_INFORMATION keeper = {};
     if (!StartProcess(self, arguments, windows, true, keeper)) {
