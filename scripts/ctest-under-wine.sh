@@ -23,6 +23,14 @@ done
 VELMORAK_WINVER=win10 "$WINE" --init
 # keep the servers warm between tests (-p fails when one runs already)
 for v in $XP win10; do WINEPREFIX="$(prefix $v)" wineserver -p 2>/dev/null || true; done
+# Each prefix's desktop (explorer.exe /desktop) runs, and answers, before a test makes a window,
+# and stays while the tests run: Wine starts it with the first window and waits 10 s for it,
+# after which that window's process makes a desktop no program of the session can draw on
+# (tests/WineDesktop.cpp).
+for v in $XP win10; do
+  VELMORAK_WINVER=$v "$WINE" "$ROOT/build/$ARCH/tests/wine_desktop.exe" ||
+    { echo "ctest-under-wine: the $v prefix's desktop did not start; no test could make a window" >&2; exit 1; }
+done
 cd "$ROOT/build/$ARCH"
 # A tree whose suite has not run yet knows nothing of how long its entries take: seed ctest's
 # figures with those of the longest entries (scripts/test-costs.txt), which it then starts first.

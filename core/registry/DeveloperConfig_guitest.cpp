@@ -16,25 +16,27 @@ struct SeenBox {
     std::wstring text;
 };
 
-// Watches for the message box from a second thread, notes what it shows and closes it.
-DWORD WINAPI CloseInternalErrorBox(void* parameter)
+SeenBox* g_seen = nullptr;
+
+// Sees the message box once it is made ready (its WM_INITDIALOG has returned, on this thread),
+// notes what it shows and closes it: the box is met on its own message, however late it comes.
+LRESULT CALLBACK CloseInternalErrorBox(int code, WPARAM wParam, LPARAM lParam)
 {
-    SeenBox* seen = static_cast<SeenBox*>(parameter);
-    for (int i = 0; i < 500 && !seen->found; ++i) {
-        HWND box = FindWindowW(L"#32770", L"Internal Error");
-        if (box) {
-            seen->found = true;
-            seen->owned = GetWindow(box, GW_OWNER) != nullptr;
+    const CWPRETSTRUCT* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->message == WM_INITDIALOG && g_seen && !g_seen->found) {
+        wchar_t title[64] = {};
+        GetWindowTextW(call->hwnd, title, 64);
+        if (std::wstring(title) == L"Internal Error") {
+            g_seen->found = true;
+            g_seen->owned = GetWindow(call->hwnd, GW_OWNER) != nullptr;
             wchar_t text[256] = {};
-            HWND label = GetDlgItem(box, 0xFFFF);
-            if (label)
+            if (HWND label = GetDlgItem(call->hwnd, 0xFFFF))
                 GetWindowTextW(label, text, 256);
-            seen->text = text;
-            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            g_seen->text = text;
+            PostMessageW(call->hwnd, WM_COMMAND, IDOK, 0);
         }
-        Sleep(20);
     }
-    return 0;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 void Set(const CTestRegistryKey& key, const wchar_t* name, DWORD value)
@@ -51,10 +53,12 @@ TEST(DeveloperConfig, InternalErrorBoxOnlyInDebugMode)
     Set(key, L"ShowInternalMessageBox", 1);
     CDeveloperConfig config(key.Path());
     SeenBox seen;
-    HANDLE watcher = CreateThread(nullptr, 0, CloseInternalErrorBox, &seen, 0, nullptr);
+    g_seen = &seen;
+    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROCRET, CloseInternalErrorBox, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
     ShowInternalMessageWith(config, L"'%s' initialized in %ims", L"Safe", 42);
-    WaitForSingleObject(watcher, 15000);
-    CloseHandle(watcher);
+    UnhookWindowsHookEx(hook);
+    g_seen = nullptr;
     EXPECT_TRUE(seen.found);
     EXPECT_FALSE(seen.owned);
     EXPECT_EQ(seen.text, L"'Safe' initialized in 42ms");

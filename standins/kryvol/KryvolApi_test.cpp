@@ -3,6 +3,7 @@
 // Each case cleans up its letters, mounts and engine process (the ctest resource lock keeps the
 // cases of all programs that take letters apart).
 #include "kryvolapi.h"
+#include "core/testing/TestPatience.h"
 #include <windows.h>
 #include <tlhelp32.h>
 #include <gtest/gtest.h>
@@ -519,8 +520,11 @@ std::vector<HWND> EngineWindows()
 TEST_F(Kryvol, TheEngineProcessAnswersItsWindow)
 {
     ASSERT_EQ(Mount("Y:", NewContainer("answers.kbn"), kPassword), 0);
+    // The engine process makes its window when it starts, which nothing tells the mounting
+    // process: looked for until it is there, the limit a guard against a hang only.
     std::vector<HWND> windows;
-    for (int i = 0; i < 200 && (windows = EngineWindows()).empty(); ++i)
+    for (const DWORD until = GetTickCount() + Velmorak::TestPatience(60000);
+         (windows = EngineWindows()).empty() && int(until - GetTickCount()) > 0;)
         Sleep(50);
     ASSERT_FALSE(windows.empty()) << "no engine process";
     for (HWND window : windows) {

@@ -92,19 +92,6 @@ TStrW MenuText(HMENU menu, UINT command)
     return TStrW(text);
 }
 
-void PumpFor(DWORD milliseconds)
-{
-    DWORD start = GetTickCount();
-    while (GetTickCount() - start < milliseconds) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        Sleep(5);
-    }
-}
-
 TStrW UniqueName(const wchar_t* stem)
 {
     static int serial = 0;
@@ -236,7 +223,9 @@ TEST(DialogEx, NamedTimerWithALimitFiresThatOftenAndGoes)
     ASSERT_TRUE(hwnd);
     EXPECT_EQ(dialog.SetNamedTimer(L"count", 10, 3), CNamedTimers::FIRST_ID);
     EXPECT_EQ(dialog.SetNamedTimer(L"other", 100000, 0), CNamedTimers::FIRST_ID + 1);
-    PumpFor(400);
+    // the third firing ends the limited timer: met on the firings, however slow they come
+    EXPECT_TRUE(PumpUntil([&] { return dialog.m_firings.size() >= 3 && dialog.GetNamedTimers().GetCount() == 1; }));
+    PumpPending();
     EXPECT_EQ(dialog.m_firings, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(dialog.GetNamedTimers().GetCount(), 1);
     EXPECT_EQ(dialog.KillNamedTimer(L"other"), 1);
@@ -262,9 +251,8 @@ TEST(DialogEx, IdleWorkWhileOpen)
     CTestDialog dialog;
     HWND hwnd = dialog.Create();
     ASSERT_TRUE(hwnd);
-    PumpFor(450);
+    EXPECT_TRUE(PumpUntil([&] { return dialog.m_idles >= 2; })); // about every 100 ms
     int ticks = dialog.m_idles;
-    EXPECT_GE(ticks, 2); // about every 100 ms
     SendMessageW(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
     EXPECT_EQ(dialog.m_idles, ticks + 1);
     DestroyWindow(hwnd);
@@ -412,9 +400,8 @@ TEST(DialogEx, HiddenStartAndRememberedPosition)
     ASSERT_TRUE(hwnd);
     ShowWindow(hwnd, SW_SHOW);
     UpdateWindow(hwnd);
-    PumpFor(50);
     // the first paint of a hidden start hides the window again
-    EXPECT_FALSE(IsWindowVisible(hwnd));
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(hwnd); }));
     SetWindowPos(hwnd, nullptr, 123, 77, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     DestroyWindow(hwnd);
     EXPECT_EQ(dialog.GetRememberedPosition().x, 123);
@@ -622,7 +609,8 @@ TEST(DialogEx, StartUpTimersRunTheFollowUpOnce)
     CRecordingDialog dialog;
     HWND hwnd = dialog.Create();
     ASSERT_TRUE(hwnd);
-    PumpFor(400);
+    EXPECT_TRUE(PumpUntil([&] { return std::count(dialog.m_calls.begin(), dialog.m_calls.end(), "ready") > 0; }));
+    PumpPending();
     EXPECT_EQ(std::count(dialog.m_calls.begin(), dialog.m_calls.end(), "ready"), 1);
     EXPECT_EQ(std::count(dialog.m_calls.begin(), dialog.m_calls.end(), "scale"), 1);
     // the follow-up comes after a layout pass, with the bitmap statics scaled first

@@ -6,6 +6,7 @@
 #include "core/resources/StringTable.h"
 #include "core/testing/LanguageScope.h"
 #include "core/testing/TestPaths.h"
+#include "core/testing/TestPatience.h"
 #include "core/testing/TestPeerProcess.h"
 #include "core/testing/TestRegistryKey.h"
 #include "features/passwordmanager/feature/PasswordManagerWindowSeam.h"
@@ -203,7 +204,14 @@ TEST_F(FeaturePasswordManager, AWindowThatAnswersLateIsStillOpen)
     IIPCStation* station = m_feature->GetIPCStation();
     CPeerProcess window(L"pwm_feature_peer.exe", TStrW(L"window ") + m_product.GetID() + L"." + m_feature->GetID() + L" 200");
     ASSERT_TRUE(window.Started());
-    ASSERT_TRUE(PumpUntil([&] { return StationWindowOf(*station, window.Id()) != nullptr; }));
+    HWND peer = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (peer = StationWindowOf(*station, window.Id())) != nullptr; }));
+    // The window is there before its process serves messages: a process that has not asked for
+    // a message for five seconds counts as hung, and a question to it ends at once, which on a
+    // loaded machine the start alone can take. Asked once it has answered a first message, it is
+    // late only by its answer.
+    DWORD_PTR unused = 0;
+    ASSERT_NE(SendMessageTimeoutW(peer, WM_NULL, 0, 0, SMTO_NORMAL, TestPatience(60000), &unused), 0);
     EXPECT_TRUE(m_feature->IsWindowOpen());
     EXPECT_STREQ(m_feature->GetStateIconName(), L"IDI_HVR_OPENED");
     window.Kill();

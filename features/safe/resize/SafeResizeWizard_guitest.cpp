@@ -5,6 +5,7 @@
 #include "features/safe/testing/SafeResizeTest.h"
 #include "core/files/Drive.h"
 #include "core/files/FileQuery.h"
+#include "core/testing/TestPatience.h"
 #include "features/safe/resize/ResizePages.h"
 #include <atomic>
 #include <map>
@@ -124,11 +125,14 @@ public:
             return RESULT_FILE_OPEN_ERROR;
         }
         if (call == cancelAt) {
-            for (int i = 0; i < 500 && !g_wizard.load(); ++i)
+            // The wizard's window takes the cancel on its own thread, which on a loaded machine
+            // may be slow to come to it: the limits only guard against a hang.
+            const DWORD until = GetTickCount() + TestPatience(60000);
+            while (!g_wizard.load() && int(until - GetTickCount()) > 0)
                 Sleep(10);
             PostMessageW(g_wizard.load(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
             // the copy in hand is the one the cancel stops
-            for (int i = 0; i < 1000; ++i) {
+            while (int(until - GetTickCount()) > 0) {
                 if (NotifyCBFX(sink, CBFX_POSITION, 0) == RESULT_USER_CANCELED)
                     return RESULT_USER_CANCELED;
                 Sleep(10);

@@ -5,9 +5,11 @@
         The program writes a container with a marker file and unmounts it; this script decrypts
         it following only FORMAT.md (Python's hashlib.pbkdf2_hmac and hmac, `openssl enc -d` for
         AES) and finds the marker; a flipped byte of ciphertext fails the body MAC.
-    check_kbn.py crash <wine wrapper> <kryvolapi test program>
+    check_kbn.py crash <wine wrapper> <kryvolapi test program> [<desktop program>]
         The program mounts and ends; `wineserver -k` ends the engine process and the Wine session.
         The next load must save the working folder back: the marker is in the container again.
+        The desktop program (tests/WineDesktop.cpp) starts the session's desktop again, as the
+        test run had it before the kill.
 """
 import hashlib
 import hmac
@@ -102,7 +104,7 @@ def check_decrypt(wine, program, base):
     print("decrypted %d entries; the marker is there; a flipped byte fails the body MAC" % len(files))
 
 
-def check_crash(wine, program, base):
+def check_crash(wine, program, base, desktop=None):
     run_step(wine, program, base, "MountAndLeave")
     prefix = open(os.path.join(base, "wineprefix.txt")).read().strip()
     assert prefix, "the program names its Wine prefix"
@@ -114,19 +116,23 @@ def check_crash(wine, program, base):
     try:
         run_step(wine, program, base, "RestoredAfterCrash")
     finally:
-        # the test run keeps a persistent server for the tests after this one, as it had
+        # the test run keeps a persistent server and its desktop for the tests after this one,
+        # as it had
         subprocess.run(["wineserver", "-p"], env=env, check=False)
+        if desktop:
+            subprocess.run([wine, desktop], check=True)
     assert decrypt(path, PASSWORD).get("marker.txt") == MARKER, "the saved-back container holds the marker"
     print("the working folder of the killed session was saved back and wiped")
 
 
 def main():
     mode, wine, program = sys.argv[1], sys.argv[2], sys.argv[3]
+    extra = sys.argv[4:]
     # tmpfs, as the working area of mounted safes must be
     base = tempfile.mkdtemp(prefix="kryvol-check-", dir="/dev/shm" if os.path.isdir("/dev/shm") else None)
     try:
         os.makedirs(os.path.join(base, "files"))
-        {"decrypt": check_decrypt, "crash": check_crash}[mode](wine, program, base)
+        {"decrypt": check_decrypt, "crash": check_crash}[mode](wine, program, base, *extra)
         return 0
     finally:
         shutil.rmtree(base, ignore_errors=True)
