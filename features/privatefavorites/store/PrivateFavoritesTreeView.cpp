@@ -1064,6 +1064,10 @@ LRESULT CPrivateFavoritesTreeView::OnNotifyFromTree(NMHDR* header, bool& handled
         return 0;
     }
     case TVN_BEGINLABELEDITW:
+        // A click on the selected item would start an edit of its own: a click here opens a
+        // favourite or opens and closes a folder, and renaming is asked for (F2, the menu).
+        if (!m_editRequested)
+            return TRUE;
         m_editAnswered = false;
         return 0;
     case TVN_BEGINDRAGW:
@@ -1180,7 +1184,9 @@ void CPrivateFavoritesTreeView::EditLabel(HTREEITEM item)
     if (!data || data->kind < FAVKIND_STORE_FOLDER || data->kind > FAVKIND_DISK_FAVORITE)
         return;
     SetFocus(m_hWnd);
+    m_editRequested = true;
     SendMessageW(m_hWnd, TVM_EDITLABELW, 0, reinterpret_cast<LPARAM>(item));
+    m_editRequested = false;
 }
 
 bool CPrivateFavoritesTreeView::StoreOpens()

@@ -279,7 +279,9 @@ public:
     HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) override;
     bool AcceptsFormat(CLIPFORMAT format) const { return format && format == m_urlFormat; }
     void OnDragOverPoint(int x, int y);
+    // After the drop, and when the drag leaves the tree, no folder stays marked as its target.
     DWORD OnDropData(CLIPFORMAT format, int x, int y, const void* data, SIZE_T bytes);
+    HRESULT STDMETHODCALLTYPE DragLeave() override;
     void OnDropStarting() { EndHover(); }
 
 private:
@@ -287,6 +289,8 @@ private:
     void HoverAt(POINT client, bool drag);
     void EndHover();
     void OnHoverTimer();
+    // No item marked as a drop target any more.
+    void ClearDropMark();
     int MoveOperation(HTREEITEM source, HTREEITEM target);
 
     struct CChildKey {
@@ -346,6 +350,8 @@ private:
     std::unordered_map<CChildKey, std::vector<FavoriteItemData*>, CChildKeyHash> m_children;
     // the running label edit was answered (TVN_ENDLABELEDITW)
     bool m_editAnswered = false;
+    // while EditLabel asks for an edit: the only edits that start
+    bool m_editRequested = false;
     // the items the current refresh inserted or reused
     std::vector<HTREEITEM> m_touched;
 
