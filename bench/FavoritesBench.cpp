@@ -187,7 +187,7 @@ int wmain(int argc, wchar_t** argv)
             tree.InsertItem(folder, FAVKIND_STORE_FAVORITE, (L"Site " + std::to_wstring(i)).c_str(), L"",
                             Url(f, i).c_str());
     }
-    const int written = tree.SaveStore(tree.GetPrivateRoot(), store);
+    const int written = tree.SaveStore(tree.GetPrivateRoot());
     if (written != 0) {
         fprintf(stderr, "favorites_bench: SaveStore of the new store: %d\n", written);
         return 1;
@@ -195,11 +195,11 @@ int wmain(int argc, wchar_t** argv)
 
     tree.DeleteChildren(tree.GetPrivateRoot());
     double start = Bench::Now();
-    const int loaded = tree.LoadStore(tree.GetPrivateRoot(), store);
+    const int loaded = tree.LoadStore(tree.GetPrivateRoot());
     const double load = Bench::Now() - start;
     tree.InsertItem(tree.GetPrivateRoot(), FAVKIND_STORE_FAVORITE, L"One more", L"", L"https://one.example/");
     start = Bench::Now();
-    const int saved = tree.SaveStore(tree.GetPrivateRoot(), store);
+    const int saved = tree.SaveStore(tree.GetPrivateRoot());
     const double save = Bench::Now() - start;
     if (loaded != 0 || saved != 0) {
         fprintf(stderr, "favorites_bench: LoadStore %d, SaveStore after one edit %d\n", loaded, saved);
@@ -277,7 +277,7 @@ int wmain(int argc, wchar_t** argv)
         return 1;
     }
     start = Bench::Now();
-    if (mover.SaveStore(mover.GetPrivateRoot(), mover.GetStoreFile()) != 0)
+    if (mover.SaveStore(mover.GetPrivateRoot()) != 0)
         return Fail("SaveStore of the converted store failed");
     const double saveMoving = Bench::Now() - start;
     start = Bench::Now();

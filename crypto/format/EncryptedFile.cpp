@@ -391,10 +391,11 @@ int QALT::WriteFile(CBFXCONTEXT* sink, uint32_t total, CTreeDigest& digest)
     return SwapIntoTarget(temporary, sink);
 }
 
-// The complete (and flushed) new file takes the target's name; only then is the old file
-// shredded. The old file is first renamed aside in the same folder, so a rename that fails can
-// put it back. Every rename is written through: when the call returns, the names on the disk
-// are the new ones.
+// The complete (and flushed) new file takes the target's name in one step: there is no moment
+// in which the target names no file. The old content keeps a second name beside it (a hard
+// link; where the volume has none, ReplaceFile's backup), so that it can be shredded once the
+// new file is in place. Every rename is written through: when the call returns, the names on the
+// disk are the new ones.
 int QALT::SwapIntoTarget(const TStrW& temporary, CBFXCONTEXT* sink)
 {
     if (!IsFile(temporary))
@@ -403,21 +404,31 @@ int QALT::SwapIntoTarget(const TStrW& temporary, CBFXCONTEXT* sink)
     const TStrW fresh = MakeBackslashPath(temporary);
     if (!IsFile(m_target))
         return MoveFileExW(fresh, target, MOVEFILE_WRITE_THROUGH) ? RESULT_SUCCESS : RESULT_FILE_RENAME_ERROR;
-    const TStrW old = CreateTempFileName(GetFileObjectPathComponent(m_target));
-    if (old.IsEmpty() ||
-        !MoveFileExW(target, MakeBackslashPath(old), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        (void)DeleteFileObject(old);
+    const TStrW reserved = CreateTempFileName(GetFileObjectPathComponent(m_target));
+    if (reserved.IsEmpty())
         return RESULT_FILE_RENAME_ERROR;
-    }
-    if (!MoveFileExW(fresh, target, MOVEFILE_WRITE_THROUGH)) {
-        // the old file back in its place; the new one stays beside it as "<target>.tmp"
-        (void)MoveFileExW(MakeBackslashPath(old), target, MOVEFILE_WRITE_THROUGH);
+    const TStrW old = MakeBackslashPath(reserved);
+    // the reserved name only found a free name; the link takes it
+    (void)DeleteFileW(old);
+    if (CreateHardLinkW(old, target, nullptr)) {
+        if (!MoveFileExW(fresh, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            // the target is the old file still; its second name goes, unshredded: it shares
+            // the target's content. The new file stays beside it as "<target>.tmp".
+            (void)DeleteFileW(old);
+            return RESULT_FILE_RENAME_ERROR;
+        }
+    } else if (!ReplaceFileW(target, fresh, old, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+        // ReplaceFile leaves the target as it was when it fails before the swap; should it
+        // have moved the old file aside only, the old file goes back
+        if (!IsFile(m_target) && IsFile(reserved))
+            (void)MoveFileExW(old, target, MOVEFILE_WRITE_THROUGH);
+        (void)DeleteFileW(old);
         return RESULT_FILE_RENAME_ERROR;
     }
     ProgressStep step(sink, 40.0);
-    int result = ShredFileWithProgress(old, 0, sink);
+    int result = ShredFileWithProgress(reserved, 0, sink);
     if (result != RESULT_SUCCESS)
-        result = DeleteFileObject(old);
+        result = DeleteFileObject(reserved);
     return result;
 }
 

@@ -565,6 +565,8 @@ namespace {
 std::vector<std::string> g_saveCalls;
 std::vector<uint64_t> g_flushedFiles;
 bool g_failFinalRename = false;   // the new file cannot take the target's name
+std::wstring g_watchedTarget;     // a file that must exist after every rename of the save
+bool g_targetWasMissing = false;  // ... and did not after one of them
 BOOL(WINAPI* g_flush)(HANDLE) = nullptr;
 BOOL(WINAPI* g_moveEx)(LPCWSTR, LPCWSTR, DWORD) = nullptr;
 BOOL(WINAPI* g_move)(LPCWSTR, LPCWSTR) = nullptr;
@@ -606,7 +608,10 @@ BOOL WINAPI RecordingMoveEx(LPCWSTR from, LPCWSTR to, DWORD flags)
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    return g_moveEx(from, to, flags);
+    const BOOL moved = g_moveEx(from, to, flags);
+    if (!g_watchedTarget.empty() && !IsFile(g_watchedTarget.c_str()))
+        g_targetWasMissing = true;
+    return moved;
 }
 
 BOOL WINAPI RecordingMove(LPCWSTR from, LPCWSTR to)
@@ -631,6 +636,8 @@ struct CSavePatches {
         g_saveCalls.clear();
         g_flushedFiles.clear();
         g_failFinalRename = failFinalRename;
+        g_watchedTarget.clear();
+        g_targetWasMissing = false;
     }
     bool IsActive() const { return flush.IsActive() && moveEx.IsActive() && move.IsActive(); }
 };
@@ -639,7 +646,10 @@ struct CSavePatches {
 
 // The new file's bytes reach the disk before its name replaces the target, and the renames are
 // written through: a crash right after a save never leaves a target whose content was still in
-// the cache. Checked for a new target and for one that replaces an old file.
+// the cache. The new file replaces an old one in one rename, so that the target names a file
+// at every moment of the save (a crash between two renames would otherwise leave none, and
+// another program looking then would find none). Checked for a new target and for one that
+// replaces an old file.
 TEST(EncryptedFile, SavesFlushBeforeTheyRename)
 {
     CScratch scratch;
@@ -648,12 +658,15 @@ TEST(EncryptedFile, SavesFlushBeforeTheyRename)
     ASSERT_EQ(qalt.Open(L""), RESULT_SUCCESS);
     FillTree(qalt.GetWorkFolder());
     const std::string through = "move " + std::to_string(MOVEFILE_WRITE_THROUGH);
-    const std::string aside = "move " + std::to_string(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    const std::string replace = "move " + std::to_string(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     for (bool replacing : {false, true}) {
         SCOPED_TRACE(replacing ? "replacing" : "new");
+        const std::string before = replacing ? Get(target) : std::string();
         {
             CSavePatches patches(false);
             ASSERT_TRUE(patches.IsActive());
+            if (replacing)
+                g_watchedTarget = target.GetBuffer();
             ASSERT_EQ(qalt.Write(target, TestPassword(L"durable"), nullptr), RESULT_SUCCESS);
         }
         // the payload check renames files of the working folder before; the swap starts with
@@ -661,20 +674,21 @@ TEST(EncryptedFile, SavesFlushBeforeTheyRename)
         const auto flush = std::find(g_saveCalls.begin(), g_saveCalls.end(), "flush");
         ASSERT_NE(flush, g_saveCalls.end());
         const std::vector<std::string> swap(flush, g_saveCalls.end());
-        ASSERT_GE(swap.size(), replacing ? 3u : 2u);
+        ASSERT_EQ(swap.size(), 2u) << "one flush, one rename";
         EXPECT_EQ(g_flushedFiles[0], FileIndex(target)) << "the flushed file is the one now in place";
+        EXPECT_EQ(swap[1], replacing ? replace : through);
+        EXPECT_FALSE(g_targetWasMissing) << "the target named no file between two renames";
         if (replacing) {
-            EXPECT_EQ(swap[1], aside);   // the old file goes aside
-            EXPECT_EQ(swap[2], through); // the new one takes its name
-        } else {
-            EXPECT_EQ(swap[1], through);
+            // the old content was shredded under its second name; only the target is left
+            EXPECT_FALSE(Get(target) == before);
+            EXPECT_EQ(Entries(scratch.Path()), 1);
         }
     }
     EXPECT_EQ(qalt.Close(nullptr), RESULT_SUCCESS);
 }
 
-// When the new file cannot take the target's name, the old file, already moved aside, goes
-// back: the target stays as it was.
+// When the new file cannot take the target's name, the target stays as it was, and the old
+// content's second name goes without shredding what the target still shows.
 TEST(EncryptedFile, AFailedFinalRenamePutsTheOldFileBack)
 {
     CScratch scratch;

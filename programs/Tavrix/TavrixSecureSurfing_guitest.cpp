@@ -375,3 +375,37 @@ TEST_F(TavrixSecureSurfing, EntryOpensTheSecondPanelAndARunningAgentKeepsRunning
 }
 
 } // namespace
+
+// The program folder holds what the secure surfing window's globe loads: every file the feature
+// names for its setup (the 3D component library and its models with their pictures) lies beside
+// Tavrix.exe, and the library there loads. A build that stops copying one of them shows the 2D
+// map for good; this fails first.
+TEST(TavrixProgramFolder, HoldsTheGlobesLibraryAndModels)
+{
+    std::wstring folder = Native(TavrixProgram());
+    folder.erase(folder.find_last_of(L"\\/") + 1);
+    CFeature* feature = CFeatureSecureSurfing::Create();
+    ASSERT_NE(feature, nullptr);
+    TArray<TStrW> targets, sources;
+    ASSERT_EQ(feature->GetAdditionalFiles(targets, sources), RESULT_SUCCESS);
+    (void)feature->ReleaseLast(); // never initialised: nothing to stop
+    std::vector<std::wstring> names;
+    for (int i = 0; i < sources.GetCount(); ++i) {
+        std::wstring name = W(sources[i]);
+        const std::wstring prefix = L"[RELEASEDIR]";
+        ASSERT_EQ(name.compare(0, prefix.size(), prefix), 0) << name;
+        names.push_back(name.substr(prefix.size()));
+    }
+    for (const wchar_t* needed : {L"3d.dll", L"background.dat", L"earth.dat", L"server.dat", L"crosshair.dat"})
+        EXPECT_NE(std::find(names.begin(), names.end(), needed), names.end())
+            << "the feature names " << std::string(needed, needed + wcslen(needed));
+    for (const std::wstring& name : names) {
+        const DWORD attributes = GetFileAttributesW((folder + name).c_str());
+        EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+            << std::string(name.begin(), name.end()) << " is missing beside Tavrix.exe";
+    }
+    HMODULE library = LoadLibraryExW((folder + L"3d.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    EXPECT_NE(library, nullptr) << "the program folder's 3d.dll does not load: " << GetLastError();
+    if (library)
+        FreeLibrary(library);
+}

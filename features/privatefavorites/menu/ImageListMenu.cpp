@@ -1,5 +1,6 @@
 // CImageListMenu: owner-drawn items with images of two lists.
 #include "features/privatefavorites/menu/ImageListMenu.h"
+#include <algorithm>
 
 namespace Velmorak {
 namespace PrivateFavorites {
@@ -79,8 +80,29 @@ void CImageListMenu::MeasureItem(MEASUREITEMSTRUCT* item)
         return;
     item->itemHeight = UINT(GetSystemMetrics(SM_CYMENU));
     HDC screen = GetDC(nullptr);
-    item->itemWidth = UINT(ItemWidthForDpi(GetDeviceCaps(screen, LOGPIXELSX)));
+    item->itemWidth = UINT(ItemWidth(screen));
     ReleaseDC(nullptr, screen);
+}
+
+int CImageListMenu::ItemWidth(HDC dc) const
+{
+    int cx = 0, cy = 0;
+    if (m_cold)
+        ImageList_GetIconSize(m_cold, &cx, &cy);
+    int widest = 0;
+    HGDIOBJ oldFont = m_font ? SelectObject(dc, m_font) : nullptr;
+    for (const auto& record : m_items) {
+        if (record->separator || record->text.IsEmpty())
+            continue;
+        RECT text = {0, 0, 0, 0};
+        DrawTextW(dc, record->text.GetBuffer(), -1, &text, DT_SINGLELINE | DT_CALCRECT);
+        widest = std::max(widest, int(text.right - text.left));
+    }
+    if (oldFont)
+        SelectObject(dc, oldFont);
+    // the image column and the gaps DrawRecord leaves, and as much again after the text
+    const int needed = cx + 3 + 3 + widest + 6;
+    return std::max(needed, ItemWidthForDpi(GetDeviceCaps(dc, LOGPIXELSX)));
 }
 
 void CImageListMenu::DrawItem(DRAWITEMSTRUCT* item)

@@ -368,10 +368,10 @@ TEST(FavoritesTree, CommandsOnStoreAndDiskItems)
 
     // Renames through the edit control: an empty text is refused, another label is saved.
     HTREEITEM home = panel.Child(panel.Root(), L"Velmorak Homepage");
-    SendMessageW(tree.GetHandle(), TVM_EDITLABELW, 0, reinterpret_cast<LPARAM>(home));
+    tree.EditLabel(home);
     panel.EndEdit(L"");
     EXPECT_EQ(tree.GetItemData(home)->label, L"Velmorak Homepage");
-    SendMessageW(tree.GetHandle(), TVM_EDITLABELW, 0, reinterpret_cast<LPARAM>(home));
+    tree.EditLabel(home);
     panel.EndEdit(L"Home");
     EXPECT_EQ(tree.GetItemData(home)->label, L"Home");
     EXPECT_EQ(StoredRecords(panel.Store(), L"pw"), (std::vector<std::wstring>{L"/IDS_NEW_FOLDER (2)", L"/Home=http://new/"}));
@@ -430,7 +430,7 @@ TEST(FavoritesTree, RenamesThatWouldMergeOrSplitItemsAtTheNextLoadAreRefused)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ui.m_errors.clear();
-        SendMessageW(tree.GetHandle(), TVM_EDITLABELW, 0, reinterpret_cast<LPARAM>(c.item));
+        tree.EditLabel(c.item);
         panel.EndEdit(c.text);
         EXPECT_EQ(tree.GetItemData(c.item)->label, c.label);
         EXPECT_EQ(ui.m_errors, c.error ? std::vector<int>{c.error} : std::vector<int>{});
@@ -733,6 +733,45 @@ TEST(FavoritesTree, ImageListMenuDrawsTheHighlightedItemWithItsHotImageInARaised
             EXPECT_EQ(shot.At(x0 + 10, imageMiddle), TestWindows::Rgb(coldColour));
         }
     }
+}
+
+// Renaming is asked for: F2 and the item menu start an edit; the edit the control would start
+// by itself on a click at the item already selected does not (a click opens and closes a folder
+// here, so the second click on a folder would otherwise rename it instead of closing it).
+TEST(FavoritesTree, OnlyARequestedRenameStartsAnEdit)
+{
+    CTreePanel panel;
+    ASSERT_TRUE(panel.Ready());
+    CPrivateFavoritesTreeView& tree = panel.Tree();
+    panel.UI().m_passwords = {L"pw"};
+    ASSERT_EQ(tree.OpenStore(), RESULT_SUCCESS);
+    tree.NewFolder(panel.Root());
+    panel.EndEdit(L"Trips");
+    HTREEITEM folder = panel.Child(panel.Root(), L"Trips");
+    ASSERT_NE(folder, nullptr);
+    SendMessageW(tree.GetHandle(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(folder));
+    ASSERT_EQ(panel.Caret(), folder);
+
+    // what the control does on a click at the selected item, once its double-click time passed
+    EXPECT_EQ(SendMessageW(tree.GetHandle(), TVM_EDITLABELW, 0, reinterpret_cast<LPARAM>(folder)), 0);
+    EXPECT_FALSE(panel.Editing());
+
+    // F2, as the control reports it
+    NMTVKEYDOWN key = {};
+    key.hdr.hwndFrom = tree.GetHandle();
+    key.hdr.idFrom = UINT_PTR(GetDlgCtrlID(tree.GetHandle()));
+    key.hdr.code = TVN_KEYDOWN;
+    key.wVKey = VK_F2;
+    SendMessageW(GetParent(tree.GetHandle()), WM_NOTIFY, key.hdr.idFrom, reinterpret_cast<LPARAM>(&key));
+    EXPECT_TRUE(panel.Editing());
+    panel.EndEdit(L"Journeys");
+    EXPECT_EQ(tree.GetItemData(folder)->label, L"Journeys");
+
+    // the item menu's Rename
+    tree.RunItemCommand(folder, FAVCMD_RENAME);
+    EXPECT_TRUE(panel.Editing());
+    panel.EndEdit(nullptr);
+    EXPECT_EQ(tree.GetItemData(folder)->label, L"Journeys");
 }
 
 } // namespace

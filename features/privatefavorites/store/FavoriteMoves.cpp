@@ -532,7 +532,23 @@ void CPrivateFavoritesTreeView::OnDragOverPoint(int x, int y)
 DWORD CPrivateFavoritesTreeView::OnDropData(CLIPFORMAT format, int x, int y, const void* data, SIZE_T bytes)
 {
     const POINT screen = {x, y};
-    return DropUrl(format, screen, static_cast<const char*>(data), bytes);
+    const DWORD effect = DropUrl(format, screen, static_cast<const char*>(data), bytes);
+    ClearDropMark();
+    return effect;
+}
+
+HRESULT STDMETHODCALLTYPE CPrivateFavoritesTreeView::DragLeave()
+{
+    EndHover();
+    ClearDropMark();
+    return S_OK;
+}
+
+void CPrivateFavoritesTreeView::ClearDropMark()
+{
+    m_dropTarget = nullptr;
+    if (m_hWnd)
+        SendMessageW(m_hWnd, TVM_SELECTITEM, TVGN_DROPHILITE, 0);
 }
 
 DWORD CPrivateFavoritesTreeView::DropUrl(CLIPFORMAT format, POINT screen, const char* data, size_t bytes)

@@ -373,6 +373,13 @@ private:
 
 HCURSOR NoCursor() { return LoadCursorW(nullptr, IDC_NO); }
 
+// The item the tree marks as a drop's target; null for none.
+HTREEITEM DropMark(CPrivateFavoritesTreeView& tree)
+{
+    return reinterpret_cast<HTREEITEM>(
+        SendMessageW(tree.GetHandle(), TVM_GETNEXTITEM, TVGN_DROPHILITE, 0));
+}
+
 TEST(FavoriteMoves, AStoreFolderDraggedOntoTheFavouritesFolderBecomesFilesWithOneStoreWrite)
 {
     CMovePanel panel;
@@ -760,8 +767,18 @@ TEST(FavoriteMoves, AnAddressDroppedFromAnotherProgramBecomesAFavourite)
     EXPECT_EQ(effect, DWORD(DROPEFFECT_LINK));
     ASSERT_EQ(target->DragOver(0, at, &effect), S_OK);
     EXPECT_EQ(tree.GetDropTargetItem(), folder);
+    EXPECT_EQ(DropMark(tree), folder);
     ASSERT_EQ(target->Drop(&address, 0, at, &effect), S_OK);
     EXPECT_EQ(effect, DWORD(DROPEFFECT_COPY));
+    EXPECT_EQ(DropMark(tree), nullptr) << "the folder dropped on stays marked";
+    EXPECT_EQ(tree.GetDropTargetItem(), nullptr);
+    // a drag that leaves the tree takes its mark along
+    effect = DROPEFFECT_LINK;
+    ASSERT_EQ(target->DragEnter(&address, 0, at, &effect), S_OK);
+    ASSERT_EQ(target->DragOver(0, at, &effect), S_OK);
+    EXPECT_EQ(DropMark(tree), folder);
+    ASSERT_EQ(target->DragLeave(), S_OK);
+    EXPECT_EQ(DropMark(tree), nullptr);
     HTREEITEM added = panel.Child(folder, L"http--drop.example-a-b");
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(tree.GetItemData(added)->url, L"http://drop.example/a?b");

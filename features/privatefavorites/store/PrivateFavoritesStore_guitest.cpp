@@ -98,8 +98,8 @@ public:
     HTREEITEM Root() const { return m_tree.GetPrivateRoot(); }
     TStrW Store() const { return m_tree.GetStoreFile(); }
     TStrW Folder() const { return GetFileObjectPathComponent(m_tree.GetStoreFile()); }
-    int Load() { return m_tree.LoadStore(Root(), Store()); }
-    int Save() { return m_tree.SaveStore(Root(), Store()); }
+    int Load() { return m_tree.LoadStore(Root()); }
+    int Save() { return m_tree.SaveStore(Root()); }
     // The branch emptied and read again, as another panel would.
     int Reload()
     {

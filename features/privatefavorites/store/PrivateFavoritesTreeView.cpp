@@ -34,8 +34,6 @@ const wchar_t kHomepageName[] = L"Velmorak Homepage";
 // File name, folder name, attributes, size, last write.
 const DWORD kStoreWatchFilter = 31;
 
-bool IsWrongPassword(int result) { return result == RESULT_ENCRYPTION_PASSWORD || result == RESULT_CHECKSUM_ERROR; }
-
 int ClosedImageOfKind(int kind)
 {
     switch (kind) {
@@ -70,28 +68,6 @@ TStrW WithoutTrailingSeparator(const TStrW& path)
     while (!result.IsEmpty() && (result[result.GetLength() - 1] == L'\\' || result[result.GetLength() - 1] == L'/'))
         result = result.Left(result.GetLength() - 1);
     return result;
-}
-
-// The store file's bytes as one number (FNV-1a, 64 bits, over the bytes and the length): what a
-// panel read or wrote last, to see whether another panel wrote since. Zero when it cannot be read.
-uint64_t StoreFileDigest(const wchar_t* path)
-{
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return 0;
-    uint64_t digest = 14695981039346656037ull, length = 0;
-    unsigned char buffer[16384];
-    DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read) {
-        for (DWORD i = 0; i < read; ++i)
-            digest = (digest ^ buffer[i]) * 1099511628211ull;
-        length += read;
-    }
-    CloseHandle(file);
-    for (int i = 0; i < 8; ++i)
-        digest = (digest ^ ((length >> (8 * i)) & 0xFF)) * 1099511628211ull;
-    return digest ? digest : 1;
 }
 
 bool EndsWithNoCase(const wchar_t* text, const wchar_t* end)
@@ -248,11 +224,11 @@ void CPrivateFavoritesTreeView::DestroyTree()
     m_touched.clear();
 }
 
-void CPrivateFavoritesTreeView::SetStorePath(const wchar_t* path) { m_storePath = MakeSlashPath(path ? path : L""); }
+void CPrivateFavoritesTreeView::SetStorePath(const wchar_t* path) { m_store.SetPath(path); }
 
 TStrW CPrivateFavoritesTreeView::GetStoreFolder() const
 {
-    TStrW path = MakeBackslashPath(m_storePath);
+    TStrW path = MakeBackslashPath(m_store.GetPath());
     const int slash = path.ReverseFind(L'\\');
     return slash >= 0 ? path.Left(slash) : TStrW();
 }
@@ -531,11 +507,8 @@ void CPrivateFavoritesTreeView::PublishPassword(const CPassword& password) { m_s
 
 int CPrivateFavoritesTreeView::AskStorePassword(CPassword& password, int mode, int attempt)
 {
-    if (password.GetID().IsEmpty()) {
-        if (IsFile(m_storePath))
-            (void)Encryption::QALT::ReadPasswordInfo(m_storePath, password);
-        EnsurePasswordID(password);
-    }
+    if (password.GetID().IsEmpty())
+        m_store.DescribePassword(password);
     password.SetPassword(TStrW());
     TStrW shared;
     m_shared.GetPassword(shared);
@@ -550,7 +523,7 @@ int CPrivateFavoritesTreeView::AskStorePassword(CPassword& password, int mode, i
     if (mode == STORE_PASSWORD_EXISTING) {
         if (attempt > 0)
             (void)ui.ShowInformation(ui.LoadString(L"IDS_INVALID_PASSWORD"), L"", 0);
-        Encryption::CPasswordValidatorZUB validator(m_storePath);
+        Encryption::CPasswordValidatorZUB validator(m_store.GetPath());
         result = ui.GetPasswordDlg(ui.LoadString(L"IDS_GET_PASSWORD"), password, &validator, CGetPasswordOptions());
     } else {
         CProduct* product = m_ui.GetProductObject();
@@ -563,14 +536,13 @@ int CPrivateFavoritesTreeView::AskStorePassword(CPassword& password, int mode, i
     return 1;
 }
 
-int CPrivateFavoritesTreeView::LoadStore(HTREEITEM root, const wchar_t* path)
+int CPrivateFavoritesTreeView::LoadStore(HTREEITEM root)
 {
     CPassword password;
     CPrivateFavoritesDatabase database;
-    const TStrW file = MakeSlashPath(path ? path : L"");
-    if (file.IsEmpty())
+    if (m_store.GetPath().IsEmpty())
         return RESULT_PARAMETER_INVALID;
-    if (!IsFile(file)) {
+    if (!m_store.Exists()) {
         EnsurePasswordID(password);
         if (!AskStorePassword(password, STORE_PASSWORD_NEW, 0))
             return RESULT_ERROR;
@@ -580,45 +552,22 @@ int CPrivateFavoritesTreeView::LoadStore(HTREEITEM root, const wchar_t* path)
         CPrivateFavoriteEntry home;
         home.SetFavoriteRecord(kHomepageName, L"", homepage);
         (void)database.AddEntry(home);
-        (void)CreateDirectoryTree(GetFileObjectPathComponent(file)); // the write says when it is missing
-        const int written = SaveVariantEncrypted(database, file, password);
-        if (written != RESULT_SUCCESS || !IsFile(file))
+        if (m_store.Save(database, password) != RESULT_SUCCESS || !m_store.Exists())
             return RESULT_ERROR;
-        return LoadStore(root, file);
+        return LoadStore(root);
     }
-    (void)Encryption::QALT::ReadPasswordInfo(file, password);
-    EnsurePasswordID(password);
-    // taken before the read: a write by another panel in between shows at the next save
-    const uint64_t digest = StoreFileDigest(MakeBackslashPath(file));
-    if (const int read = ReadStoreAskingPassword(database, file, password))
+    m_store.DescribePassword(password);
+    uint64_t digest = 0;
+    if (const int read = ReadStoreAskingPassword(database, password, digest))
         return read;
     CStoreRecords records;
     ListRecords(database, records);
     for (const auto& record : records)
         InsertStoreRecord(root, record.first, record.second);
     SortChildren(root);
-    if (root == m_privateRoot) {
-        m_storeBase.swap(records);
-        m_storeDigest = digest;
-    }
+    if (root == m_privateRoot)
+        m_store.SetBase(std::move(records), digest);
     return RESULT_SUCCESS;
-}
-
-void CPrivateFavoritesTreeView::ListRecords(CPrivateFavoritesDatabase& database, CStoreRecords& records)
-{
-    records.clear();
-    CVariantContainer entries;
-    database.GetEntries(entries);
-    const int count = entries.GetCount();
-    for (int i = 0; i < count; ++i) {
-        CPrivateFavoriteEntry record;
-        record.Copy(entries.GetAt(i));
-        CStoreRecordKey key;
-        key.folder = record.IsFolder();
-        key.path = record.GetFolder().GetBuffer() ? record.GetFolder().GetBuffer() : L"";
-        key.name = record.GetName().GetBuffer() ? record.GetName().GetBuffer() : L"";
-        records.emplace_back(key, record.GetUrl().GetBuffer() ? record.GetUrl().GetBuffer() : L"");
-    }
 }
 
 void CPrivateFavoritesTreeView::InsertStoreRecord(HTREEITEM root, const CStoreRecordKey& key, const std::wstring& url)
@@ -638,39 +587,16 @@ int CPrivateFavoritesTreeView::MergeStoreChanges()
     // What the other panel wrote, read with the shared password (asked for when it was changed).
     CPassword password;
     CPrivateFavoritesDatabase database;
-    (void)Encryption::QALT::ReadPasswordInfo(m_storePath, password);
-    EnsurePasswordID(password);
-    const uint64_t digest = StoreFileDigest(MakeBackslashPath(m_storePath));
-    if (const int read = ReadStoreAskingPassword(database, m_storePath, password))
+    m_store.DescribePassword(password);
+    uint64_t digest = 0;
+    if (const int read = ReadStoreAskingPassword(database, password, digest))
         return read;
     CStoreRecords theirs, ours;
     ListRecords(database, theirs);
     CPrivateFavoritesDatabase shown;
     BuildDatabase(m_privateRoot, shown);
     ListRecords(shown, ours);
-    // Three ways: what this panel last read (the base), what it shows now (ours) and the file
-    // (theirs). A record the other panel added or changed comes in unless this panel changed
-    // the same one; one it removed goes unless this panel changed it. Everything else stays as
-    // this panel has it.
-    const std::map<CStoreRecordKey, std::wstring> base(m_storeBase.begin(), m_storeBase.end());
-    std::map<CStoreRecordKey, std::wstring> merged(ours.begin(), ours.end());
-    const std::map<CStoreRecordKey, std::wstring> file(theirs.begin(), theirs.end());
-    for (const auto& record : file) {
-        const auto was = base.find(record.first);
-        if (was != base.end() && was->second == record.second)
-            continue; // not changed there
-        const auto mine = merged.find(record.first);
-        const bool changedHere = mine != merged.end() && (was == base.end() || mine->second != was->second);
-        if (!changedHere)
-            merged[record.first] = record.second;
-    }
-    for (const auto& record : base) {
-        if (file.count(record.first))
-            continue; // not removed there
-        const auto mine = merged.find(record.first);
-        if (mine != merged.end() && mine->second == record.second)
-            merged.erase(mine);
-    }
+    const CStoreRecords merged = MergeRecords(m_store.GetBase(), ours, theirs);
     m_touched.clear();
     std::vector<HTREEITEM> noted;
     CollectChildren(m_privateRoot, noted, true);
@@ -678,21 +604,18 @@ int CPrivateFavoritesTreeView::MergeStoreChanges()
         InsertStoreRecord(m_privateRoot, record.first, record.second);
     // the imported items stay where they are: reused by their own records
     ApplyReread(noted);
-    m_storeBase.swap(theirs);
-    m_storeDigest = digest;
+    m_store.SetBase(std::move(theirs), digest);
     return RESULT_SUCCESS;
 }
 
-int CPrivateFavoritesTreeView::ReadStoreAskingPassword(CPrivateFavoritesDatabase& database, const wchar_t* file,
-                                                       CPassword& password)
+int CPrivateFavoritesTreeView::ReadStoreAskingPassword(CPrivateFavoritesDatabase& database, CPassword& password,
+                                                       uint64_t& digest)
 {
     for (int attempt = 0;; ++attempt) {
         if (!AskStorePassword(password, STORE_PASSWORD_EXISTING, attempt))
             return RESULT_ERROR;
-        int result = LoadVariantEncrypted(database, file, password);
-        if (result == RESULT_SUCCESS && !database.IsValid())
-            result = RESULT_FORMAT_INVALID;
-        if (IsWrongPassword(result)) {
+        const int result = m_store.Read(password, database, digest);
+        if (CFavoritesStore::IsWrongPassword(result)) {
             PublishPassword(CPassword());
             continue;
         }
@@ -704,48 +627,23 @@ int CPrivateFavoritesTreeView::ReadStoreAskingPassword(CPrivateFavoritesDatabase
     }
 }
 
-int CPrivateFavoritesTreeView::WriteStoreFile(const wchar_t* path, CPrivateFavoritesDatabase& database,
-                                              const CPassword& password)
-{
-    const TStrW file = MakeSlashPath(path ? path : L"");
-    const TStrW folder = MakeBackslashPath(GetFileObjectPathComponent(file));
-    wchar_t reserved[MAX_PATH + 1] = {};
-    if (folder.IsEmpty() || !GetTempFileNameW(folder, L"joq", 0, reserved))
-        return RESULT_FILE_CREATE_ERROR;
-    // The reserved name only finds a free name; the new store is written beside it, complete,
-    // before it replaces the old one.
-    (void)DeleteFileW(reserved);
-    const TStrW target = TStrW(reserved) + L".zub";
-    int result = SaveVariantEncrypted(database, MakeSlashPath(target), password);
-    if (result == RESULT_SUCCESS &&
-        !MoveFileExW(target, MakeBackslashPath(file),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED | MOVEFILE_WRITE_THROUGH))
-        result = RESULT_FILE_RENAME_ERROR;
-    if (result != RESULT_SUCCESS) {
-        // the encrypted file's own temporary name too, which a failed rename leaves
-        (void)DeleteFileW(target + L".tmp");
-        (void)DeleteFileW(target);
-    }
-    return result;
-}
-
-int CPrivateFavoritesTreeView::SaveStore(HTREEITEM root, const wchar_t* path)
+int CPrivateFavoritesTreeView::SaveStore(HTREEITEM root)
 {
     CPassword password;
     if (!AskStorePassword(password, STORE_PASSWORD_NEW, 0))
         return RESULT_ERROR;
     CPrivateFavoritesDatabase database;
     BuildDatabase(root, database);
-    const int result = WriteStoreFile(path, database, password);
+    const CStoreRecords base = m_store.GetBase();
+    const uint64_t digest = m_store.GetDigest();
+    const int result = m_store.Save(database, password);
     if (result != RESULT_SUCCESS) {
         CUI& ui = Dialogs();
         ui.ErrorDlg(ui.LoadString(L"IDS_ERROR"), result);
         return RESULT_ERROR;
     }
-    if (root == m_privateRoot) {
-        ListRecords(database, m_storeBase);
-        m_storeDigest = StoreFileDigest(MakeBackslashPath(MakeSlashPath(path ? path : L"")));
-    }
+    if (root != m_privateRoot)
+        m_store.SetBase(base, digest); // not what the private branch shows
     return RESULT_SUCCESS;
 }
 
@@ -781,15 +679,14 @@ int CPrivateFavoritesTreeView::CommitStore()
             return RESULT_ERROR;
     }
     SharedFavoritesData::CBlockLock lock(m_shared);
-    const uint64_t onDisk = StoreFileDigest(MakeBackslashPath(m_storePath));
-    if (onDisk && onDisk != m_storeDigest) {
+    if (m_store.ChangedOnDisk()) {
         if (const int merged = MergeStoreChanges())
             return merged; // shown; the file stays as the other panel wrote it
     }
     SortChildren(m_privateRoot);
     // the panel must not take its own write for somebody else's
     CloseStoreWatch();
-    const int result = SaveStore(m_privateRoot, m_storePath);
+    const int result = SaveStore(m_privateRoot);
     RestartStoreWatch();
     return result;
 }
@@ -802,7 +699,7 @@ int CPrivateFavoritesTreeView::OpenStore(bool following)
     if (root->opened)
         return RESULT_SUCCESS;
     m_following = following;
-    const int result = LoadStore(m_privateRoot, m_storePath);
+    const int result = LoadStore(m_privateRoot);
     m_following = false;
     RestartStoreWatch();
     if (result != RESULT_SUCCESS) {
@@ -827,8 +724,7 @@ void CPrivateFavoritesTreeView::CloseStore()
     root->opened = 0;
     CloseStoreWatch();
     DeleteChildren(m_privateRoot);
-    m_storeBase.clear();
-    m_storeDigest = 0;
+    m_store.Forget();
 }
 
 void CPrivateFavoritesTreeView::ChangeStorePassword()
@@ -838,7 +734,8 @@ void CPrivateFavoritesTreeView::ChangeStorePassword()
     PublishPassword(CPassword());
     CPrivateFavoritesDatabase records;
     CUI& ui = Dialogs();
-    if (ReadStoreAskingPassword(records, m_storePath, current) != RESULT_SUCCESS) {
+    uint64_t digest = 0;
+    if (ReadStoreAskingPassword(records, current, digest) != RESULT_SUCCESS) {
         m_shared.SetLocked();
         return;
     }
@@ -856,7 +753,7 @@ void CPrivateFavoritesTreeView::ChangeStorePassword()
     if (root && root->opened) {
         result = CommitStore();
     } else {
-        result = WriteStoreFile(m_storePath, records, fresh);
+        result = m_store.Save(records, fresh);
         if (result != RESULT_SUCCESS)
             ui.ErrorDlg(ui.LoadString(L"IDS_ERROR"), result);
     }
@@ -1009,12 +906,12 @@ void CPrivateFavoritesTreeView::PollStoreChanges()
     FavoriteItemData* root = GetItemData(m_privateRoot);
     if (!root || !root->opened)
         return;
-    if (StoreFileDigest(MakeBackslashPath(m_storePath)) == m_storeDigest)
+    if (StoreFileDigest(m_store.GetPath()) == m_store.GetDigest())
         return; // the file this panel read or wrote last
     m_touched.clear();
     std::vector<HTREEITEM> noted;
     CollectChildren(m_privateRoot, noted, true);
-    if (LoadStore(m_privateRoot, m_storePath) != RESULT_SUCCESS) {
+    if (LoadStore(m_privateRoot) != RESULT_SUCCESS) {
         m_touched.clear();
         return; // what was shown stays
     }
@@ -1167,6 +1064,10 @@ LRESULT CPrivateFavoritesTreeView::OnNotifyFromTree(NMHDR* header, bool& handled
         return 0;
     }
     case TVN_BEGINLABELEDITW:
+        // A click on the selected item would start an edit of its own: a click here opens a
+        // favourite or opens and closes a folder, and renaming is asked for (F2, the menu).
+        if (!m_editRequested)
+            return TRUE;
         m_editAnswered = false;
         return 0;
     case TVN_BEGINDRAGW:
@@ -1283,7 +1184,9 @@ void CPrivateFavoritesTreeView::EditLabel(HTREEITEM item)
     if (!data || data->kind < FAVKIND_STORE_FOLDER || data->kind > FAVKIND_DISK_FAVORITE)
         return;
     SetFocus(m_hWnd);
+    m_editRequested = true;
     SendMessageW(m_hWnd, TVM_EDITLABELW, 0, reinterpret_cast<LPARAM>(item));
+    m_editRequested = false;
 }
 
 bool CPrivateFavoritesTreeView::StoreOpens()
@@ -1636,7 +1539,7 @@ bool CPrivateFavoritesTreeView::ShowShellMenu(HWND owner, const wchar_t* path, P
 void CPrivateFavoritesTreeView::BuildSettingsMenu(CImageListMenu& menu)
 {
     CUI& ui = Dialogs();
-    const bool storeExists = !m_storePath.IsEmpty() && IsFile(m_storePath);
+    const bool storeExists = !m_store.GetPath().IsEmpty() && IsFile(m_store.GetPath());
     if (storeExists)
         menu.AddItem(106, ui.LoadString(L"IDS_PASSWORD"), 2);
     menu.AddSeparator();

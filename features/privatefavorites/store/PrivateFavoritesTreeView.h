@@ -5,6 +5,7 @@
 #include "core/text/Str.h"
 #include "crypto/keys/Password.h"
 #include "features/privatefavorites/shared/SharedFavoritesData.h"
+#include "features/privatefavorites/store/FavoritesStore.h"
 #include "product/ui/UI.h"
 #include "ui/controls/DropTarget.h"
 #include "ui/controls/ListCtrls.h"
@@ -121,7 +122,9 @@ public:
     HIMAGELIST GetTreeImages() const { return m_treeImages; }
     HIMAGELIST GetMenuImages(bool hot) const { return hot ? m_menuHot : m_menuCold; }
     void SetStorePath(const wchar_t* path);
-    TStrW GetStoreFile() const { return m_storePath; }
+    TStrW GetStoreFile() const { return m_store.GetPath(); }
+    // The store file, its records and its save, without the tree.
+    CFavoritesStore& GetStore() { return m_store; }
     // The store's folder with '\\' separators, without the last '\\'; empty without one.
     TStrW GetStoreFolder() const;
     SharedFavoritesData& GetSharedData() { return m_shared; }
@@ -208,12 +211,12 @@ public:
     void SortChildren(HTREEITEM item);
     void DeleteChildren(HTREEITEM item);
 
-    // 0 loaded; 30 empty path; 1 cancelled or no new store could be made; else the load error,
-    // already shown.
-    int LoadStore(HTREEITEM root, const wchar_t* path);
-    // 0 saved; 1 password refused or the store could not be written (shown with its code; the
-    // store file is as it was).
-    int SaveStore(HTREEITEM root, const wchar_t* path);
+    // The store file into the branch below root: 0 loaded; 30 no store path; 1 cancelled or no
+    // new store could be made; else the load error, already shown.
+    int LoadStore(HTREEITEM root);
+    // The branch below root into the store file: 0 saved; 1 password refused or the store could
+    // not be written (shown with its code; the store file is as it was).
+    int SaveStore(HTREEITEM root);
     // Saves the private branch when it is open: SaveStore's answer, 0 when it is not open.
     int CommitStore();
     // Nonzero when the password object now holds a password (the shared one, or a typed one,
@@ -276,7 +279,9 @@ public:
     HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD keys, POINTL point, DWORD* effect) override;
     bool AcceptsFormat(CLIPFORMAT format) const { return format && format == m_urlFormat; }
     void OnDragOverPoint(int x, int y);
+    // After the drop, and when the drag leaves the tree, no folder stays marked as its target.
     DWORD OnDropData(CLIPFORMAT format, int x, int y, const void* data, SIZE_T bytes);
+    HRESULT STDMETHODCALLTYPE DragLeave() override;
     void OnDropStarting() { EndHover(); }
 
 private:
@@ -284,6 +289,8 @@ private:
     void HoverAt(POINT client, bool drag);
     void EndHover();
     void OnHoverTimer();
+    // No item marked as a drop target any more.
+    void ClearDropMark();
     int MoveOperation(HTREEITEM source, HTREEITEM target);
 
     struct CChildKey {
@@ -314,28 +321,12 @@ private:
     CUI& Dialogs();
     // The records of the branch below root, each folder before its contents.
     void BuildDatabase(HTREEITEM root, CPrivateFavoritesDatabase& database);
-    // Writes the database under a fresh temporary name in the store's folder and moves it over
-    // the store file; 0 or the failing step's code. Nothing is left behind on failure.
-    int WriteStoreFile(const wchar_t* path, CPrivateFavoritesDatabase& database, const CPassword& password);
     // Asks for the store's password until the file reads with it: 0 read; 1 the user gave up;
-    // else the read's error, already shown.
-    int ReadStoreAskingPassword(CPrivateFavoritesDatabase& database, const wchar_t* file, CPassword& password);
+    // else the read's error, already shown. digest: the file's, taken before the read.
+    int ReadStoreAskingPassword(CPrivateFavoritesDatabase& database, CPassword& password, uint64_t& digest);
     void RestartStoreWatch();
     void CloseStoreWatch();
 
-    // A store record as the tree places it: folder or favourite, its folder path and its label.
-    struct CStoreRecordKey {
-        bool folder = false;
-        std::wstring path;
-        std::wstring name;
-        bool operator<(const CStoreRecordKey& other) const
-        {
-            return std::tie(folder, path, name) < std::tie(other.folder, other.path, other.name);
-        }
-    };
-    // The records in the database's order, each with its URL.
-    using CStoreRecords = std::vector<std::pair<CStoreRecordKey, std::wstring>>;
-    static void ListRecords(CPrivateFavoritesDatabase& database, CStoreRecords& records);
     void InsertStoreRecord(HTREEITEM root, const CStoreRecordKey& key, const std::wstring& url);
     // Another panel wrote the store since this one read it: its changes are taken into the
     // branch, this panel's own kept. 0, or the read's error (shown).
@@ -345,14 +336,11 @@ private:
     SharedFavoritesData m_shared;
     // while a following panel opens the store: no password question
     bool m_following = false;
-    TStrW m_storePath;
+    CFavoritesStore m_store;
     TStrW m_favoritesFolder; // '/' form with a trailing '/'
     HTREEITEM m_privateRoot = nullptr;
     HTREEITEM m_favoritesRoot = nullptr;
     HANDLE m_storeWatch = INVALID_HANDLE_VALUE;
-    // the store file's records and digest as this panel last read or wrote it
-    CStoreRecords m_storeBase;
-    uint64_t m_storeDigest = 0;
     IWebBrowser2* m_browser = nullptr;
     HIMAGELIST m_treeImages = nullptr;
     HIMAGELIST m_menuCold = nullptr;
@@ -362,6 +350,8 @@ private:
     std::unordered_map<CChildKey, std::vector<FavoriteItemData*>, CChildKeyHash> m_children;
     // the running label edit was answered (TVN_ENDLABELEDITW)
     bool m_editAnswered = false;
+    // while EditLabel asks for an edit: the only edits that start
+    bool m_editRequested = false;
     // the items the current refresh inserted or reused
     std::vector<HTREEITEM> m_touched;
 

@@ -7,6 +7,7 @@
 #include "core/system/MemoryMapping.h"
 #include "features/securesurfing/agent/SecureSurfingEngineInterface.h"
 #include "features/securesurfing/config/SecureSurfingEngineConfig.h"
+#include "features/securesurfing/config/SecureSurfingExcludeList.h"
 #include "features/securesurfing/service/SecureSurfing.h"
 #include "product/feature/Feature.h"
 #include "product/framework/Product.h"
@@ -478,41 +479,71 @@ void CSecureSurfingIEPToolbar::ShowFavorites()
     }
 }
 
+namespace {
+
+// The agent's client as the exclude-list change sees it. The client's list calls answer with
+// the number of sites (a missing list is an empty one) and report no failed registry write, so
+// a written list is read back before it counts as saved.
+class CEngineExcludeList : public IExcludeListAccess {
+public:
+    explicit CEngineExcludeList(SecureSurfingEngine::ISecureSurfingEngine& engine) : m_engine(engine) {}
+    int Lock() override { return m_engine.Lock(); }
+    int Unlock() override { return m_engine.Unlock(); }
+    int GetExcludeList(TArray<TStrW>& sites) override
+    {
+        return m_engine.GetExcludeList(sites) >= 0 ? RESULT_SUCCESS : RESULT_ERROR;
+    }
+    int SetExcludeList(const TArray<TStrW>& sites) override
+    {
+        (void)m_engine.SetExcludeList(sites); // the number written; checked by reading back
+        TArray<TStrW> stored;
+        (void)m_engine.GetExcludeList(stored); // an unreadable list compares as empty
+        if (stored.GetCount() != sites.GetCount())
+            return RESULT_FILE_WRITE_ERROR;
+        for (int i = 0; i < sites.GetCount(); ++i) {
+            bool found = false;
+            for (int j = 0; j < stored.GetCount() && !found; ++j)
+                found = wcscmp(stored[j], sites[i]) == 0;
+            if (!found)
+                return RESULT_FILE_WRITE_ERROR;
+        }
+        return RESULT_SUCCESS;
+    }
+    int UpdateConfig() override { return m_engine.UpdateConfig(); }
+
+private:
+    SecureSurfingEngine::ISecureSurfingEngine& m_engine;
+};
+
+} // namespace
+
 void CSecureSurfingIEPToolbar::ToggleExclude()
 {
-    SetExcludeButton(false);
     TStrW url;
     BSTR location = nullptr;
     if (SUCCEEDED(m_browser->get_LocationURL(&location)) && location)
         url = location;
     SysFreeString(location);
-    if (url.IsEmpty() || wcsncmp(url, L"file:///", 8) == 0) {
+    if (!IsExcludableAddress(url)) {
+        SetExcludeButton(false);
         (void)ShowInformation(LoadString(L"IDS_MSG_INVALID_LOCATION"), nullptr, 0);
         return;
     }
     if (!m_engine)
         return;
-    const TStrW site = GetSiteFromURL(url);
-    (void)m_engine->Lock();
-    TArray<TStrW> sites;
-    (void)m_engine->GetExcludeList(sites);
-    bool listed = false;
-    for (int i = sites.GetCount() - 1; i >= 0; --i) {
-        if (wcscmp(sites[i], site) == 0) {
-            listed = true;
-            sites.RemoveAt(i);
-        }
+    CEngineExcludeList access(*m_engine);
+    ExcludeChange change = EXCLUDE_ADDED;
+    TStrW site;
+    const int result = ToggleExcludedSite(access, url, change, site);
+    // the button shows the list as it is now, changed or not
+    SetExcludeButton(IsExcluded(url));
+    if (result != RESULT_SUCCESS) {
+        ErrorDlg(LoadString(L"IDS_ERROR"), result);
+        return;
     }
-    if (!listed) {
-        sites.Add(site);
-        sites.RemoveDuplicates();
-    }
-    (void)m_engine->SetExcludeList(sites);
-    (void)m_engine->UpdateConfig();
-    (void)m_engine->Unlock();
-    SetExcludeButton(!listed);
     const CTagMap tags(L"WEBSITE", site);
-    (void)ShowInformation(tags.Expand(LoadString(listed ? L"IDS_MSG_REMOVED_FROM_BLACKLIST" : L"IDS_MSG_ADDED_TO_BLACKLIST")),
+    (void)ShowInformation(tags.Expand(LoadString(change == EXCLUDE_REMOVED ? L"IDS_MSG_REMOVED_FROM_BLACKLIST"
+                                                                           : L"IDS_MSG_ADDED_TO_BLACKLIST")),
                           nullptr, 0);
     VARIANT level;
     VariantInit(&level);

@@ -370,9 +370,10 @@ TEST_F(SecureSurfingToolbar, CommandsOpenAddressesAndFeatures)
     *static_cast<DWORD*>(flag.Data()) = 0;
 }
 
-// The exclude-list button: refused for local files; a web page's site is added, the page
-// reloaded completely and the button checked; again, removed. A later page of a listed site
-// finds the button checked, another site's page unchecked.
+// The exclude-list button without the surfing agent: refused for local files; a web page's site
+// cannot go onto a list nobody locks and reads, so the toolbar says why instead of reporting it
+// added, the list stays empty and the page is not reloaded. A later page of a site listed
+// meanwhile finds the button checked, another site's page unchecked.
 TEST_F(SecureSurfingToolbar, ExcludeListOfThePageShown)
 {
     ASSERT_NE(MakeToolbar(), nullptr);
@@ -385,17 +386,11 @@ TEST_F(SecureSurfingToolbar, ExcludeListOfThePageShown)
     Load(server.Url(L"/p"));
     m_standin.ClearLog();
     shown = CommandShowing(TOOLBAR_CMD_EXCLUDE);
-    EXPECT_NE(shown.find(server.Site() + L" is now visited directly"), std::wstring::npos) << shown;
-    TArray<TStrW> sites = ExcludeList();
-    ASSERT_EQ(sites.GetCount(), 1);
-    EXPECT_EQ(W(sites[0]), server.Site());
-    EXPECT_TRUE(Checked(TOOLBAR_CMD_EXCLUDE));
-    EXPECT_EQ(Logged("Refresh"), (std::vector<std::wstring>{L"Refresh2 int:3"}));
-
-    shown = CommandShowing(TOOLBAR_CMD_EXCLUDE);
-    EXPECT_NE(shown.find(server.Site() + L" is visited anonymously again"), std::wstring::npos) << shown;
+    EXPECT_EQ(shown.find(L"is now visited directly"), std::wstring::npos) << shown;
+    EXPECT_NE(shown.find(Text(L"IDS_ERROR")), std::wstring::npos) << shown;
     EXPECT_EQ(ExcludeList().GetCount(), 0);
     EXPECT_FALSE(Checked(TOOLBAR_CMD_EXCLUDE));
+    EXPECT_TRUE(Logged("Refresh").empty());
 
     // what a completed navigation finds on the list
     TArray<TStrW> listed;
@@ -578,6 +573,30 @@ TEST_F(SecureSurfingToolbarAgent, WaitsPumpingAndNavigationsRunNoAgent)
 
     SendMessageW(m_toolbar, WM_COMMAND, MAKEWPARAM(TOOLBAR_CMD_NEXTPROXY, 0), 0);
     EXPECT_TRUE(PumpUntil([&] { return Count("nextproxy") == 1; }));
+}
+
+// The exclude-list button with the agent: a web page's site is added under the agent's lock and
+// handed to it, the page reloaded completely and the button checked; again, removed.
+TEST_F(SecureSurfingToolbarAgent, ExcludeListOfThePageShown)
+{
+    ASSERT_NE(MakeToolbar(), nullptr);
+    CPageServer server;
+    Load(server.Url(L"/p"));
+    m_standin.ClearLog();
+    const int locks = Count("lock"), updates = Count("updateconfig");
+    std::wstring shown = CommandShowing(TOOLBAR_CMD_EXCLUDE);
+    EXPECT_NE(shown.find(server.Site() + L" is now visited directly"), std::wstring::npos) << shown;
+    TArray<TStrW> sites = ExcludeList();
+    ASSERT_EQ(sites.GetCount(), 1);
+    EXPECT_EQ(W(sites[0]), server.Site());
+    EXPECT_TRUE(Checked(TOOLBAR_CMD_EXCLUDE));
+    EXPECT_EQ(Logged("Refresh"), (std::vector<std::wstring>{L"Refresh2 int:3"}));
+    EXPECT_TRUE(PumpUntil([&] { return Count("lock") > locks && Count("updateconfig") > updates; }));
+
+    shown = CommandShowing(TOOLBAR_CMD_EXCLUDE);
+    EXPECT_NE(shown.find(server.Site() + L" is visited anonymously again"), std::wstring::npos) << shown;
+    EXPECT_EQ(ExcludeList().GetCount(), 0);
+    EXPECT_FALSE(Checked(TOOLBAR_CMD_EXCLUDE));
 }
 
 // The switch, with the agent not running yet: it starts the agent, switches anonymous surfing on
