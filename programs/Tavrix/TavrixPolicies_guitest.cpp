@@ -257,7 +257,7 @@ TEST(TavrixPolicies, TemplateInEveryLanguage)
     EXPECT_TRUE(en.values == de.values) << "the same policies in both languages";
     EXPECT_EQ(english.find(L"IDS_"), std::wstring::npos) << "every text found in English";
     EXPECT_EQ(german.find(L"IDS_"), std::wstring::npos) << "every text found in German";
-    for (const wchar_t* text : {L"Kennwörter: Mindestlänge", L"Vorgegebener Safe", L"Datei-Shredder verbieten",
+    for (const wchar_t* text : {L"Passwörter: Mindestlänge", L"Vorgegebener Safe", L"Datei-Shredder verbieten",
                                 L"Portable Safes auf CD und DVD verbieten", L"Meldungen des Diebstahlschutzes"})
         EXPECT_NE(german.find(text), std::wstring::npos) << Utf8(text);
     ASSERT_EQ(en.names.size(), de.names.size());

@@ -2,8 +2,12 @@
 // that lies outside its parent's client area, each two visible sibling controls that overlap
 // where the layout does not mean it, each text of a static, button, check box, radio button or
 // group box that does not fit its control when measured with the control's own font, each
-// one-line field lower than a line of its font and each tree item cut by the tree's edge. A size
-// grip in the window's corner is no control of the layout.
+// one-line field lower than a line of its font and each tree item cut by the tree's edge. Also:
+// a push button's text that touches its edge, a list's column header whose title is cut, a tree
+// or list that needs a horizontal scroll bar for its own labels, a window with a caption but no
+// icon of its own and a tool bar button without a picture. A size grip in the window's corner
+// is no control of the layout. CheckTranslated finds English texts shown where a translation
+// exists.
 // The picture tests run it over every window they open, in each language, so that a cut text
 // fails a test instead of waiting for someone to look at the picture.
 #pragma once
@@ -28,6 +32,10 @@ struct CLayoutAllowance {
     // Controls (by id) that may reach beyond their parent (the content of a window with scroll
     // bars always may).
     std::vector<int> m_outside;
+    // The later classes as well: a button text touching its edge, cut column titles, sideways
+    // scrolling lists and trees, missing icons and tool bar pictures. Off until every picture
+    // test's window passes them.
+    bool m_extended = false;
 };
 
 namespace LayoutDetail {
@@ -36,6 +44,10 @@ namespace LayoutDetail {
 // them at 96 dpi: a push button's edge and focus rectangle on each side; a check box's or radio
 // button's mark (13) and the gap before its text; a group box's caption indent on both sides.
 constexpr int PUSH_MARGIN = 3;
+// The least room between a push button's frame and its text: less reads as touching the edge.
+constexpr int PUSH_GAP = 3;
+// A list header's padding on each side of a column title.
+constexpr int HEADER_PADDING = 6;
 constexpr int CHECK_ROOM = 13 + 4;
 constexpr int GROUP_ROOM = 2 * 8;
 
@@ -191,8 +203,87 @@ inline void CheckTreeItems(HWND tree, int width, std::vector<std::wstring>& faul
     }
 }
 
-inline void CheckText(HWND window, std::vector<std::wstring>& faults)
+// The width of a text in the font of the window (one line).
+inline int TextWidth(HWND window, const std::wstring& text)
 {
+    return int(Measure(window, text, 0, false, true).cx);
+}
+
+// A list in report view: each column's title fits its column beside the header's padding.
+inline void CheckListHeaders(HWND list, std::vector<std::wstring>& faults)
+{
+    if ((GetWindowLongW(list, GWL_STYLE) & LVS_TYPEMASK) != LVS_REPORT)
+        return;
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    if (!header || !(GetWindowLongW(header, GWL_STYLE) & WS_VISIBLE))
+        return;
+    const int count = int(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        wchar_t text[128] = {};
+        HDITEMW item = {};
+        item.mask = HDI_TEXT | HDI_WIDTH;
+        item.pszText = text;
+        item.cchTextMax = 128;
+        if (!SendMessageW(header, HDM_GETITEMW, WPARAM(i), LPARAM(&item)) || !*text)
+            continue;
+        const int needed = TextWidth(header, text) + 2 * HEADER_PADDING;
+        if (needed <= item.cxy)
+            continue;
+        wchar_t line[200];
+        swprintf(line, 200, L": the column title \"%ls\" needs %d pixels and has %d", text, needed, item.cxy);
+        faults.push_back(Describe(list) + line);
+    }
+}
+
+// A tree or list that shows a horizontal scroll bar: its own labels are wider than it.
+inline void CheckScrollsSideways(HWND window, std::vector<std::wstring>& faults)
+{
+    SCROLLBARINFO bar = {};
+    bar.cbSize = sizeof(bar);
+    const bool shown = (GetWindowLongW(window, GWL_STYLE) & WS_HSCROLL) &&
+                       (!GetScrollBarInfo(window, OBJID_HSCROLL, &bar) ||
+                        !(bar.rgstate[0] & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_OFFSCREEN)));
+    if (shown)
+        faults.push_back(Describe(window) + L": needs a horizontal scroll bar for its own labels");
+}
+
+// A tool bar's buttons each show a picture of its image list (a text-only button says so by
+// I_IMAGENONE).
+inline void CheckToolbarPictures(HWND toolbar, std::vector<std::wstring>& faults)
+{
+    HIMAGELIST images = reinterpret_cast<HIMAGELIST>(SendMessageW(toolbar, TB_GETIMAGELIST, 0, 0));
+    const int pictures = images ? ImageList_GetImageCount(images) : 0;
+    const int count = int(SendMessageW(toolbar, TB_BUTTONCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        TBBUTTON button = {};
+        if (!SendMessageW(toolbar, TB_GETBUTTON, WPARAM(i), LPARAM(&button)) || (button.fsStyle & BTNS_SEP) ||
+            (button.fsState & TBSTATE_HIDDEN) || button.iBitmap == I_IMAGENONE)
+            continue;
+        if (button.iBitmap >= 0 && button.iBitmap < pictures)
+            continue;
+        wchar_t line[120];
+        swprintf(line, 120, L": button %d (command %d) has no picture", i, button.idCommand);
+        faults.push_back(Describe(toolbar) + line);
+    }
+}
+
+// A window with a caption and a system menu draws an icon in its title bar: its own, not the
+// system's default.
+inline void CheckWindowIcon(HWND window, std::vector<std::wstring>& faults)
+{
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    if ((style & WS_CHILD) || (style & WS_CAPTION) != WS_CAPTION || !(style & WS_SYSMENU) ||
+        (GetWindowLongW(window, GWL_EXSTYLE) & (WS_EX_DLGMODALFRAME | WS_EX_TOOLWINDOW)))
+        return;
+    if (SendMessageW(window, WM_GETICON, ICON_SMALL, 0) || SendMessageW(window, WM_GETICON, ICON_BIG, 0) ||
+        GetClassLongPtrW(window, GCLP_HICONSM) || GetClassLongPtrW(window, GCLP_HICON))
+        return;
+    faults.push_back(Describe(window) + L": a title bar without an icon of its own");
+}
+
+inline void CheckText(HWND window, std::vector<std::wstring>& faults, bool extended)
+{
+    const int gap = extended ? PUSH_GAP : 0;
     std::wstring name = ClassOf(window);
     DWORD style = GetWindowLongW(window, GWL_STYLE);
     RECT client;
@@ -209,6 +300,17 @@ inline void CheckText(HWND window, std::vector<std::wstring>& faults)
     }
     if (name == L"systreeview32") {
         CheckTreeItems(window, width, faults);
+        if (extended)
+            CheckScrollsSideways(window, faults);
+        return;
+    }
+    if (name == L"syslistview32" && extended) {
+        CheckListHeaders(window, faults);
+        CheckScrollsSideways(window, faults);
+        return;
+    }
+    if (name == L"toolbarwindow32" && extended) {
+        CheckToolbarPictures(window, faults);
         return;
     }
     std::wstring text = TextOf(window);
@@ -234,7 +336,7 @@ inline void CheckText(HWND window, std::vector<std::wstring>& faults)
     case BS_PUSHBOX:
     case BS_OWNERDRAW: {
         // a link (drawn in its underlined font) has no frame: its text may take the whole width
-        int room = width - (DrawsUnderlined(window) ? 0 : 2 * PUSH_MARGIN);
+        int room = width - (DrawsUnderlined(window) ? 0 : 2 * (PUSH_MARGIN + gap));
         CheckRoom(window, Measure(window, text, room, wrap, false), room, height, faults);
         break;
     }
@@ -245,7 +347,7 @@ inline void CheckText(HWND window, std::vector<std::wstring>& faults)
     case BS_RADIOBUTTON:
     case BS_AUTORADIOBUTTON: {
         if (style & BS_PUSHLIKE) {
-            int room = width - 2 * PUSH_MARGIN;
+            int room = width - 2 * (PUSH_MARGIN + gap);
             CheckRoom(window, Measure(window, text, room, wrap, false), room, height, faults);
             break;
         }
@@ -324,7 +426,7 @@ inline void Walk(HWND parent, const CLayoutAllowance& allowance, std::vector<std
                                  L" at " + DescribeRect(rects[j]));
         }
         if (!Listed(allowance.m_cutText, child))
-            CheckText(child, faults);
+            CheckText(child, faults, allowance.m_extended);
         if (!KeepsOwnChildren(ClassOf(child)))
             Walk(child, allowance, faults);
     }
@@ -338,8 +440,11 @@ inline void Walk(HWND parent, const CLayoutAllowance& allowance, std::vector<std
 inline std::vector<std::wstring> CheckLayout(HWND window, const CLayoutAllowance& allowance = {})
 {
     std::vector<std::wstring> faults;
-    if (window)
+    if (window) {
+        if (allowance.m_extended)
+            LayoutDetail::CheckWindowIcon(window, faults);
         LayoutDetail::Walk(window, allowance, faults);
+    }
     return faults;
 }
 
@@ -361,6 +466,41 @@ inline void ExpectLayoutFits(HWND window, const CLayoutAllowance& allowance = {}
     for (wchar_t c : title + L":\n" + faults)
         narrow += c < 128 ? char(c) : '?';
     EXPECT_TRUE(faults.empty()) << narrow;
+}
+
+// A string table's text in one language and the other: the shown texts that are the first
+// language's where the second has its own (an English text in a German window).
+struct CTranslation {
+    std::wstring m_source;
+    std::wstring m_translated;
+};
+
+// The window's title and the texts of its visible controls that are the source text of a
+// translation that differs from it, one line each ("<control>: ...").
+inline std::vector<std::wstring> CheckTranslated(HWND window, const std::vector<CTranslation>& translations)
+{
+    std::vector<std::wstring> faults;
+    std::vector<HWND> shown{window};
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (HWND child : LayoutDetail::VisibleChildren(shown[i]))
+            shown.push_back(child);
+    for (HWND control : shown) {
+        const std::wstring text = LayoutDetail::TextOf(control);
+        if (text.empty())
+            continue;
+        for (const CTranslation& translation : translations)
+            if (translation.m_source != translation.m_translated &&
+                (text == translation.m_source || text.find(translation.m_source + L" ") == 0 ||
+                 (text.size() > translation.m_source.size() &&
+                  text.compare(text.size() - translation.m_source.size(), std::wstring::npos, translation.m_source) ==
+                      0 &&
+                  text[text.size() - translation.m_source.size() - 1] == L' '))) {
+                faults.push_back(LayoutDetail::Describe(control) + L": shows \"" + translation.m_source +
+                                 L"\" where the translation is \"" + translation.m_translated + L"\"");
+                break;
+            }
+    }
+    return faults;
 }
 
 // The languages the picture tests check their windows in, and a language's code for a trace.

@@ -35,6 +35,8 @@ public:
         AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
         m_window = CreateWindowExW(0, L"STATIC", L"layout", WS_OVERLAPPEDWINDOW | WS_VISIBLE, r.left, r.top,
                                    r.right - r.left, r.bottom - r.top, nullptr, nullptr, nullptr, nullptr);
+        // a window of the product has its own icon
+        SendMessageW(m_window, WM_SETICON, ICON_SMALL, LPARAM(LoadIconW(nullptr, IDI_INFORMATION)));
         HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
         int id = 1;
         for (const CControl& c : controls) {
@@ -66,6 +68,13 @@ std::vector<int> FaultyIds(const std::vector<std::wstring>& faults)
         ids.push_back(blank == std::wstring::npos ? -1 : _wtoi(fault.c_str() + blank + 1));
     }
     return ids;
+}
+
+CLayoutAllowance Extended()
+{
+    CLayoutAllowance allowance;
+    allowance.m_extended = true;
+    return allowance;
 }
 
 } // namespace
@@ -150,7 +159,160 @@ TEST(LayoutCheck, TreeItemCutByTheTreesEdge)
     EXPECT_TRUE(faults.empty()) << Narrow(JoinLayoutFaults(faults));
     insert.item.pszText = const_cast<wchar_t*>(L"Password manager settings");
     SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert));
-    faults = CheckLayout(window.Get());
-    ASSERT_EQ(faults.size(), 1u) << Narrow(JoinLayoutFaults(faults));
+    // cut, and scrolled sideways to be read
+    faults = CheckLayout(window.Get(), Extended());
+    ASSERT_EQ(faults.size(), 2u) << Narrow(JoinLayoutFaults(faults));
     EXPECT_NE(faults[0].find(L"Password manager settings"), std::wstring::npos);
+    EXPECT_NE(faults[1].find(L"horizontal scroll bar"), std::wstring::npos);
+}
+
+namespace {
+
+HFONT GuiFont()
+{
+    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+int WidthOf(HWND window, const wchar_t* text)
+{
+    HDC dc = GetDC(window);
+    HGDIOBJ old = SelectObject(dc, GuiFont());
+    SIZE size = {};
+    GetTextExtentPoint32W(dc, text, int(wcslen(text)), &size);
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    return size.cx;
+}
+
+void InitCommonClasses()
+{
+    INITCOMMONCONTROLSEX classes = {sizeof(classes), ICC_TREEVIEW_CLASSES | ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
+    InitCommonControlsEx(&classes);
+}
+
+bool AnyFaultSays(const std::vector<std::wstring>& faults, const wchar_t* words)
+{
+    for (const std::wstring& fault : faults)
+        if (fault.find(words) != std::wstring::npos)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// A push button whose text fits inside its frame but runs up to its edge ("Verschluesselt
+// senden" on a button just wide enough) touches it; with a few pixels either side it fits.
+TEST(LayoutCheck, ButtonTextTouchingTheEdge)
+{
+    const wchar_t text[] = L"Verschluesselt senden";
+    CLayoutWindow window({{L"BUTTON", text, BS_PUSHBUTTON, {10, 10, 200, 35}}});
+    HWND button = GetDlgItem(window.Get(), 1);
+    const int textWidth = WidthOf(button, text);
+    for (const auto& row : {std::make_pair(textWidth + 2 * 3 + 2, true), std::make_pair(textWidth + 2 * 8, false)}) {
+        SetWindowPos(button, nullptr, 0, 0, row.first, 25, SWP_NOMOVE | SWP_NOZORDER);
+        std::vector<std::wstring> faults = CheckLayout(window.Get(), Extended());
+        EXPECT_EQ(FaultyIds(faults), row.second ? std::vector<int>{1} : std::vector<int>{})
+            << row.first << " " << Narrow(JoinLayoutFaults(faults));
+    }
+}
+
+// A list's column title cut by its column ("Total s..."), and a list or tree that needs a
+// horizontal scroll bar for its own labels.
+TEST(LayoutCheck, ListHeadersAndSidewaysScrolling)
+{
+    InitCommonClasses();
+    CLayoutWindow window({{WC_LISTVIEWW, L"", WS_BORDER | LVS_REPORT, {10, 10, 290, 90}},
+                          {WC_TREEVIEWW, L"", WS_BORDER, {10, 100, 290, 190}}});
+    HWND list = GetDlgItem(window.Get(), 1), tree = GetDlgItem(window.Get(), 2);
+    SendMessageW(list, WM_SETFONT, WPARAM(GuiFont()), TRUE);
+    SendMessageW(tree, WM_SETFONT, WPARAM(GuiFont()), TRUE);
+    const wchar_t* const titles[] = {L"Drive", L"Total size", L"Free space"};
+    for (int i = 0; i < 3; ++i) {
+        LVCOLUMNW column = {};
+        column.mask = LVCF_TEXT | LVCF_WIDTH;
+        column.pszText = const_cast<wchar_t*>(titles[i]);
+        column.cx = 80;
+        SendMessageW(list, LVM_INSERTCOLUMNW, WPARAM(i), LPARAM(&column));
+    }
+    TVINSERTSTRUCTW insert = {};
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT;
+    insert.item.pszText = const_cast<wchar_t*>(L"Settings");
+    SendMessageW(tree, TVM_INSERTITEMW, 0, LPARAM(&insert));
+    PumpPending();
+    std::vector<std::wstring> faults = CheckLayout(window.Get(), Extended());
+    EXPECT_TRUE(faults.empty()) << Narrow(JoinLayoutFaults(faults));
+
+    // the columns narrowed until the titles are cut
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, 1, 40);
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, 2, 40);
+    faults = CheckLayout(window.Get(), Extended());
+    EXPECT_EQ(FaultyIds(faults), (std::vector<int>{1, 1})) << Narrow(JoinLayoutFaults(faults));
+    EXPECT_TRUE(AnyFaultSays(faults, L"\"Total size\"")) << Narrow(JoinLayoutFaults(faults));
+    EXPECT_TRUE(AnyFaultSays(faults, L"\"Free space\"")) << Narrow(JoinLayoutFaults(faults));
+
+    // columns wider than the list, a tree label wider than the tree: each scrolls sideways
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, 1, 200);
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, 2, 200);
+    insert.item.pszText = const_cast<wchar_t*>(L"E-Mail-Verschluesselung und Ueberschreibverfahren der Dateien");
+    SendMessageW(tree, TVM_INSERTITEMW, 0, LPARAM(&insert));
+    PumpPending();
+    faults = CheckLayout(window.Get(), Extended());
+    EXPECT_TRUE(AnyFaultSays(faults, L"syslistview32 1 \"\": needs a horizontal scroll bar"))
+        << Narrow(JoinLayoutFaults(faults));
+    EXPECT_TRUE(AnyFaultSays(faults, L"systreeview32 2 \"\": needs a horizontal scroll bar"))
+        << Narrow(JoinLayoutFaults(faults));
+}
+
+// A window with a title bar and no icon of its own (Wine draws its default one), and a tool bar
+// button whose picture is missing.
+TEST(LayoutCheck, MissingIconsAndPictures)
+{
+    InitCommonClasses();
+    CLayoutWindow window({{TOOLBARCLASSNAMEW, L"", CCS_NORESIZE | CCS_NOPARENTALIGN, {10, 10, 290, 50}}});
+    HWND toolbar = GetDlgItem(window.Get(), 1);
+    SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    TBBUTTON buttons[2] = {};
+    buttons[0].iBitmap = 0;
+    buttons[0].idCommand = 100;
+    buttons[0].fsState = TBSTATE_ENABLED;
+    buttons[1].iBitmap = 1;
+    buttons[1].idCommand = 101;
+    buttons[1].fsState = TBSTATE_ENABLED;
+    SendMessageW(toolbar, TB_ADDBUTTONSW, 2, LPARAM(buttons));
+    HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1);
+    ImageList_AddIcon(images, LoadIconW(nullptr, IDI_WARNING));
+    SendMessageW(toolbar, TB_SETIMAGELIST, 0, LPARAM(images));
+    // one picture for two buttons: the second has none
+    std::vector<std::wstring> faults = CheckLayout(window.Get(), Extended());
+    EXPECT_EQ(FaultyIds(faults), std::vector<int>{1}) << Narrow(JoinLayoutFaults(faults));
+    EXPECT_TRUE(AnyFaultSays(faults, L"command 101")) << Narrow(JoinLayoutFaults(faults));
+    ImageList_AddIcon(images, LoadIconW(nullptr, IDI_ERROR));
+    faults = CheckLayout(window.Get(), Extended());
+    EXPECT_TRUE(faults.empty()) << Narrow(JoinLayoutFaults(faults));
+    // the window's icon taken away
+    SendMessageW(window.Get(), WM_SETICON, ICON_SMALL, 0);
+    faults = CheckLayout(window.Get(), Extended());
+    ASSERT_EQ(faults.size(), 1u) << Narrow(JoinLayoutFaults(faults));
+    EXPECT_TRUE(AnyFaultSays(faults, L"without an icon")) << Narrow(JoinLayoutFaults(faults));
+    SendMessageW(toolbar, TB_SETIMAGELIST, 0, 0);
+    ImageList_Destroy(images);
+}
+
+// In a German window, a text of the English table where the German one has its own: the title
+// built from an English name, a button's text; a text both tables share is no fault.
+TEST(LayoutCheck, UntranslatedTexts)
+{
+    const std::vector<CTranslation> translations = {
+        {L"Secure Surfing", L"Sicheres Surfen"}, {L"Close", L"Schlie\u00dfen"}, {L"OK", L"OK"}};
+    CLayoutWindow window({{L"BUTTON", L"Close", BS_PUSHBUTTON, {10, 10, 100, 35}},
+                          {L"BUTTON", L"OK", BS_PUSHBUTTON, {110, 10, 200, 35}},
+                          {L"STATIC", L"Sicheres Surfen", SS_LEFT, {10, 50, 200, 70}}});
+    SetWindowTextW(window.Get(), L"Tavrix Secure Surfing");
+    std::vector<std::wstring> faults = CheckTranslated(window.Get(), translations);
+    EXPECT_EQ(FaultyIds(faults), (std::vector<int>{0, 1})) << Narrow(JoinLayoutFaults(faults));
+    SetWindowTextW(window.Get(), L"Tavrix Sicheres Surfen");
+    SetWindowTextW(GetDlgItem(window.Get(), 1), L"Schlie\u00dfen");
+    faults = CheckTranslated(window.Get(), translations);
+    EXPECT_TRUE(faults.empty()) << Narrow(JoinLayoutFaults(faults));
 }

@@ -115,12 +115,20 @@ void CSecureSurfingEngine::SetProtocolActive(const wchar_t* protocol, DWORD valu
 
 int CSecureSurfingEngine::SetActive(DWORD value)
 {
-    // the agent reads the switch while it runs: it is changed under the agent's lock
-    (void)Lock();
+    // the agent reads the switch while it runs: it is changed under the agent's lock, then the
+    // agent is told to read it again
+    CAgentSettingsLock lock(*this);
+    if (lock.Result() != RESULT_SUCCESS) {
+        // without the agent nothing carries the traffic: "on" is never stored, "off" always is
+        if (value == 0)
+            m_config.WriteDWORD(HKEY_CURRENT_USER, kProxy, L"Active", 0);
+        return lock.Result();
+    }
     m_config.WriteDWORD(HKEY_CURRENT_USER, kProxy, L"Active", value);
-    (void)Unlock();
-    (void)UpdateConfig();
-    return RESULT_SUCCESS;
+    const int unlocked = lock.Release();
+    if (unlocked != RESULT_SUCCESS)
+        return unlocked;
+    return UpdateConfig();
 }
 
 DWORD CSecureSurfingEngine::IsProtocolActive(const wchar_t* protocol)

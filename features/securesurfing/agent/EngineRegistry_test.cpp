@@ -4,6 +4,7 @@
 #include "core/registry/Registry.h"
 #include "core/testing/TestRegistryKey.h"
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace Velmorak;
 using namespace Velmorak::SecureSurfingEngine;
@@ -144,4 +145,92 @@ TEST(SurfAgentRegistry, ListsAndCounts)
     EXPECT_EQ(engine.IsUpdateRequired(L"HTTP"), 0);
     ASSERT_EQ(RegistryWriteDWORD(HKEY_CURRENT_USER, key.Sub(L"SecureSurfing/Proxy/HTTP"), L"UpdateRequired", 7), 0);
     EXPECT_EQ(engine.IsUpdateRequired(L"HTTP"), 1);
+}
+
+namespace {
+
+// The agent's answers chosen by the test, its lock and unlock counted.
+class CAnsweringAgent : public CSecureSurfingEngine {
+public:
+    CAnsweringAgent() : CSecureSurfingEngine(L"service.example") {}
+    int Lock() override
+    {
+        m_steps += L"lock ";
+        return m_lock;
+    }
+    int Unlock() override
+    {
+        m_steps += L"unlock ";
+        return m_unlock;
+    }
+    int UpdateConfig() override
+    {
+        m_steps += L"updateconfig ";
+        return m_update;
+    }
+    int m_lock = 0, m_unlock = 0, m_update = 0;
+    std::wstring m_steps;
+};
+
+} // namespace
+
+// The switch is written under the agent's lock and then announced: every failed step's result
+// comes back, "on" is stored only under a held lock, and a held lock is always given back.
+TEST(SurfAgentRegistry, SetActiveReportsEveryStep)
+{
+    const struct {
+        const char* name;
+        int lock, unlock, update;
+        DWORD value;
+        int result;
+        DWORD stored;
+        const wchar_t* steps;
+    } rows[] = {
+        {"all answer, on", 0, 0, 0, 1, 0, 1, L"lock unlock updateconfig "},
+        {"all answer, off", 0, 0, 0, 0, 0, 0, L"lock unlock updateconfig "},
+        {"agent not installed, on", 80, 0, 0, 1, 80, 0, L"lock "},
+        {"agent not installed, off", 80, 0, 0, 0, 80, 0, L"lock "},
+        {"agent program missing, on", 201, 0, 0, 1, 201, 0, L"lock "},
+        {"unlock fails", 0, 1, 0, 1, 1, 1, L"lock unlock "},
+        {"update fails", 0, 0, 201, 1, 201, 1, L"lock unlock updateconfig "},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CTestRegistryKey key;
+        CAnsweringAgent agent;
+        agent.SetRegistryPath(key.Path());
+        ASSERT_EQ(RegistryWriteDWORD(HKEY_CURRENT_USER, key.Sub(L"SecureSurfing/Proxy"), L"Active", 1 - row.value), 0);
+        agent.m_lock = row.lock;
+        agent.m_unlock = row.unlock;
+        agent.m_update = row.update;
+        EXPECT_EQ(agent.SetActive(row.value), row.result);
+        EXPECT_EQ(agent.IsActive(), row.stored);
+        EXPECT_EQ(agent.m_steps, row.steps);
+    }
+}
+
+// The lock object gives a held lock back once: by Release with Unlock's answer, or at its end.
+TEST(SurfAgentRegistry, SettingsLockGivesBackOnce)
+{
+    CAnsweringAgent agent;
+    {
+        CAgentSettingsLock lock(agent);
+        EXPECT_EQ(lock.Result(), 0);
+    }
+    EXPECT_EQ(agent.m_steps, L"lock unlock ");
+    agent.m_steps.clear();
+    agent.m_unlock = 80;
+    {
+        CAgentSettingsLock lock(agent);
+        EXPECT_EQ(lock.Release(), 80);
+    }
+    EXPECT_EQ(agent.m_steps, L"lock unlock ");
+    agent.m_steps.clear();
+    agent.m_lock = 80;
+    {
+        CAgentSettingsLock lock(agent);
+        EXPECT_EQ(lock.Result(), 80);
+        EXPECT_EQ(lock.Release(), 80);
+    }
+    EXPECT_EQ(agent.m_steps, L"lock ");
 }

@@ -27,6 +27,36 @@ struct CUpdateLogResult {
 // Parses the text of an existing update log into the result.
 void ParseUpdateLog(const wchar_t* text, CUpdateLogResult& result);
 
+// The agent's lock on its settings for the life of the object: taken by the constructor, given
+// back by Release (with Unlock's result) or else by the destructor. A failed Lock leaves nothing
+// to give back.
+class CAgentSettingsLock {
+public:
+    explicit CAgentSettingsLock(ISecureSurfingEngine& engine) : m_engine(engine), m_result(engine.Lock()) {}
+    ~CAgentSettingsLock()
+    {
+        if (m_result == 0)
+            (void)m_engine.Unlock();   // an early return: the caller reports its own failure
+    }
+    CAgentSettingsLock(const CAgentSettingsLock&) = delete;
+    CAgentSettingsLock& operator=(const CAgentSettingsLock&) = delete;
+
+    // Lock's result: 0 when the lock is held.
+    [[nodiscard]] int Result() const { return m_result; }
+    // Gives the lock back now: Unlock's result, or Lock's failure when it was never held.
+    [[nodiscard]] int Release()
+    {
+        if (m_result != 0)
+            return m_result;
+        m_result = -1;
+        return m_engine.Unlock();
+    }
+
+private:
+    ISecureSurfingEngine& m_engine;
+    int m_result;
+};
+
 class CSecureSurfingEngine : public ISecureSurfingEngine {
 public:
     // serviceHost: host (and port) of the maker's secure-surfing service, a deployment setting.

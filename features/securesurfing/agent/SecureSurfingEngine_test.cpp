@@ -288,6 +288,13 @@ TEST_F(SurfAgentClient, WithoutTheAgent)
     EXPECT_STREQ(m_engine.QueryRealIP().GetBuffer(), L"10.1.2.3");
     EXPECT_EQ(m_engine.IsConnected(), 0u);
     EXPECT_EQ(m_engine.RegisterSetupLibrary(), 201);
+    // the switch: "on" is refused with the lock's answer and never stored, "off" is stored
+    const TStrW proxy = m_key.Sub(L"SecureSurfing/Proxy");
+    EXPECT_EQ(m_engine.SetActive(1), 80);
+    EXPECT_EQ(m_engine.IsActive(), 0u);
+    ASSERT_EQ(RegistryWriteDWORD(HKEY_CURRENT_USER, proxy, L"Active", 1), 0);
+    EXPECT_EQ(m_engine.SetActive(0), 80);
+    EXPECT_EQ(m_engine.IsActive(), 0u);
     EXPECT_TRUE(Arguments().empty());
 }
 

@@ -258,6 +258,10 @@ BOOL CDlgSecureSurfing::InitDialogWork()
     if (m_firstPanel == 0 || GetServerCount(m_engine->GetConfig()) <= 10)
         UpdateServerList(true);
     PlaceServers(1);
+    // a switch stored as on (a window that ended without switching off) is on only while the
+    // agent runs
+    if (m_engine->IsActive() && m_engine->IsEngineRunning() == 0)
+        (void)m_engine->SetActive(0);   // stored off whatever the agent answers
     m_lastState = m_engine->IsActive();
     UpdateAfterStateChange();
     SetToggleButton();
@@ -289,8 +293,7 @@ void CDlgSecureSurfing::OnFinalDestroy()
     }
     // the proxy runs only while the dialog is open
     if (m_engine) {
-        (void)m_engine->SetActive(0);
-        (void)m_engine->UpdateConfig();
+        (void)m_engine->SetActive(0);   // tells a running agent; without one it is stored off all the same
     }
     CXMLDialogImpl::OnFinalDestroy();
 }
@@ -339,8 +342,26 @@ void CDlgSecureSurfing::OnToggleSecureSurfing()
 {
     if (!m_engine)
         return;
-    (void)m_engine->SetActive(m_engine->IsActive() ? 0 : 1);
-    (void)m_engine->UpdateConfig();
+    if (!m_engine->IsActive()) {
+        SwitchOn();
+        return;
+    }
+    // off is stored even when the agent is gone: it then carried nothing
+    (void)m_engine->SetActive(0);
+}
+
+void CDlgSecureSurfing::SwitchOn()
+{
+    const wchar_t* failure = nullptr;
+    if (m_engine->IsInstalled() == 0) {
+        failure = L"IDS_SECURESURFING_AGENT_NOT_INSTALLED";
+    } else if (m_engine->IsEngineRunning() == 0 || m_engine->SetActive(1) != RESULT_SUCCESS) {
+        failure = L"IDS_SECURESURFING_AGENT_NOT_RUNNING";
+        // a switch the agent was not told of goes back off; that failure says the same
+        (void)m_engine->SetActive(0);
+    }
+    if (failure)
+        (void)m_ui.ShowWarning(Text(LoadStringTableText(failure)), L"", 0);   // only an OK to answer
 }
 
 void CDlgSecureSurfing::OnCheckAnonymity()
@@ -348,8 +369,9 @@ void CDlgSecureSurfing::OnCheckAnonymity()
     if (!m_service)
         return;
     const TStrW url = m_service->GetSurfCheckURL();
-    if (!url.IsEmpty())
-        (void)OpenUrl(url);   // the shell tells the user when no browser starts
+    // the check's page in the browser is its result; a browser that does not start is said here
+    if (url.IsEmpty() || OpenUrl(url) != RESULT_SUCCESS)
+        (void)m_ui.ShowWarning(Text(LoadStringTableText(L"IDS_SECURESURFING_CHECK_FAILED")), L"", 0);   // OK only
 }
 
 void CDlgSecureSurfing::ApplyComfortAndSecurity()

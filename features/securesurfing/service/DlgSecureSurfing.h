@@ -142,6 +142,9 @@ private:
     void OnAnonymity() { ShowPanel(0); }
     void OnComfortAndSecurity() { ShowPanel(1); }
     void OnToggleSecureSurfing();
+    // Switches anonymous surfing on when the agent is installed, runs and takes the switch;
+    // otherwise the switch stays off and the user is told why and how to get the agent.
+    void SwitchOn();
     void OnCheckAnonymity();
     void ApplyComfortAndSecurity();
     void EnableFilterGroup();

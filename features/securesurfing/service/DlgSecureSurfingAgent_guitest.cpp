@@ -220,3 +220,101 @@ TEST_F(SecureSurfingMainDlgAgent, TrafficThroughTheServerInUse)
     EXPECT_TRUE(PumpUntil([&] { return InternetSetting(L"ProxyEnable") == m_savedEnable; }));
     EXPECT_EQ(CountCommand(ReadAll(m_folder + L"arguments.log"), "update"), 0u);
 }
+
+// The switch with the agent installed: while its resident proxy does not run, a click leaves
+// anonymous surfing off and says that the engine does not run and what to do; once it runs, a
+// click switches on, the button offers to stop and the map shows.
+TEST_F(SecureSurfingMainDlgAgent, SwitchOnlyWithTheAgentRunning)
+{
+    AddManyServers();
+    AddServer({L"paris", L"Paris", L"FR", L"-48.85", L"2.35", 80, 0});
+    CurrentProxy(L"paris");
+    ASSERT_EQ(RegistryWriteDWORD(HKEY_CURRENT_USER, m_key.Sub(L"SecureSurfing"), L"Connection", 1), 0);
+    bool offShown = false, onShown = false;
+    std::vector<std::wstring> warningsWhileOff;
+    Run(0, {[&](HWND) {
+                EXPECT_EQ(Text(CDlgSecureSurfing::ID_BUTTON_TOGGLE), Loaded(L"IDS_BUTTON_ANONYMITY_ACTIVATE"));
+                m_dialog->PostControlCommand(CDlgSecureSurfing::ID_BUTTON_TOGGLE, BN_CLICKED);
+            },
+            [&](HWND) {
+                if (m_ui->m_warnings.empty()) {
+                    CModalDriver::Again();
+                    return;
+                }
+                offShown = true;
+                warningsWhileOff = m_ui->m_warnings;
+                EXPECT_EQ(Active(), 0u);
+                EXPECT_EQ(Text(CDlgSecureSurfing::ID_BUTTON_TOGGLE), Loaded(L"IDS_BUTTON_ANONYMITY_ACTIVATE"));
+                EXPECT_FALSE(Shown(CDlgSecureSurfing::ID_WORLDMAP));
+                // the feature starts the resident before its window; here the test does
+                EXPECT_EQ(m_engine.Start(), 0);
+                m_dialog->PostControlCommand(CDlgSecureSurfing::ID_BUTTON_TOGGLE, BN_CLICKED);
+            },
+            [&](HWND dialog) {
+                if (Active() != 1 ||
+                    Text(CDlgSecureSurfing::ID_BUTTON_TOGGLE) != Loaded(L"IDS_BUTTON_ANONYMITY_DEACTIVATE")) {
+                    CModalDriver::Again();
+                    return;
+                }
+                onShown = true;
+                EXPECT_TRUE(Shown(CDlgSecureSurfing::ID_WORLDMAP));
+                EXPECT_EQ(Text(CDlgSecureSurfing::ID_LABEL_IP), L"Paris");
+                m_ui->m_yes = 1;
+                Close(dialog);
+            }});
+    EXPECT_TRUE(offShown);
+    EXPECT_TRUE(onShown);
+    EXPECT_EQ(warningsWhileOff, std::vector<std::wstring>{Loaded(L"IDS_SECURESURFING_AGENT_NOT_RUNNING")});
+    EXPECT_EQ(m_ui->m_warnings.size(), 1u);
+    EXPECT_EQ(Active(), 0u);
+}
+
+namespace {
+
+// The window where no agent is installed.
+class SecureSurfingMainDlgNoAgent : public TMainDlgTest<CAgentEngine> {
+protected:
+    void SetUp() override
+    {
+        const std::wstring program = Native(SecureSurfingEngine::GetAgentFolder() + L"vopagent.exe");
+        ASSERT_EQ(GetFileAttributesW(program.c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+    std::wstring Text(int id) { return WindowText(Control(id)); }
+    std::wstring Loaded(const wchar_t* id) { return W(LoadStringTableText(id)); }
+};
+
+} // namespace
+
+// A switch stored as on by a window that ended without switching off shows off; a click leaves
+// it off and says that the engine is not installed and how to get it.
+TEST_F(SecureSurfingMainDlgNoAgent, SwitchStaysOffAndSaysWhy)
+{
+    AddManyServers();
+    AddServer({L"paris", L"Paris", L"FR", L"-48.85", L"2.35", 80, 0});
+    CurrentProxy(L"paris");
+    ASSERT_EQ(RegistryWriteDWORD(HKEY_CURRENT_USER, m_key.Sub(L"SecureSurfing"), L"Connection", 1), 0);
+    ASSERT_EQ(RegistryWriteDWORD(HKEY_CURRENT_USER, m_key.Sub(L"SecureSurfing/Proxy"), L"Active", 1), 0);
+    bool clicked = false;
+    Run(0, {[&](HWND) {
+                EXPECT_EQ(Active(), 0u);
+                EXPECT_EQ(Text(CDlgSecureSurfing::ID_BUTTON_TOGGLE), Loaded(L"IDS_BUTTON_ANONYMITY_ACTIVATE"));
+                EXPECT_FALSE(Shown(CDlgSecureSurfing::ID_WORLDMAP));
+                EXPECT_TRUE(Shown(CDlgSecureSurfing::ID_LABEL_CLICKTOSURF));
+                m_dialog->PostControlCommand(CDlgSecureSurfing::ID_BUTTON_TOGGLE, BN_CLICKED);
+            },
+            [&](HWND dialog) {
+                if (m_ui->m_warnings.empty()) {
+                    CModalDriver::Again();
+                    return;
+                }
+                clicked = true;
+                EXPECT_EQ(Active(), 0u);
+                EXPECT_EQ(Text(CDlgSecureSurfing::ID_BUTTON_TOGGLE), Loaded(L"IDS_BUTTON_ANONYMITY_ACTIVATE"));
+                EXPECT_FALSE(Shown(CDlgSecureSurfing::ID_WORLDMAP));
+                m_ui->m_yes = 1;
+                Close(dialog);
+            }});
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(m_ui->m_warnings, std::vector<std::wstring>{Loaded(L"IDS_SECURESURFING_AGENT_NOT_INSTALLED")});
+    EXPECT_EQ(Active(), 0u);
+}

@@ -49,10 +49,12 @@ inline bool SamePicture(Gdiplus::Bitmap* shown, Gdiplus::Bitmap* expected)
 }
 
 // The agent client over the test key: the registry values are real, the agent's commands are
-// only recorded (no agent program runs).
+// only recorded (no agent program runs); it answers as an installed agent that runs.
 class CRecordingEngine : public SecureSurfingEngine::CSecureSurfingEngine {
 public:
     explicit CRecordingEngine(const wchar_t* root) : CSecureSurfingEngine(L"service.example") { SetRegistryPath(root); }
+    int IsInstalled() override { return 1; }
+    int IsEngineRunning() override { return 1; }
     int Lock() override { return 0; }
     int Unlock() override { return 0; }
     int UpdateConfig() override { return Record(L"updateconfig"); }
@@ -99,6 +101,11 @@ public:
         m_notices.push_back(std::wstring(text ? text : L"") + L"|" + (key ? key : L""));
         return m_real ? CUI::ShowInformation(text, key, value) : RESULT_SUCCESS;
     }
+    int ShowWarning(const wchar_t* text, const wchar_t* key, int value) override
+    {
+        m_warnings.push_back(text ? text : L"");
+        return m_real ? CUI::ShowWarning(text, key, value) : RESULT_SUCCESS;
+    }
     int AskYesNo(const wchar_t* text, int, const wchar_t*, int) override
     {
         m_questions.push_back(text ? text : L"");
@@ -120,7 +127,7 @@ public:
     int m_yes = 0;
     std::wstring m_answer;
     int m_answerResult = 0;
-    std::vector<std::wstring> m_notices, m_questions, m_prompts, m_waits;
+    std::vector<std::wstring> m_notices, m_warnings, m_questions, m_prompts, m_waits;
 };
 
 class CSurfFeature : public TFeature<CSurfFeature> {
