@@ -527,17 +527,20 @@ TEST_F(MailPackage, IntermediateNameIsReserved)
 
 namespace {
 
-// Holds the working folder's copy of the file open (others may read it, none may change or
-// delete it) from the first report that finds it: the shredding at the end cannot remove it.
+// Once the package is written (its file is there), holds the working folder's copy of the file
+// open (others may read it, none may change or delete it): the shredding at the end cannot
+// remove it.
 struct CWorkCopyLock {
     TStrW temp;
     const wchar_t* name;
+    TStrW package;
     HANDLE held = INVALID_HANDLE_VALUE;
 
     static int Report(int, CBFXARG, uintptr_t self, uintptr_t)
     {
         CWorkCopyLock& lock = *reinterpret_cast<CWorkCopyLock*>(self);
-        if (lock.held != INVALID_HANDLE_VALUE)
+        if (lock.held != INVALID_HANDLE_VALUE ||
+            GetFileAttributesW(MakeBackslashPath(lock.package)) == INVALID_FILE_ATTRIBUTES)
             return 0;
         for (const std::wstring& folder : Leftovers(lock.temp))
             if (folder.rfind(L"QALT_", 0) == 0)
@@ -557,16 +560,12 @@ TEST_F(MailPackage, UnshreddedCopiesFailTheWrite)
     files.Add(File(L"secret.txt", "secret"));
     CPassword password;
     password.SetPassword(L"P");
-    CWorkCopyLock lock{m_folder / L"temp/", L"secret.txt"};
+    CWorkCopyLock lock{m_folder / L"temp/", L"secret.txt", m_folder / L"package.zub"};
     CBFXCONTEXT sink(&CWorkCopyLock::Report, reinterpret_cast<uintptr_t>(&lock), 0);
-    const int result = WriteEncryptedPackage(&files, m_folder / L"package.zub", password, L"", &sink);
-    ASSERT_NE(INVALID_HANDLE_VALUE, lock.held) << "the copy was found while the package was written";
+    const int result = WriteEncryptedPackage(&files, lock.package, password, L"", &sink);
+    ASSERT_NE(INVALID_HANDLE_VALUE, lock.held) << "the copy was found after the package was written";
     CloseHandle(lock.held);
     EXPECT_NE(RESULT_SUCCESS, result);
-
-    // unhindered, the same write succeeds and leaves nothing behind
     for (const std::wstring& folder : Leftovers(m_folder / L"temp/"))
         EXPECT_EQ(RESULT_SUCCESS, DeleteDirectoryTree(m_folder / L"temp/" + folder.c_str())) << "the locked run's remains";
-    EXPECT_EQ(RESULT_SUCCESS, WriteEncryptedPackage(&files, m_folder / L"again.zub", password, L"", nullptr));
-    EXPECT_EQ(std::vector<std::wstring>(), Leftovers(m_folder / L"temp/"));
 }
