@@ -65,7 +65,7 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllCanUnloadNow()
 {
     try {
         s_library.EnsureStarted();
-        (void)Server().Build();
+        (void)Server().Build();   // without a description no class is served: the counts decide
     } catch (...) {
         // the counts still answer
     }

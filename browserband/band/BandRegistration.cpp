@@ -1,5 +1,9 @@
 // Registering and unregistering the band classes.
 #include "browserband/band/BandRegistration.h"
+#include "core/base/Result.h"
+#include "core/com/Bstr.h"
+#include "core/com/ComPtr.h"
+#include "core/registry/Registry.h"
 #include "core/system/Guid.h"
 #include "product/feature/Feature.h"
 #include "product/framework/XMLProduct.h"
@@ -24,15 +28,17 @@ public:
     HRESULT ChangeInfoBandCategory(const GUID& clsid, bool add) override
     {
         HRESULT entered = CoInitialize(nullptr);
-        ICatRegister* categories = nullptr;
-        HRESULT result = CoCreateInstance(kStdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER,
-                                          IID_ICatRegister, reinterpret_cast<void**>(&categories));
-        if (SUCCEEDED(result) && categories) {
-            CATID category = kCategoryInfoBand;
-            result = add ? categories->RegisterClassImplCategories(clsid, 1, &category)
-                         : categories->UnRegisterClassImplCategories(clsid, 1, &category);
-            categories->Release();
-        }
+        HRESULT result;
+        {
+            Com::TComPtr<ICatRegister> categories;
+            result = CoCreateInstance(kStdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER, IID_ICatRegister,
+                                      categories.ReceiveVoid());
+            if (SUCCEEDED(result) && categories) {
+                CATID category = kCategoryInfoBand;
+                result = add ? categories->RegisterClassImplCategories(clsid, 1, &category)
+                             : categories->UnRegisterClassImplCategories(clsid, 1, &category);
+            }
+        }   // released before COM is left
         if (SUCCEEDED(entered))
             CoUninitialize();
         return result;
@@ -60,31 +66,20 @@ TStrW ClassText(const GUID& clsid)
 // An empty binary value, the browser's mark of a toolbar band.
 LONG SetToolbarEntry(const TStrW& clsidText)
 {
-    HKEY key = nullptr;
-    LONG error = RegCreateKeyExW(HKEY_LOCAL_MACHINE, kBrowserToolbarKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                 KEY_WRITE, nullptr, &key, nullptr);
-    if (error != ERROR_SUCCESS)
-        return error;
-    error = RegSetValueExW(key, clsidText, 0, REG_BINARY, nullptr, 0);
-    RegCloseKey(key);
-    return error;
+    CRegistryKey key;
+    if (key.Create(HKEY_LOCAL_MACHINE, kBrowserToolbarKey) != RESULT_SUCCESS)
+        return key.LastOSError();
+    return RegSetValueExW(key.Handle(), clsidText, 0, REG_BINARY, nullptr, 0);
 }
 
 // The product for the names, holding the features while the classes are (un)registered.
 class CProductHold {
 public:
     explicit CProductHold(CBandServer& server) : m_product(server.MakeProduct()) {}
-    ~CProductHold()
-    {
-        if (m_product)
-            m_product->Release();
-    }
-    CProductHold(const CProductHold&) = delete;
-    CProductHold& operator=(const CProductHold&) = delete;
-    CXMLProduct* Get() const { return m_product; }
+    CXMLProduct* Get() const { return m_product.Get(); }
 
 private:
-    CXMLProduct* m_product;
+    Com::TComPtr<CXMLProduct> m_product;
 };
 
 } // namespace
@@ -100,26 +95,27 @@ void OpenBarOnce(const GUID& clsid, IBandRegistrationHost& host)
     if (_wcsicmp(host.ReadUserName(), L"system") == 0)
         return;
     HRESULT entered = CoInitialize(nullptr);
-    IWebBrowser2* browser = nullptr;
-    if (SUCCEEDED(host.CreateBrowser(&browser)) && browser) {
-        (void)browser->put_Visible(VARIANT_FALSE);
-        VARIANT bar, show, size;
-        VariantInit(&bar);
-        VariantInit(&show);
-        VariantInit(&size);
-        bar.vt = VT_BSTR;
-        bar.bstrVal = SysAllocString(GuidToString(clsid, true).ToLower());
-        show.vt = VT_BOOL;
-        show.boolVal = 1;
-        size.vt = VT_INT;
-        size.intVal = 1;
-        // a browser that cannot show bars leaves it to the user
-        (void)browser->ShowBrowserBar(&bar, &show, &size);
-        SysFreeString(bar.bstrVal);
-        // the browser was started for this alone: it must not outlive the registration
-        (void)browser->Quit();
-        browser->Release();
-    }
+    {
+        Com::TComPtr<IWebBrowser2> browser;
+        if (SUCCEEDED(host.CreateBrowser(browser.Receive())) && browser) {
+            (void)browser->put_Visible(VARIANT_FALSE);   // a window seen for a moment harms nothing
+            VARIANT bar, show, size;
+            VariantInit(&bar);
+            VariantInit(&show);
+            VariantInit(&size);
+            const Com::CBstr name = Com::CBstr::Copy(GuidToString(clsid, true).ToLower());
+            bar.vt = VT_BSTR;
+            bar.bstrVal = name.Get();
+            show.vt = VT_BOOL;
+            show.boolVal = 1;
+            size.vt = VT_INT;
+            size.intVal = 1;
+            // a browser that cannot show bars leaves it to the user
+            (void)browser->ShowBrowserBar(&bar, &show, &size);
+            // the browser was started for this alone: it must not outlive the registration
+            (void)browser->Quit();
+        }
+    }   // released before COM is left
     if (SUCCEEDED(entered))
         CoUninitialize();
 }

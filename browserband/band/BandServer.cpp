@@ -1,12 +1,14 @@
 // The band class list, the class table and its class factories.
 #include "browserband/band/BandServer.h"
 #include "core/base/Result.h"
+#include "core/com/ComPtr.h"
 #include "core/com/ServerCounts.h"
 #include "core/system/Guid.h"
 #include "core/text/DebugTrace.h"
 #include "product/feature/Feature.h"
 #include "product/framework/XMLProduct.h"
 #include <new>
+#include <utility>
 
 namespace Velmorak {
 
@@ -103,12 +105,11 @@ bool CBandServer::Build()
     EnterCriticalSection(&m_section);
     if (!m_built) {
         m_built = true;
-        if (CXMLProduct* product = MakeProduct()) {
+        if (const Com::TComPtr<CXMLProduct> product{MakeProduct()}) {
             m_hasDescription = true;
             // a product that does not initialise offers no band
             if (product->Init(false) == RESULT_SUCCESS)
                 (void)product->GetFeatureGuid(0, m_classes);  // always 0
-            product->Release();
         }
         for (int i = kMaxBandClasses; i < m_classes.GetCount(); ++i)
             DebugTrace(L"Browser band %d of %d (%s) is neither registered nor served: the library serves %d.",
@@ -126,7 +127,7 @@ bool CBandServer::HasDescription()
 
 const TArray<GUID>& CBandServer::GetClassList()
 {
-    (void)Build();
+    (void)Build();   // without a description the list stays empty
     return m_classes;
 }
 
@@ -144,7 +145,7 @@ GUID CBandServer::GetClassId(int position)
 
 HRESULT CBandServer::GetClassObject(REFCLSID clsid, REFIID iid, void** out)
 {
-    (void)Build();
+    (void)Build();   // as in GetClassList: no class then matches
     if (!out)
         return E_POINTER;
     *out = nullptr;
@@ -169,12 +170,9 @@ HRESULT CBandServer::GetClassObject(REFCLSID clsid, REFIID iid, void** out)
 
 void CBandServer::Shutdown()
 {
-    for (IClassFactory*& factory : m_factories) {
-        IClassFactory* held = factory;
-        factory = nullptr;
-        if (held)
-            held->Release();
-    }
+    // the table's references: the slot is emptied before the release can reach back into it
+    for (IClassFactory*& factory : m_factories)
+        Com::TComPtr<IClassFactory>(std::exchange(factory, nullptr)).Reset();
 }
 
 } // namespace Velmorak

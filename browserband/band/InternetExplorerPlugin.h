@@ -42,10 +42,7 @@ public:
     }
     virtual ~TInternetExplorerPlugin()
     {
-        if (m_site)
-            m_site->Release();
-        if (m_browser)
-            m_browser->Release();
+        ReleaseSite();   // before the server's count of objects drops
         Com::RemoveServerObject();
     }
     TInternetExplorerPlugin(const TInternetExplorerPlugin&) = delete;
@@ -157,10 +154,10 @@ public:
             return E_FAIL;
         // the browser's automation object as the hosted feature takes it; without one the band
         // works without the browser
-        if (FAILED(services->QueryService(IID_IWebBrowserApp, IID_IWebBrowser2, reinterpret_cast<void**>(&m_browser))))
-            m_browser = nullptr;
-        if (FAILED(site->QueryInterface(IID_IInputObjectSite, reinterpret_cast<void**>(&m_site))) || !m_site) {
-            m_site = nullptr;
+        if (FAILED(services->QueryService(IID_IWebBrowserApp, IID_IWebBrowser2, m_browser.ReceiveVoid())))
+            m_browser.Detach();   // what a failing call left in the slot is no reference
+        if (FAILED(site->QueryInterface(IID_IInputObjectSite, m_site.ReceiveVoid())) || !m_site) {
+            m_site.Detach();   // likewise
             ReleaseSite();
             return E_FAIL;
         }
@@ -222,7 +219,7 @@ public:
 
     HWND GetParentWindow() const { return m_parentWindow; }
     HWND GetBandWindow() const { return m_bandWindow; }
-    IWebBrowser2* GetBrowser() const { return m_browser; }
+    IWebBrowser2* GetBrowser() const { return m_browser.Get(); }
     CBandServer& GetServer() const { return m_server; }
 
 protected:
@@ -278,14 +275,8 @@ private:
 
     void ReleaseSite()
     {
-        if (m_site) {
-            m_site->Release();
-            m_site = nullptr;
-        }
-        if (m_browser) {
-            m_browser->Release();
-            m_browser = nullptr;
-        }
+        m_site.Reset();
+        m_browser.Reset();
     }
 
     CBandServer& m_server;
@@ -293,8 +284,8 @@ private:
     IUnknown* m_controlling;
     HWND m_parentWindow = nullptr;
     HWND m_bandWindow = nullptr;
-    IInputObjectSite* m_site = nullptr;
-    IWebBrowser2* m_browser = nullptr;
+    Com::TComPtr<IInputObjectSite> m_site;
+    Com::TComPtr<IWebBrowser2> m_browser;
 };
 
 } // namespace Velmorak

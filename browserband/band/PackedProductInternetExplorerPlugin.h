@@ -21,9 +21,7 @@ public:
     TPackedProductInternetExplorerPlugin(CBandServer& server, IUnknown* outer) : Base(server, outer) {}
     ~TPackedProductInternetExplorerPlugin() override
     {
-        m_feature = nullptr;
-        if (m_product)
-            m_product->Release();
+        m_feature = nullptr;   // the product's: it goes with the product
     }
 
     // The band's product, made and readied for the browser plug-in's run mode on first use;
@@ -31,11 +29,11 @@ public:
     P* GetProduct()
     {
         if (m_product)
-            return m_product;
+            return m_product.Get();
         P* product = static_cast<P*>(this->GetServer().MakeProduct());
         if (!product)
             return nullptr;
-        m_product = product;
+        m_product.Reset(product);
         int result = RESULT_SUCCESS;
         if (product->GetState() == 0)
             result = product->Init(true);
@@ -113,7 +111,7 @@ private:
         m_config.WriteDWORD(HKEY_CURRENT_USER, m_feature->GetID(), L"IEPActivated", value);
     }
 
-    P* m_product = nullptr;
+    Com::TComPtr<P> m_product;
     CFeature* m_feature = nullptr;
     CConfig m_config;
 };
@@ -130,12 +128,11 @@ HRESULT CreateBand(CBandServer& server, int position, IUnknown* outer, REFIID ii
     Band* band = new (std::nothrow) Band(server, outer);
     if (!band)
         return E_OUTOFMEMORY;
-    IUnknown* own = band->GetOwnUnknown();
-    own->AddRef();
+    // held while it is asked: a failed request leaves the band without references, and it is gone
+    const Com::TComPtr<IUnknown> own = Com::TComPtr<IUnknown>::Share(band->GetOwnUnknown());
     HRESULT result = own->QueryInterface(iid, out);
     if (SUCCEEDED(result) && IsEqualIID(iid, IID_IDeskBand))
         band->Bind(position);
-    own->Release();  // a failed request leaves the band without references: it is gone
     return result;
 }
 

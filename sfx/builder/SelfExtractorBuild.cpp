@@ -5,6 +5,7 @@
 #include "sfx/common/SfxFiles.h"
 #include "sfx/common/SfxPath.h"
 #include "sfx/common/SfxSystem.h"
+#include "sfx/common/SfxHandle.h"
 #include "core/base/Result.h"
 #include <windows.h>
 #include <cstring>
@@ -19,33 +20,30 @@ class CMappedPicture {
 public:
     ~CMappedPicture()
     {
+        // the view before the mapping and the file it holds open
         if (m_view)
             UnmapViewOfFile(m_view);
-        if (m_mapping)
-            CloseHandle(m_mapping);
-        if (m_file != INVALID_HANDLE_VALUE)
-            CloseHandle(m_file);
     }
     // 201 missing, 204 not opened or mapped (an empty file cannot be mapped either).
     int Map(const char* path)
     {
         if (!FileExists(path))
             return RESULT_FILE_NOTFOUND;
-        m_file = CreateFileA(ToWindowsPath(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        m_file.Reset(CreateFileA(ToWindowsPath(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
         LARGE_INTEGER length = {};
-        if (m_file == INVALID_HANDLE_VALUE || !GetFileSizeEx(m_file, &length) || length.QuadPart > 0x7FFF0000)
+        if (!m_file || !GetFileSizeEx(m_file.Get(), &length) || length.QuadPart > 0x7FFF0000)
             return RESULT_FILE_OPEN_ERROR;
         m_size = uint32_t(length.QuadPart);
-        m_mapping = CreateFileMappingA(m_file, nullptr, PAGE_READONLY, 0, m_size, nullptr);
-        m_view = m_mapping ? MapViewOfFile(m_mapping, FILE_MAP_READ, 0, 0, m_size) : nullptr;
+        m_mapping.Reset(CreateFileMappingA(m_file.Get(), nullptr, PAGE_READONLY, 0, m_size, nullptr));
+        m_view = m_mapping ? MapViewOfFile(m_mapping.Get(), FILE_MAP_READ, 0, 0, m_size) : nullptr;
         return m_view ? RESULT_SUCCESS : RESULT_FILE_OPEN_ERROR;
     }
     const uint8_t* Data() const { return static_cast<const uint8_t*>(m_view); }
     uint32_t Size() const { return m_size; }
 
 private:
-    HANDLE m_file = INVALID_HANDLE_VALUE;
-    HANDLE m_mapping = nullptr;
+    CSfxHandle m_file;
+    CSfxHandle m_mapping;
     void* m_view = nullptr;
     uint32_t m_size = 0;
 };
@@ -110,7 +108,7 @@ int BuildCabinet(const SfxBuildRequest& request, const SfxBuilderContext& contex
         result = RunMakecab(makecab, program, request.output);
         // what a failing makecab left at the output is no cabinet
         if (result != RESULT_SUCCESS && FileExists(request.output))
-            (void)RemoveFile(request.output);
+            (void)RemoveFile(request.output);   // makecab's failure is the one to report
     }
     (void)DeleteFolder(folder);   // a leftover folder holds a copy, not the caller's data
     return result;

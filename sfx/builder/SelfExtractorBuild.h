@@ -26,7 +26,7 @@ struct SfxBuilderContext {
 
 // 0; 1 a failed write (no output left behind) or a failed cabinet; 50 no makecab.exe for a
 // cabinet; 201 a missing input or picture; 204 a picture that cannot be mapped.
-int BuildSelfExtractor(const SfxBuildRequest& request, const SfxBuilderContext& context);
+[[nodiscard]] int BuildSelfExtractor(const SfxBuildRequest& request, const SfxBuilderContext& context);
 
 // "makecab.exe" in the system folder, else beside the library, else beside the program: the
 // system's own first, so that a file dropped into a download folder is not run in its place.

@@ -42,8 +42,7 @@ void WriteAttachment(const std::string& folder, const std::string& target, const
 
 int CollectPath(const char*, const char* relative, const char* name, int, void*, CSfxStringArray* list, void*)
 {
-    list->Add(CSfxString(relative) + name);
-    return RESULT_SUCCESS;
+    return list->Add(CSfxString(relative) + name) < 0 ? RESULT_MEMORY_LOW : RESULT_SUCCESS;
 }
 
 // Every file and folder below, with the files' bytes.

@@ -5,6 +5,7 @@
 #include "sfx/common/SfxBlock.h"
 #include "sfx/common/SfxFiles.h"
 #include "sfx/common/SfxPath.h"
+#include "sfx/common/SfxHandle.h"
 #include "core/base/LittleEndian.h"
 #include "core/base/Result.h"
 #include <windows.h>
@@ -26,26 +27,6 @@ uint32_t Span(const uint8_t* entry, uint32_t alignment)
     const uint32_t virtualSize = Field(entry, kSecVirtualSize), raw = Field(entry, kSecSizeOfRawData);
     return AlignUp(virtualSize > raw ? virtualSize : raw, alignment);
 }
-
-// An open file handle closed when it goes.
-class CFileHandle {
-public:
-    explicit CFileHandle(HANDLE handle) : m_handle(handle) {}
-    ~CFileHandle() { Close(); }
-    CFileHandle(const CFileHandle&) = delete;
-    CFileHandle& operator=(const CFileHandle&) = delete;
-    bool IsOpen() const { return m_handle != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return m_handle; }
-    void Close()
-    {
-        if (IsOpen())
-            CloseHandle(m_handle);
-        m_handle = INVALID_HANDLE_VALUE;
-    }
-
-private:
-    HANDLE m_handle;
-};
 
 bool Write(HANDLE file, const void* bytes, uint32_t size)
 {
@@ -204,18 +185,18 @@ int WriteStubImage(const uint8_t* stub, uint32_t stubSize, const char* input, co
         return RESULT_FILE_NOTFOUND;
     if (!stub || !output || !*output || (recordsFlag && !records))
         return RESULT_ERROR;
-    CFileHandle in(CreateFileA(ToWindowsPath(input), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    CSfxHandle in(CreateFileA(ToWindowsPath(input), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     LARGE_INTEGER length = {};
-    if (!in.IsOpen() || !GetFileSizeEx(in.Get(), &length) || length.QuadPart > 0x7FFF0000)
+    if (!in || !GetFileSizeEx(in.Get(), &length) || length.QuadPart > 0x7FFF0000)
         return RESULT_ERROR;
     CSfxString temporary;
-    CFileHandle out(CreateBesideOutput(output, temporary));
-    if (!out.IsOpen())
+    CSfxHandle out(CreateBesideOutput(output, temporary));
+    if (!out)
         return RESULT_ERROR;
     const bool written = WriteImage(out.Get(), in.Get(), uint32_t(length.QuadPart), stub, stubSize, recordsFlag, records);
     out.Close();
     if (!written || !MoveFileExA(ToWindowsPath(temporary), ToWindowsPath(output), MOVEFILE_REPLACE_EXISTING)) {
-        (void)RemoveFile(temporary);
+        (void)RemoveFile(temporary);   // the write's failure is the one to report
         return RESULT_ERROR;
     }
     return RESULT_SUCCESS;

@@ -34,7 +34,7 @@ bool PatchStubHeaders(uint8_t* headers, uint32_t length, uint32_t alignedStubSiz
 // the four records), written to a temporary file beside the output that replaces the output
 // only when all of it was written. 0; 201 when the input does not exist; 1 for any other
 // failure, after which no temporary file is left and an existing output is untouched.
-int WriteStubImage(const uint8_t* stub, uint32_t stubSize, const char* input, const char* output, int recordsFlag,
+[[nodiscard]] int WriteStubImage(const uint8_t* stub, uint32_t stubSize, const char* input, const char* output, int recordsFlag,
                    const SelfExtractorRecord* records);
 
 } // namespace Sfx

@@ -55,21 +55,19 @@ int CSfxCommandLine::OnArgument(int, const char* text, int isOption)
         return RESULT_PARAMETER_UNKNOWN;
     }
     const CSfxString path = ToInternalPath(text);
-    if (FileExists(path)) {
-        files.Add(path);
-        return RESULT_SUCCESS;
-    }
+    // a name the list could not take is a failure of the whole command line
+    auto add = [this](const char* name) { return files.Add(name) < 0 ? int(RESULT_MEMORY_LOW) : int(RESULT_SUCCESS); };
+    if (FileExists(path))
+        return add(path);
     char current[MAX_PATH + 1] = {};
     const DWORD n = GetCurrentDirectoryA(MAX_PATH, current);
     const CSfxString below = AddTrailingSlash(ToInternalPath(n && n <= MAX_PATH ? current : "")) + path;
-    if (n && n <= MAX_PATH && FileExists(below)) {
-        files.Add(below);
-        return RESULT_SUCCESS;
-    }
+    if (n && n <= MAX_PATH && FileExists(below))
+        return add(below);
     if (DirectoryExists(path))
-        files.Add(path);
-    else if (DirectoryExists(AddTrailingSlash(path)))
-        files.Add(AddTrailingSlash(path));
+        return add(path);
+    if (DirectoryExists(AddTrailingSlash(path)))
+        return add(AddTrailingSlash(path));
     return RESULT_SUCCESS;
 }
 

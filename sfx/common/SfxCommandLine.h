@@ -12,9 +12,9 @@ public:
     // The arguments after the program name; an argument of 2 characters or more that begins
     // with '-' or '/' is an option without that character. Each goes to OnArgument; the first
     // non-zero answer stops and is the result.
-    int Parse(int count, const char* const* arguments);
+    [[nodiscard]] int Parse(int count, const char* const* arguments);
     // 1 when the argument begins with name and '=' (exact case); value is the rest.
-    static int GetValue(const char* argument, const char* name, CSfxString& value);
+    [[nodiscard]] static int GetValue(const char* argument, const char* name, CSfxString& value);
 
     int debug = 0, booting = 0, config = 0, setupinstall = 0, setupuninstall = 0, install = 0, uninstall = 0,
         hideversioninfo = 0;
@@ -23,7 +23,7 @@ public:
 protected:
     // Options set their flag (32 for an unknown one); other arguments name existing files
     // (also below the current folder) or folders, which are listed.
-    virtual int OnArgument(int index, const char* text, int isOption);
+    [[nodiscard]] virtual int OnArgument(int index, const char* text, int isOption);
 };
 
 } // namespace Sfx

@@ -1,6 +1,7 @@
 // The stub's reader of encrypted files and its decryptor.
 #include "sfx/common/SfxDecryptor.h"
 #include "sfx/common/SfxFiles.h"
+#include "sfx/common/SfxHandle.h"
 #include "sfx/common/SfxPath.h"
 #include "sfx/common/SfxWipe.h"
 #include "core/base/Result.h"
@@ -60,7 +61,7 @@ int CSfxEncryptedFileStream::OpenEncrypted(int mode, const char* path, const uin
     }
     uint8_t bytes[16] = {};
     if (cipher == SFX_CIPHER_AES)
-        (void)ParseHexText(vector.ToHexText(), bytes, block);
+        (void)ParseHexText(vector.ToHexText(), bytes, block);   // made from the bytes: it parses whole
     else
         memcpy(bytes, vector.GetData(), block);
     result = m_process.OpenProcess(&m_file, cipher, compression, password, passwordLength, bytes, block);
@@ -73,12 +74,12 @@ int CSfxEncryptedFileStream::OpenEncrypted(int mode, const char* path, const uin
     return result;
 }
 
-int CSfxEncryptedFileStream::Close()
+void CSfxEncryptedFileStream::Close()
 {
     m_progress.Close();
     m_process.Close();
     m_file.Close();
-    return CSfxStream::Close();
+    CSfxStream::Close();
 }
 
 int CSfxEncryptedFileStream::Read(void* buffer, uint32_t length)
@@ -104,7 +105,7 @@ void CSfxDecryptor::Reset()
 
 int CSfxDecryptor::Open(const char* folder)
 {
-    (void)Close(nullptr);
+    (void)Close(nullptr);   // a wipe of the last folder that fails leaves nothing to act on here
     m_state = 1;
     if (!folder || !*folder) {
         m_workFolder = CreateTempFolder("", "QALT_");
@@ -134,11 +135,9 @@ int CSfxDecryptor::ReadFile(const char* path, const uint8_t* password, uint32_t 
         return RESULT_FORMAT_UNKNOWN;
     char start[24] = {};
     DWORD got = 0;
-    HANDLE file = CreateFileA(ToWindowsPath(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-        (void)::ReadFile(file, start, sizeof(start), &got, nullptr);
-        CloseHandle(file);
-    }
+    const CSfxHandle file(CreateFileA(ToWindowsPath(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (file)
+        (void)::ReadFile(file.Get(), start, sizeof(start), &got, nullptr);   // got stays 0: not the old mark
     if ((got >= 23 && !memcmp(start, kSfxFormatMark, 23)) || (got >= 21 && !memcmp(start, "VelmorakEncryptedFile", 21))) {
         m_targetKind = 3;
         return RESULT_FORMAT_LEGACY;
@@ -170,7 +169,7 @@ int CSfxDecryptor::ReadFile(const char* path, const uint8_t* password, uint32_t 
         chain.Close();
     }
     if (result == RESULT_SUCCESS)
-        (void)scope.SetPosition(80);
+        (void)scope.SetPosition(80);   // the file is read: a cancel now has nothing to stop
     return result;
 }
 

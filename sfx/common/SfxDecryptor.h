@@ -25,10 +25,10 @@ public:
     ~CSfxEncryptedFileStream() override { Close(); }
     // Reads and checks the header (mark 310, compression 601, cipher 310, vector 705) and opens
     // the chain for reading; headerOnly stops after the header. Reading is the only mode.
-    int OpenEncrypted(int mode, const char* path, const uint8_t* password, uint32_t passwordLength,
+    [[nodiscard]] int OpenEncrypted(int mode, const char* path, const uint8_t* password, uint32_t passwordLength,
                       CSfxValueList* header, SfxStreamArgs* args, int headerOnly);
-    int Close() override;
-    int Read(void* buffer, uint32_t length) override;
+    void Close() override;
+    [[nodiscard]] int Read(void* buffer, uint32_t length) override;
 
 private:
     CSfxFileStream m_file;
@@ -39,21 +39,21 @@ private:
 class CSfxDecryptor {
 public:
     CSfxDecryptor() {}
-    ~CSfxDecryptor() { (void)Close(nullptr); }
+    ~CSfxDecryptor() { (void)Close(nullptr); }   // no one to tell: callers that care close first
     CSfxDecryptor(const CSfxDecryptor&) = delete;
     CSfxDecryptor& operator=(const CSfxDecryptor&) = delete;
 
     // "" makes "QALT_nnn/" in the temporary folder; another path must not exist yet. 234 when
     // no folder results.
-    int Open(const char* folder);
+    [[nodiscard]] int Open(const char* folder);
     // The password's bytes as given (UTF-8 from the dialog), without terminator.
-    int ReadFile(const char* path, const uint8_t* password, uint32_t passwordLength, SfxProgressSink* progress);
+    [[nodiscard]] int ReadFile(const char* path, const uint8_t* password, uint32_t passwordLength, SfxProgressSink* progress);
     CSfxString GetMessageText() const;
     CSfxString GetWorkFolder() const { return m_workFolder; }
-    int GetTargetKind() const { return m_targetKind; }
+    [[nodiscard]] int GetTargetKind() const { return m_targetKind; }
     const CSfxValueList& GetHeader() const { return m_header; }
     // Wipes the work folder (scheme 0, folder removed) and resets; the wipe's result.
-    int Close(SfxProgressSink* progress);
+    [[nodiscard]] int Close(SfxProgressSink* progress);
 
 private:
     void Reset();

@@ -55,8 +55,7 @@ struct Outcome {
 
 int CollectEntry(const char* root, const char* relative, const char* name, int, void*, CSfxStringArray* list, void*)
 {
-    list->Add(CSfxString(relative) + name);
-    return RESULT_SUCCESS;
+    return list->Add(CSfxString(relative) + name) < 0 ? RESULT_MEMORY_LOW : RESULT_SUCCESS;
 }
 
 Outcome Decrypt(const CSfxScratch& scratch, const std::string& file, const std::string& password = "right",

@@ -1,6 +1,7 @@
 // Files and folders of the stub.
 #include "sfx/common/SfxFiles.h"
 #include "sfx/common/SfxBlock.h"
+#include "sfx/common/SfxHandle.h"
 #include "sfx/common/SfxPath.h"
 #include "sfx/common/SfxRegistry.h"
 #include "core/base/Result.h"
@@ -182,13 +183,12 @@ int CopyOneFile(const char* source, const char* target, int overwrite, SfxProgre
         if (made != RESULT_SUCCESS)
             return made;
     }
-    HANDLE in = CreateFileA(ToWindowsPath(source), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (in == INVALID_HANDLE_VALUE)
+    CSfxHandle in(CreateFileA(ToWindowsPath(source), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!in)
         return RESULT_FILE_OPEN_ERROR;
-    HANDLE out = CreateNewFile(to, overwrite ? 1 : 0);
-    if (out == INVALID_HANDLE_VALUE) {
+    CSfxHandle out(CreateNewFile(to, overwrite ? 1 : 0));
+    if (!out) {
         const DWORD error = GetLastError();
-        CloseHandle(in);
         // an existing file stays untouched unless overwriting
         return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? RESULT_FILE_COPY_ERROR
                                                                            : RESULT_FILE_OPEN_ERROR;
@@ -197,13 +197,13 @@ int CopyOneFile(const char* source, const char* target, int overwrite, SfxProgre
     unsigned long copied = 0;
     for (;;) {
         DWORD got = 0, put = 0;
-        if (!ReadFile(in, buffer.Get(), kCopyPiece, &got, nullptr)) {
+        if (!ReadFile(in.Get(), buffer.Get(), kCopyPiece, &got, nullptr)) {
             result = RESULT_FILE_COPY_ERROR;
             break;
         }
         if (!got)
             break;
-        if (!WriteFile(out, buffer.Get(), got, &put, nullptr) || put != got) {
+        if (!WriteFile(out.Get(), buffer.Get(), got, &put, nullptr) || put != got) {
             result = RESULT_FILE_COPY_ERROR;
             break;
         }
@@ -214,15 +214,15 @@ int CopyOneFile(const char* source, const char* target, int overwrite, SfxProgre
             break;
         }
     }
-    CloseHandle(in);
+    in.Close();
     if (result != RESULT_SUCCESS) {
         // a half-written copy is nobody's file
-        CloseHandle(out);
-        (void)RemoveFile(to);
+        out.Close();
+        (void)RemoveFile(to);   // the copy's own failure is the one to report
         return result;
     }
-    SetFileTime(out, &info.ftCreationTime, &info.ftLastAccessTime, &info.ftLastWriteTime);
-    CloseHandle(out);
+    SetFileTime(out.Get(), &info.ftCreationTime, &info.ftLastAccessTime, &info.ftLastWriteTime);
+    out.Close();
     SetFileAttributesA(ToWindowsPath(to), info.dwFileAttributes);
     return RESULT_SUCCESS;
 }
@@ -352,8 +352,7 @@ int Walk(const CSfxString& root, const CSfxString& relative, SfxWalkCallback cal
 
 int AddToList(const char* root, const char* relative, const char* name, int, void*, CSfxStringArray* list, void*)
 {
-    list->Add(CSfxString(root) + relative + name);
-    return RESULT_SUCCESS;
+    return list->Add(CSfxString(root) + relative + name) < 0 ? RESULT_MEMORY_LOW : RESULT_SUCCESS;
 }
 
 } // namespace
@@ -447,17 +446,20 @@ int CopyFolder(const char* source, const char* target, int overwrite, SfxProgres
     if (!drive.IsEmpty() && GetDriveSpace(drive, nullptr, nullptr, &available, nullptr) == RESULT_SUCCESS &&
         size.bytes > available)
         return RESULT_DEVICE_FREESPACE;
-    outer.SetPosition(10);
-    int result = CreateFolder(copy.target);
+    // a cancel answered to the listing's step ends the copy before anything is made
+    int result = outer.SetPosition(10);
+    if (result != RESULT_SUCCESS)
+        return result;
+    result = CreateFolder(copy.target);
     if (result == RESULT_SUCCESS) {
         CSfxProgressStep step(progress, 90);
         CSfxProgressScope inner(progress, count);
         result = EnumerateFilesRecursive(copy.source, "", &CopyOne, &copy, nullptr, SFX_WALK_GO_ON, nullptr);
         if (result == RESULT_SUCCESS)
-            inner.SetPosition(count);
+            (void)inner.SetPosition(count);   // the copy is done: a cancel now has nothing to stop
     }
     if (result == RESULT_SUCCESS)
-        outer.SetPosition(100);
+        (void)outer.SetPosition(100);   // likewise
     return result;
 }
 
@@ -564,15 +566,14 @@ int RunProgram(const char* program, const char* arguments, int wait, int hide, c
     if (!line || !CreateProcessA(nullptr, line, nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
                                  directory.IsEmpty() ? nullptr : directory.c_str(), &startup, &process))
         return RESULT_ERROR;
+    const CSfxHandle thread(process.hThread), started(process.hProcess);
     if (wait == 1) {
-        WaitForSingleObject(process.hProcess, INFINITE);
+        WaitForSingleObject(started.Get(), INFINITE);
         DWORD code = 0;
-        GetExitCodeProcess(process.hProcess, &code);
+        GetExitCodeProcess(started.Get(), &code);
         if (exitCode)
             *exitCode = code;
     }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
     return RESULT_SUCCESS;
 }
 

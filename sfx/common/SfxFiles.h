@@ -42,29 +42,29 @@ long GetFileSize(const char* path);
 CSfxString GetTempDir();
 // The folder and its missing parents: 30 for an invalid path, 234 when a parent cannot be made,
 // 1 when the last step fails.
-int CreateFolder(const char* folder);
+[[nodiscard]] int CreateFolder(const char* folder);
 // A new file opened for writing, its name looked up once: created exclusively; an existing file
 // is made writable and replaced only when overwrite is 1. INVALID_HANDLE_VALUE on failure, with
 // the system's error (ERROR_FILE_EXISTS for a kept file).
 HANDLE CreateNewFile(const char* path, int overwrite);
-int RemoveFile(const char* path);          // 212 when Windows refuses
-int RemoveEmptyFolder(const char* folder); // 230 when Windows refuses; 0 when missing
+[[nodiscard]] int RemoveFile(const char* path);          // 212 when Windows refuses
+[[nodiscard]] int RemoveEmptyFolder(const char* folder); // 230 when Windows refuses; 0 when missing
 // Everything below, contents before their folder, then the folder: 221 missing, else the first
 // failure (212, 230). Links are removed as links: their targets stay untouched.
-int DeleteFolder(const char* folder);
+[[nodiscard]] int DeleteFolder(const char* folder);
 // In its own folder: 201 missing, 214 when the new name exists or the rename fails.
-int RenameFile(const char* path, const char* newName);
+[[nodiscard]] int RenameFile(const char* path, const char* newName);
 // 201 no source, 213 an existing target without overwrite or a short write, 40 when the
 // progress sink answers 40 to a position (a partial target is removed in both cases), 101 no
 // buffer, 111 too little space, 204 a file that cannot be opened. A folder target receives the
 // source's name; the target's folder is created.
-int CopyFile(const char* source, const char* target, int overwrite, SfxProgressSink* progress);
+[[nodiscard]] int CopyFile(const char* source, const char* target, int overwrite, SfxProgressSink* progress);
 // Every file and folder below the source to the same place below the target (created): 221
 // no source, 235 an existing target without overwrite, 253 a target inside the source, 40
 // when the progress sink answers 40, 111 when the files together need more than the target's
 // drive has free (checked once, before anything is copied), else the last failing copy (the
 // others go on). System folders are skipped. Reports a scope of 100: 10 for the listing, 90 for the copies.
-int CopyFolder(const char* source, const char* target, int overwrite, SfxProgressSink* progress);
+[[nodiscard]] int CopyFolder(const char* source, const char* target, int overwrite, SfxProgressSink* progress);
 // folder + prefix + decimal rand() + '.' + extension that no file has; "" without folder.
 CSfxString MakeTempFileName(const char* folder, const char* prefix, const char* extension);
 // base (or the temporary folder) + prefix + the last three digits of rand() + '/', at most 200
@@ -73,7 +73,7 @@ CSfxString CreateTempFolder(const char* base, const char* prefix);
 // The folder itself when free, else "<folder> (n)/" with the first free n from 1.
 CSfxString MakeUniqueFolderName(const char* folder);
 bool IsSystemFolder(const char* folder);
-int SaveTextFile(const char* path, const char* text);   // 205 when it cannot be opened
+[[nodiscard]] int SaveTextFile(const char* path, const char* text);   // 205 when it cannot be opened
 
 // Walk flags.
 enum : int {
@@ -88,13 +88,13 @@ typedef int (*SfxWalkCallback)(const char* root, const char* relative, const cha
                                CSfxStringArray* list, void* user);
 // 30 without callback, 221 when the root is missing or cannot be listed, 40 when a report
 // answers 40, else the walk's result.
-int EnumerateFilesRecursive(const char* root, const char* subFolder, SfxWalkCallback callback, void* context,
+[[nodiscard]] int EnumerateFilesRecursive(const char* root, const char* subFolder, SfxWalkCallback callback, void* context,
                             CSfxStringArray* list, int flags, void* user);
 // Every file and folder below as full paths (folders with '/'), folders before their contents.
-int ListFiles(const char* folder, CSfxStringArray* list);
+[[nodiscard]] int ListFiles(const char* folder, CSfxStringArray* list);
 
 // The space the caller may use on the drive ("C:"), 110 for something that is no drive.
-int GetDriveSpace(const char* drive, double* total, double* free, double* available, double* used);
+[[nodiscard]] int GetDriveSpace(const char* drive, double* total, double* free, double* available, double* used);
 
 // Shell folders: the value of that name under the user's "Shell Folders" key.
 CSfxString GetShellFolder(const char* name);
@@ -109,7 +109,7 @@ CSfxString GetWindowsDir();
 CSfxString QuoteProgramPath(const char* program);
 // The command line is the quoted program path ('\' form), a blank and the arguments, which the
 // caller quotes. 2 when the program is missing, 1 when it cannot start; with wait the exit code.
-int RunProgram(const char* program, const char* arguments, int wait, int hide, const char* folder,
+[[nodiscard]] int RunProgram(const char* program, const char* arguments, int wait, int hide, const char* folder,
                unsigned long* exitCode);
 
 } // namespace Sfx

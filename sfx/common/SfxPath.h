@@ -22,7 +22,7 @@ CSfxString AddTrailingSlash(const char* path);
 
 // 1 for text with at least one byte above 127 whose every such byte belongs to a well-formed
 // UTF-8 sequence, which the text does not end inside; else 0.
-int IsUtf8(const char* text);
+[[nodiscard]] int IsUtf8(const char* text);
 // Conversions through UTF-16; an empty string when the text does not convert.
 CSfxString Utf8ToAnsi(const char* text);
 CSfxString WideToUtf8(const wchar_t* text);
@@ -37,7 +37,7 @@ public:
     bool FromUtf8(const char* text) { return From(65001, text); }
     bool FromAnsi(const char* text) { return From(0, text); }
     const wchar_t* Get() const { return m_text ? m_text : L""; }
-    int GetLength() const { return m_length; }
+    [[nodiscard]] int GetLength() const { return m_length; }
     void Release();
 
 private:

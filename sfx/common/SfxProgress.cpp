@@ -13,25 +13,26 @@ int SendProgress(SfxProgressSink* sink, int code, long value)
 
 CSfxProgressScope::CSfxProgressScope(SfxProgressSink* sink, long range) : m_sink(sink), m_open(true)
 {
+    // only positions carry the user's cancel; the scope's bounds are news
     (void)SendProgress(m_sink, SFX_PROGRESS_BEGIN, range);
 }
 
 void CSfxProgressScope::End()
 {
     if (m_open)
-        (void)SendProgress(m_sink, SFX_PROGRESS_END, 0);
+        (void)SendProgress(m_sink, SFX_PROGRESS_END, 0);   // as at the start
     m_open = false;
 }
 
 CSfxProgressStep::CSfxProgressStep(SfxProgressSink* sink, long weight) : m_sink(sink), m_open(true)
 {
-    (void)SendProgress(m_sink, SFX_PROGRESS_BEGIN_STEP, weight);
+    (void)SendProgress(m_sink, SFX_PROGRESS_BEGIN_STEP, weight);   // as a scope's bounds
 }
 
 void CSfxProgressStep::End()
 {
     if (m_open)
-        (void)SendProgress(m_sink, SFX_PROGRESS_END_STEP, 0);
+        (void)SendProgress(m_sink, SFX_PROGRESS_END_STEP, 0);   // likewise
     m_open = false;
 }
 

@@ -22,7 +22,7 @@ struct SfxProgressSink {
 };
 
 // Nothing for a null sink or one without function: 0.
-int SendProgress(SfxProgressSink* sink, int code, long value);
+[[nodiscard]] int SendProgress(SfxProgressSink* sink, int code, long value);
 
 // A scope of a range on a sink, ended when it goes; null sinks are allowed.
 class CSfxProgressScope {
@@ -31,7 +31,7 @@ public:
     ~CSfxProgressScope() { End(); }
     CSfxProgressScope(const CSfxProgressScope&) = delete;
     CSfxProgressScope& operator=(const CSfxProgressScope&) = delete;
-    int SetPosition(long position) { return SendProgress(m_sink, SFX_PROGRESS_POSITION, position); }
+    [[nodiscard]] int SetPosition(long position) { return SendProgress(m_sink, SFX_PROGRESS_POSITION, position); }
     void End();
 
 private:
@@ -64,7 +64,7 @@ class CSfxProgress {
 public:
     static const int kMaxDepth = 32;
 
-    int Receive(int code, long value);
+    [[nodiscard]] int Receive(int code, long value);
     // The sink that feeds this receiver.
     SfxProgressSink Sink();
     void Attach(SfxProgressSink* owner) { m_owner = owner; }

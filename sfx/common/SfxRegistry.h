@@ -20,10 +20,10 @@ public:
     CSfxRegistryKey& operator=(const CSfxRegistryKey&) = delete;
 
     // Opens the key for reading (an open one is closed first); 1 on any failure.
-    int Open(HKEY root, const char* path);
+    [[nodiscard]] int Open(HKEY root, const char* path);
     // A value of type REG_SZ; 1 for a missing key or value, another type or a value longer than
     // kValueBytes, and value is then empty.
-    int ReadString(const char* name, CSfxString& value) const;
+    [[nodiscard]] int ReadString(const char* name, CSfxString& value) const;
     // Flushes and closes the key; nothing for a closed one.
     void Close();
     HKEY Get() const { return m_key; }
@@ -33,7 +33,7 @@ private:
 };
 
 // Opens, reads and closes: 1 on any failure.
-int ReadRegistryString(HKEY root, const char* path, const char* name, CSfxString& value);
+[[nodiscard]] int ReadRegistryString(HKEY root, const char* path, const char* name, CSfxString& value);
 
 } // namespace Sfx
 } // namespace Velmorak

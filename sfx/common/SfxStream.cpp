@@ -41,11 +41,10 @@ int CSfxStream::Open(int mode, SfxStreamArgs* args)
     return RESULT_SUCCESS;
 }
 
-int CSfxStream::Close()
+void CSfxStream::Close()
 {
     m_mode = SFX_MODE_CLOSED;
     m_next = nullptr;
-    return RESULT_SUCCESS;
 }
 
 int CSfxStream::Transfer(void* buffer, uint32_t length)
@@ -179,12 +178,12 @@ int CSfxFileStream::OpenFile(const char* path, int mode, SfxStreamArgs* args)
     return RESULT_SUCCESS;
 }
 
-int CSfxFileStream::Close()
+void CSfxFileStream::Close()
 {
     if (m_file)
         CloseHandle(static_cast<HANDLE>(m_file));
     m_file = nullptr;
-    return CSfxStream::Close();
+    CSfxStream::Close();
 }
 
 int CSfxFileStream::Read(void* buffer, uint32_t length)
@@ -301,7 +300,7 @@ void DeriveAesKey(const uint8_t* password, uint32_t length, uint8_t key[16])
         text[3 * i + 2] = i < 19 ? ' ' : 0;
     }
     text[sizeof(text) - 1] = 0;
-    (void)ParseHexText(text, key, 16);
+    (void)ParseHexText(text, key, 16);   // the text is the digest's own digits: it parses whole
     WipeMemory(text, sizeof(text));
     WipeMemory(digest, sizeof(digest));
 }
@@ -349,13 +348,13 @@ int CSfxCipherStream::OpenCipher(CSfxStream* next, uint8_t cipher, const uint8_t
     return RESULT_SUCCESS;
 }
 
-int CSfxCipherStream::Close()
+void CSfxCipherStream::Close()
 {
     FreeWiped(m_piece, kPiece);
     m_data.Clear();
     m_lengths.Clear();
     m_pieceFilled = m_pieceUsed = m_chunkLeft = m_cipherLeft = 0;
-    return CSfxStream::Close();
+    CSfxStream::Close();
 }
 
 // Reads the next length block: the chunk's plain length and its ciphertext length.
@@ -441,12 +440,12 @@ int CSfxCompressionStream::OpenCompression(CSfxStream* next, uint8_t compression
     return RESULT_SUCCESS;
 }
 
-int CSfxCompressionStream::Close()
+void CSfxCompressionStream::Close()
 {
     FreeWiped(m_stored, kLargestBlock);
     FreeWiped(m_block, kLargestBlock);
     m_filled = m_used = 0;
-    return CSfxStream::Close();
+    CSfxStream::Close();
 }
 
 int CSfxCompressionStream::NextBlock()
@@ -510,11 +509,11 @@ int CSfxProcessStream::OpenProcess(CSfxStream* file, uint8_t cipher, uint8_t com
     return result;
 }
 
-int CSfxProcessStream::Close()
+void CSfxProcessStream::Close()
 {
     m_compression.Close();
     m_cipher.Close();
-    return CSfxStream::Close();
+    CSfxStream::Close();
 }
 
 int CSfxProcessStream::Read(void* buffer, uint32_t length)
@@ -548,16 +547,16 @@ int CSfxProgressStream::OpenProgress(CSfxStream* next)
         return result;
     m_last = 0;
     m_scope = true;
-    (void)SendProgress(m_args ? m_args->progress : nullptr, SFX_PROGRESS_BEGIN, 100);
+    (void)SendProgress(m_args ? m_args->progress : nullptr, SFX_PROGRESS_BEGIN, 100);   // bounds carry no cancel
     return RESULT_SUCCESS;
 }
 
-int CSfxProgressStream::Close()
+void CSfxProgressStream::Close()
 {
     if (m_scope)
-        (void)SendProgress(m_args ? m_args->progress : nullptr, SFX_PROGRESS_END, 0);
+        (void)SendProgress(m_args ? m_args->progress : nullptr, SFX_PROGRESS_END, 0);   // as at the start
     m_scope = false;
-    return CSfxStream::Close();
+    CSfxStream::Close();
 }
 
 int CSfxProgressStream::Read(void* buffer, uint32_t length)

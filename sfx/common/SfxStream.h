@@ -38,19 +38,19 @@ public:
     CSfxStream& operator=(const CSfxStream&) = delete;
 
     // 60 for a mode other than read and write; an open stage is closed first.
-    virtual int Open(int mode, SfxStreamArgs* args);
-    virtual int Close();
-    int Transfer(void* buffer, uint32_t length);
+    [[nodiscard]] virtual int Open(int mode, SfxStreamArgs* args);
+    virtual void Close();   // a stream of the stub only reads or writes through: closing cannot fail
+    [[nodiscard]] int Transfer(void* buffer, uint32_t length);
     // Exactly length bytes, or the stage's error (208 when the data ends first).
-    virtual int Read(void* buffer, uint32_t length);
-    virtual int Write(const void* buffer, uint32_t length);
-    int GetMode() const { return m_mode; }
+    [[nodiscard]] virtual int Read(void* buffer, uint32_t length);
+    [[nodiscard]] virtual int Write(const void* buffer, uint32_t length);
+    [[nodiscard]] int GetMode() const { return m_mode; }
     bool IsReading() const { return m_mode == SFX_MODE_READ; }
     bool IsWriting() const { return m_mode == SFX_MODE_WRITE; }
 
-    int GetError() const { return m_error; }
+    [[nodiscard]] int GetError() const { return m_error; }
     // The first error stays; 0 is ignored.
-    int SetError(int error);
+    [[nodiscard]] int SetError(int error);
     uint32_t GetCount() const { return m_count; }
     SfxStreamArgs* GetArgs() const { return m_args; }
     CSfxStream* GetNext() const { return m_next; }
@@ -58,10 +58,10 @@ public:
 protected:
     // Opens this stage in the next stage's mode with its arguments: 30 without next, 10 when
     // the open fails (the stage stays closed).
-    int Attach(CSfxStream* next);
+    [[nodiscard]] int Attach(CSfxStream* next);
     // The checks before every read: reading (60), no error, a buffer and a length (30), a next
     // stage for stages that pass data on (11). Counts the bytes.
-    int BeginRead(const void* buffer, uint32_t length, bool needsNext);
+    [[nodiscard]] int BeginRead(const void* buffer, uint32_t length, bool needsNext);
 
     CSfxStream* m_next = nullptr;
     int m_error = 0;
@@ -73,10 +73,10 @@ protected:
 // Bytes held in memory: the tests' source and sink of serialised records.
 class CSfxMemoryStream : public CSfxStream {
 public:
-    int OpenRead(const void* data, uint32_t length, SfxStreamArgs* args);
-    int OpenWrite(SfxStreamArgs* args);
-    int Read(void* buffer, uint32_t length) override;
-    int Write(const void* buffer, uint32_t length) override;
+    [[nodiscard]] int OpenRead(const void* data, uint32_t length, SfxStreamArgs* args);
+    [[nodiscard]] int OpenWrite(SfxStreamArgs* args);
+    [[nodiscard]] int Read(void* buffer, uint32_t length) override;
+    [[nodiscard]] int Write(const void* buffer, uint32_t length) override;
     const uint8_t* Data() const { return m_data; }
     uint32_t Size() const { return m_size; }
     ~CSfxMemoryStream() override;
@@ -93,9 +93,9 @@ class CSfxFileStream : public CSfxStream {
 public:
     ~CSfxFileStream() override { Close(); }
     // 204 when the file cannot be opened.
-    int OpenFile(const char* path, int mode, SfxStreamArgs* args);
-    int Close() override;
-    int Read(void* buffer, uint32_t length) override;
+    [[nodiscard]] int OpenFile(const char* path, int mode, SfxStreamArgs* args);
+    void Close() override;
+    [[nodiscard]] int Read(void* buffer, uint32_t length) override;
 
 private:
     void* m_file = nullptr;
@@ -111,8 +111,8 @@ public:
     CSfxCipher& operator=(const CSfxCipher&) = delete;
 
     // vector: exactly one block (705 otherwise).
-    int Init(uint8_t cipher, const uint8_t* key, uint32_t keyBytes, const uint8_t* vector, uint32_t vectorBytes);
-    int Decrypt(uint8_t* data, uint32_t length);
+    [[nodiscard]] int Init(uint8_t cipher, const uint8_t* key, uint32_t keyBytes, const uint8_t* vector, uint32_t vectorBytes);
+    [[nodiscard]] int Decrypt(uint8_t* data, uint32_t length);
     void Clear();
     uint32_t BlockSize() const { return m_block; }
 
@@ -142,14 +142,14 @@ public:
     ~CSfxCipherStream() override { Close(); }
     // Attaches the next stage, reads and compares the password check (711) and sets up the
     // chunk and length ciphers with the same key and vector.
-    int OpenCipher(CSfxStream* next, uint8_t cipher, const uint8_t* password, uint32_t passwordLength,
+    [[nodiscard]] int OpenCipher(CSfxStream* next, uint8_t cipher, const uint8_t* password, uint32_t passwordLength,
                    const uint8_t* vector, uint32_t vectorBytes);
-    int Close() override;
-    int Read(void* buffer, uint32_t length) override;
+    void Close() override;
+    [[nodiscard]] int Read(void* buffer, uint32_t length) override;
 
 private:
-    int NextChunk();
-    int Refill();
+    [[nodiscard]] int NextChunk();
+    [[nodiscard]] int Refill();
 
     CSfxCipher m_data;
     CSfxCipher m_lengths;
@@ -167,12 +167,12 @@ public:
 
     ~CSfxCompressionStream() override { Close(); }
     // 50 for a compression above 2.
-    int OpenCompression(CSfxStream* next, uint8_t compression);
-    int Close() override;
-    int Read(void* buffer, uint32_t length) override;
+    [[nodiscard]] int OpenCompression(CSfxStream* next, uint8_t compression);
+    void Close() override;
+    [[nodiscard]] int Read(void* buffer, uint32_t length) override;
 
 private:
-    int NextBlock();
+    [[nodiscard]] int NextBlock();
 
     uint8_t* m_stored = nullptr;
     uint8_t* m_block = nullptr;
@@ -185,10 +185,10 @@ private:
 class CSfxProcessStream : public CSfxStream {
 public:
     ~CSfxProcessStream() override { Close(); }
-    int OpenProcess(CSfxStream* file, uint8_t cipher, uint8_t compression, const uint8_t* password,
+    [[nodiscard]] int OpenProcess(CSfxStream* file, uint8_t cipher, uint8_t compression, const uint8_t* password,
                     uint32_t passwordLength, const uint8_t* vector, uint32_t vectorBytes);
-    int Close() override;
-    int Read(void* buffer, uint32_t length) override;
+    void Close() override;
+    [[nodiscard]] int Read(void* buffer, uint32_t length) override;
 
 private:
     CSfxCipherStream m_cipher;
@@ -199,9 +199,9 @@ private:
 class CSfxProgressStream : public CSfxStream {
 public:
     ~CSfxProgressStream() override { Close(); }
-    int OpenProgress(CSfxStream* next);
-    int Close() override;
-    int Read(void* buffer, uint32_t length) override;
+    [[nodiscard]] int OpenProgress(CSfxStream* next);
+    void Close() override;
+    [[nodiscard]] int Read(void* buffer, uint32_t length) override;
     long LastPosition() const { return m_last; }
 
     // The position for so many bytes of a total (100 for a total of 0): both divided by 100

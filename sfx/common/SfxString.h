@@ -27,7 +27,7 @@ public:
 
     const char* c_str() const { return m_text ? m_text : ""; }
     operator const char*() const { return c_str(); }
-    int GetLength() const { return m_length; }
+    [[nodiscard]] int GetLength() const { return m_length; }
     bool IsEmpty() const { return m_length == 0; }
     char operator[](int index) const { return index >= 0 && index < m_length ? m_text[index] : 0; }
 
@@ -43,16 +43,16 @@ public:
     CSfxString Left(int n) const;
     CSfxString Right(int n) const;
     CSfxString Mid(int start, int count = -1) const;
-    int Find(const char* text, int from = 0) const;
-    int Find(char c, int from = 0) const;
-    int ReverseFind(char c) const;
+    [[nodiscard]] int Find(const char* text, int from = 0) const;
+    [[nodiscard]] int Find(char c, int from = 0) const;
+    [[nodiscard]] int ReverseFind(char c) const;
     CSfxString& ReplaceAll(const char* oldText, const char* newText);
     CSfxString& ReplaceChar(char a, char b);
     CSfxString& RemoveChar(char c);
     CSfxString& ToLower();
     bool Equals(const char* text) const;
     bool Differs(const char* text) const { return !Equals(text); }
-    int CompareNoCase(const char* text) const;
+    [[nodiscard]] int CompareNoCase(const char* text) const;
     bool EndsWith(char c) const { return m_length > 0 && m_text[m_length - 1] == c; }
 
     // A writable buffer of n + 1 bytes holding the old text cut to n; null when it cannot be
@@ -81,10 +81,10 @@ public:
     CSfxStringArray(const CSfxStringArray&) = delete;
     CSfxStringArray& operator=(const CSfxStringArray&) = delete;
 
-    int Add(const char* text);
+    [[nodiscard]] int Add(const char* text);
     bool SetAt(int index, const char* text);
     CSfxString GetAt(int index) const;
-    int GetCount() const { return m_count; }
+    [[nodiscard]] int GetCount() const { return m_count; }
     void RemoveAll();
     void Sort();
     void SortNoCase();

@@ -24,7 +24,7 @@ CSfxString GetModuleName();
 // The current directory as a folder path ("" when Windows gives none).
 CSfxString GetCurrentDir();
 // 221 for a folder that does not exist, 1 when Windows refuses it.
-int SetCurrentDir(const char* folder);
+[[nodiscard]] int SetCurrentDir(const char* folder);
 
 // The short (8.3) form of an existing path, or the path unchanged when Windows gives none.
 CSfxString GetShortPath(const char* path);
@@ -45,7 +45,7 @@ public:
 
     // 22 when this holder has a library already, 201 when the file is missing, 20 when Windows
     // cannot load it.
-    int LoadLibraryFrom(const char* path);
+    [[nodiscard]] int LoadLibraryFrom(const char* path);
     HMODULE Get() const { return m_module; }
     void Free();
 
@@ -57,13 +57,13 @@ private:
 // with a scheme only when it is http, https or mailto (any case), else 30 and an empty url: the
 // shell's "open" would start the programs and documents that other texts name ("C:\x.exe",
 // "file:").
-int MakeUrl(const char* text, CSfxString& url);
+[[nodiscard]] int MakeUrl(const char* text, CSfxString& url);
 // Opens the address with the shell's verb "open": 30 for an empty or refused text (nothing is
 // started), 1 when the shell refuses it.
-int OpenUrl(const char* text);
+[[nodiscard]] int OpenUrl(const char* text);
 // Starts the Explorer of the Windows folder on the folder, without waiting: 221 when the folder
 // does not exist.
-int OpenFolderInExplorer(const char* folder);
+[[nodiscard]] int OpenFolderInExplorer(const char* folder);
 
 } // namespace Sfx
 } // namespace Velmorak

@@ -2,6 +2,7 @@
 // progress folding and program starts; and its value records.
 #include "sfx/common/SfxCommandLine.h"
 #include "sfx/common/SfxFiles.h"
+#include "sfx/common/SfxHandle.h"
 #include "sfx/common/SfxPath.h"
 #include "sfx/common/SfxProgress.h"
 #include "sfx/common/SfxStream.h"
@@ -207,13 +208,13 @@ TEST(SfxUtility, ProgressFoldsNestedScopes)
     {
         CSfxProgressScope outer(&sink, 100);
         EXPECT_TRUE(receiver.IsActive());
-        outer.SetPosition(10);
+        EXPECT_EQ(outer.SetPosition(10), RESULT_SUCCESS);
         EXPECT_EQ(receiver.GetPercent(), 10);
         CSfxProgressStep step(&sink, 80);
         CSfxProgressScope inner(&sink, 4);
-        inner.SetPosition(2);
+        EXPECT_EQ(inner.SetPosition(2), RESULT_SUCCESS);
         EXPECT_EQ(receiver.GetPercent(), 50) << "10 + 2/4 of 80";
-        inner.SetPosition(4);
+        EXPECT_EQ(inner.SetPosition(4), RESULT_SUCCESS);
         EXPECT_EQ(receiver.GetPercent(), 90);
     }
     EXPECT_TRUE(receiver.IsDone());
@@ -365,6 +366,35 @@ TEST(SfxRecords, ListsAndCopies)
     EXPECT_EQ(bytes.GetType(), SFX_VALUE_EMPTY);
 }
 
+// CreateFile fails with INVALID_HANDLE_VALUE, CreateEvent with null: the owner holds neither
+// (closing either would be a fault), closes what it holds when it goes, and hands it over whole.
+TEST(SfxHandle, HoldsOnlyARealHandle)
+{
+    for (HANDLE none : {INVALID_HANDLE_VALUE, HANDLE(nullptr)}) {
+        const CSfxHandle handle(none);
+        EXPECT_FALSE(handle);
+        EXPECT_EQ(handle.Get(), nullptr);
+    }
+    HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(event, nullptr);
+    DWORD flags = 0;
+    {
+        const CSfxHandle held(event);
+        EXPECT_TRUE(held);
+        EXPECT_EQ(held.Get(), event);
+    }
+    EXPECT_FALSE(GetHandleInformation(event, &flags)) << "closed when the owner went";
+
+    CSfxHandle kept(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    ASSERT_TRUE(kept);
+    HANDLE handed = kept.Detach();
+    EXPECT_FALSE(kept);
+    EXPECT_TRUE(GetHandleInformation(handed, &flags)) << "a handle handed over stays open";
+    kept.Reset(handed);
+    kept.Close();
+    EXPECT_FALSE(GetHandleInformation(handed, &flags));
+}
+
 namespace {
 
 // Reports every position a copy sends, and answers 40 from the given one on.
@@ -482,6 +512,12 @@ TEST(SfxUtility, CopyFolder)
     cancel.cancelAt = 3;
     EXPECT_EQ(CopyFolder(source.c_str(), (scratch / "cancelled/").c_str(), 0, &cancel.sink), RESULT_USER_CANCELED);
     EXPECT_EQ(cancel.positions.size(), 3u);
+
+    // a cancel answered to the listing's step ends the copy before the target is made
+    PositionLog early;
+    early.cancelAt = 1;
+    EXPECT_EQ(CopyFolder(source.c_str(), (scratch / "early/").c_str(), 0, &early.sink), RESULT_USER_CANCELED);
+    EXPECT_FALSE(DirectoryExists((scratch / "early/").c_str()));
 }
 
 // File entries written from a tree on disk read back into another folder as the same tree:

@@ -2,6 +2,7 @@
 #include "sfx/common/SfxValue.h"
 #include "sfx/common/SfxBlock.h"
 #include "sfx/common/SfxFiles.h"
+#include "sfx/common/SfxHandle.h"
 #include "sfx/common/SfxPath.h"
 #include "sfx/common/SfxStream.h"
 #include "core/base/Result.h"
@@ -511,7 +512,7 @@ void CSfxValueList::SetChild(uint16_t key, const CSfxValue& value, int replace)
     if (index >= 0)
         m_items[index] = copy;
     else
-        (void)Add(copy);
+        (void)Add(copy);   // Set has no result: a value the list could not take reads as missing
 }
 
 uint64_t CSfxValueList::NumberOf(uint16_t key, uint16_t type, uint64_t fallback) const
@@ -621,8 +622,8 @@ int SetFileAttributesList(const char* path, const CSfxValueList& list)
     const CSfxString system = ToWindowsPath(target);
     SetFileAttributesA(system, FILE_ATTRIBUTE_NORMAL);
     if (!IsFolderPath(path)) {
-        HANDLE file = CreateFileA(system, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
+        const CSfxHandle file(CreateFileA(system, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+        if (file) {
             FILETIME times[3];
             FILETIME* given[3] = {};
             const uint16_t keys[3] = {SFX_ATTRIBUTE_CREATED, SFX_ATTRIBUTE_ACCESSED, SFX_ATTRIBUTE_WRITTEN};
@@ -633,8 +634,7 @@ int SetFileAttributesList(const char* path, const CSfxValueList& list)
                     given[i] = &times[i];
                 }
             }
-            SetFileTime(file, given[0], given[1], given[2]);
-            CloseHandle(file);
+            SetFileTime(file.Get(), given[0], given[1], given[2]);
         }
     }
     DWORD attributes = 0;
@@ -718,12 +718,12 @@ int CSfxFileEntry::WriteContent(CSfxStream& stream) const
         return stream.SetError(RESULT_SIZE_TOO_LARGE);
     // Nobody writes to the file while it is copied: its length stays the one the sizes of the
     // records above it were counted with.
-    HANDLE file = CreateFileA(ToWindowsPath(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    const CSfxHandle file(CreateFileA(ToWindowsPath(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file)
         return stream.SetError(RESULT_FILE_OPEN_ERROR);
     DWORD high = 0;
-    const DWORD length = ::GetFileSize(file, &high);
+    const DWORD length = ::GetFileSize(file.Get(), &high);
     int result = high || length != DWORD(declared) ? RESULT_FILE_READ_ERROR : RESULT_SUCCESS;
     uint8_t count[4];
     PutLE(count, length, 4);
@@ -735,13 +735,12 @@ int CSfxFileEntry::WriteContent(CSfxStream& stream) const
     for (DWORD left = length; left && result == RESULT_SUCCESS;) {
         const DWORD take = std::min<DWORD>(left, kCopyBuffer);
         DWORD got = 0;
-        if (!ReadFile(file, buffer.Get(), take, &got, nullptr) || got != take)
+        if (!ReadFile(file.Get(), buffer.Get(), take, &got, nullptr) || got != take)
             result = RESULT_FILE_READ_ERROR;
         else
             result = stream.Write(buffer.Get(), take);
         left -= take;
     }
-    CloseHandle(file);
     return result == RESULT_SUCCESS ? result : stream.SetError(result);
 }
 
@@ -817,7 +816,7 @@ int CSfxFileEntry::Read(CSfxStream& stream, int depth)
     if (kind == 1) {
         result = CreateFolder(AddTrailingSlash(path));
         if (result == RESULT_SUCCESS)
-            (void)SetFileAttributesList(AddTrailingSlash(path), attributes);
+            (void)SetFileAttributesList(AddTrailingSlash(path), attributes);   // the folder is there: enough
         return result == RESULT_SUCCESS ? result : stream.SetError(result);
     }
     uint8_t size[4];
@@ -825,14 +824,14 @@ int CSfxFileEntry::Read(CSfxStream& stream, int depth)
         return result;
     // Created exclusively: a new name is looked up once (under Wine each lookup of a missing
     // name reads the whole folder); only a name already there is made writable and replaced.
-    HANDLE file = CreateNewFile(path, 1);
-    if (file == INVALID_HANDLE_VALUE)
+    CSfxHandle file(CreateNewFile(path, 1));
+    if (!file)
         return stream.SetError(RESULT_FILE_OPEN_ERROR);
-    result = CopyIntoFile(stream, file, uint32_t(GetLE(size, 4)));
-    CloseHandle(file);
+    result = CopyIntoFile(stream, file.Get(), uint32_t(GetLE(size, 4)));
+    file.Close();
     if (result != RESULT_SUCCESS)
         return stream.SetError(result);
-    (void)SetFileAttributesList(path, attributes);
+    (void)SetFileAttributesList(path, attributes);   // the contents are out: times and flags are extras
     return RESULT_SUCCESS;
 }
 

@@ -58,7 +58,7 @@ public:
     virtual void SetType(uint16_t type);
     virtual void Reset() { SetType(SFX_VALUE_EMPTY); }
     // Writes or reads the value by the stream's mode; the stream's error.
-    virtual int Serialize(CSfxStream& stream);
+    [[nodiscard]] virtual int Serialize(CSfxStream& stream);
     virtual void OnModify() {}
 
     uint16_t GetType() const { return m_type; }
@@ -84,16 +84,16 @@ public:
     CSfxString ToHexText() const;
 
     // Reads the type, key and size of a record and then its payload by the rules of the type.
-    int ReadFrom(CSfxStream& stream, int depth);
-    int WriteTo(CSfxStream& stream) const;
+    [[nodiscard]] int ReadFrom(CSfxStream& stream, int depth);
+    [[nodiscard]] int WriteTo(CSfxStream& stream) const;
     // The byte length of the written form.
     uint32_t WrittenSize() const;
 
 protected:
     void Release();
-    int ReadPayload(CSfxStream& stream, uint16_t type, uint32_t size, int depth);
+    [[nodiscard]] int ReadPayload(CSfxStream& stream, uint16_t type, uint32_t size, int depth);
     // The text just read, taken as ANSI, held as UTF-8 from now on.
-    int AnsiToUtf8Text(CSfxStream& stream);
+    [[nodiscard]] int AnsiToUtf8Text(CSfxStream& stream);
 
     uint16_t m_type = SFX_VALUE_EMPTY;
     uint16_t m_key = 0;
@@ -116,7 +116,7 @@ public:
     CSfxValueList& operator=(const CSfxValueList& other);
     virtual ~CSfxValueList() { RemoveAll(); }
 
-    int GetCount() const { return m_count; }
+    [[nodiscard]] int GetCount() const { return m_count; }
     const CSfxValue& GetAt(int index) const { return m_items[index]; }
     void RemoveAll();
     // Appends a copy; false when memory ran out.
@@ -124,7 +124,7 @@ public:
     // Takes an empty value at the end and answers it (null when memory ran out).
     CSfxValue* AddEmpty();
     // The index of the first child of that key, or -1.
-    int Find(uint16_t key) const;
+    [[nodiscard]] int Find(uint16_t key) const;
 
     CSfxValue GetChild(uint16_t key) const;
     void SetChild(uint16_t key, const CSfxValue& value, int replace);
@@ -137,8 +137,8 @@ public:
     CSfxValueList GetList(uint16_t key) const;
 
     // Reads the count and the children; appends each child as it arrives.
-    int ReadChildren(CSfxStream& stream, int depth);
-    int WriteChildren(CSfxStream& stream) const;
+    [[nodiscard]] int ReadChildren(CSfxStream& stream, int depth);
+    [[nodiscard]] int WriteChildren(CSfxStream& stream) const;
     uint32_t ChildrenSize() const;
 
 private:
@@ -162,19 +162,19 @@ public:
     const CSfxString& GetBaseFolder() const { return m_baseFolder; }
     void SetBaseFolder(const char* folder) { m_baseFolder = folder; }
     // Reads the entry (its list and, for a file, the length and the bytes) and creates it.
-    int Read(CSfxStream& stream, int depth);
+    [[nodiscard]] int Read(CSfxStream& stream, int depth);
 
     // The entry of the file or folder base folder + relative path ('/' form) as it is on disk:
     // kind, name and relative folder (in UTF-8 where they have characters above 127), and the
     // attribute list. Written with a base folder, a file entry carries the file's length and
     // bytes after its list. 201 when the path is missing.
-    int Describe(const char* baseFolder, const char* relative);
+    [[nodiscard]] int Describe(const char* baseFolder, const char* relative);
     // The bytes a written file entry adds after its list: 0 without contents.
     uint32_t ContentSize() const;
     // The length and the bytes of the file at GetPath() for a file entry with a base folder
     // (nothing otherwise): 201 when it is missing, 1003 at 2 GB or more, 207 when it cannot be
     // read as long as it was when the sizes were counted.
-    int WriteContent(CSfxStream& stream) const;
+    [[nodiscard]] int WriteContent(CSfxStream& stream) const;
 
 private:
     bool HasContent() const;
@@ -183,11 +183,11 @@ private:
 };
 
 // The attribute list (keys 1 to 4, times 110 to 112) of a path, and applied to one.
-int GetFileAttributesList(const char* path, CSfxValueList& list);
-int SetFileAttributesList(const char* path, const CSfxValueList& list);
+[[nodiscard]] int GetFileAttributesList(const char* path, CSfxValueList& list);
+[[nodiscard]] int SetFileAttributesList(const char* path, const CSfxValueList& list);
 
 // Reads a record that must be a list (310 otherwise, before anything of it is used as a list).
-int ReadTopList(CSfxStream& stream, CSfxValueList& list);
+[[nodiscard]] int ReadTopList(CSfxStream& stream, CSfxValueList& list);
 
 } // namespace Sfx
 } // namespace Velmorak

@@ -23,17 +23,17 @@ void SetFontOnChildren(HWND window, HFONT font);
 // The save dialog (long names, Explorer style, no change of directory, no read-only box, a
 // prompt before overwriting). filters: pairs of a description and its patterns. 0 and the chosen
 // path in '/' form, 40 when cancelled.
-int BrowseSaveFile(HWND owner, const char* title, const CSfxStringArray& filters, const char* initialFolder,
+[[nodiscard]] int BrowseSaveFile(HWND owner, const char* title, const CSfxStringArray& filters, const char* initialFolder,
                    const char* defaultExtension, CSfxString& file);
 // The folder browser for file-system folders, starting at folder when it exists; 0 and the
 // choice with a final '/' in folder, 1 when nothing valid was chosen.
-int BrowseFolder(HWND owner, const char* title, CSfxString& folder);
+[[nodiscard]] int BrowseFolder(HWND owner, const char* title, CSfxString& folder);
 
 // Replaces the clipboard's content with the text as CF_TEXT: 1 when the clipboard refuses.
-int CopyTextToClipboard(const char* text);
+[[nodiscard]] int CopyTextToClipboard(const char* text);
 // The same for a UTF-16 text: CF_UNICODETEXT as it stands and, for programs that read only
 // that, CF_TEXT in the ANSI code page.
-int CopyTextToClipboard(const wchar_t* text);
+[[nodiscard]] int CopyTextToClipboard(const wchar_t* text);
 
 } // namespace Sfx
 } // namespace Velmorak

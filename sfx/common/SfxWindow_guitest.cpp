@@ -169,10 +169,8 @@ TEST(SfxWindow, SaveDialog)
 {
     CSfxScratch scratch;
     CSfxStringArray filters;
-    filters.Add("Programs");
-    filters.Add("*.exe");
-    filters.Add("All files");
-    filters.Add("*.*");
+    for (const char* filter : {"Programs", "*.exe", "All files", "*.*"})
+        ASSERT_GE(filters.Add(filter), 0);
     const CSfxString typed = ToWindowsPath(scratch.Path() + "chosen name.exe");
     {
         CDialogAnswerer answer(typed, true);

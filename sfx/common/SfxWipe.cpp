@@ -1,6 +1,7 @@
 // The stub's folder wipe.
 #include "sfx/common/SfxWipe.h"
 #include "sfx/common/SfxFiles.h"
+#include "sfx/common/SfxHandle.h"
 #include "sfx/common/SfxPath.h"
 #include "core/base/Result.h"
 #include "core/base/Wipe.h"
@@ -99,6 +100,7 @@ bool Overwrite(HANDLE file, WipeRun& run)
         left -= take;
         run.done += take;
         if (run.total)
+            // a wipe once begun goes to its end: a half-wiped file would be worse than either
             (void)SendProgress(run.progress, SFX_PROGRESS_POSITION,
                                Percent((unsigned long)std::min<unsigned long long>(run.done, 0xFFFFFFFFu),
                                        (unsigned long)std::min<unsigned long long>(run.total, 0xFFFFFFFFu), true));
@@ -114,17 +116,16 @@ void WipeFile(const CSfxString& path, DWORD attributes, WipeRun& run)
     bool linked = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     if (!linked) {
         // never through a link: a reparse point is opened as itself
-        HANDLE file = CreateFileA(system, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_WRITE_THROUGH, nullptr);
-        if (file == INVALID_HANDLE_VALUE) {
+        const CSfxHandle file(CreateFileA(system, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                          FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_WRITE_THROUGH, nullptr));
+        if (!file) {
             run.Fail(RESULT_FILE_OPEN_ERROR);
         } else {
             BY_HANDLE_FILE_INFORMATION info;
             // a file with further hard links keeps its data for the other names
-            linked = GetFileInformationByHandle(file, &info) && info.nNumberOfLinks > 1;
-            if (!linked && !Overwrite(file, run))
+            linked = GetFileInformationByHandle(file.Get(), &info) && info.nNumberOfLinks > 1;
+            if (!linked && !Overwrite(file.Get(), run))
                 run.Fail(RESULT_FILE_WRITE_ERROR);
-            CloseHandle(file);
         }
     }
     CSfxString target = path;
@@ -196,7 +197,7 @@ int SecureDeleteFolder(const char* folder, uint8_t scheme, SfxProgressSink* prog
     const int removed = DeleteFolder(fresh + "/");
     if (removed != RESULT_SUCCESS && run.first == RESULT_SUCCESS)
         return RESULT_DIRECTORY_DELETE_ERROR;
-    (void)scope.SetPosition(100);
+    (void)scope.SetPosition(100);   // the wipe is done: a cancel now has nothing to stop
     return run.first;
 }
 

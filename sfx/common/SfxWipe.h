@@ -15,7 +15,7 @@ namespace Sfx {
 //
 // 221 when the folder does not exist; otherwise the first failure: 220 attributes, 250 no
 // temporary name, 232 the rename, 230 the deletion, or the walk's first failing file.
-int SecureDeleteFolder(const char* folder, uint8_t scheme, SfxProgressSink* progress, int keepFolder);
+[[nodiscard]] int SecureDeleteFolder(const char* folder, uint8_t scheme, SfxProgressSink* progress, int keepFolder);
 
 } // namespace Sfx
 } // namespace Velmorak

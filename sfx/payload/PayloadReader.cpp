@@ -3,6 +3,7 @@
 #include "sfx/payload/PeImage.h"
 #include "sfx/payload/SelfExtractorPayload.h"
 #include "sfx/common/SfxFiles.h"
+#include "sfx/common/SfxHandle.h"
 #include "sfx/common/SfxPath.h"
 #include "core/base/LittleEndian.h"
 #include "core/base/Result.h"
@@ -85,6 +86,7 @@ bool FindPayloadSection(const uint8_t* imageBase, SfxPayloadView& view)
 SfxPayloadView FindPayloadHeader()
 {
     SfxPayloadView view;
+    // a program without the section gets an empty view, which every caller checks
     (void)FindPayloadSection(reinterpret_cast<const uint8_t*>(GetModuleHandleA(nullptr)), view);
     return view;
 }
@@ -124,13 +126,13 @@ int CSfxPayloadDecryption::Decrypt(const SfxPayloadView& view, const uint8_t* pa
     const uint32_t payloadSize = Word(view, kPayloadSizeAt);
     if (uint64_t(headerSize) + payloadSize > view.size)
         return RESULT_ERROR;
-    HANDLE file = CreateTemporaryFile(m_temporary);
-    if (file == INVALID_HANDLE_VALUE)
+    CSfxHandle file(CreateTemporaryFile(m_temporary));
+    if (!file)
         return RESULT_FILE_ERROR;
     DWORD written = 0;
-    const bool ok = payloadSize == 0 ||
-                    (WriteFile(file, view.header + headerSize, payloadSize, &written, nullptr) && written == payloadSize);
-    CloseHandle(file);
+    const bool ok = payloadSize == 0 || (WriteFile(file.Get(), view.header + headerSize, payloadSize, &written, nullptr) &&
+                                         written == payloadSize);
+    file.Close();
     if (!ok) {
         MessageBoxA(nullptr, "Error writing data to file!!!", "INTERNAL ERROR", MB_OK | MB_ICONERROR | MB_TASKMODAL);
         return RESULT_FILE_WRITE_ERROR;
@@ -147,7 +149,7 @@ void CSfxPayloadDecryption::Close()
     // the wipe's failures leave nothing the caller could act on; the folder was the stub's own
     (void)m_decryptor.Close(nullptr);
     if (!m_temporary.IsEmpty() && FileExists(m_temporary))
-        (void)RemoveFile(m_temporary);
+        (void)RemoveFile(m_temporary);   // as the wipe above: nothing the caller could act on
     m_temporary.Empty();
 }
 

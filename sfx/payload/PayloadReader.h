@@ -32,8 +32,8 @@ struct SfxLayoutContext {
 };
 
 // 0, or 1 when there is no header or a size or offset in it reaches past the section.
-int LoadLayoutContext(const SfxPayloadView& view, SfxLayoutContext& context);
-int LoadLayoutContext(SfxLayoutContext& context);
+[[nodiscard]] int LoadLayoutContext(const SfxPayloadView& view, SfxLayoutContext& context);
+[[nodiscard]] int LoadLayoutContext(SfxLayoutContext& context);
 
 // One decryption of the payload: the temporary ".zub" file and the decryptor that reads it
 // into its work folder. Going away wipes the work folder and deletes the temporary file.
@@ -47,7 +47,7 @@ public:
     // The password's bytes as the payload's writer took them (UTF-8). 1 without a header (or
     // with a payload size past the section), 200 when no temporary file can be created, 205
     // when it cannot be written, else the decryptor's code.
-    int Decrypt(const SfxPayloadView& view, const uint8_t* password, uint32_t passwordLength,
+    [[nodiscard]] int Decrypt(const SfxPayloadView& view, const uint8_t* password, uint32_t passwordLength,
                 SfxProgressSink* progress);
     CSfxDecryptor& Decryptor() { return m_decryptor; }
     const CSfxString& TemporaryFile() const { return m_temporary; }

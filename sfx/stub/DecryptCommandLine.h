@@ -21,7 +21,7 @@ public:
 
 protected:
     // 30 for an option in the command's place; 32 for an unknown option.
-    int OnArgument(int index, const char* text, int isOption) override;
+    [[nodiscard]] int OnArgument(int index, const char* text, int isOption) override;
 
 private:
     const char* const* m_utf8 = nullptr;

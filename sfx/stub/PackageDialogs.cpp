@@ -6,6 +6,7 @@
 #include "sfx/stub/HyperLink.h"
 #include "sfx/stub/ProgressWindow.h"
 #include "sfx/common/SfxFiles.h"
+#include "sfx/common/SfxHandle.h"
 #include "sfx/common/SfxPath.h"
 #include "sfx/common/SfxSystem.h"
 #include "sfx/common/SfxWindow.h"
@@ -313,7 +314,7 @@ bool SaveFiles(HWND dialog, CSfxDecryptor& decryptor)
         return false;
     }
     Box(dialog, IDS_FILES_SAVED, MB_OK | MB_ICONINFORMATION, folder);
-    (void)OpenFolderInExplorer(folder);
+    (void)OpenFolderInExplorer(folder);   // a courtesy: the files are saved either way
     return true;
 }
 
@@ -328,7 +329,7 @@ INT_PTR CALLBACK SaveFilesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
         if (browse)
             SendDlgItemMessageW(dialog, IDC_BROWSE, BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(browse));
         CSfxStringArray entries;
-        (void)ListFiles(decryptor->GetWorkFolder(), &entries);
+        (void)ListFiles(decryptor->GetWorkFolder(), &entries);   // what could be listed is shown
         entries.SortNoCase();
         CSfxStringArray names;
         for (int i = 0; i < entries.GetCount(); ++i) {
@@ -337,7 +338,7 @@ INT_PTR CALLBACK SaveFilesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
                 continue;
             const CSfxString name = GetFileName(entry);
             SendDlgItemMessageA(dialog, IDC_FILE_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
-            names.Add(name);
+            (void)names.Add(name);   // the names only shape the proposed folder
         }
         SetDlgItemTextA(dialog, IDC_FOLDER, ToWindowsPath(ProposeFolder(names)));
         return TRUE;
@@ -388,8 +389,9 @@ bool MessageTextWide(const CSfxDecryptor& decryptor, CSfxWide& wide)
 void SaveMessageText(HWND dialog, const CSfxDecryptor& decryptor)
 {
     CSfxStringArray filters;
-    filters.Add(LoadResString(IDS_TEXT_FILTER, Instance()));
-    filters.Add("*.txt");
+    // without memory for the filter the dialog simply lists every file
+    (void)filters.Add(LoadResString(IDS_TEXT_FILTER, Instance()));
+    (void)filters.Add("*.txt");
     CSfxString file = GetFileTitle(GetModuleName()) + ".txt";
     if (BrowseSaveFile(dialog, LoadResString(IDS_SAVE_TEXT_TITLE, Instance()), filters, GetUserDesktopDir(), "txt",
                        file) != RESULT_SUCCESS)
@@ -439,7 +441,7 @@ INT_PTR CALLBACK MessageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         SetDlgItemTextW(dialog, IDC_MESSAGE_TEXT, text.Get());
 
         CSfxStringArray entries;
-        (void)ListFiles(decryptor->GetWorkFolder(), &entries);
+        (void)ListFiles(decryptor->GetWorkFolder(), &entries);   // what could be listed is shown
         if (entries.GetCount() > 0) {
             CSfxString names;
             for (int i = 0; i < entries.GetCount(); ++i) {
@@ -479,7 +481,7 @@ INT_PTR CALLBACK MessageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         case IDC_COPY_TEXT: {
             CSfxWide text;
             MessageTextWide(*decryptor, text);
-            (void)CopyTextToClipboard(text.Get());
+            (void)CopyTextToClipboard(text.Get());   // the text stays on screen to copy by hand
             break;
         }
         case IDOK:
@@ -544,21 +546,21 @@ HBITMAP LoadPicture(const SfxLayoutContext& context, const RECT& frame)
     if (!context.picture || !context.pictureSize)
         return nullptr;
     CSfxString path;
-    HANDLE file = INVALID_HANDLE_VALUE;
-    for (int draw = 0; draw < 100 && file == INVALID_HANDLE_VALUE; ++draw) {
+    CSfxHandle file;
+    for (int draw = 0; draw < 100 && !file; ++draw) {
         path = MakeTempFileName(GetTempDir(), "vop_", "bmp");
         if (path.IsEmpty())
             return nullptr;
-        file = CreateFileA(ToWindowsPath(path), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr);
-        if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS)
+        file.Reset(CreateFileA(ToWindowsPath(path), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr));
+        if (!file && GetLastError() != ERROR_FILE_EXISTS)
             return nullptr;
     }
-    if (file == INVALID_HANDLE_VALUE)
+    if (!file)
         return nullptr;
     DWORD written = 0;
-    const bool ok = WriteFile(file, context.picture, context.pictureSize, &written, nullptr) &&
+    const bool ok = WriteFile(file.Get(), context.picture, context.pictureSize, &written, nullptr) &&
                     written == context.pictureSize;
-    CloseHandle(file);
+    file.Close();
     HBITMAP bitmap = nullptr;
     if (ok) {
         const CSfxString windowsPath = ToWindowsPath(path);

@@ -28,24 +28,21 @@ CProgressWindow::CProgressWindow(HWND owner) : m_owner(owner)
     m_message = RegisterWindowMessageW(L"CProcessUI_Impl_win32dlg_Progress");
     m_toDialog = SfxProgressSink{&CProgressWindow::Notify, this, nullptr};
     m_fold.Attach(&m_toDialog);
-    m_ready = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    m_ready.Reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
     if (!m_ready)
         return;
-    m_thread = CreateThread(nullptr, 0, &CProgressWindow::ThreadMain, this, 0, nullptr);
+    m_thread.Reset(CreateThread(nullptr, 0, &CProgressWindow::ThreadMain, this, 0, nullptr));
     if (m_thread)
-        WaitForSingleObject(m_ready, INFINITE);
-    CloseHandle(m_ready);
-    m_ready = nullptr;
+        WaitForSingleObject(m_ready.Get(), INFINITE);
+    m_ready.Close();
 }
 
 CProgressWindow::~CProgressWindow()
 {
     if (m_dialog)
         SendMessageW(m_dialog, WM_PROGRESS_END, 0, 0);
-    if (m_thread) {
-        WaitForSingleObject(m_thread, INFINITE);
-        CloseHandle(m_thread);
-    }
+    if (m_thread)
+        WaitForSingleObject(m_thread.Get(), INFINITE);
 }
 
 DWORD WINAPI CProgressWindow::ThreadMain(void* self)
@@ -55,7 +52,7 @@ DWORD WINAPI CProgressWindow::ThreadMain(void* self)
                                           &CProgressWindow::DialogProc, reinterpret_cast<LPARAM>(window));
     // a dialog that could not be made never set the event: the waiting thread goes on
     if (shown == -1)
-        SetEvent(window->m_ready);
+        SetEvent(window->m_ready.Get());
     return 0;
 }
 
@@ -90,7 +87,7 @@ INT_PTR CALLBACK CProgressWindow::DialogProc(HWND dialog, UINT message, WPARAM w
         LoadStringW(GetModuleHandleW(nullptr), IDS_PLEASE_WAIT, text, 256);
         SetDlgItemTextW(dialog, IDC_PROGRESS_TEXT, text);
         window->m_dialog = dialog;
-        SetEvent(window->m_ready);
+        SetEvent(window->m_ready.Get());
         return TRUE;
     }
     if (!window)

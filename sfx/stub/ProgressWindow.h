@@ -1,6 +1,7 @@
 // The progress window of a decryption: dialog 115 on a thread of its own, fed through a progress
 // sink from the decrypting thread, which it answers with 40 once the user asked to cancel.
 #pragma once
+#include "sfx/common/SfxHandle.h"
 #include "sfx/common/SfxProgress.h"
 #include <windows.h>
 
@@ -23,12 +24,12 @@ public:
 private:
     static DWORD WINAPI ThreadMain(void* self);
     static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-    static int Notify(int code, long value, void* context1, void* context2);
+    [[nodiscard]] static int Notify(int code, long value, void* context1, void* context2);
 
     HWND m_owner;
     HWND m_dialog = nullptr;
-    HANDLE m_ready = nullptr;   // unnamed: every window has its own
-    HANDLE m_thread = nullptr;
+    CSfxHandle m_ready;   // unnamed: every window has its own
+    CSfxHandle m_thread;
     UINT m_message = 0;
     int m_nesting = 0;
     CSfxProgress m_fold;

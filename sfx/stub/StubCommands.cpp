@@ -3,6 +3,7 @@
 #include "sfx/stub/DecryptCommandLine.h"
 #include "sfx/payload/PayloadReader.h"
 #include "sfx/common/SfxFiles.h"
+#include "sfx/common/SfxHandle.h"
 #include "sfx/common/SfxPath.h"
 #include "core/base/Result.h"
 #include <windows.h>
@@ -102,14 +103,14 @@ int RunDecrypt(const DecryptCommandLine& line)
 int ReadPasswordFile(const char* path, CSfxString& password)
 {
     password.Empty();
-    HANDLE file = CreateFileA(ToWindowsPath(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    CSfxHandle file(CreateFileA(ToWindowsPath(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file)
         return RESULT_FILE_NOTFOUND;
     CSfxString bytes;
     char* buffer = bytes.GetBuffer(int(kPasswordFileLimit));
     DWORD got = 0;
-    const BOOL read = buffer && ReadFile(file, buffer, kPasswordFileLimit, &got, nullptr);
-    CloseHandle(file);
+    const BOOL read = buffer && ReadFile(file.Get(), buffer, kPasswordFileLimit, &got, nullptr);
+    file.Close();
     if (!read)
         return RESULT_FILE_NOTFOUND;
     buffer[got] = 0;

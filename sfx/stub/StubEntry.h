@@ -6,7 +6,7 @@ namespace Velmorak {
 namespace Sfx {
 
 // The process's exit code for its whole command line (program name first, as Windows gives it).
-int RunSfxStub(const wchar_t* commandLine);
+[[nodiscard]] int RunSfxStub(const wchar_t* commandLine);
 
 // The text after the program name, blanks included: empty means the dialog path, blanks only
 // the command path without a command.
@@ -14,10 +14,10 @@ const wchar_t* SkipProgramName(const wchar_t* commandLine);
 
 // The dialog path: 1 (after a message) when the program carries no payload, else what the
 // package dialogs answer.
-int RunDialogPath();
+[[nodiscard]] int RunDialogPath();
 
 // The package dialogs for a loaded layout: the disclaimer, then the package's main dialog.
-int RunPackageDialogs(const SfxLayoutContext& context);
+[[nodiscard]] int RunPackageDialogs(const SfxLayoutContext& context);
 
 } // namespace Sfx
 } // namespace Velmorak

@@ -28,28 +28,28 @@ public:
 class IBrowserFormElement {
 public:
     virtual ~IBrowserFormElement() {}
-    virtual int IsSame(IBrowserFormElement* other) = 0;
-    virtual int IsNull() = 0;
+    [[nodiscard]] virtual int IsSame(IBrowserFormElement* other) = 0;
+    [[nodiscard]] virtual int IsNull() = 0;
     virtual TStrW GetValue() = 0;
-    virtual int SetValue(const TStrW& value) = 0;
+    [[nodiscard]] virtual int SetValue(const TStrW& value) = 0;
     virtual TStrW GetColor() = 0;
-    virtual int SetColor(unsigned long colorref) = 0;
+    [[nodiscard]] virtual int SetColor(unsigned long colorref) = 0;
     virtual TStrW GetBackgroundColor() = 0;
-    virtual int SetBackgroundColor(unsigned long colorref) = 0;
+    [[nodiscard]] virtual int SetBackgroundColor(unsigned long colorref) = 0;
     virtual TStrW GetBorderWidth() = 0;
-    virtual int SetBorderWidth(int px) = 0;
+    [[nodiscard]] virtual int SetBorderWidth(int px) = 0;
     // 1 "none" ... 10 "outset"; 11 for any other text and on failure
-    virtual int GetBorderStyle() = 0;
-    virtual int SetBorderStyle(int code) = 0;
+    [[nodiscard]] virtual int GetBorderStyle() = 0;
+    [[nodiscard]] virtual int SetBorderStyle(int code) = 0;
     virtual TStrW GetBorderColor() = 0;
-    virtual int SetBorderColor(unsigned long colorref) = 0;
+    [[nodiscard]] virtual int SetBorderColor(unsigned long colorref) = 0;
     // 1 "auto" ... 8 "wait"; 9 for any other text and on failure
-    virtual int GetCursor() = 0;
-    virtual int SetCursor(int code) = 0;
+    [[nodiscard]] virtual int GetCursor() = 0;
+    [[nodiscard]] virtual int SetCursor(int code) = 0;
     virtual TStrW GetWidth() = 0;
-    virtual int SetWidth(int px) = 0;
+    [[nodiscard]] virtual int SetWidth(int px) = 0;
     virtual TStrW GetHeight() = 0;
-    virtual int SetHeight(int px) = 0;
+    [[nodiscard]] virtual int SetHeight(int px) = 0;
     // the type attribute; "text" when it is empty
     virtual TStrW GetType() = 0;
     virtual TStrW GetName() = 0;
@@ -60,37 +60,37 @@ class IBrowser : public TIEventSender<IBrowserEventHandler> {
 public:
     virtual TStrW GetName() = 0;
     virtual void SetName(const TStrW& name) = 0;
-    virtual int IsNull() = 0;
+    [[nodiscard]] virtual int IsNull() = 0;
     virtual TStrW GetLocationURL() = 0;
     virtual TStrW GetLocationName() = 0;
-    virtual int Navigate(const TStrW& url, const TStrW& targetFrame) = 0;
-    virtual int Refresh() = 0;
-    virtual int Stop() = 0;
-    virtual int GoBack() = 0;
-    virtual int GoForward() = 0;
-    virtual int Quit() = 0;
+    [[nodiscard]] virtual int Navigate(const TStrW& url, const TStrW& targetFrame) = 0;
+    [[nodiscard]] virtual int Refresh() = 0;
+    [[nodiscard]] virtual int Stop() = 0;
+    [[nodiscard]] virtual int GoBack() = 0;
+    [[nodiscard]] virtual int GoForward() = 0;
+    [[nodiscard]] virtual int Quit() = 0;
     // 1 while the browser is busy loading (and when none is attached), else 0
-    virtual int IsBusy() = 0;
+    [[nodiscard]] virtual int IsBusy() = 0;
     // 1 when the page is complete, 0 on time-out (0 ms: no limit). The thread's messages are
     // dispatched meanwhile, so that the browser's events and the page can go on.
-    virtual int WaitForReadyStateComplete(unsigned timeoutMs) = 0;
+    [[nodiscard]] virtual int WaitForReadyStateComplete(unsigned timeoutMs) = 0;
     // Appends the input fields of the page not yet in the list (embedded browsers' first, then
     // the frames', then the page's own); the caller owns and deletes them. 0, or
     // RESULT_FEATURE_NOTFOUND when the page holds none, or 1 without a browser.
-    virtual int GetFormElements(TArray<IBrowserFormElement*, IBrowserFormElement*>& list) = 0;
-    virtual int CreateBrowser() = 0;
+    [[nodiscard]] virtual int GetFormElements(TArray<IBrowserFormElement*, IBrowserFormElement*>& list) = 0;
+    [[nodiscard]] virtual int CreateBrowser() = 0;
     // Attaches to the first open browser window whose title matches the pattern ('?' one
     // character, '*' any run, case-insensitive, matching a leading part of the title).
-    virtual int AttachToWindow(const TStrW& titlePattern) = 0;
+    [[nodiscard]] virtual int AttachToWindow(const TStrW& titlePattern) = 0;
     // The same, for a window that also shows a page of the given host (compared without case;
     // with its port when the host names one), so that a look-alike title elsewhere is passed by.
-    virtual int AttachToWindow(const TStrW& titlePattern, const TStrW& host) = 0;
+    [[nodiscard]] virtual int AttachToWindow(const TStrW& titlePattern, const TStrW& host) = 0;
     // -1 visible, 0 hidden or not known
-    virtual int IsVisible() = 0;
+    [[nodiscard]] virtual int IsVisible() = 0;
     virtual void SetVisible(int visible) = 0;
     // 0 uninitialised ... 4 complete
-    virtual int GetReadyState() = 0;
-    virtual int IsSameBrowser(IBrowser* other) = 0;
+    [[nodiscard]] virtual int GetReadyState() = 0;
+    [[nodiscard]] virtual int IsSameBrowser(IBrowser* other) = 0;
 };
 
 // A handler base for users of a browser: every notification does nothing.

@@ -1,5 +1,6 @@
 #include "webbrowser/ie/IEBrowser.h"
 #include "core/base/Result.h"
+#include "core/com/Bstr.h"
 #include "core/threads/MessagePump.h"
 #include <exdispid.h>
 #include <oleidl.h>
@@ -11,39 +12,19 @@ namespace Velmorak {
 namespace {
 
 // A BSTR of the text; out of memory raises the framework's COM error.
-class CBstr {
-public:
-    explicit CBstr(const TStrW& text)
-    {
-        const wchar_t* chars = text.GetBuffer() ? text.GetBuffer() : L"";
-        m_bstr = SysAllocString(chars);
-        if (!m_bstr)
-            throw std::bad_alloc();
-    }
-    ~CBstr() { SysFreeString(m_bstr); }
-    CBstr(const CBstr&) = delete;
-    CBstr& operator=(const CBstr&) = delete;
-    operator BSTR() const { return m_bstr; }
-
-private:
-    BSTR m_bstr;
-};
+Com::CBstr BstrOf(const TStrW& text)
+{
+    Com::CBstr copy = Com::CBstr::Copy(text.GetBuffer());
+    if (!copy)
+        throw std::bad_alloc();
+    return copy;
+}
 
 // Takes a BSTR a call returned: the text, and the string freed.
 TStrW TakeBstr(BSTR text)
 {
-    TStrW copy(text ? text : L"");
-    SysFreeString(text);
-    return copy;
-}
-
-template <class T>
-void ReleaseOf(T*& p)
-{
-    if (p) {
-        p->Release();
-        p = nullptr;
-    }
+    const Com::CBstr owned(text);
+    return TStrW(owned.Text());
 }
 
 // The variant an event argument refers to: by-reference variants are followed.
@@ -104,8 +85,8 @@ int CollectEmbedded(IHTMLDocument2* document, TArray<IBrowserFormElement*, IBrow
 int CollectFrames(IHTMLDocument2* document, TArray<IBrowserFormElement*, IBrowserFormElement*>& list, int depth)
 {
     int found = 0;
-    IHTMLFramesCollection2* frames = nullptr;
-    if (FAILED(document->get_frames(&frames)) || !frames)
+    Com::TComPtr<IHTMLFramesCollection2> frames;
+    if (FAILED(document->get_frames(frames.Receive())) || !frames)
         return 0;
     long count = 0;
     if (FAILED(frames->get_length(&count)))
@@ -117,34 +98,28 @@ int CollectFrames(IHTMLDocument2* document, TArray<IBrowserFormElement*, IBrowse
         V_VT(&index) = VT_I4;
         V_I4(&index) = i;
         if (SUCCEEDED(frames->item(&index, &item)) && V_VT(&item) == VT_DISPATCH && V_DISPATCH(&item)) {
-            IHTMLWindow2* window = nullptr;
-            if (SUCCEEDED(V_DISPATCH(&item)->QueryInterface(IID_IHTMLWindow2, reinterpret_cast<void**>(&window))) &&
-                window) {
-                IHTMLDocument2* inner = nullptr;
-                if (SUCCEEDED(window->get_document(&inner)) && inner) {
-                    if (CollectInputs(inner, list, depth + 1))
-                        found = 1;
-                    inner->Release();
-                }
-                window->Release();
+            Com::TComPtr<IHTMLWindow2> window;
+            if (SUCCEEDED(V_DISPATCH(&item)->QueryInterface(IID_IHTMLWindow2, window.ReceiveVoid())) && window) {
+                Com::TComPtr<IHTMLDocument2> inner;
+                if (SUCCEEDED(window->get_document(inner.Receive())) && inner && CollectInputs(inner.Get(), list, depth + 1))
+                    found = 1;
             }
         }
         VariantClear(&item);
     }
-    frames->Release();
     return found;
 }
 
 int CollectOwn(IHTMLDocument2* document, TArray<IBrowserFormElement*, IBrowserFormElement*>& list)
 {
-    IHTMLElementCollection* elements = nullptr;
-    IHTMLDocument3* document3 = nullptr;
-    if (SUCCEEDED(document->QueryInterface(IID_IHTMLDocument3, reinterpret_cast<void**>(&document3))) && document3) {
-        CBstr tag(L"input");
-        document3->getElementsByTagName(tag, &elements);
-        document3->Release();
+    Com::TComPtr<IHTMLElementCollection> elements;
+    Com::TComPtr<IHTMLDocument3> document3;
+    if (SUCCEEDED(document->QueryInterface(IID_IHTMLDocument3, document3.ReceiveVoid())) && document3) {
+        const Com::CBstr tag = BstrOf(L"input");
+        // a document that does not answer leaves the collection empty: no inputs of its own
+        (void)document3->getElementsByTagName(tag.Get(), elements.Receive());
     } else {
-        document->get_all(&elements);
+        (void)document->get_all(elements.Receive());   // as above
     }
     if (!elements)
         return 0;
@@ -157,29 +132,24 @@ int CollectOwn(IHTMLDocument2* document, TArray<IBrowserFormElement*, IBrowserFo
         VariantInit(&index);
         V_VT(&index) = VT_I4;
         V_I4(&index) = i;
-        IDispatch* item = nullptr;
-        if (FAILED(elements->item(index, index, &item)) || !item)
+        Com::TComPtr<IDispatch> item;
+        if (FAILED(elements->item(index, index, item.Receive())) || !item)
             continue;
-        IHTMLElement* element = nullptr;
-        if (SUCCEEDED(item->QueryInterface(IID_IHTMLElement, reinterpret_cast<void**>(&element))) && element) {
-            BSTR name = nullptr;
+        Com::TComPtr<IHTMLElement> element;
+        if (SUCCEEDED(item.Query(IID_IHTMLElement, element))) {
+            Com::CBstr name;
             TStrW tag;
-            if (SUCCEEDED(element->get_tagName(&name)))
-                tag = TakeBstr(name);
-            IHTMLInputElement* input = nullptr;
-            if (tag.ToLower() == L"input" &&
-                SUCCEEDED(element->QueryInterface(IID_IHTMLInputElement, reinterpret_cast<void**>(&input))) && input) {
+            if (SUCCEEDED(element->get_tagName(name.Receive())))
+                tag = name.Text();
+            Com::TComPtr<IHTMLInputElement> input;
+            if (tag.ToLower() == L"input" && SUCCEEDED(element.Query(IID_IHTMLInputElement, input))) {
                 auto* field = new CIEBrowser::CIEBrowserInputElement;
-                field->AttachElement(input);
+                field->AttachElement(input.Get());
                 list.Add(field);
-                input->Release();
                 found = 1;
             }
-            element->Release();
         }
-        item->Release();
     }
-    elements->Release();
     return found;
 }
 
@@ -194,16 +164,13 @@ int CollectInputs(IHTMLDocument2* document, TArray<IBrowserFormElement*, IBrowse
     return found;
 }
 
-// The HTML document a browser shows, or null.
-IHTMLDocument2* DocumentOf(IWebBrowser2* browser)
+// The HTML document a browser shows, or none.
+Com::TComPtr<IHTMLDocument2> DocumentOf(IWebBrowser2* browser)
 {
-    IDispatch* dispatch = nullptr;
-    if (FAILED(browser->get_Document(&dispatch)) || !dispatch)
-        return nullptr;
-    IHTMLDocument2* document = nullptr;
-    if (FAILED(dispatch->QueryInterface(IID_IHTMLDocument2, reinterpret_cast<void**>(&document))))
-        document = nullptr;
-    dispatch->Release();
+    Com::TComPtr<IHTMLDocument2> document;
+    Com::TComPtr<IDispatch> dispatch;
+    if (SUCCEEDED(browser->get_Document(dispatch.Receive())) && dispatch)
+        (void)dispatch.Query(IID_IHTMLDocument2, document);   // a page of another kind: no document
     return document;
 }
 
@@ -246,15 +213,13 @@ void CWebBrowserEvents2Impl<I>::Connect(IUnknown* browser)
 {
     if (m_point || !browser)
         return;
-    IConnectionPointContainer* container = nullptr;
-    if (FAILED(browser->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container))) ||
-        !container)
+    Com::TComPtr<IConnectionPointContainer> container;
+    if (FAILED(browser->QueryInterface(IID_IConnectionPointContainer, container.ReceiveVoid())) || !container)
         return;
-    if (FAILED(container->FindConnectionPoint(DIID_DWebBrowserEvents2, &m_point)))
-        m_point = nullptr;
+    if (FAILED(container->FindConnectionPoint(DIID_DWebBrowserEvents2, m_point.Receive())))
+        m_point.Detach();   // what a failing call left in the slot is no reference
     if (m_point && FAILED(m_point->Advise(static_cast<I*>(this), &m_cookie)))
-        ReleaseOf(m_point);
-    container->Release();
+        m_point.Reset();
 }
 
 template <class I>
@@ -262,8 +227,8 @@ void CWebBrowserEvents2Impl<I>::Disconnect()
 {
     if (!m_point)
         return;
-    m_point->Unadvise(m_cookie);
-    ReleaseOf(m_point);
+    (void)m_point->Unadvise(m_cookie);   // a browser that is gone has no sink left to drop
+    m_point.Reset();
     m_cookie = 0;
 }
 
@@ -273,31 +238,30 @@ template class CWebBrowserEvents2Impl<DWebBrowserEvents2>;
 
 CIEBrowser::CIEBrowser(IWebBrowser2* browser)
 {
-    AttachWebBrowser(browser);
+    (void)AttachWebBrowser(browser);   // only takes the pointer: IsNull() tells whether one is held
 }
 
 CIEBrowser::~CIEBrowser()
 {
     Disconnect();
-    ReleaseOf(m_browser);
+    m_browser.Reset();
     m_name.Empty();
 }
 
 int CIEBrowser::AttachWebBrowser(IWebBrowser2* browser)
 {
-    DetachWebBrowser();
+    (void)DetachWebBrowser();   // cannot fail: it lets go of what is held
     if (!browser)
         return 0;
-    m_browser = browser;
-    m_browser->AddRef();
-    Connect(m_browser);
+    m_browser = Com::TComPtr<IWebBrowser2>::Share(browser);
+    Connect(m_browser.Get());
     return 0;
 }
 
 int CIEBrowser::DetachWebBrowser()
 {
     Disconnect();
-    ReleaseOf(m_browser);
+    m_browser.Reset();
     return 0;
 }
 
@@ -327,7 +291,7 @@ int CIEBrowser::NavigateEx(const TStrW& url, int flags, const TStrW& targetFrame
 {
     if (!m_browser)
         return 1;
-    CBstr address(url), frame(targetFrame), header(headers);
+    const Com::CBstr address = BstrOf(url), frame = BstrOf(targetFrame), header = BstrOf(headers);
     VARIANT vFlags, vFrame, vPost, vHeaders;
     VariantInit(&vFlags);
     VariantInit(&vFrame);
@@ -336,12 +300,12 @@ int CIEBrowser::NavigateEx(const TStrW& url, int flags, const TStrW& targetFrame
     V_VT(&vFlags) = VT_I4;
     V_I4(&vFlags) = flags;
     V_VT(&vFrame) = VT_BSTR;
-    V_BSTR(&vFrame) = frame;
+    V_BSTR(&vFrame) = frame.Get();
     V_VT(&vPost) = VT_UI1;
     V_UI1(&vPost) = postData;
     V_VT(&vHeaders) = VT_BSTR;
-    V_BSTR(&vHeaders) = header;
-    return m_browser->Navigate(address, &vFlags, &vFrame, &vPost, &vHeaders) == S_OK ? 0 : 1;
+    V_BSTR(&vHeaders) = header.Get();
+    return m_browser->Navigate(address.Get(), &vFlags, &vFrame, &vPost, &vHeaders) == S_OK ? 0 : 1;
 }
 
 int CIEBrowser::Refresh()
@@ -369,7 +333,7 @@ int CIEBrowser::Quit()
     if (!m_browser || m_browser->Quit() != S_OK)
         return 1;
     // the sink stays connected until the wrapper is detached
-    ReleaseOf(m_browser);
+    m_browser.Reset();
     return 0;
 }
 
@@ -440,21 +404,20 @@ int CIEBrowser::IsSameBrowser(IBrowser* other)
     auto* browser = dynamic_cast<CIEBrowser*>(other);
     if (!m_browser || !browser)
         return 0;
-    return browser->m_browser == m_browser ? 1 : 0;
+    return browser->m_browser.Get() == m_browser.Get() ? 1 : 0;
 }
 
 int CIEBrowser::CreateBrowser()
 {
-    DetachWebBrowser();
-    IWebBrowser2* browser = nullptr;
+    (void)DetachWebBrowser();   // cannot fail: it lets go of what is held
+    Com::TComPtr<IWebBrowser2> browser;
     if (FAILED(CoCreateInstance(CLSID_InternetExplorer, nullptr,
                                 CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER, IID_IWebBrowser2,
-                                reinterpret_cast<void**>(&browser))) ||
+                                browser.ReceiveVoid())) ||
         !browser)
         return 1;
-    AttachWebBrowser(browser);
-    m_browser->put_Visible(VARIANT_TRUE);
-    browser->Release();
+    (void)AttachWebBrowser(browser.Get());   // only takes the pointer
+    (void)m_browser->put_Visible(VARIANT_TRUE);   // a browser that stays hidden still serves its caller
     return 0;
 }
 
@@ -465,10 +428,9 @@ int CIEBrowser::AttachToWindow(const TStrW& titlePattern)
 
 int CIEBrowser::AttachToWindow(const TStrW& titlePattern, const TStrW& host)
 {
-    DetachWebBrowser();
-    IShellWindows* windows = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_ALL, IID_IShellWindows,
-                                reinterpret_cast<void**>(&windows))) ||
+    (void)DetachWebBrowser();   // cannot fail: it lets go of what is held
+    Com::TComPtr<IShellWindows> windows;
+    if (FAILED(CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_ALL, IID_IShellWindows, windows.ReceiveVoid())) ||
         !windows)
         return 1;
     const TStrW wantedHost = host.ToLower();
@@ -481,12 +443,12 @@ int CIEBrowser::AttachToWindow(const TStrW& titlePattern, const TStrW& host)
         VariantInit(&index);
         V_VT(&index) = VT_I4;
         V_I4(&index) = i;
-        IDispatch* item = nullptr;
-        if (FAILED(windows->Item(index, &item)) || !item)
+        Com::TComPtr<IDispatch> item;
+        if (FAILED(windows->Item(index, item.Receive())) || !item)
             continue;
-        IWebBrowser2* browser = nullptr;
-        if (SUCCEEDED(item->QueryInterface(IID_IWebBrowser2, reinterpret_cast<void**>(&browser))) && browser) {
-            if (IHTMLDocument2* document = DocumentOf(browser)) {
+        Com::TComPtr<IWebBrowser2> browser;
+        if (SUCCEEDED(item.Query(IID_IWebBrowser2, browser))) {
+            if (const Com::TComPtr<IHTMLDocument2> document = DocumentOf(browser.Get())) {
                 TStrW title;
                 SHANDLE_PTR handle = 0;
                 if (SUCCEEDED(browser->get_HWND(&handle)) && IsWindow(HWND(handle))) {
@@ -515,16 +477,12 @@ int CIEBrowser::AttachToWindow(const TStrW& titlePattern, const TStrW& host)
                     hostMatches = !actual.IsEmpty() && actual == wantedHost;
                 }
                 if (hostMatches && MatchesTitlePattern(titlePattern, title)) {
-                    AttachWebBrowser(browser);
+                    (void)AttachWebBrowser(browser.Get());   // only takes the pointer
                     result = 0;
                 }
-                document->Release();
             }
-            browser->Release();
         }
-        item->Release();
     }
-    windows->Release();
     return result;
 }
 
@@ -532,12 +490,11 @@ int CIEBrowser::GetFormElements(TArray<IBrowserFormElement*, IBrowserFormElement
 {
     if (!m_browser)
         return 1;
-    IHTMLDocument2* document = DocumentOf(m_browser);
+    const Com::TComPtr<IHTMLDocument2> document = DocumentOf(m_browser.Get());
     if (!document)
         return RESULT_FEATURE_NOTFOUND;
     TArray<IBrowserFormElement*, IBrowserFormElement*> collected;
-    const int found = CollectInputs(document, collected, 0);
-    document->Release();
+    const int found = CollectInputs(document.Get(), collected, 0);
     for (IBrowserFormElement* element : collected) {
         bool known = false;
         for (IBrowserFormElement* present : list)

@@ -57,7 +57,7 @@ protected:
 
 private:
     DWORD m_cookie = 0;
-    IConnectionPoint* m_point = nullptr;
+    Com::TComPtr<IConnectionPoint> m_point;
 };
 
 class CIEBrowser : public CEventSenderImpl<IBrowser, IBrowserEventHandler>,
@@ -71,26 +71,26 @@ public:
         CIEBrowserInputElement(const CIEBrowserInputElement&) = delete;
         CIEBrowserInputElement& operator=(const CIEBrowserInputElement&) = delete;
 
-        int IsSame(IBrowserFormElement* other) override;
-        int IsNull() override { return m_element ? 0 : 1; }
+        [[nodiscard]] int IsSame(IBrowserFormElement* other) override;
+        [[nodiscard]] int IsNull() override { return m_element ? 0 : 1; }
         TStrW GetValue() override;
-        int SetValue(const TStrW& value) override;
+        [[nodiscard]] int SetValue(const TStrW& value) override;
         TStrW GetColor() override;
-        int SetColor(unsigned long colorref) override;
+        [[nodiscard]] int SetColor(unsigned long colorref) override;
         TStrW GetBackgroundColor() override;
-        int SetBackgroundColor(unsigned long colorref) override;
+        [[nodiscard]] int SetBackgroundColor(unsigned long colorref) override;
         TStrW GetBorderWidth() override;
-        int SetBorderWidth(int px) override;
-        int GetBorderStyle() override;
-        int SetBorderStyle(int code) override;
+        [[nodiscard]] int SetBorderWidth(int px) override;
+        [[nodiscard]] int GetBorderStyle() override;
+        [[nodiscard]] int SetBorderStyle(int code) override;
         TStrW GetBorderColor() override;
-        int SetBorderColor(unsigned long colorref) override;
-        int GetCursor() override;
-        int SetCursor(int code) override;
+        [[nodiscard]] int SetBorderColor(unsigned long colorref) override;
+        [[nodiscard]] int GetCursor() override;
+        [[nodiscard]] int SetCursor(int code) override;
         TStrW GetWidth() override;
-        int SetWidth(int px) override;
+        [[nodiscard]] int SetWidth(int px) override;
         TStrW GetHeight() override;
-        int SetHeight(int px) override;
+        [[nodiscard]] int SetHeight(int px) override;
         TStrW GetType() override;
         TStrW GetName() override;
 
@@ -101,7 +101,7 @@ public:
         // the inline style object, or null (released by the caller)
         Com::TComPtr<IHTMLStyle> Style();
 
-        IHTMLInputElement* m_element = nullptr;
+        Com::TComPtr<IHTMLInputElement> m_element;
     };
 
     explicit CIEBrowser(IWebBrowser2* browser = nullptr);
@@ -111,33 +111,33 @@ public:
 
     TStrW GetName() override { return m_name; }
     void SetName(const TStrW& name) override { m_name = name; }
-    int IsNull() override { return m_browser ? 0 : 1; }
+    [[nodiscard]] int IsNull() override { return m_browser ? 0 : 1; }
     TStrW GetLocationURL() override;
     TStrW GetLocationName() override;
-    int Navigate(const TStrW& url, const TStrW& targetFrame) override;
-    int Refresh() override;
-    int Stop() override;
-    int GoBack() override;
-    int GoForward() override;
-    int Quit() override;
-    int IsBusy() override;
-    int WaitForReadyStateComplete(unsigned timeoutMs) override;
-    int GetFormElements(TArray<IBrowserFormElement*, IBrowserFormElement*>& list) override;
-    int CreateBrowser() override;
-    int AttachToWindow(const TStrW& titlePattern) override;
-    int AttachToWindow(const TStrW& titlePattern, const TStrW& host) override;
-    int IsVisible() override;
+    [[nodiscard]] int Navigate(const TStrW& url, const TStrW& targetFrame) override;
+    [[nodiscard]] int Refresh() override;
+    [[nodiscard]] int Stop() override;
+    [[nodiscard]] int GoBack() override;
+    [[nodiscard]] int GoForward() override;
+    [[nodiscard]] int Quit() override;
+    [[nodiscard]] int IsBusy() override;
+    [[nodiscard]] int WaitForReadyStateComplete(unsigned timeoutMs) override;
+    [[nodiscard]] int GetFormElements(TArray<IBrowserFormElement*, IBrowserFormElement*>& list) override;
+    [[nodiscard]] int CreateBrowser() override;
+    [[nodiscard]] int AttachToWindow(const TStrW& titlePattern) override;
+    [[nodiscard]] int AttachToWindow(const TStrW& titlePattern, const TStrW& host) override;
+    [[nodiscard]] int IsVisible() override;
     void SetVisible(int visible) override;
-    int GetReadyState() override;
-    int IsSameBrowser(IBrowser* other) override;
+    [[nodiscard]] int GetReadyState() override;
+    [[nodiscard]] int IsSameBrowser(IBrowser* other) override;
 
-    virtual int AttachWebBrowser(IWebBrowser2* browser);
-    virtual int DetachWebBrowser();
-    virtual int NavigateEx(const TStrW& url, int flags, const TStrW& targetFrame, const TStrW& headers,
+    [[nodiscard]] virtual int AttachWebBrowser(IWebBrowser2* browser);
+    [[nodiscard]] virtual int DetachWebBrowser();
+    [[nodiscard]] virtual int NavigateEx(const TStrW& url, int flags, const TStrW& targetFrame, const TStrW& headers,
                            unsigned char postData);
 
     // The browser held, or null (no reference added).
-    IWebBrowser2* GetWebBrowser() const { return m_browser; }
+    IWebBrowser2* GetWebBrowser() const { return m_browser.Get(); }
 
     void BeforeNavigate2(IDispatch*, VARIANT* url, VARIANT* flags, VARIANT* targetFrame, VARIANT* postData,
                          VARIANT* headers, VARIANT_BOOL* cancel) override;
@@ -146,7 +146,7 @@ public:
     void DocumentComplete(IDispatch*, VARIANT* url) override;
 
 private:
-    IWebBrowser2* m_browser = nullptr;
+    Com::TComPtr<IWebBrowser2> m_browser;
     TStrW m_name;
 };
 

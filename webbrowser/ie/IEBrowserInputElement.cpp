@@ -96,18 +96,12 @@ using CInput = CIEBrowser::CIEBrowserInputElement;
 
 void CInput::AttachElement(IHTMLInputElement* element)
 {
-    DetachElement();
-    m_element = element;
-    if (m_element)
-        m_element->AddRef();
+    m_element = Com::TComPtr<IHTMLInputElement>::Share(element);
 }
 
 void CInput::DetachElement()
 {
-    if (m_element) {
-        m_element->Release();
-        m_element = nullptr;
-    }
+    m_element.Reset();
 }
 
 int CInput::IsSame(IBrowserFormElement* other)
@@ -115,7 +109,7 @@ int CInput::IsSame(IBrowserFormElement* other)
     auto* input = dynamic_cast<CIEBrowserInputElement*>(other);
     if (!m_element || !input)
         return 0;
-    return input->m_element == m_element ? 1 : 0;
+    return input->m_element.Get() == m_element.Get() ? 1 : 0;
 }
 
 Com::TComPtr<IHTMLStyle> CInput::Style()

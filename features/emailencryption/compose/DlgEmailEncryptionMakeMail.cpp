@@ -114,7 +114,7 @@ void CDlgEmailEncryptionMakeMail::OnAfterBuild()
 {
     // building the menu once binds its items' actions; the showings build it with an offset
     Zuli::CMenuT<1> menu;
-    (void)BuildMenuByName(L"PopupMenuAttachments", menu, 0, nullptr, nullptr, nullptr);
+    (void)BuildMenuByName(L"PopupMenuAttachments", menu, 0, nullptr, nullptr, nullptr);   // each showing builds it again
     CXMLDialogImpl::OnAfterBuild();
 }
 
@@ -131,13 +131,13 @@ BOOL CDlgEmailEncryptionMakeMail::OnInitDialog()
 LRESULT CDlgEmailEncryptionMakeMail::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_CLOSE) {
-        (void)Close();
+        (void)Close();   // Close asks the user first: a window kept open is the answer
         return 0;
     }
     if (message == WM_GETMINMAXINFO) {
         // the window's own limits (the description's), then never below the smallest size
         BOOL handled = TRUE;
-        (void)OnGetMinMaxInfo(message, wParam, lParam, handled);
+        (void)OnGetMinMaxInfo(message, wParam, lParam, handled);   // it fills the record; the answer is ours
         auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
         info->ptMinTrackSize.x = std::max<LONG>(info->ptMinTrackSize.x, MIN_WIDTH);
         info->ptMinTrackSize.y = std::max<LONG>(info->ptMinTrackSize.y, MIN_HEIGHT);
@@ -205,7 +205,7 @@ int CDlgEmailEncryptionMakeMail::OnButtonSend()
     const int result = SendEncryptedMail(m_ui, &m_attachments, text.IsEmpty() ? L"" : text.GetBuffer());
     if (result == RESULT_SUCCESS) {
         RememberDoneContent(text);
-        (void)m_ui.ShowInformation(LoadStringTableText(L"IDS_QIW_MSG_SEND_SUCCESS"), L"", 0);
+        (void)m_ui.ShowInformation(LoadStringTableText(L"IDS_QIW_MSG_SEND_SUCCESS"), L"", 0);   // a notice: nothing to answer
         OnOK();
     }
     return result;
@@ -277,7 +277,7 @@ void CDlgEmailEncryptionMakeMail::RefillList()
         rows.emplace_back(index, m_attachments[index]);
     for (CAttachmentRow& row : rows)
         entries.Add(&row);
-    (void)FillListView(ID_LISTATTACHMENTS, &entries, FALSE);
+    (void)FillListView(ID_LISTATTACHMENTS, &entries, FALSE);   // the attachments are kept whatever the list shows
 }
 
 void CDlgEmailEncryptionMakeMail::OnAttachmentsContextMenu()

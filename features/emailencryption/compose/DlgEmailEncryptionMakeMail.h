@@ -45,7 +45,7 @@ public:
 
     // Ends the window, after asking whether to save a changed content first: Yes saves and
     // ends only when the package was saved; No ends; Cancel keeps it open. 0 when it ended.
-    int Close();
+    [[nodiscard]] int Close();
     // Whether there is content that would be lost: after a successful Send or Save, a text or
     // attachment list other than the one that went; before, an attachment or a text other than
     // the one shown at the start.
@@ -54,8 +54,8 @@ public:
     // The handlers of the description's actions. The roads show their own messages; Send says
     // when the mail went to the mail program and, before anything is built, when there is no
     // mail program. The results are the roads' (0 done; 50 no mail program).
-    int OnButtonSend();
-    int OnButtonSave();
+    [[nodiscard]] int OnButtonSend();
+    [[nodiscard]] int OnButtonSave();
     void OnButtonAddfile();
     void ActionRemoveFile();
     void OnAttachmentsContextMenu();
@@ -75,6 +75,7 @@ private:
     void RefillList();
     void RememberDoneContent(const TStrW& text);
     void ActionAddFile() { OnButtonAddfile(); }
+    // the menu's actions: the buttons' handlers show their own failures
     void ActionSend() { (void)OnButtonSend(); }
     void ActionSave() { (void)OnButtonSave(); }
 

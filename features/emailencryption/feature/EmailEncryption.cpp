@@ -8,7 +8,7 @@ namespace Velmorak::EmailEncryption {
 int CEmailEncryption::SendEncryptedMail(CUI& ui, const TArray<TStrW>& paths, const wchar_t* text)
 {
     const TStrW copy(text ? text : L"");
-    (void)EmailEncryption::SendEncryptedMail(ui, &paths, copy);
+    (void)EmailEncryption::SendEncryptedMail(ui, &paths, copy);   // the road shows its own failures
     return RESULT_SUCCESS;
 }
 

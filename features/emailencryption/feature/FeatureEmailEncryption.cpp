@@ -126,7 +126,7 @@ int CFeatureEmailEncryption::ShowMainUI()
     CUI ui;
     ui.CopyFrom(GetUI());
     EmailEncryption::CDlgEmailEncryptionMakeMail dialog(ui);
-    (void)dialog.DoModal(nullptr);
+    (void)dialog.DoModal(nullptr);   // the dialog shows its own failures; closing it ends the page
     return RESULT_SUCCESS;
 }
 

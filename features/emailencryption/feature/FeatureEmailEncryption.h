@@ -20,33 +20,33 @@ public:
 
     TStrW GetID() override { return TStrW(L"EmailEncryption"); }
     TStrW GetName(int kind) override;
-    int GetHelpTopics(CHelpTopic& topic, TArray<TStrW>& files) override;
+    [[nodiscard]] int GetHelpTopics(CHelpTopic& topic, TArray<TStrW>& files) override;
     // Everything below "qiwop" beside the program ("*" marks the plug-in library itself), then
     // the builder, makecab, the bodies and the other fixed files.
-    int GetAdditionalFiles(TArray<TStrW>& targets, TArray<TStrW>& sources) override;
+    [[nodiscard]] int GetAdditionalFiles(TArray<TStrW>& targets, TArray<TStrW>& sources) override;
     // The settings page, on the product's configuration key; each call appends it again.
-    int GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>& panels) override;
+    [[nodiscard]] int GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>& panels) override;
     // The mail-client plug-in's road, run with the feature's own UI part.
-    int EncryptMessage(CUI* ui, IMessage* message) override;
+    [[nodiscard]] int EncryptMessage(CUI* ui, IMessage* message) override;
     // The compose window; 0 however it was closed.
-    int ShowMainUI() override;
-    int AddTrayMenuItems(CEZMenuItemArray& items) override;
+    [[nodiscard]] int ShowMainUI() override;
+    [[nodiscard]] int AddTrayMenuItems(CEZMenuItemArray& items) override;
     // TRAY_OPEN opens the feature; 0 always.
-    int ExecuteTrayCommand(int command) override;
+    [[nodiscard]] int ExecuteTrayCommand(int command) override;
     // Asked by the mail-client plug-in's process as well.
-    int SupportsMailOperations() override { return 1; }
+    [[nodiscard]] int SupportsMailOperations() override { return 1; }
     // The "send encrypted" command for a selection of files.
-    int GetShellMenuItems(const CShellSelection& selection, CMenuItemArray& items) override;
+    [[nodiscard]] int GetShellMenuItems(const CShellSelection& selection, CMenuItemArray& items) override;
     // COMMAND_SEND_FILE runs the Send road on the selection; 0 always.
-    int InvokeShellCommand(const CShellSelection& selection, int command) override;
+    [[nodiscard]] int InvokeShellCommand(const CShellSelection& selection, int command) override;
     const CBitmapResource* GetLogoBitmap() override;
     HICON GetIcon() override;
     HICON GetSmallIcon() override;
     HICON LoadFeatureIcon(bool large) override { return large ? GetIcon() : GetSmallIcon(); }
-    int GetFeatureNumber() override { return 6; }
-    int GetIdentifiers(TArray<TStrW>& names) override;
+    [[nodiscard]] int GetFeatureNumber() override { return 6; }
+    [[nodiscard]] int GetIdentifiers(TArray<TStrW>& names) override;
     // Connects the settings page to the product's configuration.
-    int OnInit() override;
+    [[nodiscard]] int OnInit() override;
 
     EmailEncryption::CConfigPanelEmailEncryption& GetConfigPanel() { return m_panel; }
 

@@ -27,7 +27,7 @@ public:
     using AttachmentCallback = int (*)(void* context, IMessage* message, IAttach* attachment, ULONG number);
     [[nodiscard]] int ForEachAttachment(IMessage* message, AttachmentCallback callback, void* context) const;
     // PR_ATTACH_METHOD; -1 when it is missing.
-    int GetAttachMethod(IAttach* attachment) const;
+    [[nodiscard]] int GetAttachMethod(IAttach* attachment) const;
     // PR_ATTACH_LONG_FILENAME, else PR_ATTACH_FILENAME (each Unicode before 8-bit), as the
     // mail gives it: outside input, not yet a name to write under. Empty when there is none.
     TStrW GetAttachmentFileName(IAttach* attachment) const;
@@ -75,8 +75,8 @@ private:
     // A property's bytes (a text's without its terminator), as a property or else through its
     // stream; RESULT_ITEM_NOTFOUND when the object has none, RESULT_FILE_READ_ERROR when it
     // has one that cannot be read.
-    int ReadProperty(IMAPIProp* object, ULONG tag, std::string& bytes) const;
-    int SetText8(IMessage* message, ULONG tag, const char* text) const;
+    [[nodiscard]] int ReadProperty(IMAPIProp* object, ULONG tag, std::string& bytes) const;
+    [[nodiscard]] int SetText8(IMessage* message, ULONG tag, const char* text) const;
     // the 8-bit path that mapi32's file stream opens; false when there is none
     static bool StreamPath(const wchar_t* path, TStrA& narrow);
 

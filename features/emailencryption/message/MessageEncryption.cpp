@@ -64,7 +64,7 @@ int WriteSession(QALT& session, const TStrW& target, const CPassword& password, 
     CProgress progress(ui);
     CBFXCONTEXT* sink = progress.Sink();
     ProgressScope range(sink);
-    (void)range.Begin(100.0);
+    (void)range.Begin(100.0);   // a cancel is answered by the write's first report
     ProgressStep step(sink, 100.0);
     return session.Write(target, password, sink);
 }

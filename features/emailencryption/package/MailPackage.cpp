@@ -139,7 +139,7 @@ int WriteEncryptedPackage(const TArray<TStrW>* files, const wchar_t* target, con
     if (!files)
         return RESULT_PARAMETER_INVALID;
     ProgressScope range(sink);
-    (void)range.Begin(100.0);
+    (void)range.Begin(100.0);   // a cancel is answered by the first step's report
     QALT session;
     int result = session.Open(L"");
     if (result != RESULT_SUCCESS)
@@ -148,7 +148,7 @@ int WriteEncryptedPackage(const TArray<TStrW>* files, const wchar_t* target, con
     {
         ProgressStep step(sink, 40.0);
         ProgressScope entries(sink);
-        (void)entries.Begin(100.0 * files->GetCount());
+        (void)entries.Begin(100.0 * files->GetCount());   // as the range above
         for (int i = 0; i < files->GetCount() && result == RESULT_SUCCESS; ++i) {
             result = CopyEntry((*files)[i], work, sink);
             if (result == RESULT_SUCCESS)
@@ -156,10 +156,10 @@ int WriteEncryptedPackage(const TArray<TStrW>* files, const wchar_t* target, con
         }
     }
     if (result != RESULT_SUCCESS) {
-        (void)session.Close(nullptr);
+        (void)session.Close(nullptr);   // the copy's failure is the one the user needs to hear of
         return result;
     }
-    (void)range.SetPosition(40.0);
+    (void)range.SetPosition(40.0);   // the copies are made: a cancel now is answered by the write
     {
         ProgressStep step(sink, 60.0);
         if (text && *text) {
@@ -170,9 +170,13 @@ int WriteEncryptedPackage(const TArray<TStrW>* files, const wchar_t* target, con
         }
         result = session.Write(target, password, sink);
     }
-    (void)session.Close(nullptr);
+    // the working folder holds plain copies of the files: a package beside copies left unshredded
+    // is no success
+    const int closed = session.Close(nullptr);
     if (result == RESULT_SUCCESS)
-        (void)range.SetPosition(100.0);
+        result = closed;
+    if (result == RESULT_SUCCESS)
+        (void)range.SetPosition(100.0);   // the package is done: a cancel now has nothing to stop
     return result;
 }
 
@@ -193,7 +197,7 @@ int BuildPackageFile(const wchar_t* output, const CPassword& password, const TAr
     if (temporary.IsEmpty())
         return RESULT_FILE_CREATE_ERROR;
     ProgressScope range(sink);
-    (void)range.Begin(100.0);
+    (void)range.Begin(100.0);   // as in WriteEncryptedPackage
     int result;
     {
         ProgressStep step(sink, 100.0);
@@ -203,9 +207,9 @@ int BuildPackageFile(const wchar_t* output, const CPassword& password, const TAr
         (void)DeleteFileObject(temporary); // a write that failed late may have left it
         return result;
     }
-    (void)range.SetPosition(100.0);
+    (void)range.SetPosition(100.0);   // the encrypted file is done; the build below is not cancelled
     result = BuildSelfExtractor(output, temporary);
-    (void)DeleteFileObject(temporary);
+    (void)DeleteFileObject(temporary);   // encrypted: a leftover gives nothing away
     return result;
 }
 
@@ -228,7 +232,7 @@ int CreateMailPackage(CUI& ui, const wchar_t* output, const TArray<TStrW>* files
     int result;
     {
         ProgressScope range(sink);
-        (void)range.Begin(100.0);
+        (void)range.Begin(100.0);   // as in WriteEncryptedPackage
         ProgressStep step(sink, 100.0);
         result = BuildPackageFile(output, password, files, text, sink);
     }
@@ -250,7 +254,7 @@ int CheckMailHasData(const TArray<TStrW>* files, const wchar_t* text, CUI& ui)
     for (const wchar_t* c = text; c && *c; ++c)
         if (*c != L' ' && *c != L'\t')
             return RESULT_SUCCESS;
-    (void)ui.ShowInformation(LoadStringTableText(L"IDS_QIW_MSG_NODATA"), L"", 0);
+    (void)ui.ShowInformation(LoadStringTableText(L"IDS_QIW_MSG_NODATA"), L"", 0);   // a notice: the refusal follows
     return RESULT_ERROR;
 }
 
@@ -287,10 +291,10 @@ int SendEncryptedMail(CUI& ui, const TArray<TStrW>* files, const wchar_t* text)
         return result;
     }
     TStrW body;
-    (void)LoadMailBodyTemplate(body, cabinet ? 1 : 0);
+    (void)LoadMailBodyTemplate(body, cabinet ? 1 : 0);   // without the template the mail goes with an empty body
     result = SendMailWithAttachment(L"", L"", body, output);
-    (void)DeleteFileObject(output);
-    (void)DeleteDirectoryTree(folder);
+    (void)DeleteFileObject(output);   // the package is encrypted: a leftover gives nothing away
+    (void)DeleteDirectoryTree(folder);   // likewise
     if (result != RESULT_SUCCESS && result != RESULT_USER_CANCELED)
         ui.ErrorDlg(LoadStringTableText(L"IDS_QIW_ERR_SENDMAIL"), result);
     return result;

@@ -5,6 +5,7 @@
 #include "product/ui/PasswordService.h"
 #include "features/emailencryption/package/MailSave.h"
 #include "core/base/Result.h"
+#include "core/files/DirectoryWalk.h"
 #include "core/files/Path.h"
 #include "core/registry/Config.h"
 #include "core/registry/Registry.h"
@@ -14,6 +15,7 @@
 #include "core/testing/TestRegistryKey.h"
 #include "core/text/TextConversion.h"
 #include "core/resources/StringTable.h"
+#include "crypto/base/Progress.h"
 #include "crypto/keys/Password.h"
 #include "features/emailencryption/body/MailBodyTemplate.h"
 #include "features/emailencryption/config/EmailEncryptionConfig.h"
@@ -521,4 +523,49 @@ TEST_F(MailPackage, IntermediateNameIsReserved)
         EXPECT_TRUE(DeleteFileW(MakeBackslashPath(path)));
     }
     EXPECT_EQ(std::vector<std::wstring>(), Leftovers(m_folder / L"temp/"));
+}
+
+namespace {
+
+// Once the package is written (its file is there), holds the working folder's copy of the file
+// open (others may read it, none may change or delete it): the shredding at the end cannot
+// remove it.
+struct CWorkCopyLock {
+    TStrW temp;
+    const wchar_t* name;
+    TStrW package;
+    HANDLE held = INVALID_HANDLE_VALUE;
+
+    static int Report(int, CBFXARG, uintptr_t self, uintptr_t)
+    {
+        CWorkCopyLock& lock = *reinterpret_cast<CWorkCopyLock*>(self);
+        if (lock.held != INVALID_HANDLE_VALUE ||
+            GetFileAttributesW(MakeBackslashPath(lock.package)) == INVALID_FILE_ATTRIBUTES)
+            return 0;
+        for (const std::wstring& folder : Leftovers(lock.temp))
+            if (folder.rfind(L"QALT_", 0) == 0)
+                lock.held = CreateFileW(MakeBackslashPath(lock.temp + folder.c_str() + L"/" + lock.name), GENERIC_READ,
+                                        FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        return 0;
+    }
+};
+
+} // namespace
+
+// The working folder holds plain copies of the files: when it cannot be shredded after the
+// package was written, the road fails rather than reporting success over the copies left.
+TEST_F(MailPackage, UnshreddedCopiesFailTheWrite)
+{
+    TArray<TStrW> files;
+    files.Add(File(L"secret.txt", "secret"));
+    CPassword password;
+    password.SetPassword(L"P");
+    CWorkCopyLock lock{m_folder / L"temp/", L"secret.txt", m_folder / L"package.zub"};
+    CBFXCONTEXT sink(&CWorkCopyLock::Report, reinterpret_cast<uintptr_t>(&lock), 0);
+    const int result = WriteEncryptedPackage(&files, lock.package, password, L"", &sink);
+    ASSERT_NE(INVALID_HANDLE_VALUE, lock.held) << "the copy was found after the package was written";
+    CloseHandle(lock.held);
+    EXPECT_NE(RESULT_SUCCESS, result);
+    for (const std::wstring& folder : Leftovers(m_folder / L"temp/"))
+        EXPECT_EQ(RESULT_SUCCESS, DeleteDirectoryTree(m_folder / L"temp/" + folder.c_str())) << "the locked run's remains";
 }

@@ -81,7 +81,7 @@ int SaveEncryptedMail(CUI& ui, const TArray<TStrW>* files, const wchar_t* text)
     if (result != RESULT_SUCCESS)
         return result;
     const int slash = path.ReverseFind(L'/');
-    (void)ui.ShowInformation(
+    (void)ui.ShowInformation(   // a notice: nothing to answer
         FormatChecked(LoadStringTableText(L"IDS_QIW_MSG_SAVE_SUCCESS"), {path.Mid(slash + 1)}), L"", 0);
     (void)OpenFolderInExplorer(path.Left(slash + 1)); // the file is saved whatever Explorer does
     return RESULT_SUCCESS;

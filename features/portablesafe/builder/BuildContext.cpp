@@ -73,6 +73,7 @@ bool HoldsNoEntry(const wchar_t* folder)
     if (!IsDirectory(folder))
         return true;
     int entries = 0;
+    // a folder that cannot be listed counts as empty, as one that does not exist
     (void)EnumerateFilesRecursive(MakeSlashDirectoryPath(folder), L"", CountEntry, 0, 0,
                                   WALK_NO_RECURSION | WALK_SPECIAL_FOLDERS, reinterpret_cast<uintptr_t>(&entries));
     return entries == 0;
@@ -91,7 +92,7 @@ TStrW WindowsFolder(const TStrW& folder)
 
 void ShellOpenFolder(const wchar_t* folder)
 {
-    (void)OpenFolderInExplorer(MakeBackslashPath(folder));
+    (void)OpenFolderInExplorer(MakeBackslashPath(folder));   // a courtesy: the files are there either way
 }
 
 FolderOpener g_folderOpener = ShellOpenFolder;
@@ -318,7 +319,7 @@ int CPortableSafeBuildContext::SetTarget(CUI* ui, const wchar_t* target, int rem
 
 int CPortableSafeBuildContext::CopyStarterFiles(CUI* ui, ICBFX* sink)
 {
-    (void)ReportLine(sink, CBFX_PHASE_NAME, L"COPY");
+    (void)ReportLine(sink, CBFX_PHASE_NAME, L"COPY");   // a phase's name is news: positions carry the cancel
     Report(sink, CBFX_BEGIN_RANGE, double(m_files.GetCount()));
     m_createdFiles.RemoveAll();
     int result = RESULT_SUCCESS;
@@ -363,7 +364,7 @@ int CPortableSafeBuildContext::CreateContainer(CUI* ui, ICBFX* sink)
     int result = CopyStarterFiles(ui, sink);
     if (result != RESULT_SUCCESS)
         return result;
-    (void)ReportLine(sink, CBFX_PHASE_NAME, L"FORMAT");
+    (void)ReportLine(sink, CBFX_PHASE_NAME, L"FORMAT");   // as COPY
     Report(sink, CBFX_BEGIN_RANGE, 100.0);
     Report(sink, CBFX_BEGIN_STEP, 100.0);
     const uint32_t starterMB = uint32_t(GetStarterFilesSize() >> 20);
@@ -385,7 +386,7 @@ int CPortableSafeBuildContext::CreateContainer(CUI* ui, ICBFX* sink)
     }
     if (made) {
         if (g_buildStage == 1 && IsFile(GetContainerPath()))
-            (void)SetBuildStage(2);
+            (void)SetBuildStage(2);   // the condition above is the one the stage asks for
         return RESULT_SUCCESS;
     }
     if (result != RESULT_USER_CANCELED && ui)
@@ -398,6 +399,7 @@ int CPortableSafeBuildContext::UnmountSafe(CUI* ui, int ask)
     const CTagMap tags(L"DEVICE", m_mountDrive);
     if (ask && ui) {
         int entries = 0;
+        // a drive that cannot be listed counts as empty: the question is only asked for content
         (void)EnumerateFilesRecursive(MakeSlashDirectoryPath(m_mountDrive), L"", CountEntry, 0, 0, 0,
                                       reinterpret_cast<uintptr_t>(&entries));
         const int yes = entries ? ui->AskYesNo(tags.ExpandText(LoadStringTableText(L"IDS_WUX_ASK_COPYCOMPLETE")), 1,
@@ -407,17 +409,17 @@ int CPortableSafeBuildContext::UnmountSafe(CUI* ui, int ask)
         if (!yes)
             return RESULT_USER_CANCELED;
     }
-    (void)Safe::CloseDriveWindows(m_mountDrive);
+    (void)Safe::CloseDriveWindows(m_mountDrive);   // a window left open shows as the unmount's own refusal
     Sleep(100);
     const int result = m_engine ? m_engine->Unmount(m_mountDrive, 1) : RESULT_OBJECT_NOT_INIT;
     if (result == RESULT_DEVICE_INUSE) {
         if (ui)
-            (void)ui->ShowInformation(tags.ExpandText(LoadStringTableText(L"IDS_WUX_ERR_DEVICE_INUSE")), L"", 0);
+            (void)ui->ShowInformation(tags.ExpandText(LoadStringTableText(L"IDS_WUX_ERR_DEVICE_INUSE")), L"", 0);   // a notice
     } else if (result != RESULT_SUCCESS) {
         if (ui)
             ui->ErrorDlg(tags.ExpandText(LoadStringTableText(L"IDS_WUX_ERR_UNMOUNT")), result);
     } else if (g_buildStage == 3) {
-        (void)SetBuildStage(4);
+        (void)SetBuildStage(4);   // stage 3 is the one stage 4 follows
     }
     return result;
 }
@@ -455,7 +457,7 @@ void CPortableSafeBuildContext::Cleanup(CUI* ui)
     if (g_buildStage == 0 || m_filesLeftToUser)
         return;
     if (g_buildStage == 3)
-        (void)UnmountSafe(ui, 0);
+        (void)UnmountSafe(ui, 0);   // it shows its own failures; the cleanup below goes on
     // A container the engine still holds is not deleted under its mount, which would then show
     // a drive of nothing; the user is told that the clean-up did not finish.
     const int released = ReleaseContainer(nullptr);
@@ -475,7 +477,7 @@ void CPortableSafeBuildContext::Cleanup(CUI* ui)
         ui->ErrorDlg(FormatChecked(LoadStringTableText(L"IDS_WUX_ERR_CLEANUP"), {WindowsFolder(m_workingFolder)}),
                      result);
     else
-        (void)ui->ShowInformation(LoadStringTableText(L"IDS_WUX_MSG_BUILD_CANCELED"), L"", 0);
+        (void)ui->ShowInformation(LoadStringTableText(L"IDS_WUX_MSG_BUILD_CANCELED"), L"", 0);   // a notice
 }
 
 TStrW CPortableSafeBuildContext::GetImagePath() const
@@ -509,6 +511,7 @@ uint64_t GetFolderContentSize(const wchar_t* folder)
     if (!folder || !IsDirectory(root))
         return 0;
     uint64_t total = 0;
+    // what cannot be listed is not counted: the size is an estimate for the medium's choice
     (void)EnumerateFilesRecursive(root, L"", AddFileSize, 0, 0, 0, reinterpret_cast<uintptr_t>(&total));
     return total;
 }
@@ -534,7 +537,7 @@ int MakeIsoImage(const wchar_t* programFolder, const wchar_t* imagePath, const w
     const uint64_t total = GetFolderContentSize(folder);
     const TStrW commandLine = MakeIsoCommandLine(programFolder, imagePath, folder, total);
     Report(sink, CBFX_BEGIN_RANGE, double(total));
-    (void)ReportLine(sink, CBFX_PHASE_NAME, L"MAKEISO");
+    (void)ReportLine(sink, CBFX_PHASE_NAME, L"MAKEISO");   // as COPY
     CProcessStartContext process;
     if (ExecuteProcess(commandLine, false, true, MakeBackslashPath(RemoveTrailingSlash(MakeSlashDirectoryPath(programFolder))),
                        nullptr, nullptr, process) != 0) {

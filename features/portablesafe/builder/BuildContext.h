@@ -63,7 +63,7 @@ void SetProgramFolderOverride(const wchar_t* folder);
 
 // The build stage of the process: 0 nothing irreversible done, 1 password chosen, 2 container
 // created, 3 safe mounted, 4 safe unmounted again. Only the wizard's thread touches it.
-int GetBuildStage();
+[[nodiscard]] int GetBuildStage();
 
 class CPortableSafeBuildContext {
 public:
@@ -75,7 +75,7 @@ public:
 
     // 0 when the stage moved (its precondition holds), 1 when refused. A value outside 0..4 is
     // stored as it is.
-    int SetBuildStage(int stage);
+    [[nodiscard]] int SetBuildStage(int stage);
     TStrW GetContainerPath() const { return m_workingFolder + CONTAINER_NAME; }
 
     // The starter files: key the source below the program folder, value the target name (empty:
@@ -93,38 +93,38 @@ public:
     // and all but 10; 15 or less: 95 % with smallDrive set, else nothing.
     uint32_t GetUsableFreeSpaceMB(const wchar_t* path, int smallDrive) const;
     // 0, a SIZE_* code.
-    int CheckSize(uint32_t sizeMB, int removable);
+    [[nodiscard]] int CheckSize(uint32_t sizeMB, int removable);
     // The message of a CheckSize code ("?" for another code).
     TStrW GetSizeMessage(int code, int removable);
 
     // The default working folder below a base folder, made unique.
     TStrW MakeDefaultFolder(const wchar_t* baseFolder) const;
     // 0 or a TARGET_* code; the target in '/' form with its final '/'.
-    int CheckTarget(const wchar_t* target, int removable);
+    [[nodiscard]] int CheckTarget(const wchar_t* target, int removable);
     TStrW GetTargetErrorText(int code, const wchar_t* target, int removable);
     // CheckTarget; on 0 the target becomes the working folder, else the error dialog tells why.
-    int SetTarget(CUI* ui, const wchar_t* target, int removable);
+    [[nodiscard]] int SetTarget(CUI* ui, const wchar_t* target, int removable);
 
     // Copies the starter files into the working folder, reporting to the sink (106 "COPY", a
     // range of one step per file). A target that exists already is replaced only when the user
     // agrees; only files this run made are recorded for the clean-up. Stops at the first
     // failure (shown with the file's key) or cancel; the result of the last copy.
-    int CopyStarterFiles(CUI* ui, ICBFX* sink);
+    [[nodiscard]] int CopyStarterFiles(CUI* ui, ICBFX* sink);
     // The starter files, then the container of the size left for it (106 "FORMAT"); stage 2. A
     // container the engine still holds mounted afterwards is unmounted; when that is refused the
     // step fails with the drive named.
-    int CreateContainer(CUI* ui, ICBFX* sink);
+    [[nodiscard]] int CreateContainer(CUI* ui, ICBFX* sink);
     // With ask set, first the question whether the safe is filled (a different one when it is
     // empty): No gives 40. Then the drive's Explorer windows are closed and the safe unmounted;
     // stage 4 on success.
-    int UnmountSafe(CUI* ui, int ask);
+    [[nodiscard]] int UnmountSafe(CUI* ui, int ask);
     // Unmounts the run's container wherever the engine still holds it, the drive's Explorer
     // windows closed first; the drive it was held on goes to heldOn (empty: held nowhere). 0 when
     // it is mounted nowhere any more, else the unmount's code.
-    int ReleaseContainer(TStrW* heldOn);
+    [[nodiscard]] int ReleaseContainer(TStrW* heldOn);
     // Deletes the recorded files (stopping at the first failure) and forgets them; then, with
     // removeFolder set, the folder when it is empty and no drive root.
-    int DeleteCreatedFiles(const wchar_t* folder, int removeFolder);
+    [[nodiscard]] int DeleteCreatedFiles(const wchar_t* folder, int removeFolder);
     // Undoes a run that did not finish: unmounts a mounted safe, deletes what the run made,
     // and tells the user how it went. A container that cannot be unmounted is not deleted under
     // its mount; the clean-up then reports that it did not finish. After an image step that ended without an image the
@@ -133,7 +133,7 @@ public:
     TStrW GetImagePath() const;
     // The image on the ISO road (else nothing: 0). A failed or cancelled image is removed,
     // while the starter files and the filled container stay for the user; a failure is shown.
-    int FinalizeMedium(CUI* ui, ICBFX* sink);
+    [[nodiscard]] int FinalizeMedium(CUI* ui, ICBFX* sink);
 
     CProduct* m_product;
     LiveEncryptionEngine::ILiveEncryptionEngine* m_engine;
@@ -162,7 +162,7 @@ TStrW MakeUniqueFolderPath(const wchar_t* path);
 // Whether "mkisofs.exe" lies in the program's folder.
 bool IsIsoMakerPresent(const wchar_t* programFolder);
 // The cancel question of the builder's pages: 0 (cancel) on Yes, 40 (stay) on No.
-int AskCancelBuild(CUI* ui);
+[[nodiscard]] int AskCancelBuild(CUI* ui);
 // Bytes of every file below the folder; 0 when it is no folder.
 uint64_t GetFolderContentSize(const wchar_t* folder);
 // The command line that makes the image of the folder with the ISO maker of the program folder,
@@ -173,7 +173,7 @@ TStrW MakeIsoCommandLine(const wchar_t* programFolder, const wchar_t* imagePath,
 // it ended with exit code 0 and the image holds at least the content; 50 without the maker,
 // 1 when it could not be started, 40 when the sink cancelled (the maker is ended), 150 for an
 // exit code other than 0 or a missing or short image.
-int MakeIsoImage(const wchar_t* programFolder, const wchar_t* imagePath, const wchar_t* folder, ICBFX* sink);
+[[nodiscard]] int MakeIsoImage(const wchar_t* programFolder, const wchar_t* imagePath, const wchar_t* folder, ICBFX* sink);
 // Where Explorer is asked to show a folder ('/' form); tests record it instead.
 using FolderOpener = void (*)(const wchar_t* folder);
 FolderOpener SetFolderOpener(FolderOpener opener);

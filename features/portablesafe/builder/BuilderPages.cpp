@@ -100,7 +100,7 @@ int CTaskPortableSafeBuilderWelcome::CreateControls()
     (void)CTaskPortableSafe<CTaskPortableSafeBuilderWelcome>::CreateControls();   // a plain page always builds
     AdvanceLayout(10);
     AddCheckBox(WELCOME_DONTSHOW_BOX, TaskText(GetText(L"DONTSHOWOPTION")), m_dontShow != 0);
-    (void)AddClickNextLabel();
+    (void)AddClickNextLabel();   // the id: the label is not touched again
     AddHandler(WELCOME_DONTSHOW_BOX, &CTaskPortableSafeBuilderWelcome::OnDontShowClicked, BN_CLICKED);
     if (ReadStored())
         GoNext();
@@ -140,7 +140,7 @@ void CTaskPortableSafeBuilderChooseMedium::ApplySelection()
 
 int CTaskPortableSafeBuilderChooseMedium::CreateControls()
 {
-    (void)CTaskPortableSafe<CTaskPortableSafeBuilderChooseMedium>::CreateControls();
+    (void)CTaskPortableSafe<CTaskPortableSafeBuilderChooseMedium>::CreateControls();   // a plain page always builds
     for (int i = 0; i < m_texts.GetCount(); ++i) {
         AddRadioButton(i, TaskText(m_texts[i]), i == m_selected);
         AddHandler(i, &CTaskPortableSafeBuilderChooseMedium::OnOptionClicked, BN_CLICKED);
@@ -235,7 +235,7 @@ void CTaskPortableSafeBuilderSize::AddMediumPictures()
 
 int CTaskPortableSafeBuilderSize::CreateControls()
 {
-    (void)CTaskPortableSafe<CTaskPortableSafeBuilderSize>::CreateControls();
+    (void)CTaskPortableSafe<CTaskPortableSafeBuilderSize>::CreateControls();   // a plain page always builds
     m_minimum = m_context->GetMinimumSize();
     if (m_removable) {
         // the drive's room, and a start in its middle: the drive page's first value is no choice
@@ -273,7 +273,7 @@ int CTaskPortableSafeBuilderSize::CreateControls()
     SetControlRect(SIZE_MESSAGE, text);
     if (icon.bottom - icon.top > lineHeight)
         AdvanceLayout(icon.bottom - icon.top - lineHeight);
-    (void)AddClickNextLabel();
+    (void)AddClickNextLabel();   // as on the first page
     AddHandler(SIZE_SLIDER, &CTaskPortableSafeBuilderSize::OnSliderMoved);
     ShowSizeText();
     ShowControl(SIZE_ERROR_ICON, FALSE);
@@ -318,6 +318,7 @@ int CTaskPortableSafeBuilderSize::VetoNext()
     const int code = m_context->CheckSize(m_size, m_removable);
     if (code == SIZE_WARNING_FAT32 || code == SIZE_WARNING_9X) {
         if (m_ui)
+            // a warning: the size stays the user's choice
             (void)m_ui->ShowInformation(m_context->GetSizeMessage(code, m_removable),
                                         code == SIZE_WARNING_FAT32 ? DONTSHOW_WARNING_FAT32 : DONTSHOW_WARNING_9X, 1);
     } else if (code != RESULT_SUCCESS) {
@@ -344,7 +345,7 @@ void CTaskPortableSafeBuilderTempdir::UpdateMediumKind()
 
 int CTaskPortableSafeBuilderTempdir::CreateControls()
 {
-    (void)CTaskPortableSafe<CTaskPortableSafeBuilderTempdir>::CreateControls();
+    (void)CTaskPortableSafe<CTaskPortableSafeBuilderTempdir>::CreateControls();   // a plain page always builds
     AddLabel(AllocateControlId(), TaskText(GetText(L"LABEL_FOLDER")));
     m_browseId = AllocateControlId();
     AddBrowseEdit(TEMPDIR_FOLDER_EDIT, m_browseId);
@@ -361,7 +362,7 @@ int CTaskPortableSafeBuilderTempdir::CreateControls()
     AddHandler(TEMPDIR_MAKEISO_BOX, &CTaskPortableSafeBuilderTempdir::OnMakeIsoClicked, BN_CLICKED);
     AddHandler(TEMPDIR_FOLDER_EDIT, &CTaskPortableSafeBuilderTempdir::OnFolderChanged, EN_CHANGE);
     AddHandler(m_browseId, &CTaskPortableSafeBuilderTempdir::OnBrowse, BN_CLICKED);
-    (void)Validate();
+    (void)Validate();   // it shows the refusal and enables Next itself
     return 0;
 }
 
@@ -380,12 +381,12 @@ int CTaskPortableSafeBuilderTempdir::Validate()
 void CTaskPortableSafeBuilderTempdir::OnMakeIsoClicked()
 {
     UpdateMediumKind();
-    (void)Validate();
+    (void)Validate();   // as on creation
 }
 
 void CTaskPortableSafeBuilderTempdir::OnFolderChanged()
 {
-    (void)Validate();
+    (void)Validate();   // as on creation
 }
 
 void CTaskPortableSafeBuilderTempdir::OnBrowse()
@@ -397,7 +398,7 @@ void CTaskPortableSafeBuilderTempdir::OnBrowse()
         return;   // cancelled, or no existing folder
     const TStrW proposal = m_context->MakeDefaultFolder(chosen);
     SetControlText(TEMPDIR_FOLDER_EDIT, TaskText(MakeBackslashPath(RemoveTrailingSlash(proposal))));
-    (void)Validate();
+    (void)Validate();   // as on creation
     SetEditSelection(TEMPDIR_FOLDER_EDIT, 0, -1, FALSE);
 }
 
@@ -478,7 +479,7 @@ void CTaskPortableSafeBuilderFormatting::OnPercent(int percent)
 
 int CTaskPortableSafeBuilderChooseDrive::CreateControls()
 {
-    (void)CTaskPortableSafe<CTaskPortableSafeBuilderChooseDrive>::CreateControls();
+    (void)CTaskPortableSafe<CTaskPortableSafeBuilderChooseDrive>::CreateControls();   // a plain page always builds
     TArray<TStrW> letters;
     if (m_context->m_engine)
         (void)m_context->m_engine->GetFreeDriveLetters(letters);   // the list is what it filled
@@ -501,10 +502,10 @@ int CTaskPortableSafeBuilderChooseDrive::VetoNext()
             m_ui->ErrorDlg(LoadStringTableText(L"IDS_WUX_ERR_MOUNT"), result);
         return result;
     }
-    (void)Safe::SetDriveLabel(m_context->m_mountDrive, LoadStringTableText(L"IDS_WUX_DEVICELABEL"));
+    (void)Safe::SetDriveLabel(m_context->m_mountDrive, LoadStringTableText(L"IDS_WUX_DEVICELABEL"));   // a name only
     if (m_ui)
-        (void)m_ui->ShowInformation(LoadStringTableText(L"IDS_WUX_MSG_NT_COMPAT"), DONTSHOW_NT_COMPATIBILITY, 1);
-    (void)m_context->SetBuildStage(3);
+        (void)m_ui->ShowInformation(LoadStringTableText(L"IDS_WUX_MSG_NT_COMPAT"), DONTSHOW_NT_COMPATIBILITY, 1);   // a notice
+    (void)m_context->SetBuildStage(3);   // the container made and mounted is what stage 3 asks for
     return RESULT_SUCCESS;
 }
 
@@ -512,7 +513,7 @@ int CTaskPortableSafeBuilderChooseDrive::VetoNext()
 
 int CTaskPortableSafeBuilderMounted::CreateControls()
 {
-    (void)CTaskPortableSafe<CTaskPortableSafeBuilderMounted>::CreateControls();
+    (void)CTaskPortableSafe<CTaskPortableSafeBuilderMounted>::CreateControls();   // a plain page always builds
     const CTagMap tags(L"DEVICE", m_context->m_mountDrive);
     AddLabel(AllocateControlId(), TaskText(tags.ExpandText(GetText(L"CONTENT"))));
     AdvanceLayout(10);
@@ -604,7 +605,7 @@ int CTaskPortableSafeBuilderFinish::CreateControls()
     SetTitleText(TaskText(LoadStringTableText(L"IDS_DLG_PORTABLESAFE_BUILDER_FINISH_TITLE")));
     SetDetailTitleText(L"");
     SetExtraText(TaskText(Prefixed(L"CONTENT1")));
-    (void)CTaskDefault<CTaskPortableSafeBuilderFinish>::CreateControls();
+    (void)CTaskDefault<CTaskPortableSafeBuilderFinish>::CreateControls();   // a plain page always builds
     AddHyperlink(FINISH_SHOWFILES_LINK, TaskText(Prefixed(L"SHOWFILES")));
     AddHandler(FINISH_SHOWFILES_LINK, &CTaskPortableSafeBuilderFinish::OnShowFiles);
     AdvanceLayout(15);
@@ -628,7 +629,7 @@ int CTaskPortableSafeBuilderFinish::VetoNext()
 {
     if (m_mediumKind == 1) {
         if (HasControl(FINISH_BURN_BOX) && GetCheck(FINISH_BURN_BOX) == BST_CHECKED)
-            (void)OpenIsoInBurningProgram();
+            (void)OpenIsoInBurningProgram();   // it tells the user when the image or the program is missing
     } else if (m_mediumKind == 0) {
         OpenFolder(m_context->m_workingFolder);
     }
@@ -642,7 +643,7 @@ int CTaskPortableSafeBuilderFinish::OpenIsoInBurningProgram()
         return StartBurningProgram(image);
     if (m_ui) {
         const CTagMap tags(L"FILEPATH", image);
-        (void)m_ui->ShowInformation(
+        (void)m_ui->ShowInformation(   // a notice: the refusal is returned below
             tags.ExpandText(LoadStringTableText(L"IDS_DLG_PORTABLESAFE_BUILDER_FINISHISO_ERR_ISO_NOT_FOUND")), L"", 0);
     }
     return RESULT_ERROR;

@@ -81,7 +81,7 @@ public:
     // The part of the extra text; empty for a page that shows its content itself.
     virtual TStrW GetContentPart() { return TStrW(L"CONTENT"); }
 
-    int CreateControls() override
+    [[nodiscard]] int CreateControls() override
     {
         NoteBuilderWindow();
         const TStrW title = GetText(L"TITLE"), detail = GetText(GetDetailTitlePart());
@@ -92,7 +92,7 @@ public:
         this->SetExtraText(TaskText(content));
         return BASE::CreateControls();
     }
-    int VetoCancel() override { return AskCancelBuild(m_ui); }
+    [[nodiscard]] int VetoCancel() override { return AskCancelBuild(m_ui); }
 
 protected:
     void NoteBuilderWindow();
@@ -110,10 +110,10 @@ public:
     // The tick takes effect from the next run on.
     ~CTaskPortableSafeBuilderWelcome() override;
     TStrW GetPageName() override { return TStrW(L"WELCOME"); }
-    int OnActivate() override;
-    int IsSkipped() override;
-    int CreateControls() override;
-    int OnNext() override;
+    [[nodiscard]] int OnActivate() override;
+    [[nodiscard]] int IsSkipped() override;
+    [[nodiscard]] int CreateControls() override;
+    [[nodiscard]] int OnNext() override;
     void OnDontShowClicked();
 
 private:
@@ -129,9 +129,9 @@ public:
     TStrW GetDetailTitlePart() override { return TStrW(L"TITLE_DETAIL"); }
     // The first option added is preselected and becomes the next page.
     void AddOption(ITask* target, const wchar_t* textKey);
-    int GetSelectedIndex() const { return m_selected; }
-    int CreateControls() override;
-    int VetoNext() override;
+    [[nodiscard]] int GetSelectedIndex() const { return m_selected; }
+    [[nodiscard]] int CreateControls() override;
+    [[nodiscard]] int VetoNext() override;
     void OnOptionClicked();
     void OnHelpLink();
 
@@ -148,8 +148,8 @@ public:
     // removable: the page of the removable-drive road, whose limits are the drive's.
     explicit CTaskPortableSafeBuilderSize(int removable = 0);
     TStrW GetPageName() override { return TStrW(L"SIZE"); }
-    int CreateControls() override;
-    int VetoNext() override;
+    [[nodiscard]] int CreateControls() override;
+    [[nodiscard]] int VetoNext() override;
     void OnSliderMoved();
     // The size of a slider position, snapped to CD (650) and DVD (4482) within a 96th of the
     // span on the CD/DVD road.
@@ -176,17 +176,17 @@ private:
 class CTaskPortableSafeBuilderTempdir : public CTaskPortableSafe<CTaskPortableSafeBuilderTempdir> {
 public:
     TStrW GetPageName() override { return TStrW(L"TEMPDIR"); }
-    int CreateControls() override;
-    int VetoNext() override;
+    [[nodiscard]] int CreateControls() override;
+    [[nodiscard]] int VetoNext() override;
     void OnMakeIsoClicked();
     void OnFolderChanged();
     void OnBrowse();
-    int IsIsoOffered() const { return m_isoOffered; }
+    [[nodiscard]] int IsIsoOffered() const { return m_isoOffered; }
 
 private:
     TStrW ShownFolder();
     void UpdateMediumKind();
-    int Validate();
+    [[nodiscard]] int Validate();
 
     int32_t m_isoOffered = 0;
     int m_browseId = -1;
@@ -197,8 +197,8 @@ class CTaskPortableSafeBuilderGetNewPassword
 public:
     CTaskPortableSafeBuilderGetNewPassword();
     TStrW GetPageName() override { return TStrW(L"GETNEWPASSWORD"); }
-    int OnActivate() override;
-    int VetoNext() override;
+    [[nodiscard]] int OnActivate() override;
+    [[nodiscard]] int VetoNext() override;
 };
 
 // A working page of the builder: the work runs on the wizard's thread and reports through the
@@ -207,9 +207,9 @@ template <class T>
 class CTaskPortableSafeWorking
     : public CTaskPortableSafeImpl<T, CTaskProgressImpl<T, CTaskDefault<T>>> {
 public:
-    int CreateControls() override
+    [[nodiscard]] int CreateControls() override
     {
-        (void)CTaskPortableSafeImpl<T, CTaskProgressImpl<T, CTaskDefault<T>>>::CreateControls();
+        (void)CTaskPortableSafeImpl<T, CTaskProgressImpl<T, CTaskDefault<T>>>::CreateControls();   // a plain page always builds
         this->EnableBack(FALSE);
         this->EnableNext(FALSE);
         m_lastPercent = -1;
@@ -231,7 +231,7 @@ protected:
     class CSink : public ICBFX {
     public:
         explicit CSink(CTaskPortableSafeWorking& page) : m_page(page) {}
-        int Notify(int code, CBFXARG argument) override
+        [[nodiscard]] int Notify(int code, CBFXARG argument) override
         {
             if (code == CBFX_PHASE_NAME && m_page.GetAbortState() == 0)
                 m_page.OnStepName(argument.text ? argument.text : L"");
@@ -256,7 +256,7 @@ protected:
 class CTaskPortableSafeBuilderFormatting : public CTaskPortableSafeWorking<CTaskPortableSafeBuilderFormatting> {
 public:
     TStrW GetPageName() override { return TStrW(L"FORMATTING"); }
-    int OnPageShown() override;
+    [[nodiscard]] int OnPageShown() override;
 
 protected:
     void OnPercent(int percent) override;
@@ -265,16 +265,16 @@ protected:
 class CTaskPortableSafeBuilderChooseDrive : public CTaskPortableSafe<CTaskPortableSafeBuilderChooseDrive> {
 public:
     TStrW GetPageName() override { return TStrW(L"CHOOSEDRIVE"); }
-    int CreateControls() override;
-    int VetoNext() override;
+    [[nodiscard]] int CreateControls() override;
+    [[nodiscard]] int VetoNext() override;
 };
 
 class CTaskPortableSafeBuilderMounted : public CTaskPortableSafe<CTaskPortableSafeBuilderMounted> {
 public:
     TStrW GetPageName() override { return TStrW(L"MOUNTED"); }
     TStrW GetContentPart() override { return TStrW(); }
-    int CreateControls() override;
-    int VetoNext() override;
+    [[nodiscard]] int CreateControls() override;
+    [[nodiscard]] int VetoNext() override;
     void OnShowDrive();
 };
 
@@ -282,7 +282,7 @@ class CTaskPortableSafeBuilderFinalize : public CTaskPortableSafeWorking<CTaskPo
 public:
     // The image's texts on the ISO road; none otherwise, where the page passes on at once.
     TStrW GetPageName() override;
-    int OnPageShown() override;
+    [[nodiscard]] int OnPageShown() override;
 
 protected:
     void OnPercent(int percent) override;
@@ -292,12 +292,12 @@ class CTaskPortableSafeBuilderFinish : public CTaskPortableSafe<CTaskPortableSaf
 public:
     CTaskPortableSafeBuilderFinish();
     TStrW GetPageName() override { return TStrW(L"FINISH"); }
-    int CreateControls() override;
-    int VetoNext() override;
+    [[nodiscard]] int CreateControls() override;
+    [[nodiscard]] int VetoNext() override;
     void OnShowFiles();
     // The image to the burning program; an information message when it is missing (1).
-    int OpenIsoInBurningProgram();
-    int StartBurningProgram(const TStrW& imagePath);
+    [[nodiscard]] int OpenIsoInBurningProgram();
+    [[nodiscard]] int StartBurningProgram(const TStrW& imagePath);
     const TStrW& GetBurningProgram() const { return m_burningProgram; }
 
 private:
@@ -320,10 +320,10 @@ public:
     CTaskPortableSafeBuilderChooseRemovableDrive();
     ~CTaskPortableSafeBuilderChooseRemovableDrive() override;
     TStrW GetPageName() override { return TStrW(L"CHOOSEREMOVABLEDRIVE"); }
-    int CreateControls() override;
-    int VetoNext() override;
-    int OnDeactivate() override;
-    int OnPageShown() override;
+    [[nodiscard]] int CreateControls() override;
+    [[nodiscard]] int VetoNext() override;
+    [[nodiscard]] int OnDeactivate() override;
+    [[nodiscard]] int OnPageShown() override;
     virtual void UpdateDriveNote();
     virtual void OnDriveNoteAction();
     void OnDeviceArrival(Zuli::IDeviceChangeWnd* sender, LPARAM record) override;
@@ -370,9 +370,9 @@ class CTaskPortableSafeBuilderFinishRemovable : public CTaskPortableSafe<CTaskPo
 public:
     TStrW GetPageName() override { return TStrW(L"FINISHREMOVABLE"); }
     TStrW GetContentPart() override { return TStrW(L"CONTENT1"); }
-    int CreateControls() override;
+    [[nodiscard]] int CreateControls() override;
     // Finish: the drive's root in Explorer.
-    int VetoNext() override;
+    [[nodiscard]] int VetoNext() override;
     // Starts the drive's starter when the safe and the starter lie in its root.
     void OpenSafe();
 };
@@ -380,7 +380,7 @@ public:
 // How the pages start a program and go on without waiting; tests record it instead.
 using ProgramRunner = int (*)(const wchar_t* commandLine);
 ProgramRunner SetProgramRunner(ProgramRunner runner);
-int RunProgram(const wchar_t* commandLine);
+[[nodiscard]] int RunProgram(const wchar_t* commandLine);
 // Whether both files can be read and have the same SHA-256.
 bool IsSameFile(const wchar_t* first, const wchar_t* second);
 

@@ -25,7 +25,7 @@ void RunPortableSafeBuilder(CProduct* product, LiveEncryptionEngine::ILiveEncryp
     }
     if (!active.TryClaim()) {
         active.Close();   // not held while the message waits for the user
-        (void)ui->ShowInformation(LoadStringTableText(L"IDS_WUX_MSG_BUILD_ALREADY_RUNNING"), L"", 0);
+        (void)ui->ShowInformation(LoadStringTableText(L"IDS_WUX_MSG_BUILD_ALREADY_RUNNING"), L"", 0);   // a notice
         return;
     }
     {

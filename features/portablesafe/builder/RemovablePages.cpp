@@ -95,7 +95,7 @@ CTaskPortableSafeBuilderChooseRemovableDrive::~CTaskPortableSafeBuilderChooseRem
 
 int CTaskPortableSafeBuilderChooseRemovableDrive::CreateControls()
 {
-    (void)CTaskPortableSafe<CTaskPortableSafeBuilderChooseRemovableDrive>::CreateControls();
+    (void)CTaskPortableSafe<CTaskPortableSafeBuilderChooseRemovableDrive>::CreateControls();   // a plain page always builds
     const RECT client = GetClientRect();
     RECT area = client;
     const int extra = GetExtraTextId();
@@ -166,7 +166,7 @@ int CTaskPortableSafeBuilderChooseRemovableDrive::OnPageShown()
 {
     RefreshDriveList(true);
     UpdateDriveNote();
-    (void)m_deviceWindow.CreateDeviceChangeWindow();
+    (void)m_deviceWindow.CreateDeviceChangeWindow();   // without it the list is refreshed by hand only
     return 0;
 }
 
@@ -207,7 +207,7 @@ void CTaskPortableSafeBuilderChooseRemovableDrive::OnListItemChanged()
 TArray<TStrW> CTaskPortableSafeBuilderChooseRemovableDrive::ListRemovableDrives()
 {
     TArray<TStrW> roots, drives;
-    (void)Velmorak::ListRemovableDrives(roots, false);
+    (void)Velmorak::ListRemovableDrives(roots, false);   // the drives found so far are offered
     const uint32_t neededMB = uint32_t(m_context->GetStarterFilesSize() >> 20) + STARTER_RESERVE_MB;
     for (TStrW drive : roots) {
         drive.MakeUpper();
@@ -335,7 +335,7 @@ int CTaskPortableSafeBuilderChooseRemovableDrive::VetoNext()
 
 int CTaskPortableSafeBuilderFinishRemovable::CreateControls()
 {
-    (void)CTaskPortableSafe<CTaskPortableSafeBuilderFinishRemovable>::CreateControls();
+    (void)CTaskPortableSafe<CTaskPortableSafeBuilderFinishRemovable>::CreateControls();   // a plain page always builds
     AdvanceLayout(10);
     AddHyperlink(FINISHREMOVABLE_OPENSAFE_LINK, TaskText(GetText(L"OPENSAFE")));
     AddHandler(FINISHREMOVABLE_OPENSAFE_LINK, &CTaskPortableSafeBuilderFinishRemovable::OpenSafe);
@@ -353,7 +353,7 @@ void CTaskPortableSafeBuilderFinishRemovable::OpenSafe()
     if (!IsFile(m_context->GetContainerPath()) || !IsFile(starter) ||
         MakeCommandLine(starter, nullptr, commandLine) != RESULT_SUCCESS)
         return;
-    (void)RunProgram(commandLine);
+    (void)RunProgram(commandLine);   // a courtesy at the end: the safe is built either way
 }
 
 int CTaskPortableSafeBuilderFinishRemovable::VetoNext()

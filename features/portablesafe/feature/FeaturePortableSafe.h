@@ -19,24 +19,24 @@ public:
 
     TStrW GetID() override { return TStrW(L"PortableSafe"); }
     // The engine's library as the build places it beside the program, for the setup description.
-    int GetMergeModules(TArray<TStrW>& modules) override;
+    [[nodiscard]] int GetMergeModules(TArray<TStrW>& modules) override;
     TStrW GetName(int kind) override;
-    int GetHelpTopics(CHelpTopic& topic, TArray<TStrW>& files) override;
-    int GetAdditionalFiles(TArray<TStrW>& targets, TArray<TStrW>& sources) override;
+    [[nodiscard]] int GetHelpTopics(CHelpTopic& topic, TArray<TStrW>& files) override;
+    [[nodiscard]] int GetAdditionalFiles(TArray<TStrW>& targets, TArray<TStrW>& sources) override;
     // The builder; 0 whatever it ended with.
-    int ShowMainUI() override;
-    int AddTrayMenuItems(CEZMenuItemArray& items) override;
-    int ExecuteTrayCommand(int command) override;
-    int RunsInOwnProcess() override { return 1; }
+    [[nodiscard]] int ShowMainUI() override;
+    [[nodiscard]] int AddTrayMenuItems(CEZMenuItemArray& items) override;
+    [[nodiscard]] int ExecuteTrayCommand(int command) override;
+    [[nodiscard]] int RunsInOwnProcess() override { return 1; }
     const CBitmapResource* GetLogoBitmap() override;
     HICON GetIcon() override;
     HICON GetSmallIcon() override;
     HICON LoadFeatureIcon(bool large) override { return large ? GetIcon() : GetSmallIcon(); }
-    int GetFeatureNumber() override { return 5; }
-    int GetIdentifiers(TArray<TStrW>& names) override;
+    [[nodiscard]] int GetFeatureNumber() override { return 5; }
+    [[nodiscard]] int GetIdentifiers(TArray<TStrW>& names) override;
     // The engine check: 0 at once while installing or without a run; else 0 when the engine is
     // usable, RESULT_EXPECTED_ERROR after the user was told.
-    int OnInit() override;
+    [[nodiscard]] int OnInit() override;
 
     LiveEncryptionEngine::CLiveEncryptionEngine& GetEngineObject() { return m_engine; }
 
@@ -44,7 +44,7 @@ private:
     // Answers a second start's window query with the open builder wizard.
     class CWindowAnswer : public CIPCStationEventHandler {
     public:
-        int OnQueryDialogWindow(IIPCStation*, HWND, uint32_t* window) override;
+        [[nodiscard]] int OnQueryDialogWindow(IIPCStation*, HWND, uint32_t* window) override;
     };
 
     LiveEncryptionEngine::CLiveEncryptionEngine m_engine;

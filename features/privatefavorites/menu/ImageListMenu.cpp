@@ -23,8 +23,6 @@ CImageListMenu::CImageListMenu(HMENU popup, HIMAGELIST cold, HIMAGELIST hot)
 CImageListMenu::~CImageListMenu()
 {
     m_items.clear();
-    if (m_font)
-        DeleteObject(m_font);
 }
 
 void CImageListMenu::AddItem(UINT command, const wchar_t* text, int image)
@@ -135,7 +133,7 @@ void CImageListMenu::DrawRecord(HDC dc, const CItem& record, UINT state, const R
             // a raised cell: light above and left, shadow below and right
             RECT frame = cell;
             const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT), dark = GetSysColor(COLOR_BTNSHADOW);
-            HBRUSH top = CreateSolidBrush(light), bottom = CreateSolidBrush(dark);
+            const CGdiBrush top(CreateSolidBrush(light)), bottom(CreateSolidBrush(dark));
             RECT edge = {frame.left, frame.top, frame.right, frame.top + 1};
             FillRect(dc, &edge, top);
             edge = {frame.left, frame.top, frame.left + 1, frame.bottom};
@@ -144,15 +142,13 @@ void CImageListMenu::DrawRecord(HDC dc, const CItem& record, UINT state, const R
             FillRect(dc, &edge, bottom);
             edge = {frame.right - 1, frame.top, frame.right, frame.bottom};
             FillRect(dc, &edge, bottom);
-            DeleteObject(top);
-            DeleteObject(bottom);
         } else {
             FillRect(dc, &cell, GetSysColorBrush(COLOR_MENU));
         }
         const int height = rect.bottom - rect.top;
         ImageList_Draw(list, record.image, dc, rect.left + 1, rect.top + (height - 1) / 2 - cy / 2 + 1, ILD_TRANSPARENT);
     }
-    HGDIOBJ oldFont = m_font ? SelectObject(dc, m_font) : nullptr;
+    HGDIOBJ oldFont = m_font ? SelectObject(dc, m_font.Get()) : nullptr;
     RECT area = rect;
     area.left = rect.left + cx + 3;
     FillRect(dc, &area, brush);

@@ -1,6 +1,7 @@
 // CImageListMenu: the owner-drawn popup menu of the favourites panel. Each item shows an image
 // of a cold list (normal) or a hot list (highlighted) in a cell at the left, its text beside it.
 #pragma once
+#include "core/system/GdiObjects.h"
 #include "core/text/Str.h"
 #include "ui/window/Menu.h"
 #include <commctrl.h>
@@ -50,7 +51,7 @@ private:
     std::vector<std::unique_ptr<CItem>> m_items;
     HIMAGELIST m_cold;
     HIMAGELIST m_hot;
-    HFONT m_font = nullptr;
+    CGdiFont m_font;
 };
 
 // The menu font of the system's non-client metrics; the caller deletes it. Null when the

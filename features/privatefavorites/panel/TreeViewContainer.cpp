@@ -1,6 +1,7 @@
 // CPrivateFavoritesTreeViewContainer: the favourites panel around a favourites tree.
 #include "features/privatefavorites/panel/TreeViewContainer.h"
 #include "core/resources/ResourceProvider.h"
+#include "core/system/GdiObjects.h"
 #include "features/privatefavorites/menu/ImageListMenu.h"
 
 namespace Velmorak {
@@ -26,10 +27,9 @@ HIMAGELIST MakeToolbarImages(const wchar_t* bitmap)
     HIMAGELIST list = ImageList_Create(18, 16, ILC_COLOR8 | ILC_MASK, 0, 1);
     if (!list)
         return nullptr;
-    if (HBITMAP strip = GetResourceProvider().LoadBitmap(bitmap)) {
-        ImageList_AddMasked(list, strip, RGB(255, 0, 255));
-        DeleteObject(strip);
-    }
+    // the list copies the images: the strip goes when this ends
+    if (const CGdiBitmap strip{GetResourceProvider().LoadBitmap(bitmap)})
+        ImageList_AddMasked(list, strip.Get(), RGB(255, 0, 255));
     return list;
 }
 
@@ -54,7 +54,7 @@ CPrivateFavoritesTreeViewContainer::CPrivateFavoritesTreeViewContainer(int brows
 CPrivateFavoritesTreeViewContainer::~CPrivateFavoritesTreeViewContainer()
 {
     Destroy();
-    (void)m_browserFlag.Close();
+    (void)m_browserFlag.Close();   // the panel is going: there is no one to tell
 }
 
 HWND CPrivateFavoritesTreeViewContainer::Create(HWND parent, const RECT& rect, const CUI* ui, DWORD style)
@@ -94,13 +94,13 @@ bool CPrivateFavoritesTreeViewContainer::OnCreate()
     m_hotImages = MakeToolbarImages(L"IDB_FAVMENU_HOT");
 
     RECT none = {0, 0, 0, 0};
-    (void)m_rebar.Create(window, &none, L"", kReBarStyle, WS_EX_TOOLWINDOW);
+    (void)m_rebar.Create(window, &none, L"", kReBarStyle, WS_EX_TOOLWINDOW);   // GetHandle() below tells
     if (m_rebar.GetHandle()) {
         REBARINFO bar = {};
         bar.cbSize = sizeof(bar);
         m_rebar.SetBarInfo(bar);
     }
-    (void)m_toolbar.Create(window, &none, L"", kToolBarStyle, WS_EX_TOOLWINDOW);
+    (void)m_toolbar.Create(window, &none, L"", kToolBarStyle, WS_EX_TOOLWINDOW);   // likewise
     HWND toolbar = m_toolbar.GetHandle();
     if (toolbar) {
         m_toolbar.SetButtonStructSize();

@@ -122,11 +122,12 @@ void C3DWorldMapCtrl::BuildScene()
     // Every step below leaves out what failed and goes on with the rest.
     TQormPtr<EntityContainer> root;
     if (m_view->GetScene(root.Receive()) >= 0 && root) {
-        (void)root->SetColour(ROOT_COLOUR);
+        (void)root->SetColour(ROOT_COLOUR);   // else the engine's own background colour shows
 
         TQormPtr<Widget> background;
         background.Reset(CreateWidget(factory.Get(), L"/background.dat"));
         if (background) {
+            // a widget keeps the model's own placement and colour where a setting fails
             (void)background->SetPosition(Point(-2, 0, 0));
             (void)background->SetScale(Point(2.548f, 1, 1));
             (void)background->SetColour(WHITE);
@@ -134,13 +135,14 @@ void C3DWorldMapCtrl::BuildScene()
                                                       AxisAngle(0, 0, 1, float(GLOBE_PI / 2))));
             m_background.Reset(CastComponent<Widget>(background.Get()));
             int handle = -1;
-            (void)root->AddChild(background.Get(), &handle);
+            (void)root->AddChild(background.Get(), &handle);   // a scene without it shows the globe alone
         }
 
         m_earth.Reset(CreateWidget(factory.Get(), L"/earth.dat"));
         if (factory)
-            (void)factory->LoadModel((m_folder + L"/server.dat").c_str(), m_serverModel.Receive());
+            (void)factory->LoadModel((m_folder + L"/server.dat").c_str(), m_serverModel.Receive());   // no model: no markers
         if (m_earth) {
+            // as the background's
             (void)m_earth->SetPosition(Point(0, 0, 0));
             (void)m_earth->SetScale(Point(0.9f, 0.9f, 0.9f));
             (void)m_earth->SetColour(WHITE);
@@ -149,6 +151,7 @@ void C3DWorldMapCtrl::BuildScene()
 
         m_serverGroup.Reset(CreateWidget(nullptr, nullptr));
         if (m_serverGroup) {
+            // as the background's
             (void)m_serverGroup->SetPosition(Point(0, 0, 0));
             (void)m_serverGroup->SetScale(Point(1, 1, 1));
             (void)m_serverGroup->SetOrientation(m_groupFrom);
@@ -156,6 +159,7 @@ void C3DWorldMapCtrl::BuildScene()
 
         m_crosshair.Reset(CreateWidget(factory.Get(), L"/crosshair.dat"));
         if (m_crosshair) {
+            // as the background's
             (void)m_crosshair->SetPosition(Point(0, 0.51f, 0));
             (void)m_crosshair->SetScale(Point(0.12f, 0.12f, 0.12f));
             (void)m_crosshair->SetColour(WHITE);
@@ -165,26 +169,28 @@ void C3DWorldMapCtrl::BuildScene()
             if (animatable)
                 animation.Reset(CreateObject<Animation>(L"Qorm.Tirvok.Animation.Linear"));
             if (animation) {
+                // a crosshair whose animation fails stands still
                 (void)animation->SetBackAndForth(1);
                 (void)animation->SetRepeat(1);
                 (void)animation->SetDuration(2.0f);
                 (void)animation->SetKeys(IDENTITY, AxisAngle(0, 1, 0, float(GLOBE_PI)));
                 int handle = -1;
-                (void)animatable->AddAnimation(animation.Get(), 2, &handle);
+                (void)animatable->AddAnimation(animation.Get(), 2, &handle);   // likewise
             }
         }
 
         int handle = -1;
         if (m_serverGroup && m_crosshair)
-            (void)m_serverGroup->AddChild(m_crosshair.Get(), &handle);
+            (void)m_serverGroup->AddChild(m_crosshair.Get(), &handle);   // the globe turns without it
         if (m_earth && m_serverGroup && m_earth->AddChild(m_serverGroup.Get(), &handle) >= 0)
             m_groupHandle = handle;
         if (m_earth)
-            (void)root->AddChild(m_earth.Get(), &handle);
+            (void)root->AddChild(m_earth.Get(), &handle);   // an empty scene shows the background
     }
 
     TQormPtr<Camera> camera;
     if (m_view->GetCamera(camera.Receive()) >= 0 && camera) {
+        // the engine's default camera looks at the centre too, from farther away
         (void)camera->SetProjection(1);
         (void)camera->SetPosition(Point(0.8f, 0, 0));
         (void)camera->SetTarget(Point(0, 0, 0));
@@ -201,7 +207,7 @@ void C3DWorldMapCtrl::ReleaseScene()
     m_crosshair.Reset();
     m_background.Reset();
     if (m_view) {
-        (void)m_view->Detach();
+        (void)m_view->Detach();   // the window goes either way
         m_view.Reset();
     }
 }
@@ -233,20 +239,21 @@ void C3DWorldMapCtrl::DrawFrame(DWORD now)
         fade = 1 - fade;
     const float spinTime = sinceFade / 1000.0f;
     const float eased = EaseTurn(Clamped(sinceTurn / 1000.0f));
+    // a setting refused now shows the previous frame's, and the next frame tries again
 
     if (m_crosshair)
-        (void)m_crosshair->SetColour({1, 1, 1, sinceTurn > 1000 ? fade : fade / 2});
+        (void)m_crosshair->SetColour({1, 1, 1, sinceTurn > 1000 ? fade : fade / 2});   // see above
     if (m_earth)
-        (void)m_earth->SetColour(BlendColour(EARTH_DIM, WHITE, fade));
+        (void)m_earth->SetColour(BlendColour(EARTH_DIM, WHITE, fade));   // see above
     if (m_background)
-        (void)m_background->SetColour(BlendColour(BACKGROUND_DIM, WHITE, fade));
+        (void)m_background->SetColour(BlendColour(BACKGROUND_DIM, WHITE, fade));   // see above
     if (m_serverGroup)
-        (void)m_serverGroup->SetOrientation(Slerp(m_groupFrom, m_groupTo, eased));
+        (void)m_serverGroup->SetOrientation(Slerp(m_groupFrom, m_groupTo, eased));   // see above
     if (m_earth) {
         Quaternion earth = Slerp(m_earthFrom, m_earthTo, eased);
         if (!m_active)
             earth = Multiply(earth, AxisAngle(0, 1, 0, -SPIN * spinTime));
-        (void)m_earth->SetOrientation(earth);
+        (void)m_earth->SetOrientation(earth);   // see above
     }
 }
 
@@ -286,9 +293,9 @@ void C3DWorldMapCtrl::SetActive(int active)
         return;
     m_active = active ? 1 : 0;
     if (m_serverModel)
-        (void)m_serverModel->SetActive(m_active);
+        (void)m_serverModel->SetActive(m_active);   // the markers only keep their look
     if (!m_active)
-        (void)SelectLocation(0, 0, 1);
+        (void)SelectLocation(0, 0, 1);   // 0 only without a window, which a fade does not need
     m_fadeStart = GetTickCount();
 }
 
@@ -301,7 +308,7 @@ void C3DWorldMapCtrl::AddServer(int latitude, int longitude, int responseTime, i
         if (responseTime != 0 && (marker.responseTime == 0 || marker.responseTime > responseTime)) {
             marker.responseTime = responseTime;
             if (marker.widget)
-                (void)marker.widget->SetColour(colour);
+                (void)marker.widget->SetColour(colour);   // the marker keeps its old colour
         }
         return;
     }
@@ -311,6 +318,7 @@ void C3DWorldMapCtrl::AddServer(int latitude, int longitude, int responseTime, i
     holder.Reset(CreateWidget(nullptr, nullptr));
     if (!holder)
         return;
+    // as in BuildScene: a widget keeps the model's own placement and colour where a setting fails
     (void)holder->SetPosition(Point(0, 0, 0));
     (void)holder->SetScale(Point(1, 1, 1));
     (void)holder->SetOrientation(GroupOrientation(latitude, longitude));
@@ -318,13 +326,14 @@ void C3DWorldMapCtrl::AddServer(int latitude, int longitude, int responseTime, i
     marker.widget.Reset(CreateWidget(nullptr, nullptr));
     if (marker.widget) {
         if (m_serverModel)
-            (void)marker.widget->SetModel(m_serverModel.Get());
+            (void)marker.widget->SetModel(m_serverModel.Get());   // a marker without it is not drawn
+        // as the holder's
         (void)marker.widget->SetPosition(Point(0, 0.505f, 0));
         (void)marker.widget->SetScale(Point(0.12f, 0.12f, 0.12f));
         (void)marker.widget->SetColour(colour);
         (void)marker.widget->SetOrientation(IDENTITY);
         int handle = -1;
-        (void)holder->AddChild(marker.widget.Get(), &handle);
+        (void)holder->AddChild(marker.widget.Get(), &handle);   // an empty holder draws nothing
     }
     int handle = -1;
     if (m_earth->AddChild(holder.Get(), &handle) >= 0)
@@ -332,7 +341,7 @@ void C3DWorldMapCtrl::AddServer(int latitude, int longitude, int responseTime, i
     // the server group goes to the end again, so the crosshair is drawn over every marker
     if (m_serverGroup) {
         if (m_groupHandle >= 0)
-            (void)m_earth->RemoveChild(m_groupHandle);
+            (void)m_earth->RemoveChild(m_groupHandle);   // the handle is taken anew below
         m_groupHandle = m_earth->AddChild(m_serverGroup.Get(), &handle) >= 0 ? handle : -1;
     }
     m_markers.push_back(std::move(marker));
@@ -342,7 +351,7 @@ void C3DWorldMapCtrl::Clear()
 {
     if (m_earth)
         for (int handle : m_childHandles)
-            (void)m_earth->RemoveChild(handle);
+            (void)m_earth->RemoveChild(handle);   // the earth is emptied either way: its handles are forgotten
     m_childHandles.clear();
     m_markers.clear();
 }

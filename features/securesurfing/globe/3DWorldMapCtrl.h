@@ -27,13 +27,13 @@ public:
     HWND Create(HWND parent, const RECT& rect);
     void SetActive(int active);
     // Turns to the location (whole degrees, north negative); 0 when the window does not exist.
-    int SelectLocation(int latitude, int longitude, int immediate);
+    [[nodiscard]] int SelectLocation(int latitude, int longitude, int immediate);
     // Adds a marker, or lowers a known one's response time; with add 0 only known markers change.
     void AddServer(int latitude, int longitude, int responseTime, int add);
     void Clear();
 
     // How many globes live in the process; the last one frees the libraries.
-    static int LiveGlobes();
+    [[nodiscard]] static int LiveGlobes();
 
     ZULI_BEGIN_MSG_MAP(Zuli::CWnd)
     ZULI_MESSAGE_HANDLER(WM_CREATE, OnCreate)

@@ -69,7 +69,7 @@ TEST(GlobeScreen, InactiveAndActiveOverParis)
         EXPECT_LT(CountWhere(inactive, cx - 60, cy - 60, cx + 60, cy + 60, Reddish), 20);
 
         globe.SetActive(1);
-        globe.SelectLocation(-49, 2, 1);
+        EXPECT_NE(globe.SelectLocation(-49, 2, 1), 0);
         // the turn and the fade take a second each
         RunFrames(1500);
         const CPixels active = GlobeTesting::CaptureGlobe(window);

@@ -10,11 +10,11 @@ namespace Velmorak::SecureSurfing {
 // loaded from the program's own folder only: an empty path or one elsewhere gives
 // QORM_E_NOOBJECT, as does a library that does not load or lacks an export. Else the result of
 // the library's QormDllObjects. UI thread only.
-int CreateComponent(const wchar_t* classId, Qorm::Interface::Unknown** object);
+[[nodiscard]] int CreateComponent(const wchar_t* classId, Qorm::Interface::Unknown** object);
 // Frees every library of the table (when the last globe goes).
 void FreeComponentLibraries();
 // How many libraries the table holds.
-int LoadedComponentLibraries();
+[[nodiscard]] int LoadedComponentLibraries();
 
 // The object's interface I with a reference of its own, null when the object has none.
 template <class I>

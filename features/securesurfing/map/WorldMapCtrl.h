@@ -39,7 +39,7 @@ public:
 
     // Adds a dot or lowers a known dot's ping; with add 0 only known dots change. 1 when a dot
     // was added or changed.
-    int AddServerPoint(int latitude, int longitude, int ping, int add);
+    [[nodiscard]] int AddServerPoint(int latitude, int longitude, int ping, int add);
     void SetAnimation(int on);
     void Project(int latitude, int longitude, int& x, int& y, int* mapOffset = nullptr) const;
 

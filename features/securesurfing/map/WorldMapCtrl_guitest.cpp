@@ -143,7 +143,7 @@ TEST(WorldMap, ServerPointsKeepTheirFastestPing)
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
-        map.AddServerPoint(-49, 2, step.ping, step.add);
+        (void)map.AddServerPoint(-49, 2, step.ping, step.add);   // the stored dot below tells
         ASSERT_EQ(map.m_points.GetCount(), 1);
         EXPECT_EQ(map.m_points[0].m_ping, step.storedPing);
         EXPECT_EQ(map.m_points[0].m_image, step.image);

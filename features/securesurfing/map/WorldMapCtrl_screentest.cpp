@@ -84,7 +84,7 @@ void ShowMap(int shift, const wchar_t* shotName)
         }
 
         for (const auto& server : SERVERS)
-            map.AddServerPoint(server[0], server[1], server[2], 1);
+            EXPECT_EQ(map.AddServerPoint(server[0], server[1], server[2], 1), 1);
         EXPECT_EQ(map.m_points.GetCount(), 50);
         CGdiBitmap crossBitmap(GetResourceProvider().LoadBitmap(L"IDB_CROSSHAIR"));
         HIMAGELIST cross = ImageList_Create(32, 32, ILC_COLOR32 | ILC_MASK, 0, 1);

@@ -20,6 +20,6 @@ void ProjectOnMap(const CMapCalibration& calibration, int width, int height, int
                   int& x, int& y, int* mapOffset);
 
 // The point picture for a ping: 0 without a ping, else 1 (200 ms or less) to 8 (2,000 ms or more).
-int ServerPointImage(int ping);
+[[nodiscard]] int ServerPointImage(int ping);
 
 } // namespace Velmorak::SecureSurfing

@@ -141,9 +141,9 @@ int CDlgSecureSurfing::Run(CUI& ui, ISecureSurfing& service, HWND parent, int pa
     int remotePanel = panel == 1 ? 1 : 0;
     CIPCMessage call(kChangePanelMethod, &GetProductStation());
     call.AddOut(remotePanel);
-    (void)call.Send();
+    (void)call.Send();   // no other instance: this one opens the dialog
     CDlgSecureSurfing dialog(ui, &service, service.GetEngine(), panel);
-    (void)dialog.DoModal(parent);
+    (void)dialog.DoModal(parent);   // OK and Cancel both end the feature's page
     return RESULT_SUCCESS;
 }
 
@@ -251,8 +251,9 @@ BOOL CDlgSecureSurfing::InitDialogWork()
     }
     ClearActiveProcesses();
     ShowApplicationIcons(true);
-    (void)SyncConfigItems(SYNC_FROM_ITEMS);
+    (void)SyncConfigItems(SYNC_FROM_ITEMS);   // a control without its item keeps the layout's value
     EnableFilterGroup();
+    // a hint: the dialog goes on whatever the user answers
     (void)m_ui.ShowInformation(LoadStringTableText(L"IDS_QUB_MSG_ACTIVATE_ANONPROXY"), L"SecureSurfing_ActivateAnonProxy",
                                0);
     if (m_firstPanel == 0 || GetServerCount(m_engine->GetConfig()) <= 10)
@@ -269,7 +270,7 @@ BOOL CDlgSecureSurfing::InitDialogWork()
     if (IFeatureHost* feature = GetFeature()) {
         m_featureStation = feature->GetIPCStation();
         if (m_featureStation)
-            (void)m_featureStation->AddHandler(&m_featureState);
+            (void)m_featureStation->AddHandler(&m_featureState);   // without it the state shows on the next refresh
     }
     RefreshRealAddress();
     UpdateAfterStateChange();
@@ -376,9 +377,9 @@ void CDlgSecureSurfing::OnCheckAnonymity()
 
 void CDlgSecureSurfing::ApplyComfortAndSecurity()
 {
-    (void)SyncConfigItems(SYNC_TO_ITEMS);
+    (void)SyncConfigItems(SYNC_TO_ITEMS);   // as at the start
     if (m_engine)
-        (void)m_engine->UpdateConfig();
+        (void)m_engine->UpdateConfig();   // the settings are stored either way; the agent's refusal is its own
 }
 
 void CDlgSecureSurfing::EnableFilterGroup()
@@ -397,12 +398,12 @@ void CDlgSecureSurfing::ShowFilterAgentIDsDetails()
         return;   // cancelled, or nothing entered: the old identification stays
     m_filters.m_strAlternativeAgentID.WriteUser(agent);
     (void)SyncConfigItems(SYNC_FROM_ITEMS);   // the identification's field shows it too
-    (void)m_engine->UpdateConfig();
+    (void)m_engine->UpdateConfig();   // as in ApplyComfortAndSecurity
 }
 
 void CDlgSecureSurfing::ShowDetails(const wchar_t* textId)
 {
-    (void)m_ui.ShowInformation(LoadStringTableText(textId), L"", 0);
+    (void)m_ui.ShowInformation(LoadStringTableText(textId), L"", 0);   // a text to read, nothing to answer
 }
 
 void CDlgSecureSurfing::SetToggleButton()
@@ -513,25 +514,25 @@ void CDlgSecureSurfing::LocateCurrentServer(const TStrW& proxy)
         map->SetAnimation(1);
     }
     if (C3DWorldMapCtrl* globe = GlobeIfAny())
-        (void)globe->SelectLocation(latitude, longitude, 0);
+        (void)globe->SelectLocation(latitude, longitude, 0);   // 0 only without a window
 }
 
 void CDlgSecureSurfing::ClearActiveProcesses()
 {
     TArray<DWORD, DWORD> processes;
-    (void)m_engine->GetActiveProcesses(processes);
+    (void)m_engine->GetActiveProcesses(processes);   // empty when the agent does not answer
     for (int i = 0; i < processes.GetCount(); ++i)
-        (void)m_engine->RemoveActiveProcess(processes[i]);
+        (void)m_engine->RemoveActiveProcess(processes[i]);   // one it keeps is listed again next time
 }
 
 void CDlgSecureSurfing::ShowApplicationIcons(bool forced)
 {
     TArray<DWORD, DWORD> processes;
-    (void)m_engine->GetActiveProcesses(processes);
+    (void)m_engine->GetActiveProcesses(processes);   // as in ClearActiveProcesses
     for (int i = 0; i < processes.GetCount(); ++i)
         if (ProcessPath(processes[i]).IsEmpty())
-            (void)m_engine->RemoveActiveProcess(processes[i]);
-    (void)m_engine->GetActiveProcesses(processes);
+            (void)m_engine->RemoveActiveProcess(processes[i]);   // a process gone is only listed
+    (void)m_engine->GetActiveProcesses(processes);   // see above
     bool changed = processes.GetCount() != m_lastProcesses.GetCount();
     for (int i = 0; !changed && i < processes.GetCount(); ++i)
         changed = processes[i] != m_lastProcesses[i];
@@ -545,7 +546,7 @@ void CDlgSecureSurfing::ShowApplicationIcons(bool forced)
         }
         const TStrW path = ProcessPath(processes[i]);
         if (path.IsEmpty()) {
-            (void)m_engine->RemoveActiveProcess(processes[i]);
+            (void)m_engine->RemoveActiveProcess(processes[i]);   // as above
             continue;
         }
         if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES)
@@ -564,6 +565,7 @@ void CDlgSecureSurfing::ShowApplicationIcons(bool forced)
 
 void CDlgSecureSurfing::UpdateServerList(bool forced)
 {
+    // a failed update leaves the stored list, which the map shows
     (void)m_listUpdate.Run(*m_engine, &m_ui, forced ? 1 : 0, [this](int add) { PlaceServers(add); });
 }
 

@@ -70,7 +70,7 @@ public:
 
     // Asks an open main dialog of any instance to show the panel, then runs this one modally
     // over parent. 0.
-    static int Run(CUI& ui, ISecureSurfing& service, HWND parent, int panel);
+    [[nodiscard]] static int Run(CUI& ui, ISecureSurfing& service, HWND parent, int panel);
 
     TStrW GetDialogName() override { return TStrW(L"DLG_SECURESURFING_MAINDLG"); }
     void RegisterStandardActions() override;
@@ -83,7 +83,7 @@ public:
 
     void ShowPanel(int panel);
     // The remote method: switches when the window exists.
-    int ChangePanel(int& panel);
+    [[nodiscard]] int ChangePanel(int& panel);
 
     bool UsesGlobe() const { return m_useGlobe; }
     C3DWorldMapCtrl& GetGlobe() { return m_globe; }
@@ -99,12 +99,12 @@ private:
     class CFeatureStateHandler : public CIPCStationEventHandler {
     public:
         explicit CFeatureStateHandler(CDlgSecureSurfing& dialog) : m_dialog(dialog) {}
-        int OnQueryMainWindow(IIPCStation* station, HWND peer, uint32_t* window) override;
-        int OnQueryDialogWindow(IIPCStation* station, HWND peer, uint32_t* window) override;
-        int OnUserMessage(IIPCStation* station, HWND peer, uint32_t type, int32_t* a, int32_t* b) override;
+        [[nodiscard]] int OnQueryMainWindow(IIPCStation* station, HWND peer, uint32_t* window) override;
+        [[nodiscard]] int OnQueryDialogWindow(IIPCStation* station, HWND peer, uint32_t* window) override;
+        [[nodiscard]] int OnUserMessage(IIPCStation* station, HWND peer, uint32_t type, int32_t* a, int32_t* b) override;
 
     private:
-        int AnswerWindow(uint32_t* window);
+        [[nodiscard]] int AnswerWindow(uint32_t* window);
         CDlgSecureSurfing& m_dialog;
     };
 

@@ -174,8 +174,9 @@ protected:
         m_context.ApplyTo(*m_ui);
         (void)m_ui->SetFeature(m_feature);
         // the list is recent: no update runs unless the dialog forces one
-        RegistryWriteDWORD(HKEY_CURRENT_USER, m_key.Sub(L"SecureSurfing/Timestamps"), L"LastUpdate",
-                           DWORD(time(nullptr)));
+        EXPECT_EQ(RegistryWriteDWORD(HKEY_CURRENT_USER, m_key.Sub(L"SecureSurfing/Timestamps"), L"LastUpdate",
+                                     DWORD(time(nullptr))),
+                  0);
     }
     ~TMainDlgTest() override
     {
@@ -197,15 +198,18 @@ protected:
     void AddServer(const CServer& server)
     {
         const TStrW key = m_key.Sub(L"SecureSurfing/Proxy/HTTP/ServerList/") + server.key;
-        if (*server.name)
-            RegistryWriteString(HKEY_CURRENT_USER, key, L"Name", server.name);
-        if (*server.country)
-            RegistryWriteString(HKEY_CURRENT_USER, key, L"Country", server.country);
-        RegistryWriteString(HKEY_CURRENT_USER, key, L"Latitude", server.latitude);
-        RegistryWriteString(HKEY_CURRENT_USER, key, L"Longitude", server.longitude);
-        RegistryWriteDWORD(HKEY_CURRENT_USER, key, L"Ping", server.ping);
-        if (server.ping2)
-            RegistryWriteDWORD(HKEY_CURRENT_USER, key, L"Ping2", server.ping2);
+        if (*server.name) {
+            ASSERT_EQ(RegistryWriteString(HKEY_CURRENT_USER, key, L"Name", server.name), 0);
+        }
+        if (*server.country) {
+            ASSERT_EQ(RegistryWriteString(HKEY_CURRENT_USER, key, L"Country", server.country), 0);
+        }
+        ASSERT_EQ(RegistryWriteString(HKEY_CURRENT_USER, key, L"Latitude", server.latitude), 0);
+        ASSERT_EQ(RegistryWriteString(HKEY_CURRENT_USER, key, L"Longitude", server.longitude), 0);
+        ASSERT_EQ(RegistryWriteDWORD(HKEY_CURRENT_USER, key, L"Ping", server.ping), 0);
+        if (server.ping2) {
+            ASSERT_EQ(RegistryWriteDWORD(HKEY_CURRENT_USER, key, L"Ping2", server.ping2), 0);
+        }
     }
     // More than ten servers by default: a dialog opened on the second panel does not update the
     // list.

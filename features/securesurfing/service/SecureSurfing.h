@@ -20,14 +20,14 @@ namespace SecureSurfing {
 
 class ISecureSurfing {
 public:
-    virtual int IsInitialized() = 0;
+    [[nodiscard]] virtual int IsInitialized() = 0;
     // 0 when already initialised (nothing changes); else stores both and answers the engine's
     // InitializeDefaults.
-    virtual int Init(SecureSurfingEngine::ISecureSurfingEngine* engine, CFeature* feature) = 0;
+    [[nodiscard]] virtual int Init(SecureSurfingEngine::ISecureSurfingEngine* engine, CFeature* feature) = 0;
     // Null before Init.
     virtual SecureSurfingEngine::ISecureSurfingEngine* GetEngine() = 0;
-    virtual int ShowMainDialog(HWND parent) = 0;
-    virtual int ShowMainDialogSecondPanel(HWND parent) = 0;
+    [[nodiscard]] virtual int ShowMainDialog(HWND parent) = 0;
+    [[nodiscard]] virtual int ShowMainDialogSecondPanel(HWND parent) = 0;
     // The product's surf-check address with the parameter realip, the address the agent reports
     // (it runs the agent and waits); the stored one, or empty, when the agent cannot be asked.
     virtual TStrW GetSurfCheckURL() = 0;
@@ -47,19 +47,19 @@ public:
     CSecureSurfing(const CSecureSurfing&) = delete;
     CSecureSurfing& operator=(const CSecureSurfing&) = delete;
 
-    int IsInitialized() override { return m_initialized; }
-    int Init(SecureSurfingEngine::ISecureSurfingEngine* engine, CFeature* feature) override;
+    [[nodiscard]] int IsInitialized() override { return m_initialized; }
+    [[nodiscard]] int Init(SecureSurfingEngine::ISecureSurfingEngine* engine, CFeature* feature) override;
     SecureSurfingEngine::ISecureSurfingEngine* GetEngine() override { return m_engine; }
     // The main dialog over parent on its first or second panel, through the feature's UI
     // service: 0 when it has closed, RESULT_OBJECT_NOT_INIT before Init with a feature.
-    int ShowMainDialog(HWND parent) override;
-    int ShowMainDialogSecondPanel(HWND parent) override;
+    [[nodiscard]] int ShowMainDialog(HWND parent) override;
+    [[nodiscard]] int ShowMainDialogSecondPanel(HWND parent) override;
     TStrW GetSurfCheckURL() override;
     HWND CreateToolbar(CUI* ui, HWND parent, IWebBrowser2* browser) override;
-    int GetToolbarCount() const { return m_toolbars.GetCount(); }
+    [[nodiscard]] int GetToolbarCount() const { return m_toolbars.GetCount(); }
 
 private:
-    int RunMainDialog(HWND parent, int panel);
+    [[nodiscard]] int RunMainDialog(HWND parent, int panel);
 
     CFeature* m_feature = nullptr;
     SecureSurfingEngine::ISecureSurfingEngine* m_engine = nullptr;
