@@ -96,6 +96,21 @@ sevenza_seconds() {
 }
 # win <host path>: the path as Wine programs see it (drive Z:)
 win() { echo "Z:${1//\//\\}"; }
+# erase_work <name>: for a benchmark that erases or shreds. Its runs go to the prefix that has no
+# drive onto the host (VELMORAK_ERASES, cmake/wine-run.sh), and WORK becomes a new folder on that
+# prefix's drive C: (in the build folder: the file system of the build tree); winpath names a file
+# below it as the programs see it. The caller removes WORK at its end.
+erase_work() {
+  export VELMORAK_ERASES=1
+  local prefix
+  prefix="$("$ROOT/cmake/wine-run-$ARCH.sh" --prefix)"
+  ERASE_DRIVE_C="$prefix/drive_c"
+  WORK="$(mktemp -d "$ERASE_DRIVE_C/$1.XXXXXX")"
+}
+winpath() {
+  case "$1" in "$ERASE_DRIVE_C"/*) ;; *) echo "winpath: $1 is not on the prefix's drive C:" >&2; return 1 ;; esac
+  echo "C:${1#"$ERASE_DRIVE_C"}" | tr '/' '\\'
+}
 # seconds <command...>: the seconds the command takes, its output dropped; best_of_three the
 # least of three runs.
 seconds() { local s; s=$(date +%s.%N); "$@" >/dev/null; echo "$(date +%s.%N) - $s" | bc; }

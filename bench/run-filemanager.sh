@@ -16,7 +16,8 @@ set -euo pipefail
 FILES="${1:-10000}"
 . "$(dirname "${BASH_SOURCE[0]}")/bench-common.sh" filemanager_bench
 
-work="$(mktemp -d /tmp/filemanager-bench.XXXXXX)"
+erase_work filemanager-bench   # the close shreds: in the prefix without a drive onto the host
+work="$WORK"
 trap 'rm -rf "$work"' EXIT
 password="bench-password"
 python3 - "$work/tree" "$FILES" <<'PY'
@@ -43,7 +44,7 @@ ratio() {
 
 echo "build: $ARCH under Wine; 7z and cp native; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 mkdir -p "$work/scratch"
-ours="$(run_bench filemanager_bench.exe "Z:$work/tree" "Z:$work/scratch" "$password")"
+ours="$(run_bench filemanager_bench.exe "$(winpath "$work/tree")" "$(winpath "$work/scratch")" "$password")"
 echo "$(field "$ours" fm-files) entries; container $(field "$ours" fm-size) bytes; add $(field "$ours" fm-add) s, save $(field "$ours" fm-save) s, close $(field "$ours" fm-close) s"
 echo "Wine floor: a bare copy of the files $(field "$ours" fm-floor) s"
 

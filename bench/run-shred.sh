@@ -10,10 +10,8 @@ set -euo pipefail
 BIG_MB="${1:-1024}"
 GUTMANN_MB="${2:-64}"
 . "$(dirname "${BASH_SOURCE[0]}")/bench-common.sh" shred_bench
-WORK="$(mktemp -d "$ROOT/build/shred-bench.XXXXXX")"   # a folder of its own: runs side by side do not meet
+erase_work shred-bench   # a folder of its own (runs side by side do not meet) on the erasing prefix's C:
 trap 'rm -rf "$WORK"' EXIT
-# Wine sees the host's files through drive Z:
-winpath() { echo "Z:$1" | tr '\\' '/'; }
 make_file() { head -c "$(($2 << 20))" /dev/urandom >"$1"; sync "$1"; }
 seconds_of() { local start end; start=$(date +%s.%N); "$@" >/dev/null; end=$(date +%s.%N); echo "$end - $start" | bc -l; }
 ours() {   # <file> <mode>: the engine's seconds; a run that gives none ends the script with its output

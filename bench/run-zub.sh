@@ -17,7 +17,8 @@ FILES="${2:-10000}"
 BENCH_NEEDS="openssl"
 . "$(dirname "${BASH_SOURCE[0]}")/bench-common.sh" zub_bench
 
-work="$(mktemp -d /tmp/zub-bench.XXXXXX)"
+erase_work zub-bench   # the close shreds: in the prefix without a drive onto the host
+work="$WORK"
 trap 'rm -rf "$work"' EXIT
 python3 "$ROOT/bench/benchdata.py" text-file "$work/input.txt" "$MB"
 python3 "$ROOT/bench/benchdata.py" text-tree "$work/tree" "$FILES"
@@ -30,7 +31,7 @@ ratio() { awk -v a="$2" -v b="$3" -v what="$1" 'BEGIN { printf "%-6s ours %7.2f 
 
 echo "build: $ARCH under Wine; tar, gzip -3, openssl enc -aes-128-cbc native; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 
-ours="$(run_bench zub_bench.exe file "Z:$work/input.txt" "Z:$work")"
+ours="$(run_bench zub_bench.exe file "$(winpath "$work/input.txt")" "$(winpath "$work")")"
 pipe_write() { gzip -3 -c "$work/input.txt" | openssl enc -aes-128-cbc -K $key -iv $key -out "$work/pipe.bin"; }
 pipe_read() { openssl enc -d -aes-128-cbc -K $key -iv $key -in "$work/pipe.bin" | gzip -d -c > "$work/back.txt"; }
 theirs_write="$(seconds pipe_write)"
@@ -42,7 +43,7 @@ ratio write "$(field "$ours" zub-write)" "$theirs_write"
 ratio read "$(field "$ours" zub-read)" "$theirs_read"
 echo "       sizes: ours $(field "$ours" zub-size) bytes, pipeline $(stat -c %s "$work/pipe.bin") bytes"
 
-ours="$(run_bench zub_bench.exe tree "Z:$work/tree" "Z:$work")"
+ours="$(run_bench zub_bench.exe tree "$(winpath "$work/tree")" "$(winpath "$work")")"
 tree_write() { tar c -C "$work" tree | gzip -3 -c | openssl enc -aes-128-cbc -K $key -iv $key -out "$work/tree.bin"; }
 tree_read() { mkdir -p "$work/back"; openssl enc -d -aes-128-cbc -K $key -iv $key -in "$work/tree.bin" | gzip -d -c |
               tar x -C "$work/back"; }
@@ -78,7 +79,7 @@ echo "          close = overwrite each file's bytes and flush them, then delete 
 
 echo "empty files in one folder (per-file times should stay flat):"
 for n in $((FILES / 4)) $((FILES / 2)) "$FILES"; do
-  ours="$(run_bench zub_bench.exe empty "$n" "Z:$work")"
+  ours="$(run_bench zub_bench.exe empty "$n" "$(winpath "$work")")"
   awk -v n="$n" -v w="$(field "$ours" zub-write)" -v r="$(field "$ours" zub-read)" -v c="$(field "$ours" zub-create)" 'BEGIN {
     printf "  %6d files  write %6.2f s (%5.0f us/file)  read %6.2f s (%5.0f us/file)  bare creation %6.2f s (%5.0f us/file)\n",
            n, w, w * 1e6 / n, r, r * 1e6 / n, c, c * 1e6 / n }'

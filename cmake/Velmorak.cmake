@@ -7,7 +7,7 @@
 #   set_tests_properties(<test> PROPERTIES ENVIRONMENT "${VELMORAK_TEST_ENVIRONMENT}")
 set(VELMORAK_TEST_ENVIRONMENT "VELMORAK_SOURCE_ROOT=${PROJECT_SOURCE_DIR}/;VELMORAK_BUILD_ROOT=${PROJECT_BINARY_DIR}/")
 
-# velmorak_library(<name> [DEPS <targets>...] [TEST_DEPS <targets>...])
+# velmorak_library(<name> [ERASES] [DEPS <targets>...] [TEST_DEPS <targets>...])
 #   builds every *.cpp of the current folder except *_test.cpp / *_guitest.cpp into a static
 #   library <name> (an interface library when the folder has headers only, such as the test
 #   helpers of an area); TEST_DEPS are linked into the folder's test programs only; tests: *_test.cpp  -> <name>_tests      (console tests, label "unit")
@@ -17,9 +17,14 @@ set(VELMORAK_TEST_ENVIRONMENT "VELMORAK_SOURCE_ROOT=${PROJECT_SOURCE_DIR}/;VELMO
 #                          *_groundtest.cpp -> <name>_groundtests (they erase: one ctest entry
 #                             runs them all in a throw-away Wine prefix, tests/ground/)
 #   Each test suite of the other kinds becomes one ctest entry named after it (see
-#   velmorak_test_exe).
+#   velmorak_test_exe). ERASES: the folder's tests erase or shred, and run in the prefixes
+#   without a drive onto the host (velmorak_test_exe).
 function(velmorak_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "ERASES" "" "DEPS;TEST_DEPS" ${ARGN})
+  set(_erases)
+  if(ARG_ERASES)
+    set(_erases ERASES)
+  endif()
   file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB _unit CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   file(GLOB _gui CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_guitest.cpp)
@@ -43,13 +48,13 @@ function(velmorak_library name)
     return()
   endif()
   if(_unit)
-    velmorak_test_exe(${name}_tests unit ${_unit} DEPS ${name} ${ARG_TEST_DEPS})
+    velmorak_test_exe(${name}_tests unit ${_unit} ${_erases} DEPS ${name} ${ARG_TEST_DEPS})
   endif()
   if(_gui)
-    velmorak_test_exe(${name}_guitests gui ${_gui} DEPS ${name} ${ARG_TEST_DEPS})
+    velmorak_test_exe(${name}_guitests gui ${_gui} ${_erases} DEPS ${name} ${ARG_TEST_DEPS})
   endif()
   if(_screen)
-    velmorak_test_exe(${name}_screentests gui ${_screen} DEPS ${name} ${ARG_TEST_DEPS}
+    velmorak_test_exe(${name}_screentests gui ${_screen} ${_erases} DEPS ${name} ${ARG_TEST_DEPS}
                       PROPERTIES RUN_SERIAL TRUE)
   endif()
   if(_ground)
@@ -149,15 +154,28 @@ function(velmorak_umbrella name)
   endforeach()
 endfunction()
 
-# velmorak_test_exe(<exe> <label> <sources>... DEPS <targets>... [PROPERTIES <ctest props>...])
+# velmorak_test_exe(<exe> <label> <sources>... [ERASES] DEPS <targets>... [PROPERTIES <ctest props>...])
 #   Each test suite (the first name of TEST(Suite, Case)) becomes one ctest entry named after
 #   it, which runs the suite's cases in one process: starting a program under Wine costs far more
 #   than most cases. A suite name already taken by another program gets ".<label>" appended.
+#   ERASES: the program erases or shreds (files of its own, through the product's real roads),
+#   and Wine shows the host's Unix links as plain files that no link check sees: its entries run
+#   with VELMORAK_ERASES=1 in the prefixes that have no drive onto the host (cmake/wine-run.sh,
+#   one per flavour and Windows version) and carry the label "erases".
 function(velmorak_test_exe exe label)
-  cmake_parse_arguments(ARG "" "" "DEPS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "ERASES" "" "DEPS;PROPERTIES" ${ARGN})
+  set(_labels ${label})
+  set(_environment "${VELMORAK_TEST_ENVIRONMENT}")
+  if(ARG_ERASES)
+    list(APPEND _labels erases)
+    list(APPEND _environment "VELMORAK_ERASES=1")
+  endif()
   add_executable(${exe} ${ARG_UNPARSED_ARGUMENTS})
   velmorak_test_program(${exe})
   target_link_libraries(${exe} PRIVATE ${ARG_DEPS} velmorak_testmain)
+  if(ARG_ERASES)
+    set_target_properties(${exe} PROPERTIES VELMORAK_ERASES ON)
+  endif()
   set(_test_line "^[ \t]*TEST(_F)?[ \t]*\\([ \t]*([A-Za-z0-9_]+)[ \t]*,[ \t]*([A-Za-z0-9_]*)")
   set(_suites)
   foreach(src ${ARG_UNPARSED_ARGUMENTS})
@@ -182,7 +200,7 @@ function(velmorak_test_exe exe label)
     endif()
     set_property(GLOBAL PROPERTY VELMORAK_TEST_${test} ${exe})
     add_test(NAME ${test} COMMAND ${exe} --gtest_filter=${suite}.*)
-    set_tests_properties(${test} PROPERTIES LABELS ${label} TIMEOUT 600 ENVIRONMENT "${VELMORAK_TEST_ENVIRONMENT}"
+    set_tests_properties(${test} PROPERTIES LABELS "${_labels}" TIMEOUT 600 ENVIRONMENT "${_environment}"
                                             ${ARG_PROPERTIES})
   endforeach()
 endfunction()
@@ -197,6 +215,11 @@ function(velmorak_win10_tests exe filter)
   add_test(NAME ${exe}.win10 COMMAND ${exe} --gtest_filter=${filter})
   set_tests_properties(${exe}.win10 PROPERTIES LABELS "unit;win10"
                                               ENVIRONMENT "VELMORAK_WINVER=win10;${VELMORAK_TEST_ENVIRONMENT}")
+  get_target_property(_erases ${exe} VELMORAK_ERASES)
+  if(_erases)
+    set_tests_properties(${exe}.win10 PROPERTIES LABELS "unit;win10;erases"
+                         ENVIRONMENT "VELMORAK_WINVER=win10;VELMORAK_ERASES=1;${VELMORAK_TEST_ENVIRONMENT}")
+  endif()
 endfunction()
 
 # velmorak_tmpfs_tests(<exe> <gtest filter> [SIZE <size>]): runs the matching tests of <exe> once

@@ -22,7 +22,15 @@ else
   fi
 fi
 winver="${VELMORAK_WINVER:-$default_ver}"
-export WINEPREFIX="${WINEPREFIX:-$(cd "$here/.." && pwd)/build/wineprefix-$arch-$winver}"
+# VELMORAK_ERASES=1: a test, picture run or benchmark that erases or shreds. Wine shows the
+# host's Unix links as plain files and folders, which no link check of the product can see, so
+# such runs get prefixes of their own with no drive but C: (no Z: onto the host's root):
+# build/wineprefix-<arch>-<version>-erases, one per flavour and version, made once. A run is
+# refused there while a drive leads out of the prefix (the drives tests make on folders of their
+# own inside it come and go).
+kind=""
+[ -n "${VELMORAK_ERASES:-}" ] && kind="-erases"
+export WINEPREFIX="${WINEPREFIX:-$(cd "$here/.." && pwd)/build/wineprefix-$arch-$winver$kind}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 # Wine links the profile's Documents, Desktop, Music... to folders of $HOME (Documents to $HOME
 # itself) whenever it makes or updates a prefix, and a test or benchmark that erases in the
@@ -35,13 +43,24 @@ export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe
 case "${LC_ALL:-${LANG:-}}" in *UTF-8*|*utf8*) ;; *) export LC_ALL=C.UTF-8 ;; esac
 marker="$WINEPREFIX/.prefix-ready-v1"
 plain_marker="$WINEPREFIX/.shell-folders-plain-v1"
+drives_marker="$WINEPREFIX/.no-host-drive-v1"
+# the drive letters of the prefix other than C:, one per line; those that lead out of it
+other_drives() { find "$WINEPREFIX/dosdevices" -maxdepth 1 -name '?:' ! -name 'c:' -printf '%f\n' 2>/dev/null; }
+host_drives() {
+  local drive target inside
+  inside="$(realpath -m "$WINEPREFIX")/"
+  other_drives | while IFS= read -r drive; do
+    target="$(realpath -m "$WINEPREFIX/dosdevices/$drive")/"
+    [ "${target#"$inside"}" = "$target" ] && echo "$drive"
+  done
+}
 plain_shell_folders() {
   local entry
   for entry in "$WINEPREFIX"/drive_c/users/*/*; do
     if [ -L "$entry" ]; then rm -f "$entry" && mkdir -p "$entry"; fi
   done
 }
-if [ ! -f "$marker" ] || [ ! -f "$plain_marker" ]; then
+if [ ! -f "$marker" ] || [ ! -f "$plain_marker" ] || { [ -n "$kind" ] && [ ! -f "$drives_marker" ]; }; then
   # first use of this prefix: create it once, even when ctest -j starts many of us at once
   mkdir -p "$WINEPREFIX/home"
   (
@@ -60,7 +79,15 @@ if [ ! -f "$marker" ] || [ ! -f "$plain_marker" ]; then
       plain_shell_folders
       touch "$plain_marker"
     fi
+    if [ -n "$kind" ] && [ ! -f "$drives_marker" ]; then
+      other_drives | while IFS= read -r drive; do rm -f "$WINEPREFIX/dosdevices/$drive"; done
+      touch "$drives_marker"
+    fi
   ) 9>"$WINEPREFIX.lock"
+fi
+if [ -n "$kind" ] && [ -n "$(host_drives)" ]; then
+  echo "wine-run.sh: drives of $WINEPREFIX lead out of it ($(host_drives | tr '\n' ' ')); a run that erases is refused there" >&2
+  exit 1
 fi
 # "wine-run.sh --init": only make sure the prefix exists; "--prefix": and print its folder
 [ "${1:-}" = "--init" ] && exit 0

@@ -9,20 +9,25 @@ ARCH="$1"; shift
 WINE="$ROOT/cmake/wine-run-$ARCH.sh"
 prefix() { echo "$ROOT/build/wineprefix-$ARCH-$1"; }
 XP=winxp; [ "$ARCH" = x86_64 ] && XP=winxp64
-stop_servers() { for v in $XP win10; do WINEPREFIX="$(prefix $v)" wineserver -k 2>/dev/null || true; done; }
+# each version's shared prefix and the one of the tests that erase (no Z:, cmake/wine-run.sh)
+PREFIXES="$XP win10 $XP-erases win10-erases"
+stop_servers() { for v in $PREFIXES; do WINEPREFIX="$(prefix $v)" wineserver -k 2>/dev/null || true; done; }
 trap stop_servers EXIT
-# Only c: and z: belong to a prefix; any other drive letter was mounted by a test of a run that
-# was stopped before it could unmount, and would be found taken by this run's tests. The links
-# are removed while no server of the prefix runs.
+# Only c: and z: belong to a prefix (c: alone to one of the tests that erase); any other drive
+# letter was mounted by a test of a run that was stopped before it could unmount, and would be
+# found taken by this run's tests. The links are removed while no server of the prefix runs.
 stop_servers
 for v in $XP win10; do
   find "$(prefix $v)/dosdevices" -maxdepth 1 -name '?:' ! -name c: ! -name z: -delete 2>/dev/null || true
+  find "$(prefix $v-erases)/dosdevices" -maxdepth 1 -name '?:' ! -name c: -delete 2>/dev/null || true
 done
 
 "$WINE" --init
 VELMORAK_WINVER=win10 "$WINE" --init
+VELMORAK_ERASES=1 "$WINE" --init
+VELMORAK_ERASES=1 VELMORAK_WINVER=win10 "$WINE" --init
 # keep the servers warm between tests (-p fails when one runs already)
-for v in $XP win10; do WINEPREFIX="$(prefix $v)" wineserver -p 2>/dev/null || true; done
+for v in $PREFIXES; do WINEPREFIX="$(prefix $v)" wineserver -p 2>/dev/null || true; done
 # Each prefix's desktop (explorer.exe /desktop) runs, and answers, before a test makes a window,
 # and stays while the tests run: Wine starts it with the first window and waits 10 s for it,
 # after which that window's process makes a desktop no program of the session can draw on

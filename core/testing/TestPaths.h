@@ -12,7 +12,10 @@
 namespace Velmorak::TestPaths {
 
 // The Windows form of the folder a variable names, as Wine's drive Z: shows the host's root:
-// "Z:/work/clone/" for "/work/clone"; it always ends with a slash.
+// "Z:/work/clone/" for "/work/clone"; it always ends with a slash. The prefixes of the tests
+// that erase have no drive but C: (cmake/wine-run.sh, VELMORAK_ERASES): there the folder is
+// named in Wine's own namespace of Unix paths, "\\?\unix\work\clone\", which no path the
+// product builds from a drive letter, "..", or a link inside the prefix leads to.
 inline std::wstring Root(const wchar_t* variable)
 {
     wchar_t value[1024];
@@ -24,22 +27,44 @@ inline std::wstring Root(const wchar_t* variable)
         fflush(stderr);
         std::exit(1);
     }
+    if (GetDriveTypeW(L"Z:\\") == DRIVE_NO_ROOT_DIR) {
+        // "\\?\" names are taken as they are: no slash stands for a backslash in them
+        std::wstring root = L"\\\\?\\unix" + std::wstring(value, length);
+        for (wchar_t& c : root)
+            if (c == L'/')
+                c = L'\\';
+        if (root.back() != L'\\')
+            root += L'\\';
+        return root;
+    }
     std::wstring root = L"Z:" + std::wstring(value, length);
     if (root.back() != L'/')
         root += L'/';
     return root;
 }
 
+// The folder and a name below it; below a "\\?\" folder its slashes become backslashes.
+inline std::wstring Below(std::wstring root, const std::wstring& relative)
+{
+    const size_t at = root.size();
+    root += relative;
+    if (root.compare(0, 4, L"\\\\?\\") == 0)
+        for (size_t i = at; i < root.size(); ++i)
+            if (root[i] == L'/')
+                root[i] = L'\\';
+    return root;
+}
+
 // A file or folder of the checkout, named from its root ("resources/Tavrix/mailbody/").
 inline std::wstring Source(const std::wstring& relative = std::wstring())
 {
-    return Root(L"VELMORAK_SOURCE_ROOT") + relative;
+    return Below(Root(L"VELMORAK_SOURCE_ROOT"), relative);
 }
 
 // A file or folder of the build tree the test program belongs to ("programs/Tavrix/Tavrix.exe").
 inline std::wstring Build(const std::wstring& relative = std::wstring())
 {
-    return Root(L"VELMORAK_BUILD_ROOT") + relative;
+    return Below(Root(L"VELMORAK_BUILD_ROOT"), relative);
 }
 
 // The folder of the pictures tests save for people to look at, shared by both trees.

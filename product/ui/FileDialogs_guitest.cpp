@@ -5,6 +5,7 @@
 #include "core/base/Result.h"
 #include "core/files/Path.h"
 #include "core/testing/TestFolder.h"
+#include "ImportPatch.h"
 #include <gtest/gtest.h>
 #include <commdlg.h>
 #include <dlgs.h>
@@ -53,6 +54,15 @@ void CALLBACK OnTimer(HWND, UINT, UINT_PTR timer, DWORD)
     }
 }
 
+// What the product handed the system's open dialog, on its way to the real dialog.
+CImportPatch* g_openPatch = nullptr;
+DWORD g_openFlags = 0;
+BOOL WINAPI WatchedGetOpenFileNameW(OPENFILENAMEW* ofn)
+{
+    g_openFlags = ofn ? ofn->Flags : 0;
+    return g_openPatch->Original<decltype(&GetOpenFileNameW)>()(ofn);
+}
+
 void TypeInto(const TStrW& path)
 {
     g_typedName = MakeBackslashPath(path).GetBuffer();
@@ -96,9 +106,15 @@ TEST(FileDialogs, OpenDialogReturnsTheTypedName)
 }
 
 // A chosen shortcut comes back as the shortcut itself, not as the file it points to: what the
-// dialog picks is shredded, encrypted or moved.
+// dialog picks is shredded, encrypted or moved. Wine never hands back a shortcut's target, so
+// the options the real dialog was opened with are read on the way: Windows keeps the shortcut
+// only with OFN_NODEREFERENCELINKS.
 TEST(FileDialogs, OpenDialogKeepsAChosenShortcut)
 {
+    CImportPatch patch("GetOpenFileNameW", reinterpret_cast<void*>(&WatchedGetOpenFileNameW));
+    ASSERT_TRUE(patch.IsActive());
+    g_openPatch = &patch;
+    g_openFlags = 0;
     CTestFolder folder;
     ASSERT_TRUE(folder.WriteFile(L"target.txt", "target", 6));
     ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
@@ -123,4 +139,7 @@ TEST(FileDialogs, OpenDialogKeepsAChosenShortcut)
     EXPECT_EQ(result, RESULT_SUCCESS);
     ASSERT_EQ(files.GetCount(), 1);
     EXPECT_EQ(std::wstring(MakeBackslashPath(files[0]).GetBuffer()), g_typedName);
+    g_openPatch = nullptr;
+    EXPECT_EQ(g_openFlags & OFN_NODEREFERENCELINKS, DWORD(OFN_NODEREFERENCELINKS)) << std::hex << g_openFlags;
+    EXPECT_EQ(g_openFlags & OFN_ALLOWMULTISELECT, DWORD(OFN_ALLOWMULTISELECT)) << "the dialog seen is the product's";
 }

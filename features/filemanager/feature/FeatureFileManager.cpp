@@ -31,21 +31,56 @@ TStrW FormatKey(const wchar_t* key, const TStrW& argument)
 
 } // namespace
 
-TArray<TStrW> GetSelectionPaths(const CShellSelection& selection)
+namespace {
+
+// The selection's paths in the '/' form, roots and folders with their final '/', as they came.
+std::vector<TStrW> CollectSelectionPaths(const CShellSelection& selection)
 {
     std::vector<TStrW> paths;
+    paths.reserve(size_t(selection.m_driveRoots.GetCount() + selection.m_folders.GetCount() +
+                         selection.m_files.GetCount()));
     for (const TStrW& root : selection.m_driveRoots)
         paths.push_back(MakeSlashDirectoryPath(root));
     for (const TStrW& folder : selection.m_folders)
         paths.push_back(MakeSlashDirectoryPath(folder));
     for (const TStrW& file : selection.m_files)
         paths.push_back(MakeSlashPath(file));
-    std::sort(paths.begin(), paths.end(),
-              [](const TStrW& a, const TStrW& b) { return lstrcmpiW(a, b) < 0; });
-    TArray<TStrW> sorted;
+    return paths;
+}
+
+bool PathBefore(const TStrW& a, const TStrW& b)
+{
+    return lstrcmpiW(a, b) < 0;
+}
+
+TArray<TStrW> ToArray(const std::vector<TStrW>& paths)
+{
+    TArray<TStrW> array;
+    (void)array.SetSize(0, int(paths.size()));   // size 0 cannot fail; the step makes the adds one allocation
     for (const TStrW& path : paths)
-        sorted.Add(path);
-    return sorted;
+        array.Add(path);
+    return array;
+}
+
+// The paths with the first of the sorted order first and the others as they came: the menu's
+// proposed names come from the first path alone, and one pass over a search's hundred thousand
+// results spares Explorer the sort's million comparisons.
+TArray<TStrW> GetSelectionPathsFirstInFront(const CShellSelection& selection)
+{
+    std::vector<TStrW> paths = CollectSelectionPaths(selection);
+    const auto first = std::min_element(paths.begin(), paths.end(), PathBefore);
+    if (first != paths.end())
+        std::iter_swap(paths.begin(), first);
+    return ToArray(paths);
+}
+
+} // namespace
+
+TArray<TStrW> GetSelectionPaths(const CShellSelection& selection)
+{
+    std::vector<TStrW> paths = CollectSelectionPaths(selection);
+    std::sort(paths.begin(), paths.end(), PathBefore);
+    return ToArray(paths);
 }
 
 CFeatureFileManager::CFeatureFileManager()
@@ -134,7 +169,7 @@ int CFeatureFileManager::GetIdentifiers(TArray<TStrW>& names)
 
 int CFeatureFileManager::GetMenuItems(const CShellSelection& selection, CMenuItemArray& commands)
 {
-    const TArray<TStrW> paths = GetSelectionPaths(selection);
+    const TArray<TStrW> paths = GetSelectionPathsFirstInFront(selection);
     if (paths.GetCount() == 0)
         return RESULT_ERROR;
     CFileManItem item;

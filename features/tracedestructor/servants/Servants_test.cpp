@@ -125,3 +125,16 @@ TEST(Servants, HardLinkCountKeepsOtherNamesContent)
     EXPECT_EQ(kwz_WipeFile(folder / L"single.txt", kTraceWipeScheme, nullptr), RESULT_SUCCESS);
     EXPECT_EQ(FileBytes(folder / L"single.txt"), "<missing>");
 }
+
+// The tests that erase run in a prefix with no drive onto the host (cmake/wine-run.sh,
+// VELMORAK_ERASES): Wine shows the host's Unix links as plain files, which no link check sees,
+// so no name the servants build, not even one that climbs above C:'s root, reaches the host.
+TEST(Servants, TheirRunHasNoDriveOntoTheHost)
+{
+    EXPECT_EQ(GetDriveTypeW(L"Z:\\"), UINT(DRIVE_NO_ROOT_DIR));
+    EXPECT_EQ(GetFileAttributesW(L"Z:\\etc"), INVALID_FILE_ATTRIBUTES);
+    wchar_t windows[MAX_PATH] = {};
+    ASSERT_NE(GetWindowsDirectoryW(windows, MAX_PATH), 0u);
+    const std::wstring above = std::wstring(windows, 3) + L"..\\..\\..\\etc";
+    EXPECT_EQ(GetFileAttributesW(above.c_str()), INVALID_FILE_ATTRIBUTES) << "a drive's root has nothing above it";
+}
