@@ -86,7 +86,9 @@ have_sevenza() {
   echo "no 7za.exe (bench/setup-peers.sh installs it): $1"
   return 1
 }
-sevenza() { "$ROOT/cmake/wine-run-$ARCH.sh" "$SEVENZA" "$@" >/dev/null; }
+# (in the shared prefix, also beside a benchmark that erases: 7za.exe erases nothing, and its
+# files are reached through Z: wherever they lie)
+sevenza() { env -u VELMORAK_ERASES "$ROOT/cmake/wine-run-$ARCH.sh" "$SEVENZA" "$@" >/dev/null; }
 # sevenza_seconds <command...>: the seconds a command that starts 7za.exe once takes, less
 # Wine's start of the program (measured by have_sevenza), for setting it against our steps that
 # are timed inside a running program
