@@ -21,9 +21,9 @@ constexpr int SCROLL_MARGIN = 8;
 constexpr int SCROLL_LINE = 16;
 // the room a push button's frame and focus rectangle take beside its text, in pixels
 constexpr int BUTTON_TEXT_ROOM = 16;
-// the room a tree row takes beside its name, in pixels: the margin, the 32-pixel picture, the
-// gaps before and after the name
-constexpr int TREE_TEXT_ROOM = 4 + 32 + 4 + 8;
+// the room a tree row takes beside its name, in pixels: the margin and the 32-pixel picture
+// before it, the gap after it
+constexpr int TREE_TEXT_ROOM = 2 + 32 + 4;
 
 SCROLLINFO ScrollInfo(UINT mask)
 {
