@@ -168,9 +168,9 @@ TEST(GroundIExplorer, CacheHistoryPasswordsAndSettings)
     ssl->SetChecked(TRUE);
     EXPECT_EQ(RealRun(ssl), 0);
     DWORD value = 0;
-    (void)RegistryReadDWORD(HKEY_CURRENT_USER,
-                                  L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings",
-                            L"DisableCachingOfSSLPages", value); // a missing value keeps the default
+    (void)RegistryReadDWORD(HKEY_CURRENT_USER, // a missing value keeps the default
+                            L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings",
+                            L"DisableCachingOfSSLPages", value);
     EXPECT_EQ(value, 1u);
 
     // no homepage entered: the browser's current one is written back
