@@ -5,12 +5,13 @@
 # waited for. The working folder holds a few large random files and some small ones. Prints both
 # times, the polling loop's overhead in percent and whether it stays within 5 %. Both run under
 # Wine, once each. Builds first; with BENCH_TREE set (e.g. build/x86_64) only iso_bench is built,
-# in that tree as it is. Needs about twice the size of free space in the build tree.
+# in that tree as it is. Needs about twice the size of free space in the build tree, or in
+# BENCH_WORK (e.g. /dev/shm, where the disk's write-back does not decide the figures).
 #   bench/run-portablesafe.sh [megabytes, 700]
 set -euo pipefail
 MEGABYTES="${1:-700}"
 . "$(dirname "${BASH_SOURCE[0]}")/bench-common.sh" iso_bench
-work="$(mktemp -d "$ROOT/build/iso-bench.XXXXXX")"
+work="$(mktemp -d "${BENCH_WORK:-$ROOT/build}/iso-bench.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 field() { echo "$1" | awk -v n="$2" '$1 == n {print $2}'; }
 

@@ -452,7 +452,9 @@ private:
     HANDLE m_file = INVALID_HANDLE_VALUE;
 };
 
-bool CopyData(CImageFile& image, const Node& file, DWORD pause)
+// buffer: one piece of 1 MiB for the whole run (made afresh per file, its pages cost more than the
+// small files' data)
+bool CopyData(CImageFile& image, const Node& file, std::vector<uint8_t>& buffer, DWORD pause)
 {
     HANDLE source = CreateFileW(file.path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
@@ -460,7 +462,6 @@ bool CopyData(CImageFile& image, const Node& file, DWORD pause)
         Report(L"mkisofs: cannot read " + file.path);
         return false;
     }
-    std::vector<uint8_t> buffer(1024 * 1024);   // large pieces: each call costs Wine a round through ntdll
     uint64_t left = file.size;
     bool ok = true;
     while (ok && left) {
@@ -589,8 +590,9 @@ int wmain(int argc, wchar_t** argv)
         for (;;)
             Sleep(INFINITE);
     const DWORD pause = DWORD(wcstoul(Variable(L"MKISOFS_STANDIN_SLOW_MS").c_str(), nullptr, 0));
+    std::vector<uint8_t> buffer(1024 * 1024);   // large pieces: each call costs Wine a round through ntdll
     for (Node* file : files)
-        if (!CopyData(out, *file, pause))
+        if (!CopyData(out, *file, buffer, pause))
             return 1;
     return 0;
 }
