@@ -353,16 +353,17 @@ HTREEITEM CPrivateFavoritesTreeView::InsertItem(HTREEITEM parent, int kind, cons
     return data->item;
 }
 
-bool CPrivateFavoritesTreeView::HasSiblingNamed(HTREEITEM item, int kind, const wchar_t* label)
+std::vector<TStrW> CPrivateFavoritesTreeView::SiblingLabels(HTREEITEM item, int kind)
 {
     std::vector<HTREEITEM> siblings;
     CollectChildren(GetNextItem(item, TVGN_PARENT), siblings, false);
+    std::vector<TStrW> labels;
     for (HTREEITEM sibling : siblings) {
         const FavoriteItemData* data = GetItemData(sibling);
-        if (sibling != item && data && data->kind == kind && CompareNoCase(data->label, label ? label : L"") == 0)
-            return true;
+        if (sibling != item && data && data->kind == kind)
+            labels.push_back(data->label);
     }
-    return false;
+    return labels;
 }
 
 void CPrivateFavoritesTreeView::CollectChildren(HTREEITEM item, std::vector<HTREEITEM>& list, bool allLevels)
@@ -1160,17 +1161,6 @@ void CPrivateFavoritesTreeView::OnRightButton()
 
 // ---- commands
 
-TStrW CPrivateFavoritesTreeView::SanitizeName(const wchar_t* text)
-{
-    std::wstring name;
-    for (const wchar_t* c = text ? text : L""; *c; ++c) {
-        if (*c == L':')
-            continue;
-        name += wcschr(L"/\\?*<>|\"", *c) ? L'-' : *c;
-    }
-    return TStrW(name.c_str());
-}
-
 void CPrivateFavoritesTreeView::ShowItem(HTREEITEM item)
 {
     SendMessageW(m_hWnd, TVM_SELECTITEM, TVGN_DROPHILITE, reinterpret_cast<LPARAM>(item));
@@ -1217,7 +1207,7 @@ void CPrivateFavoritesTreeView::AddFavorite(HTREEITEM item, const wchar_t* url, 
     TStrW label(name ? name : L"");
     const bool fromUrl = label.IsEmpty();
     if (fromUrl)
-        label = SanitizeName(address);
+        label = CFavoriteMoveRules::SanitizeName(address);
     FavoriteItemData* data = GetItemData(item);
     if (!data)
         return;
@@ -1246,7 +1236,7 @@ void CPrivateFavoritesTreeView::AddFavorite(HTREEITEM item, const wchar_t* url, 
             EditLabel(added);
     } else if (data->kind == FAVKIND_DISK_FOLDER) {
         // a name from outside (a page's title) must not lead the file out of its folder
-        const TStrW file = data->fullPath + FileSafeName(label) + L".url";
+        const TStrW file = data->fullPath + CFavoriteMoveRules::FileSafeName(label) + L".url";
         WritePrivateProfileStringW(L"InternetShortcut", L"URL", address, file);
         PollFolderChanges();
         SendMessageW(m_hWnd, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
@@ -1292,17 +1282,10 @@ int CPrivateFavoritesTreeView::RenameItem(const NMTVDISPINFOW* info)
     switch (data->kind) {
     case FAVKIND_STORE_FOLDER:
     case FAVKIND_STORE_FAVORITE: {
-        // The store keeps a folder as the '/'-joined path of its labels: a '/' in a folder's label
-        // would split it into two at the next load.
-        if (data->kind == FAVKIND_STORE_FOLDER && text.Find(L"/") >= 0) {
-            Dialogs().ErrorDlg(L"", RESULT_PARAMETER_INVALID);
-            return 0;
-        }
-        // Two siblings of one kind and label load as one item, and the next save keeps one of
-        // them; the file system would take them for one name even in another case. Refused, as
-        // Explorer refuses a name its folder has.
-        if (HasSiblingNamed(data->item, data->kind, text)) {
-            Dialogs().ErrorDlg(L"", RESULT_ITEM_EXISTS);
+        const int refused = CFavoriteMoveRules::CheckStoreRename(data->kind == FAVKIND_STORE_FOLDER, text,
+                                                                 SiblingLabels(data->item, data->kind));
+        if (refused != RESULT_SUCCESS) {
+            Dialogs().ErrorDlg(L"", refused);
             return 0;
         }
         SetLabel(data, text);
@@ -1315,7 +1298,7 @@ int CPrivateFavoritesTreeView::RenameItem(const NMTVDISPINFOW* info)
         return 1;
     }
     case FAVKIND_DISK_FOLDER: {
-        const int result = kwz_RenameFolder(WithoutTrailingSeparator(data->fullPath), SanitizeName(text));
+        const int result = kwz_RenameFolder(WithoutTrailingSeparator(data->fullPath), CFavoriteMoveRules::SanitizeName(text));
         if (result != RESULT_SUCCESS) {
             Dialogs().ErrorDlg(L"", result);
             return 0; // the folder keeps its name, and so does the item
@@ -1326,7 +1309,7 @@ int CPrivateFavoritesTreeView::RenameItem(const NMTVDISPINFOW* info)
         const int dot = data->relativePath.ReverseFind(L'.');
         const int slash = data->relativePath.ReverseFind(L'/');
         const TStrW extension = dot > slash ? data->relativePath.Mid(dot) : TStrW();
-        return Encryption::RenameFileInFolder(data->fullPath, SanitizeName(text) + extension) == RESULT_SUCCESS ? 1 : 0;
+        return Encryption::RenameFileInFolder(data->fullPath, CFavoriteMoveRules::SanitizeName(text) + extension) == RESULT_SUCCESS ? 1 : 0;
     }
     default:
         return 0;
@@ -1578,9 +1561,9 @@ void CPrivateFavoritesTreeView::AddFavoriteFromBrowser()
         url = BrowserText(m_browser, &IWebBrowser2::get_LocationURL);
         if (url.IsEmpty())
             return;
-        name = SanitizeName(BrowserText(m_browser, &IWebBrowser2::get_LocationName));
+        name = CFavoriteMoveRules::SanitizeName(BrowserText(m_browser, &IWebBrowser2::get_LocationName));
         if (name.IsEmpty())
-            name = SanitizeName(url);
+            name = CFavoriteMoveRules::SanitizeName(url);
     }
     HTREEITEM target = GetNextItem(nullptr, TVGN_CARET);
     if (!target)

@@ -5,6 +5,7 @@
 #include "core/text/Str.h"
 #include "crypto/keys/Password.h"
 #include "features/privatefavorites/shared/SharedFavoritesData.h"
+#include "features/privatefavorites/store/FavoriteMoveRules.h"
 #include "features/privatefavorites/store/FavoritesStore.h"
 #include "product/ui/UI.h"
 #include "ui/controls/DropTarget.h"
@@ -166,20 +167,13 @@ public:
     // The editing commands.
     void AddFavorite(HTREEITEM item, const wchar_t* url, const wchar_t* name);
     void DeleteItem(HTREEITEM item);
-    // The end of a label edit: 1 takes the new label, 0 refuses it. A store item's label that a
-    // sibling of its kind has (without regard to case), and a store folder's label with a '/',
-    // are refused with an error.
+    // The end of a label edit: 1 takes the new label, 0 refuses it (a store item's by
+    // CFavoriteMoveRules::CheckStoreRename, with an error).
     int RenameItem(const NMTVDISPINFOW* info);
-    // Whether another child of the item's parent, of the kind, has the label (without regard to case).
-    bool HasSiblingNamed(HTREEITEM item, int kind, const wchar_t* label);
+    // The labels of the item's siblings of the kind.
+    std::vector<TStrW> SiblingLabels(HTREEITEM item, int kind);
     void EditFavoriteUrl(HTREEITEM item);
     void NewFolder(HTREEITEM item);
-    // Every ':' removed, each of / \\ ? * < > | and '"' turned into '-'.
-    static TStrW SanitizeName(const wchar_t* text);
-    // A name the file system keeps as it is: SanitizeName, control characters turned into '-',
-    // trailing dots and spaces dropped ("." and ".." name no folder of their own), an empty
-    // name "_", and a device name (CON, NUL, COM1...) with a leading '_'.
-    static TStrW FileSafeName(const wchar_t* label);
     void EditLabel(HTREEITEM item);
     // Shows the item, selected and highlighted.
     void ShowItem(HTREEITEM item);
@@ -356,6 +350,7 @@ private:
     std::vector<HTREEITEM> m_touched;
 
     // moves
+    CFavoriteMoveRules m_moveRules;
     int m_moveTable[6][6] = {};
     bool m_dragging = false;
     HIMAGELIST m_dragImages = nullptr;
