@@ -1,6 +1,7 @@
 // CPrivateFavoritesTreeView: the tree of a favourites panel with its two branches, the plain
-// favourites folder and the private favorites store: loading, saving, the store password and its
-// change, the change polling of both, the editing commands and the context menus.
+// favourites folder and the private favorites store: the store's view (the store, its watch and
+// its password questions are objects of their own), the favourites folder's polling, the moves
+// (their rules in CFavoriteMoveRules), the editing commands and the context menus.
 #pragma once
 #include "core/text/Str.h"
 #include "crypto/keys/Password.h"
