@@ -240,10 +240,7 @@ void CPrivateFavoritesTreeViewContainer::CountPanel(bool visible)
     if (visible)
         shared.AddVisiblePanel();
     else
-        shared.RemoveVisiblePanel();
-    // the count already left this panel out: another panel still shows the store while it is 1
-    if (!visible && m_browserHosted && shared.GetVisiblePanelCount() <= 0)
-        shared.SetLocked();
+        shared.HidePanel(m_browserHosted != 0); // the standalone window's panel never locks
 }
 
 void CPrivateFavoritesTreeViewContainer::OnVisibilityTimer()

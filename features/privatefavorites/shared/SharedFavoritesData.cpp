@@ -162,5 +162,13 @@ void SharedFavoritesData::RemoveVisiblePanel()
 
 int SharedFavoritesData::GetVisiblePanelCount() { return ReadLong(SHARED_OFFSET_PANELS); }
 
+void SharedFavoritesData::HidePanel(bool lockWhenNone)
+{
+    CBlockLock lock(*this); // the same thread takes it again in each step below
+    RemoveVisiblePanel();
+    if (lockWhenNone && GetVisiblePanelCount() <= 0)
+        SetLocked();
+}
+
 } // namespace PrivateFavorites
 } // namespace Velmorak

@@ -54,6 +54,10 @@ public:
     void AddVisiblePanel();
     void RemoveVisiblePanel();
     int GetVisiblePanelCount();
+    // A panel hidden: counted out and, with lockWhenNone, the store locked everywhere once no
+    // panel is visible any more (one still shown keeps it open). Under one hold of the mutex, so
+    // that a panel shown meanwhile is counted before the decision.
+    void HidePanel(bool lockWhenNone);
 
     CUI& GetUI() { return m_ui; }
     CProduct* GetProduct() const { return m_product; }

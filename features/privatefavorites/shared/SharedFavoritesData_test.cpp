@@ -152,6 +152,39 @@ TEST(SharedFavoritesData, WithoutAProductEverythingIsLocked)
     EXPECT_EQ(data.GetVisiblePanelCount(), 0);
 }
 
+// Hiding a panel locks the store everywhere only when no panel is visible any more: two
+// browser panels, one hidden, and the other still shows the unlocked store with its password.
+TEST(SharedFavoritesData, HidingAPanelLocksOnlyWhenNoneIsVisible)
+{
+    const struct {
+        const char* name;
+        int visibleBefore; // panels counted in, the hidden one among them
+        bool lockWhenNone; // a browser panel; the standalone window's never locks
+        int locked;        // expected after the panel is hidden
+    } cases[] = {
+        {"the last browser panel", 1, true, 1},
+        {"one of two browser panels", 2, true, 0},
+        {"one of three browser panels", 3, true, 0},
+        {"the standalone window's panel, the last", 1, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSharedScope scope(UniqueProductId("pfh"));
+        SharedFavoritesData& data = scope.Data();
+        ASSERT_TRUE(data.IsAttached());
+        for (int i = 0; i < c.visibleBefore; ++i)
+            data.AddVisiblePanel();
+        data.SetUnlocked();
+        data.SetPassword(kPassword);
+        data.HidePanel(c.lockWhenNone);
+        EXPECT_EQ(data.GetVisiblePanelCount(), c.visibleBefore - 1);
+        EXPECT_EQ(data.IsUnlocked(), c.locked ? 0 : 1);
+        TStrW password;
+        data.GetPassword(password);
+        EXPECT_EQ(password.IsEmpty(), c.locked != 0) << "a locked store leaves no password behind";
+    }
+}
+
 // The second process sees what the first published and adds a panel of its own.
 TEST(SharedFavoritesData, DISABLED_ChildSeesTheParentsBlock)
 {

@@ -32,94 +32,16 @@ TStrW Backslashed(const TStrW& path)
     return result;
 }
 
-bool IsDeviceName(const TStrW& name)
-{
-    // Windows opens the device for these base names, whatever extension follows
-    TStrW base = name;
-    const int dot = base.Find(L".");
-    if (dot >= 0)
-        base = base.Left(dot);
-    while (!base.IsEmpty() && base[base.GetLength() - 1] == L' ')
-        base = base.Left(base.GetLength() - 1);
-    static const wchar_t* const kDevices[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$", L"CLOCK$"};
-    for (const wchar_t* device : kDevices)
-        if (CompareNoCase(base, device) == 0)
-            return true;
-    if (base.GetLength() == 4 && base[3] >= L'1' && base[3] <= L'9') {
-        const TStrW stem = base.Left(3);
-        return CompareNoCase(stem, L"COM") == 0 || CompareNoCase(stem, L"LPT") == 0;
-    }
-    return false;
-}
-
-// A path below folder, its last part without a trailing separator.
-TStrW ChildPath(const TStrW& folder, const TStrW& name) { return Backslashed(WithoutLastSeparator(folder) + L"\\" + name); }
-
-// "name (n)" for the n-th try, n from 2.
-TStrW NumberedName(const TStrW& name, int number)
-{
-    TStrW numbered;
-    numbered.Format(L"%s (%d)", name.GetBuffer(), number);
-    return numbered;
-}
-
-const int kMaxNumberedNames = 100;
-
-bool IsFolder(const TStrW& path)
-{
-    const DWORD attributes = GetFileAttributesW(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 bool PathExists(const TStrW& path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
 
-// The shortcut file written under a temporary name in its folder and read back; the name of
-// that file, empty when the write or the check failed (nothing is then left behind).
-TStrW WriteCheckedShortcut(const TStrW& folder, const TStrW& url)
-{
-    wchar_t reserved[MAX_PATH + 1] = {};
-    if (!GetTempFileNameW(folder, L"joq", 0, reserved))
-        return TStrW();
-    const TStrW temporary(reserved);
-    std::vector<wchar_t> back(size_t(url.GetLength()) + 2, 0);
-    const DWORD read =
-        WritePrivateProfileStringW(L"InternetShortcut", L"URL", url, temporary)
-            ? GetPrivateProfileStringW(L"InternetShortcut", L"URL", L"", back.data(), DWORD(back.size()), temporary)
-            : 0;
-    if (read != DWORD(url.GetLength()) || wcscmp(back.data(), url) != 0) {
-        (void)DeleteFileW(temporary); // the failure is the answer; a left-over temporary file is harmless
-        return TStrW();
-    }
-    return temporary;
-}
-
 } // namespace
-
-TStrW CPrivateFavoritesTreeView::FileSafeName(const wchar_t* label)
-{
-    const TStrW sanitized = SanitizeName(label);
-    std::wstring name(sanitized.GetBuffer() ? sanitized.GetBuffer() : L"");
-    for (wchar_t& c : name)
-        if (c < L' ')
-            c = L'-';
-    // Windows drops trailing dots and spaces: "a." would be "a", and "." or ".." the folder itself
-    // or the one above
-    while (!name.empty() && (name.back() == L'.' || name.back() == L' '))
-        name.pop_back();
-    if (name.empty())
-        return TStrW(L"_");
-    if (IsDeviceName(TStrW(name.c_str())))
-        return TStrW(L"_") + name.c_str();
-    return TStrW(name.c_str());
-}
 
 TStrW CPrivateFavoritesTreeView::ExportedPath(HTREEITEM item, const wchar_t* folder) const
 {
     const FavoriteItemData* data = GetItemData(item);
     if (!data)
         return TStrW();
-    const TStrW name = FileSafeName(data->label);
-    return ChildPath(TStrW(folder ? folder : L""), data->kind == FAVKIND_STORE_FAVORITE ? name + L".url" : name);
+    return CFavoriteMoveRules::ExportedPath(folder, data->label, data->kind == FAVKIND_STORE_FAVORITE);
 }
 
 int CPrivateFavoritesTreeView::MoveOperation(HTREEITEM source, HTREEITEM target)
@@ -221,16 +143,10 @@ int CPrivateFavoritesTreeView::ExportToFiles(HTREEITEM item, const wchar_t* fold
     FavoriteItemData* data = GetItemData(item);
     if (!data)
         return 0;
-    const TStrW base = WithoutLastSeparator(TStrW(folder ? folder : L""));
-    const TStrW name = FileSafeName(data->label);
+    TStrW path;
     if (data->kind == FAVKIND_STORE_FOLDER) {
-        // An existing folder takes the contents; a file of that name makes the next free number.
-        TStrW path = ChildPath(base, name);
-        for (int number = 2; !CreateDirectoryW(path, nullptr) && !IsFolder(path); ++number) {
-            if (number > kMaxNumberedNames || !PathExists(path))
-                return 0;
-            path = ChildPath(base, NumberedName(name, number));
-        }
+        if (m_moveRules.MakeExportFolder(folder, data->label, path) != RESULT_SUCCESS)
+            return 0;
         std::vector<HTREEITEM> children;
         CollectChildren(item, children, false);
         for (HTREEITEM child : children)
@@ -240,21 +156,9 @@ int CPrivateFavoritesTreeView::ExportToFiles(HTREEITEM item, const wchar_t* fold
         return 1;
     }
     if (data->kind == FAVKIND_STORE_FAVORITE) {
-        const TStrW written = WriteCheckedShortcut(base, data->url);
-        if (written.IsEmpty())
+        // the favourite leaves the store only once its file holds the address
+        if (m_moveRules.ExportFavorite(folder, data->label, data->url, replace, path) != RESULT_SUCCESS)
             return 0;
-        // The checked file takes its name only where nothing has it (the file system compares),
-        // or replaces it when the user said so; otherwise the next free number.
-        bool moved = MoveFileExW(written, ChildPath(base, name + L".url"), replace ? MOVEFILE_REPLACE_EXISTING : 0) != 0;
-        for (int number = 2; !moved && !replace && number <= kMaxNumberedNames; ++number) {
-            const TStrW numbered = ChildPath(base, NumberedName(name, number) + L".url");
-            if (!PathExists(numbered))
-                moved = MoveFileExW(written, numbered, 0) != 0;
-        }
-        if (!moved) {
-            (void)DeleteFileW(written); // the favourite stays in the store
-            return 0;
-        }
         DeleteTreeItem(item);
         return 1;
     }
@@ -573,7 +477,7 @@ DWORD CPrivateFavoritesTreeView::DropUrl(CLIPFORMAT format, POINT screen, const 
     HTREEITEM item = reinterpret_cast<HTREEITEM>(SendMessageW(m_hWnd, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
     if (!item)
         return DROPEFFECT_COPY;
-    TStrW name = SanitizeName(url);
+    TStrW name = CFavoriteMoveRules::SanitizeName(url);
     if (m_browser) {
         // the page the browser shows is named after its title
         BSTR location = nullptr;

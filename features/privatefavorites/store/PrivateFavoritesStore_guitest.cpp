@@ -414,7 +414,7 @@ TEST(PrivateFavoritesStore, DISABLED_ChildTakesTheSharedPassword)
     CStorePanel panel(std::string(id.begin(), id.end()), TestChildValue(L"VELMORAK_TEST_PF_STORE").c_str());
     ASSERT_TRUE(panel.Ready());
     CPassword password;
-    EXPECT_EQ(panel.Tree().AskStorePassword(password, STORE_PASSWORD_EXISTING, 0), 1);
+    EXPECT_EQ(panel.Tree().GetPasswordPrompt().AskStorePassword(password, STORE_PASSWORD_EXISTING, 0), 1);
     EXPECT_EQ(password.GetPassword(), L"Gr\u00fc\u00dfe");
     EXPECT_TRUE(panel.UI().m_pages.empty());
     EXPECT_EQ(panel.Load(), RESULT_SUCCESS);

@@ -12,7 +12,6 @@
 #include "core/variants/VariantDatabase.h"
 #include "crypto/fileops/FileCopy.h"
 #include "crypto/format/EncryptedFile.h"
-#include "crypto/format/PasswordValidatorZUB.h"
 #include "features/privatefavorites/menu/ImageListMenu.h"
 #include "features/privatefavorites/store/EncryptedVariant.h"
 #include "features/privatefavorites/store/FavoritesDatabase.h"
@@ -21,7 +20,6 @@
 #include <unordered_set>
 #include "product/framework/Product.h"
 #include "product/ui/KeyDeviceService.h"
-#include "product/ui/PasswordService.h"
 
 namespace Velmorak {
 namespace PrivateFavorites {
@@ -32,7 +30,7 @@ const wchar_t kHomepageProperty[] = L"PrivateFavorites_strHomepage";
 const wchar_t kDefaultHomepage[] = L"http://www.velmorak.com/";
 const wchar_t kHomepageName[] = L"Velmorak Homepage";
 // File name, folder name, attributes, size, last write.
-const DWORD kStoreWatchFilter = 31;
+const DWORD kFolderWatchFilter = 31;
 
 int ClosedImageOfKind(int kind)
 {
@@ -103,7 +101,9 @@ FavoriteItemData::~FavoriteItemData()
 }
 
 CPrivateFavoritesTreeView::CPrivateFavoritesTreeView()
+    : m_passwordDialogs(m_ui, m_shared, m_store), m_prompt(&m_passwordDialogs), m_watch(m_store, m_shared)
 {
+    m_watch.SetPrompt(m_prompt);
     // every kind that moves goes into a folder of either branch, or beside a favourite there
     for (int source = FAVKIND_STORE_FOLDER; source <= FAVKIND_DISK_FAVORITE; ++source) {
         m_moveTable[source][FAVKIND_STORE_FOLDER] = FAVMOVE_INTO_STORE_FOLDER;
@@ -116,7 +116,7 @@ CPrivateFavoritesTreeView::CPrivateFavoritesTreeView()
 
 CPrivateFavoritesTreeView::~CPrivateFavoritesTreeView()
 {
-    CloseStoreWatch();
+    m_watch.Close();
     DestroyTree();
     for (HIMAGELIST list : {m_treeImages, m_menuCold, m_menuHot})
         if (list)
@@ -226,19 +226,13 @@ void CPrivateFavoritesTreeView::DestroyTree()
 
 void CPrivateFavoritesTreeView::SetStorePath(const wchar_t* path) { m_store.SetPath(path); }
 
-TStrW CPrivateFavoritesTreeView::GetStoreFolder() const
+void CPrivateFavoritesTreeView::SetPasswordPrompt(IStorePasswordPrompt* prompt)
 {
-    TStrW path = MakeBackslashPath(m_store.GetPath());
-    const int slash = path.ReverseFind(L'\\');
-    return slash >= 0 ? path.Left(slash) : TStrW();
+    m_prompt = prompt ? prompt : &m_passwordDialogs;
+    m_watch.SetPrompt(m_prompt);
 }
 
-CUI& CPrivateFavoritesTreeView::Dialogs()
-{
-    CProduct* product = m_ui.GetProductObject();
-    CUI* service = product ? product->GetUI() : nullptr;
-    return service ? *service : m_ui;
-}
+CUI& CPrivateFavoritesTreeView::Dialogs() { return m_passwordDialogs.Dialogs(); }
 
 // ---- items
 
@@ -353,16 +347,17 @@ HTREEITEM CPrivateFavoritesTreeView::InsertItem(HTREEITEM parent, int kind, cons
     return data->item;
 }
 
-bool CPrivateFavoritesTreeView::HasSiblingNamed(HTREEITEM item, int kind, const wchar_t* label)
+std::vector<TStrW> CPrivateFavoritesTreeView::SiblingLabels(HTREEITEM item, int kind)
 {
     std::vector<HTREEITEM> siblings;
     CollectChildren(GetNextItem(item, TVGN_PARENT), siblings, false);
+    std::vector<TStrW> labels;
     for (HTREEITEM sibling : siblings) {
         const FavoriteItemData* data = GetItemData(sibling);
-        if (sibling != item && data && data->kind == kind && CompareNoCase(data->label, label ? label : L"") == 0)
-            return true;
+        if (sibling != item && data && data->kind == kind)
+            labels.push_back(data->label);
     }
-    return false;
+    return labels;
 }
 
 void CPrivateFavoritesTreeView::CollectChildren(HTREEITEM item, std::vector<HTREEITEM>& list, bool allLevels)
@@ -503,39 +498,6 @@ void CPrivateFavoritesTreeView::EnsurePasswordID(CPassword& password)
         password.SetID(NewGuidString(false));
 }
 
-void CPrivateFavoritesTreeView::PublishPassword(const CPassword& password) { m_shared.SetPassword(password.GetPassword()); }
-
-int CPrivateFavoritesTreeView::AskStorePassword(CPassword& password, int mode, int attempt)
-{
-    if (password.GetID().IsEmpty())
-        m_store.DescribePassword(password);
-    password.SetPassword(TStrW());
-    TStrW shared;
-    m_shared.GetPassword(shared);
-    if (!shared.IsEmpty()) {
-        password.SetPassword(shared);
-        return 1;
-    }
-    if (m_following)
-        return 0; // locked meanwhile: the panel follows that on its next tick
-    CUI& ui = Dialogs();
-    int result;
-    if (mode == STORE_PASSWORD_EXISTING) {
-        if (attempt > 0)
-            (void)ui.ShowInformation(ui.LoadString(L"IDS_INVALID_PASSWORD"), L"", 0);
-        Encryption::CPasswordValidatorZUB validator(m_store.GetPath());
-        result = ui.GetPasswordDlg(ui.LoadString(L"IDS_GET_PASSWORD"), password, &validator, CGetPasswordOptions());
-    } else {
-        CProduct* product = m_ui.GetProductObject();
-        result = ui.GetNewPasswordDlg(ui.LoadString(L"IDS_SET_PASSWORD"), password,
-                                      product ? product->GetPasswordPolicy() : nullptr, CNewPasswordOptions());
-    }
-    if (result != RESULT_SUCCESS || password.GetPassword().IsEmpty())
-        return 0;
-    PublishPassword(password);
-    return 1;
-}
-
 int CPrivateFavoritesTreeView::LoadStore(HTREEITEM root)
 {
     CPassword password;
@@ -544,7 +506,7 @@ int CPrivateFavoritesTreeView::LoadStore(HTREEITEM root)
         return RESULT_PARAMETER_INVALID;
     if (!m_store.Exists()) {
         EnsurePasswordID(password);
-        if (!AskStorePassword(password, STORE_PASSWORD_NEW, 0))
+        if (!m_prompt->AskStorePassword(password, STORE_PASSWORD_NEW, 0))
             return RESULT_ERROR;
         CProduct* product = m_ui.GetProductObject();
         const TStrW homepage = product ? product->GetStringProperty(kHomepageProperty, kDefaultHomepage)
@@ -558,7 +520,7 @@ int CPrivateFavoritesTreeView::LoadStore(HTREEITEM root)
     }
     m_store.DescribePassword(password);
     uint64_t digest = 0;
-    if (const int read = ReadStoreAskingPassword(database, password, digest))
+    if (const int read = m_watch.ReadAskingPassword(database, password, digest))
         return read;
     CStoreRecords records;
     ListRecords(database, records);
@@ -582,55 +544,34 @@ void CPrivateFavoritesTreeView::InsertStoreRecord(HTREEITEM root, const CStoreRe
         (void)InsertItem(parent, FAVKIND_STORE_FAVORITE, key.name.c_str(), L"", url.c_str());
 }
 
-int CPrivateFavoritesTreeView::MergeStoreChanges()
+void CPrivateFavoritesTreeView::ListShown(CStoreRecords& records)
 {
-    // What the other panel wrote, read with the shared password (asked for when it was changed).
-    CPassword password;
-    CPrivateFavoritesDatabase database;
-    m_store.DescribePassword(password);
-    uint64_t digest = 0;
-    if (const int read = ReadStoreAskingPassword(database, password, digest))
-        return read;
-    CStoreRecords theirs, ours;
-    ListRecords(database, theirs);
     CPrivateFavoritesDatabase shown;
     BuildDatabase(m_privateRoot, shown);
-    ListRecords(shown, ours);
-    const CStoreRecords merged = MergeRecords(m_store.GetBase(), ours, theirs);
+    ListRecords(shown, records);
+}
+
+void CPrivateFavoritesTreeView::BuildShown(CPrivateFavoritesDatabase& database)
+{
+    SortChildren(m_privateRoot);
+    BuildDatabase(m_privateRoot, database);
+}
+
+void CPrivateFavoritesTreeView::ShowMerged(const CStoreRecords& records)
+{
     m_touched.clear();
     std::vector<HTREEITEM> noted;
     CollectChildren(m_privateRoot, noted, true);
-    for (const auto& record : merged)
+    for (const auto& record : records)
         InsertStoreRecord(m_privateRoot, record.first, record.second);
     // the imported items stay where they are: reused by their own records
     ApplyReread(noted);
-    m_store.SetBase(std::move(theirs), digest);
-    return RESULT_SUCCESS;
-}
-
-int CPrivateFavoritesTreeView::ReadStoreAskingPassword(CPrivateFavoritesDatabase& database, CPassword& password,
-                                                       uint64_t& digest)
-{
-    for (int attempt = 0;; ++attempt) {
-        if (!AskStorePassword(password, STORE_PASSWORD_EXISTING, attempt))
-            return RESULT_ERROR;
-        const int result = m_store.Read(password, database, digest);
-        if (CFavoritesStore::IsWrongPassword(result)) {
-            PublishPassword(CPassword());
-            continue;
-        }
-        if (result != RESULT_SUCCESS) {
-            CUI& ui = Dialogs();
-            ui.ErrorDlg(ui.LoadString(L"IDS_ERROR"), result);
-        }
-        return result;
-    }
 }
 
 int CPrivateFavoritesTreeView::SaveStore(HTREEITEM root)
 {
     CPassword password;
-    if (!AskStorePassword(password, STORE_PASSWORD_NEW, 0))
+    if (!m_prompt->AskStorePassword(password, STORE_PASSWORD_NEW, 0))
         return RESULT_ERROR;
     CPrivateFavoritesDatabase database;
     BuildDatabase(root, database);
@@ -638,8 +579,7 @@ int CPrivateFavoritesTreeView::SaveStore(HTREEITEM root)
     const uint64_t digest = m_store.GetDigest();
     const int result = m_store.Save(database, password);
     if (result != RESULT_SUCCESS) {
-        CUI& ui = Dialogs();
-        ui.ErrorDlg(ui.LoadString(L"IDS_ERROR"), result);
+        m_prompt->ShowError(result);
         return RESULT_ERROR;
     }
     if (root != m_privateRoot)
@@ -647,48 +587,12 @@ int CPrivateFavoritesTreeView::SaveStore(HTREEITEM root)
     return RESULT_SUCCESS;
 }
 
-void CPrivateFavoritesTreeView::CloseStoreWatch()
-{
-    if (m_storeWatch != INVALID_HANDLE_VALUE)
-        FindCloseChangeNotification(m_storeWatch);
-    m_storeWatch = INVALID_HANDLE_VALUE;
-}
-
-void CPrivateFavoritesTreeView::RestartStoreWatch()
-{
-    CloseStoreWatch();
-    const TStrW folder = GetStoreFolder();
-    if (!folder.IsEmpty())
-        m_storeWatch = FindFirstChangeNotificationW(folder, FALSE, kStoreWatchFilter);
-}
-
 int CPrivateFavoritesTreeView::CommitStore()
 {
     FavoriteItemData* root = GetItemData(m_privateRoot);
     if (!root || !root->opened)
         return RESULT_SUCCESS;
-    // Another panel may have written since this one read the store: the check and the write
-    // hold the panels' shared mutex, and what the other wrote is merged in before this write,
-    // never written over. (Without the shared block, or when another holder keeps the mutex too
-    // long, the check still runs.)
-    if (m_shared.IsAttached()) {
-        // the password before the mutex: a question asked while it is held would stall the
-        // other panels' polls, which then take the store for locked
-        CPassword password;
-        if (!AskStorePassword(password, STORE_PASSWORD_NEW, 0))
-            return RESULT_ERROR;
-    }
-    SharedFavoritesData::CBlockLock lock(m_shared);
-    if (m_store.ChangedOnDisk()) {
-        if (const int merged = MergeStoreChanges())
-            return merged; // shown; the file stays as the other panel wrote it
-    }
-    SortChildren(m_privateRoot);
-    // the panel must not take its own write for somebody else's
-    CloseStoreWatch();
-    const int result = SaveStore(m_privateRoot);
-    RestartStoreWatch();
-    return result;
+    return m_watch.Commit(*this);
 }
 
 int CPrivateFavoritesTreeView::OpenStore(bool following)
@@ -698,10 +602,10 @@ int CPrivateFavoritesTreeView::OpenStore(bool following)
         return RESULT_ERROR;
     if (root->opened)
         return RESULT_SUCCESS;
-    m_following = following;
+    m_passwordDialogs.SetFollowing(following);
     const int result = LoadStore(m_privateRoot);
-    m_following = false;
-    RestartStoreWatch();
+    m_passwordDialogs.SetFollowing(false);
+    m_watch.Restart();
     if (result != RESULT_SUCCESS) {
         if (!following)
             m_shared.SetLocked();
@@ -722,7 +626,7 @@ void CPrivateFavoritesTreeView::CloseStore()
         return;
     m_shared.SetPassword(L"");
     root->opened = 0;
-    CloseStoreWatch();
+    m_watch.Close();
     DeleteChildren(m_privateRoot);
     m_store.Forget();
 }
@@ -731,19 +635,19 @@ void CPrivateFavoritesTreeView::ChangeStorePassword()
 {
     const int wasUnlocked = m_shared.IsUnlocked();
     CPassword current;
-    PublishPassword(CPassword());
+    m_passwordDialogs.Publish(CPassword());
     CPrivateFavoritesDatabase records;
     CUI& ui = Dialogs();
     uint64_t digest = 0;
-    if (ReadStoreAskingPassword(records, current, digest) != RESULT_SUCCESS) {
+    if (m_watch.ReadAskingPassword(records, current, digest) != RESULT_SUCCESS) {
         m_shared.SetLocked();
         return;
     }
-    PublishPassword(CPassword());
+    m_passwordDialogs.Publish(CPassword());
     CPassword fresh(current);
     fresh.SetPassword(TStrW());
-    if (!AskStorePassword(fresh, STORE_PASSWORD_NEW, 0)) {
-        PublishPassword(wasUnlocked ? current : CPassword());
+    if (!m_prompt->AskStorePassword(fresh, STORE_PASSWORD_NEW, 0)) {
+        m_passwordDialogs.Publish(wasUnlocked ? current : CPassword());
         return;
     }
     // An open branch is the store's content; a closed one is what was just read with the old
@@ -755,11 +659,11 @@ void CPrivateFavoritesTreeView::ChangeStorePassword()
     } else {
         result = m_store.Save(records, fresh);
         if (result != RESULT_SUCCESS)
-            ui.ErrorDlg(ui.LoadString(L"IDS_ERROR"), result);
+            m_prompt->ShowError(result);
     }
     if (result != RESULT_SUCCESS) {
         // the file still opens with the old password only
-        PublishPassword(wasUnlocked ? current : CPassword());
+        m_passwordDialogs.Publish(wasUnlocked ? current : CPassword());
         return;
     }
     (void)ui.ShowInformation(ui.LoadString(L"IDS_PASSWORD_SUCCESS"), L"", 0);
@@ -773,7 +677,7 @@ void CPrivateFavoritesTreeView::WatchFolder(FavoriteItemData* data)
         FindCloseChangeNotification(data->change);
     data->change = INVALID_HANDLE_VALUE;
     if (!data->fullPath.IsEmpty())
-        data->change = FindFirstChangeNotificationW(data->fullPath, FALSE, kStoreWatchFilter);
+        data->change = FindFirstChangeNotificationW(data->fullPath, FALSE, kFolderWatchFilter);
 }
 
 HTREEITEM CPrivateFavoritesTreeView::InsertDiskFolder(HTREEITEM parent, const wchar_t* label, const wchar_t* relativePath)
@@ -899,9 +803,8 @@ void CPrivateFavoritesTreeView::ApplyReread(const std::vector<HTREEITEM>& noted)
 
 void CPrivateFavoritesTreeView::PollStoreChanges()
 {
-    if (m_storeWatch == INVALID_HANDLE_VALUE || WaitForSingleObject(m_storeWatch, 0) != WAIT_OBJECT_0)
+    if (!m_watch.Notified())
         return;
-    FindNextChangeNotification(m_storeWatch);
     // a closed branch shows nothing of the store: nothing to read, and nobody to ask for a password
     FavoriteItemData* root = GetItemData(m_privateRoot);
     if (!root || !root->opened)
@@ -1160,17 +1063,6 @@ void CPrivateFavoritesTreeView::OnRightButton()
 
 // ---- commands
 
-TStrW CPrivateFavoritesTreeView::SanitizeName(const wchar_t* text)
-{
-    std::wstring name;
-    for (const wchar_t* c = text ? text : L""; *c; ++c) {
-        if (*c == L':')
-            continue;
-        name += wcschr(L"/\\?*<>|\"", *c) ? L'-' : *c;
-    }
-    return TStrW(name.c_str());
-}
-
 void CPrivateFavoritesTreeView::ShowItem(HTREEITEM item)
 {
     SendMessageW(m_hWnd, TVM_SELECTITEM, TVGN_DROPHILITE, reinterpret_cast<LPARAM>(item));
@@ -1217,7 +1109,7 @@ void CPrivateFavoritesTreeView::AddFavorite(HTREEITEM item, const wchar_t* url, 
     TStrW label(name ? name : L"");
     const bool fromUrl = label.IsEmpty();
     if (fromUrl)
-        label = SanitizeName(address);
+        label = CFavoriteMoveRules::SanitizeName(address);
     FavoriteItemData* data = GetItemData(item);
     if (!data)
         return;
@@ -1246,7 +1138,7 @@ void CPrivateFavoritesTreeView::AddFavorite(HTREEITEM item, const wchar_t* url, 
             EditLabel(added);
     } else if (data->kind == FAVKIND_DISK_FOLDER) {
         // a name from outside (a page's title) must not lead the file out of its folder
-        const TStrW file = data->fullPath + FileSafeName(label) + L".url";
+        const TStrW file = data->fullPath + CFavoriteMoveRules::FileSafeName(label) + L".url";
         WritePrivateProfileStringW(L"InternetShortcut", L"URL", address, file);
         PollFolderChanges();
         SendMessageW(m_hWnd, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
@@ -1292,17 +1184,10 @@ int CPrivateFavoritesTreeView::RenameItem(const NMTVDISPINFOW* info)
     switch (data->kind) {
     case FAVKIND_STORE_FOLDER:
     case FAVKIND_STORE_FAVORITE: {
-        // The store keeps a folder as the '/'-joined path of its labels: a '/' in a folder's label
-        // would split it into two at the next load.
-        if (data->kind == FAVKIND_STORE_FOLDER && text.Find(L"/") >= 0) {
-            Dialogs().ErrorDlg(L"", RESULT_PARAMETER_INVALID);
-            return 0;
-        }
-        // Two siblings of one kind and label load as one item, and the next save keeps one of
-        // them; the file system would take them for one name even in another case. Refused, as
-        // Explorer refuses a name its folder has.
-        if (HasSiblingNamed(data->item, data->kind, text)) {
-            Dialogs().ErrorDlg(L"", RESULT_ITEM_EXISTS);
+        const int refused = CFavoriteMoveRules::CheckStoreRename(data->kind == FAVKIND_STORE_FOLDER, text,
+                                                                 SiblingLabels(data->item, data->kind));
+        if (refused != RESULT_SUCCESS) {
+            Dialogs().ErrorDlg(L"", refused);
             return 0;
         }
         SetLabel(data, text);
@@ -1315,7 +1200,7 @@ int CPrivateFavoritesTreeView::RenameItem(const NMTVDISPINFOW* info)
         return 1;
     }
     case FAVKIND_DISK_FOLDER: {
-        const int result = kwz_RenameFolder(WithoutTrailingSeparator(data->fullPath), SanitizeName(text));
+        const int result = kwz_RenameFolder(WithoutTrailingSeparator(data->fullPath), CFavoriteMoveRules::SanitizeName(text));
         if (result != RESULT_SUCCESS) {
             Dialogs().ErrorDlg(L"", result);
             return 0; // the folder keeps its name, and so does the item
@@ -1326,7 +1211,7 @@ int CPrivateFavoritesTreeView::RenameItem(const NMTVDISPINFOW* info)
         const int dot = data->relativePath.ReverseFind(L'.');
         const int slash = data->relativePath.ReverseFind(L'/');
         const TStrW extension = dot > slash ? data->relativePath.Mid(dot) : TStrW();
-        return Encryption::RenameFileInFolder(data->fullPath, SanitizeName(text) + extension) == RESULT_SUCCESS ? 1 : 0;
+        return Encryption::RenameFileInFolder(data->fullPath, CFavoriteMoveRules::SanitizeName(text) + extension) == RESULT_SUCCESS ? 1 : 0;
     }
     default:
         return 0;
@@ -1578,9 +1463,9 @@ void CPrivateFavoritesTreeView::AddFavoriteFromBrowser()
         url = BrowserText(m_browser, &IWebBrowser2::get_LocationURL);
         if (url.IsEmpty())
             return;
-        name = SanitizeName(BrowserText(m_browser, &IWebBrowser2::get_LocationName));
+        name = CFavoriteMoveRules::SanitizeName(BrowserText(m_browser, &IWebBrowser2::get_LocationName));
         if (name.IsEmpty())
-            name = SanitizeName(url);
+            name = CFavoriteMoveRules::SanitizeName(url);
     }
     HTREEITEM target = GetNextItem(nullptr, TVGN_CARET);
     if (!target)

@@ -1,11 +1,15 @@
 // CPrivateFavoritesTreeView: the tree of a favourites panel with its two branches, the plain
-// favourites folder and the private favorites store: loading, saving, the store password and its
-// change, the change polling of both, the editing commands and the context menus.
+// favourites folder and the private favorites store: the store's view (the store, its watch and
+// its password questions are objects of their own), the favourites folder's polling, the moves
+// (their rules in CFavoriteMoveRules), the editing commands and the context menus.
 #pragma once
 #include "core/text/Str.h"
 #include "crypto/keys/Password.h"
 #include "features/privatefavorites/shared/SharedFavoritesData.h"
+#include "features/privatefavorites/store/FavoriteMoveRules.h"
 #include "features/privatefavorites/store/FavoritesStore.h"
+#include "features/privatefavorites/store/StorePasswordDialogs.h"
+#include "features/privatefavorites/store/StoreWatch.h"
 #include "product/ui/UI.h"
 #include "ui/controls/DropTarget.h"
 #include "ui/controls/ListCtrls.h"
@@ -34,11 +38,6 @@ enum : int {
     FAVKIND_STORE_FAVORITE = 3,
     FAVKIND_DISK_FAVORITE = 4,
     FAVKIND_OTHER = 5, // skipped when children are listed
-};
-
-enum : int {
-    STORE_PASSWORD_NEW = 0,      // AskStorePassword: a new password is chosen
-    STORE_PASSWORD_EXISTING = 1, // AskStorePassword: the password of the existing store
 };
 
 class CPrivateFavoritesTreeView;
@@ -94,7 +93,11 @@ FavoriteUrlOpener SetFavoriteUrlOpener(FavoriteUrlOpener opener);
 using FavoriteFileOperation = int(WINAPI*)(LPSHFILEOPSTRUCTW operation);
 FavoriteFileOperation SetFavoriteFileOperation(FavoriteFileOperation operation);
 
-class CPrivateFavoritesTreeView : public Zuli::CTreeViewCtrlEx, public CDropTargetImpl<CPrivateFavoritesTreeView> {
+// The tree is a view of the store: its private branch shows the store's records, and the store's
+// watch (CStoreWatch) reads, merges and writes them through it.
+class CPrivateFavoritesTreeView : public Zuli::CTreeViewCtrlEx,
+                                  public CDropTargetImpl<CPrivateFavoritesTreeView>,
+                                  private IStoreRecordsView {
 public:
     CPrivateFavoritesTreeView();
     ~CPrivateFavoritesTreeView() override;
@@ -126,7 +129,11 @@ public:
     // The store file, its records and its save, without the tree.
     CFavoritesStore& GetStore() { return m_store; }
     // The store's folder with '\\' separators, without the last '\\'; empty without one.
-    TStrW GetStoreFolder() const;
+    TStrW GetStoreFolder() const { return m_watch.GetStoreFolder(); }
+    // What the store's password is asked through: the panel's dialogs unless another was handed
+    // in (borrowed; null for the dialogs again).
+    void SetPasswordPrompt(IStorePasswordPrompt* prompt);
+    IStorePasswordPrompt& GetPasswordPrompt() { return *m_prompt; }
     SharedFavoritesData& GetSharedData() { return m_shared; }
 
     // A child of parent with the label: an existing child with that label and kind is reused
@@ -166,20 +173,13 @@ public:
     // The editing commands.
     void AddFavorite(HTREEITEM item, const wchar_t* url, const wchar_t* name);
     void DeleteItem(HTREEITEM item);
-    // The end of a label edit: 1 takes the new label, 0 refuses it. A store item's label that a
-    // sibling of its kind has (without regard to case), and a store folder's label with a '/',
-    // are refused with an error.
+    // The end of a label edit: 1 takes the new label, 0 refuses it (a store item's by
+    // CFavoriteMoveRules::CheckStoreRename, with an error).
     int RenameItem(const NMTVDISPINFOW* info);
-    // Whether another child of the item's parent, of the kind, has the label (without regard to case).
-    bool HasSiblingNamed(HTREEITEM item, int kind, const wchar_t* label);
+    // The labels of the item's siblings of the kind.
+    std::vector<TStrW> SiblingLabels(HTREEITEM item, int kind);
     void EditFavoriteUrl(HTREEITEM item);
     void NewFolder(HTREEITEM item);
-    // Every ':' removed, each of / \\ ? * < > | and '"' turned into '-'.
-    static TStrW SanitizeName(const wchar_t* text);
-    // A name the file system keeps as it is: SanitizeName, control characters turned into '-',
-    // trailing dots and spaces dropped ("." and ".." name no folder of their own), an empty
-    // name "_", and a device name (CON, NUL, COM1...) with a leading '_'.
-    static TStrW FileSafeName(const wchar_t* label);
     void EditLabel(HTREEITEM item);
     // Shows the item, selected and highlighted.
     void ShowItem(HTREEITEM item);
@@ -219,10 +219,6 @@ public:
     int SaveStore(HTREEITEM root);
     // Saves the private branch when it is open: SaveStore's answer, 0 when it is not open.
     int CommitStore();
-    // Nonzero when the password object now holds a password (the shared one, or a typed one,
-    // which is then shared).
-    int AskStorePassword(CPassword& password, int mode, int attempt);
-    void PublishPassword(const CPassword& password);
     void ChangeStorePassword();
     void InsertRecord(HTREEITEM root, CPrivateFavoriteEntry& record);
     void EnsureStoreFolders(HTREEITEM root, const wchar_t* folderPath, HTREEITEM& result);
@@ -321,26 +317,21 @@ private:
     CUI& Dialogs();
     // The records of the branch below root, each folder before its contents.
     void BuildDatabase(HTREEITEM root, CPrivateFavoritesDatabase& database);
-    // Asks for the store's password until the file reads with it: 0 read; 1 the user gave up;
-    // else the read's error, already shown. digest: the file's, taken before the read.
-    int ReadStoreAskingPassword(CPrivateFavoritesDatabase& database, CPassword& password, uint64_t& digest);
-    void RestartStoreWatch();
-    void CloseStoreWatch();
-
     void InsertStoreRecord(HTREEITEM root, const CStoreRecordKey& key, const std::wstring& url);
-    // Another panel wrote the store since this one read it: its changes are taken into the
-    // branch, this panel's own kept. 0, or the read's error (shown).
-    int MergeStoreChanges();
+    // The private branch as the store's view.
+    void ListShown(CStoreRecords& records) override;
+    void BuildShown(CPrivateFavoritesDatabase& database) override;
+    void ShowMerged(const CStoreRecords& records) override;
 
     CUI m_ui;
     SharedFavoritesData m_shared;
-    // while a following panel opens the store: no password question
-    bool m_following = false;
     CFavoritesStore m_store;
+    CStorePasswordDialogs m_passwordDialogs;
+    IStorePasswordPrompt* m_prompt = nullptr;
+    CStoreWatch m_watch;
     TStrW m_favoritesFolder; // '/' form with a trailing '/'
     HTREEITEM m_privateRoot = nullptr;
     HTREEITEM m_favoritesRoot = nullptr;
-    HANDLE m_storeWatch = INVALID_HANDLE_VALUE;
     IWebBrowser2* m_browser = nullptr;
     HIMAGELIST m_treeImages = nullptr;
     HIMAGELIST m_menuCold = nullptr;
@@ -356,6 +347,7 @@ private:
     std::vector<HTREEITEM> m_touched;
 
     // moves
+    CFavoriteMoveRules m_moveRules;
     int m_moveTable[6][6] = {};
     bool m_dragging = false;
     HIMAGELIST m_dragImages = nullptr;
