@@ -7,6 +7,7 @@
 #include "product/testing/RunnerFolder.h"
 #include "programs/Tavrix/TavrixTestProgram.h"
 #include <gtest/gtest.h>
+#include <cwchar>
 #include <string>
 
 using namespace Velmorak;
@@ -51,4 +52,66 @@ TEST(Tavrix, TheLaunchersAboutCommandShowsTheAboutPage)
     EXPECT_TRUE(TestWindows::PumpUntil([&] { return !IsWindow(about); }, 30000));
     PostMessageW(launcher, WM_CLOSE, 0, 0);
     EXPECT_TRUE(program.Ended());
+}
+
+namespace {
+
+// The first visible window of the process with a title bar: a feature's main window, or the
+// message it shows first.
+HWND FindTitledWindow(DWORD process)
+{
+    struct CSearch {
+        DWORD process;
+        HWND found;
+    } search = {process, nullptr};
+    EnumWindows(
+        [](HWND candidate, LPARAM data) WINAPI -> BOOL {
+            auto* s = reinterpret_cast<CSearch*>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(candidate, &owner);
+            if (owner != s->process || !IsWindowVisible(candidate) ||
+                (GetWindowLongW(candidate, GWL_STYLE) & WS_CAPTION) != WS_CAPTION)
+                return TRUE;
+            s->found = candidate;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+} // namespace
+
+// A feature started with "-language" after its name, as the launcher and the tray start one,
+// titles its window (and the messages and wizards over it) in that language: the feature takes
+// its title when it starts, so the language must apply before.
+TEST(Tavrix, FeatureWindowsAreTitledInTheLanguageShown)
+{
+    const struct {
+        const wchar_t* feature;
+        const wchar_t* title;   // IDS_<feature>_NAME of DE_<feature>.txt
+    } rows[] = {
+        {L"FileManager", L"Tavrix Dateimanager"},
+        {L"EmailEncryption", L"Verschl\u00fcsselte E-Mail schreiben"},   // IDS_QIW_DLG_CAPTION
+        // without an agent the message over the window comes first, titled with the feature's name
+        {L"SecureSurfing", L"Sicher Surfen"},                            // IDS_SECURESURFING_NAME
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(TStrA(row.feature).GetBuffer()));
+        CRunnerProcess program(TavrixProgram(), (std::wstring(L"-startfeature ") + row.feature + L" -language DE").c_str());
+        ASSERT_TRUE(program.Started());
+        HWND window = nullptr;
+        ASSERT_TRUE(TestWindows::PumpUntil([&] { return (window = FindTitledWindow(program.Id())) != nullptr; }, 60000));
+        wchar_t title[256] = {};
+        GetWindowTextW(window, title, 256);
+        EXPECT_EQ(std::wstring(title).compare(0, wcslen(row.title), row.title), 0)
+            << std::string(TStrA(title).GetBuffer());
+        // its windows are closed, the messages a close may ask first with them; a process that
+        // still runs then is ended with the runner
+        bool ended = false;
+        for (int round = 0; round < 10 && !ended; ++round) {
+            if (HWND open = FindTitledWindow(program.Id()))
+                PostMessageW(open, WM_CLOSE, 0, 0);
+            ended = program.Ended(1000);
+        }
+    }
 }
