@@ -8,6 +8,14 @@ namespace FileManager {
 
 const wchar_t* const kDefaultColumnWidths = L"200 81 104 120";
 
+namespace {
+
+// The room a column title needs beside its text: the header's padding on both sides (6 each) and
+// the sort mark's gap, as the simple list gives its own columns.
+constexpr int kColumnTitleRoom = 20;
+
+} // namespace
+
 DWORD ListStyleForViewMode(uint32_t viewMode)
 {
     switch (viewMode) {
@@ -86,6 +94,23 @@ void ApplyColumnWidths(HWND list, const wchar_t* text)
     for (int i = 0; i < widths.GetCount(); ++i)
         if (widths[i] > 0)
             SendMessageW(list, LVM_SETCOLUMNWIDTH, WPARAM(i), LPARAM(widths[i]));
+    // The shell's folder view brings columns of its own ("Attributes") in its own widths, and a
+    // width stored in another language may be narrower than this one's title: no title is cut.
+    const HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    const int count = header ? int(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+    for (int i = 0; i < count; ++i) {
+        wchar_t title[128] = {};
+        LVCOLUMNW column = {};
+        column.mask = LVCF_TEXT | LVCF_WIDTH;
+        column.pszText = title;
+        column.cchTextMax = 128;
+        if (!SendMessageW(list, LVM_GETCOLUMNW, WPARAM(i), reinterpret_cast<LPARAM>(&column)) || !*title)
+            continue;
+        const int needed =
+            int(SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(title))) + kColumnTitleRoom;
+        if (column.cx < needed)
+            SendMessageW(list, LVM_SETCOLUMNWIDTH, WPARAM(i), LPARAM(needed));
+    }
 }
 
 } // namespace FileManager

@@ -31,7 +31,8 @@ TStrW FormatColumnWidths(const TArray<int, int>& widths);
 
 // The list's column widths as a "Cols" text (empty when the list has no header).
 TStrW ReadColumnWidths(HWND list);
-// Sets every positive width of the text (or the defaults) on its column.
+// Sets every positive width of the text (or the defaults) on its column, and widens every column
+// of the list that is narrower than its title.
 void ApplyColumnWidths(HWND list, const wchar_t* text);
 
 } // namespace FileManager

@@ -4,6 +4,7 @@
 #include "core/files/FileQuery.h"
 #include "core/files/Path.h"
 #include "core/placeholders/Placeholder.h"
+#include "core/resources/ResourceProvider.h"
 #include "core/resources/StringTable.h"
 #include "core/system/WindowsVersion.h"
 #include "core/threads/MessagePump.h"
@@ -114,6 +115,11 @@ BOOL CFileManCtrl::OnInitDialog()
     m_oleInitialised = SUCCEEDED(OleInitialize(nullptr));
     m_simpleMode = m_settings.ReadSimpleMode() || !IsWindowsNT();
     RestorePosition();
+    // the file manager's own picture: a window without one shows the system's default
+    m_bigIcon.Reset(GetResourceProvider().LoadIcon(L"IDI_FEATURE_FILEMANAGER"));
+    m_smallIcon.Reset(GetResourceProvider().LoadIconSmall(L"IDI_FEATURE_FILEMANAGER"));
+    SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_bigIcon.Get()));
+    SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_smallIcon.Get()));
     CreateChildren();
     if (!m_pendingPath.IsEmpty())
         PostMessageW(m_hWnd, WM_FM_OPENPENDING, FM_CMD_FILE_OPEN, 0);

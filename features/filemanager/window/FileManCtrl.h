@@ -2,6 +2,7 @@
 // the folder tree on the left and the intro view or the folder list on the right, around the
 // working copy of one container.
 #pragma once
+#include "core/system/GdiObjects.h"
 #include "core/text/Str.h"
 #include "features/filemanager/views/FolderTree.h"
 #include "features/filemanager/views/FolderView.h"
@@ -184,6 +185,9 @@ private:
     HWND m_shellList = nullptr;
     IDropTarget* m_dropTarget = nullptr;
     bool m_oleInitialised = false;
+    // the feature's picture in the title bar and the task bar; freed after the window is gone
+    CGdiIcon m_bigIcon;
+    CGdiIcon m_smallIcon;
 };
 
 // Programs, scripts, shortcuts and the other types the shell calls dangerous.

@@ -35,11 +35,13 @@ protected:
         return pixels;
     }
     // The tool bar is a band that reaches to the desktop's right edge and is cut by the window:
-    // it lies outside the window's client area by design.
+    // it lies outside the window's client area by design. The later checks too: the window's own
+    // icon, the list's column titles, the tool bar's pictures.
     static CLayoutAllowance ToolBarBand()
     {
         CLayoutAllowance allowance;
         allowance.m_outside = {int(kToolBarId)};
+        allowance.m_extended = true;
         return allowance;
     }
     // Its buttons, though, lie inside the window.
