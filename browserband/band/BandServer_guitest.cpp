@@ -252,6 +252,17 @@ protected:
     void TearDown() override { DestroyWindow(m_host); }
 
     CBandProduct m_product{1};
+    // A band that cannot take a site answers E_FAIL and keeps no reference to it.
+    void ExpectSiteRefused(IDeskBand* band)
+    {
+        CTestSite site(m_host);
+        IObjectWithSite* withSite = nullptr;
+        ASSERT_EQ(band->QueryInterface(IID_IObjectWithSite, reinterpret_cast<void**>(&withSite)), S_OK);
+        EXPECT_EQ(withSite->SetSite(static_cast<IOleWindow*>(&site)), E_FAIL);
+        EXPECT_EQ(site.m_count, 0) << "no site is kept";
+        withSite->Release();
+    }
+
     std::unique_ptr<CBandServer> m_server{NewServer()};
     HWND m_host = nullptr;
 };
@@ -269,12 +280,7 @@ TEST_F(BandObject, ABandMadeForAnotherInterfaceIsNotBound)
     unknown->Release();
     DESKBANDINFO info = FullInfoRequest();
     EXPECT_EQ(band->GetBandInfo(0, 0, &info), E_FAIL);
-    CTestSite site(m_host);
-    IObjectWithSite* withSite = nullptr;
-    ASSERT_EQ(band->QueryInterface(IID_IObjectWithSite, reinterpret_cast<void**>(&withSite)), S_OK);
-    EXPECT_EQ(withSite->SetSite(static_cast<IOleWindow*>(&site)), E_FAIL);
-    EXPECT_EQ(site.m_count, 0) << "no site is kept";
-    withSite->Release();
+    ExpectSiteRefused(band);
     IInputObject* input = nullptr;
     ASSERT_EQ(band->QueryInterface(IID_IInputObject, reinterpret_cast<void**>(&input)), S_OK);
     EXPECT_EQ(input->UIActivateIO(TRUE, nullptr), E_FAIL);
@@ -343,12 +349,7 @@ TEST_F(BandObject, AFeatureThatThrowsIsAnsweredWithAFailure)
     IDeskBand* band = MakeBand<IDeskBand>(*m_server, m_product.Guid(0), IID_IDeskBand);
     ASSERT_NE(band, nullptr);
     s_answers.fail = true;
-    CTestSite site(m_host);
-    IObjectWithSite* withSite = nullptr;
-    ASSERT_EQ(band->QueryInterface(IID_IObjectWithSite, reinterpret_cast<void**>(&withSite)), S_OK);
-    EXPECT_EQ(withSite->SetSite(static_cast<IOleWindow*>(&site)), E_FAIL);
-    EXPECT_EQ(site.m_count, 0) << "no site is kept";
-    withSite->Release();
+    ExpectSiteRefused(band);
     IInputObject* input = nullptr;
     ASSERT_EQ(band->QueryInterface(IID_IInputObject, reinterpret_cast<void**>(&input)), S_OK);
     MSG message = {};

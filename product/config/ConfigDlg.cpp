@@ -21,6 +21,9 @@ constexpr int SCROLL_MARGIN = 8;
 constexpr int SCROLL_LINE = 16;
 // the room a push button's frame and focus rectangle take beside its text, in pixels
 constexpr int BUTTON_TEXT_ROOM = 16;
+// the room a tree row takes beside its name, in pixels: the margin and the 32-pixel picture
+// before it, the gap after it
+constexpr int TREE_TEXT_ROOM = 2 + 32 + 4;
 
 SCROLLINFO ScrollInfo(UINT mask)
 {
@@ -68,7 +71,7 @@ void CConfigDlg::GetName(TStrW& name)
 
 RECT CConfigDlg::DialogRect(int left, int top, int right, int bottom)
 {
-    RECT client = {0, 0, CLIENT_WIDTH, m_clientHeight};
+    RECT client = {0, 0, m_clientWidth, m_clientHeight};
     auto edge = [](int value, int end) { return value < 0 ? end + value : value; };
     RECT units = {edge(left, client.right), edge(top, client.bottom), edge(right, client.right),
                   edge(bottom, client.bottom)};
@@ -89,16 +92,46 @@ void CConfigDlg::FitTreeRows()
     AdjustWindowRectEx(&frame, DWORD(GetWindowLongW(m_hWnd, GWL_STYLE)), FALSE,
                        DWORD(GetWindowLongW(m_hWnd, GWL_EXSTYLE)));
     const LONG screen = (monitor.rcWork.bottom - monitor.rcWork.top) - (frame.bottom - frame.top);
+    m_treeScrolls = false;
     while (true) {
-        const RECT tree = DialogRect(10, 66, TREE_RIGHT, -45);
+        const RECT tree = DialogRect(10, 66, m_treeRight, -45);
         if (tree.bottom - tree.top >= rows)
             return;
         m_clientHeight += 5;
         if (DialogRect(0, 0, 0, m_clientHeight).bottom > screen) {
             m_clientHeight -= 5; // the tree scrolls on a screen too low for all its rows
+            m_treeScrolls = true;
             return;
         }
     }
+}
+
+void CConfigDlg::FitTreeWidth()
+{
+    HDC dc = GetDC(m_hWnd);
+    HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageW(m_hWnd, WM_GETFONT, 0, 0)));
+    LONG widest = 0;
+    for (IConfigPanel* panel : m_panels) {
+        TStrW name;
+        panel->GetName(name);
+        RECT r = {};
+        if (!name.IsEmpty())
+            DrawTextW(dc, name.GetBuffer(), name.GetLength(), &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+        widest = std::max<LONG>(widest, r.right - r.left);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(m_hWnd, dc);
+    const LONG needed = widest + TREE_TEXT_ROOM + 2 * GetSystemMetrics(SM_CXEDGE) +
+                        (m_treeScrolls ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+    const RECT tree = DialogRect(10, 0, m_treeRight, 0);
+    const LONG grow = needed - (tree.right - tree.left);
+    if (grow <= 0)
+        return;
+    RECT units = {0, 0, grow, 0};
+    UnscaleRectByDialogBaseUnits(m_hWnd, units);
+    // the way back to pixels rounds down: one unit more keeps the measured pixels
+    m_treeRight += int(units.right) + 1;
+    m_clientWidth += int(units.right) + 1;
 }
 
 BOOL CConfigDlg::OnInitDialog()
@@ -112,7 +145,8 @@ BOOL CConfigDlg::OnInitDialog()
 
     // the client area in layout units, as every form of the program measures itself
     FitTreeRows();
-    RECT frame = DialogRect(0, 0, CLIENT_WIDTH, m_clientHeight);
+    FitTreeWidth();
+    RECT frame = DialogRect(0, 0, m_clientWidth, m_clientHeight);
     AdjustWindowRectEx(&frame, DWORD(GetWindowLongW(m_hWnd, GWL_STYLE)), FALSE,
                        DWORD(GetWindowLongW(m_hWnd, GWL_EXSTYLE)));
     SetWindowPos(m_hWnd, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
@@ -127,7 +161,7 @@ BOOL CConfigDlg::OnInitDialog()
     };
     const TStrW ok = m_ui.LoadString(L"IDS_DLG_OK"), cancel = m_ui.LoadString(L"IDS_DLG_CANCEL");
     RECT okRect = DialogRect(-165, -33, -90, -10), cancelRect = DialogRect(-85, -33, -10, -10);
-    RECT label = DialogRect(10, 48, TREE_RIGHT, 65);
+    RECT label = DialogRect(10, 48, m_treeRight, 65);
     {
         // the buttons as wide as the longer text needs in the dialog's font (with room for the
         // frame and the focus rectangle), growing to the left; the label at least a line high,
@@ -159,7 +193,7 @@ BOOL CConfigDlg::OnInitDialog()
                                     label.left, label.top, label.right - label.left, label.bottom - label.top, m_hWnd,
                                     nullptr, module, nullptr);
     SendMessageW(category, WM_SETFONT, SendMessageW(m_hWnd, WM_GETFONT, 0, 0), FALSE);
-    RECT tree = DialogRect(10, 66, TREE_RIGHT, -45);
+    RECT tree = DialogRect(10, 66, m_treeRight, -45);
     m_tree = CreateWindowExW(WS_EX_CLIENTEDGE, WC_TREEVIEWW, L"",
                              WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_NOHSCROLL | TVS_FULLROWSELECT |
                                  TVS_SINGLEEXPAND | TVS_SHOWSELALWAYS | TVS_DISABLEDRAGDROP,
@@ -168,10 +202,10 @@ BOOL CConfigDlg::OnInitDialog()
     SendMessageW(m_tree, WM_SETFONT, SendMessageW(m_hWnd, WM_GETFONT, 0, 0), FALSE);
     SendMessageW(m_tree, TVM_SETITEMHEIGHT, TREE_ITEM_HEIGHT, 0);
     SendMessageW(m_tree, TVM_SETIMAGELIST, TVSIL_NORMAL, LPARAM(m_images));
-    RECT line = DialogRect(TREE_RIGHT + 10, -47, -8, -45);
+    RECT line = DialogRect(m_treeRight + 10, -47, -8, -45);
     CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_ETCHEDHORZ, line.left, line.top,
                     line.right - line.left, line.bottom - line.top, m_hWnd, nullptr, module, nullptr);
-    m_panelArea = DialogRect(TREE_RIGHT + 10, 48, -10, -55);
+    m_panelArea = DialogRect(m_treeRight + 10, 48, -10, -55);
 
     m_panelUI.Assign(&m_ui);
     m_panelUI.GetContext().m_owner = m_hWnd;

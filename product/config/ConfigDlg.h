@@ -14,8 +14,10 @@ public:
     static constexpr int TREE_ID = 4097;
     static constexpr int HELP_ID = 9;
     // The client area in layout units: wide enough for the tree's names (the longest German
-    // ones, "E-Mail-Verschlüsselung") and a page of two columns beside it. The height grows when the tree needs more rows (as far as the screen
-    // allows), so that every category shows without a scroll bar narrowing the names.
+    // ones, "E-Mail-Verschlüsselung") and a page of two columns beside it. The height grows when
+    // the tree needs more rows (as far as the screen allows), so that every category shows
+    // without a scroll bar narrowing the names; tree and dialog grow wider where a name in the
+    // dialog's font, beside that bar when the tree still needs it, is wider than the tree.
     static constexpr int CLIENT_WIDTH = 695;
     static constexpr int TREE_RIGHT = 230;
     static constexpr int CLIENT_HEIGHT = 350;
@@ -72,7 +74,7 @@ public:
     int EndCancel() override;
     void SetTitle(const wchar_t*) override {}
 
-    void GetInitialRect(RECT& rect) override { rect = {0, 0, CLIENT_WIDTH, m_clientHeight}; }
+    void GetInitialRect(RECT& rect) override { rect = {0, 0, m_clientWidth, m_clientHeight}; }
     BOOL OnInitDialog() override;
     void OnOK() override { (void)EndOK(); }
     void OnDialogReady() override;
@@ -91,6 +93,8 @@ private:
     RECT DialogRect(int left, int top, int right, int bottom);
     // Grows the client height until the tree shows every panel's row.
     void FitTreeRows();
+    // Widens the tree (and the dialog with it) where its longest name would be cut.
+    void FitTreeWidth();
     void CreatePanels();
     void AddPanel(IConfigPanel* panel);
     void ClosePanels();
@@ -110,6 +114,9 @@ private:
     HICON m_helpIcon = nullptr;
     HFONT m_headingFont = nullptr;
     int m_clientHeight = CLIENT_HEIGHT;
+    int m_clientWidth = CLIENT_WIDTH;
+    int m_treeRight = TREE_RIGHT;
+    bool m_treeScrolls = false;   // the screen is too low for all the tree's rows
 };
 
 } // namespace Velmorak

@@ -217,6 +217,44 @@ TEST_F(ConfigDlg, ATreeOfManyPanelsGrowsTheDialogSoThatEveryRowShows)
                  }});
 }
 
+TEST_F(ConfigDlg, ANameWiderThanTheTreeWidensItAlsoBesideItsScrollBar)
+{
+    // more rows than any screen holds: the tree keeps its scroll bar, and the long names must
+    // still end before it; a short list with the same names needs no bar and as little room
+    struct Row {
+        const char* name;
+        int panels;
+    };
+    for (const Row& row : {Row{"scrolls", 40}, Row{"fits", 3}}) {
+        SCOPED_TRACE(row.name);
+        std::list<CTestPanel> owned;
+        owned.emplace_back(L"Einstellungen der E-Mail-Verschl\u00fcsselung");
+        owned.emplace_back(L"\u00dcberschreibverfahren f\u00fcr gel\u00f6schte Dateien");
+        for (int i = 2; i < row.panels; ++i)
+            owned.emplace_back(L"Spurenvernichter");
+        CConfigPanels panels;
+        for (CTestPanel& panel : owned)
+            panels.Add(&panel);
+        Run(panels, {kSettle, kSettle, kSettle, [&](HWND dialog) {
+                         HWND tree = GetDlgItem(dialog, CConfigDlg::TREE_ID);
+                         RECT inside;
+                         GetClientRect(tree, &inside);
+                         for (HTREEITEM item = TreeView_GetRoot(tree); item; item = TreeView_GetNextSibling(tree, item)) {
+                             RECT text = {};
+                             *reinterpret_cast<HTREEITEM*>(&text) = item;
+                             SendMessageW(tree, TVM_GETITEMRECT, TRUE, LPARAM(&text));
+                             EXPECT_LE(text.right, inside.right);
+                         }
+                         // the page area still lies beside the tree, and the dialog holds both
+                         RECT treeRect = ClientRectOf(dialog, CConfigDlg::TREE_ID), client;
+                         GetClientRect(dialog, &client);
+                         EXPECT_LT(treeRect.right, ClientRectOf(dialog, IDCANCEL).right);
+                         EXPECT_LE(ClientRectOf(dialog, IDCANCEL).right, client.right);
+                         Press(dialog, IDCANCEL);
+                     }});
+    }
+}
+
 TEST_F(ConfigDlg, AVetoKeepsTheDialogOpenAndAppliesNothingThenOKAppliesAll)
 {
     CTestPanel first(L"First"), second(L"Second");

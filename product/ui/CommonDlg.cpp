@@ -29,7 +29,6 @@ constexpr int BUTTON_HEIGHT = 23;
 constexpr int BUTTON_MARGIN = 10;   // from the client's right and bottom edges
 constexpr int BUTTON_STEP = 85;     // from one button's left edge to the next one's
 constexpr int CHECK_BOX_LEFT = 10;
-constexpr int CHECK_BOX_BOTTOM = 13;
 constexpr int CHECK_BOX_EXTRA = 32;  // the box and its gap beside the text
 // Client pixels.
 constexpr int ICON_SIZE = 48;
@@ -291,7 +290,7 @@ void CCommonDlg::PlaceDontShowBox()
     CDlgRect fitted;
     fitted.FitWindowText(m_dontShow, false, false, false);
     RECT client = ClientUnits(m_hWnd);
-    CDlgRect place(client.left + CHECK_BOX_LEFT, 0, 0, client.bottom - CHECK_BOX_BOTTOM);
+    CDlgRect place(client.left + CHECK_BOX_LEFT, 0, 0, 0);
     place.right = place.left + fitted.Width() + CHECK_BOX_EXTRA;
     const int wanted = place.right;
     // a long text must not reach under the buttons, where its window would take their clicks
@@ -307,7 +306,12 @@ void CCommonDlg::PlaceDontShowBox()
     const bool twoLines = place.right < wanted;
     const LONG style = GetWindowLongW(m_dontShow, GWL_STYLE);
     SetWindowLongW(m_dontShow, GWL_STYLE, twoLines ? style | BS_MULTILINE : style & ~LONG(BS_MULTILINE));
-    place.top = place.bottom - (twoLines ? 2 : 1) * fitted.Height();
+    // the box stands in the buttons' row: its middle on theirs, so that its text reads on the
+    // line of the buttons' texts
+    const int height = (twoLines ? 2 : 1) * fitted.Height();
+    const int rowTop = client.bottom - BUTTON_MARGIN - BUTTON_HEIGHT;
+    place.top = rowTop + (BUTTON_HEIGHT - height) / 2;
+    place.bottom = place.top + height;
     place.MoveWindow(m_dontShow, TRUE);
 }
 

@@ -410,7 +410,7 @@ TEST_F(CommonDlg, WaitKindsEndUnderThePagesControl)
 }
 
 // The dialog opens in the middle of the work area with its client area of 483 x 243 units and
-// its button row at the bottom right, wherever its owner stands.
+// its button row at the bottom right, the don't-show box in that row, wherever its owner stands.
 TEST_F(CommonDlg, OpensCentredOnTheWorkArea)
 {
     RECT work;
@@ -444,5 +444,6 @@ TEST_F(CommonDlg, OpensCentredOnTheWorkArea)
     EXPECT_NEAR(cancel.right - cancel.left, 75, slack);
     EXPECT_NEAR(no.right, 473 - 85, slack);
     EXPECT_NEAR(box.left, 10, slack);
-    EXPECT_NEAR(box.bottom, 243 - 13, slack);
+    // the don't-show box stands in the buttons' row, its middle on theirs (not a line above it)
+    EXPECT_NEAR((box.top + box.bottom) / 2, (cancel.top + cancel.bottom) / 2, 2);
 }

@@ -34,7 +34,10 @@ TEST(ComposeDialogScreen, EnglishAndGerman)
                            L"The offer and the figures, as agreed.");
             PumpPending();
             EXPECT_TRUE(SaveShot(CaptureClientArea(window), std::wstring(L"emailencryption_compose") + c.suffix));
-            ExpectLayoutFits(window);
+            // the buttons' texts keep their room inside the frames ("Verschlüsselt senden")
+            CLayoutAllowance buttons;
+            buttons.m_extended = true;
+            ExpectLayoutFits(window, buttons);
             TArray<int, int> all;
             all.Add(0);
             all.Add(1);

@@ -7,6 +7,7 @@
 #include "core/files/Path.h"
 #include "core/registry/Config.h"
 #include "core/resources/StringTable.h"
+#include "core/testing/LanguageScope.h"
 #include "core/testing/TestDrive.h"
 #include "core/testing/TestFolder.h"
 #include "core/testing/TestPaths.h"
@@ -191,6 +192,50 @@ TEST(PortableSafeSizes, SizeTextsCountTheBytesOfTheMedium)
     // a format that is not exactly one text is the system's business, not ours to fill
     for (const wchar_t* other : {L"", L"%d bytes", L"%s of %s", L"%n", L"bytes"})
         EXPECT_EQ(W(MakeSizeText(650, TStrW(other))), W(FormatSizeMB(650))) << other;
+}
+
+TEST(PortableSafeSizes, DecimalSeparatorReplaced)
+{
+    struct Row {
+        const wchar_t* text;
+        const wchar_t* from;
+        const wchar_t* to;
+        const wchar_t* shown;
+    };
+    const Row rows[] = {
+        {L"1.20 GB", L".", L",", L"1,20 GB"},
+        {L"650 MB", L".", L",", L"650 MB"},   // a whole number has no separator to change
+        {L"9,76 KB", L",", L".", L"9.76 KB"},
+        {L"1.20 GB", L".", L".", L"1.20 GB"},
+        {L"1.20 GB", L"", L",", L"1.20 GB"},   // no separator known: the text as the shell gave it
+        {L"", L".", L",", L""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(W(TStrW(row.text)) + L" " + row.from + L">" + row.to);
+        EXPECT_EQ(W(ReplaceDecimalSeparator(TStrW(row.text), TStrW(row.from), TStrW(row.to))), row.shown);
+    }
+}
+
+// The pages show sizes in the product's language: a German page writes "1,20 GB" whatever the
+// user's own locale, whose separator the shell's text carries.
+TEST(PortableSafeSizes, ShortSizeTakesTheLanguagesDecimalSeparator)
+{
+    const struct {
+        const wchar_t* language;
+        wchar_t separator;
+        wchar_t other;
+    } rows[] = {{L"DE", L',', L'.'}, {L"EN", L'.', L','}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.language);
+        CLanguageScope scope(row.language);
+        // 1.5 GB ("1.50 GB") and 15 MB ("15.0 MB"): three digits, so decimals
+        for (uint64_t bytes : {uint64_t(1610612736), uint64_t(15728640)}) {
+            const std::wstring shown = W(FormatShortSize(bytes));
+            EXPECT_NE(shown.find(row.separator), std::wstring::npos) << bytes;
+            EXPECT_EQ(shown.find(row.other), std::wstring::npos) << bytes;
+        }
+        EXPECT_EQ(W(FormatSizeMB(1536)), W(FormatShortSize(1610612736)));
+    }
 }
 
 TEST(PortableSafeSizes, GroupsWithDotsWhereTheDecimalPointIsAComma)

@@ -49,9 +49,7 @@ CConfig* ConfigOf(CPortableSafeBuildContext* context)
 
 TStrW ByteSizeText(uint64_t bytes)
 {
-    wchar_t text[64] = {};
-    StrFormatByteSizeW(LONGLONG(bytes), text, 64);
-    return TStrW(text);
+    return FormatShortSize(bytes);
 }
 
 } // namespace

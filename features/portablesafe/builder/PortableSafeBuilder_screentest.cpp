@@ -203,7 +203,10 @@ TEST_F(PortableSafeBuilderPictures, RemovableDrivePage)
                     !IsShown(d, CHOOSEREMOVABLE_NOTE))
                     return false;
                 EXPECT_TRUE(TestWindows::SaveShot(TestWindows::CaptureClientArea(d), picture)) << picture;
-                TestWindows::ExpectLayoutFits(d);
+                // the list's column titles too: "Total size" and "Free space" must not be cut
+                TestWindows::CLayoutAllowance titles;
+                titles.m_extended = true;
+                TestWindows::ExpectLayoutFits(d, titles);
                 // the other note, of a drive with too little room, has the same place
                 SetWindowTextW(Control(d, CHOOSEREMOVABLE_NOTE),
                                LoadStringTableText(L"IDS_DLG_PORTABLESAFE_BUILDER_CHOOSEREMOVABLEDRIVE_SIZE_TOO_SMALL"));

@@ -10,6 +10,7 @@
 #include "crypto/hashes/Sha256.h"
 #include "features/portablesafe/builder/SizeText.h"
 #include "passwords/keydevices/RemovableKeyDevice.h"
+#include <algorithm>
 #include <commctrl.h>
 #include <cstring>
 #include <shellapi.h>
@@ -21,6 +22,28 @@ namespace {
 
 // Layout units between the list, the note and the refresh button.
 const int kRemovableGap = 5;
+// Pixels a column title needs beside its text: the header's padding on both sides and the
+// divider.
+const int kColumnTitleRoom = 2 * 6 + 4;
+
+// Widens each column whose title is wider than its share of the list to the title's width and
+// takes the room from the columns that have more than their titles need, the leftmost first.
+void FitColumnsToTitles(int* widths, const int* needed, int count, int total)
+{
+    int sum = 0;
+    for (int i = 0; i < count; ++i) {
+        if (widths[i] < needed[i])
+            widths[i] = needed[i];
+        sum += widths[i];
+    }
+    for (int i = 0; i < count && sum > total; ++i) {
+        const int spare = std::min(widths[i] - needed[i], sum - total);
+        if (spare > 0) {
+            widths[i] -= spare;
+            sum -= spare;
+        }
+    }
+}
 
 int StartDetached(const wchar_t* commandLine)
 {
@@ -142,13 +165,21 @@ int CTaskPortableSafeBuilderChooseRemovableDrive::CreateControls()
             {L"IDS_DLG_TOTAL_SIZE", 20, LVCFMT_RIGHT},
             {L"IDS_DLG_FREE_SPACE", 20, LVCFMT_RIGHT},
         };
+        TStrW titles[4];
+        int widths[4] = {};
+        int needed[4] = {};
         for (int i = 0; i < 4; ++i) {
-            TStrW title = LoadStringTableText(columns[i].key);
+            titles[i] = TaskText(LoadStringTableText(columns[i].key));
+            widths[i] = width * columns[i].percent / 100;
+            needed[i] = ListView_GetStringWidth(m_list, titles[i].GetBuffer()) + kColumnTitleRoom;
+        }
+        FitColumnsToTitles(widths, needed, 4, width);
+        for (int i = 0; i < 4; ++i) {
             LVCOLUMNW column = {};
             column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
             column.fmt = columns[i].format;
-            column.cx = width * columns[i].percent / 100;
-            column.pszText = const_cast<wchar_t*>(TaskText(title));
+            column.cx = widths[i];
+            column.pszText = const_cast<wchar_t*>(titles[i].GetBuffer());
             column.iSubItem = i;
             ListView_InsertColumn(m_list, i, &column);
         }
@@ -247,7 +278,7 @@ void CTaskPortableSafeBuilderChooseRemovableDrive::RefreshDriveList(bool force)
         const TStrW type = ShellInfoText(root, SHGFI_TYPENAME);
         double totalBytes = 0;
         (void)GetDeviceSpaceInfo(m_drives[i], &totalBytes, nullptr, nullptr, nullptr, nullptr);   // unknown: 0
-        const TStrW total = FormatByteSize(uint64_t(totalBytes));
+        const TStrW total = FormatShortSize(uint64_t(totalBytes));
         const TStrW usable = FormatSizeMB(m_context->GetUsableFreeSpaceMB(root, 1));
         LVITEMW item = {};
         item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_IMAGE;

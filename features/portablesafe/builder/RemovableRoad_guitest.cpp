@@ -415,8 +415,10 @@ TEST_F(PortableSafeRemovableRoad, DriveListNotesAndDeviceEvents)
         seen.push_back(Drives(page->GetDriveList()) + L"|" + Wide(page->GetSelectedDrive()));
         seen.push_back((IsShown(d, CHOOSEREMOVABLE_NOTE) ? L"note" : L"no note") +
                        std::wstring(IsNextEnabled(d) ? L"|next" : L""));
-        // the columns: their titles, a share of the list's width, sizes right-aligned
+        // the columns: their titles, a share of the list's width (more where the title needs
+        // it, "Free space"), sizes right-aligned, all of them inside the list
         HWND list = Control(d, CHOOSEREMOVABLE_LIST);
+        int sum = 0;
         RECT inside = {};
         GetClientRect(list, &inside);
         const int percents[] = {30, 30, 20, 20};
@@ -429,9 +431,15 @@ TEST_F(PortableSafeRemovableRoad, DriveListNotesAndDeviceEvents)
             column.cchTextMax = 128;
             ASSERT_TRUE(ListView_GetColumn(list, i, &column)) << i;
             EXPECT_EQ(std::wstring(text), Key(titles[i])) << i;
-            EXPECT_NEAR(column.cx, inside.right * percents[i] / 100, 1) << i;
+            const int share = inside.right * percents[i] / 100;
+            const int title = ListView_GetStringWidth(list, text) + 2 * 6 + 4;   // padding, divider
+            EXPECT_GE(column.cx, title) << i;
+            if (column.cx > share + 1)
+                EXPECT_LE(column.cx, title + 8) << i;   // no wider than the title needs
+            sum += column.cx;
             EXPECT_EQ(column.fmt & LVCFMT_JUSTIFYMASK, i < 2 ? LVCFMT_LEFT : LVCFMT_RIGHT) << i;
         }
+        EXPECT_LE(sum, inside.right + 1);
         EXPECT_FALSE(Cell(d, 0, 0).empty());
         EXPECT_FALSE(Cell(d, 0, 2).empty());
         EXPECT_FALSE(Cell(d, 0, 3).empty());

@@ -1,6 +1,8 @@
 // Size texts of the builder's size page.
 #include "features/portablesafe/builder/SizeText.h"
+#include "core/base/Result.h"
 #include "core/files/FileQuery.h"
+#include "core/resources/Language.h"
 #include "core/text/FormatChecked.h"
 #include <clocale>
 #include <string>
@@ -9,9 +11,45 @@
 namespace Velmorak {
 namespace PortableSafe {
 
+namespace {
+
+// The locale's decimal separator; empty when the system has none for it.
+TStrW DecimalSeparatorOf(LCID locale)
+{
+    wchar_t separator[8] = {};
+    return GetLocaleInfoW(locale, LOCALE_SDECIMAL, separator, 8) > 0 ? TStrW(separator) : TStrW();
+}
+
+} // namespace
+
+TStrW ReplaceDecimalSeparator(const TStrW& text, const TStrW& from, const TStrW& to)
+{
+    std::wstring shown(text.GetBuffer() ? text.GetBuffer() : L"");
+    const std::wstring old(from.GetBuffer() ? from.GetBuffer() : L"");
+    const std::wstring replacement(to.GetBuffer() ? to.GetBuffer() : L"");
+    if (old.empty() || old == replacement)
+        return text;
+    for (size_t at = shown.find(old); at != std::wstring::npos; at = shown.find(old, at + replacement.size()))
+        shown.replace(at, old.size(), replacement);
+    return TStrW(shown.c_str());
+}
+
+TStrW FormatShortSize(uint64_t bytes)
+{
+    const TStrW shell = FormatByteSize(bytes);
+    LCID language = 0;
+    // a language outside the table keeps the shell's text as it is
+    if (GetLCIDFromLanguage(GetCurrentLanguage(), language) != RESULT_SUCCESS)
+        return shell;
+    const TStrW wanted = DecimalSeparatorOf(language);
+    if (wanted.IsEmpty())
+        return shell;
+    return ReplaceDecimalSeparator(shell, DecimalSeparatorOf(LOCALE_USER_DEFAULT), wanted);
+}
+
 TStrW FormatSizeMB(uint64_t sizeMB)
 {
-    return FormatByteSize(sizeMB * 1048576);
+    return FormatShortSize(sizeMB * 1048576);
 }
 
 uint64_t MediumByteCount(uint32_t sizeMB)

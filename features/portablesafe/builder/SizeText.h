@@ -7,7 +7,14 @@
 namespace Velmorak {
 namespace PortableSafe {
 
-// "650 MB": the shell's short text of size × 1,048,576 bytes.
+// The text with each of its decimal separators (from) made the other one (to): "1.20 GB" with
+// "." and "," is "1,20 GB". The text as it is when from is empty.
+TStrW ReplaceDecimalSeparator(const TStrW& text, const TStrW& from, const TStrW& to);
+// The shell's short text of the byte count ("1.20 GB", StrFormatByteSizeW) with the decimal
+// separator of the current UI language's locale ("1,20 GB" in German) instead of the one of the
+// user's own locale, which the shell takes.
+TStrW FormatShortSize(uint64_t bytes);
+// "650 MB": the short text of size × 1,048,576 bytes.
 TStrW FormatSizeMB(uint64_t sizeMB);
 // The bytes the size stands for on the medium: size × 1,048,576, but a DVD (4482) and a
 // double-layer DVD (8106) count in the decimal bytes their makers print on them.

@@ -83,8 +83,9 @@ BOOL CTraceAOL::IsInstalledOther()
 
 int CTraceAOLHistory::Erase()
 {
-    // the browser's history is AOL's too: its answer is the trace's, AOL's own files go either way
-    const int history = EraseIEHistory();
+    CEraseSteps steps;
+    // the browser's history is AOL's too; AOL's own files go either way
+    steps.Note(EraseIEHistory());
     TStrW common = GetShellFolderDir(CSIDL_COMMON_APPDATA);
     if (!common.IsEmpty()) {
         common = MakeSlashDirectoryPath(common);
@@ -95,8 +96,8 @@ int CTraceAOLHistory::Erase()
     for (const wchar_t* mask : {L"*.aut", L"*.arl", L"ph.ph"})
         for (const TStrW& folder : folders)
             if (!folder.IsEmpty()) // an empty folder would be the current one
-                (void)EraseFolderEntries(this, folder, mask, keepNothing);
-    return history;
+                steps.Note(EraseFolderEntries(this, folder, mask, keepNothing));
+    return steps.Result();
 }
 
 TStrW CTraceTOnline::GetTOnlineFolder()
@@ -122,7 +123,7 @@ DWORD CTraceTOnline::GetBrowserVersion()
         text = GetRegistryString(L"HKEY_LOCAL_MACHINE/SOFTWARE/TOnline/T-Online_Software_5/Versionen", L"Browser");
     int major = 0, minor = 0;
     if (!text.IsEmpty())
-        (void)ParseVersion(text, &major, &minor);
+        (void)ParseVersion(text, &major, &minor); // an unreadable version leaves the zeros
     DWORD version = PackVersion(major, minor);
     if (version)
         return version;
@@ -150,8 +151,9 @@ BOOL CTraceTOnline::IsInstalled()
 
 int CTraceTOnlineCache::Erase()
 {
-    (void)EraseIECache();
-    return RESULT_SUCCESS;
+    CEraseSteps steps;
+    steps.Note(EraseIECache());
+    return steps.Result();
 }
 
 } // namespace Velmorak

@@ -42,13 +42,13 @@ private:
 class CTraceAOLHistory : public CTraceAOL {
 public:
     TStrW GetName() override { return TStrW(L"History"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceAOLCache : public CTraceAOL {
 public:
     TStrW GetName() override { return TStrW(L"Cache"); }
-    int Erase() override { return EraseIECache(); }
+    [[nodiscard]] int Erase() override { return EraseIECache(); }
 };
 
 class CTraceAOLCookies : public CTraceIExplorerCookiesImpl<CTraceAOL> {
@@ -70,7 +70,7 @@ public:
 class CTraceTOnlineCache : public CTraceTOnline {
 public:
     TStrW GetName() override { return TStrW(L"Cache"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceTOnlineCookies : public CTraceIExplorerCookiesImpl<CTraceTOnline> {

@@ -97,6 +97,7 @@ int CTracePowerArchiverMRU::Erase()
 
 int CTracePowerArchiverMRUFolders::Erase()
 {
+    CEraseSteps steps;
     for (const TStrW& key : GetSettingsSubKeys(L"Files/")) {
         for (const wchar_t* pattern : {L"Extract*", L"SelDir*", L"Last *"})
             WipeRegistryValues(this, key, pattern);
@@ -104,31 +105,34 @@ int CTracePowerArchiverMRUFolders::Erase()
         (void)EraseRegistryValue(key, L"Start-up folder");
     }
     for (const TStrW& key : GetSettingsSubKeys(L"Favorites/"))
-        (void)EraseRegistryKey(key);
-    return 0;
+        steps.Note(EraseRegistryKey(key));
+    return steps.Result();
 }
 
 int CTracePowerArchiverTempFiles::Erase()
 {
+    CEraseSteps steps;
     // an empty or relative "Temp" would name the current folder; the executor refuses the
     // protected folders itself
     for (const TStrW& folder : GetTempFolders())
         if (IsAbsoluteDrivePath(folder))
-            (void)EraseFolder(folder, 1);
-    return 0;
+            steps.Note(EraseFolder(folder, 1));
+    return steps.Result();
 }
 
 int CTraceWinrarMRU::Erase()
 {
-    (void)EraseRegistryKey(L"HKEY_CURRENT_USER/Software/WinRAR/ArcHistory/");
-    (void)EraseRegistryKey(L"HKEY_CURRENT_USER/Software/WinRAR/DialogEditHistory/ArcName/");
-    return 0;
+    CEraseSteps steps;
+    steps.Note(EraseRegistryKey(L"HKEY_CURRENT_USER/Software/WinRAR/ArcHistory/"));
+    steps.Note(EraseRegistryKey(L"HKEY_CURRENT_USER/Software/WinRAR/DialogEditHistory/ArcName/"));
+    return steps.Result();
 }
 
 int CTraceWinrarMRUExtractDir::Erase()
 {
-    (void)EraseRegistryKey(L"HKEY_CURRENT_USER/Software/WinRAR/DialogEditHistory/ExtrPath/");
-    return 0;
+    CEraseSteps steps;
+    steps.Note(EraseRegistryKey(L"HKEY_CURRENT_USER/Software/WinRAR/DialogEditHistory/ExtrPath/"));
+    return steps.Result();
 }
 
 BOOL CTraceWinzip::IsInstalled()
@@ -144,11 +148,14 @@ int CTraceWinzipArchivesMRU::Erase()
 
 int CTraceWinzipExtractDirsMRU::Erase()
 {
+    CEraseSteps steps;
     const TStrW directories = TStrW(kWinzipSettingsKey) + L"/directories";
-    (void)EraseRegistryKey(TStrW(kWinzipSettingsKey) + L"/extract");
+    steps.Note(EraseRegistryKey(TStrW(kWinzipSettingsKey) + L"/extract"));
+    // a missing value answers as a failure too: the executor logs each failure
     (void)EraseRegistryValue(directories, L"ExtractTo");
+    // a missing value answers as a failure too: the executor logs each failure
     (void)EraseRegistryValue(directories, L"AddDir");
-    return 0;
+    return steps.Result();
 }
 
 int CTraceWinzipLogFile::Erase()
@@ -165,11 +172,12 @@ TStrW CTracePutty::GetApplicationPath()
 
 int CTracePuttyLog::Erase()
 {
+    CEraseSteps steps;
     const TStrW folder = GetApplicationFolder();
     if (IsAbsoluteDrivePath(folder))
-        (void)EraseMatchingEntries(folder, L"*.log", 0);
+        steps.Note(EraseMatching(*this, folder, L"*.log", 0));
     TArray<TStrW> sessions;
-    (void)FindRegistryKeys(kPuttySessionsKey, sessions, 0);
+    (void)FindRegistryKeys(kPuttySessionsKey, sessions, 0); // the count is the list's
     for (const TStrW& session : sessions) {
         TStrW log = GetRegistryPathValue(TStrW(kPuttySessionsKey) + session, L"LogFileName");
         // a bare name lies in the program folder; any other path counts only when absolute
@@ -179,9 +187,9 @@ int CTracePuttyLog::Erase()
         } else if (!IsAbsoluteDrivePath(log)) {
             continue;
         }
-        (void)EraseFile(log);
+        steps.Note(EraseFile(log));
     }
-    return 0;
+    return steps.Result();
 }
 
 } // namespace Velmorak

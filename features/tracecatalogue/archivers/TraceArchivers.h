@@ -69,19 +69,19 @@ protected:
 class CTracePowerArchiverMRU : public CTracePowerArchiver {
 public:
     TStrW GetName() override { return TStrW(L"MRU"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTracePowerArchiverMRUFolders : public CTracePowerArchiver {
 public:
     TStrW GetName() override { return TStrW(L"MRUFolders"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTracePowerArchiverTempFiles : public CTracePowerArchiver {
 public:
     TStrW GetName() override { return TStrW(L"TempFiles"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceWinrar : public CTrace {
@@ -92,13 +92,13 @@ public:
 class CTraceWinrarMRU : public CTraceWinrar {
 public:
     TStrW GetName() override { return TStrW(L"MRU"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceWinrarMRUExtractDir : public CTraceWinrar {
 public:
     TStrW GetName() override { return TStrW(L"MRUExtractDir"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceWinzip : public CTrace {
@@ -109,19 +109,19 @@ public:
 class CTraceWinzipArchivesMRU : public CTraceWinzip {
 public:
     TStrW GetName() override { return TStrW(L"ArchivesMRU"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceWinzipExtractDirsMRU : public CTraceWinzip {
 public:
     TStrW GetName() override { return TStrW(L"ExtractDirsMRU"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceWinzipLogFile : public CTraceWinzip {
 public:
     TStrW GetName() override { return TStrW(L"LogFile"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTracePutty : public CTrace {
@@ -136,7 +136,7 @@ private:
 class CTracePuttyLog : public CTracePutty {
 public:
     TStrW GetName() override { return TStrW(L"Log"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 } // namespace Velmorak

@@ -3,6 +3,8 @@
 // and logs, and sentinels beside them. Every trace runs first through the logging executor
 // (its lines compared in full), then for real (what changed compared in full).
 #include "core/base/Result.h"
+#include "core/system/KernelHandle.h"
+#include "features/tracedestructor/interfaces/Trace.h"
 #include "features/tracecatalogue/archivers/TraceArchivers.h"
 #include "features/tracecatalogue/testing/GroundErase.h"
 #include "tests/ground/Ground.h"
@@ -40,7 +42,7 @@ void PutMachine(const std::wstring& key, const wchar_t* name, const wchar_t* tex
 
 void DeleteMachineKey(const std::wstring& key)
 {
-    (void)RegDeleteKeyW(HKEY_LOCAL_MACHINE, key.c_str());
+    (void)RegDeleteKeyW(HKEY_LOCAL_MACHINE, key.c_str()); // a missing key is already gone
 }
 
 Ground::CSnapshot Take()
@@ -306,11 +308,11 @@ TEST(GroundWinzip, TracesEraseTheListsAndTheLog)
     EXPECT_EQ(log.lines, (std::vector<std::wstring>{FileLine(L"c:/winzip.log")}));
     EXPECT_EQ(log.result, 0);
     EXPECT_EQ(log.changed, (std::vector<std::wstring>{kWinzipLog}));
-    // both answer their single call's result
+    // each answers its first refused step
     CRefusingServant refusing;
     EXPECT_EQ(group.Find(L"Winzip_LogFile")->EraseTrace(&refusing), RESULT_FILE_ACCESSDENIED);
     EXPECT_EQ(group.Find(L"Winzip_ArchivesMRU")->EraseTrace(&refusing), RESULT_ACCESSDENIED);
-    EXPECT_EQ(group.Find(L"Winzip_ExtractDirsMRU")->EraseTrace(&refusing), 0);
+    EXPECT_EQ(group.Find(L"Winzip_ExtractDirsMRU")->EraseTrace(&refusing), RESULT_ACCESSDENIED);
 }
 
 TEST(GroundPutty, LogErasesTheFolderLogsAndEachSessionsLogFile)
@@ -349,4 +351,48 @@ TEST(GroundPutty, NotInstalledWithoutTheProgramFile)
     ASSERT_TRUE(Ground::WriteFile(G(L"PuTTY/putty.exe"), ""));
     // the path found later is kept
     EXPECT_EQ(Text(trace->GetApplicationPath()), L"C:/ground/PuTTY/putty.exe");
+}
+
+// A file another program holds open without sharing cannot be erased: the run reports the trace
+// that names it as failed, never as erased, and the file stays. Free again, the same trace
+// erases it and is reported done.
+template <class GROUP>
+int RunHeldOrFree(const wchar_t* id, const std::wstring& file, bool held)
+{
+    CGroup<GROUP> group;
+    CKernelHandle holder;
+    if (held) {
+        holder.Reset(CreateFileW(Ground::Backslash(file).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        EXPECT_NE(holder.Get(), nullptr) << testing::PrintToString(file);
+    }
+    return RealRun(group.Find(id));
+}
+
+TEST(GroundArchivers, AFileHeldOpenByAnotherProgramFailsTheTraceThatErasesIt)
+{
+    GROUND_REQUIRE_PRIVATE_PREFIX();
+    PutUser(kPowerArchiver + L"Files", L"Temp", L"C:\\ground\\patemp1");
+    PutUser(kPowerArchiverG + L"Files", L"Temp", L"");
+    PutUser(kSessions + L"full", L"LogFileName", L"C:\\ground\\logs\\full.log");
+    const struct {
+        const wchar_t* id;
+        std::wstring file;
+        int (*run)(const wchar_t*, const std::wstring&, bool);
+    } rows[] = {
+        // the files of a temp folder, the folder kept
+        {L"PowerArchiver_TempFiles", G(L"patemp1/held.tmp"), &RunHeldOrFree<CTraceGroupPowerArchiver>},
+        // a session's log file
+        {L"Putty_Log", G(L"logs/full.log"), &RunHeldOrFree<CTraceGroupPutty>},
+        // the one log file of its trace
+        {L"Winzip_LogFile", kWinzipLog, &RunHeldOrFree<CTraceGroupWinzip>},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(row.id)));
+        ASSERT_TRUE(Ground::WriteFile(row.file, "T"));
+        const int held = row.run(row.id, row.file, true);
+        EXPECT_FALSE(IsEraseDone(held)) << held;
+        EXPECT_TRUE(Ground::Exists(row.file));
+        EXPECT_TRUE(IsEraseDone(row.run(row.id, row.file, false)));
+        EXPECT_FALSE(Ground::Exists(row.file));
+    }
 }

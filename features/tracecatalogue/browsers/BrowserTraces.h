@@ -18,18 +18,18 @@ class CUI;
 void LoadCookieWhiteList(CConfig& config, TArray<TStrW>& list);
 // Writes the values first and only then deletes the numbers beyond them, so that a failed
 // write never leaves the user without a whitelist. The number of entries written.
-int SaveCookieWhiteList(CConfig& config, const TArray<TStrW>& list);
+[[nodiscard]] int SaveCookieWhiteList(CConfig& config, const TArray<TStrW>& list);
 // The one protected homepage of every browser.
 TStrW ReadProtectedHomepage(CConfig& config);
 void WriteProtectedHomepage(CConfig& config, const wchar_t* homepage);
 // Asks for the homepage with the text "IDS_DETAILS_<GROUP>_HOMEPAGEPROTECTOR"; the input's
 // result (0 when confirmed, *homepage then holds the entry).
-int AskProtectedHomepage(ITraceDestructor* owner, const wchar_t* groupName, TStrW* homepage);
+[[nodiscard]] int AskProtectedHomepage(ITraceDestructor* owner, const wchar_t* groupName, TStrW* homepage);
 
 // The cookies details: after a yes to IDS_ASK_COOKIE_DIALOG_WARNING (remembered under
 // "ITD_CookieWarning"), the dialog over copies of both lists. 0 with both lists taken back after
 // OK, RESULT_USER_CANCELED with both unchanged otherwise. Without a service the common one asks.
-int ShowCookieDetails(TArray<TStrW>& cookies, TArray<TStrW>& whiteList, CUI* ui);
+[[nodiscard]] int ShowCookieDetails(TArray<TStrW>& cookies, TArray<TStrW>& whiteList, CUI* ui);
 
 // Lower-cased, one leading '.' and then one leading "www." dropped: ".www.x.com" -> "x.com".
 TStrW NormalizeCookieDomain(const wchar_t* text);
@@ -46,7 +46,7 @@ std::string FilterCookieFile(const std::string& bytes, const TArray<TStrW>& whit
 // Rewrites a cookie file through FilterCookieFile. The file is held without sharing while it is
 // read (a running browser makes this fail) and replaced through a temporary file. A simulating
 // executor gets one step and nothing changes. 1 on success or nothing to do, 0 on failure.
-int RewriteCookiesFile(ITraceServant* servant, const wchar_t* path, const TArray<TStrW>& whitelist);
+[[nodiscard]] int RewriteCookiesFile(ITraceServant* servant, const wchar_t* path, const TArray<TStrW>& whitelist);
 
 // "7.54u1" -> 7/54: the leading number, and the number after the first '.' when that '.' is
 // not the first character and the text is longer than two. Nonzero when either is not 0.
@@ -98,17 +98,18 @@ public:
     void SaveSettings(CConfig&) override
     {
         if (this->m_owner)
+            // the list stays in memory for this run; the next save writes it
             (void)SaveCookieWhiteList(this->m_owner->GetConfig(), m_whiteList);
     }
-    int Erase() override { return RESULT_SUCCESS; }
+    [[nodiscard]] int Erase() override { return RESULT_SUCCESS; }
     // The cookie domains Internet Explorer's cache knows, the same list for every browser,
     // beside the whitelist; a confirmed dialog stores the whitelist.
     BOOL HasDetails() override { return TRUE; }
-    int ShowDetails() override
+    [[nodiscard]] int ShowDetails() override
     {
         this->LoadState();
         TArray<TStrW> domains;
-        (void)GetCookieDomains(domains);
+        (void)GetCookieDomains(domains); // the count is the list's
         if (ShowCookieDetails(domains, m_whiteList, this->m_owner ? this->m_owner->GetUI() : nullptr) ==
             RESULT_SUCCESS)
             this->SaveState();
@@ -138,9 +139,9 @@ public:
         if (this->m_owner)
             WriteProtectedHomepage(this->m_owner->GetConfig(), m_homepage);
     }
-    int Erase() override { return RESULT_SUCCESS; }
+    [[nodiscard]] int Erase() override { return RESULT_SUCCESS; }
     BOOL HasDetails() override { return TRUE; }
-    int ShowDetails() override
+    [[nodiscard]] int ShowDetails() override
     {
         this->LoadState();
         TStrW entered = m_homepage;

@@ -43,7 +43,7 @@ void Fill(IForm& form, int id, const TArray<TStrW>& entries, const TArray<TStrW>
         rows.push_back(std::make_unique<CDomainRow>(i, entries[i]));
         list.Add(rows.back().get());
     }
-    (void)form.FillListView(id, &list, FALSE);
+    (void)form.FillListView(id, &list, FALSE); // an empty list shows nothing
     CDlgITDDetailsCookies::CCompareCookiesInList compare(entries);
     form.SortListView(id, &compare);
 }
@@ -100,7 +100,7 @@ void CDlgITDDetailsCookies::RegisterStandardActions()
 
 BOOL CDlgITDDetailsCookies::OnInitDialog()
 {
-    (void)CXMLDialogImpl::OnInitDialog();
+    (void)CXMLDialogImpl::OnInitDialog(); // the focus is set below
     FillCookieList();
     FillWhiteList();
     UpdateListStates();
@@ -157,7 +157,7 @@ void CDlgITDDetailsCookies::OnWhiteListRemove()
     const int index = GetSelectedIndex(ID_LIST_WHITELIST);
     if (index < 0 || index >= m_whiteList.GetCount())
         return;
-    (void)m_whiteList.RemoveAt(index);
+    (void)m_whiteList.RemoveAt(index); // the index is a listed row
     const int mark = int(SendMessageW(GetControlWindow(ID_LIST_WHITELIST), LVM_GETSELECTIONMARK, 0, 0));
     FillCookieList();
     FillWhiteList();

@@ -19,7 +19,7 @@ public:
     class CCompareCookiesInList : public IListComparer {
     public:
         explicit CCompareCookiesInList(const TArray<TStrW>& entries) : m_entries(entries) {}
-        int Compare(const int* a, const int* b) override;
+        [[nodiscard]] int Compare(const int* a, const int* b) override;
 
     private:
         const TArray<TStrW>& m_entries;

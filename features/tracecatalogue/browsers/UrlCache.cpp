@@ -28,7 +28,7 @@ void EnumerateUrlCache(int mode, TArray<UrlCacheEntry>& entries)
     if (mode != URL_CACHE_COOKIES && mode != URL_CACHE_OTHERS)
         return;
     DWORD size = 0;
-    (void)FindFirstUrlCacheEntryA(nullptr, nullptr, &size);
+    (void)FindFirstUrlCacheEntryA(nullptr, nullptr, &size); // asks the size only: the call fails by design
     if (!size)
         return;
     std::vector<unsigned char> buffer(size);

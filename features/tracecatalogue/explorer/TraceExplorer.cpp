@@ -1,6 +1,7 @@
 // The traces of the groups "Explorer", "WordPad" and "MSPaint". The key paths are written as the
 // executor receives them; its normaliser accepts both separators.
 #include "features/tracecatalogue/explorer/TraceExplorer.h"
+#include "features/tracecatalogue/helpers/CatalogueHelpers.h"
 #include "core/base/Result.h"
 #include "core/registry/UserFolders.h"
 #include "core/system/WindowsVersion.h"
@@ -40,15 +41,18 @@ void CTraceGroupMSPaint::CreateTraces()
 
 int CTraceExplorerRecentlyUsedDocuments::Erase()
 {
-    (void)EraseRegistryKey(L"HKEY_CURRENT_USER/Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\RecentDocs");
+    CEraseSteps steps;
+    steps.Note(
+        EraseRegistryKey(L"HKEY_CURRENT_USER/Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\RecentDocs"));
     const TStrW recent = GetUserRecentDocumentsDir();
     if (!recent.IsEmpty())
-        (void)EraseFolder(recent, 1); // the shortcuts go, the folder stays
-    return RESULT_SUCCESS;
+        steps.Note(EraseFolder(recent, 1)); // the shortcuts go, the folder stays
+    return steps.Result();
 }
 
 int CTraceExplorerRecentlySearchedFiles::Erase()
 {
+    CEraseSteps steps;
     for (const wchar_t* key : {
              L"HKEY_CURRENT_USER\\Software\\Microsoft\\Internet Explorer\\Explorer "
              L"Bars\\{C4EE31F3-4768-11D2-BE5C-00A0C9A83DA1}\\FilesNamedMRU",
@@ -57,14 +61,16 @@ int CTraceExplorerRecentlySearchedFiles::Erase()
              L"HKEY_CURRENT_USER\\Software\\Microsoft\\Internet Explorer\\Explorer "
              L"Bars\\{C4EE31F3-4768-11D2-BE5C-00A0C9A83DA1}\\ContainingTextMRU",
          })
-        (void)EraseRegistryKey(key); // a list never kept is no failure
-    return RESULT_SUCCESS;
+        steps.Note(EraseRegistryKey(key)); // a list never kept is no failure
+    return steps.Result();
 }
 
 int CTraceExplorerRecentlyRunFiles::Erase()
 {
-    (void)EraseRegistryKey(L"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\RunMRU");
-    return RestartResult();
+    CEraseSteps steps;
+    steps.Note(EraseRegistryKey(L"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\RunMRU"));
+    steps.Note(RestartResult()); // done, but Explorer keeps the list until then
+    return steps.Result();
 }
 
 BOOL CTraceExplorerRecentlyRunAppsStartMenu::IsInstalled()
@@ -74,25 +80,30 @@ BOOL CTraceExplorerRecentlyRunAppsStartMenu::IsInstalled()
 
 int CTraceExplorerRecentlyRunAppsStartMenu::Erase()
 {
-    (void)EraseRegistryKey(L"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\UserAssist");
-    return RestartResult();
+    CEraseSteps steps;
+    steps.Note(
+        EraseRegistryKey(L"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\UserAssist"));
+    steps.Note(RestartResult()); // done, but Explorer keeps the list until then
+    return steps.Result();
 }
 
 int CTraceExplorerOpenSaveMRU::Erase()
 {
-    (void)EraseRegistryKey(
-        L"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\ComDlg32\\OpenSaveMRU");
-    return RESULT_SUCCESS;
+    CEraseSteps steps;
+    steps.Note(EraseRegistryKey(
+        L"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\ComDlg32\\OpenSaveMRU"));
+    return steps.Result();
 }
 
 int CTraceExplorerNetworkMapMRU::Erase()
 {
-    (void)EraseRegistryKey(
-        L"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Map Network Drive MRU");
+    CEraseSteps steps;
+    steps.Note(EraseRegistryKey(
+        L"HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Map Network Drive MRU"));
     const TStrW nethood = GetUserNethoodDir();
     if (!nethood.IsEmpty())
-        (void)EraseFolder(nethood, 1); // its files go, the folder stays
-    return RESULT_SUCCESS;
+        steps.Note(EraseFolder(nethood, 1)); // its files go, the folder stays
+    return steps.Result();
 }
 
 int CTraceWordPadMRU::Erase()
@@ -104,8 +115,10 @@ int CTraceWordPadMRU::Erase()
 
 int CTraceMSPaintMRU::Erase()
 {
-    (void)EraseRegistryKey(L"HKEY_CURRENT_USER/Software/Microsoft/Windows/CurrentVersion/Applets/Paint/Recent File List");
-    return RESULT_SUCCESS;
+    CEraseSteps steps;
+    steps.Note(
+        EraseRegistryKey(L"HKEY_CURRENT_USER/Software/Microsoft/Windows/CurrentVersion/Applets/Paint/Recent File List"));
+    return steps.Result();
 }
 
 } // namespace Velmorak

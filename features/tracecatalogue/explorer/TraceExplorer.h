@@ -41,19 +41,19 @@ using CTraceMSPaint = CTraceExplorer;
 class CTraceExplorerRecentlyUsedDocuments : public CTraceExplorer {
 public:
     TStrW GetName() override { return TStrW(L"RecentlyUsedDocuments"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceExplorerRecentlySearchedFiles : public CTraceExplorer {
 public:
     TStrW GetName() override { return TStrW(L"RecentlySearchedFiles"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceExplorerRecentlyRunFiles : public CTraceExplorer {
 public:
     TStrW GetName() override { return TStrW(L"RecentlyRunFiles"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 // Windows XP and Server 2003 only.
@@ -61,32 +61,32 @@ class CTraceExplorerRecentlyRunAppsStartMenu : public CTraceExplorer {
 public:
     TStrW GetName() override { return TStrW(L"RecentlyRunAppsStartMenu"); }
     BOOL IsInstalled() override;
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceExplorerOpenSaveMRU : public CTraceExplorer {
 public:
     TStrW GetName() override { return TStrW(L"OpenSaveMRU"); }
     BOOL HasDetails() override { return TRUE; }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceExplorerNetworkMapMRU : public CTraceExplorer {
 public:
     TStrW GetName() override { return TStrW(L"NetworkMapMRU"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceWordPadMRU : public CTraceWordPad {
 public:
     TStrW GetName() override { return TStrW(L"MRU"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceMSPaintMRU : public CTraceMSPaint {
 public:
     TStrW GetName() override { return TStrW(L"MRU"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 } // namespace Velmorak

@@ -75,22 +75,24 @@ TStrW CTraceAresGalaxy::GetSharedFolder()
 
 int CTraceAresGalaxySearchHistory::Erase()
 {
-    (void)EraseRegistryKey(L"HKEY_CURRENT_USER/Software/Ares/Search.History/");
-    return 0;
+    CEraseSteps steps;
+    steps.Note(EraseRegistryKey(L"HKEY_CURRENT_USER/Software/Ares/Search.History/"));
+    return steps.Result();
 }
 
 int CTraceAresGalaxyDownloads::Erase()
 {
+    CEraseSteps steps;
     // the entries of unfinished transfers belong to the Transfer trace
     TArray<TStrW> transfers;
     transfers.Add(TStrW(kAresTransfers));
-    (void)EraseFolderEntries(this, GetSharedFolder(), L"*.*", transfers);
-    return 0;
+    steps.Note(EraseFolderEntries(this, GetSharedFolder(), L"*.*", transfers));
+    return steps.Result();
 }
 
 int CTraceAresGalaxyTransfer::Erase()
 {
-    return EraseMatchingEntries(GetSharedFolder(), kAresTransfers, 0);
+    return EraseMatching(*this, GetSharedFolder(), kAresTransfers, 0);
 }
 
 TStrW CTraceAzureus::GetApplicationPath()
@@ -100,10 +102,11 @@ TStrW CTraceAzureus::GetApplicationPath()
 
 int CTraceAzureusStatistics::Erase()
 {
+    CEraseSteps steps;
     const TStrW appData = AbsoluteOrEmpty(MakeSlashDirectoryPath(GetUserApplicationDataDir()));
     if (!appData.IsEmpty())
-        (void)EraseFolder(appData + L"Azureus/azureus.statistics/", 0);
-    return 0;
+        steps.Note(EraseFolder(appData + L"Azureus/azureus.statistics/", 0));
+    return steps.Result();
 }
 
 TStrW CTraceBitTorrentPlusPlus::GetApplicationPath()
@@ -116,10 +119,11 @@ TStrW CTraceBitTorrentPlusPlus::GetApplicationPath()
 
 int CTraceBitTorrentPlusPlus::WipeProgramSubfolder(const wchar_t* name)
 {
+    CEraseSteps steps;
     const TStrW folder = InFolder(GetApplicationFolder(), name);
     if (!folder.IsEmpty())
-        (void)EraseFolder(folder, 1);
-    return 0;
+        steps.Note(EraseFolder(folder, 1));
+    return steps.Result();
 }
 
 TStrW CTraceDownloadAcceleratorPlus::GetApplicationPath()
@@ -130,32 +134,37 @@ TStrW CTraceDownloadAcceleratorPlus::GetApplicationPath()
 
 int CTraceDownloadAcceleratorPlusLog::Erase()
 {
-    return EraseMatchingEntries(GetApplicationFolder(), L"*.log", 0);
+    return EraseMatching(*this, GetApplicationFolder(), L"*.log", 0);
 }
 
 int CTraceDownloadAcceleratorPlusDownloadMRU::Erase()
 {
-    (void)EraseRegistryKey(L"HKEY_LOCAL_MACHINE/SOFTWARE/SpeedBit/Download Accelerator/FileList/");
-    (void)EraseRegistryKey(L"HKEY_CURRENT_USER/SOFTWARE/SpeedBit/Download Accelerator/HistoryCombo/");
+    CEraseSteps steps;
+    steps.Note(EraseRegistryKey(L"HKEY_LOCAL_MACHINE/SOFTWARE/SpeedBit/Download Accelerator/FileList/"));
+    steps.Note(EraseRegistryKey(L"HKEY_CURRENT_USER/SOFTWARE/SpeedBit/Download Accelerator/HistoryCombo/"));
+    // a missing value answers as a failure too: the executor logs each failure
     (void)EraseRegistryValue(kSpeedBitMachine, L"HistoryCImported");
-    return 0;
+    return steps.Result();
 }
 
 int CTraceDownloadAcceleratorPlusTemp::Erase()
 {
+    CEraseSteps steps;
     // the executor refuses an empty, relative or protected folder (a drive root, the profile)
-    (void)EraseFolder(GetRegistryPathValue(kSpeedBitMachine, L"TempDirectory"), 0);
-    return 0;
+    steps.Note(EraseFolder(GetRegistryPathValue(kSpeedBitMachine, L"TempDirectory"), 0));
+    return steps.Result();
 }
 
 int CTraceDownloadAcceleratorPlusListDownloadFolders::Erase()
 {
-    (void)EraseRegistryKey(L"HKEY_LOCAL_MACHINE/Software/SpeedBit/Download Accelerator/Category/");
-    return 0;
+    CEraseSteps steps;
+    steps.Note(EraseRegistryKey(L"HKEY_LOCAL_MACHINE/Software/SpeedBit/Download Accelerator/Category/"));
+    return steps.Result();
 }
 
 int CTraceDownloadAcceleratorPlusLastUrl::Erase()
 {
+    // a missing value answers as a failure too: the executor logs each failure
     (void)EraseRegistryValue(L"HKEY_LOCAL_MACHINE/Software/SpeedBit/Download Accelerator/NoTrigger/", L"LastURL");
     return 0;
 }
@@ -183,10 +192,11 @@ TStrW CTraceeMule::GetSettingsFolder(const wchar_t* key)
 
 int CTraceeMuleSearchHistory::Erase()
 {
+    CEraseSteps steps;
     const TStrW folder = GetApplicationFolder();
     if (!folder.IsEmpty())
-        (void)EraseFile(folder + L"config/AC_SearchStrings.dat");
-    return 0;
+        steps.Note(EraseFile(folder + L"config/AC_SearchStrings.dat"));
+    return steps.Result();
 }
 
 int CTraceeMuleStatistics::Erase()
@@ -195,25 +205,28 @@ int CTraceeMuleStatistics::Erase()
     // profile function would fall back to a file in the Windows folder
     const TStrW file = GetSettingsFile();
     if (!file.IsEmpty() && !IsSimulation())
+        // a missing file or section has nothing to remove
         (void)WritePrivateProfileSectionW(L"Statistics", nullptr, MakeBackslashPath(file));
     return 0;
 }
 
 int CTraceeMuleDownloads::Erase()
 {
-    (void)EraseFolder(GetSettingsFolder(L"IncomingDir"), 1);
-    return 0;
+    CEraseSteps steps;
+    steps.Note(EraseFolder(GetSettingsFolder(L"IncomingDir"), 1));
+    return steps.Result();
 }
 
 int CTraceeMuleUncompleteDownloads::Erase()
 {
-    (void)EraseFolder(GetSettingsFolder(L"TempDir"), 1);
+    CEraseSteps steps;
+    steps.Note(EraseFolder(GetSettingsFolder(L"TempDir"), 1));
     const TStrW folder = GetApplicationFolder();
     if (!folder.IsEmpty()) {
-        (void)EraseFile(folder + L"downloads.txt");
-        (void)EraseFile(folder + L"downloads.bak");
+        steps.Note(EraseFile(folder + L"downloads.txt"));
+        steps.Note(EraseFile(folder + L"downloads.bak"));
     }
-    return 0;
+    return steps.Result();
 }
 
 TStrW CTraceGetRight::GetApplicationPath()
@@ -229,18 +242,20 @@ TStrW CTraceGetRight::GetApplicationPath()
 
 int CTraceGetRightHistory::Erase()
 {
-    (void)EraseRegistryKey((TStrW(kGetRightUser) + L"TypedURLs/"));
-    (void)EraseRegistryKey((TStrW(kGetRightUser) + L"MRU/"));
+    CEraseSteps steps;
+    steps.Note(EraseRegistryKey((TStrW(kGetRightUser) + L"TypedURLs/")));
+    steps.Note(EraseRegistryKey((TStrW(kGetRightUser) + L"MRU/")));
     const TStrW folder = GetApplicationFolder();
     if (!folder.IsEmpty())
-        (void)EraseFile(folder + L"GetRight.hst");
-    return 0;
+        steps.Note(EraseFile(folder + L"GetRight.hst"));
+    return steps.Result();
 }
 
 int CTraceGetRightCookies::Erase()
 {
-    (void)EraseRegistryKey((TStrW(kGetRightUser) + L"CookieWebForm/"));
-    return 0;
+    CEraseSteps steps;
+    steps.Note(EraseRegistryKey((TStrW(kGetRightUser) + L"CookieWebForm/")));
+    return steps.Result();
 }
 
 } // namespace Velmorak

@@ -69,19 +69,19 @@ protected:
 class CTraceAresGalaxySearchHistory : public CTraceAresGalaxy {
 public:
     TStrW GetName() override { return TStrW(L"SearchHistory"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceAresGalaxyDownloads : public CTraceAresGalaxy {
 public:
     TStrW GetName() override { return TStrW(L"Downloads"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceAresGalaxyTransfer : public CTraceAresGalaxy {
 public:
     TStrW GetName() override { return TStrW(L"Transfer"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceAzureus : public CTrace {
@@ -92,7 +92,7 @@ public:
 class CTraceAzureusStatistics : public CTraceAzureus {
 public:
     TStrW GetName() override { return TStrW(L"Statistics"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceBitTorrentPlusPlus : public CTrace {
@@ -101,7 +101,7 @@ public:
 
 protected:
     // Keeps the folder below the program folder and its subfolders, wipes every file in them.
-    int WipeProgramSubfolder(const wchar_t* name);
+    [[nodiscard]] int WipeProgramSubfolder(const wchar_t* name);
 
 private:
     TStrW m_applicationPath;
@@ -110,19 +110,19 @@ private:
 class CTraceBitTorrentPlusPlusHistory : public CTraceBitTorrentPlusPlus {
 public:
     TStrW GetName() override { return TStrW(L"History"); }
-    int Erase() override { return WipeProgramSubfolder(L"history/"); }
+    [[nodiscard]] int Erase() override { return WipeProgramSubfolder(L"history/"); }
 };
 
 class CTraceBitTorrentPlusPlusUncompletedDownloads : public CTraceBitTorrentPlusPlus {
 public:
     TStrW GetName() override { return TStrW(L"UncompletedDownloads"); }
-    int Erase() override { return WipeProgramSubfolder(L"temp/"); }
+    [[nodiscard]] int Erase() override { return WipeProgramSubfolder(L"temp/"); }
 };
 
 class CTraceBitTorrentPlusPlusDownloads : public CTraceBitTorrentPlusPlus {
 public:
     TStrW GetName() override { return TStrW(L"Downloads"); }
-    int Erase() override { return WipeProgramSubfolder(L"incoming/"); }
+    [[nodiscard]] int Erase() override { return WipeProgramSubfolder(L"incoming/"); }
 };
 
 class CTraceDownloadAcceleratorPlus : public CTrace {
@@ -133,31 +133,31 @@ public:
 class CTraceDownloadAcceleratorPlusLog : public CTraceDownloadAcceleratorPlus {
 public:
     TStrW GetName() override { return TStrW(L"Log"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceDownloadAcceleratorPlusDownloadMRU : public CTraceDownloadAcceleratorPlus {
 public:
     TStrW GetName() override { return TStrW(L"DownloadMRU"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceDownloadAcceleratorPlusTemp : public CTraceDownloadAcceleratorPlus {
 public:
     TStrW GetName() override { return TStrW(L"Temp"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceDownloadAcceleratorPlusListDownloadFolders : public CTraceDownloadAcceleratorPlus {
 public:
     TStrW GetName() override { return TStrW(L"ListDownloadFolders"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceDownloadAcceleratorPlusLastUrl : public CTraceDownloadAcceleratorPlus {
 public:
     TStrW GetName() override { return TStrW(L"LastUrl"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceeMule : public CTrace {
@@ -174,25 +174,25 @@ protected:
 class CTraceeMuleSearchHistory : public CTraceeMule {
 public:
     TStrW GetName() override { return TStrW(L"SearchHistory"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceeMuleStatistics : public CTraceeMule {
 public:
     TStrW GetName() override { return TStrW(L"Statistics"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceeMuleDownloads : public CTraceeMule {
 public:
     TStrW GetName() override { return TStrW(L"Downloads"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceeMuleUncompleteDownloads : public CTraceeMule {
 public:
     TStrW GetName() override { return TStrW(L"UncompleteDownloads"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceGetRight : public CTrace {
@@ -203,13 +203,13 @@ public:
 class CTraceGetRightHistory : public CTraceGetRight {
 public:
     TStrW GetName() override { return TStrW(L"History"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceGetRightCookies : public CTraceGetRight {
 public:
     TStrW GetName() override { return TStrW(L"Cookies"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 } // namespace Velmorak

@@ -131,6 +131,7 @@ void RecordDebugLine(const wchar_t* line)
 DWORD ServiceStartType(const wchar_t* name)
 {
     DWORD type = 0;
+    // a missing value keeps the default
     (void)RegistryReadDWORD(HKEY_LOCAL_MACHINE, (std::wstring(kServices) + name).c_str(), L"Start", type);
     return type;
 }

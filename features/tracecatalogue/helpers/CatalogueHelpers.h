@@ -8,6 +8,7 @@
 
 namespace Velmorak {
 
+class CTrace;
 class ITraceServant;
 
 // The string value as stored; empty when the key or value cannot be read. A null name reads
@@ -30,7 +31,7 @@ int MatchName(const wchar_t* name, const wchar_t* pattern, int caseSensitive);
 // Splits "ROOT/rest" at its first separator; 1 for one of the five full root names (the key in
 // *root, the rest with '\' in *subKey), 0 (and *root 0) for any other, 0 without setting *root
 // when the path holds no separator.
-int ParseRegistryRoot(const wchar_t* path, HKEY* root, TStrW* subKey);
+[[nodiscard]] int ParseRegistryRoot(const wchar_t* path, HKEY* root, TStrW* subKey);
 // Replaces the list by the names of the key's subkeys; leaves it when the key cannot be opened.
 void EnumRegistrySubKeys(const wchar_t* keyPath, TArray<TStrW>& names);
 // Appends the names of the key's subkeys that MatchName accepts (case-insensitive); the count of
@@ -45,12 +46,32 @@ int FindRegistryKeys(const wchar_t* pattern, TArray<TStrW>& keys, int expand);
 // caller) when none names an existing file. applicationName null: the file name is the name.
 TStrW FindExePath(const wchar_t* fileName, const wchar_t* applicationName, const wchar_t* caller = nullptr);
 
+// The outcome of a trace's erase steps, as the run reports it to the user: done while every step
+// was (a step done that needs a restart or new logon shows as such), else the first failed
+// step's result, and the cancel once a step answers it. A file or folder that is not there had
+// nothing to erase, and a place the executor refuses (an unusable path, a protected folder) is
+// none the trace may erase: such a step counts as done, as does a file deleted without its
+// overwrite (the executor logs that warning).
+class CEraseSteps {
+public:
+    // Takes one step's result and hands it back.
+    int Note(int result);
+    [[nodiscard]] int Result() const { return m_result; }
+
+private:
+    int m_result = 0;
+};
+
+// CTrace::EraseMatchingEntries (its '//' collapsed, as EraseFolderFiltered does) that answers
+// like CEraseSteps: every entry is tried in list order, the first failure is the answer.
+[[nodiscard]] int EraseMatching(CTrace& trace, const wchar_t* folder, const wchar_t* mask, int recurse);
+
 // Erases the entries of the folder that match the mask, except those whose name matches one of
 // the keep-masks: a folder whole through EraseFolder(path, 0), anything else through EraseFile.
 // Not recursive. 0, or the last nonzero executor result; RESULT_USER_CANCELED ends the walk.
 // A folder that is not absolute (an empty base, a relative value) is not walked: it would be
 // the current folder.
-int EraseFolderEntries(ITraceServant* servant, const wchar_t* folder, const wchar_t* mask,
+[[nodiscard]] int EraseFolderEntries(ITraceServant* servant, const wchar_t* folder, const wchar_t* mask,
                        const TArray<TStrW>& keepMasks);
 
 // The path in '/' form when it names a place on a local drive by itself, else empty: paths read

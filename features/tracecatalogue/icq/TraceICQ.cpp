@@ -57,10 +57,11 @@ TStrW CTraceICQLite::GetApplicationPath()
 
 int CTraceICQLite::RemoveDataFolder(const wchar_t* name)
 {
+    CEraseSteps steps;
     const TStrW appData = AppDataFolder();
     if (!appData.IsEmpty())
-        (void)EraseFolder(appData + L"ICQLite/" + name, 0);
-    return 0;
+        steps.Note(EraseFolder(appData + L"ICQLite/" + name, 0));
+    return steps.Result();
 }
 
 TStrW CICQBase::GetApplicationPath()
@@ -112,7 +113,7 @@ TStrW CICQBase::GetSharedFolder()
 
 void CICQBase::EraseFolderOrFile(const TStrW& path)
 {
-    (void)EraseEntry(path, 1);
+    (void)EraseEntry(path, 1); // the executor logs each failure
 }
 
 void CICQBase::EraseBrowserData(const wchar_t* name)
@@ -127,47 +128,51 @@ void CICQBase::EraseBrowserData(const wchar_t* name)
 
 int CICQBase::EraseUserDatabases()
 {
+    CEraseSteps steps;
     const TStrW icq = GetICQFolder();
     if (icq.IsEmpty())
-        return 0;
+        return steps.Result();
     const TArray<TStrW> ids = GetUserIds();
     for (const wchar_t* version : kVersionFolders)
         for (const TStrW& id : ids)
             for (const wchar_t* format : {L"%s.dat", L"%s.idx", L"%stmp.dat", L"%stmp.idx"})
-                (void)EraseFolderEntries(this, icq + version, Formatted(format, id), TArray<TStrW>());
-    return 0;
+                steps.Note(EraseFolderEntries(this, icq + version, Formatted(format, id), TArray<TStrW>()));
+    return steps.Result();
 }
 
 int CICQBase::EraseMessageTables()
 {
+    CEraseSteps steps;
     const TStrW icq = GetICQFolder();
     for (const TStrW& id : GetUserIds()) {
         TStrW folder;
         if (JoinOutsideName(icq + L"2003b/", id, &folder) != RESULT_SUCCESS)
             continue;
         for (const wchar_t* mask : {L"Messages*.dbf", L"Messages*.fpt", L"Messages*.cdx"})
-            (void)EraseFolderEntries(this, folder + L"/", mask, TArray<TStrW>());
+            steps.Note(EraseFolderEntries(this, folder + L"/", mask, TArray<TStrW>()));
     }
-    return 0;
+    return steps.Result();
 }
 
 int CTraceICQProChats::Erase()
 {
+    CEraseSteps steps;
     const TStrW icq = GetICQFolder();
     if (!icq.IsEmpty())
-        (void)EraseFolder(icq + L"Chats/", 1);
+        steps.Note(EraseFolder(icq + L"Chats/", 1));
     // without a receive folder the second place would be the current folder's "Chats/"
     const TStrW receive = AbsoluteOrEmpty(GetReceiveFolder());
     if (!receive.IsEmpty())
-        (void)EraseFolder(receive + L"Chats/", 1);
-    return 0;
+        steps.Note(EraseFolder(receive + L"Chats/", 1));
+    return steps.Result();
 }
 
 int CTraceICQProMessageHistory::Erase()
 {
-    (void)EraseUserDatabases();
-    (void)EraseMessageTables();
-    return 0;
+    CEraseSteps steps;
+    steps.Note(EraseUserDatabases());
+    steps.Note(EraseMessageTables());
+    return steps.Result();
 }
 
 int CTraceICQProContactList::Erase()
@@ -194,33 +199,37 @@ int CTraceICQProCookies::Erase()
 
 int CTraceICQProReceivedFiles::Erase()
 {
+    CEraseSteps steps;
     // the executor refuses an empty, relative or protected folder (a drive root, the profile)
-    (void)EraseFolder(GetReceiveFolder(), 1);
-    return 0;
+    steps.Note(EraseFolder(GetReceiveFolder(), 1));
+    return steps.Result();
 }
 
 int CTraceICQProDownloads::Erase()
 {
+    CEraseSteps steps;
     const TStrW icq = GetICQFolder();
     if (!icq.IsEmpty())
-        (void)EraseFolder(icq + L"ICQ Downloads/", 1);
-    return 0;
+        steps.Note(EraseFolder(icq + L"ICQ Downloads/", 1));
+    return steps.Result();
 }
 
 int CTraceICQProSharedFiles::Erase()
 {
+    CEraseSteps steps;
     const TStrW shared = GetSharedFolder();
     if (!shared.IsEmpty())
-        (void)EraseFolder(shared, 1);
-    return 0;
+        steps.Note(EraseFolder(shared, 1));
+    return steps.Result();
 }
 
 int CTraceICQProTemp::Erase()
 {
+    CEraseSteps steps;
     const TStrW appData = AppDataFolder();
     if (!appData.IsEmpty())
-        (void)EraseFolder(appData + L"ICQ/ICQPro/Temp/", 0);
-    return 0;
+        steps.Note(EraseFolder(appData + L"ICQ/ICQPro/Temp/", 0));
+    return steps.Result();
 }
 
 } // namespace Velmorak

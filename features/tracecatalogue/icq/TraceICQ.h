@@ -33,7 +33,7 @@ public:
 
 protected:
     // Removes a folder below the application data's "ICQLite/" as a whole.
-    int RemoveDataFolder(const wchar_t* name);
+    [[nodiscard]] int RemoveDataFolder(const wchar_t* name);
 
 private:
     TStrW m_applicationPath;
@@ -42,22 +42,22 @@ private:
 class CTraceICQLiteHistory : public CTraceICQLite {
 public:
     TStrW GetName() override { return TStrW(L"History"); }
-    int Erase() override { return RemoveDataFolder(L"HistoryDB/"); }
+    [[nodiscard]] int Erase() override { return RemoveDataFolder(L"HistoryDB/"); }
 };
 
 class CTraceICQLiteBartCache : public CTraceICQLite {
 public:
     TStrW GetName() override { return TStrW(L"BartCache"); }
-    int Erase() override { return RemoveDataFolder(L"Bartcache/"); }
+    [[nodiscard]] int Erase() override { return RemoveDataFolder(L"Bartcache/"); }
 };
 
 class CICQBase : public CTrace {
 public:
     TStrW GetApplicationPath() override;
     // The message databases named after each user id in the three version folders.
-    virtual int EraseUserDatabases();
+    [[nodiscard]] virtual int EraseUserDatabases();
     // The message tables in each user id's folder below "2003b".
-    virtual int EraseMessageTables();
+    [[nodiscard]] virtual int EraseMessageTables();
 
     // The program folder with its final '/', or empty.
     TStrW GetICQFolder();
@@ -85,55 +85,55 @@ class CTraceICQPro : public CICQBase {
 class CTraceICQProChats : public CTraceICQPro {
 public:
     TStrW GetName() override { return TStrW(L"Chats"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceICQProMessageHistory : public CTraceICQPro {
 public:
     TStrW GetName() override { return TStrW(L"MessageHistory"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceICQProContactList : public CTraceICQPro {
 public:
     TStrW GetName() override { return TStrW(L"ContactList"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceICQProCache : public CTraceICQPro {
 public:
     TStrW GetName() override { return TStrW(L"Cache"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceICQProCookies : public CTraceICQPro {
 public:
     TStrW GetName() override { return TStrW(L"Cookies"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceICQProReceivedFiles : public CTraceICQPro {
 public:
     TStrW GetName() override { return TStrW(L"ReceivedFiles"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceICQProDownloads : public CTraceICQPro {
 public:
     TStrW GetName() override { return TStrW(L"Downloads"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceICQProSharedFiles : public CTraceICQPro {
 public:
     TStrW GetName() override { return TStrW(L"SharedFiles"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceICQProTemp : public CTraceICQPro {
 public:
     TStrW GetName() override { return TStrW(L"Temp"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 } // namespace Velmorak

@@ -1,5 +1,8 @@
 // The traces of the group "IExplorer" and the erases the IE-based browsers share.
 #include "features/tracecatalogue/iexplorer/TraceIExplorer.h"
+#include "features/tracecatalogue/helpers/CatalogueHelpers.h"
+#include "features/tracedestructor/interfaces/Trace.h"
+#include "core/base/Result.h"
 #include "core/files/KnownFolders.h"
 #include "core/files/Path.h"
 #include "core/system/WindowsVersion.h"
@@ -60,6 +63,7 @@ public:
         if (RegOpenKeyExW(HKEY_CURRENT_USER, subKey, 0, READ_CONTROL, &key) != ERROR_SUCCESS)
             return false;
         DWORD size = 0;
+        // asks the size only: the call fails by design
         (void)RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, nullptr, &size);
         descriptor.assign(size, 0);
         const bool read = size && RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor.data(), &size) ==
@@ -87,6 +91,7 @@ public:
     {
         for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it)
             if (KeyExists(it->first))
+                // a key without a stored security is left as it is
                 (void)m_security.Set(it->first.c_str(), it->second.data());
     }
     // Saves the key's list, then gives it the new one; a key whose list cannot be read is left.
@@ -181,21 +186,33 @@ int EraseUrlCacheEntries(CTrace& trace, int mode, const TArray<TStrW>* keep, int
         // the cache names any file as an entry's local copy: only one of its own is erased
         const std::wstring file = entry.localFile.GetBuffer() ? entry.localFile.GetBuffer() : L"";
         if (IsInsideFolder(file.c_str(), cache.c_str()) || IsInsideFolder(file.c_str(), cookies.c_str()))
-            (void)trace.EraseFile(file.c_str());
-        (void)trace.EraseCacheEntry(entry.url);
+            (void)trace.EraseFile(file.c_str()); // the browser may hold its cache files: the executor logs each failure
+        (void)trace.EraseCacheEntry(entry.url); // an entry the browser holds stays listed: no failure of the trace
     }
     return RESULT_SUCCESS;
 }
 
+namespace {
+
+// The browser's own folders hold index files the shell keeps open while it runs: a file there
+// that is in use or cannot be deleted is no failure of the trace, any other failure is.
+int WithoutFilesInUse(int wiped)
+{
+    return wiped == RESULT_FILE_ACCESSDENIED || wiped == RESULT_FILE_DELETE_ERROR ? int(RESULT_SUCCESS) : wiped;
+}
+
+} // namespace
+
 int EraseIECache(CTrace& trace)
 {
     const std::wstring cache = InternetCacheFolder();
+    CEraseSteps steps;
     if (!cache.empty())
-        (void)trace.EraseFolder(cache.c_str(), 1);
+        steps.Note(WithoutFilesInUse(trace.EraseFolder(cache.c_str(), 1)));
     const int result = EraseUrlCacheEntries(trace, URL_CACHE_OTHERS, nullptr, 1, nullptr);
     if (!cache.empty())
-        (void)trace.EraseFolderFiltered(cache.c_str(), L"index.dat");
-    return result;
+        (void)trace.EraseFolderFiltered(cache.c_str(), L"index.dat"); // always 0: the index files are in use
+    return result ? result : steps.Result();
 }
 
 int EraseIEHistory(CTrace& trace)
@@ -203,14 +220,17 @@ int EraseIEHistory(CTrace& trace)
     int result = trace.EraseUrlHistory();
     const std::wstring history = SlashFolder(GetShellFolderDir(CSIDL_HISTORY));
     if (Is9x() && (GetWindowsVersion() & 0x10000)) {
-        if (!history.empty())
-            (void)trace.EraseFolder(history.c_str(), 1);
+        if (!history.empty()) {
+            const int wiped = WithoutFilesInUse(trace.EraseFolder(history.c_str(), 1));
+            if (!IsEraseDone(wiped) && wiped != RESULT_DIRECTORY_NOTFOUND)
+                return wiped;
+        }
         if (result == 0 || result == 203 || result == 223 || result == 230 || result == 232)
             result = RESULT_NEED_RELOGIN;
     }
     // on NT the history object alone clears the history: its answer is the trace's
     if (!history.empty())
-        (void)trace.EraseFolderFiltered(history.c_str(), L"index.dat");
+        (void)trace.EraseFolderFiltered(history.c_str(), L"index.dat"); // always 0: the index files are in use
     const int key = trace.EraseRegistryKey(kTypedUrls);
     return key ? key : result;
 }
@@ -221,6 +241,7 @@ int EraseIECookies(CTrace& trace, const TArray<TStrW>& whiteList)
     const std::wstring windows = SlashFolder(GetWindowsDir());
     int result = RESULT_SUCCESS;
     std::vector<std::wstring> folders;
+    // the cookie files are erased below; the entries only list them
     (void)EraseUrlCacheEntries(trace, URL_CACHE_COOKIES, &whiteList, 1, nullptr);
     if (whiteList.IsEmpty()) {
         if (!cookies.empty())
@@ -249,7 +270,7 @@ int EraseIECookies(CTrace& trace, const TArray<TStrW>& whiteList)
         if (wiped != 0 && wiped != RESULT_FILE_ACCESSDENIED && wiped != RESULT_FILE_DELETE_ERROR)
             result = wiped;
         if (IsExistingFolder(folder.c_str()))
-            (void)trace.EraseFolderFiltered(folder.c_str(), L"index.dat");
+            (void)trace.EraseFolderFiltered(folder.c_str(), L"index.dat"); // always 0: the index files are in use
     }
     return result;
 }

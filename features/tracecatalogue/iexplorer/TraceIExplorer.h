@@ -20,20 +20,21 @@ protected:
 };
 
 // The erases behind the templates, on the trace whose executor they use.
-int EraseIEHistory(CTrace& trace);
-int EraseIECache(CTrace& trace);
+[[nodiscard]] int EraseIEHistory(CTrace& trace);
+[[nodiscard]] int EraseIECache(CTrace& trace);
 // Erases the entries of the walk that no keep entry keeps (mode 1: by cookie domain, exact
 // equal or contained). An entry's local file is erased only when it lies inside the cache or the
 // cookie folder; the entry goes either way. 0, or RESULT_USER_CANCELED when *cancel is set.
-int EraseUrlCacheEntries(CTrace& trace, int mode, const TArray<TStrW>* keep, int exact, const int* cancel);
-int EraseIECookies(CTrace& trace, const TArray<TStrW>& whiteList);
+[[nodiscard]] int EraseUrlCacheEntries(CTrace& trace, int mode, const TArray<TStrW>* keep, int exact,
+                                       const int* cancel);
+[[nodiscard]] int EraseIECookies(CTrace& trace, const TArray<TStrW>& whiteList);
 
 template <class T>
 class CBrowserTraceIEImpl : public CBrowserTraceImpl<T> {
 public:
-    int EraseIEHistory() { return Velmorak::EraseIEHistory(*this); }
-    int EraseIECache() { return Velmorak::EraseIECache(*this); }
-    int EraseUrlCacheEntries(int mode, const TArray<TStrW>* keep, int exact, const int* cancel)
+    [[nodiscard]] int EraseIEHistory() { return Velmorak::EraseIEHistory(*this); }
+    [[nodiscard]] int EraseIECache() { return Velmorak::EraseIECache(*this); }
+    [[nodiscard]] int EraseUrlCacheEntries(int mode, const TArray<TStrW>* keep, int exact, const int* cancel)
     {
         return Velmorak::EraseUrlCacheEntries(*this, mode, keep, exact, cancel);
     }
@@ -42,8 +43,8 @@ public:
 template <class T>
 class CTraceIExplorerCookiesImpl : public CTraceCookiesImpl<T> {
 public:
-    int Erase() override { return EraseIECookies(); }
-    virtual int EraseIECookies() { return Velmorak::EraseIECookies(*this, this->m_whiteList); }
+    [[nodiscard]] int Erase() override { return EraseIECookies(); }
+    [[nodiscard]] virtual int EraseIECookies() { return Velmorak::EraseIECookies(*this, this->m_whiteList); }
 };
 
 class CTraceIExplorer : public CBrowserTraceIEImpl<CTrace> {
@@ -59,19 +60,19 @@ public:
 class CTraceIExplorerHistory : public CTraceIExplorer {
 public:
     TStrW GetName() override { return TStrW(L"History"); }
-    int Erase() override { return EraseIEHistory(); }
+    [[nodiscard]] int Erase() override { return EraseIEHistory(); }
 };
 
 class CTraceIExplorerCache : public CTraceIExplorer {
 public:
     TStrW GetName() override { return TStrW(L"Cache"); }
-    int Erase() override { return EraseIECache(); }
+    [[nodiscard]] int Erase() override { return EraseIECache(); }
 };
 
 class CTraceIExplorerOfflineWebPages : public CTraceIExplorer {
 public:
     TStrW GetName() override { return TStrW(L"OfflineWebPages"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 // Reads and writes a registry key's access list; the forms trace changes them through it.
@@ -86,7 +87,7 @@ public:
 class CTraceIExplorerForms : public CTraceIExplorer {
 public:
     TStrW GetName() override { return TStrW(L"Forms"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
     // Tests give a stand-in; null: the registry's own calls.
     void SetKeySecurity(IKeySecurity* security) { m_security = security; }
 
@@ -97,19 +98,19 @@ private:
 class CTraceIExplorerPasswords : public CTraceIExplorer {
 public:
     TStrW GetName() override { return TStrW(L"Passwords"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceIExplorerDontStoreEncryptedPages : public CTraceIExplorer {
 public:
     TStrW GetName() override { return TStrW(L"DontStoreEncryptedPages"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceIExplorerRestoreHomepage : public CTraceHomepageProtectorImpl<CTraceIExplorer> {
 public:
     TStrW GetName() override { return TStrW(L"RestoreHomepage"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
     TStrW GetBrowserHomepage() override;
 };
 

@@ -131,7 +131,7 @@ TEST(GroundIExplorer, CookiesKeepExactlyTheWhitelistedDomain)
     EXPECT_FALSE(Contains(lines, L"user@www.x.com")) << testing::PrintToString(lines);
     EXPECT_EQ(Urls(URL_CACHE_COOKIES).size(), 3u);
 
-    (void)RealRun(trace);
+    (void)RealRun(trace); // the outcome is not asked here
     EXPECT_EQ(Urls(URL_CACHE_COOKIES), (std::vector<std::wstring>{L"Cookie:user@www.x.com/"}));
     EXPECT_TRUE(Ground::Exists(cookies + L"user@x.com[1].txt"));
     EXPECT_FALSE(Ground::Exists(cookies + L"user@sub.x.com[1].txt"));
@@ -139,7 +139,7 @@ TEST(GroundIExplorer, CookiesKeepExactlyTheWhitelistedDomain)
 
     // an empty whitelist also wipes the cookie folder
     trace->SetWhiteList(TArray<TStrW>());
-    (void)RealRun(trace);
+    (void)RealRun(trace); // the outcome is not asked here
     EXPECT_TRUE(Urls(URL_CACHE_COOKIES).empty());
     EXPECT_FALSE(Ground::Exists(cookies + L"user@x.com[1].txt"));
     EXPECT_TRUE(Ground::Exists(cookies));
@@ -168,8 +168,8 @@ TEST(GroundIExplorer, CacheHistoryPasswordsAndSettings)
     ssl->SetChecked(TRUE);
     EXPECT_EQ(RealRun(ssl), 0);
     DWORD value = 0;
-    (void)RegistryReadDWORD(HKEY_CURRENT_USER,
-                                  L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings",
+    (void)RegistryReadDWORD(HKEY_CURRENT_USER, // a missing value keeps the default
+                            L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings",
                             L"DisableCachingOfSSLPages", value);
     EXPECT_EQ(value, 1u);
 

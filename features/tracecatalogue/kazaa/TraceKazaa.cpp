@@ -151,7 +151,7 @@ BOOL GetRealPlayerVersion(int* major, int* minor)
 TStrW GetRealPlayerBuild()
 {
     int major = 0, minor = 0;
-    (void)GetRealPlayerVersion(&major, &minor);
+    (void)GetRealPlayerVersion(&major, &minor); // an unknown version leaves the zeros
     if (major <= 0)
         return TStrW();
     wchar_t below[96];
@@ -227,51 +227,55 @@ TStrW CTraceKazaaLitePlayLists::GetDatabaseFolder()
 
 int CTraceKazaaSearchField::Erase()
 {
-    const int result = EraseRegistryKey(kSearchKey);
+    CEraseSteps steps;
+    steps.Note(EraseRegistryKey(kSearchKey));
     for (const wchar_t* name : {L"CacheDir", L"HistoryDir", L"SettingsDir"}) {
         const TStrW path = UsablePath(GetRegistryString(kToolbarKey, name));
         if (path.IsEmpty())
             continue;
         if (IsExistingFolder(path))
-            (void)EraseFolder(path, 1);
+            steps.Note(EraseFolder(path, 1));
         else
-            (void)EraseFile(path);
+            steps.Note(EraseFile(path));
     }
-    return result;
+    return steps.Result();
 }
 
 int CTraceKazaaDownloadedFiles::Erase()
 {
+    CEraseSteps steps;
     const TStrW downloads = UsableFolder(GetKazaaDownloadFolder());
     if (!downloads.IsEmpty()) {
         TArray<TStrW> playLists;
         playLists.Add(TStrW(L"*.kpl"));
-        (void)EraseFolderEntries(this, downloads, L"*.*", playLists);
+        steps.Note(EraseFolderEntries(this, downloads, L"*.*", playLists));
     }
     // the database lies in the Kazaa folder also for Kazaa Lite
     const TStrW database = UsableFolder(CTraceKazaa::GetDatabaseFolder());
     if (!database.IsEmpty())
-        (void)EraseFile(database + L"Data1024.dbb");
-    return 0;
+        steps.Note(EraseFile(database + L"Data1024.dbb"));
+    return steps.Result();
 }
 
 int CTraceKazaaPlayLists::Erase()
 {
+    CEraseSteps steps;
     const TStrW database = UsableFolder(GetDatabaseFolder());
     DebugTrace(L"database folder: %s", {database.GetBuffer() ? database.GetBuffer() : L""});
     if (!database.IsEmpty()) {
         const TStrW file = database + L"Data256.dbb";
         DebugTrace(L"Erasing database file: %s", {file.GetBuffer()});
-        (void)EraseFile(file);
+        steps.Note(EraseFile(file));
     }
     const TStrW downloads = UsableFolder(GetKazaaDownloadFolder());
     if (!downloads.IsEmpty())
-        (void)EraseFolderEntries(this, downloads, L"*.kpl", TArray<TStrW>());
-    return 0;
+        steps.Note(EraseFolderEntries(this, downloads, L"*.kpl", TArray<TStrW>()));
+    return steps.Result();
 }
 
 int CTraceKazaaUselessFiles::Erase()
 {
+    CEraseSteps steps;
     TArray<TStrW> paths;
     const TStrW database = UsableFolder(GetDatabaseFolder());
     if (!database.IsEmpty())
@@ -285,25 +289,26 @@ int CTraceKazaaUselessFiles::Erase()
         paths.Add(desktop + L"Kazaa Promotions.url");
     for (const TStrW& path : paths) {
         if (IsExistingFolder(path))
-            (void)EraseFolder(path, 0);
+            steps.Note(EraseFolder(path, 0));
         else
-            (void)EraseFile(path);
+            steps.Note(EraseFile(path));
     }
     // the key is spelt so by the program; every other key of the group lies below "Kazaa"
-    (void)EraseRegistryKey(L"HKEY_CURRENT_USER/Software/Kaza/Promotions");
-    (void)EraseRegistryKey(L"HKEY_CURRENT_USER/Software/Kazaa/Promotions");
-    return 0;
+    steps.Note(EraseRegistryKey(L"HKEY_CURRENT_USER/Software/Kaza/Promotions"));
+    steps.Note(EraseRegistryKey(L"HKEY_CURRENT_USER/Software/Kazaa/Promotions"));
+    return steps.Result();
 }
 
 int CTraceKazaaHistory::Erase()
 {
-    // the built-in browser keeps its history in the browser's: its answer is the trace's, the
-    // program's own lists go either way
-    const int history = EraseIEHistory();
+    CEraseSteps steps;
+    // the built-in browser keeps its history in the browser's; the program's own lists go
+    // either way
+    steps.Note(EraseIEHistory());
     const std::wstring key = GetProgramKey();
-    (void)EraseRegistryKey((key + L"/Recent File List").c_str());
-    (void)EraseRegistryKey((key + L"/BrowserSettings").c_str());
-    return history;
+    steps.Note(EraseRegistryKey((key + L"/Recent File List").c_str()));
+    steps.Note(EraseRegistryKey((key + L"/BrowserSettings").c_str()));
+    return steps.Result();
 }
 
 BOOL CTraceRealPlayer::IsInstalled()
@@ -315,41 +320,44 @@ BOOL CTraceRealPlayer::IsInstalled()
 int CTraceRealPlayerMRU::Erase()
 {
     int major = 0, minor = 0;
-    (void)GetRealPlayerVersion(&major, &minor);
+    (void)GetRealPlayerVersion(&major, &minor); // an unknown version leaves the zeros
     DebugTrace(L"RealPlayer_GetVersion(): %d", {major});
+    CEraseSteps steps;
     if (major != 0) {
-        (void)WipeRegistrySubKeys(this, kRealPlayerLists, L"MostRecentClips*");
-        (void)WipeRegistrySubKeys(this, kRealPlayerLists, L"OpenLocationClips*");
+        steps.Note(WipeRegistrySubKeys(this, kRealPlayerLists, L"MostRecentClips*"));
+        steps.Note(WipeRegistrySubKeys(this, kRealPlayerLists, L"OpenLocationClips*"));
     }
-    return 0;
+    return steps.Result();
 }
 
 int CTraceRealPlayerHistory::Erase()
 {
+    CEraseSteps steps;
     const TStrW appData = AppDataFolder();
     if (!appData.IsEmpty()) {
-        (void)EraseFile(appData + L"Real/RealPlayer/urls.ini");
-        (void)EraseFolder(appData + L"Real/RealPlayer/History/", 0);
-        (void)EraseFile(appData + L"Real/RealPlayer/realplayer.ste");
+        steps.Note(EraseFile(appData + L"Real/RealPlayer/urls.ini"));
+        steps.Note(EraseFolder(appData + L"Real/RealPlayer/History/", 0));
+        steps.Note(EraseFile(appData + L"Real/RealPlayer/realplayer.ste"));
     }
     int major = 0, minor = 0;
-    (void)GetRealPlayerVersion(&major, &minor);
+    (void)GetRealPlayerVersion(&major, &minor); // an unknown version leaves the zeros
     if (major != 0) {
         wchar_t key[128];
         swprintf(key, 128, L"HKEY_CURRENT_USER/Software/RealNetworks/RealPlayer/%d.0/Preferences/LastOpenFileDir", major);
-        (void)EraseRegistryKey(key);
+        steps.Note(EraseRegistryKey(key));
     }
-    (void)EraseIECache();
-    return 0;
+    steps.Note(EraseIECache());
+    return steps.Result();
 }
 
 int CTraceRealPlayerCookies::Erase()
 {
+    CEraseSteps steps;
     const TStrW appData = AppDataFolder();
     if (!appData.IsEmpty())
-        (void)EraseFile(appData + L"Real/RealPlayer/cookies.txt");
-    (void)EraseIECookies();
-    return 0;
+        steps.Note(EraseFile(appData + L"Real/RealPlayer/cookies.txt"));
+    steps.Note(EraseIECookies());
+    return steps.Result();
 }
 
 } // namespace Velmorak

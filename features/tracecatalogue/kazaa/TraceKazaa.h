@@ -61,31 +61,31 @@ public:
 class CTraceKazaaSearchField : public CTraceKazaa {
 public:
     TStrW GetName() override { return TStrW(L"SearchField"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceKazaaDownloadedFiles : public CTraceKazaa {
 public:
     TStrW GetName() override { return TStrW(L"DownloadedFiles"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceKazaaPlayLists : public CTraceKazaa {
 public:
     TStrW GetName() override { return TStrW(L"PlayLists"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceKazaaUselessFiles : public CTraceKazaa {
 public:
     TStrW GetName() override { return TStrW(L"UselessFiles"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceKazaaCache : public CTraceKazaa {
 public:
     TStrW GetName() override { return TStrW(L"Cache"); }
-    int Erase() override { return EraseIECache(); }
+    [[nodiscard]] int Erase() override { return EraseIECache(); }
 };
 
 class CTraceKazaaCookies : public CTraceIExplorerCookiesImpl<CTraceKazaa> {
@@ -96,7 +96,7 @@ public:
 class CTraceKazaaHistory : public CTraceKazaa {
 public:
     TStrW GetName() override { return TStrW(L"History"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 
 protected:
     virtual const wchar_t* GetProgramKey() { return L"HKEY_CURRENT_USER/Software/Kazaa/Kazaa Media Desktop"; }
@@ -144,19 +144,19 @@ public:
 class CTraceRealPlayerMRU : public CTraceRealPlayer {
 public:
     TStrW GetName() override { return TStrW(L"MRU"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceRealPlayerHistory : public CTraceRealPlayer {
 public:
     TStrW GetName() override { return TStrW(L"History"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceRealPlayerCookies : public CTraceIExplorerCookiesImpl<CTraceRealPlayer> {
 public:
     TStrW GetName() override { return TStrW(L"Cookies"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 } // namespace Velmorak

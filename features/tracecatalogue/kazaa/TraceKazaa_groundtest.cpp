@@ -131,7 +131,7 @@ TEST(GroundKazaa, DownloadsKeepPlayListsThatPlayListsErase)
 
     PutMachine(kLocalContent, L"DownloadDir", L"C:\\ground\\downloads");
     PutMachine(kLocalContent, L"DatabaseDir", L"C:\\ground\\db");
-    (void)DryRun(downloaded);
+    (void)DryRun(downloaded); // the lines are not asked here
     EXPECT_TRUE(Ground::Exists(G(L"downloads/song.mp3"))) << "a dry run changes nothing";
     EXPECT_EQ(RealRun(downloaded), 0);
     EXPECT_FALSE(Ground::Exists(G(L"downloads/song.mp3")));
@@ -183,7 +183,7 @@ TEST(GroundKazaa, HistoryPassesOnTheBrowserHistorysAnswer)
         if (!trace)
             trace = lite.Find(row.group);
         ASSERT_NE(trace, nullptr) << testing::PrintToString(std::wstring(row.group));
-        (void)DryRun(trace);
+        (void)DryRun(trace); // the lines are not asked here
         EXPECT_TRUE(Ground::KeyExists(HKEY_CURRENT_USER, program + L"Recent File List")) << "a dry run changes nothing";
         EXPECT_EQ(RealRun(trace), RESULT_ERROR) << testing::PrintToString(std::wstring(row.group));
         EXPECT_FALSE(Ground::KeyExists(HKEY_CURRENT_USER, program + L"Recent File List"));
@@ -230,7 +230,7 @@ TEST(GroundRealPlayer, MRUWipesTheClipListsBelowThe6Key)
     CGroup<CTraceGroupRealPlayer> real;
     ITrace* trace = real.Find(L"RealPlayer_MRU");
     ASSERT_NE(trace, nullptr);
-    (void)DryRun(trace);
+    (void)DryRun(trace); // the lines are not asked here
     EXPECT_TRUE(Ground::KeyExists(HKEY_CURRENT_USER, std::wstring(kLists) + L"MostRecentClips1"));
     EXPECT_EQ(RealRun(trace), 0);
     for (const wchar_t* key : {L"MostRecentClips1", L"MostRecentClips2", L"OpenLocationClips"})

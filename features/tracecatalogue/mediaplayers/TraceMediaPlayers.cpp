@@ -103,17 +103,18 @@ void CTraceWinamp::EmptyIniValues(const TStrW& path, const wchar_t* section, con
 
 int CTraceWinampPlaylist::Erase()
 {
+    CEraseSteps steps;
     const TStrW playList = GetPlayListPath();
     if (!playList.IsEmpty())
-        (void)EraseFile(playList);
+        steps.Note(EraseFile(playList));
     TArray<TStrW> cwd;
     cwd.Add(TStrW(L"cwd"));
     EmptyIniValues(GetMainSettingsPath(), L"Winamp", cwd);
     const TStrW library = GetMediaLibraryFolder();
     if (!library.IsEmpty())
         for (const wchar_t* name : {L"main.dat", L"main.idx", L"recent.dat", L"recent.idx"})
-            (void)EraseFolderFiltered(library, name);
-    return 0;
+            steps.Note(EraseMatching(*this, library, name, 1));
+    return steps.Result();
 }
 
 int CTraceWinampLastVisited::Erase()
@@ -153,10 +154,11 @@ TStrW CTraceQuickTimePlayer::GetApplicationPath()
 
 int CTraceQuickTimePlayerMRU::Erase()
 {
+    CEraseSteps steps;
     const TStrW folder = ExistingQuickTimeFolder(kQuickTimePreferencesKey, L"FolderPath");
     if (!folder.IsEmpty())
-        (void)EraseFile(folder + L"QuickTimeFavorites.qtr");
-    return 0;
+        steps.Note(EraseFile(folder + L"QuickTimeFavorites.qtr"));
+    return steps.Result();
 }
 
 } // namespace Velmorak

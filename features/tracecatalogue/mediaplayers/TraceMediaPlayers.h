@@ -44,25 +44,25 @@ protected:
 class CTraceWinampPlaylist : public CTraceWinamp {
 public:
     TStrW GetName() override { return TStrW(L"Playlist"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceWinampLastVisited : public CTraceWinamp {
 public:
     TStrW GetName() override { return TStrW(L"LastVisited"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceWinampHistory : public CTraceWinamp {
 public:
     TStrW GetName() override { return TStrW(L"History"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceWinampLastScannedFolder : public CTraceWinamp {
 public:
     TStrW GetName() override { return TStrW(L"LastScannedFolder"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceQuickTimePlayer : public CTrace {
@@ -73,7 +73,7 @@ public:
 class CTraceQuickTimePlayerMRU : public CTraceQuickTimePlayer {
 public:
     TStrW GetName() override { return TStrW(L"MRU"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 } // namespace Velmorak

@@ -74,74 +74,85 @@ int CTraceTrillian::EraseFolderBelow(const TStrW& base, const wchar_t* relative,
 
 int CTraceTrillianLogs::Erase()
 {
-    (void)EraseFolderBelow(GetAppDataFolder(), L"Trillian/logs/", 0); // the executor reports each failure
-    (void)EraseFolderBelow(GetProgramFolder(), L"users/default/logs/", 0);
-    return 0;
+    CEraseSteps steps;
+    steps.Note(EraseFolderBelow(GetAppDataFolder(), L"Trillian/logs/", 0)); // the executor reports each failure
+    steps.Note(EraseFolderBelow(GetProgramFolder(), L"users/default/logs/", 0));
+    return steps.Result();
 }
 
 int CTraceTrillianCache::Erase()
 {
-    (void)EraseFolderBelow(GetAppDataFolder(), L"Trillian/cache/", 0);
-    (void)EraseFolderBelow(GetProgramFolder(), L"users/default/cache/", 0);
-    return 0;
+    CEraseSteps steps;
+    steps.Note(EraseFolderBelow(GetAppDataFolder(), L"Trillian/cache/", 0));
+    steps.Note(EraseFolderBelow(GetProgramFolder(), L"users/default/cache/", 0));
+    return steps.Result();
 }
 
 int CTraceTrillianTemp::Erase()
 {
+    CEraseSteps steps;
     for (const wchar_t* folder : {L"stixe/", L"users/global/"})
         for (const wchar_t* name : {L"trillian.dtd", L"trillian.dtd.tmp", L"trillian.dtd.temp"})
-            (void)EraseProgramFile(TStrW(folder) + name);
-    return 0;
+            steps.Note(EraseProgramFile(TStrW(folder) + name));
+    return steps.Result();
 }
 
 int CTraceTrillianDownloads::Erase()
 {
-    (void)EraseFolderBelow(GetAppDataFolder(), L"Trillian/downloads/", 0);
-    return 0;
+    CEraseSteps steps;
+    steps.Note(EraseFolderBelow(GetAppDataFolder(), L"Trillian/downloads/", 0));
+    return steps.Result();
 }
 
 int CTraceTrillianAimIcqContactCache::Erase()
 {
-    (void)EraseProgramFile(L"users/default/aim-contactcache.ini");
-    return 0;
+    CEraseSteps steps;
+    steps.Note(EraseProgramFile(L"users/default/aim-contactcache.ini"));
+    return steps.Result();
 }
 
 int CTraceTrillianMsnContactCache::Erase()
 {
-    (void)EraseProgramFile(L"users/default/msn-contactcache.ini");
-    return 0;
+    CEraseSteps steps;
+    steps.Note(EraseProgramFile(L"users/default/msn-contactcache.ini"));
+    return steps.Result();
 }
 
 int CTraceTrillianYahooContactCache::Erase()
 {
-    (void)EraseProgramFile(L"users/default/yahoo-contactcache.ini");
-    return 0;
+    CEraseSteps steps;
+    steps.Note(EraseProgramFile(L"users/default/yahoo-contactcache.ini"));
+    return steps.Result();
 }
 
 int CTraceTrillianBuddyList::Erase()
 {
-    (void)EraseProgramFile(L"users/default/Buddies.xml");
-    (void)EraseProgramFile(L"users/default/Buddies-Temp.xml");
-    return 0;
+    CEraseSteps steps;
+    steps.Note(EraseProgramFile(L"users/default/Buddies.xml"));
+    steps.Note(EraseProgramFile(L"users/default/Buddies-Temp.xml"));
+    return steps.Result();
 }
 
 int CTraceTrillianBuddyIcons::Erase()
 {
+    CEraseSteps steps;
     const TStrW folder = GetProgramFolder();
     if (folder.IsEmpty())
-        return 0;
-    (void)EraseFolder(folder + L"users/default/buddyicons/", 1);
+        return steps.Result();
+    steps.Note(EraseFolder(folder + L"users/default/buddyicons/", 1));
     const TStrW talk = folder + L"users/default/talk.ini";
     // a missing file is not created just to hold no section
     if (!IsSimulation() && IsExistingFile(talk))
+        // a missing file or section has nothing to remove
         (void)WritePrivateProfileSectionW(L"BuddyIconFilename", nullptr, MakeBackslashPath(talk));
-    return 0;
+    return steps.Result();
 }
 
 int CTraceTrillianProfilesInfo::Erase()
 {
-    (void)EraseProgramFile(L"users/global/profiles.ini");
-    return 0;
+    CEraseSteps steps;
+    steps.Note(EraseProgramFile(L"users/global/profiles.ini"));
+    return steps.Result();
 }
 
 TStrW CTraceYahooMessenger::GetApplicationPath()
@@ -169,33 +180,36 @@ int CTraceYahooMessenger::JoinUserId(const TStrW& base, TStrW* joined)
 
 int CTraceYahooMessengerLog::Erase()
 {
+    CEraseSteps steps;
     const TStrW folder = GetProgramFolder();
     if (!folder.IsEmpty())
-        (void)EraseMatchingEntries(folder, L"*.log", 0);
-    return 0;
+        steps.Note(EraseMatching(*this, folder, L"*.log", 0));
+    return steps.Result();
 }
 
 int CTraceYahooMessengerArchive::Erase()
 {
+    CEraseSteps steps;
     const TStrW folder = GetProgramFolder();
     TStrW profile;
     if (!folder.IsEmpty() && JoinUserId(folder + L"Profiles/", &profile) == RESULT_SUCCESS)
-        (void)EraseFolder(profile + L"/Archive/", 0);
-    return 0;
+        steps.Note(EraseFolder(profile + L"/Archive/", 0));
+    return steps.Result();
 }
 
 int CTraceYahooMessengerSentReceived::Erase()
 {
+    CEraseSteps steps;
     const TStrW appData = AbsoluteOrEmpty(MakeSlashDirectoryPath(GetUserApplicationDataDir()));
     TStrW base;
     if (appData.IsEmpty() || JoinUserId(appData + L"Yahoo! Messenger/", &base) != RESULT_SUCCESS)
-        return 0;
+        return steps.Result();
     base += L"/";
     if (!IsExistingFolder(base))
         DebugTrace(L"CTraceYahooMessengerSentReceived: Cannot find appdata dir: %s", {base});
-    (void)EraseFolder(base + L"shared", 0);
-    (void)EraseFolder(base + L"received", 0);
-    return 0;
+    steps.Note(EraseFolder(base + L"shared", 0));
+    steps.Note(EraseFolder(base + L"received", 0));
+    return steps.Result();
 }
 
 int CTraceYahooMessengerTemp::Erase()

@@ -34,57 +34,57 @@ protected:
     TStrW GetProgramFolder();
     static TStrW GetAppDataFolder();
     // The file below the program folder; nothing when there is none.
-    int EraseProgramFile(const wchar_t* relative);
+    [[nodiscard]] int EraseProgramFile(const wchar_t* relative);
     // The folder below the base; nothing when the base is empty.
-    int EraseFolderBelow(const TStrW& base, const wchar_t* relative, int32_t keepFolders);
+    [[nodiscard]] int EraseFolderBelow(const TStrW& base, const wchar_t* relative, int32_t keepFolders);
 };
 
 class CTraceTrillianLogs : public CTraceTrillian {
 public:
     TStrW GetName() override { return TStrW(L"Log"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceTrillianCache : public CTraceTrillian {
 public:
     TStrW GetName() override { return TStrW(L"Cache"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceTrillianTemp : public CTraceTrillian {
 public:
     TStrW GetName() override { return TStrW(L"Temp"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceTrillianDownloads : public CTraceTrillian {
 public:
     TStrW GetName() override { return TStrW(L"Downloads"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceTrillianAimIcqContactCache : public CTraceTrillian {
 public:
     TStrW GetName() override { return TStrW(L"AimIcqContactCache"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceTrillianMsnContactCache : public CTraceTrillian {
 public:
     TStrW GetName() override { return TStrW(L"MsnContactCache"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceTrillianYahooContactCache : public CTraceTrillian {
 public:
     TStrW GetName() override { return TStrW(L"YahooContactCache"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceTrillianBuddyList : public CTraceTrillian {
 public:
     TStrW GetName() override { return TStrW(L"BuddyList"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 // Also removes the section "BuddyIconFilename" of talk.ini, directly and only when the
@@ -92,13 +92,13 @@ public:
 class CTraceTrillianBuddyIcons : public CTraceTrillian {
 public:
     TStrW GetName() override { return TStrW(L"BuddyIcons"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceTrillianProfilesInfo : public CTraceTrillian {
 public:
     TStrW GetName() override { return TStrW(L"ProfilesInfo"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceYahooMessenger : public CTrace {
@@ -111,43 +111,43 @@ protected:
     TStrW GetProgramFolder();
     // base + the user id; 0 with the joined path, else nonzero (no id, an id that is no plain
     // name, or an empty base): the user's steps are then skipped.
-    int JoinUserId(const TStrW& base, TStrW* joined);
+    [[nodiscard]] int JoinUserId(const TStrW& base, TStrW* joined);
 };
 
 class CTraceYahooMessengerLog : public CTraceYahooMessenger {
 public:
     TStrW GetName() override { return TStrW(L"Log"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceYahooMessengerArchive : public CTraceYahooMessenger {
 public:
     TStrW GetName() override { return TStrW(L"Archive"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceYahooMessengerSentReceived : public CTraceYahooMessenger {
 public:
     TStrW GetName() override { return TStrW(L"SentReceived"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceYahooMessengerTemp : public CTraceYahooMessenger {
 public:
     TStrW GetName() override { return TStrW(L"Temp"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceYahooMessengerLastChat : public CTraceYahooMessenger {
 public:
     TStrW GetName() override { return TStrW(L"LastChat"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceYahooMessengerProfileData : public CTraceYahooMessenger {
 public:
     TStrW GetName() override { return TStrW(L"ProfileData"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 } // namespace Velmorak

@@ -63,7 +63,7 @@ BOOL CTraceMozilla::IsInstalled()
             suiteHasExe = suiteHasExe || !GetRegistryString(key, L"PathToExe").IsEmpty();
     keys.RemoveAll();
     const wchar_t* pattern = suiteHasExe ? suite.GetBuffer() : L"HKEY_LOCAL_MACHINE/Software/Mozilla/Mozilla FireFox/*/Main";
-    (void)FindRegistryKeys(pattern, keys, 1);
+    (void)FindRegistryKeys(pattern, keys, 1); // the count is the list's
     // FindRegistryKeys lists only keys that exist for a pattern with '*'
     return keys.GetCount() > 0 ? TRUE : FALSE;
 }
@@ -71,7 +71,7 @@ BOOL CTraceMozilla::IsInstalled()
 void CTraceMozilla::FindFiles(const wchar_t* folder, const wchar_t* name, TArray<TStrW>& files)
 {
     TArray<TStrW> found;
-    (void)CollectMatchingEntries(folder, name, 1, found);
+    (void)CollectMatchingEntries(folder, name, 1, found); // the count is the list's
     for (const TStrW& path : found)
         if (IsExistingFile(path))
             files.Add(path);
@@ -101,43 +101,46 @@ bool CTraceMozilla::LoadPrefs(const wchar_t* path, std::wstring* text)
 
 int CTraceMozillaCache::Erase()
 {
+    CEraseSteps steps;
     const TStrW profiles = GetMozillaProfilesFolder();
     if (profiles.IsEmpty())
-        return RESULT_SUCCESS;
+        return steps.Result();
     TArray<TStrW> entries;
-    (void)CollectMatchingEntries(profiles, L"cache", 1, entries);
+    (void)CollectMatchingEntries(profiles, L"cache", 1, entries); // the count is the list's
     for (const TStrW& entry : entries)
-        (void)EraseFolder(entry, 0); // one inside a folder already erased is reported as missing
-    return RESULT_SUCCESS;
+        steps.Note(EraseFolder(entry, 0)); // one inside a folder already erased is missing: nothing to erase
+    return steps.Result();
 }
 
 int CTraceMozillaCookies::Erase()
 {
+    CEraseSteps steps;
     const TStrW mozilla = GetMozillaFolder();
     if (mozilla.IsEmpty())
-        return RESULT_SUCCESS;
+        return steps.Result();
     TArray<TStrW> files;
     FindFiles(mozilla, L"cookies.txt", files);
     bool failed = false;
     for (const TStrW& file : files)
         failed = !RewriteCookiesFile(this, file, m_whiteList) || failed;
     if (!failed)
-        return RESULT_SUCCESS;
+        return steps.Result();
     // a file held by the browser cannot be filtered: every cookie file goes, whitelisted ones too
     const TStrW profiles = GetMozillaProfilesFolder();
     if (profiles.IsEmpty())
         return RESULT_NOT_IMPLEMENTED;
-    (void)EraseFolderFiltered(profiles, L"cookies.txt");
-    return RESULT_SUCCESS;
+    steps.Note(EraseMatching(*this, profiles, L"cookies.txt", 1));
+    return steps.Result();
 }
 
 int CTraceMozillaHistory::Erase()
 {
+    CEraseSteps steps;
     const TStrW profiles = GetMozillaProfilesFolder();
     if (profiles.IsEmpty())
-        return RESULT_SUCCESS;
+        return steps.Result();
     for (const wchar_t* mask : {L"history.dat", L"prefs.bak", L"search.rdf"})
-        (void)EraseFolderFiltered(profiles, mask);
+        steps.Note(EraseMatching(*this, profiles, mask, 1));
     TArray<TStrW> files;
     FindFiles(profiles, L"prefs.js", files);
     for (const TStrW& file : files) {
@@ -146,27 +149,29 @@ int CTraceMozillaHistory::Erase()
             continue;
         CPrefsJsText prefs(text);
         if (prefs.Remove(L"browser.history.last_page_visited"))
-            (void)SaveStrToFile(file, prefs.GetText().c_str());
+            steps.Note(SaveStrToFile(file, prefs.GetText().c_str()));
     }
-    return RESULT_SUCCESS;
+    return steps.Result();
 }
 
 int CTraceMozillaMRUDownload::Erase()
 {
+    CEraseSteps steps;
     const TStrW profiles = GetMozillaProfilesFolder();
     if (!profiles.IsEmpty())
-        (void)EraseMatchingEntries(profiles, L"downloads.rdf", 1);
-    return RESULT_SUCCESS;
+        steps.Note(EraseMatching(*this, profiles, L"downloads.rdf", 1));
+    return steps.Result();
 }
 
 int CTraceMozillaSavedPasswords::Erase()
 {
+    CEraseSteps steps;
     const TStrW profiles = GetMozillaProfilesFolder();
     // the signons files hold the passwords; key3.db also holds the private keys of the user's
     // certificates and stays
     if (!profiles.IsEmpty())
-        (void)EraseMatchingEntries(profiles, L"signons*.txt", 1);
-    return RESULT_SUCCESS;
+        steps.Note(EraseMatching(*this, profiles, L"signons*.txt", 1));
+    return steps.Result();
 }
 
 TStrW CTraceMozillaHomepageProtector::GetBrowserHomepage()
@@ -199,6 +204,7 @@ void CTraceMozillaHomepageProtector::SetBrowserHomepage(const wchar_t* homepage)
         CPrefsJsText prefs(text);
         // only an existing start page is restored; none is added
         if (prefs.SetValue(L"browser.startup.homepage", homepage))
+            // the executor logs a failed write; the trace's files went before
             (void)SaveStrToFile(file, prefs.GetText().c_str());
     }
 }

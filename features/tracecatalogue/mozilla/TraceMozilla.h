@@ -40,31 +40,31 @@ protected:
 class CTraceMozillaCache : public CTraceMozilla {
 public:
     TStrW GetName() override { return TStrW(L"Cache"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceMozillaCookies : public CTraceCookiesImpl<CTraceMozilla> {
 public:
     TStrW GetName() override { return TStrW(L"Cookies"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceMozillaHistory : public CTraceMozilla {
 public:
     TStrW GetName() override { return TStrW(L"History"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceMozillaMRUDownload : public CTraceMozilla {
 public:
     TStrW GetName() override { return TStrW(L"MRUDownload"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceMozillaHomepageProtector : public CTraceHomepageProtectorImpl<CTraceMozilla> {
 public:
     TStrW GetName() override { return TStrW(L"HomepageProtector"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
     // The start page of the last prefs.js (in walk order) that has one.
     TStrW GetBrowserHomepage() override;
     void SetBrowserHomepage(const wchar_t* homepage);
@@ -73,7 +73,7 @@ public:
 class CTraceMozillaSavedPasswords : public CTraceMozilla {
 public:
     TStrW GetName() override { return TStrW(L"SavedPasswords"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 } // namespace Velmorak

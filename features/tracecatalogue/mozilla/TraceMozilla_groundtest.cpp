@@ -143,7 +143,7 @@ TEST(GroundMozilla, CookiesKeepWhitelistedLinesByteForByte)
     auto* trace = static_cast<CTraceMozillaCookies*>(mozilla.Find(L"Mozilla_Cookies"));
     ASSERT_NE(trace, nullptr);
     trace->SetWhiteList(TArray<TStrW>(TStrW(L"x.com"), TStrW(L"Other.net")));
-    (void)DryRun(trace);
+    (void)DryRun(trace); // the lines are not asked here
     EXPECT_EQ(CountSteps(trace), 2); // one per cookie file
     for (const wchar_t* file : {L"Profiles/default/a1.slt/cookies.txt", L"Firefox/other/cookies.txt"})
         EXPECT_EQ(Ground::ReadFile(M(file)), kCookiesBefore) << "dry runs change nothing";
@@ -192,7 +192,7 @@ TEST(GroundMozilla, HomepageProtectorRestoresExistingStartPagesOnly)
     // typed by the user, with characters beyond ASCII: written as UTF-8 whatever the code page
     trace->SetHomepage(L"http://h\u00F6me.example/\u4E2D?q=\"a\\b\"");
     const std::string before = Ground::ReadFile(M(L"Profiles/default/a1.slt/prefs.js"));
-    (void)DryRun(trace);
+    (void)DryRun(trace); // the lines are not asked here
     EXPECT_EQ(Ground::ReadFile(M(L"Profiles/default/a1.slt/prefs.js")), before);
 
     EXPECT_EQ(RealRun(trace), 0);

@@ -117,7 +117,7 @@ void CTraceNetscape::FindFiles(const wchar_t* folder, const wchar_t* name, TArra
     if (!folder || !*folder)
         return;
     TArray<TStrW> found;
-    (void)CollectMatchingEntries(folder, name, 1, found);
+    (void)CollectMatchingEntries(folder, name, 1, found); // the count is the list's
     for (const TStrW& path : found)
         if (IsExistingFile(path))
             files.Add(path);
@@ -125,21 +125,23 @@ void CTraceNetscape::FindFiles(const wchar_t* folder, const wchar_t* name, TArra
 
 int CTraceNetscapeCache::Erase()
 {
+    CEraseSteps steps;
     const TStrW netscape = GetNetscapeFolder();
     if (!netscape.IsEmpty()) {
         TArray<TStrW> entries;
-        (void)CollectMatchingEntries(netscape, L"cache", 1, entries);
+        (void)CollectMatchingEntries(netscape, L"cache", 1, entries); // the count is the list's
         for (const TStrW& entry : entries)
-            (void)EraseFolder(entry, 0); // one inside a folder already erased is reported as missing
+            steps.Note(EraseFolder(entry, 0)); // one inside a folder already erased is missing: nothing to erase
     }
     for (const TStrW& profiles : {GetDefaultProfilesFolder(), GetNsbProfilesFolder()})
         if (!profiles.IsEmpty())
-            (void)EraseMatchingEntries(profiles, L"Cache", 1);
-    return RESULT_SUCCESS;
+            steps.Note(EraseMatching(*this, profiles, L"Cache", 1));
+    return steps.Result();
 }
 
 int CTraceNetscapeCookies::Erase()
 {
+    CEraseSteps steps;
     // every cookie file the trace reaches is filtered; only one that cannot be rewritten (the
     // browser holds it) goes whole, whitelisted cookies included
     TArray<TStrW> files;
@@ -150,16 +152,17 @@ int CTraceNetscapeCookies::Erase()
     }
     for (const TStrW& file : files)
         if (!RewriteCookiesFile(this, file, m_whiteList))
-            (void)EraseFile(file);
-    return RESULT_SUCCESS;
+            steps.Note(EraseFile(file));
+    return steps.Result();
 }
 
 int CTraceNetscapeHistory::Erase()
 {
+    CEraseSteps steps;
     const TStrW netscape = GetNetscapeFolder();
     TArray<TStrW> files;
     if (!netscape.IsEmpty()) {
-        (void)EraseFolderFiltered(netscape, L"history.dat");
+        steps.Note(EraseMatching(*this, netscape, L"history.dat", 1));
         FindFiles(netscape, L"prefs.js", files);
         for (const TStrW& file : files) {
             std::wstring text, key;
@@ -167,15 +170,15 @@ int CTraceNetscapeHistory::Erase()
                 continue;
             CPrefsJsText prefs(text);
             if (FindPrefsKey(prefs, L"browser.history.last_page_visited", &key) && prefs.Remove(key.c_str()))
-                (void)SaveStrToFile(file, prefs.GetText().c_str());
+                steps.Note(SaveStrToFile(file, prefs.GetText().c_str()));
         }
-        (void)EraseFolderFiltered(netscape, L"localstore.rdf");
+        steps.Note(EraseMatching(*this, netscape, L"localstore.rdf", 1));
     }
     const TStrW nsb = GetNsbProfilesFolder();
     for (const TStrW& profiles : {GetDefaultProfilesFolder(), nsb})
         if (!profiles.IsEmpty())
             for (const wchar_t* mask : {L"history.dat", L"history.mab", L"localstore.rdf", L"prefs.bak", L"search.rdf"})
-                (void)EraseMatchingEntries(profiles, mask, 1);
+                steps.Note(EraseMatching(*this, profiles, mask, 1));
     files.RemoveAll();
     FindFiles(nsb, L"prefs.js", files);
     for (const TStrW& file : files) {
@@ -187,47 +190,51 @@ int CTraceNetscapeHistory::Erase()
         for (const wchar_t* pattern : {L"browser.cache*", L"browser.history*", L"editor.history*"}) {
             std::wstring key;
             if (FindPrefsKey(prefs, pattern, &key) && prefs.Remove(key.c_str()))
-                (void)SaveStrToFile(file, prefs.GetText().c_str());
+                steps.Note(SaveStrToFile(file, prefs.GetText().c_str()));
         }
     }
-    return RESULT_SUCCESS;
+    return steps.Result();
 }
 
 int CTraceNetscapeMRUDownload::Erase()
 {
+    CEraseSteps steps;
     for (const wchar_t* relative : {L"Mozilla/Profiles/Default/", L"Netscape/NSB/Profiles/"}) {
         const TStrW profiles = BelowApplicationData(relative);
         if (!profiles.IsEmpty())
-            (void)EraseMatchingEntries(profiles, L"downloads.rdf", 1);
+            steps.Note(EraseMatching(*this, profiles, L"downloads.rdf", 1));
     }
-    return RESULT_SUCCESS;
+    return steps.Result();
 }
 
 int CTraceNetscapeSavedPasswords::Erase()
 {
+    CEraseSteps steps;
     // the signons files hold the passwords; key3.db also holds the private keys of the user's
     // certificates and stays, as for Mozilla
     for (const TStrW& profiles : {GetDefaultProfilesFolder(), GetNsbProfilesFolder()})
         if (!profiles.IsEmpty())
-            (void)EraseMatchingEntries(profiles, L"signons*.txt", 1);
-    return RESULT_SUCCESS;
+            steps.Note(EraseMatching(*this, profiles, L"signons*.txt", 1));
+    return steps.Result();
 }
 
 int CTraceNetscapeTemp::Erase()
 {
+    CEraseSteps steps;
     const TStrW program = GetNetscapeProgramFolder();
     // without a program folder the paths would be relative to the current folder
     if (!program.IsEmpty()) {
-        (void)EraseMatchingEntries(CombinePaths(TArray<TStrW>(program, TStrW(L"components")), 1), L"compreg.dat", 0);
+        steps.Note(
+            EraseMatching(*this, CombinePaths(TArray<TStrW>(program, TStrW(L"components")), 1), L"compreg.dat", 0));
         TArray<TStrW> gecko(program, TStrW(L"components"));
         gecko.Add(TStrW(L"Netscape"));
         gecko.Add(TStrW(L"Gecko1.4"));
-        (void)EraseMatchingEntries(CombinePaths(gecko, 1), L"*.tmp", 1);
+        steps.Note(EraseMatching(*this, CombinePaths(gecko, 1), L"*.tmp", 1));
     }
     const TStrW nsb = GetNsbProfilesFolder();
     if (!nsb.IsEmpty())
-        (void)EraseMatchingEntries(nsb, L"*.tmp", 1);
-    return RESULT_SUCCESS;
+        steps.Note(EraseMatching(*this, nsb, L"*.tmp", 1));
+    return steps.Result();
 }
 
 TStrW CTraceNetscapeHomepageProtector::GetBrowserHomepage()
@@ -248,6 +255,7 @@ TStrW CTraceNetscapeHomepageProtector::GetBrowserHomepage()
 
 int CTraceNetscapeHomepageProtector::Erase()
 {
+    CEraseSteps steps;
     TArray<TStrW> files;
     FindFiles(GetNetscapeFolder(), L"prefs.js", files);
     for (const TStrW& file : files) {
@@ -257,9 +265,9 @@ int CTraceNetscapeHomepageProtector::Erase()
         CPrefsJsText prefs(text);
         // only an existing start page is restored; none is added
         if (FindPrefsKey(prefs, L"browser.startup.homepage", &key) && prefs.SetValue(key.c_str(), m_homepage))
-            (void)SaveStrToFile(file, prefs.GetText().c_str());
+            steps.Note(SaveStrToFile(file, prefs.GetText().c_str()));
     }
-    return RESULT_SUCCESS;
+    return steps.Result();
 }
 
 } // namespace Velmorak

@@ -46,31 +46,31 @@ protected:
 class CTraceNetscapeCache : public CTraceNetscape {
 public:
     TStrW GetName() override { return TStrW(L"Cache"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceNetscapeCookies : public CTraceCookiesImpl<CTraceNetscape> {
 public:
     TStrW GetName() override { return TStrW(L"Cookies"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceNetscapeHistory : public CTraceNetscape {
 public:
     TStrW GetName() override { return TStrW(L"History"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceNetscapeMRUDownload : public CTraceNetscape {
 public:
     TStrW GetName() override { return TStrW(L"MRUDownload"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceNetscapeHomepageProtector : public CTraceHomepageProtectorImpl<CTraceNetscape> {
 public:
     TStrW GetName() override { return TStrW(L"HomepageProtector"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
     // The start page of the last prefs.js (in walk order) below the Netscape folder that has one.
     TStrW GetBrowserHomepage() override;
 };
@@ -78,13 +78,13 @@ public:
 class CTraceNetscapeSavedPasswords : public CTraceNetscape {
 public:
     TStrW GetName() override { return TStrW(L"SavedPasswords"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceNetscapeTemp : public CTraceNetscape {
 public:
     TStrW GetName() override { return TStrW(L"Temp"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 } // namespace Velmorak

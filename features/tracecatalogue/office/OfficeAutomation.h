@@ -25,7 +25,7 @@ private:
 // and converts the result to resultType into *result (VT_EMPTY: no result wanted). An error the
 // server describes itself (DISP_E_EXCEPTION) gives an empty result, converted like any other.
 // 0 on success, 1 when the call or the conversion failed or the holder is empty.
-int InvokeMember(const CDispatchHolder& holder, DISPID id, WORD kind, VARIANT* arguments, UINT count,
+[[nodiscard]] int InvokeMember(const CDispatchHolder& holder, DISPID id, WORD kind, VARIANT* arguments, UINT count,
                  VARTYPE resultType, VARIANT* result);
 
 } // namespace Velmorak

@@ -121,17 +121,19 @@ int CTraceOffice::GetFirstOfficeVersion()
 
 int CTraceOffice::EraseOfficeRecentLists(const wchar_t* application)
 {
+    CEraseSteps steps;
     const int version = GetOfficeVersion(application);
     if (version < 1)
         return RESULT_NOT_INSTALLED;
     TStrW list;
     list.Format(L"HKEY_CURRENT_USER\\Software\\Microsoft\\Office\\%d.0\\%ls\\Recent File List", version, application);
-    (void)EraseRegistryKey(list);
-    (void)EraseRegistryKey(ApplicationKey(version, application, L"Recent Files"));
+    steps.Note(EraseRegistryKey(list));
+    steps.Note(EraseRegistryKey(ApplicationKey(version, application, L"Recent Files")));
     WipeRegistryValues(this, ApplicationKey(version, application, L"Settings/"), L"MRU*");
     if (GetFirstOfficeVersion() >= 11 && lstrcmpW(application, L"Word") == 0)
+        // a missing value answers as a failure too: the executor logs each failure
         (void)EraseRegistryValue(ApplicationKey(version, application, L"Data/"), L"Settings");
-    return RESULT_SUCCESS;
+    return steps.Result();
 }
 
 int CTraceOffice::EraseOfficeRecentFolder()
@@ -304,6 +306,7 @@ int CTraceOfficeOutlookMRUSearches::Erase()
         TStrW key;
         key.Format(form, kOffice, version);
         for (const wchar_t* name : {L"MRU 1", L"MRU 3", L"LocationMRU", L"QuickFindMRU", L"StripSearchMRU"})
+            // a missing value answers as a failure too: the executor logs each failure
             (void)EraseRegistryValue(key, name);
     }
     return RESULT_SUCCESS;

@@ -26,10 +26,10 @@ public:
     static int GetFirstOfficeVersion();
     // Erases the application's recent-file keys and its "MRU*" settings; 0, or
     // RESULT_NOT_INSTALLED.
-    int EraseOfficeRecentLists(const wchar_t* application);
+    [[nodiscard]] int EraseOfficeRecentLists(const wchar_t* application);
     // Erases the files of Office's recent-files folder (the folders stay); RESULT_NOT_INSTALLED
     // without Office, 0 without a recent-files folder name.
-    int EraseOfficeRecentFolder();
+    [[nodiscard]] int EraseOfficeRecentFolder();
     // The application is found at a version from 9 to 99.
     static BOOL IsApplicationInstalled(const wchar_t* application);
 
@@ -37,51 +37,51 @@ protected:
     // The list of the application's automation server emptied and the server quit: 0, 10 when
     // no server can be created, 1 when a call failed or entries are left. Nothing is done under
     // a simulating executor, nor while the application runs (the user's documents are open).
-    int EraseAutomationList(bool word);
+    [[nodiscard]] int EraseAutomationList(bool word);
     // Word and Excel: automation, lists, folder, open and save lists.
-    int EraseWordOrExcel(bool word);
+    [[nodiscard]] int EraseWordOrExcel(bool word);
 };
 
 class CTraceOfficeWordMRU : public CTraceOffice {
 public:
     TStrW GetName() override { return TStrW(L"WordMRU"); }
     BOOL IsInstalled() override { return IsApplicationInstalled(L"Word"); }
-    int Erase() override { return EraseWordOrExcel(true); }
+    [[nodiscard]] int Erase() override { return EraseWordOrExcel(true); }
 };
 
 class CTraceOfficeExcelMRU : public CTraceOffice {
 public:
     TStrW GetName() override { return TStrW(L"ExcelMRU"); }
     BOOL IsInstalled() override { return IsApplicationInstalled(L"Excel"); }
-    int Erase() override { return EraseWordOrExcel(false); }
+    [[nodiscard]] int Erase() override { return EraseWordOrExcel(false); }
 };
 
 class CTraceOfficePowerPointMRU : public CTraceOffice {
 public:
     TStrW GetName() override { return TStrW(L"PowerPointMRU"); }
     BOOL IsInstalled() override { return IsApplicationInstalled(L"PowerPoint"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceOfficeAccessMRU : public CTraceOffice {
 public:
     TStrW GetName() override { return TStrW(L"AccessMRU"); }
     BOOL IsInstalled() override { return IsApplicationInstalled(L"Access"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceOfficeOutlookTempAttachments : public CBrowserTraceIEImpl<CTraceOffice> {
 public:
     TStrW GetName() override { return TStrW(L"OutlookTempAttachments"); }
     BOOL IsInstalled() override { return IsApplicationInstalled(L"Outlook"); }
-    int Erase() override { return EraseIECache(); }
+    [[nodiscard]] int Erase() override { return EraseIECache(); }
 };
 
 class CTraceOfficeOutlookMRUSearches : public CTraceOffice {
 public:
     TStrW GetName() override { return TStrW(L"OutlookMRUSearches"); }
     BOOL IsInstalled() override { return IsApplicationInstalled(L"Outlook"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 } // namespace Velmorak

@@ -120,7 +120,7 @@ int Erased(CTrace* trace, std::vector<std::wstring>* changed)
 {
     const Ground::CSnapshot before = Take();
     EXPECT_FALSE(DryRun(trace).empty());
-    (void)CountSteps(trace);
+    (void)CountSteps(trace); // the weight is not asked here
     EXPECT_EQ(Ground::Differences(before, Take()), std::vector<std::wstring>()) << "dry runs change nothing";
     const int result = RealRun(trace);
     *changed = Sorted(Ground::Differences(before, Take()));
@@ -325,7 +325,7 @@ TEST(GroundOffice, WordDataSettingsOnlyFromOffice11)
     Install(L"msaccess.exe", 10);
     COffice office;
     std::vector<std::wstring> changed;
-    (void)Erased(office.Find(L"Office_WordMRU"), &changed);
+    (void)Erased(office.Find(L"Office_WordMRU"), &changed); // the outcome is not asked here
     EXPECT_TRUE(std::count(changed.begin(), changed.end(), Key(L"10.0\\Word\\Recent File List")));
     EXPECT_FALSE(std::count(changed.begin(), changed.end(), Value(L"10.0\\Word\\Data", L"Settings")));
     Install(L"winword.exe", 11);
@@ -360,7 +360,7 @@ TEST(GroundOffice, WithoutRecentFilesNameTheOfficeFolderStays)
     RegCloseKey(key);
     COffice office;
     std::vector<std::wstring> changed;
-    (void)Erased(office.Find(L"Office_AccessMRU"), &changed);
+    (void)Erased(office.Find(L"Office_AccessMRU"), &changed); // the outcome is not asked here
     for (const wchar_t* kept : {L"Recent/c.lnk", L"Templates/Normal.dot"})
         EXPECT_TRUE(Ground::Exists(OfficeData() + kept)) << testing::PrintToString(std::wstring(kept));
     EXPECT_TRUE(std::count(changed.begin(), changed.end(), Key(L"11.0\\Access\\Recent File List")));
@@ -377,8 +377,8 @@ TEST(GroundOffice, TheEraseLeavesItsThreadsComAsItFoundIt)
     HRESULT after = E_FAIL;
     std::thread([&] {
         CTraceServant servant;
-        (void)servant.BeginTrace(trace);
-        (void)servant.EndTrace(trace, trace->EraseTrace(&servant));
+        (void)servant.BeginTrace(trace); // always 0
+        (void)servant.EndTrace(trace, trace->EraseTrace(&servant)); // no handler cancels in a test
         after = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
         if (SUCCEEDED(after))
             CoUninitialize();

@@ -90,7 +90,7 @@ int FindRegistryValues(const wchar_t* keyPath, const wchar_t* pattern, TArray<TS
     if (!ParseRegistryRoot(keyPath, &root, &subKey))
         return names.GetCount();
     TArray<TStrW> all;
-    (void)EnumRegistryValueNames(root, subKey, all);
+    (void)EnumRegistryValueNames(root, subKey, all); // the count is the list's
     for (const TStrW& name : all)
         if (MatchName(name, pattern, 0))
             names.Add(name);
@@ -103,9 +103,10 @@ void WipeRegistryValues(ITraceServant* servant, const wchar_t* keyPath, const wc
     NormalizePath(path, 0, 1);
     DebugTrace(L"Finding values: %s", {path.GetBuffer()});
     TArray<TStrW> names;
-    (void)FindRegistryValues(path, pattern, names);
+    (void)FindRegistryValues(path, pattern, names); // the count is the list's
     for (const TStrW& name : names) {
         DebugTrace(L"Wiping value: %s", {name.GetBuffer()});
+        // a missing value answers as a failure too: the executor logs each failure
         (void)servant->EraseRegistryValue(path, name);
     }
 }
@@ -183,7 +184,7 @@ TStrW CTraceOpera::GetOperaHomepage()
 int CTraceOpera::EraseOperaProfileFiles(const wchar_t* fileName, int variant)
 {
     const TStrW profile = GetOperaProfileFolder(variant);
-    return profile.IsEmpty() ? 0 : EraseFolderFiltered(profile, fileName);
+    return profile.IsEmpty() ? 0 : EraseMatching(*this, profile, fileName, 1);
 }
 
 void CTraceOpera::ClearOperaSessionHistory(const wchar_t* path)
@@ -199,7 +200,7 @@ void CTraceOpera::ClearOperaSessionHistory(const wchar_t* path)
             if (!SectionExists(path, section))
                 continue;
             any = true;
-            (void)SetIniStringSection(path, section, empty);
+            (void)SetIniStringSection(path, section, empty); // the executor logs a failed write
         }
         if (!any)
             break; // the windows are numbered without gaps: a larger count is made up
@@ -208,48 +209,52 @@ void CTraceOpera::ClearOperaSessionHistory(const wchar_t* path)
 
 int CTraceOperaCache::Erase()
 {
+    CEraseSteps steps;
     for (int variant = 0; variant < 2; ++variant) {
         const TStrW profile = GetOperaProfileFolder(variant);
         if (profile.IsEmpty())
             continue;
         TArray<TStrW> entries;
-        (void)CollectMatchingEntries(profile, L"cache4", 1, entries);
+        (void)CollectMatchingEntries(profile, L"cache4", 1, entries); // the count is the list's
         for (const TStrW& entry : entries)
-            (void)EraseFolder(entry, 0);
+            steps.Note(EraseFolder(entry, 0));
     }
-    return RESULT_SUCCESS;
+    return steps.Result();
 }
 
 int CTraceOperaCookies::Erase()
 {
+    CEraseSteps steps;
     for (int variant = 0; variant < 2; ++variant) {
         const TStrW profile = GetOperaProfileFolder(variant);
         if (!profile.IsEmpty())
-            (void)EraseFolderEntries(this, profile, L"cookies4.dat", TArray<TStrW>());
+            steps.Note(EraseFolderEntries(this, profile, L"cookies4.dat", TArray<TStrW>()));
     }
-    return RESULT_SUCCESS;
+    return steps.Result();
 }
 
 int CTraceOperaHistory::Erase()
 {
+    CEraseSteps steps;
     for (int variant = 0; variant < 2; ++variant) {
         for (const wchar_t* name : {L"global.dat", L"vlink4.dat", L"opera.dir"})
-            (void)EraseOperaProfileFiles(name, variant);
+            steps.Note(EraseOperaProfileFiles(name, variant));
         const TStrW profile = GetOperaProfileFolder(variant);
         if (profile.IsEmpty())
             continue;
         TArray<TStrW> files;
-        (void)CollectMatchingEntries(profile, L"*.win", 1, files);
+        (void)CollectMatchingEntries(profile, L"*.win", 1, files); // the count is the list's
         for (const TStrW& file : files)
             ClearOperaSessionHistory(file);
     }
-    return RESULT_SUCCESS;
+    return steps.Result();
 }
 
 int CTraceOperaHomepageProtector::Erase()
 {
     const TStrW ini = GetOperaIniPath();
     if (!ini.IsEmpty())
+        // the executor logs a failed write
         (void)SetIniStringValue(ini, L"User Prefs", L"Home URL", m_homepage.GetBuffer() ? m_homepage.GetBuffer() : L"");
     return RESULT_SUCCESS;
 }

@@ -29,7 +29,7 @@ public:
     static TStrW GetOperaHomepage();
 
 protected:
-    int EraseOperaProfileFiles(const wchar_t* fileName, int variant);
+    [[nodiscard]] int EraseOperaProfileFiles(const wchar_t* fileName, int variant);
     // Empties the history sections of the windows of a saved-window file; only sections that
     // exist are rewritten.
     void ClearOperaSessionHistory(const wchar_t* path);
@@ -38,25 +38,25 @@ protected:
 class CTraceOperaCache : public CTraceOpera {
 public:
     TStrW GetName() override { return TStrW(L"Cache"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceOperaCookies : public CTraceOpera {
 public:
     TStrW GetName() override { return TStrW(L"Cookies"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceOperaHistory : public CTraceOpera {
 public:
     TStrW GetName() override { return TStrW(L"History"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceOperaHomepageProtector : public CTraceHomepageProtectorImpl<CTraceOpera> {
 public:
     TStrW GetName() override { return TStrW(L"HomepageProtector"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
     TStrW GetBrowserHomepage() override { return GetOperaHomepage(); }
 };
 

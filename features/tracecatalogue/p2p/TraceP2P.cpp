@@ -29,10 +29,11 @@ TStrW CTraceOverNet::GetApplicationPath()
 
 int CTraceOverNetLog::Erase()
 {
+    CEraseSteps steps;
     const TStrW folder = GetProgramFolder();
     if (!folder.IsEmpty())
-        (void)EraseFile(folder + L"log.txt"); // the executor reports a missing log
-    return 0;
+        steps.Note(EraseFile(folder + L"log.txt")); // the executor reports a missing log
+    return steps.Result();
 }
 
 TStrW CTraceWarezP2P::GetApplicationPath()
@@ -43,32 +44,36 @@ TStrW CTraceWarezP2P::GetApplicationPath()
 
 int CTraceWarezP2PLog::Erase()
 {
+    CEraseSteps steps;
     const TStrW folder = GetProgramFolder();
     if (!folder.IsEmpty())
-        (void)EraseFile(folder + L"Data/Except Log.dat");
-    return 0;
+        steps.Note(EraseFile(folder + L"Data/Except Log.dat"));
+    return steps.Result();
 }
 
 int CTraceWarezP2PTemp::Erase()
 {
+    CEraseSteps steps;
     const TStrW folder = GetProgramFolder();
     if (!folder.IsEmpty())
-        (void)EraseFolder(folder + L"temp", 0);
-    return 0;
+        steps.Note(EraseFolder(folder + L"temp", 0));
+    return steps.Result();
 }
 
 int CTraceWarezP2PSearchHistory::Erase()
 {
-    (void)EraseRegistryKey(L"HKEY_CURRENT_USER/Software/Warez/Search.History");
-    return 0;
+    CEraseSteps steps;
+    steps.Note(EraseRegistryKey(L"HKEY_CURRENT_USER/Software/Warez/Search.History"));
+    return steps.Result();
 }
 
 int CTraceWarezP2PHistory::Erase()
 {
+    CEraseSteps steps;
     const TStrW folder = GetProgramFolder();
     if (!folder.IsEmpty())
-        (void)EraseMatchingEntries(folder + L"Data/", L"Share*.dat", 0);
-    return 0;
+        steps.Note(EraseMatching(*this, folder + L"Data/", L"Share*.dat", 0));
+    return steps.Result();
 }
 
 TStrW CTraceWinMX::GetApplicationPath()

@@ -52,7 +52,7 @@ public:
 class CTraceOverNetLog : public CTraceOverNet {
 public:
     TStrW GetName() override { return TStrW(L"Log"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceWarezP2P : public CP2PTraceImpl<CTrace> {
@@ -65,25 +65,25 @@ public:
 class CTraceWarezP2PLog : public CTraceWarezP2P {
 public:
     TStrW GetName() override { return TStrW(L"Log"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceWarezP2PTemp : public CTraceWarezP2P {
 public:
     TStrW GetName() override { return TStrW(L"Temp"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceWarezP2PSearchHistory : public CTraceWarezP2P {
 public:
     TStrW GetName() override { return TStrW(L"SearchHistory"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceWarezP2PHistory : public CTraceWarezP2P {
 public:
     TStrW GetName() override { return TStrW(L"History"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceWinMX : public CTrace {

@@ -27,10 +27,10 @@ inline void AddFile(Ground::CSnapshot& snapshot, const std::wstring& path)
 // An executor that refuses every erase (and changes nothing): shows which traces answer their
 // executor calls' result and which answer 0.
 struct CRefusingServant : CTraceServantEraseInfo {
-    int EraseFile(const wchar_t*) override { return RESULT_FILE_ACCESSDENIED; }
-    int EraseFolder(const wchar_t*, int32_t) override { return RESULT_DIRECTORY_ACCESSDENIED; }
-    int EraseRegistryKey(const wchar_t*) override { return RESULT_ACCESSDENIED; }
-    int EraseRegistryValue(const wchar_t*, const wchar_t*) override { return RESULT_ACCESSDENIED; }
+    [[nodiscard]] int EraseFile(const wchar_t*) override { return RESULT_FILE_ACCESSDENIED; }
+    [[nodiscard]] int EraseFolder(const wchar_t*, int32_t) override { return RESULT_DIRECTORY_ACCESSDENIED; }
+    [[nodiscard]] int EraseRegistryKey(const wchar_t*) override { return RESULT_ACCESSDENIED; }
+    [[nodiscard]] int EraseRegistryValue(const wchar_t*, const wchar_t*) override { return RESULT_ACCESSDENIED; }
 };
 
 // currentFolder: the runs take place with it as the current folder, where a relative path
@@ -44,7 +44,7 @@ inline CErased DryThenReal(ITrace* trace, const std::function<Ground::CSnapshot(
         EXPECT_TRUE(SetCurrentDirectoryW(currentFolder));
     }
     erased.lines = DryRun(trace);
-    (void)CountSteps(trace);
+    (void)CountSteps(trace); // the weight is not asked here
     EXPECT_EQ(Ground::Differences(before, take()), std::vector<std::wstring>()) << "dry runs change nothing";
     erased.result = RealRun(trace);
     if (currentFolder) {

@@ -58,11 +58,11 @@ inline std::vector<std::wstring> DryRun(ITrace* trace)
 class CWalkRun : public CTestTraceDestructor {
 public:
     CWalkRun() : CTestTraceDestructor(L"Software/GroundRuns/") {}
-    int EraseTraces(ITraceServant* servant, const TArray<ITrace*, ITrace*>& traces) override
+    [[nodiscard]] int EraseTraces(ITraceServant* servant, const TArray<ITrace*, ITrace*>& traces) override
     {
-        (void)servant->BeginTrace(traces[0]);
+        (void)servant->BeginTrace(traces[0]); // always 0
         const int result = traces[0]->EraseTrace(servant);
-        (void)servant->EndTrace(traces[0], result);
+        (void)servant->EndTrace(traces[0], result); // no handler cancels in a test
         return result;
     }
 };
@@ -88,7 +88,7 @@ inline int RealRun(ITrace* trace)
     CWalkRunThread walk(&owner);
     CTraceServant servant;
     TArray<ITrace*, ITrace*> traces;
-    (void)traces.Add(trace);
+    (void)traces.Add(trace); // the index is not needed
     if (!walk.StartWalk(&servant, traces))
         return -1;
     // the test's thread keeps its windows served while the walk runs, as the dialog's does
@@ -136,7 +136,7 @@ inline std::vector<std::wstring> Sorted(std::vector<std::wstring> list)
 inline int CountSteps(ITrace* trace)
 {
     CTraceServantEraseInfo counter;
-    (void)trace->EraseTrace(&counter);
+    (void)trace->EraseTrace(&counter); // counting: nothing happens, every call is a step
     return counter.GetStepCount();
 }
 

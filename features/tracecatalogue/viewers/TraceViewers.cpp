@@ -100,18 +100,19 @@ TStrW CTraceACDSee::GetUserDataFolder()
 
 int CTraceACDSeeDB::Erase()
 {
+    CEraseSteps steps;
     // the stored-folder walk refuses an empty or relative folder by itself
     m_storedFolder = GetUserDataFolder();
     for (const wchar_t* name : kACDSeeDatabaseFiles)
-        (void)EraseStoredFolder(name);
-    return 0;
+        steps.Note(EraseMatching(*this, m_storedFolder, name, 1));
+    return steps.Result();
 }
 
 int CTraceACDSeeMRU::Erase()
 {
     m_storedKey = GetUserRegistryKey();
     for (const wchar_t* name : {L"HistPaths", L"OpenFolder"})
-        (void)EraseStoredKeyValue(name);
+        (void)EraseStoredKeyValue(name); // a missing value answers as a failure too: the executor logs each failure
     return 0;
 }
 
@@ -120,14 +121,14 @@ int CTraceACDSeeSearchHistory::Erase()
     m_storedKey = GetUserRegistryKey();
     for (const wchar_t* name : {L"HistPaths", L"HistFileFilters", L"HistSearchAuthor", L"HistSearchMetadata",
                                 L"HistSearchPathBox", L"HistSearchText"})
-        (void)EraseStoredKeyValue(name);
+        (void)EraseStoredKeyValue(name); // a missing value answers as a failure too: the executor logs each failure
     return 0;
 }
 
 int DeleteIniKeys(const wchar_t* file, const wchar_t* section, const wchar_t* pattern)
 {
     TArray<TStrW> names;
-    (void)CIniFile(file).GetKeyNames(section, names);
+    (void)CIniFile(file).GetKeyNames(section, names); // the count is the list's
     const TStrW system = MakeBackslashPath(file);
     int matched = 0;
     for (const TStrW& name : names) {
@@ -164,24 +165,29 @@ int CTraceIrfanViewMRUDir::Erase()
     if (file.IsEmpty() || IsSimulation())
         return 0;
     const TStrW system = MakeBackslashPath(file);
+    // a missing file or entry has nothing to remove
     (void)WritePrivateProfileStringW(L"Open", L"OpenDir", nullptr, system);
-    (void)WritePrivateProfileSectionW(L"MRUD", nullptr, system);
-    (void)DeleteIniKeys(file, L"Thumbnails", L"MRUD*");
+    (void)WritePrivateProfileSectionW(L"MRUD", nullptr, system); // a missing file or section has nothing to remove
+    (void)DeleteIniKeys(file, L"Thumbnails", L"MRUD*"); // a missing file or section has nothing to remove
+    // a missing file or entry has nothing to remove
     (void)WritePrivateProfileStringW(L"Slideshow", L"OpenDir", nullptr, system);
+    // a missing file or entry has nothing to remove
     (void)WritePrivateProfileStringW(L"BatchScaning", L"SaveDir", nullptr, system);
     return 0;
 }
 
 int CTraceIrfanViewTemp::Erase()
 {
-    (void)EraseFolderEntries(this, TempFolder(), L"*.mtx", TArray<TStrW>());
-    return 0;
+    CEraseSteps steps;
+    steps.Note(EraseFolderEntries(this, TempFolder(), L"*.mtx", TArray<TStrW>()));
+    return steps.Result();
 }
 
 int CTraceIrfanViewPathSettings::Erase()
 {
     const TStrW file = GetIniFile();
     if (!file.IsEmpty() && !IsSimulation())
+        // a missing file or section has nothing to remove
         (void)WritePrivateProfileSectionW(L"Copy-Move", nullptr, MakeBackslashPath(file));
     return 0;
 }
@@ -207,10 +213,11 @@ TStrW CTraceDivXPlayer::GetApplicationPath()
 
 int CTraceDivXPlayerMRU::Erase()
 {
+    CEraseSteps steps;
     const TStrW folder = GetApplicationFolder();
     if (!folder.IsEmpty())
-        (void)EraseFile(folder + L"DivXPlayer2.dbf");
-    return 0;
+        steps.Note(EraseFile(folder + L"DivXPlayer2.dbf"));
+    return steps.Result();
 }
 
 TStrW CTraceBabylon::GetApplicationPath()
@@ -220,58 +227,66 @@ TStrW CTraceBabylon::GetApplicationPath()
 
 int CTraceBabylonHistory::Erase()
 {
+    CEraseSteps steps;
     const TStrW local = BabylonDataFolder();
     if (!local.IsEmpty())
-        (void)EraseFolder(local + L"Babylon/history/", 0);
+        steps.Note(EraseFolder(local + L"Babylon/history/", 0));
+    // a missing value answers as a failure too: the executor logs each failure
     (void)EraseRegistryValue(L"HKEY_CURRENT_USER/Software/Babylon/Babylon Client/", L"Info");
-    return 0;
+    return steps.Result();
 }
 
 int CTraceBabylonTemp::Erase()
 {
+    CEraseSteps steps;
     const TStrW temp = TempFolder();
     if (!temp.IsEmpty()) {
-        (void)EraseFolder(temp + L"Babylon/", 0);
-        (void)EraseFile(temp + L"cnv11.tmp");
+        steps.Note(EraseFolder(temp + L"Babylon/", 0));
+        steps.Note(EraseFile(temp + L"cnv11.tmp"));
     }
-    return 0;
+    return steps.Result();
 }
 
 int CTraceBabylonLog::Erase()
 {
+    CEraseSteps steps;
     const TStrW local = BabylonDataFolder();
     if (!local.IsEmpty())
-        (void)EraseFile(local + L"Babylon/log_file.txt");
-    return 0;
+        steps.Note(EraseFile(local + L"Babylon/log_file.txt"));
+    return steps.Result();
 }
 
 int CTraceeBayToolBarHistory::Erase()
 {
+    CEraseSteps steps;
     // the Windows user name is one folder level below the toolbar's folder
     const TStrW folder = AbsoluteOrEmpty(GetRegistryFolder(L"HKEY_LOCAL_MACHINE/SOFTWARE/eBayToolbar/", L"InstallPath"));
     TStrW user;
     if (JoinOutsideName(folder, GetCurrentUserName(), &user) == RESULT_SUCCESS)
-        (void)EraseFile(user + L"/eBayHistory.fmp");
-    return 0;
+        steps.Note(EraseFile(user + L"/eBayHistory.fmp"));
+    return steps.Result();
 }
 
 int CTraceeBayToolBarLog::Erase()
 {
-    (void)EraseFile(L"c:/eBay.log");
-    return 0;
+    CEraseSteps steps;
+    steps.Note(EraseFile(L"c:/eBay.log"));
+    return steps.Result();
 }
 
 int CTraceGmxToolbarSearchHistory::Erase()
 {
-    (void)EraseRegistryKey(TStrW(kGmx) + L"Historycombo1/");
-    return 0;
+    CEraseSteps steps;
+    steps.Note(EraseRegistryKey(TStrW(kGmx) + L"Historycombo1/"));
+    return steps.Result();
 }
 
 int CTraceGmxToolbarUserData::Erase()
 {
-    (void)EraseRegistryKey(TStrW(kGmx) + L"Login/");
-    (void)EraseRegistryKey(TStrW(kGmx) + L"UserParams/");
-    return 0;
+    CEraseSteps steps;
+    steps.Note(EraseRegistryKey(TStrW(kGmx) + L"Login/"));
+    steps.Note(EraseRegistryKey(TStrW(kGmx) + L"UserParams/"));
+    return steps.Result();
 }
 
 BOOL CTraceGoogle::IsInstalled()
@@ -282,14 +297,15 @@ BOOL CTraceGoogle::IsInstalled()
 
 int CTraceGoogleHistory::Erase()
 {
+    CEraseSteps steps;
     TArray<TStrW> names;
-    (void)FindRegistryKeys(kNavClient, names, 0);
+    (void)FindRegistryKeys(kNavClient, names, 0); // the count is the list's
     for (const TStrW& name : names) {
         TStrW key;
         if (JoinOutsideName(TStrW(kNavClient) + L"/", name, &key) == RESULT_SUCCESS)
-            (void)EraseRegistryKey(key + L"/History");
+            steps.Note(EraseRegistryKey(key + L"/History"));
     }
-    return 0;
+    return steps.Result();
 }
 
 } // namespace Velmorak

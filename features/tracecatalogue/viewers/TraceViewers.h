@@ -77,24 +77,24 @@ public:
 class CTraceACDSeeDB : public CTraceACDSee {
 public:
     TStrW GetName() override { return TStrW(L"DB"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceACDSeeMRU : public CTraceACDSee {
 public:
     TStrW GetName() override { return TStrW(L"MRU"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceACDSeeSearchHistory : public CTraceACDSee {
 public:
     TStrW GetName() override { return TStrW(L"SearchHistory"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 // Deletes the keys of the INI section whose names MatchName accepts (case-insensitive), in
 // file order; 1 when at least one matched.
-int DeleteIniKeys(const wchar_t* file, const wchar_t* section, const wchar_t* pattern);
+[[nodiscard]] int DeleteIniKeys(const wchar_t* file, const wchar_t* section, const wchar_t* pattern);
 
 class CTraceIrfanView : public CTrace {
 public:
@@ -107,19 +107,19 @@ public:
 class CTraceIrfanViewMRUDir : public CTraceIrfanView {
 public:
     TStrW GetName() override { return TStrW(L"MRUDir"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceIrfanViewTemp : public CTraceIrfanView {
 public:
     TStrW GetName() override { return TStrW(L"Temp"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceIrfanViewPathSettings : public CTraceIrfanView {
 public:
     TStrW GetName() override { return TStrW(L"PathSettings"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceDivXPlayer : public CTrace {
@@ -130,7 +130,7 @@ public:
 class CTraceDivXPlayerMRU : public CTraceDivXPlayer {
 public:
     TStrW GetName() override { return TStrW(L"MRU"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceBabylon : public CTrace {
@@ -141,19 +141,19 @@ public:
 class CTraceBabylonHistory : public CTraceBabylon {
 public:
     TStrW GetName() override { return TStrW(L"History"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceBabylonTemp : public CTraceBabylon {
 public:
     TStrW GetName() override { return TStrW(L"Temp"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceBabylonLog : public CTraceBabylon {
 public:
     TStrW GetName() override { return TStrW(L"Log"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceeBayToolBar : public CTrace {
@@ -164,13 +164,13 @@ public:
 class CTraceeBayToolBarHistory : public CTraceeBayToolBar {
 public:
     TStrW GetName() override { return TStrW(L"History"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceeBayToolBarLog : public CTraceeBayToolBar {
 public:
     TStrW GetName() override { return TStrW(L"Log"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceGmxToolbar : public CTrace {
@@ -181,13 +181,13 @@ public:
 class CTraceGmxToolbarSearchHistory : public CTraceGmxToolbar {
 public:
     TStrW GetName() override { return TStrW(L"SearchHistory"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceGmxToolbarUserData : public CTraceGmxToolbar {
 public:
     TStrW GetName() override { return TStrW(L"UserData"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceGoogle : public CTrace {
@@ -198,7 +198,7 @@ public:
 class CTraceGoogleHistory : public CTraceGoogle {
 public:
     TStrW GetName() override { return TStrW(L"History"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 } // namespace Velmorak

@@ -1,5 +1,6 @@
 // The traces of the group "Windows".
 #include "features/tracecatalogue/windows/TraceWindows.h"
+#include "features/tracecatalogue/helpers/CatalogueHelpers.h"
 #include "core/base/Result.h"
 #include "core/files/Drive.h"
 #include "core/files/FindFile.h"
@@ -271,17 +272,19 @@ BOOL CTraceWindowsPrefetch::IsInstalled()
 
 int CTraceWindowsPrefetch::Erase()
 {
+    CEraseSteps steps;
     const TStrW windows = GetWindowsDir();
     if (!windows.IsEmpty())
-        (void)EraseFolder(CombinePath(windows, L"Prefetch", 0), 1); // success whatever happened
-    return RESULT_SUCCESS;
+        steps.Note(EraseFolder(CombinePath(windows, L"Prefetch", 0), 1));
+    return steps.Result();
 }
 
 int CTraceWindowsAdCache::Erase()
 {
     const TStrW path = CombinePath(GetWindowsSystemDir(), L"AdCache", 0);
-    (void)(IsExistingFolder(path) ? EraseFolder(path, 0) : EraseFile(path)); // success whatever happened
-    return RESULT_SUCCESS;
+    CEraseSteps steps;
+    steps.Note(IsExistingFolder(path) ? EraseFolder(path, 0) : EraseFile(path));
+    return steps.Result();
 }
 
 } // namespace Velmorak

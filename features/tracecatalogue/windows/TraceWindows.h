@@ -25,8 +25,8 @@ public:
     TStrW GetName() override { return TStrW(L"TempFiles"); }
     BOOL HasDetails() override { return TRUE; }
     // The age dialog; after OK the settings are stored with the state. Always 0.
-    int ShowDetails() override;
-    int Erase() override;
+    [[nodiscard]] int ShowDetails() override;
+    [[nodiscard]] int Erase() override;
     void LoadSettings(CConfig& state) override;
     void SaveSettings(CConfig& state) override;
 
@@ -45,7 +45,7 @@ public:
     // A folder whole (maxAge <= 0), else its top-level entries created more than maxAge days
     // ago. 1 for a path of 3 characters or fewer, RESULT_DIRECTORY_NOTFOUND for a missing
     // folder, RESULT_USER_CANCELED at once, else the last failure.
-    int EraseTempFolder(const wchar_t* folder, int maxAge, int keepFolders);
+    [[nodiscard]] int EraseTempFolder(const wchar_t* folder, int maxAge, int keepFolders);
 
 protected:
     // Seconds since 1970 (UTC) at which the entry was created. A seam for tests on file systems
@@ -60,7 +60,7 @@ private:
 class CTraceWindowsRecycler : public CTraceWindows {
 public:
     TStrW GetName() override { return TStrW(L"Recycler"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
     // "a:" to "z:" for every fixed drive, in letter order.
     static TArray<TStrW> EnumFixedDrives();
 
@@ -78,32 +78,32 @@ public:
 class CTraceWindowsSwapFile : public CTraceWindowsNTOnly {
 public:
     TStrW GetName() override { return TStrW(L"SwapFile"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceWindowsMessengerService : public CTraceWindowsNTOnly {
 public:
     TStrW GetName() override { return TStrW(L"MessengerService"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceWindowsUselessFiles : public CTraceWindows {
 public:
     TStrW GetName() override { return TStrW(L"UselessFiles"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceWindowsPrefetch : public CTraceWindows {
 public:
     TStrW GetName() override { return TStrW(L"Prefetch"); }
     BOOL IsInstalled() override;
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceWindowsAdCache : public CTraceWindows {
 public:
     TStrW GetName() override { return TStrW(L"AdCache"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 // The names inside the Windows folder that the useless-files trace erases, in erase order.

@@ -1,5 +1,6 @@
 // The traces of the group "WindowsXP".
 #include "features/tracecatalogue/windowsxp/TraceWindowsXP.h"
+#include "features/tracecatalogue/helpers/CatalogueHelpers.h"
 #include "core/base/Result.h"
 #include "core/files/KnownFolders.h"
 #include "core/system/ServiceHandle.h"
@@ -177,10 +178,11 @@ int CTraceWindowsXPWMPSendData::Erase()
 
 int CTraceWindowsXPFirewallLogs::Erase()
 {
+    CEraseSteps steps;
     const TStrW windows = GetWindowsDir();
     if (!windows.IsEmpty())
-        (void)EraseFile(windows + L"pfirewall.log"); // a missing or unerasable log is no failure here
-    return RESULT_SUCCESS;
+        steps.Note(EraseFile(windows + L"pfirewall.log"));
+    return steps.Result();
 }
 
 } // namespace Velmorak

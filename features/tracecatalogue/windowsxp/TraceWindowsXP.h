@@ -39,13 +39,13 @@ private:
 class CTraceWindowsXPSendErrorProtocols : public CTraceWindowsXP {
 public:
     TStrW GetName() override { return TStrW(L"SendErrorProtocols"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 
     // One progress step each; under simulation nothing is touched and 0 returned (the start
     // below is simulated by its caller). 0, RESULT_ADMIN_REQUIRED when the service manager
     // refused for lack of rights, RESULT_ERROR or RESULT_TIME_OUT otherwise.
-    int SetServiceStartType(const wchar_t* serviceName, DWORD startType);
-    int StopNamedService(const wchar_t* serviceName);
+    [[nodiscard]] int SetServiceStartType(const wchar_t* serviceName, DWORD startType);
+    [[nodiscard]] int StopNamedService(const wchar_t* serviceName);
     // Stops an open service and waits for it to leave the pending states.
     static int StopService(SC_HANDLE service, int tries);
 };
@@ -53,25 +53,25 @@ public:
 class CTraceWindowsXPTimeSync : public CTraceWindowsXPSendErrorProtocols {
 public:
     TStrW GetName() override { return TStrW(L"TimeSync"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceWindowsXPAuthentification : public CTraceWindowsXP {
 public:
     TStrW GetName() override { return TStrW(L"Authentification"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceWindowsXPWMPSendData : public CTraceWindowsXP {
 public:
     TStrW GetName() override { return TStrW(L"WMPSendData"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 class CTraceWindowsXPFirewallLogs : public CTraceWindowsXP {
 public:
     TStrW GetName() override { return TStrW(L"FirewallLogs"); }
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
 };
 
 } // namespace Velmorak

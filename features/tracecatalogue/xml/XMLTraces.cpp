@@ -436,12 +436,13 @@ int WipeRegistrySubKeys(ITraceServant* servant, const wchar_t* key, const wchar_
     NormalizePath(path, 0, 1);
     DebugTrace(L"Finding keys: %s", {path.GetBuffer()});
     TArray<TStrW> names;
-    (void)FindMatchingSubKeys(path, pattern, names);
+    (void)FindMatchingSubKeys(path, pattern, names); // the count is the list's
+    CEraseSteps steps;
     for (const TStrW& name : names) {
         DebugTrace(L"Wiping key: %s", {name.GetBuffer()});
-        (void)servant->EraseRegistryKey(path + name);
+        steps.Note(servant->EraseRegistryKey(path + name));
     }
-    return 0;
+    return steps.Result();
 }
 
 int CheckDescriptionText(const wchar_t* text)
@@ -532,6 +533,7 @@ TStrW CXMLTrace::GetApplicationPath()
 
 int CXMLTrace::Erase()
 {
+    m_steps = CEraseSteps();
     const xml_node actions = FindFirst(m_trace, L"actions");
     if (actions.IsEmpty())
         return 0;
@@ -544,7 +546,7 @@ int CXMLTrace::Erase()
         if (action.GetType() == XML::node_element)
             RunAction(action);
     }
-    return 0;
+    return m_steps.Result();
 }
 
 void CXMLTrace::RunAction(const xml_node& action)
@@ -565,11 +567,11 @@ void CXMLTrace::RunAction(const xml_node& action)
     else if (IsElement(action, L"eraseinivalue"))
         EraseIniValueAction(argument);
     else if (IsElement(action, L"erasecache"))
-        (void)EraseIECache();
+        m_steps.Note(EraseIECache());
     else if (IsElement(action, L"erasehistory"))
-        (void)EraseIEHistory();
+        m_steps.Note(EraseIEHistory());
     else if (IsElement(action, L"erasecookies"))
-        (void)EraseIECookies();
+        m_steps.Note(EraseIECookies());
 }
 
 namespace {
@@ -603,7 +605,7 @@ void CXMLTrace::EraseFileAction(const xml_node& action, const wchar_t* argument)
             Refuse(L"file named in the registry", argument);
             return;
         }
-        (void)EraseFile(path);
+        m_steps.Note(EraseFile(path));
         return;
     }
     TStrW path, root;
@@ -619,7 +621,7 @@ void CXMLTrace::EraseFileAction(const xml_node& action, const wchar_t* argument)
         return;
     for (const TStrW& folder : folders)
         if (folder.GetLength() && folder.GetBuffer()[folder.GetLength() - 1] == L'/')
-            (void)CollectMatchingEntries(folder, mask.c_str(), 0, entries);
+            (void)CollectMatchingEntries(folder, mask.c_str(), 0, entries); // the count is the list's
     const TArray<TStrW> guarded = GetProtectedFolders();
     const CProtectedTrees trees = GetProtectedTrees(GetDescribedPlaces());
     std::vector<std::wstring> done;
@@ -633,7 +635,7 @@ void CXMLTrace::EraseFileAction(const xml_node& action, const wchar_t* argument)
             Refuse(L"file", entry);
             continue;
         }
-        (void)EraseFile(entry);
+        m_steps.Note(EraseFile(entry));
     }
 }
 
@@ -648,7 +650,7 @@ void CXMLTrace::EraseFolderAction(const xml_node& action, const wchar_t* argumen
             return;
         TArray<TStrW> keys;
         if (filter)
-            (void)FindRegistryKeys(key, keys, 1);
+            (void)FindRegistryKeys(key, keys, 1); // the count is the list's
         else
             keys.Add(key);
         for (const TStrW& each : keys) {
@@ -683,9 +685,9 @@ void CXMLTrace::EraseFolderAction(const xml_node& action, const wchar_t* argumen
     const TStrW filter = Attribute(action, L"filter");
     for (const TStrW& folder : folders) {
         if (!filter.IsEmpty())
-            (void)EraseMatchingEntries(folder, filter, 1);
+            m_steps.Note(EraseMatching(*this, folder, filter, 1));
         else
-            (void)EraseFolder(folder, keep);
+            m_steps.Note(EraseFolder(folder, keep));
     }
 }
 
@@ -696,10 +698,10 @@ void CXMLTrace::EraseRegKeyAction(const xml_node& action, const wchar_t* argumen
         Refuse(L"registry key", argument);
         return;
     }
-    (void)WipeRegistrySubKeys(this, key, L"*");
+    m_steps.Note(WipeRegistrySubKeys(this, key, L"*"));
     WipeRegistryValues(this, key, L"*");
     if (IsTrue(Attribute(action, L"eraseroot")))
-        (void)EraseRegistryKey(key);
+        m_steps.Note(EraseRegistryKey(key));
 }
 
 void CXMLTrace::EraseRegValueAction(const xml_node& action, const wchar_t* argument)
@@ -710,11 +712,12 @@ void CXMLTrace::EraseRegValueAction(const xml_node& action, const wchar_t* argum
     if (!SplitKeyValue(argument, filter, &key, &value))
         return;
     if (!filter) {
+        // a missing value answers as a failure too: the executor logs each failure
         (void)EraseRegistryValue(key, value.c_str());
         return;
     }
     TArray<TStrW> keys;
-    (void)FindRegistryKeys(key, keys, 1);
+    (void)FindRegistryKeys(key, keys, 1); // the count is the list's
     for (const TStrW& each : keys)
         WipeRegistryValues(this, each, value.c_str());
 }
@@ -732,7 +735,7 @@ void CXMLTrace::EraseIniValueAction(const wchar_t* argument)
         Refuse(L"INI entry", argument);
         return;
     }
-    (void)SetIniStringValue(path, entry[0].c_str(), entry[1].c_str(), nullptr);
+    (void)SetIniStringValue(path, entry[0].c_str(), entry[1].c_str(), nullptr); // the executor logs a failed write
 }
 
 // ---- loading ----

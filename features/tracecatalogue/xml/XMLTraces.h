@@ -9,6 +9,7 @@
 #pragma once
 #include "core/text/Str.h"
 #include "core/xml/XmlDocument.h"
+#include "features/tracecatalogue/helpers/CatalogueHelpers.h"
 #include "features/tracecatalogue/iexplorer/TraceIExplorer.h"
 #include "features/tracedestructor/model/TraceGroup.h"
 #include "features/tracedestructor/servants/EraseGuard.h"
@@ -43,23 +44,23 @@ TStrW GetAllUsersApplicationDataDir();
 // a second macro, a root or ':' after the macro, a text too long, nothing below the folder when
 // needPiece is set, a result outside the folder), RESULT_DIRECTORY_NOTFOUND (the macro's
 // folder is not found) or RESULT_DIRECTORY_ACCESSDENIED (the macro's folder is a drive's root).
-int ConfineDescribedPath(const wchar_t* argument, int needPiece, TStrW* path, TStrW* root);
+[[nodiscard]] int ConfineDescribedPath(const wchar_t* argument, int needPiece, TStrW* path, TStrW* root);
 // A path read from the registry: 0 when it is absolute on a local drive, holds no "." or ".."
 // piece, names no protected folder (nor one above them) and passes no link on its way from the
 // drive's root (RESULT_DIRECTORY_ACCESSDENIED); the canonical form in *path.
-int ConfineRegistryReadPath(const wchar_t* value, TStrW* path);
+[[nodiscard]] int ConfineRegistryReadPath(const wchar_t* value, TStrW* path);
 // The places of protected trees open to a description: the folders inside them that the shipped
 // description names (the user's SendTo, two folders of Documents, the Windows folder's
 // "Internet Logs", a catalogue folder of the all-users application data).
 TArray<TStrW> GetDescribedPlaces();
 // Whether a description may erase the file or folder (a folder ends with '/'): 0, else the
 // refusal of CheckOutsidePlace against the protected trees with the described places.
-int CheckDescribedPlace(const TStrW& path);
+[[nodiscard]] int CheckDescribedPlace(const TStrW& path);
 // The one guard of a file a description names, by either road: 0 when it is no folder, lies in no
 // protected folder nor tree (CheckDescribedPlace) and no link lies between root (the macro's
 // folder, or the drive's root for a path read from the registry) and the file, the file itself
 // included.
-int CheckDescribedFile(const TStrW& root, const TStrW& file, const TArray<TStrW>& protectedFolders,
+[[nodiscard]] int CheckDescribedFile(const TStrW& root, const TStrW& file, const TArray<TStrW>& protectedFolders,
                        const CProtectedTrees& trees);
 // A registry key of a description: 0 when it lies below HKEY_CURRENT_USER/Software/<name> or
 // HKEY_LOCAL_MACHINE/Software/<name> (root words as written, "Software" in any case, <name>
@@ -68,7 +69,7 @@ int CheckDescribedFile(const TStrW& root, const TStrW& file, const TArray<TStrW>
 // two levels below Software, and for the system's own: Classes, Policies, Wine, Microsoft/Windows
 // and Microsoft/Windows NT with everything below them, and every Run, RunOnce, RunOnceEx,
 // RunServices or RunServicesOnce key (Wow6432Node judged as the key it mirrors).
-int ConfineDescribedKey(const wchar_t* text, int allowWildcards, TStrW* key);
+[[nodiscard]] int ConfineDescribedKey(const wchar_t* text, int allowWildcards, TStrW* key);
 
 // The folders (final '/') and files the '/' path names, its '*' pieces matched against the
 // entries of each folder (links are never matched). Pieces without '*' are taken as they
@@ -76,11 +77,12 @@ int ConfineDescribedKey(const wchar_t* text, int allowWildcards, TStrW* key);
 // the list is then empty. Otherwise the count of the list.
 int ExpandFolderWildcards(const wchar_t* path, TArray<TStrW>& result);
 
-// Erases the subkeys whose names match the pattern (case-insensitive MatchName). Returns 0.
-int WipeRegistrySubKeys(ITraceServant* servant, const wchar_t* key, const wchar_t* pattern);
+// Erases the subkeys whose names match the pattern (case-insensitive MatchName). Every one is
+// tried; the answer is as CEraseSteps gives it.
+[[nodiscard]] int WipeRegistrySubKeys(ITraceServant* servant, const wchar_t* key, const wchar_t* pattern);
 
 // The text and bounds check of a description. RESULT_SUCCESS when the text may be parsed.
-int CheckDescriptionText(const wchar_t* text);
+[[nodiscard]] int CheckDescriptionText(const wchar_t* text);
 
 // The parsed description the described groups and traces point into; it lives as long as the
 // last of them.
@@ -113,10 +115,10 @@ public:
     }
     TStrW GetName() override;
     BOOL IsInstalled() override;
-    int Erase() override;
+    [[nodiscard]] int Erase() override;
     TStrW GetApplicationPath() override;
     BOOL HasDetails() override { return FALSE; }
-    int ShowDetails() override { return 0; }
+    [[nodiscard]] int ShowDetails() override { return 0; }
 
 private:
     void RunAction(const XML::xml_node& action);
@@ -129,17 +131,18 @@ private:
     std::shared_ptr<CTraceDescription> m_description;
     XML::xml_node m_group;
     XML::xml_node m_trace;
+    CEraseSteps m_steps; // of the erase under way
 };
 
 // Parses the text and appends one group per "tracegroup" element after those of the list.
 // RESULT_SUCCESS also when the text holds no groups; an error (nothing appended) when the text
 // breaks a bound.
-int LoadXMLGroupsFromText(CAllTraceApplicationGroups& groups, const wchar_t* text);
+[[nodiscard]] int LoadXMLGroupsFromText(CAllTraceApplicationGroups& groups, const wchar_t* text);
 // The shipped description: res/XML/XML_TRACEDESTRUCTOR.xml beside the program or in its
 // resource archives, never a file of the current folder. Empty when there is none or it is too
 // large.
 TStrW LoadTraceDescriptionText();
 // LoadXMLGroupsFromText of the shipped description.
-int LoadXMLGroups(CAllTraceApplicationGroups& groups);
+[[nodiscard]] int LoadXMLGroups(CAllTraceApplicationGroups& groups);
 
 } // namespace Velmorak

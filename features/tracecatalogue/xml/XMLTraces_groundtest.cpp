@@ -160,7 +160,7 @@ std::vector<std::wstring> DryThenReal(CDescribed& described)
     if (!trace)
         return {};
     const Ground::CSnapshot before = Snapshot();
-    (void)DryRun(trace);
+    (void)DryRun(trace); // the lines are not asked here
     EXPECT_EQ(Ground::Differences(before, Snapshot()), std::vector<std::wstring>()) << "a dry run changes nothing";
     EXPECT_EQ(RealRun(trace), 0);
     return Ground::Differences(before, Snapshot());
@@ -326,7 +326,7 @@ TEST(GroundXmlRefusals, HostileDescriptionsChangeNothing)
         CDescribed described(row.actions, row.padding);
         const Ground::CSnapshot before = Snapshot();
         if (ITrace* trace = described.Trace()) {
-            (void)DryRun(trace);
+            (void)DryRun(trace); // the lines are not asked here
             EXPECT_EQ(RealRun(trace), 0) << row.why;
         }
         EXPECT_EQ(Ground::Differences(before, Snapshot()), std::vector<std::wstring>()) << row.why;
@@ -355,7 +355,7 @@ public:
     }
     ~CLinkedFolder()
     {
-        (void)SetLinkQuestionForTests(m_previous);
+        (void)SetLinkQuestionForTests(m_previous); // the question the test replaced comes back
         g_linkedFolder.clear();
     }
 
@@ -480,7 +480,7 @@ TEST(GroundXmlRefusals, TheGuardHoldsForEveryPlaceADescriptionNames)
         ITrace* trace = described.Trace();
         ASSERT_NE(trace, nullptr);
         const Ground::CSnapshot before = Snapshot();
-        (void)DryRun(trace);
+        (void)DryRun(trace); // the lines are not asked here
         EXPECT_EQ(RealRun(trace), 0);
         EXPECT_EQ(Ground::Differences(before, Snapshot()), std::vector<std::wstring>());
     }
@@ -496,7 +496,7 @@ TEST(GroundXmlRefusals, AMacroWhoseFolderIsNotFoundChangesNothing)
     ITrace* trace = described.Trace();
     ASSERT_NE(trace, nullptr);
     const Ground::CSnapshot before = Snapshot();
-    (void)DryRun(trace);
+    (void)DryRun(trace); // the lines are not asked here
     EXPECT_EQ(RealRun(trace), 0);
     ASSERT_TRUE(SetEnvironmentVariableW(L"USERPROFILE", profile));
     EXPECT_EQ(Ground::Differences(before, Snapshot()), std::vector<std::wstring>());
@@ -554,7 +554,7 @@ TEST(GroundXmlActions, RegistryKeysValuesAndIniEntries)
     GROUND_REQUIRE_PRIVATE_PREFIX();
     {
         CDescribed described(L"<eraseregkey>HKEY_CURRENT_USER/Software/GroundXml/Key</eraseregkey>");
-        (void)DryThenReal(described);
+        (void)DryThenReal(described); // only the changes asked below count
         EXPECT_TRUE(Ground::KeyExists(HKEY_CURRENT_USER, K(L"Key")));
         EXPECT_FALSE(Ground::KeyExists(HKEY_CURRENT_USER, K(L"Key\\Sub")));
         EXPECT_FALSE(HasValue(K(L"Key"), L"a"));
@@ -562,13 +562,13 @@ TEST(GroundXmlActions, RegistryKeysValuesAndIniEntries)
     }
     {
         CDescribed described(L"<eraseregkey eraseroot=\"1\">HKEY_CURRENT_USER/Software/GroundXml/Key</eraseregkey>");
-        (void)DryThenReal(described);
+        (void)DryThenReal(described); // only the changes asked below count
         EXPECT_FALSE(Ground::KeyExists(HKEY_CURRENT_USER, K(L"Key")));
     }
     {
         CDescribed described(
             L"<eraseregvalue usefilter=\"1\">HKEY_CURRENT_USER/Software/GroundXml/Users/*/Settings\\Recent*</eraseregvalue>");
-        (void)DryThenReal(described);
+        (void)DryThenReal(described); // only the changes asked below count
         EXPECT_FALSE(HasValue(K(L"Users\\u1\\Settings"), L"Recent1"));
         EXPECT_FALSE(HasValue(K(L"Users\\u1\\Settings"), L"Recent2"));
         EXPECT_FALSE(HasValue(K(L"Users\\u3\\Settings"), L"Recent9"));
@@ -578,7 +578,7 @@ TEST(GroundXmlActions, RegistryKeysValuesAndIniEntries)
     }
     {
         CDescribed described(L"<eraseinivalue>[UserApplicationDataDir]GroundXml/f.ini|Sec->Key</eraseinivalue>");
-        (void)DryThenReal(described);
+        (void)DryThenReal(described); // only the changes asked below count
         wchar_t value[64] = {};
         const std::wstring ini = Ground::Backslash(AppData(L"GroundXml/f.ini"));
         EXPECT_EQ(GetPrivateProfileStringW(L"Sec", L"Key", L"gone", value, 64, ini.c_str()), 4u);
@@ -593,7 +593,7 @@ TEST(GroundXmlActions, RegistryKeysValuesAndIniEntries)
         // a deep key of the system's vendor that a trace names
         CDescribed described(
             L"<eraseregvalue>HKEY_CURRENT_USER/Software/Microsoft/Internet Explorer/TypedURLs\\url1</eraseregvalue>");
-        (void)DryThenReal(described);
+        (void)DryThenReal(described); // only the changes asked below count
         EXPECT_FALSE(HasValue(L"Software\\Microsoft\\Internet Explorer\\TypedURLs", L"url1"));
     }
 }
