@@ -15,6 +15,7 @@
 #include "product/framework/SingleInstance.h"
 #include "product/framework/XMLProduct.h"
 #include <ctime>
+#include <cwchar>
 
 namespace Velmorak {
 
@@ -67,6 +68,12 @@ TStrW FeatureProgramFile(const TStrW& productId)
     return program.Replace(L'/', L'\\');
 }
 
+// The switches that name a feature to start.
+bool StartsFeature(const wchar_t* name)
+{
+    return wcscmp(name, L"-startfeature") == 0 || wcscmp(name, L"-feature") == 0;
+}
+
 } // namespace
 
 int CXMLProduct::ExecuteCommand(CFeature* feature, const wchar_t* entry)
@@ -107,8 +114,14 @@ int CXMLProduct::ExecuteCommand(CFeature* feature, const wchar_t* entry)
 int CXMLProduct::Run(const TArray<TStrW>& arguments)
 {
     m_runMode = RUNMODE_PROGRAM;
+    // A feature named on the command line is created and initialised when its switch is read, and
+    // takes its title, texts and channel then: every other switch ("-language", "-channel") is
+    // read first, wherever it stands, so "-startfeature X -language DE" starts X in German.
     DispatchSwitches(arguments, [this](const wchar_t* name, const TArray<TStrW>& parameters) {
-        return ParseCommandLine(name, parameters);
+        return StartsFeature(name) ? RESULT_SUCCESS : ParseCommandLine(name, parameters);
+    });
+    DispatchSwitches(arguments, [this](const wchar_t* name, const TArray<TStrW>& parameters) {
+        return StartsFeature(name) ? ParseCommandLine(name, parameters) : RESULT_SUCCESS;
     });
     if (int result = CheckChannelLoaded())
         return result;

@@ -374,6 +374,85 @@ TEST_F(TavrixSecureSurfing, EntryOpensTheSecondPanelAndARunningAgentKeepsRunning
     EXPECT_TRUE(AgentRunning());
 }
 
+// The windows of the process, visible or not, with their class and title: what keeps a process
+// that should have ended.
+std::string WindowsOf(DWORD process)
+{
+    struct CSearch {
+        DWORD process;
+        std::string list;
+    } search = {process, {}};
+    EnumWindows(
+        [](HWND candidate, LPARAM data) WINAPI -> BOOL {
+            auto* s = reinterpret_cast<CSearch*>(data);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(candidate, &owner);
+            if (owner != s->process)
+                return TRUE;
+            wchar_t name[64] = {}, title[128] = {};
+            GetClassNameW(candidate, name, 64);
+            GetWindowTextW(candidate, title, 128);
+            s->list += std::string(TStrA(name).GetBuffer()) + " \"" + TStrA(title).GetBuffer() + "\"" +
+                       (IsWindowVisible(candidate) ? " visible" : " hidden") + "; ";
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.list;
+}
+
+// Without an agent the window opens all the same, and what needs the agent says so: "Check
+// anonymity" tells that the engine is missing, where it opened a check page that could tell
+// nothing. Closing the window then ends the feature's process: nothing of the window, the
+// agent's client or its messages keeps the process once the user has closed the window and
+// confirmed the quit.
+TEST_F(TavrixSecureSurfing, WithoutTheAgentTheCheckSaysWhyAndTheProcessEndsWithItsWindow)
+{
+    for (const wchar_t* name : {L"vopagent.exe", L"vopsetup.dll"})
+        ASSERT_TRUE(DeleteFileW((m_folder + name).c_str()));
+    // every question and notice shows, as at a first start
+    CConfig tavrix(kTavrixKey);
+    for (const wchar_t* key : {L"SecureSurfing_ActivateAnonProxy", L"QuitProgramQuestion", L"SecureSurfing_FirewallWarning"})
+        tavrix.DeleteValue(HKEY_CURRENT_USER, L"DontShowDialogs", key);
+    m_program = std::make_unique<CRunnerProcess>(TavrixProgram(), L"-startfeature SecureSurfing -language EN");
+    ASSERT_TRUE(m_program->Started());
+    // the question and the notice over the window while it opens are answered as a user would
+    // (no help on the firewall, the notice read); the window answers on the feature's station
+    // once it takes input
+    HWND dialog = nullptr;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            for (HWND message : OtherDialogs(m_program->Id(), nullptr))
+                if (GetWindow(message, GW_OWNER)) {
+                    PostMessageW(message, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                    PostMessageW(message, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);   // a notice takes only OK
+                }
+            return (dialog = m_tray->GetIPCStation()->FindDialogWindowPeer(nullptr)) != nullptr;
+        },
+        60000))
+        << WindowsOf(m_program->Id());
+
+    HWND check = FindChildText(dialog, L"Check anonymity");
+    ASSERT_NE(check, nullptr);
+    PostMessageW(check, BM_CLICK, 0, 0);
+    HWND message = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (message = FindOtherDialog(m_program->Id(), dialog)) != nullptr; }, 30000))
+        << "the check said nothing: " << WindowsOf(m_program->Id());
+    PumpUntil([] { return false; }, 500);
+    // IDS_SECURESURFING_CHECK_NOT_INSTALLED
+    EXPECT_NE(TestWindows::ControlTexts(message).find(L"The anonymity check needs the Secure Surfing Engine"),
+              std::wstring::npos)
+        << std::string(TStrA(TestWindows::ControlTexts(message).c_str()).GetBuffer());
+    PostMessageW(message, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(message); }, 30000));
+
+    PostMessageW(dialog, WM_CLOSE, 0, 0);
+    HWND question = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (question = FindOtherDialog(m_program->Id(), dialog)) != nullptr; }, 30000))
+        << WindowsOf(m_program->Id());
+    PostMessageW(question, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);   // quit: yes
+    EXPECT_TRUE(m_program->Ended(60000)) << "still open: " << WindowsOf(m_program->Id());
+}
+
 } // namespace
 
 // The program folder holds what the secure surfing window's globe loads: every file the feature

@@ -30,11 +30,6 @@ CAntiTheftDlg::CAntiTheftDlg(CUI& ui, AntiTheftEngine::IAntiTheftEngine* engine)
     : m_ui(ui), m_callerOwner(ui.GetContext().m_owner),
       m_engine(engine ? engine : new AntiTheftEngine::CAntiTheftEngine)
 {
-    // The feature's name in the language shown now, for this window and the wizard and messages
-    // it opens over it: the framework takes the name when the feature starts, before a language
-    // given on the command line applies.
-    if (CFeature* feature = ui.GetFeatureObject())
-        ui.GetContext().m_text = feature->GetName(PRODUCT_NAME_MAINWINDOW);
     CopyFrom(&ui);
     SetControlId(L"CtrlPanelUnregistered", ID_PANELUNREGISTERED);
     SetControlId(L"CtrlPanelInactive", ID_PANELINACTIVE);

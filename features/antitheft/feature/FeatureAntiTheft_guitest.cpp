@@ -5,7 +5,6 @@
 #include "core/registry/Registry.h"
 #include "core/resources/StringTable.h"
 #include "core/testing/TestRegistryKey.h"
-#include "features/antitheft/dialog/AntiTheftDlg.h"
 #include "features/antitheft/engine/AntiTheftService.h"
 #include "features/antitheft/testing/FakeAntiTheftEngine.h"
 #include "product/config/ConfigDlg.h"
@@ -146,37 +145,6 @@ TEST_F(AntiTheftFeature, StartCheck)
     EXPECT_EQ(m_feature->m_messages.m_messages[0].substr(m_feature->m_messages.m_messages[0].find(L'|')),
               L"|AntiTheft_DeprecatedWarning");
     EXPECT_EQ(m_feature->m_messages.m_icon, 7);
-}
-
-// The window for a user who is no administrator: it reads no setting of the test's product.
-class CUserDlg : public CAntiTheftDlg {
-public:
-    CUserDlg(CUI& ui, CFakeEngine* engine) : CAntiTheftDlg(ui, engine) {}
-    bool IsAdministrator() override { return false; }
-};
-
-// The window's title, and the wizard's and messages' over it, is the feature's name in the
-// language shown when the window opens, also where the language changed after the feature started
-// (as a language given on the command line does).
-TEST_F(AntiTheftFeature, WindowTitleInTheLanguageShown)
-{
-    ASSERT_EQ(m_feature->Init(), RESULT_SUCCESS);
-    CUI& ui = *m_feature->CFeatureAntiTheft::GetUI();
-    ASSERT_EQ(Text(ui.GetContext().m_text), L"Tavrix Anti-Theft");
-    CLanguageScope german(L"DE");
-    std::wstring title;
-    {
-        CUserDlg dialog(ui, new CFakeEngine);
-        CModalDriver driver({[&](HWND window) {
-            wchar_t text[256] = {};
-            GetWindowTextW(window, text, 256);
-            title = text;
-            PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-        }});
-        (void)dialog.DoModal(nullptr);
-    }
-    EXPECT_EQ(title, L"Tavrix Diebstahlschutz");
-    EXPECT_EQ(Text(ui.GetContext().m_text), L"Tavrix Diebstahlschutz") << "for the wizard and the messages";
 }
 
 // The page with its own engine and the user's rights as the test says.

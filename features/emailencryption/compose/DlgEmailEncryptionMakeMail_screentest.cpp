@@ -6,8 +6,10 @@
 #include "product/testing/TestProductUI.h"
 #include "ui/testing/LayoutCheck.h"
 #include "ui/testing/ModalDriver.h"
+#include "ui/testing/RawTextKeys.h"
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 using namespace Velmorak;
 using namespace Velmorak::EmailEncryption;
@@ -38,6 +40,9 @@ TEST(ComposeDialogScreen, EnglishAndGerman)
             CLayoutAllowance buttons;
             buttons.m_extended = true;
             ExpectLayoutFits(window, buttons);
+            // every shown text found in the tables, the tool bar's buttons' too
+            const std::vector<std::wstring> keys = RawTextKeys(window);
+            EXPECT_TRUE(keys.empty()) << std::string(TStrA(keys.empty() ? L"" : keys.front().c_str()).GetBuffer());
             TArray<int, int> all;
             all.Add(0);
             all.Add(1);

@@ -369,10 +369,22 @@ void CDlgSecureSurfing::OnCheckAnonymity()
 {
     if (!m_service)
         return;
-    const TStrW url = m_service->GetSurfCheckURL();
-    // the check's page in the browser is its result; a browser that does not start is said here
-    if (url.IsEmpty() || OpenUrl(url) != RESULT_SUCCESS)
-        (void)m_ui.ShowWarning(Text(LoadStringTableText(L"IDS_SECURESURFING_CHECK_FAILED")), L"", 0);   // OK only
+    // The check's page compares the real address it is given with the one the web sees, and is
+    // the check's result. Without the agent, or without the real address it answers, the page
+    // could tell nothing: the user is told why instead. A browser that does not start is said too.
+    const wchar_t* failure = nullptr;
+    if (!m_engine || m_engine->IsInstalled() == 0) {
+        failure = L"IDS_SECURESURFING_CHECK_NOT_INSTALLED";
+    } else {
+        const TStrW url = m_service->GetSurfCheckURL();
+        const TStrW realAddress = m_engine->GetConfig().ReadString(HKEY_CURRENT_USER, L"SecureSurfing/Proxy", L"RealIP");
+        if (realAddress.TrimLeftCopy(L"\n \t").IsEmpty())
+            failure = L"IDS_SECURESURFING_CHECK_NO_ADDRESS";
+        else if (url.IsEmpty() || OpenUrl(url) != RESULT_SUCCESS)
+            failure = L"IDS_SECURESURFING_CHECK_FAILED";
+    }
+    if (failure)
+        (void)m_ui.ShowWarning(Text(LoadStringTableText(failure)), L"", 0);   // only an OK to answer
 }
 
 void CDlgSecureSurfing::ApplyComfortAndSecurity()

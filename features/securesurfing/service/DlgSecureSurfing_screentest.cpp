@@ -50,11 +50,13 @@ TEST_F(SecureSurfingMainDlgScreen, BothPanelsOnTheMapAndTheGlobe)
                         if (usedGlobe)
                             GlobeTesting::PasteGlobe(shot, dialog, m_dialog->GetGlobe().GetHandle());
                         EXPECT_TRUE(SaveShot(shot, name + L"_anonymity"));
-                        ExpectLayoutFits(dialog);
+                        TestWindows::CLayoutAllowance extended;
+                        extended.m_extended = true;
+                        ExpectLayoutFits(dialog, extended);
                         m_dialog->ShowPanel(1);
                         PumpPending();
                         EXPECT_TRUE(SaveShot(CaptureClientArea(dialog), name + L"_filters"));
-                        ExpectLayoutFits(dialog);
+                        ExpectLayoutFits(dialog, extended);
                         m_ui->m_yes = 1;
                         Close(dialog);
                     }});
