@@ -27,10 +27,16 @@ winver="${VELMORAK_WINVER:-$default_ver}"
 # such runs get prefixes of their own with no drive but C: (no Z: onto the host's root):
 # build/wineprefix-<arch>-<version>-erases, one per flavour and version, made once. A run is
 # refused there while a drive leads out of the prefix (the drives tests make on folders of their
-# own inside it come and go).
+# own inside it come and go), with one exception: drive Y: onto the build tree of the flavour,
+# build/<arch>, where a test program finds its own folder and the files beside it by a drive's
+# name, as a program does on Windows (without a drive, Wine names it in its namespace of Unix
+# paths). The tree is checked at each run: a symbolic link in it that leads out of it refuses
+# the run, as any other drive that leads out of the prefix does.
 kind=""
 [ -n "${VELMORAK_ERASES:-}" ] && kind="-erases"
 export WINEPREFIX="${WINEPREFIX:-$(cd "$here/.." && pwd)/build/wineprefix-$arch-$winver$kind}"
+build_drive="y:"
+build_tree="$(cd "$here/.." && pwd)/build/$arch"
 export WINEDEBUG="${WINEDEBUG:--all}"
 # Wine links the profile's Documents, Desktop, Music... to folders of $HOME (Documents to $HOME
 # itself) whenever it makes or updates a prefix, and a test or benchmark that erases in the
@@ -44,14 +50,28 @@ case "${LC_ALL:-${LANG:-}}" in *UTF-8*|*utf8*) ;; *) export LC_ALL=C.UTF-8 ;; es
 marker="$WINEPREFIX/.prefix-ready-v1"
 plain_marker="$WINEPREFIX/.shell-folders-plain-v1"
 drives_marker="$WINEPREFIX/.no-host-drive-v1"
-# the drive letters of the prefix other than C:, one per line; those that lead out of it
+# the drive letters of the prefix other than C:, one per line; those that lead out of it, but the
+# build tree's drive while it names that tree
 other_drives() { find "$WINEPREFIX/dosdevices" -maxdepth 1 -name '?:' ! -name 'c:' -printf '%f\n' 2>/dev/null; }
 host_drives() {
-  local drive target inside
+  local drive target inside tree
   inside="$(realpath -m "$WINEPREFIX")/"
+  tree="$(realpath -m "$build_tree")/"
   other_drives | while IFS= read -r drive; do
     target="$(realpath -m "$WINEPREFIX/dosdevices/$drive")/"
+    [ "$drive" = "$build_drive" ] && [ "$target" = "$tree" ] && continue
     [ "${target#"$inside"}" = "$target" ] && echo "$drive"
+  done
+}
+# the symbolic links below a folder that lead out of it, one "link -> target" a line (a link
+# that leads to another link is followed to its end); find reads the entries' types from the
+# folders, so a tree without links costs one walk and no look at its files
+links_out_of() {   # <folder>
+  local top link target
+  top="$(realpath -m "$1")/"
+  find "$top" -type l -print0 2>/dev/null | while IFS= read -r -d '' link; do
+    target="$(realpath -m "$link")"
+    [ "${target#"$top"}" = "$target" ] && [ "$target/" != "$top" ] && echo "$link -> $target"
   done
 }
 plain_shell_folders() {
@@ -85,9 +105,24 @@ if [ ! -f "$marker" ] || [ ! -f "$plain_marker" ] || { [ -n "$kind" ] && [ ! -f 
     fi
   ) 9>"$WINEPREFIX.lock"
 fi
-if [ -n "$kind" ] && [ -n "$(host_drives)" ]; then
-  echo "wine-run.sh: drives of $WINEPREFIX lead out of it ($(host_drives | tr '\n' ' ')); a run that erases is refused there" >&2
-  exit 1
+if [ -n "$kind" ]; then
+  if [ -d "$build_tree" ] && [ ! -e "$WINEPREFIX/dosdevices/$build_drive" ] && [ ! -L "$WINEPREFIX/dosdevices/$build_drive" ]; then
+    # made at each run where it is missing (ctest-under-wine.sh keeps it); two runs that make it
+    # at once make the same link, and the check below reads whichever stands
+    ln -s "$build_tree" "$WINEPREFIX/dosdevices/$build_drive" 2>/dev/null || true
+  fi
+  if [ -n "$(host_drives)" ]; then
+    echo "wine-run.sh: drives of $WINEPREFIX lead out of it ($(host_drives | tr '\n' ' ')); a run that erases is refused there" >&2
+    exit 1
+  fi
+  if [ -e "$WINEPREFIX/dosdevices/$build_drive" ]; then
+    escapes="$(links_out_of "$build_tree")"
+    if [ -n "$escapes" ]; then
+      echo "wine-run.sh: the build tree $build_tree, drive ${build_drive^^} of $WINEPREFIX, holds links that lead out of it; a run that erases is refused there:" >&2
+      echo "$escapes" >&2
+      exit 1
+    fi
+  fi
 fi
 # "wine-run.sh --init": only make sure the prefix exists; "--prefix": and print its folder
 [ "${1:-}" = "--init" ] && exit 0

@@ -13,13 +13,14 @@ XP=winxp; [ "$ARCH" = x86_64 ] && XP=winxp64
 PREFIXES="$XP win10 $XP-erases win10-erases"
 stop_servers() { for v in $PREFIXES; do WINEPREFIX="$(prefix $v)" wineserver -k 2>/dev/null || true; done; }
 trap stop_servers EXIT
-# Only c: and z: belong to a prefix (c: alone to one of the tests that erase); any other drive
-# letter was mounted by a test of a run that was stopped before it could unmount, and would be
-# found taken by this run's tests. The links are removed while no server of the prefix runs.
+# Only c: and z: belong to a prefix (c: and y:, onto the build tree, to one of the tests that
+# erase); any other drive letter was mounted by a test of a run that was stopped before it could
+# unmount, and would be found taken by this run's tests. The links are removed while no server
+# of the prefix runs.
 stop_servers
 for v in $XP win10; do
   find "$(prefix $v)/dosdevices" -maxdepth 1 -name '?:' ! -name c: ! -name z: -delete 2>/dev/null || true
-  find "$(prefix $v-erases)/dosdevices" -maxdepth 1 -name '?:' ! -name c: -delete 2>/dev/null || true
+  find "$(prefix $v-erases)/dosdevices" -maxdepth 1 -name '?:' ! -name c: ! -name y: -delete 2>/dev/null || true
 done
 
 "$WINE" --init
@@ -35,6 +36,8 @@ for v in $PREFIXES; do WINEPREFIX="$(prefix $v)" wineserver -p 2>/dev/null || tr
 for v in $XP win10; do
   VELMORAK_WINVER=$v "$WINE" "$ROOT/build/$ARCH/tests/wine_desktop.exe" ||
     { echo "ctest-under-wine: the $v prefix's desktop did not start; no test could make a window" >&2; exit 1; }
+  VELMORAK_ERASES=1 VELMORAK_WINVER=$v "$WINE" "$ROOT/build/$ARCH/tests/wine_desktop.exe" ||
+    { echo "ctest-under-wine: the $v-erases prefix's desktop did not start; no test could make a window" >&2; exit 1; }
 done
 cd "$ROOT/build/$ARCH"
 # A tree whose suite has not run yet knows nothing of how long its entries take: seed ctest's

@@ -13,9 +13,11 @@ namespace Velmorak::TestPaths {
 
 // The Windows form of the folder a variable names, as Wine's drive Z: shows the host's root:
 // "Z:/work/clone/" for "/work/clone"; it always ends with a slash. The prefixes of the tests
-// that erase have no drive but C: (cmake/wine-run.sh, VELMORAK_ERASES): there the folder is
-// named in Wine's own namespace of Unix paths, "\\?\unix\work\clone\", which no path the
-// product builds from a drive letter, "..", or a link inside the prefix leads to.
+// that erase have no drive but C: and Y:, the build tree (cmake/wine-run.sh, VELMORAK_ERASES):
+// there a folder of the build tree is named on Y: ("Y:/programs/Tavrix/"), as the test program
+// sees its own folder, and any other in Wine's own namespace of Unix paths,
+// "\\?\unix\work\clone\", which no path the product builds from a drive letter, "..", or a
+// link inside the prefix leads to.
 inline std::wstring Root(const wchar_t* variable)
 {
     wchar_t value[1024];
@@ -28,6 +30,26 @@ inline std::wstring Root(const wchar_t* variable)
         std::exit(1);
     }
     if (GetDriveTypeW(L"Z:\\") == DRIVE_NO_ROOT_DIR) {
+        // Wine's own conversion gives the drive that covers the folder, if one does
+        using DosFileName = wchar_t*(__cdecl*)(const char*);
+        const auto dosFileName = reinterpret_cast<DosFileName>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
+        char unixPath[4096] = {};
+        if (dosFileName &&
+            WideCharToMultiByte(CP_UTF8, 0, value, int(length), unixPath, sizeof(unixPath) - 1, nullptr, nullptr) > 0) {
+            if (wchar_t* dos = dosFileName(unixPath)) {
+                std::wstring root(dos);
+                HeapFree(GetProcessHeap(), 0, dos);
+                if (root.size() >= 3 && root[1] == L':' && root[2] == L'\\') {
+                    for (wchar_t& c : root)
+                        if (c == L'\\')
+                            c = L'/';
+                    if (root.back() != L'/')
+                        root += L'/';
+                    return root;
+                }
+            }
+        }
         // "\\?\" names are taken as they are: no slash stands for a backslash in them
         std::wstring root = L"\\\\?\\unix" + std::wstring(value, length);
         for (wchar_t& c : root)

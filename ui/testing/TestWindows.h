@@ -2,6 +2,7 @@
 // what the screen shows, saved as PNG files under the build folder for people to look at.
 #pragma once
 #include "core/testing/TestPatience.h"
+#include "core/testing/TestPaths.h"
 #include "core/text/Str.h"
 #include "ui/drawing/Gdiplus.h"
 #include "ui/window/Wnd.h"
@@ -182,8 +183,17 @@ inline bool SavePngFile(const CPixels& pixels, const wchar_t* path)
 }
 
 // "screenshots/<name>.png" below the test's working folder (the build tree); GDI+ must run.
+// In the prefixes of the tests that erase, which have no drive but C: and the build tree's
+// (cmake/wine-run.sh), a working folder outside that tree has no drive either and Wine starts
+// the program in the Windows folder: there the pictures go to the pictures folder of the
+// checkout (build/screenshots/).
 inline bool SavePng(const CPixels& pixels, const wchar_t* name)
 {
+    if (GetDriveTypeW(L"Z:\\") == DRIVE_NO_ROOT_DIR) {
+        const std::wstring folder = TestPaths::Screenshots();
+        CreateDirectoryW(folder.c_str(), nullptr);
+        return SavePngFile(pixels, (folder + name + L".png").c_str());
+    }
     CreateDirectoryW(L"screenshots", nullptr);
     TStrW path = TStrW(L"screenshots\\") + name + L".png";
     return SavePngFile(pixels, path);

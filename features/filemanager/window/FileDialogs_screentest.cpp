@@ -4,6 +4,7 @@
 #include "core/files/FileQuery.h"
 #include "core/resources/StringTable.h"
 #include "core/testing/LanguageScope.h"
+#include "core/testing/TestPaths.h"
 #include "core/text/TextConversion.h"
 #include "features/filemanager/testing/WindowFixture.h"
 #include "features/filemanager/window/FileDialogs.h"
@@ -26,9 +27,8 @@ protected:
     void SetUp() override
     {
         CWindowFixture::SetUp();
-        wchar_t current[MAX_PATH] = {};
-        GetCurrentDirectoryW(MAX_PATH, current);
-        m_shots = std::wstring(current) + L"\\screenshots";
+        m_shots = TestPaths::Screenshots();
+        m_shots.pop_back();
         CreateDirectoryW(m_shots.c_str(), nullptr);
     }
     // The dialog as it stands once ready (when told what that is), its title, texts and layout,

@@ -708,7 +708,8 @@ TEST_F(ShredderDrivePage, FixedDrivesWithTheServicesOnesChecked)
     });
     EXPECT_EQ(m_ui.RunWizard(&chain, L""), RESULT_SUCCESS);
     EXPECT_TRUE(driver.RanAllSteps());
-    // the letters in the order shown: C:, the test's fixed drive and Z: among them, rising
+    // the letters in the order shown: C:, the test's fixed drive and the build tree's Y: among
+    // them, rising (the tests that shred run in a prefix without Z:, cmake/wine-run.sh)
     std::wstring letters;
     for (const std::wstring& row : rows) {
         const size_t colon = row.find(L":)");
@@ -716,7 +717,7 @@ TEST_F(ShredderDrivePage, FixedDrivesWithTheServicesOnesChecked)
         letters += row[colon - 1];
     }
     EXPECT_NE(letters.find(L'C'), std::wstring::npos);
-    EXPECT_NE(letters.find(L'Z'), std::wstring::npos);
+    EXPECT_NE(letters.find(L'Y'), std::wstring::npos);
     EXPECT_NE(letters.find(fixed.Device()[0]), std::wstring::npos);
     EXPECT_EQ(letters.find(cdrom.Device()[0]), std::wstring::npos) << "no CD-ROM";
     EXPECT_TRUE(std::is_sorted(letters.begin(), letters.end()));
@@ -907,7 +908,7 @@ TEST_F(ShredderDrivePage, ShownAgainAfterBack)
     auto drives = [](const std::vector<std::wstring>& rows) {
         std::vector<std::wstring> names;
         for (const std::wstring& row : rows)
-            if (row.find(L"(C:)") != std::wstring::npos || row.find(L"(Z:)") != std::wstring::npos)
+            if (row.find(L"(C:)") != std::wstring::npos || row.find(L"(Y:)") != std::wstring::npos)
                 names.push_back(row.substr(0, row.find(L'|', row.find(L'|') + 1)));
         return names;
     };

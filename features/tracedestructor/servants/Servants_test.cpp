@@ -129,12 +129,18 @@ TEST(Servants, HardLinkCountKeepsOtherNamesContent)
 // The tests that erase run in a prefix with no drive onto the host (cmake/wine-run.sh,
 // VELMORAK_ERASES): Wine shows the host's Unix links as plain files, which no link check sees,
 // so no name the servants build, not even one that climbs above C:'s root, reaches the host.
+// Its one drive besides C:, Y:, is the build tree, where the program finds its own folder.
 TEST(Servants, TheirRunHasNoDriveOntoTheHost)
 {
     EXPECT_EQ(GetDriveTypeW(L"Z:\\"), UINT(DRIVE_NO_ROOT_DIR));
     EXPECT_EQ(GetFileAttributesW(L"Z:\\etc"), INVALID_FILE_ATTRIBUTES);
+    wchar_t program[MAX_PATH] = {};
+    ASSERT_NE(GetModuleFileNameW(nullptr, program, MAX_PATH), 0u);
+    EXPECT_EQ(std::wstring(program).substr(0, 3), L"Y:\\") << "the program's own name: " << program;
     wchar_t windows[MAX_PATH] = {};
     ASSERT_NE(GetWindowsDirectoryW(windows, MAX_PATH), 0u);
-    const std::wstring above = std::wstring(windows, 3) + L"..\\..\\..\\etc";
-    EXPECT_EQ(GetFileAttributesW(above.c_str()), INVALID_FILE_ATTRIBUTES) << "a drive's root has nothing above it";
+    for (const std::wstring root : {std::wstring(windows, 3), std::wstring(L"Y:\\")}) {
+        const std::wstring above = root + L"..\\..\\..\\etc";
+        EXPECT_EQ(GetFileAttributesW(above.c_str()), INVALID_FILE_ATTRIBUTES) << "a drive's root has nothing above it: " << above;
+    }
 }
