@@ -214,7 +214,7 @@ int EraseIECache(CTrace& trace)
         steps.Note(WithoutFilesInUse(trace.EraseFolder(cache.c_str(), 1)));
     const int result = EraseUrlCacheEntries(trace, URL_CACHE_OTHERS, nullptr, 1, nullptr);
     if (!cache.empty())
-        (void)trace.EraseFolderFiltered(cache.c_str(), L"index.dat"); // always 0: the index files are in use
+        (void)trace.EraseFolderFiltered(cache.c_str(), L"index.dat"); // the shell holds the index files open: no failure of the trace
     return result ? result : steps.Result();
 }
 
@@ -233,7 +233,7 @@ int EraseIEHistory(CTrace& trace)
     }
     // on NT the history object alone clears the history: its answer is the trace's
     if (!history.empty())
-        (void)trace.EraseFolderFiltered(history.c_str(), L"index.dat"); // always 0: the index files are in use
+        (void)trace.EraseFolderFiltered(history.c_str(), L"index.dat"); // the shell holds the index files open: no failure of the trace
     const int key = trace.EraseRegistryKey(kTypedUrls);
     return key ? key : result;
 }
@@ -273,7 +273,7 @@ int EraseIECookies(CTrace& trace, const TArray<TStrW>& whiteList)
         if (wiped != 0 && wiped != RESULT_FILE_ACCESSDENIED && wiped != RESULT_FILE_DELETE_ERROR)
             result = wiped;
         if (IsExistingFolder(folder.c_str()))
-            (void)trace.EraseFolderFiltered(folder.c_str(), L"index.dat"); // always 0: the index files are in use
+            (void)trace.EraseFolderFiltered(folder.c_str(), L"index.dat"); // the shell holds the index files open: no failure of the trace
     }
     return result ? result : entries;
 }
