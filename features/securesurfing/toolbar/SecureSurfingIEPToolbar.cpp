@@ -435,14 +435,31 @@ void CSecureSurfingIEPToolbar::ToggleAnonymity()
 {
     if (!m_engine)
         return;
-    if (m_engine->IsEngineRunning() == 0 && m_engine->Start() != RESULT_SUCCESS)
+    if (m_engine->IsActive()) {
+        // off is stored even when the agent is gone: it then carried nothing
+        (void)m_engine->SetActive(0);
+    } else if (const wchar_t* failure = SwitchOn()) {
+        Update();
+        (void)ShowWarning(LoadString(failure), nullptr, 0); // only an OK to answer
         return;
-    (void)m_engine->SetActive(m_engine->IsActive() ? 0 : 1);
-    (void)m_engine->UpdateConfig();
+    }
     SetTimer(m_hWnd, kToolbarTimerId, kToolbarTimerPeriod, nullptr);
     if (IsWindow(m_map.GetHandle()))
         m_map.SetAnimation(m_engine->IsActive() ? 1 : 0);
     Update();
+}
+
+const wchar_t* CSecureSurfingIEPToolbar::SwitchOn()
+{
+    if (m_engine->IsInstalled() == 0)
+        return L"IDS_SECURESURFING_AGENT_NOT_INSTALLED";
+    if ((m_engine->IsEngineRunning() == 0 && m_engine->Start() != RESULT_SUCCESS) ||
+        m_engine->SetActive(1) != RESULT_SUCCESS) {
+        // a switch the agent was not told of goes back off; the failure shown says the same
+        (void)m_engine->SetActive(0);
+        return L"IDS_SECURESURFING_AGENT_NOT_RUNNING";
+    }
+    return nullptr;
 }
 
 void CSecureSurfingIEPToolbar::ShowFavorites()

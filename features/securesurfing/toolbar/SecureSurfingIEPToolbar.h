@@ -126,7 +126,11 @@ private:
     void NavigateHostingBrowser(const TStrW& url);
     // Whether the site of the address is on the agent's exclude list.
     bool IsExcluded(const TStrW& url);
+    // On: off is stored whatever the agent answers; off: SwitchOn, a failure shown and the switch left off.
     void ToggleAnonymity();
+    // Starts the agent when it is not running and switches anonymous surfing on; null, or the
+    // text id of the failure (the main window's: agent not installed, not running).
+    const wchar_t* SwitchOn();
     void ShowFavorites();
     void ToggleExclude();
     TStrW TooltipOf(int command);

@@ -41,6 +41,12 @@ std::wstring W(const TStrW& text)
     return text.GetBuffer() ? text.GetBuffer() : L"";
 }
 
+// A message's first line: the message box lays out the rest of the text its own way.
+std::wstring FirstLine(const std::wstring& text)
+{
+    return text.substr(0, text.find_first_of(L"\r\n"));
+}
+
 std::wstring Widen(const std::string& text)
 {
     return std::wstring(text.begin(), text.end());
@@ -435,6 +441,17 @@ TEST_F(SecureSurfingToolbar, Pictures)
     }
 }
 
+
+// The switch without the surfing agent says so, as the main window does, and stays off.
+TEST_F(SecureSurfingToolbar, SwitchWithoutTheAgentSaysSoAndStaysOff)
+{
+    ASSERT_NE(MakeToolbar(), nullptr);
+    const std::wstring shown = CommandShowing(TOOLBAR_CMD_ANONYMITY);
+    EXPECT_NE(shown.find(FirstLine(Text(L"IDS_SECURESURFING_AGENT_NOT_INSTALLED"))), std::wstring::npos) << shown;
+    EXPECT_EQ(m_feature->GetEngine()->IsActive(), 0u);
+    EXPECT_EQ(ButtonText(1003), Text(L"IDS_TOOLBAR_BUTTON_ANONYMITY_ACTIVATE"));
+    EXPECT_EQ(Status(), L" " + Text(L"IDS_STATUS_INACTIVE"));
+}
 
 // With the stand-in agent installed where the product looks for it.
 class SecureSurfingToolbarAgent : public SecureSurfingToolbar {

@@ -201,13 +201,13 @@ int CTraceeMuleSearchHistory::Erase()
 
 int CTraceeMuleStatistics::Erase()
 {
-    // written past the executor, so only a real run may change the file; without a program the
-    // profile function would fall back to a file in the Windows folder
+    CEraseSteps steps;
+    // without a program the name is empty (the profile functions would fall back to a file in
+    // the Windows folder); a missing file has nothing to remove and is not created
     const TStrW file = GetSettingsFile();
-    if (!file.IsEmpty() && !IsSimulation())
-        // a missing file or section has nothing to remove
-        (void)WritePrivateProfileSectionW(L"Statistics", nullptr, MakeBackslashPath(file));
-    return 0;
+    if (!file.IsEmpty() && IsExistingFile(file))
+        steps.Note(SetIniStringValue(file, L"Statistics", nullptr, nullptr));
+    return steps.Result();
 }
 
 int CTraceeMuleDownloads::Erase()

@@ -263,16 +263,28 @@ TEST(GroundFileSharing, eMuleStatisticsSectionGoesOnlyForReal)
 {
     GROUND_REQUIRE_PRIVATE_PREFIX();
     CGroup<CTraceGroupeMule> emule;
+    CTrace* trace = emule.Find(L"eMule_Statistics");
     const std::wstring preferences = kEMule + L"config/preferences.ini";
-    // no executor call at all: the section is written past it, and not by a dry run
-    EXPECT_EQ(ErasedFor(Watched(), emule.Find(L"eMule_Statistics"), {}), (std::vector<std::wstring>{preferences}));
+    // a simulated erase keeps every byte; a write the system refuses fails the trace
+    EXPECT_EQ(SimulatedRun(trace, L"Software/GroundFileSharing/Developer"), 0);
+    EXPECT_EQ(Ground::ReadFile(preferences), kPreferences);
+    {
+        CHeldFile held(preferences);
+        ASSERT_TRUE(held.IsHeld());
+        EXPECT_NE(RealRun(trace), 0);
+    }
+    EXPECT_EQ(Ground::ReadFile(preferences), kPreferences);
+
+    // the section goes through the executor: the dry run lists it (a null key is the whole section)
+    EXPECT_EQ(ErasedFor(Watched(), trace, {IniLine(preferences, L"Statistics", L"")}),
+              (std::vector<std::wstring>{preferences}));
     const std::string text = Ground::ReadFile(preferences);
     EXPECT_EQ(text.find("Statistics"), std::string::npos);
     EXPECT_EQ(text.find("TotalDownloadedBytes"), std::string::npos);
     for (const char* kept : {"[eMule]", "Nick=ground", "[Other]", "Keep=1"})
         EXPECT_NE(text.find(kept), std::string::npos) << kept;
     // without the section the file stays as it is
-    EXPECT_EQ(ErasedFor(Watched(), emule.Find(L"eMule_Statistics"), {}), std::vector<std::wstring>());
+    EXPECT_EQ(ErasedFor(Watched(), trace, {IniLine(preferences, L"Statistics", L"")}), std::vector<std::wstring>());
 }
 
 TEST(GroundFileSharing, eMuleSearchesAndDownloads)

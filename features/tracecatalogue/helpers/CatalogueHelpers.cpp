@@ -274,38 +274,12 @@ TStrW FindExePath(const wchar_t* fileNameText, const wchar_t* applicationName, c
     return result;
 }
 
-int CEraseSteps::Note(int result)
-{
-    switch (result) {
-    case RESULT_SUCCESS:
-    case RESULT_FILE_DELETED_NOT_OVERWRITTEN: // gone; the executor logged the warning
-    case RESULT_FILE_NOTFOUND:
-    case RESULT_DIRECTORY_NOTFOUND:           // nothing there to erase
-    case RESULT_FILESYS_PATH_INVALID:
-    case RESULT_DIRECTORY_ACCESSDENIED:       // a place the executor never erases: nothing for the trace
-        return result;
-    default:
-        break;
-    }
-    if (m_result == RESULT_USER_CANCELED)
-        return result;
-    if (result == RESULT_USER_CANCELED || m_result == RESULT_SUCCESS || (IsEraseDone(m_result) && !IsEraseDone(result)))
-        m_result = result;
-    return result;
-}
-
 int EraseMatching(CTrace& trace, const wchar_t* folderText, const wchar_t* mask, int recurse)
 {
     TStrW folder = MakeSlashDirectoryPath(Text(folderText));
     while (folder.Find(L"//") >= 0)
         folder = folder.Replace(L"//", L"/");
-    TArray<TStrW> entries;
-    (void)trace.CollectMatchingEntries(folder, mask, recurse, entries); // the count is the list's
-    CEraseSteps steps;
-    for (const TStrW& entry : entries)
-        if (steps.Note(trace.EraseEntry(entry, 0)) == RESULT_USER_CANCELED)
-            break;
-    return steps.Result();
+    return trace.EraseMatchingEntries(folder, mask, recurse);
 }
 
 int EraseFolderEntries(ITraceServant* servant, const wchar_t* folderText, const wchar_t* mask,

@@ -4,6 +4,7 @@
 #pragma once
 #include "core/containers/Array.h"
 #include "core/text/Str.h"
+#include "features/tracedestructor/model/EraseSteps.h"
 #include <windows.h>
 
 namespace Velmorak {
@@ -46,24 +47,8 @@ int FindRegistryKeys(const wchar_t* pattern, TArray<TStrW>& keys, int expand);
 // caller) when none names an existing file. applicationName null: the file name is the name.
 TStrW FindExePath(const wchar_t* fileName, const wchar_t* applicationName, const wchar_t* caller = nullptr);
 
-// The outcome of a trace's erase steps, as the run reports it to the user: done while every step
-// was (a step done that needs a restart or new logon shows as such), else the first failed
-// step's result, and the cancel once a step answers it. A file or folder that is not there had
-// nothing to erase, and a place the executor refuses (an unusable path, a protected folder) is
-// none the trace may erase: such a step counts as done, as does a file deleted without its
-// overwrite (the executor logs that warning).
-class CEraseSteps {
-public:
-    // Takes one step's result and hands it back.
-    int Note(int result);
-    [[nodiscard]] int Result() const { return m_result; }
-
-private:
-    int m_result = 0;
-};
-
-// CTrace::EraseMatchingEntries (its '//' collapsed, as EraseFolderFiltered does) that answers
-// like CEraseSteps: every entry is tried in list order, the first failure is the answer.
+// CTrace::EraseMatchingEntries with its '//' collapsed, as EraseFolderFiltered does, and the
+// choice of recursion.
 [[nodiscard]] int EraseMatching(CTrace& trace, const wchar_t* folder, const wchar_t* mask, int recurse);
 
 // Erases the entries of the folder that match the mask, except those whose name matches one of

@@ -166,12 +166,24 @@ void CTraceGroupIExplorer::CreateTraces()
     AddTrace(new CTraceIExplorerRestoreHomepage);
 }
 
+namespace {
+
+// The browser's own folders hold index files the shell keeps open while it runs: a file there
+// that is in use or cannot be deleted is no failure of the trace, any other failure is.
+int WithoutFilesInUse(int wiped)
+{
+    return wiped == RESULT_FILE_ACCESSDENIED || wiped == RESULT_FILE_DELETE_ERROR ? int(RESULT_SUCCESS) : wiped;
+}
+
+} // namespace
+
 int EraseUrlCacheEntries(CTrace& trace, int mode, const TArray<TStrW>* keep, int exact, const int* cancel)
 {
     TArray<UrlCacheEntry> entries;
     EnumerateUrlCache(mode, entries);
     const std::wstring cache = InternetCacheFolder();
     const std::wstring cookies = SlashFolder(GetShellFolderDir(CSIDL_COOKIES));
+    CEraseSteps steps;
     for (const UrlCacheEntry& entry : entries) {
         const std::wstring domain = mode == URL_CACHE_COOKIES ? GetCookieDomainFromUrl(entry.url).GetBuffer() : L"";
         bool kept = false;
@@ -185,23 +197,14 @@ int EraseUrlCacheEntries(CTrace& trace, int mode, const TArray<TStrW>* keep, int
             continue;
         // the cache names any file as an entry's local copy: only one of its own is erased
         const std::wstring file = entry.localFile.GetBuffer() ? entry.localFile.GetBuffer() : L"";
-        if (IsInsideFolder(file.c_str(), cache.c_str()) || IsInsideFolder(file.c_str(), cookies.c_str()))
-            (void)trace.EraseFile(file.c_str()); // the browser may hold its cache files: the executor logs each failure
+        // the browser may hold its cache files (in use is no failure); a cancel ends the walk
+        if ((IsInsideFolder(file.c_str(), cache.c_str()) || IsInsideFolder(file.c_str(), cookies.c_str())) &&
+            steps.Note(WithoutFilesInUse(trace.EraseFile(file.c_str()))) == RESULT_USER_CANCELED)
+            break;
         (void)trace.EraseCacheEntry(entry.url); // an entry the browser holds stays listed: no failure of the trace
     }
-    return RESULT_SUCCESS;
+    return steps.Result();
 }
-
-namespace {
-
-// The browser's own folders hold index files the shell keeps open while it runs: a file there
-// that is in use or cannot be deleted is no failure of the trace, any other failure is.
-int WithoutFilesInUse(int wiped)
-{
-    return wiped == RESULT_FILE_ACCESSDENIED || wiped == RESULT_FILE_DELETE_ERROR ? int(RESULT_SUCCESS) : wiped;
-}
-
-} // namespace
 
 int EraseIECache(CTrace& trace)
 {
@@ -211,7 +214,7 @@ int EraseIECache(CTrace& trace)
         steps.Note(WithoutFilesInUse(trace.EraseFolder(cache.c_str(), 1)));
     const int result = EraseUrlCacheEntries(trace, URL_CACHE_OTHERS, nullptr, 1, nullptr);
     if (!cache.empty())
-        (void)trace.EraseFolderFiltered(cache.c_str(), L"index.dat"); // always 0: the index files are in use
+        (void)trace.EraseFolderFiltered(cache.c_str(), L"index.dat"); // the shell holds the index files open: no failure of the trace
     return result ? result : steps.Result();
 }
 
@@ -230,7 +233,7 @@ int EraseIEHistory(CTrace& trace)
     }
     // on NT the history object alone clears the history: its answer is the trace's
     if (!history.empty())
-        (void)trace.EraseFolderFiltered(history.c_str(), L"index.dat"); // always 0: the index files are in use
+        (void)trace.EraseFolderFiltered(history.c_str(), L"index.dat"); // the shell holds the index files open: no failure of the trace
     const int key = trace.EraseRegistryKey(kTypedUrls);
     return key ? key : result;
 }
@@ -241,8 +244,8 @@ int EraseIECookies(CTrace& trace, const TArray<TStrW>& whiteList)
     const std::wstring windows = SlashFolder(GetWindowsDir());
     int result = RESULT_SUCCESS;
     std::vector<std::wstring> folders;
-    // the cookie files are erased below; the entries only list them
-    (void)EraseUrlCacheEntries(trace, URL_CACHE_COOKIES, &whiteList, 1, nullptr);
+    // the entries' own files first; their folders are wiped below
+    const int entries = EraseUrlCacheEntries(trace, URL_CACHE_COOKIES, &whiteList, 1, nullptr);
     if (whiteList.IsEmpty()) {
         if (!cookies.empty())
             folders.push_back(cookies);
@@ -270,9 +273,9 @@ int EraseIECookies(CTrace& trace, const TArray<TStrW>& whiteList)
         if (wiped != 0 && wiped != RESULT_FILE_ACCESSDENIED && wiped != RESULT_FILE_DELETE_ERROR)
             result = wiped;
         if (IsExistingFolder(folder.c_str()))
-            (void)trace.EraseFolderFiltered(folder.c_str(), L"index.dat"); // always 0: the index files are in use
+            (void)trace.EraseFolderFiltered(folder.c_str(), L"index.dat"); // the shell holds the index files open: no failure of the trace
     }
-    return result;
+    return result ? result : entries;
 }
 
 int CTraceIExplorerOfflineWebPages::Erase()

@@ -24,7 +24,8 @@ protected:
 [[nodiscard]] int EraseIECache(CTrace& trace);
 // Erases the entries of the walk that no keep entry keeps (mode 1: by cookie domain, exact
 // equal or contained). An entry's local file is erased only when it lies inside the cache or the
-// cookie folder; the entry goes either way. 0, or RESULT_USER_CANCELED when *cancel is set.
+// cookie folder; the entry goes either way. 0, the first failed erase of such a file (one the
+// browser holds in use is none), or RESULT_USER_CANCELED (also when *cancel is set).
 [[nodiscard]] int EraseUrlCacheEntries(CTrace& trace, int mode, const TArray<TStrW>* keep, int exact,
                                        const int* cancel);
 [[nodiscard]] int EraseIECookies(CTrace& trace, const TArray<TStrW>& whiteList);

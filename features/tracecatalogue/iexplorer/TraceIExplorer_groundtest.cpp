@@ -145,6 +145,40 @@ TEST(GroundIExplorer, CookiesKeepExactlyTheWhitelistedDomain)
     EXPECT_TRUE(Ground::Exists(cookies));
 }
 
+namespace {
+
+// Counts like the weighing executor, but answers every file erase with one code.
+struct CFileAnswerServant : CTraceServantEraseInfo {
+    explicit CFileAnswerServant(int answer) : m_answer(answer) {}
+    [[nodiscard]] int EraseFile(const wchar_t*) override { return m_answer; }
+    int m_answer;
+};
+
+} // namespace
+
+TEST(GroundIExplorer, CacheEntryFileThatStaysFailsTheTrace)
+{
+    GROUND_REQUIRE_PRIVATE_PREFIX();
+    CIExplorer ie;
+    CTrace* cache = ie.Find(L"IExplorer_Cache");
+    ASSERT_NE(cache, nullptr);
+    ASSERT_EQ(Urls(URL_CACHE_OTHERS).size(), 1u);
+    const struct {
+        const char* name;
+        int fileAnswer;
+        int traceAnswer;
+    } rows[] = {
+        {"a page's copy that cannot be overwritten", RESULT_FILE_WRITE_ERROR, RESULT_FILE_WRITE_ERROR},
+        {"a copy the browser holds in use is no failure", RESULT_FILE_ACCESSDENIED, RESULT_SUCCESS},
+        {"a cancel ends the trace", RESULT_USER_CANCELED, RESULT_USER_CANCELED},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CFileAnswerServant servant(row.fileAnswer);
+        EXPECT_EQ(cache->EraseTrace(&servant), row.traceAnswer);
+    }
+}
+
 TEST(GroundIExplorer, CacheHistoryPasswordsAndSettings)
 {
     GROUND_REQUIRE_PRIVATE_PREFIX();

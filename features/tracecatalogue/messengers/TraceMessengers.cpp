@@ -142,9 +142,8 @@ int CTraceTrillianBuddyIcons::Erase()
     steps.Note(EraseFolder(folder + L"users/default/buddyicons/", 1));
     const TStrW talk = folder + L"users/default/talk.ini";
     // a missing file is not created just to hold no section
-    if (!IsSimulation() && IsExistingFile(talk))
-        // a missing file or section has nothing to remove
-        (void)WritePrivateProfileSectionW(L"BuddyIconFilename", nullptr, MakeBackslashPath(talk));
+    if (IsExistingFile(talk))
+        steps.Note(SetIniStringValue(talk, L"BuddyIconFilename", nullptr, nullptr));
     return steps.Result();
 }
 

@@ -163,9 +163,9 @@ TEST(GroundTrillian, EveryTraceDryThenReal)
         {L"Trillian_BuddyList",
          {FileLine(users + L"Buddies.xml"), FileLine(users + L"Buddies-Temp.xml")},
          {users + L"Buddies.xml", users + L"Buddies-Temp.xml"}},
-        // the INI section goes without a line of its own, and not in the dry run
+        // the INI section goes through the executor too (a null key is the whole section)
         {L"Trillian_BuddyIcons",
-         {FolderLine(users + L"buddyicons/", 1)},
+         {FolderLine(users + L"buddyicons/", 1), IniLine(users + L"talk.ini", L"BuddyIconFilename", L"")},
          {users + L"buddyicons/sub/y.bmp", users + L"buddyicons/x.bmp", users + L"talk.ini"}},
         {L"Trillian_ProfilesInfo", {FileLine(T(L"users/global/profiles.ini"))}, {T(L"users/global/profiles.ini")}},
     };
@@ -174,6 +174,25 @@ TEST(GroundTrillian, EveryTraceDryThenReal)
     EXPECT_EQ(Text(GetIniString(talk.c_str(), L"BuddyIconFilename", L"alice", L"-")), L"-");
     EXPECT_EQ(Text(GetIniString(talk.c_str(), L"Other", L"key", L"-")), L"kept");
     EXPECT_TRUE(Ground::Exists(users + L"buddyicons/sub/"));
+}
+
+TEST(GroundTrillian, BuddyIconNamesUnderTheExecutor)
+{
+    GROUND_REQUIRE_PRIVATE_PREFIX();
+    CGroup<CTraceGroupTrillian> group;
+    CTrace* trace = group.Find(L"Trillian_BuddyIcons");
+    const std::wstring talk = T(L"users/default/talk.ini");
+    const char text[] = "[BuddyIconFilename]\r\nalice=x.bmp\r\n[Other]\r\nkey=kept\r\n";
+    ASSERT_TRUE(Ground::WriteFile(talk, text));
+    // a simulated erase keeps every byte; a write the system refuses fails the trace
+    EXPECT_EQ(SimulatedRun(trace, L"Software/GroundMessengers/Developer"), 0);
+    EXPECT_EQ(Ground::ReadFile(talk), text);
+    {
+        CHeldFile held(talk);
+        ASSERT_TRUE(held.IsHeld());
+        EXPECT_NE(RealRun(trace), 0);
+    }
+    EXPECT_EQ(Ground::ReadFile(talk), text);
 }
 
 TEST(GroundTrillian, NotFoundNothingIsErased)

@@ -190,11 +190,12 @@ TStrW CTraceMozillaHomepageProtector::GetBrowserHomepage()
     return TStrW(homepage.c_str());
 }
 
-void CTraceMozillaHomepageProtector::SetBrowserHomepage(const wchar_t* homepage)
+int CTraceMozillaHomepageProtector::SetBrowserHomepage(const wchar_t* homepage)
 {
+    CEraseSteps steps;
     const TStrW mozilla = GetMozillaFolder();
     if (mozilla.IsEmpty())
-        return;
+        return steps.Result();
     TArray<TStrW> files;
     FindFiles(mozilla, L"prefs.js", files);
     for (const TStrW& file : files) {
@@ -203,16 +204,16 @@ void CTraceMozillaHomepageProtector::SetBrowserHomepage(const wchar_t* homepage)
             continue;
         CPrefsJsText prefs(text);
         // only an existing start page is restored; none is added
-        if (prefs.SetValue(L"browser.startup.homepage", homepage))
-            // the executor logs a failed write; the trace's files went before
-            (void)SaveStrToFile(file, prefs.GetText().c_str());
+        if (prefs.SetValue(L"browser.startup.homepage", homepage) &&
+            steps.Note(SaveStrToFile(file, prefs.GetText().c_str())) == RESULT_USER_CANCELED)
+            break;
     }
+    return steps.Result();
 }
 
 int CTraceMozillaHomepageProtector::Erase()
 {
-    SetBrowserHomepage(m_homepage);
-    return RESULT_SUCCESS;
+    return SetBrowserHomepage(m_homepage);
 }
 
 } // namespace Velmorak

@@ -67,7 +67,8 @@ public:
     [[nodiscard]] int Erase() override;
     // The start page of the last prefs.js (in walk order) that has one.
     TStrW GetBrowserHomepage() override;
-    void SetBrowserHomepage(const wchar_t* homepage);
+    // Writes the start page into every prefs.js that has one; the first failed write, else 0.
+    [[nodiscard]] int SetBrowserHomepage(const wchar_t* homepage);
 };
 
 class CTraceMozillaSavedPasswords : public CTraceMozilla {

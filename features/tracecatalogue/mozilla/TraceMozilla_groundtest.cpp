@@ -4,7 +4,7 @@
 #include "core/files/Path.h"
 #include "core/registry/UserFolders.h"
 #include "features/tracecatalogue/mozilla/TraceMozilla.h"
-#include "features/tracecatalogue/testing/GroundRuns.h"
+#include "features/tracecatalogue/testing/GroundErase.h"
 #include "features/tracedestructor/testing/TestTraces.h"
 #include "tests/ground/Ground.h"
 #include <gtest/gtest.h>
@@ -204,6 +204,15 @@ TEST(GroundMozilla, HomepageProtectorRestoresExistingStartPagesOnly)
     EXPECT_EQ(Text(trace->GetBrowserHomepage()), L"http://h\u00F6me.example/\u4E2D?q=\"a\\b\"");
     // the one homepage of all browsers
     EXPECT_EQ(Text(ReadProtectedHomepage(mozilla.owner.GetConfig())), L"http://h\u00F6me.example/\u4E2D?q=\"a\\b\"");
+
+    // a prefs.js the system refuses to replace fails the trace and keeps its bytes
+    trace->SetHomepage(L"http://other.example/");
+    {
+        CHeldFile held(M(L"Profiles/default/a1.slt/prefs.js"));
+        ASSERT_TRUE(held.IsHeld());
+        EXPECT_NE(RealRun(trace), 0);
+    }
+    EXPECT_EQ(Ground::ReadFile(M(L"Profiles/default/a1.slt/prefs.js")), expected);
 }
 
 TEST(GroundMozilla, CacheDownloadsAndPasswords)

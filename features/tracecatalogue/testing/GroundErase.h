@@ -3,6 +3,8 @@
 // two snapshots of the places the test watches.
 #pragma once
 #include "core/base/Result.h"
+#include "core/files/Path.h"
+#include "core/system/KernelHandle.h"
 #include "features/tracecatalogue/testing/GroundRuns.h"
 #include "tests/ground/Ground.h"
 #include <functional>
@@ -31,6 +33,21 @@ struct CRefusingServant : CTraceServantEraseInfo {
     [[nodiscard]] int EraseFolder(const wchar_t*, int32_t) override { return RESULT_DIRECTORY_ACCESSDENIED; }
     [[nodiscard]] int EraseRegistryKey(const wchar_t*) override { return RESULT_ACCESSDENIED; }
     [[nodiscard]] int EraseRegistryValue(const wchar_t*, const wchar_t*) override { return RESULT_ACCESSDENIED; }
+};
+
+// A file as a running program may hold it: open, shared for reading only, so the executor can
+// read it but every write, replace or delete it tries is refused.
+class CHeldFile {
+public:
+    explicit CHeldFile(const std::wstring& path)
+        : m_file(CreateFileW(MakeBackslashPath(path.c_str()), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
+    {
+    }
+    bool IsHeld() const { return bool(m_file); }
+
+private:
+    CKernelHandle m_file;
 };
 
 // currentFolder: the runs take place with it as the current folder, where a relative path

@@ -11,6 +11,7 @@
 #include "features/tracedestructor/testing/TestTraces.h"
 #include "ui/testing/TestForm.h"
 #include "core/files/Path.h"
+#include "core/registry/DeveloperConfig.h"
 #include <commctrl.h>
 #include <shlobj.h>
 #include <gtest/gtest.h>
@@ -82,11 +83,11 @@ protected:
     }
 };
 
-inline int RealRun(ITrace* trace)
+// The trace on the walk thread against the executor given, as the product erases.
+inline int WalkRun(ITrace* trace, CTraceServant& servant)
 {
     CWalkRun owner;
     CWalkRunThread walk(&owner);
-    CTraceServant servant;
     TArray<ITrace*, ITrace*> traces;
     (void)traces.Add(trace); // the index is not needed
     if (!walk.StartWalk(&servant, traces))
@@ -102,6 +103,24 @@ inline int RealRun(ITrace* trace)
     walk.StopWalk(); // the walk has returned: only joins the thread
     servant.RemoveHandler(&walk);
     return walk.m_result;
+}
+
+inline int RealRun(ITrace* trace)
+{
+    CTraceServant servant;
+    return WalkRun(trace, servant);
+}
+
+// The real executor with the developer switch "SimulateErase" on, read below developerKey
+// (a key of HKEY_CURRENT_USER in '/' form that the test may write).
+inline int SimulatedRun(ITrace* trace, const wchar_t* developerKey)
+{
+    CDeveloperConfig developer(developerKey);
+    developer.WriteDWORD(HKEY_CURRENT_USER, L"", L"Debug", 1);
+    developer.WriteDWORD(HKEY_CURRENT_USER, L"", L"SimulateErase", 1);
+    CTraceServant servant(developer);
+    EXPECT_EQ(servant.IsSimulation(), 1);
+    return WalkRun(trace, servant);
 }
 
 // Dry-run lines as the logging executor writes them.

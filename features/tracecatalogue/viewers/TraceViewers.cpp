@@ -125,19 +125,16 @@ int CTraceACDSeeSearchHistory::Erase()
     return 0;
 }
 
-int DeleteIniKeys(const wchar_t* file, const wchar_t* section, const wchar_t* pattern)
+int DeleteIniKeys(ITraceServant& servant, const wchar_t* file, const wchar_t* section, const wchar_t* pattern)
 {
     TArray<TStrW> names;
     (void)CIniFile(file).GetKeyNames(section, names); // the count is the list's
-    const TStrW system = MakeBackslashPath(file);
-    int matched = 0;
-    for (const TStrW& name : names) {
-        if (!MatchName(name, pattern, 0))
-            continue;
-        matched = 1;
-        (void)WritePrivateProfileStringW(section, name, nullptr, system); // a missing key is no failure
-    }
-    return matched;
+    CEraseSteps steps;
+    for (const TStrW& name : names)
+        if (MatchName(name, pattern, 0) &&
+            steps.Note(servant.SetIniStringValue(file, section, name, nullptr)) == RESULT_USER_CANCELED)
+            break;
+    return steps.Result();
 }
 
 TStrW CTraceIrfanView::GetApplicationPath()
@@ -160,20 +157,18 @@ TStrW CTraceIrfanView::GetIniFile()
 
 int CTraceIrfanViewMRUDir::Erase()
 {
-    // written past the executor, so only a real run may change the file
+    CEraseSteps steps;
+    // a missing file has nothing to remove, and the profile functions would create it
     const TStrW file = GetIniFile();
-    if (file.IsEmpty() || IsSimulation())
-        return 0;
-    const TStrW system = MakeBackslashPath(file);
-    // a missing file or entry has nothing to remove
-    (void)WritePrivateProfileStringW(L"Open", L"OpenDir", nullptr, system);
-    (void)WritePrivateProfileSectionW(L"MRUD", nullptr, system); // a missing file or section has nothing to remove
-    (void)DeleteIniKeys(file, L"Thumbnails", L"MRUD*"); // a missing file or section has nothing to remove
-    // a missing file or entry has nothing to remove
-    (void)WritePrivateProfileStringW(L"Slideshow", L"OpenDir", nullptr, system);
-    // a missing file or entry has nothing to remove
-    (void)WritePrivateProfileStringW(L"BatchScaning", L"SaveDir", nullptr, system);
-    return 0;
+    if (file.IsEmpty() || !IsExistingFile(file))
+        return steps.Result();
+    // a null key removes the whole section, a null value the key; a missing one answers success
+    steps.Note(SetIniStringValue(file, L"Open", L"OpenDir", nullptr));
+    steps.Note(SetIniStringValue(file, L"MRUD", nullptr, nullptr));
+    steps.Note(DeleteIniKeys(*this, file, L"Thumbnails", L"MRUD*"));
+    steps.Note(SetIniStringValue(file, L"Slideshow", L"OpenDir", nullptr));
+    steps.Note(SetIniStringValue(file, L"BatchScaning", L"SaveDir", nullptr));
+    return steps.Result();
 }
 
 int CTraceIrfanViewTemp::Erase()
@@ -185,11 +180,11 @@ int CTraceIrfanViewTemp::Erase()
 
 int CTraceIrfanViewPathSettings::Erase()
 {
+    CEraseSteps steps;
     const TStrW file = GetIniFile();
-    if (!file.IsEmpty() && !IsSimulation())
-        // a missing file or section has nothing to remove
-        (void)WritePrivateProfileSectionW(L"Copy-Move", nullptr, MakeBackslashPath(file));
-    return 0;
+    if (!file.IsEmpty() && IsExistingFile(file))
+        steps.Note(SetIniStringValue(file, L"Copy-Move", nullptr, nullptr));
+    return steps.Result();
 }
 
 TStrW CTraceDivXPlayer::GetApplicationPath()

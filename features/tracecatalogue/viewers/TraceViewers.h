@@ -92,9 +92,10 @@ public:
     [[nodiscard]] int Erase() override;
 };
 
-// Deletes the keys of the INI section whose names MatchName accepts (case-insensitive), in
-// file order; 1 when at least one matched.
-[[nodiscard]] int DeleteIniKeys(const wchar_t* file, const wchar_t* section, const wchar_t* pattern);
+// Deletes, through the executor, the keys of the INI section whose names MatchName accepts
+// (case-insensitive), in file order; the first failed step (a cancel ends the walk), else 0.
+[[nodiscard]] int DeleteIniKeys(ITraceServant& servant, const wchar_t* file, const wchar_t* section,
+                                const wchar_t* pattern);
 
 class CTraceIrfanView : public CTrace {
 public:

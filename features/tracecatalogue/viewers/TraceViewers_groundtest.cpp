@@ -182,8 +182,13 @@ TEST(GroundViewers, IrfanViewSettingsChangeOnlyForReal)
     GROUND_REQUIRE_PRIVATE_PREFIX();
     CGroup<CTraceGroupIrfanView> irfan;
     const std::wstring ini = kIrfan + L"i_view32.ini";
-    // the INI deletions pass no executor: no line, and nothing changes in a dry run
-    EXPECT_EQ(ErasedFor(Watched(), irfan.Find(L"IrfanView_MRUDir"), {}), std::vector<std::wstring>{ini});
+    // every deletion is an executor step: the dry run lists it (a null key is the whole section)
+    EXPECT_EQ(ErasedFor(Watched(), irfan.Find(L"IrfanView_MRUDir"),
+                        {IniLine(ini, L"Open", L"OpenDir"), IniLine(ini, L"MRUD", L""),
+                         IniLine(ini, L"Thumbnails", L"MRUD0"), IniLine(ini, L"Thumbnails", L"mrud1"),
+                         IniLine(ini, L"Thumbnails", L"MruD2"), IniLine(ini, L"Slideshow", L"OpenDir"),
+                         IniLine(ini, L"BatchScaning", L"SaveDir")}),
+              std::vector<std::wstring>{ini});
     const std::string text = Ground::ReadFile(ini);
     for (const char* gone : {"OpenDir", "[MRUD]", "Dir1=", "MRUD0", "mrud1", "MruD2", "SaveDir"})
         EXPECT_EQ(text.find(gone), std::string::npos) << gone;
@@ -191,13 +196,40 @@ TEST(GroundViewers, IrfanViewSettingsChangeOnlyForReal)
                              "DLL=English"})
         EXPECT_NE(text.find(kept), std::string::npos) << kept;
 
-    EXPECT_EQ(ErasedFor(Watched(), irfan.Find(L"IrfanView_PathSettings"), {}), std::vector<std::wstring>{ini});
+    EXPECT_EQ(ErasedFor(Watched(), irfan.Find(L"IrfanView_PathSettings"), {IniLine(ini, L"Copy-Move", L"")}),
+              std::vector<std::wstring>{ini});
     EXPECT_EQ(Ground::ReadFile(ini).find("Copy-Move"), std::string::npos);
     EXPECT_NE(Ground::ReadFile(ini).find("DLL=English"), std::string::npos);
 
     EXPECT_EQ(ErasedFor(Watched(), irfan.Find(L"IrfanView_Temp"),
                         {FileLine(Temp() + L"ground1.mtx"), FileLine(Temp() + L"ground2.MTX")}, true),
               (std::vector<std::wstring>{Temp() + L"ground1.mtx", Temp() + L"ground2.MTX"}));
+}
+
+TEST(GroundViewers, IrfanViewSettingsUnderTheExecutor)
+{
+    GROUND_REQUIRE_PRIVATE_PREFIX();
+    CGroup<CTraceGroupIrfanView> irfan;
+    const std::wstring ini = kIrfan + L"i_view32.ini";
+    const struct {
+        const wchar_t* id;
+    } rows[] = {{L"IrfanView_MRUDir"}, {L"IrfanView_PathSettings"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(row.id)));
+        CTrace* trace = irfan.Find(row.id);
+        ASSERT_NE(trace, nullptr);
+        // a simulated erase (the developer switch) does all but the change: the file keeps every byte
+        ASSERT_TRUE(Ground::WriteFile(ini, kIrfanSettings));
+        EXPECT_EQ(SimulatedRun(trace, L"Software/GroundViewers/Developer"), 0);
+        EXPECT_EQ(Ground::ReadFile(ini), kIrfanSettings);
+        // a write the system refuses fails the trace, and the file stays as it was
+        {
+            CHeldFile held(ini);
+            ASSERT_TRUE(held.IsHeld());
+            EXPECT_NE(RealRun(trace), 0);
+        }
+        EXPECT_EQ(Ground::ReadFile(ini), kIrfanSettings);
+    }
 }
 
 TEST(GroundViewers, IrfanViewWithoutAProgramWritesNoSettingsFileAnywhere)
@@ -219,9 +251,10 @@ TEST(GroundViewers, IniKeysBeginningWithMRUDInAnyCase)
     GROUND_REQUIRE_PRIVATE_PREFIX();
     const std::wstring ini = L"C:/ground/keys.ini";
     ASSERT_TRUE(Ground::WriteFile(ini, "[Thumbnails]\r\nMRUD0=a\r\nmRuDx=b\r\nXMRUD=c\r\nMRU=d\r\n[Other]\r\nMRUD1=e\r\n"));
-    EXPECT_EQ(DeleteIniKeys(ini.c_str(), L"Thumbnails", L"MRUD*"), 1);
+    CTraceServant servant;
+    EXPECT_EQ(DeleteIniKeys(servant, ini.c_str(), L"Thumbnails", L"MRUD*"), 0);
     EXPECT_EQ(Ground::ReadFile(ini), "[Thumbnails]\r\nXMRUD=c\r\nMRU=d\r\n[Other]\r\nMRUD1=e\r\n");
-    EXPECT_EQ(DeleteIniKeys(ini.c_str(), L"Thumbnails", L"MRUD*"), 0);
+    EXPECT_EQ(DeleteIniKeys(servant, ini.c_str(), L"Thumbnails", L"MRUD*"), 0);
 }
 
 TEST(GroundViewers, DivXBabylonAndTheToolbars)

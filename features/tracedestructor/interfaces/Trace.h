@@ -51,10 +51,11 @@ public:
     virtual TStrW GetApplicationFolder() = 0;
     virtual BOOL GetVersion(int* major, int* minor) = 0;
     virtual BOOL IsInstalledOther() = 0;
-    virtual int EraseStoredKeyValue(const wchar_t* name) = 0;
-    virtual int EraseRegistryValue(const wchar_t* key, const wchar_t* name) = 0;
-    virtual int EraseStoredFolder(const wchar_t* mask) = 0;
-    virtual int EraseFolderFiltered(const wchar_t* folder, const wchar_t* mask) = 0;
+    [[nodiscard]] virtual int EraseStoredKeyValue(const wchar_t* name) = 0;
+    [[nodiscard]] virtual int EraseRegistryValue(const wchar_t* key, const wchar_t* name) = 0;
+    [[nodiscard]] virtual int EraseStoredFolder(const wchar_t* mask) = 0;
+    // The matching entries below the folder, recursively; the first failed step, a cancel first.
+    [[nodiscard]] virtual int EraseFolderFiltered(const wchar_t* folder, const wchar_t* mask) = 0;
     // 1 when the executor removed the entry, else 0.
     virtual BOOL EraseCacheEntry(const wchar_t* url) = 0;
 };

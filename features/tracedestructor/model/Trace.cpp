@@ -1,5 +1,6 @@
 // The base of every trace class.
 #include "features/tracedestructor/model/Trace.h"
+#include "features/tracedestructor/model/EraseSteps.h"
 #include "core/base/Result.h"
 #include "core/files/FileQuery.h"
 #include "core/files/FindFile.h"
@@ -180,8 +181,7 @@ int CTrace::EraseFolderFiltered(const wchar_t* folder, const wchar_t* mask)
     TStrW normalised = MakeSlashDirectoryPath(folder);
     while (normalised.Find(L"//") >= 0)
         normalised = normalised.Replace(L"//", L"/");
-    (void)EraseMatchingEntries(normalised, mask, 1); // always 0
-    return 0;
+    return EraseMatchingEntries(normalised, mask, 1);
 }
 
 BOOL CTrace::EraseCacheEntry(const wchar_t* url)
@@ -222,10 +222,12 @@ int CTrace::CollectMatchingEntries(const wchar_t* folder, const wchar_t* mask, i
 int CTrace::EraseMatchingEntries(const wchar_t* folder, const wchar_t* mask, int recurse)
 {
     TArray<TStrW> entries;
-    (void)CollectMatchingEntries(folder, mask, recurse, entries);
+    (void)CollectMatchingEntries(folder, mask, recurse, entries); // the count is the list's
+    CEraseSteps steps;
     for (const TStrW& entry : entries)
-        (void)EraseEntry(entry, 0); // every entry is tried; the executor reports each failure
-    return 0;
+        if (steps.Note(EraseEntry(entry, 0)) == RESULT_USER_CANCELED)
+            break;
+    return steps.Result();
 }
 
 int CTrace::EraseEntry(const wchar_t* path, int32_t keepFolders)

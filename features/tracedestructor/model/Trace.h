@@ -59,18 +59,19 @@ public:
     TStrW GetApplicationFolder() override;
     BOOL GetVersion(int*, int*) override { return TRUE; }
     BOOL IsInstalledOther() override { return FALSE; }
-    int EraseStoredKeyValue(const wchar_t* name) override;
-    int EraseRegistryValue(const wchar_t* key, const wchar_t* name) override;
-    int EraseStoredFolder(const wchar_t* mask) override;
-    int EraseFolderFiltered(const wchar_t* folder, const wchar_t* mask) override;
+    [[nodiscard]] int EraseStoredKeyValue(const wchar_t* name) override;
+    [[nodiscard]] int EraseRegistryValue(const wchar_t* key, const wchar_t* name) override;
+    [[nodiscard]] int EraseStoredFolder(const wchar_t* mask) override;
+    [[nodiscard]] int EraseFolderFiltered(const wchar_t* folder, const wchar_t* mask) override;
     BOOL EraseCacheEntry(const wchar_t* url) override;
 
     // Appends the full paths of the entries of an absolute folder whose names match the mask
     // (";"-separated wildcards): a folder with its final '/' before what is found inside it.
     // Links are listed but never entered; the folder itself is not listed. Returns the count.
     int CollectMatchingEntries(const wchar_t* folder, const wchar_t* mask, int recurse, TArray<TStrW>& list);
-    // Collects, then erases every entry in list order; 0 whatever the executor answers.
-    int EraseMatchingEntries(const wchar_t* folder, const wchar_t* mask, int recurse);
+    // Collects, then erases every entry in list order; the answer is CEraseSteps' over the
+    // entries (the first failed step; a cancel ends the walk and wins).
+    [[nodiscard]] int EraseMatchingEntries(const wchar_t* folder, const wchar_t* mask, int recurse);
     // An existing folder through EraseFolder, anything else through EraseFile.
     int EraseEntry(const wchar_t* path, int32_t keepFolders);
     // An existing folder whole, an existing file; RESULT_FILE_NOTFOUND without an executor call.

@@ -12,6 +12,7 @@
 #include "features/tracedestructor/testing/TestTraces.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -158,6 +159,64 @@ TEST_F(TraceTest, CollectMatchingEntries)
     list.Add(TStrW(L"kept"));
     for (const TStrW& path : {folder / L"a.log", folder / L"missing/", TStrW(L""), TStrW(L"s/")})
         EXPECT_EQ(trace->CollectMatchingEntries(path, L"*.*", 1, list), 1);
+}
+
+namespace {
+
+// Counts like the weighing executor; answers each file erase with the code its name is given
+// (0 otherwise) and records the names asked for.
+struct CAnsweringServant : CTraceServantEraseInfo {
+    std::map<std::wstring, int> answers;
+    std::vector<std::wstring> asked;
+    [[nodiscard]] int EraseFile(const wchar_t* path) override
+    {
+        const std::wstring name = std::wstring(path).substr(std::wstring(path).find_last_of(L'/') + 1);
+        asked.push_back(name);
+        const auto found = answers.find(name);
+        return found == answers.end() ? 0 : found->second;
+    }
+};
+
+} // namespace
+
+TEST_F(TraceTest, FilteredEraseAnswersTheFirstFailedStep)
+{
+    CTestFolder folder;
+    for (const wchar_t* name : {L"a.log", L"b.log", L"c.log"})
+        ASSERT_TRUE(folder.WriteFile(name, "x", 1));
+    const struct {
+        const char* name;
+        std::map<std::wstring, int> answers;
+        int expected;
+    } rows[] = {
+        {"every entry erased", {}, RESULT_SUCCESS},
+        {"a failed entry", {{L"b.log", RESULT_FILE_WRITE_ERROR}}, RESULT_FILE_WRITE_ERROR},
+        {"nothing there is no failure", {{L"a.log", RESULT_FILE_NOTFOUND}}, RESULT_SUCCESS},
+        {"a step that needs a restart shows as such", {{L"c.log", RESULT_NEED_REBOOT}}, RESULT_NEED_REBOOT},
+        {"a cancel wins over a failure",
+         {{L"a.log", RESULT_FILE_WRITE_ERROR}, {L"b.log", RESULT_USER_CANCELED}, {L"c.log", RESULT_USER_CANCELED}},
+         RESULT_USER_CANCELED},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // the trace's own way (a folder in any form, '//' collapsed) and the walk below it
+        for (int filtered : {1, 0}) {
+            CAnsweringServant servant;
+            servant.answers = row.answers;
+            CTestTrace* trace = MakeWindowsTempFiles([&](CTestTrace& self) {
+                const TStrW path = folder.Path();
+                return filtered ? self.EraseFolderFiltered(path + L"/", L"*.log")
+                                : self.EraseMatchingEntries(path, L"*.log", 1);
+            });
+            EXPECT_EQ(trace->EraseTrace(&servant), row.expected);
+            // every entry is tried, until the first cancel
+            const size_t cancels = row.expected == RESULT_USER_CANCELED ? 1 : 0;
+            EXPECT_EQ(servant.asked.size(), cancels ? servant.asked.size() : 3u);
+            if (cancels) {
+                EXPECT_EQ(row.answers.at(servant.asked.back()), RESULT_USER_CANCELED);
+            }
+        }
+    }
 }
 
 TEST_F(TraceTest, RegistryStringsAndCacheEntries)
