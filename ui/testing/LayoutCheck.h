@@ -41,6 +41,14 @@ struct CLayoutAllowance {
     bool m_extended = false;
 };
 
+// The allowance with the later classes switched on and nothing else allowed.
+inline CLayoutAllowance ExtendedLayout()
+{
+    CLayoutAllowance allowance;
+    allowance.m_extended = true;
+    return allowance;
+}
+
 namespace LayoutDetail {
 
 // The room a standard control's frame takes from its text, in pixels, as Wine and Windows draw
