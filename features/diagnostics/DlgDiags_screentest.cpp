@@ -21,7 +21,7 @@ void Shot(CDlgDiags& dialog, const std::wstring& name, int& taken)
     PumpPending();
     const CPixels pixels = CaptureClientArea(dialog.GetHandle());
     EXPECT_TRUE(SaveShot(pixels, name));
-    ExpectLayoutFits(dialog.GetHandle());
+    ExpectLayoutFits(dialog.GetHandle(), ExtendedLayout());
     // more than a blank face: the controls and their texts are drawn
     EXPECT_GT(pixels.CountOther(0, 0, pixels.m_width, pixels.m_height, pixels.At(pixels.m_width - 1, pixels.m_height - 1)),
               500);

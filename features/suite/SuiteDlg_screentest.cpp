@@ -36,13 +36,13 @@ void CALLBACK TakePictures(HWND, UINT, UINT_PTR timer, DWORD)
     SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     PumpPending();
-    ExpectLayoutFits(window);
+    ExpectLayoutFits(window, ExtendedLayout());
     g_opened = CaptureWindow(window);
     SavePng(g_opened, L"suite_launcher");
     SendMessageW(g_dialog->GetControlWindow(0), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     PumpPending();
-    ExpectLayoutFits(window);
+    ExpectLayoutFits(window, ExtendedLayout());
     g_hovered = CaptureWindow(window);
     SavePng(g_hovered, L"suite_launcher_safe");
     g_taken = true;

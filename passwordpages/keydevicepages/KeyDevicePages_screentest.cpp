@@ -131,12 +131,12 @@ void KeyDeviceShots::ShowGetPasswordPage(const std::wstring& name)
             auto* page = host ? dynamic_cast<CTaskGetPassword*>(host->GetCurrentTask()) : nullptr;
             if (!page && !cancelled) {
                 cancelled = true;
-                ExpectLayoutFits(dialog);
+                ExpectLayoutFits(dialog, ExtendedLayout());
                 PostMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
             } else if (page && cancelled && coloured < 0 && !page->IsWaiting()) {
                 SetWindowTextW(page->GetControlWindow(page->GetPasswordBoxId()), L"secret");
                 CPixels pixels = Shoot(dialog, name);
-                ExpectLayoutFits(dialog);
+                ExpectLayoutFits(dialog, ExtendedLayout());
                 HWND box = page->GetControlWindow(page->GetPasswordBoxId());
                 RECT boxRect;
                 GetWindowRect(box, &boxRect);
@@ -190,7 +190,7 @@ void KeyDeviceShots::ShowDeviceTree(const std::wstring& name)
                 return CModalDriver::Again();
             items = int(TreeView_GetCount(tree));
             CPixels pixels = Shoot(dialog, name);
-            ExpectLayoutFits(dialog);
+            ExpectLayoutFits(dialog, ExtendedLayout());
             coloured = ColouredPixels(pixels, dialog, tree);
             PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
         },

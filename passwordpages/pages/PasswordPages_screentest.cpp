@@ -140,7 +140,7 @@ void PasswordPictures::ShowNewPasswordPage(const std::wstring& name)
             CTaskGetNewPassword* page = PageOf<CTaskGetNewPassword>(dialog);
             ASSERT_NE(page, nullptr);
             ASSERT_TRUE(IsWindowVisible(page->GetControlWindow(CTaskGetNewPassword::KEY_DEVICE_BOX)));
-            ExpectLayoutFits(dialog);
+            ExpectLayoutFits(dialog, ExtendedLayout());
             // what the page shows stands above the band of the buttons
             RECT button;
             GetWindowRect(GetDlgItem(dialog, IDOK), &button);

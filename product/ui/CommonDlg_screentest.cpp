@@ -45,7 +45,7 @@ protected:
         CModalDriver driver({[&](HWND dialog) {
             pixels = CaptureClientArea(dialog);
             EXPECT_TRUE(SaveShot(pixels, name));
-            ExpectLayoutFits(dialog);
+            ExpectLayoutFits(dialog, ExtendedLayout());
             if (HWND check = GetDlgItem(dialog, COMMONDLG_DONTSHOW_ID)) {
                 GetWindowRect(check, &box);
                 MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&box), 2);

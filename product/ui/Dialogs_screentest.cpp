@@ -69,7 +69,7 @@ void ProgressDialogIn(const wchar_t* language)
     PumpPending();
     CPixels pixels = CaptureClientArea(window);
     EXPECT_TRUE(SaveShot(pixels, Named(L"dialogs_progress", language)));
-    ExpectLayoutFits(window);
+    ExpectLayoutFits(window, ExtendedLayout());
     CProgressDlg::CPage& page = dialog->GetPage();
     // the filled part of the bar and the status text are drawn
     EXPECT_GT(OtherPixelsOf(pixels, window, page.GetControlWindow(page.GetBarId()), 0xFFFFFF), 100);
@@ -83,7 +83,7 @@ void AboutPageIn(const wchar_t* language)
     CModalDriver driver({[&](HWND dialog) {
         CPixels pixels = CaptureClientArea(dialog);
         EXPECT_TRUE(SaveShot(pixels, Named(L"dialogs_about", language)));
-        ExpectLayoutFits(dialog);
+        ExpectLayoutFits(dialog, ExtendedLayout());
         // the logo of the background at the top left, the product's picture below it
         RECT logo = {9, 11, 114, 37};
         ScaleRectByDialogBaseUnits(dialog, logo);
@@ -106,7 +106,7 @@ void CountdownAndPopupIn(const wchar_t* language)
         for (int i = 0; i < 200 && countdown->GetControlText(CCountdownDlg::SECONDS_ID).GetLength() < 2; ++i)
             SleepWithMessagePump(20);
         EXPECT_TRUE(SaveShot(CaptureClientArea(dialog), Named(L"dialogs_countdown", language)));
-        ExpectLayoutFits(dialog);
+        ExpectLayoutFits(dialog, ExtendedLayout());
         SendMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
     }});
     EXPECT_EQ(service.m_ui.ShowCountdown(L"Windows will be shut down when the traces are erased.", 30, 1, L"", 0), 0);
@@ -117,7 +117,7 @@ void CountdownAndPopupIn(const wchar_t* language)
     PumpPending();
     HWND window = dynamic_cast<CPopupDlg*>(popup.get())->GetHandle();
     EXPECT_TRUE(SaveShot(CaptureClientArea(window), Named(L"dialogs_popup", language)));
-    ExpectLayoutFits(window);
+    ExpectLayoutFits(window, ExtendedLayout());
 }
 
 } // namespace

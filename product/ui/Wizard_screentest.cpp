@@ -50,7 +50,7 @@ public:
         GetWindowRect(wizard, &window);
         m_clientOffset = {origin.x - window.left, origin.y - window.top};
         EXPECT_TRUE(SavePng(m_pixels, m_shot.c_str()));
-        ExpectLayoutFits(wizard);
+        ExpectLayoutFits(wizard, ExtendedLayout());
         int id = GetNextTask() ? WIZARD_NEXT : WIZARD_FINALIZE;
         PostMessageW(wizard, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(wizard, id)));
         return 0;

@@ -234,6 +234,17 @@ TEST_F(TavrixSafeProcess, ShowsTheSafesAndServesTheTrayWhileTheWindowExists)
         EXPECT_EQ(MenuOf(items), expected);
         ASSERT_GT(items.GetCount(), 0);
         EXPECT_EQ(IconPixels(items[0].m_icon16), IconPixels(tray.GetResources().trayOpened));
+        // each entry's large icon fills the menu's 32-pixel column
+        for (int i = 0; i < items.GetCount(); ++i) {
+            ICONINFO info = {};
+            ASSERT_TRUE(items[i].m_icon32 && GetIconInfo(items[i].m_icon32, &info)) << i;
+            BITMAP colour = {};
+            GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof(colour), &colour);
+            EXPECT_EQ(colour.bmWidth, 32) << i;
+            if (info.hbmColor)
+                DeleteObject(info.hbmColor);
+            DeleteObject(info.hbmMask);
+        }
         HICON icon = tray.GetTrayIcon();
         EXPECT_EQ(IconPixels(icon), IconPixels(tray.GetResources().trayOpened));
         EXPECT_NE(IconPixels(icon), IconPixels(tray.GetResources().trayClosed));

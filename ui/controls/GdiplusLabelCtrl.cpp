@@ -75,4 +75,15 @@ LRESULT CGdiplusLabelCtrl::OnWindowPosChanged(UINT, WPARAM, LPARAM, BOOL& handle
     return 0;
 }
 
+UINT CGdiplusLabelCtrl::LookMessage()
+{
+    static const UINT message = RegisterWindowMessageW(LABEL_LOOK_MESSAGE);
+    return message;
+}
+
+LRESULT CGdiplusLabelCtrl::OnLook(UINT, WPARAM, LPARAM, BOOL&)
+{
+    return MAKELRESULT(m_style, m_supersampling);
+}
+
 } // namespace Velmorak::Zuli

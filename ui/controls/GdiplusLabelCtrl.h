@@ -42,6 +42,7 @@ public:
     ZULI_MESSAGE_HANDLER(WM_SETFONT, OnSetFont)
     ZULI_MESSAGE_HANDLER(WM_GETFONT, OnGetFont)
     ZULI_MESSAGE_HANDLER(WM_WINDOWPOSCHANGED, OnWindowPosChanged)
+    ZULI_MESSAGE_HANDLER(LookMessage(), OnLook)
     ZULI_END_MSG_MAP()
 
     LRESULT OnCreate(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
@@ -52,6 +53,9 @@ public:
     LRESULT OnSetFont(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnGetFont(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnWindowPosChanged(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    // LABEL_LOOK_MESSAGE: MAKELRESULT(style, factor), what the text is drawn with.
+    LRESULT OnLook(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    static UINT LookMessage();
 
 protected:
     // Draws the text into the rectangle with the label's factor, style and alignment.

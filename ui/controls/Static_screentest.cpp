@@ -33,7 +33,7 @@ TEST(Static, ShorterTextLeavesNoGhostBehind)
     SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), 0);
     Show(parent);
 
-    ExpectLayoutFits(parent);
+    ExpectLayoutFits(parent, ExtendedLayout());
     CPixels before = CaptureWindow(label);
     SavePng(before, L"static_ghost_before");
     // the long text covers the right half of the control

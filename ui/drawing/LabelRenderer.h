@@ -24,4 +24,14 @@ enum : int {
 void RenderLabelText(HDC dc, HFONT font, const wchar_t* text, const RECT& rect, COLORREF colour, int factor,
                      int style, int alignment);
 
+// The pixels the text takes when RenderLabelText draws it in the style at the factor into a
+// rectangle width pixels wide, measured from the rectangle's top left corner: its lines as the
+// picture at factor times the size wraps them. A label whose rectangle is lower or narrower
+// loses what lies outside. {0, 0} when GDI+ cannot measure.
+SIZE MeasureLabelText(HDC dc, HFONT font, const wchar_t* text, int width, int factor, int style);
+
+// The registered message a drawn label answers with MAKELRESULT(style, factor) (0 from any other
+// window), so that a check of the window's layout measures the label as it is drawn.
+inline const wchar_t LABEL_LOOK_MESSAGE[] = L"Zuli.LabelLook";
+
 } // namespace Velmorak::Zuli

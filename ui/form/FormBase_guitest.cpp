@@ -211,6 +211,35 @@ TEST_F(FormTest, TrackBarLabelsAndFieldsHoldTheirTextsAtUnevenBaseUnits)
     DeleteObject(large);
 }
 
+// A label in another font than the dialog's is drawn with GDI+, its picture rendered at four
+// times its size: fitted at every width of a page, each such label holds all its lines as the
+// layout check measures them drawn (the welcome texts of the update and portable safe wizards).
+TEST_F(FormTest, DrawnLabelsHoldTheirLastLineAtEveryWidth)
+{
+    HFONT large = CreateFontW(-15, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
+    const wchar_t* const texts[] = {
+        L"This wizard looks on the Internet for a newer version of Tavrix 8.1.9. When there is one, it "
+        L"downloads and installs it for you.",
+        L"Ein portabler Safe reist mit Ihnen: auf CD, DVD oder einem Wechsellaufwerk, zusammen mit einem kleinen "
+        L"Programm, das ihn auf jedem Computer \u00f6ffnet. Dieser Assistent erstellt den Safe, l\u00e4sst Sie ihn "
+        L"f\u00fcllen und bereitet das Medium vor.",
+    };
+    std::string text;
+    for (const wchar_t* shown : texts)
+        for (int width = 200; width <= 300; width += 2) {
+            DestroyWindow(m_form.GetHandle());
+            Create();
+            m_form.SetLayoutRect(0, 0, width, 999);
+            m_form.SetCurrentFont(large);
+            m_form.AddLabel(1, shown);
+            for (wchar_t c : TestWindows::JoinLayoutFaults(TestWindows::CheckLayout(m_form.GetHandle())))
+                text += c < 128 ? char(c) : '?';
+        }
+    EXPECT_EQ(text, "");
+    DestroyWindow(m_form.GetHandle());
+    DeleteObject(large);
+}
+
 TEST_F(FormTest, OneToolTipIdGivesOneControlWithTwoTools)
 {
     m_form.AddLabel(1, L"one");

@@ -5,12 +5,15 @@
 // one-line field lower than a line of its font and each tree item cut by the tree's edge. Also:
 // a push button's text that touches its edge, a list's column header whose title is cut, a tree
 // or list that needs a horizontal scroll bar for its own labels, a window with a caption but no
-// icon of its own and a tool bar button without a picture. A size grip in the window's corner
+// icon of its own and a tool bar button without a picture. A label the product draws itself
+// (anti-aliased with GDI+) is measured as it is drawn: its font, its word wrap and the size
+// its picture is rendered at. A size grip in the window's corner
 // is no control of the layout. CheckTranslated finds English texts shown where a translation
 // exists.
 // The picture tests run it over every window they open, in each language, so that a cut text
 // fails a test instead of waiting for someone to look at the picture.
 #pragma once
+#include "ui/drawing/LabelRenderer.h"
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
@@ -37,6 +40,14 @@ struct CLayoutAllowance {
     // test's window passes them.
     bool m_extended = false;
 };
+
+// The allowance with the later classes switched on and nothing else allowed.
+inline CLayoutAllowance ExtendedLayout()
+{
+    CLayoutAllowance allowance;
+    allowance.m_extended = true;
+    return allowance;
+}
 
 namespace LayoutDetail {
 
@@ -281,6 +292,25 @@ inline void CheckWindowIcon(HWND window, std::vector<std::wstring>& faults)
     faults.push_back(Describe(window) + L": a title bar without an icon of its own");
 }
 
+// A label that draws its own text answers what it draws with; its text is laid out the way its
+// picture lays it out, and what runs past the label's rectangle is not drawn.
+inline bool CheckDrawnLabel(HWND window, int width, int height, std::vector<std::wstring>& faults)
+{
+    static const UINT request = RegisterWindowMessageW(Zuli::LABEL_LOOK_MESSAGE);
+    const LRESULT look = SendMessageW(window, request, 0, 0);
+    if (!look)
+        return false;
+    const std::wstring text = TextOf(window);
+    if (text.empty() || text == L" ")
+        return true;
+    HDC dc = GetDC(window);
+    const SIZE needed = Zuli::MeasureLabelText(dc, reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)),
+                                               text.c_str(), width, HIWORD(look), LOWORD(look));
+    ReleaseDC(window, dc);
+    CheckRoom(window, needed, width, height, faults);
+    return true;
+}
+
 inline void CheckText(HWND window, std::vector<std::wstring>& faults, bool extended)
 {
     const int gap = extended ? PUSH_GAP : 0;
@@ -289,6 +319,8 @@ inline void CheckText(HWND window, std::vector<std::wstring>& faults, bool exten
     RECT client;
     GetClientRect(window, &client);
     int width = client.right, height = client.bottom;
+    if (CheckDrawnLabel(window, width, height, faults))
+        return;
     if (name == L"edit") {
         // a one-line field shorter than its font cuts every letter at the bottom
         if (!(style & ES_MULTILINE) && LineHeight(window) > height) {

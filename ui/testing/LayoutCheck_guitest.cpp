@@ -1,6 +1,8 @@
 // Tests of the layout check over a shown window with hand-placed controls: each fault the check
 // knows is found on the control that has it, and the layouts that are meant (a group box round
-// its controls, texts that fit, a picture behind a text) pass.
+// its controls, texts that fit, a picture behind a text) pass. A label drawn with GDI+ is
+// measured as it is drawn.
+#include "ui/controls/GdiplusLabelCtrl.h"
 #include "ui/testing/LayoutCheck.h"
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>
@@ -315,4 +317,45 @@ TEST(LayoutCheck, UntranslatedTexts)
     SetWindowTextW(GetDlgItem(window.Get(), 1), L"Schlie\u00dfen");
     faults = CheckTranslated(window.Get(), translations);
     EXPECT_TRUE(faults.empty()) << Narrow(JoinLayoutFaults(faults));
+}
+
+// A label the product draws itself with GDI+ is no static to the system: the check measures it
+// as it is drawn, at the size its picture is rendered at, so that a wrapped last line that falls
+// below the label ("... installs it for you." losing "for you.") or a word wider than the label
+// is found; a label as high as its lines passes.
+TEST(LayoutCheck, DrawnLabelCutByItsRectangle)
+{
+    CGdiplusSession gdiplus;
+    const wchar_t text[] = L"When there is a newer version, the wizard downloads and installs it for you.";
+    CLayoutWindow window({});
+    HFONT font = CreateFontW(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
+    Velmorak::Zuli::CGdiplusLabelCtrl label;
+    RECT r = {10, 10, 210, 110};
+    ASSERT_TRUE(label.CreateAndTag(window.Get(), &r, text));
+    SendMessageW(label, WM_SETFONT, WPARAM(font), 0);
+    HDC dc = GetDC(label);
+    const SIZE needed = Velmorak::Zuli::MeasureLabelText(dc, font, text, 200, label.GetSupersampling(),
+                                                         Velmorak::Zuli::LABEL_PLAIN);
+    ReleaseDC(label, dc);
+    ASSERT_GT(needed.cy, 20) << "the text wraps into several lines";
+    const struct {
+        const char* name;
+        int width, height;
+        bool cut;
+    } rows[] = {
+        {"as high as its lines", 200, int(needed.cy), false},
+        {"the last line below the label", 200, int(needed.cy) - 8, true},
+        {"a single line's height", 200, 16, true},
+        {"narrower than its longest word", 30, 180, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetWindowPos(label, nullptr, 0, 0, row.width, row.height, SWP_NOMOVE | SWP_NOZORDER);
+        std::vector<std::wstring> faults = CheckLayout(window.Get());
+        EXPECT_EQ(faults.size(), row.cut ? 1u : 0u) << Narrow(JoinLayoutFaults(faults));
+        if (row.cut && !faults.empty())
+            EXPECT_NE(faults[0].find(L"the text needs"), std::wstring::npos) << Narrow(faults[0]);
+    }
+    DestroyWindow(label);
+    DeleteObject(font);
 }

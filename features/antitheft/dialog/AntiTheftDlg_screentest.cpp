@@ -53,7 +53,7 @@ void Shoot(HWND window, const std::wstring& name)
     PumpPending();
     CPixels pixels = CaptureClientArea(window);
     EXPECT_TRUE(SaveShot(pixels, name));
-    ExpectLayoutFits(window);
+    ExpectLayoutFits(window, ExtendedLayout());
 }
 
 void Panels(const wchar_t* language, const std::wstring& suffix)

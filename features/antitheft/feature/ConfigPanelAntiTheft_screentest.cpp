@@ -46,7 +46,7 @@ void Picture(const wchar_t* language, const std::wstring& name, bool installed, 
                              PumpPending();
                              pixels = CaptureClientArea(dialog);
                              EXPECT_TRUE(SaveShot(pixels, name));
-                             ExpectLayoutFits(dialog);
+                             ExpectLayoutFits(dialog, ExtendedLayout());
                              PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
                          }});
     (void)env.m_ui.ShowConfiguration(&panels, 0, 0, L"");

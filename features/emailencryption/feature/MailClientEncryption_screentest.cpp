@@ -49,7 +49,7 @@ public:
             (void)CaptureClientArea(window);
             PumpPending();
             EXPECT_TRUE(SaveShot(CaptureClientArea(window), L"emailencryption_inplace_wait" + m_suffix));
-            ExpectLayoutFits(window);
+            ExpectLayoutFits(window, ExtendedLayout());
             ++m_waits;
         }
         return dialog;
@@ -126,7 +126,7 @@ TEST(MailClientEncryptionScreen, EnglishAndGerman)
         CModalDriver driver({[&](HWND dialog) {
             PumpPending();
             EXPECT_TRUE(SaveShot(CaptureClientArea(dialog), std::wstring(L"emailencryption_inplace_password") + c.suffix));
-            ExpectLayoutFits(dialog);
+            ExpectLayoutFits(dialog, ExtendedLayout());
             PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
         }});
         EXPECT_EQ(RESULT_USER_CANCELED, service->EncryptMessage(nullptr, message));
@@ -149,7 +149,7 @@ TEST(MailClientEncryptionScreen, EnglishAndGerman)
         CModalDriver refusal({[&](HWND dialog) {
             PumpPending();
             EXPECT_TRUE(SaveShot(CaptureClientArea(dialog), std::wstring(L"emailencryption_inplace_refused") + c.suffix));
-            ExpectLayoutFits(dialog);
+            ExpectLayoutFits(dialog, ExtendedLayout());
             PostMessageW(dialog, WM_COMMAND, IDOK, 0);
         }});
         EXPECT_EQ(RESULT_FILE_READ_ERROR, service->EncryptMessage(nullptr, message));

@@ -43,7 +43,7 @@ void Picture(const wchar_t* language, const wchar_t* name)
         PumpPending();
         pixels = CaptureClientArea(dialog);
         EXPECT_TRUE(SaveShot(pixels, name));
-        ExpectLayoutFits(dialog);
+        ExpectLayoutFits(dialog, ExtendedLayout());
         PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
     }});
     EXPECT_EQ(RunEditEntryDialog(ui, nullptr, &database, record, false), EDITOR_CANCELLED);

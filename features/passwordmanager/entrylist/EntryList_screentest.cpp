@@ -58,7 +58,7 @@ void ListWithDragImages(const wchar_t* shown)
     PumpPending();
     CPixels pixels = CaptureClientArea(host);
     EXPECT_TRUE(SaveShot(pixels, (std::wstring(L"passwordmanager_entrylist_") + shown).c_str()));
-    ExpectLayoutFits(host);
+    ExpectLayoutFits(host, ExtendedLayout());
     ASSERT_GT(pixels.m_width, 0);
     EXPECT_GT(pixels.CountOther(0, 0, pixels.m_width, pixels.m_height, pixels.At(0, 0)), 500);
     DestroyWindow(userImage);

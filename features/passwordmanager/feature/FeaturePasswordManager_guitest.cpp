@@ -96,6 +96,10 @@ TEST_F(FeaturePasswordManager, NamesNumberAndIdentity)
     EXPECT_EQ(m_feature->GetFeatureNumber(), 7);
     EXPECT_EQ(std::wstring(m_feature->GetID()), L"PasswordManager");
     EXPECT_EQ(m_feature->RunsInOwnProcess(), 1);
+    // its logo fills the picture column of its dialogs and pages (the new-password page's)
+    const CBitmapResource* logo = m_feature->GetLogoBitmap();
+    ASSERT_NE(logo, nullptr);
+    EXPECT_FALSE(logo->IsEmpty());
 }
 
 // The tray entry opens a new feature process with command 100 and shows whether a window is

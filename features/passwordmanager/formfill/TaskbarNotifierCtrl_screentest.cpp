@@ -59,7 +59,7 @@ TEST(FormFillPopupScreen, SavedNotice)
         return textDrawn();
     }, 5000)) << "the text is drawn";
     EXPECT_TRUE(SaveShot(pixels, L"passwordmanager_formfill_popup"));
-    ExpectLayoutFits(popup.GetWindow());
+    ExpectLayoutFits(popup.GetWindow(), ExtendedLayout());
 
     // the notices of the form fill, drawn word-wrapped in the area: none is cut
     for (const wchar_t* language : PICTURE_LANGUAGES) {

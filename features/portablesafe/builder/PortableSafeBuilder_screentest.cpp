@@ -41,7 +41,9 @@ protected:
         const std::wstring picture = std::wstring(L"portablesafe_builder_") + name + L"_" + m_shotLanguage;
         return OnPage(titleKey, [this, picture, action](HWND dialog) {
             EXPECT_TRUE(TestWindows::SaveShot(TestWindows::CaptureClientArea(dialog), picture)) << picture;
-            TestWindows::ExpectLayoutFits(dialog);
+            TestWindows::CLayoutAllowance allowance;
+            allowance.m_extended = true;
+            TestWindows::ExpectLayoutFits(dialog, allowance);
             m_shots.push_back(picture);
             action(dialog);
         });

@@ -5,6 +5,7 @@
 #include "features/portablesafe/feature/FeaturePortableSafe.h"
 #include "features/safe/testing/SafeWizardTest.h"
 #include "product/feature/HelpTopic.h"
+#include "ui/menu/EZMenuItem.h"
 
 namespace Velmorak {
 namespace {
@@ -54,6 +55,39 @@ TEST_F(FeaturePortableSafe, NamesFilesAndIdentifiers)
     ASSERT_EQ(identifiers.GetCount(), 2);
     EXPECT_EQ(Wide(identifiers[0]), L"FeaturePortableSafeMounter");
     EXPECT_EQ(Wide(identifiers[1]), L"FeaturePortableSafe");
+}
+
+// The builder's own picture: the safe window's tool bar and the tray menu show it, 16 and 32
+// pixels, and the wizard's header its logo; without them each drew an empty place.
+int IconWidth(HICON icon)
+{
+    ICONINFO info = {};
+    if (!icon || !GetIconInfo(icon, &info))
+        return 0;
+    BITMAP bitmap = {};
+    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof(bitmap), &bitmap);
+    if (info.hbmColor)
+        DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return bitmap.bmWidth;
+}
+
+TEST_F(FeaturePortableSafe, ItsIconInTheToolBarAndTheTrayMenu)
+{
+    for (bool large : {false, true}) {
+        HICON icon = m_feature->LoadFeatureIcon(large);
+        EXPECT_EQ(IconWidth(icon), large ? 32 : 16) << large;
+        if (icon)
+            DestroyIcon(icon);
+    }
+    CEZMenuItemArray items;
+    ASSERT_EQ(m_feature->AddTrayMenuItems(items), RESULT_SUCCESS);
+    ASSERT_EQ(items.GetCount(), 1);
+    EXPECT_EQ(IconWidth(items[0].m_icon16), 16);
+    EXPECT_EQ(IconWidth(items[0].m_icon32), 32);
+    const CBitmapResource* logo = m_feature->GetLogoBitmap();
+    ASSERT_NE(logo, nullptr);
+    EXPECT_FALSE(logo->IsEmpty()) << "the wizard's header picture";
 }
 
 // While installing the feature starts without asking anything of the engine.

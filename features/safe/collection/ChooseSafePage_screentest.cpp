@@ -94,7 +94,7 @@ TEST_F(SafeChoosePage, PicksFromTheList)
         RECT window;
         GetWindowRect(dialog, &window);
         EXPECT_TRUE(SaveShot(CaptureScreen(window), L"safe_choose"));
-        ExpectLayoutFits(dialog);
+        ExpectLayoutFits(dialog, ExtendedLayout());
         label = ControlTexts(dialog);
         PostMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
     }});
@@ -125,7 +125,7 @@ TEST_F(SafeChoosePage, FitsInEveryLanguage)
         m_language.Set(language);
         CModalDriver driver({[&](HWND dialog) {
             EXPECT_TRUE(SaveShot(CaptureClientArea(dialog), std::wstring(L"safe_choose_") + language));
-            ExpectLayoutFits(dialog);
+            ExpectLayoutFits(dialog, ExtendedLayout());
             PostMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
         }});
         TStrW headline = m_ui.LoadString(L"IDS_SAFE_DLG_OPEN_CHOOSESAFEID");

@@ -130,7 +130,7 @@ void Shoot(HWND dialog, const std::wstring& name, const wchar_t* language)
     GetWindowRect(dialog, &window);
     const std::wstring picture = language == std::wstring(L"EN") ? name : name + L"_" + language;
     EXPECT_TRUE(SaveShot(CaptureScreen(window), picture)) << picture;
-    ExpectLayoutFits(dialog);
+    ExpectLayoutFits(dialog, ExtendedLayout());
 }
 
 void Click(HWND dialog, int id)

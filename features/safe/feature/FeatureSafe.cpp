@@ -216,8 +216,10 @@ int CFeatureSafe::AddTrayMenuItems(CEZMenuItemArray& items)
     Safe::CSafeRemote remote(product ? product->GetStation() : nullptr);
     const int anyOpen = remote.GetDriveState() == 1;
     const TStrW title = product ? product->GetFeatureTitleOf(this, PRODUCT_NAME_FULL) : GetName(PRODUCT_NAME_FULL);
+    // the menu's column of large icons takes a 32-pixel picture: the tray's own icon is 16
     HICON state = anyOpen ? m_resources.trayOpened : m_resources.trayClosed;
-    items.AddItem(TRAY_OPEN, title, CopyOf(state), CopyOf(state), 0);
+    HICON largeState = m_resources.firstGroup[anyOpen ? Safe::SAFE_ICON_OPENED : Safe::SAFE_ICON_CLOSED];
+    items.AddItem(TRAY_OPEN, title, CopyOf(state), CopyOf(largeState), 0);
     // a window busy with a modal dialogue (a wizard) takes no commands from the tray
     HWND window = nullptr;
     if (IIPCStation* station = GetIPCStation())
@@ -239,7 +241,8 @@ int CFeatureSafe::AddTrayMenuItems(CEZMenuItemArray& items)
         // when it asks for exactly the one name
         const TStrW text = FormatChecked(GetText(open ? L"IDS_SAFE_MENU_CLOSE_ID" : L"IDS_SAFE_MENU_OPEN_ID"), {name});
         HICON icon = open ? m_resources.trayOpened : m_resources.trayClosed;
-        items.AddItem(TRAY_FIRST_SAFE + int(index), text, CopyOf(icon), CopyOf(icon), 0);
+        HICON large = m_resources.firstGroup[open ? Safe::SAFE_ICON_OPENED : Safe::SAFE_ICON_CLOSED];
+        items.AddItem(TRAY_FIRST_SAFE + int(index), text, CopyOf(icon), CopyOf(large), 0);
     }
     if (canCloseAll) {
         HICON closeAll = GetResourceProvider().LoadIconSmall(L"IDI_SAFE_CLOSEALL");

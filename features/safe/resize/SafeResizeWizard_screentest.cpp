@@ -41,7 +41,7 @@ protected:
             // the run pumps its own messages: what it changed is painted before the picture
             RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
             EXPECT_TRUE(TestWindows::SaveShot(TestWindows::CaptureClientArea(dialog), picture)) << picture;
-            TestWindows::ExpectLayoutFits(dialog);
+            TestWindows::ExpectLayoutFits(dialog, TestWindows::ExtendedLayout());
             m_shots.push_back(picture);
             action(dialog);
         });

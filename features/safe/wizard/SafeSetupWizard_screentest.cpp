@@ -22,7 +22,7 @@ protected:
         const std::wstring picture = std::wstring(name) + L"_" + m_shotLanguage;
         return OnPage(titleKey, [this, picture, action](HWND dialog) {
             EXPECT_TRUE(TestWindows::SaveShot(TestWindows::CaptureClientArea(dialog), picture)) << picture;
-            TestWindows::ExpectLayoutFits(dialog);
+            TestWindows::ExpectLayoutFits(dialog, TestWindows::ExtendedLayout());
             m_shots.push_back(picture);
             action(dialog);
         });

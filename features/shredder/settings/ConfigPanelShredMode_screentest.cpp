@@ -34,7 +34,7 @@ void ShowLockedPage(const wchar_t* language)
     PumpPending();
     CPixels pixels = CaptureWindow(form.GetHandle());
     EXPECT_TRUE(SavePng(pixels, language == std::wstring(L"EN") ? L"shredder_mode_panel" : L"shredder_mode_panel_DE"));
-    ExpectLayoutFits(form.GetHandle());
+    ExpectLayoutFits(form.GetHandle(), ExtendedLayout());
     // the title, the label and three buttons are drawn: the page is not one plain colour
     EXPECT_GT(pixels.CountOther(0, 0, pixels.m_width, pixels.m_height, pixels.At(pixels.m_width - 1, pixels.m_height - 1)),
               200);

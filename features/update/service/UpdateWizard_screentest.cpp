@@ -26,7 +26,9 @@ void Shot(HWND window, const std::wstring& name)
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     PumpPending();
     EXPECT_TRUE(SavePng(CaptureWindow(window), name.c_str())) << "shot";
-    ExpectLayoutFits(window);
+    CLayoutAllowance allowance;
+    allowance.m_extended = true;
+    ExpectLayoutFits(window, allowance);
 }
 
 class UpdateWizardShots : public ::testing::Test {

@@ -1,0 +1,63 @@
+#!/usr/bin/env python3
+"""Draws the portable safe's pictures into resources/Tavrix/res, with the shapes, the safe and
+the icon writer of draw-safe-pictures.py:
+  ICON/IDI_FEATURE_PORTABLESAFE  a CD behind a small safe (a safe that travels on a disc or a
+                                 stick: the safe window's tool bar, the tray menu, the builder's
+                                 title bar); 16 x 16, 32 x 32 and 48 x 48 32-bit images
+  CBMP/BMP_LOGO_PORTABLESAFE     the same, 48 x 48 and transparent: the builder wizard's header
+
+    draw-portablesafe-pictures.py <repository root>
+"""
+import importlib.util
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+_spec = importlib.util.spec_from_file_location("safe_pictures", os.path.join(HERE, "draw-safe-pictures.py"))
+pictures = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(pictures)
+Raster, circle, ring, vgrad, ico_file, draw_safe = (pictures.Raster, pictures.circle, pictures.ring, pictures.vgrad,
+                                                    pictures.ico_file, pictures.draw_safe)
+
+OUTLINE = (70, 84, 110, 255)
+
+
+def draw_portable_safe(r, s):
+    """The disc in the upper left, the safe at two thirds of the size in the lower right."""
+    u = s / 32.0
+    cx, cy, radius = 13 * u, 13 * u, 12 * u
+    r.shape(circle(cx, cy, radius), OUTLINE)
+    r.shape(circle(cx, cy, radius - 0.9 * u), vgrad(cy - radius, cy + radius, (236, 240, 248, 255),
+                                                      (168, 182, 206, 255)))
+    # the rainbow sheen of the written tracks, a band across the disc
+    r.shape(lambda x, y: circle(cx, cy, radius - 1.5 * u)(x, y) and abs((x - cx) - (y - cy)) <= 2.2 * u,
+            (186, 214, 240, 255))
+    r.shape(ring(cx, cy, 2.2 * u, 3.6 * u), (120, 134, 160, 255))
+    r.shape(circle(cx, cy, 2.2 * u), (250, 250, 252, 255))
+    size = int(round(s * 0.66))
+    safe = Raster(size, size)
+    draw_safe(safe, size)
+    left, top = s - size, s - size
+    for y in range(size):
+        for x in range(size):
+            c = safe.px[y * size + x]
+            if c[3]:
+                r.blend(left + x, top + y, c, 1.0)
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(HERE)
+    images = []
+    for s in (16, 32, 48):
+        raster = Raster(s, s)
+        draw_portable_safe(raster, s)
+        images.append(raster)
+    with open(os.path.join(root, "resources/Tavrix/res/ICON/IDI_FEATURE_PORTABLESAFE.ico"), "wb") as f:
+        f.write(ico_file(images))
+    with open(os.path.join(root, "resources/Tavrix/res/CBMP/BMP_LOGO_PORTABLESAFE.png"), "wb") as f:
+        f.write(images[2].png())
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
