@@ -1,5 +1,7 @@
 // Remote-call round trips per second between two processes, against a bare WM_COPYDATA
-// ping-pong between the same two processes in the same run. Starts itself as the peer.
+// ping-pong between the same two processes in the same run. Starts itself as the peer. Then how
+// soon a text call with the short time-out (10 ms) gives up on a peer that serves nothing: the
+// station tests only check that it returns without an answer; the speed is this figure.
 //
 //   station_bench [calls]        prints one line per kind: name, calls, seconds, calls/s
 #include "core/system/Guid.h"
@@ -62,9 +64,63 @@ int RunPeer(const wchar_t* name)
     return 0;
 }
 
+// A peer whose station is open but never served: it sleeps until it is ended.
+int RunHungPeer(const wchar_t* name)
+{
+    CIPCStation station;
+    if (station.Create(name))
+        return 2;
+    Sleep(INFINITE);
+    return 0;
+}
+
 void Report(const char* kind, int calls, double seconds)
 {
     printf("%-34s %7d calls %8.3f s %10.0f calls/s\n", kind, calls, seconds, seconds > 0 ? calls / seconds : 0.0);
+}
+
+// Text calls with the short time-out to a peer that serves nothing: each should give up after
+// about 10 ms, far below the 5000 ms of the long one.
+int HungPeerCalls(const wchar_t* self)
+{
+    TStrW name = L"StationBenchHung-" + NewGuidString(false);
+    TStrW command = TStrW(L"\"") + self + L"\" hung " + name;
+    STARTUPINFOW si = {};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessW(self, command.GetBuffer(command.GetLength() + 1), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &si, &pi))
+        return 2;
+    CIPCStation station;
+    int result = station.Create(name) ? 2 : 0;
+    TArray<HWND, HWND> peers;
+    for (int i = 0; i < 500 && peers.IsEmpty() && result == 0; ++i, Sleep(10))
+        station.EnumerateStations(peers, false);
+    if (result == 0 && peers.IsEmpty())
+        result = 3;
+    if (result == 0) {
+        const int calls = 20;
+        double slowest = 0;
+        const double start = Now();
+        for (int i = 0; i < calls; ++i) {
+            TStrW text = L"unanswered";
+            int32_t a = 0, b = 0;
+            const double one = Now();
+            (void)station.SendTextCall(peers[0], 3, a, b, text, true);   // no answer comes
+            const double took = Now() - one;
+            if (took > slowest)
+                slowest = took;
+        }
+        const double seconds = Now() - start;
+        printf("%-34s %7d calls %8.3f s %8.1f ms each, slowest %.1f ms (time-out 10 ms)\n",
+               "short time-out, peer serving none", calls, seconds, seconds * 1000 / calls, slowest * 1000);
+    }
+    station.Close();
+    TerminateProcess(pi.hProcess, 0);
+    WaitForSingleObject(pi.hProcess, 5000);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return result;
 }
 
 int RunParent(int calls)
@@ -136,7 +192,7 @@ int RunParent(int calls)
     WaitForSingleObject(pi.hProcess, 5000);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
-    return 0;
+    return HungPeerCalls(self);
 }
 
 } // namespace
@@ -145,5 +201,7 @@ int wmain(int argc, wchar_t** argv)
 {
     if (argc >= 3 && !wcscmp(argv[1], L"peer"))
         return RunPeer(argv[2]);
+    if (argc >= 3 && !wcscmp(argv[1], L"hung"))
+        return RunHungPeer(argv[2]);
     return RunParent(argc >= 2 ? _wtoi(argv[1]) : 2000);
 }

@@ -118,6 +118,17 @@ function(velmorak_ground_tests exe)
                                          ENVIRONMENT "${VELMORAK_TEST_ENVIRONMENT}")
 endfunction()
 
+# velmorak_ground_windows(<exe>): the ground test program opens windows; its throw-away prefix
+# gets its desktop started and kept before the cases run, as the shared prefixes do
+# (tests/ground/private-prefix.sh, VELMORAK_GROUND_DESKTOP).
+function(velmorak_ground_windows exe)
+  if(NOT TEST ${exe})
+    return()
+  endif()
+  set_property(TEST ${exe} APPEND PROPERTY ENVIRONMENT "VELMORAK_GROUND_DESKTOP=1")
+  set_property(TEST ${exe} APPEND PROPERTY LABELS gui)
+endfunction()
+
 # velmorak_ground_win10_tests(<exe>): runs a ground test program once more in a throw-away
 # prefix that reports Windows 10, for erase guards whose folders differ from Vista on.
 function(velmorak_ground_win10_tests exe)

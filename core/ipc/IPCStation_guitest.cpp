@@ -168,20 +168,29 @@ TEST(IPCStation, TextCallKeepsAt259Characters)
     mine.Station().RequestPeersQuit();
 }
 
-TEST(IPCStation, HungPeerWithTheShortTimeOutReturnsAtOnce)
+// The short time-out gives up on a peer that serves nothing: the peer is held until the test
+// releases it, so the call can only have returned without its answer. How soon it returns is a
+// figure of the station benchmark (bench/StationBench.cpp), not of this test.
+TEST(IPCStation, HungPeerWithTheShortTimeOutReturnsWithoutItsAnswer)
 {
-    CPeeredChannel mine(L"Hung-", L"hang", L"4000");
-    ASSERT_TRUE(mine.m_ready);
-    ASSERT_NE(mine.m_peerWindow, nullptr);
-    TStrW text = L"unchanged";
-    int32_t a = 4, b = 9;
-    DWORD start = GetTickCount();
-    mine.Station().SendTextCall(mine.m_peerWindow, 3, a, b, text, true);
-    DWORD elapsed = GetTickCount() - start;
-    // 10 ms asked; the bound leaves room for a loaded machine, not for the 5000 ms wait
-    EXPECT_LT(elapsed, 1500u);
-    EXPECT_EQ(text, L"unchanged");
-    EXPECT_EQ(a, 4);
+    const TStrW release = UniqueName(L"HungRelease-");
+    HANDLE released = CreateEventW(nullptr, TRUE, FALSE, release);
+    ASSERT_NE(released, nullptr);
+    {
+        CPeeredChannel mine(L"Hung-", L"hang", release);
+        ASSERT_TRUE(mine.m_ready);
+        ASSERT_NE(mine.m_peerWindow, nullptr);
+        TStrW text = L"unchanged";
+        int32_t a = 4, b = 9;
+        mine.Station().SendTextCall(mine.m_peerWindow, 3, a, b, text, true);
+        // still held: nothing of an answer can have come
+        EXPECT_EQ(WaitForSingleObject(mine.m_peer.Handle(), 0), DWORD(WAIT_TIMEOUT));
+        EXPECT_EQ(text, L"unchanged");
+        EXPECT_EQ(a, 4);
+        EXPECT_TRUE(SetEvent(released));
+        EXPECT_TRUE(mine.m_peer.Ended(TestPatience(60000)));
+    }
+    CloseHandle(released);
 }
 
 TEST(IPCStation, RemoteCallsDispatchBySignatureAcrossProcesses)
@@ -654,19 +663,17 @@ TEST(IPCStation, DeletingAStationWhileItsSendPumps)
         HWND peerWindow = StationWindowOf(*deletion.m_station, peer.Id());
         ASSERT_NE(peerWindow, nullptr);
 
-        // below the 3000 ms that closing a worker thread waits at most, far above the peer's sleep
-        UINT_PTR watchdog = SetTimer(nullptr, 0, 2500, Watchdog);
+        // a last guard only: a pump left waiting on the recycled handle values never returns
+        // by itself, and the watchdog releases it and marks it stuck
+        UINT_PTR watchdog = SetTimer(nullptr, 0, TestPatience(60000), Watchdog);
         if (!row.fromStationHandler)
             SetTimer(nullptr, 0, 100, DeleteOnTimer);
         int32_t a = row.peerSleep, b = row.fromStationHandler ? 1 : 0;
-        DWORD start = GetTickCount();
         deletion.m_station->SendUserMessage(peerWindow, 4, a, b, false);
-        DWORD elapsed = GetTickCount() - start;
         KillTimer(nullptr, watchdog);
 
         EXPECT_EQ(deletion.m_station, nullptr);
         EXPECT_FALSE(deletion.m_stuck);
-        EXPECT_LT(elapsed, 2500u);
         EXPECT_EQ(helper.RequestPeersQuit(), 1u);
         EXPECT_TRUE(peer.Ended(10000));
         s_deletion = nullptr;

@@ -252,9 +252,13 @@ TEST(TavrixUpdate, TheTraysUpdateInstallsTheSignedUpdate)
         CUpdateWizardDriver::Click(wizard, WIZARD_NEXT);
         wizard = WaitForPage(tavrix.Id(), L"IDS_ProductUpdate_Finish_TITLE", 120000);
         ASSERT_NE(wizard, nullptr) << "no end page";
-        // no restart of the test machine
-        HWND box = GetDlgItem(wizard, CTaskProductUpdateFinish::RESTART_BOX);
-        if (box && SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED)
+        // No restart of the test machine: under Wine it restarts the whole session and starts
+        // every Run entry of the prefix. The box lies on the page, below the wizard's window:
+        // looked for among the wizard's children only, it was never found, the check of its
+        // state passed on no window, and Finish restarted the session.
+        HWND box = ControlWithText(wizard, L"IDS_ProductUpdate_Finish_RESTART");
+        ASSERT_NE(box, nullptr) << "no restart box on the end page";
+        if (SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED)
             SendMessageW(box, BM_CLICK, 0, 0);
         ASSERT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
         CUpdateWizardDriver::Click(wizard, WIZARD_FINALIZE);

@@ -139,9 +139,25 @@ undeclared() {
 expected="$WINEPREFIX/drive_c/ground/expected.txt"
 [ -f "$expected" ] || { echo "private-prefix.sh: the fixtures declared nothing" >&2; exit 1; }
 cp "$expected" "$scratch/expected.txt"
+# the desktop's starter runs from C: (a prefix without Z: cannot start a program by its host
+# path, and the starter starts itself as the keeper); copied before the first snapshot
+if [ -n "${VELMORAK_GROUND_DESKTOP:-}" ]; then
+  mkdir -p "$WINEPREFIX/drive_c/ground-desktop"
+  cp "${VELMORAK_BUILD_ROOT:-}tests/wine_desktop.exe" "$WINEPREFIX/drive_c/ground-desktop/" ||
+    { echo "private-prefix.sh: no tests/wine_desktop.exe in the build tree" >&2; exit 1; }
+fi
 snapshot "$scratch/before"
 rc=0
+# VELMORAK_GROUND_DESKTOP=1: the program opens windows. Its session's desktop is started and
+# kept (tests/WineDesktop.cpp) before the cases run, as scripts/ctest-under-wine.sh does for the
+# shared prefixes; the keeper holds the session open, so the server is ended before the snapshot
+# (its registry is saved as it ends).
+if [ -n "${VELMORAK_GROUND_DESKTOP:-}" ]; then
+  "$wine_run" 'C:\ground-desktop\wine_desktop.exe' ||
+    { echo "private-prefix.sh: the desktop did not start; the program could not make a window" >&2; exit 1; }
+fi
 "$wine_run" "$program" --gtest_filter='-GroundSetup.*' "$@" || rc=$?
+[ -n "${VELMORAK_GROUND_DESKTOP:-}" ] && wineserver -k 2>/dev/null
 snapshot "$scratch/after"
 changes="$(undeclared "$scratch/before" "$scratch/after" "$scratch/expected.txt")"
 if [ -n "$changes" ]; then

@@ -10,8 +10,9 @@
 //       the text reversed and A + 1; serves the remote method
 //       "PasswordManager8.PasswordManager.GetStatus" (length of the text + 1000); quits on
 //       a quit request or the remote call "StationPeer.Quit" (which restricted stations serve).
-//   station_peer hang <name> <milliseconds>
-//       opens the station and then stops serving messages for that long.
+//   station_peer hang <name> <event name>
+//       opens the station and then stops serving messages until the named event is set (the
+//       test's release), or the process is ended.
 //   station_peer forge <receiver> <named sender> <code> <size> <handle value> <count>
 //       opens no station: sends WM_COPYDATA <count> times to the window <receiver>, naming the
 //       window <named sender> in wParam, with the descriptor {size, handle value}; windows and
@@ -133,12 +134,19 @@ int Serve(const wchar_t* name, uint32_t runMode, bool restricted)
     return 0;
 }
 
-int Hang(const wchar_t* name, DWORD milliseconds)
+int Hang(const wchar_t* name, const wchar_t* release)
 {
+    HANDLE event = OpenEventW(SYNCHRONIZE, FALSE, release);
+    if (!event)
+        return 3;
     CIPCStation station;
-    if (station.Create(name))
+    if (station.Create(name)) {
+        CloseHandle(event);
         return 2;
-    Sleep(milliseconds);
+    }
+    // the test ends the process when it fails before its release
+    (void)WaitForSingleObject(event, INFINITE);
+    CloseHandle(event);
     return 0;
 }
 
@@ -196,7 +204,7 @@ int wmain(int argc, wchar_t** argv)
     if (argc >= 4 && !wcscmp(argv[1], L"serve"))
         return Serve(argv[2], uint32_t(_wtoi(argv[3])), argc >= 5);
     if (argc >= 4 && !wcscmp(argv[1], L"hang"))
-        return Hang(argv[2], DWORD(_wtoi(argv[3])));
+        return Hang(argv[2], argv[3]);
     if (argc >= 8 && !wcscmp(argv[1], L"forge"))
         return Forge(argv + 2);
     if (argc >= 4 && !wcscmp(argv[1], L"ask"))

@@ -6,11 +6,13 @@
 #include "core/base/Result.h"
 #include "core/ipc/IPCStation.h"
 #include "core/ipc/ProductStation.h"
+#include "core/system/MemoryMapping.h"
 #include "core/testing/LanguageScope.h"
 #include "core/testing/TestPaths.h"
 #include "core/testing/TestPeerProcess.h"
 #include "features/update/install/UpdateInstall.h"
 #include "ui/testing/TestWindows.h"
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 using namespace Velmorak;
@@ -196,6 +198,26 @@ TEST_F(UpdateInstallation, FailuresEndOnTheFailedPage)
     EXPECT_EQ(m_run.Requests("/file/Tavrix%20Setup.exe"), 1u);
     // nothing but checked files reached the update folder under a name of their own
     EXPECT_EQ(GetFileAttributesW(MakeBackslashPath(GetUpdateFolder() + L"TavrixSetup.msi")), INVALID_FILE_ATTRIBUTES);
+}
+
+// A user's run while another process of the session holds the update flag is refused with a
+// message and no page: the driver says so and ends the message at once. It waited for the
+// first page until the entry's time limit when a stray product process held the flag.
+TEST_F(UpdateInstallation, ARunRefusedForAnotherRunEndsAtOnceAndSaysWhy)
+{
+    CMemoryMapping other;
+    ASSERT_EQ(other.Create(L"Velmorak_UpdateWizard_Running", 4), RESULT_SUCCESS);
+    *static_cast<volatile LONG*>(other.Data()) = 1;
+    bool ran = true;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            Driver driver({{L"IDS_ProductUpdate_Welcome_TITLE", [](HWND wizard) { Driver::Click(wizard, WIZARD_CANCEL); }}});
+            EXPECT_EQ(m_run.UI().RunProductUpdate(1), RESULT_USER_CANCELED);
+            ran = driver.RanAllSteps();
+        },
+        "holds the update flag");
+    EXPECT_FALSE(ran);
+    *static_cast<volatile LONG*>(other.Data()) = 0;
 }
 
 // Wine's own msiexec does not know the product (1605): the removal counts as failed and the

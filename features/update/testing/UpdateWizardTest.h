@@ -13,6 +13,7 @@
 #include "product/ui/UI.h"
 #include "product/ui/Wizard.h"
 #include "ui/testing/ModalDriver.h"
+#include <gtest/gtest.h>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -252,6 +253,15 @@ private:
             return;
         }
         const bool wizard = GetDlgItem(dialog, WIZARD_NEXT) != nullptr;
+        // The refusal of a second run: another process of the Wine session holds the update
+        // flag, and no page will come. Said at once, not after the entry's time limit.
+        if (!wizard && HasTextStartingWith(dialog, TitleMarker(L"IDS_PRODUCTUPDATE_DUPLICATEUPDATE"))) {
+            ADD_FAILURE() << "the run was refused: another process of this Wine session holds the update flag "
+                             "Velmorak_UpdateWizard_Running (a product process that outlived its test?)";
+            driver->m_next = driver->m_steps.size() + 1;   // RanAllSteps() stays false
+            EndDialog(dialog, IDOK);
+            return;
+        }
         const std::vector<std::wstring>& markers = driver->m_markers[driver->m_next];
         std::wstring marker;
         for (const std::wstring& one : markers)
