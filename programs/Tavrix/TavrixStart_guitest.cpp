@@ -153,7 +153,7 @@ TEST(Tavrix, FeatureWindowsAreTitledInTheLanguageShown)
         {L"FileManager", L"Tavrix Dateimanager"},
         {L"EmailEncryption", L"Verschl\u00fcsselte E-Mail schreiben"},   // IDS_QIW_DLG_CAPTION
         // without an agent the message over the window comes first, titled with the feature's name
-        {L"SecureSurfing", L"Sicher Surfen"},                            // IDS_SECURESURFING_NAME
+        {L"SecureSurfing", L"Sicheres Surfen"},                           // IDS_SECURESURFING_NAME
         {L"AntiTheft", L"Tavrix Diebstahlschutz"},                       // IDS_ANTITHEFT_NAME
     };
     for (const auto& row : rows) {

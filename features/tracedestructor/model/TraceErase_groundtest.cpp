@@ -307,10 +307,15 @@ TEST(GroundErase, SimulationChangesNothingAndReportsSuccess)
     EXPECT_EQ(Ground::Differences(before, TakeSnapshot()), std::vector<std::wstring>());
 }
 
-TEST(GroundErase, GuardRefusesProtectedFolders)
+// A simulated run answers what the real run would: its list must not call a refused place erased.
+TEST(GroundErase, GuardRefusesProtectedFoldersAlsoInASimulatedRun)
 {
     GROUND_REQUIRE_PRIVATE_PREFIX();
-    CTraceServant servant;
+    CDeveloperConfig developer(kDeveloper);
+    CTraceServant simulated(developer);
+    ASSERT_EQ(simulated.IsSimulation(), 1);
+    CTraceServant real;
+    ASSERT_EQ(real.IsSimulation(), 0);
     std::vector<std::wstring> folders = {L"C:/", L"C:\\", L"C:/windows/../windows/"};
     for (int csidl : {CSIDL_WINDOWS, CSIDL_SYSTEM, CSIDL_PROGRAM_FILES, CSIDL_PROFILE, CSIDL_PERSONAL,
                       CSIDL_COMMON_DOCUMENTS}) {
@@ -325,14 +330,19 @@ TEST(GroundErase, GuardRefusesProtectedFolders)
         // the folder above a profile holds every profile
         folders.push_back(std::wstring(GetParentFolder(MakeSlashPath(path)).GetBuffer()));
     }
-    for (const std::wstring& folder : folders) {
-        SCOPED_TRACE(testing::Message() << folder.c_str());
-        EXPECT_EQ(servant.EraseFolder(folder.c_str(), 0), RESULT_DIRECTORY_ACCESSDENIED);
-        EXPECT_EQ(servant.EraseFolder(folder.c_str(), 1), RESULT_DIRECTORY_ACCESSDENIED);
-        EXPECT_TRUE(Ground::Exists(folder));
+    for (CTraceServant* servant : {&real, &simulated}) {
+        SCOPED_TRACE(servant == &real ? "real run" : "simulated run");
+        for (const std::wstring& folder : folders) {
+            SCOPED_TRACE(testing::Message() << folder.c_str());
+            EXPECT_EQ(servant->EraseFolder(folder.c_str(), 0), RESULT_DIRECTORY_ACCESSDENIED);
+            EXPECT_EQ(servant->EraseFolder(folder.c_str(), 1), RESULT_DIRECTORY_ACCESSDENIED);
+            EXPECT_TRUE(Ground::Exists(folder));
+        }
+        EXPECT_EQ(servant->EraseFolder(L"//server/share/x/", 0), RESULT_FILESYS_PATH_INVALID);
+        EXPECT_EQ(servant->EraseFolder(L"ground/exec/", 0), RESULT_FILESYS_PATH_INVALID);
+        EXPECT_EQ(servant->EraseFile(L"ground/exec/a.txt"), RESULT_FILESYS_PATH_INVALID);
+        EXPECT_EQ(servant->SaveStrToFile(L"new.txt", L"x"), RESULT_FILESYS_PATH_INVALID);
     }
-    EXPECT_EQ(servant.EraseFolder(L"//server/share/x/", 0), RESULT_FILESYS_PATH_INVALID);
-    EXPECT_EQ(servant.EraseFolder(L"ground/exec/", 0), RESULT_FILESYS_PATH_INVALID);
 }
 
 TEST(GroundErase, NamesFromOutsideNeverLeaveTheirFolder)

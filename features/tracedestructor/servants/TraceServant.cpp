@@ -86,8 +86,18 @@ CTraceServant::CTraceServant(CDeveloperConfig& developer) : m_simulate(developer
 
 CTraceServant::CTraceServant() : CTraceServant(GetDeveloperConfig()) {}
 
-template <class Work>
-int CTraceServant::RunStep(Work work)
+namespace {
+
+// 0 when a file step may act on the path, else the code the real step answers
+int FileRefusal(const TStrW& path)
+{
+    return IsUsablePath(path) ? int(RESULT_SUCCESS) : int(RESULT_FILESYS_PATH_INVALID);
+}
+
+} // namespace
+
+template <class Work, class Refusal>
+int CTraceServant::RunStep(Work work, Refusal refusal)
 {
     if (!AskHandlersToContinue())
         m_abortResult = RESULT_USER_CANCELED;
@@ -98,7 +108,7 @@ int CTraceServant::RunStep(Work work)
     if (m_abortResult)
         return RESULT_USER_CANCELED;
     if (m_simulate)
-        return RESULT_SUCCESS;
+        return refusal();
     return work();
 }
 
@@ -120,26 +130,30 @@ int CTraceServant::ReportWipe(const TStrW& path, int result, int engineCode)
 
 int CTraceServant::EraseFile(const wchar_t* input)
 {
-    return RunStep([&] {
-        const TStrW path = CanonicalFilePath(input);
-        if (!IsUsablePath(path))
-            return int(RESULT_FILESYS_PATH_INVALID);
-        int engineCode = 0;
-        const int result = kwz_WipeFile(path, m_scheme, this, &engineCode);
-        return ReportWipe(path, result, engineCode);
-    });
+    const TStrW path = CanonicalFilePath(input);
+    return RunStep(
+        [&] {
+            if (int refused = FileRefusal(path))
+                return refused;
+            int engineCode = 0;
+            const int result = kwz_WipeFile(path, m_scheme, this, &engineCode);
+            return ReportWipe(path, result, engineCode);
+        },
+        [&] { return FileRefusal(path); });
 }
 
 int CTraceServant::EraseFolder(const wchar_t* input, int32_t keepFolders)
 {
-    return RunStep([&] {
-        const TStrW folder = CanonicalFolderPath(input);
-        if (int refused = CheckFolderErasable(folder))
-            return refused;
-        int engineCode = 0;
-        const int result = kwz_WipeFolder(folder, m_scheme, this, keepFolders, &engineCode);
-        return ReportWipe(folder, result, engineCode);
-    });
+    const TStrW folder = CanonicalFolderPath(input);
+    return RunStep(
+        [&] {
+            if (int refused = CheckFolderErasable(folder))
+                return refused;
+            int engineCode = 0;
+            const int result = kwz_WipeFolder(folder, m_scheme, this, keepFolders, &engineCode);
+            return ReportWipe(folder, result, engineCode);
+        },
+        [&] { return CheckFolderErasable(folder); });
 }
 
 int CTraceServant::EraseRegistryValue(const wchar_t* keyPath, const wchar_t* name)
@@ -194,33 +208,36 @@ IFileEventSender* CTraceServant::OpenFile(const wchar_t*, uint32_t)
 
 int CTraceServant::SaveStrToFile(const wchar_t* input, const wchar_t* text)
 {
-    return RunStep([&] {
-        const TStrW path = CanonicalFilePath(input);
-        if (!IsUsablePath(path))
-            return int(RESULT_FILESYS_PATH_INVALID);
-        // the files rewritten this way (prefs.js) are UTF-8: written as such, not in the ANSI
-        // code page, and what was read from them unchanged goes back byte for byte
-        const std::string utf8 = Utf8BytesFromText(text ? std::wstring(text) : std::wstring());
-        return ReplaceFileContent(path, std::vector<unsigned char>(utf8.begin(), utf8.end()));
-    });
+    const TStrW path = CanonicalFilePath(input);
+    return RunStep(
+        [&] {
+            if (int refused = FileRefusal(path))
+                return refused;
+            // the files rewritten this way (prefs.js) are UTF-8: written as such, not in the ANSI
+            // code page, and what was read from them unchanged goes back byte for byte
+            const std::string utf8 = Utf8BytesFromText(text ? std::wstring(text) : std::wstring());
+            return ReplaceFileContent(path, std::vector<unsigned char>(utf8.begin(), utf8.end()));
+        },
+        [&] { return FileRefusal(path); });
 }
 
 int CTraceServant::SaveStrArrayToFile(const wchar_t* input, const TArray<TStrW>* lines)
 {
-    return RunStep([&] {
-        if (!lines)
-            return int(RESULT_PARAMETER_INVALID);
-        const TStrW path = CanonicalFilePath(input);
-        if (!IsUsablePath(path))
-            return int(RESULT_FILESYS_PATH_INVALID);
-        // UTF-16LE with its byte-order mark, lines ended by CR LF, written byte for byte
-        std::vector<unsigned char> bytes{0xFF, 0xFE};
-        for (int i = 0; i < lines->GetCount(); ++i) {
-            AppendUtf16LE(bytes, (*lines)[i]);
-            AppendUtf16LE(bytes, L"\r\n");
-        }
-        return ReplaceFileContent(path, bytes);
-    });
+    const TStrW path = CanonicalFilePath(input);
+    const auto refusal = [&] { return lines ? FileRefusal(path) : int(RESULT_PARAMETER_INVALID); };
+    return RunStep(
+        [&] {
+            if (int refused = refusal())
+                return refused;
+            // UTF-16LE with its byte-order mark, lines ended by CR LF, written byte for byte
+            std::vector<unsigned char> bytes{0xFF, 0xFE};
+            for (int i = 0; i < lines->GetCount(); ++i) {
+                AppendUtf16LE(bytes, (*lines)[i]);
+                AppendUtf16LE(bytes, L"\r\n");
+            }
+            return ReplaceFileContent(path, bytes);
+        },
+        refusal);
 }
 
 int CTraceServant::SetRegistryValue(const wchar_t* keyPath, const wchar_t* name, const void* bytes, uint32_t count)

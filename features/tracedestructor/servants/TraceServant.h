@@ -5,6 +5,7 @@
 #include "features/tracedestructor/servants/TraceServantBase.h"
 #include "features/tracedestructor/servants/TraceServantEraseInfo.h"
 #include "features/tracedestructor/servants/Wipe.h"
+#include "core/base/Result.h"
 
 namespace Velmorak {
 
@@ -56,9 +57,15 @@ protected:
 
 private:
     // The frame of every step: ask the handlers, begin the step, then the work unless canceled
-    // (40) or simulating (0).
+    // (40). A simulated run does no work but answers the refusal the real run would give
+    // (refusal: 0 or the guard's code for the step's place), so that its list tells the truth.
+    template <class Work, class Refusal>
+    int RunStep(Work work, Refusal refusal);
     template <class Work>
-    int RunStep(Work work);
+    int RunStep(Work work)
+    {
+        return RunStep(work, [] { return int(RESULT_SUCCESS); });
+    }
     // The wipe's result; a file that was deleted without overwrite is logged with the engine's
     // own code.
     int ReportWipe(const TStrW& path, int result, int engineCode);
