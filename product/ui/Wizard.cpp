@@ -127,10 +127,9 @@ void CWizard::CreateNavigation()
     int w = client.right;
     int h = client.bottom;
     // the buttons are 75 units wide, or wider where a language's longest text needs it
-    const int width = NavigationButtonWidth();
-    RECT cancel = Units(w - 10 - width, h - 33, w - 10, h - 10);
-    RECT next = Units(cancel.left - 10 - width, cancel.top, cancel.left - 10, cancel.bottom);
-    RECT back = Units(next.left - width, next.top, next.left, next.bottom);
+    m_buttonWidth = NavigationButtonWidth();
+    RECT back, next, cancel;
+    NavigationUnits(m_buttonWidth, back, next, cancel);
     CreateChild(m_next, m_hWnd, next, LoadStringTableText(L"IDS_DLG_NEXT_ARROW"), WIZARD_BUTTON_STYLE, WIZARD_NEXT);
     CreateChild(m_finalize, m_hWnd, next, LoadStringTableText(L"IDS_DLG_FINALIZE"), WIZARD_BUTTON_STYLE, WIZARD_FINALIZE);
     CreateChild(m_back, m_hWnd, back, LoadStringTableText(L"IDS_DLG_BACK_ARROW"), WIZARD_BUTTON_STYLE, WIZARD_BACK);
@@ -161,6 +160,30 @@ void CWizard::CreateNavigation()
     for (HWND window : {m_next.GetHandle(), m_finalize.GetHandle(), m_back.GetHandle(), m_cancel.GetHandle(),
                         m_detail.GetHandle()})
         SendMessageW(window, WM_SETFONT, WPARAM(m_dialogFont.Get()), FALSE);
+}
+
+void CWizard::NavigationUnits(int width, RECT& back, RECT& next, RECT& cancel)
+{
+    const RECT client = ClientUnits();
+    cancel = Units(client.right - 10 - width, client.bottom - 33, client.right - 10, client.bottom - 10);
+    next = Units(cancel.left - 10 - width, cancel.top, cancel.left - 10, cancel.bottom);
+    back = Units(next.left - width, next.top, next.left, next.bottom);
+}
+
+void CWizard::FitNavigationTo(const wchar_t* text)
+{
+    const TStrW texts[] = {TStrW(text ? text : L"")};
+    const int width = FitButtonWidth(m_hWnd, m_dialogFont.Get(), texts, 1, m_buttonWidth);
+    if (width <= m_buttonWidth)
+        return;
+    // a page's own text for a button ("Overwrite", "Destroy") widens the row, all alike
+    m_buttonWidth = width;
+    RECT back, next, cancel;
+    NavigationUnits(width, back, next, cancel);
+    MoveToUnits(m_next, next);
+    MoveToUnits(m_finalize, next);
+    MoveToUnits(m_back, back);
+    MoveToUnits(m_cancel, cancel);
 }
 
 int CWizard::NavigationButtonWidth()
@@ -541,9 +564,10 @@ TStrW CWizard::GetControlText(int id)
 
 void CWizard::SetControlText(int id, const wchar_t* text)
 {
-    if (HWND button = ButtonOf(id))
+    if (HWND button = ButtonOf(id)) {
+        FitNavigationTo(text);
         SetText(button, text);
-    else
+    } else
         Base::SetControlText(id, text);
 }
 

@@ -118,6 +118,10 @@ private:
     void CreateNavigation();
     // The width of the navigation buttons in layout units: that of the widest text, 75 at least.
     int NavigationButtonWidth();
+    // The buttons' places in layout units for the width: Back, Next (and Finalize), Cancel.
+    void NavigationUnits(int width, RECT& back, RECT& next, RECT& cancel);
+    // Widens the buttons when the text needs more than their width.
+    void FitNavigationTo(const wchar_t* text);
     HWND ButtonOf(int id);
     HWND ForwardButton();
     // The page cycle, and the moves it and the buttons make.
@@ -139,6 +143,7 @@ private:
     Zuli::CButton m_back;
     Zuli::CButton m_finalize;
     Zuli::CButton m_cancel;
+    int m_buttonWidth = 75;   // layout units
     Zuli::CButtonEx m_help;
     Zuli::CStatic m_separator;
     Zuli::CStatic m_title;

@@ -209,6 +209,56 @@ TEST(WizardButtons, CaptionChangedThroughTheForwardIdIsResetOnTheNextPage)
     EXPECT_EQ(captions, (std::vector<std::wstring>{L"Start", L"&Next >"}));
 }
 
+// A page's own caption longer than the buttons' texts widens the whole row, the buttons side by
+// side and none over another, and the caption fits its button.
+TEST(WizardButtons, ALongCaptionOfAPageWidensTheRow)
+{
+    TestWindows::CGdiplusSession gdiplus;
+    CLanguageScope language(L"EN");
+    CScript script;
+    script.m_commands = {{CANCEL}};
+    CThreePages chain(script);
+    const wchar_t caption[] = L"Overwrite the free space of every chosen drive now";
+    std::vector<RECT> before, after;
+    int textWidth = 0;
+    chain.m_a.m_shown = [&](CScriptPage& page) {
+        HWND wizard = page.GetFormWindow();
+        const auto places = [&] {
+            std::vector<RECT> rects;
+            for (int id : {WIZARD_BACK, WIZARD_NEXT, WIZARD_CANCEL}) {
+                RECT rect = {};
+                GetWindowRect(GetDlgItem(wizard, id), &rect);
+                rects.push_back(rect);
+            }
+            return rects;
+        };
+        before = places();
+        page.SetControlText(WIZARD_FORWARD_BUTTON, caption);
+        after = places();
+        HWND next = GetDlgItem(wizard, WIZARD_NEXT);
+        HDC dc = GetDC(next);
+        HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageW(next, WM_GETFONT, 0, 0)));
+        SIZE size = {};
+        GetTextExtentPoint32W(dc, caption, int(wcslen(caption)), &size);
+        SelectObject(dc, old);
+        ReleaseDC(next, dc);
+        textWidth = size.cx;
+    };
+    CUI ui;
+    EXPECT_EQ(ui.RunWizard(&chain, L""), RESULT_USER_CANCELED);
+    ASSERT_EQ(after.size(), 3u);
+    const RECT& back = after[0];
+    const RECT& next = after[1];
+    const RECT& cancel = after[2];
+    EXPECT_GT(next.right - next.left, before[1].right - before[1].left);
+    EXPECT_GE(next.right - next.left, textWidth + 8) << "the caption touches or passes the button's edges";
+    EXPECT_EQ(back.right - back.left, next.right - next.left);
+    EXPECT_EQ(cancel.right - cancel.left, next.right - next.left);
+    EXPECT_LE(back.right, next.left);
+    EXPECT_LT(next.right, cancel.left);
+    EXPECT_EQ(cancel.right, before[2].right) << "the row keeps its right edge";
+}
+
 // One page: Finalize from the start, Back and Cancel disabled, so Escape (the dialog manager's
 // Cancel) does nothing; and the dialog results become the wizard's.
 TEST(WizardButtons, SinglePageAndDialogResults)

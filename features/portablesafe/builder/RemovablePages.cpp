@@ -10,6 +10,7 @@
 #include "crypto/hashes/Sha256.h"
 #include "features/portablesafe/builder/SizeText.h"
 #include "passwords/keydevices/RemovableKeyDevice.h"
+#include "ui/controls/ListColumns.h"
 #include <algorithm>
 #include <commctrl.h>
 #include <cstring>
@@ -22,29 +23,6 @@ namespace {
 
 // Layout units between the list, the note and the refresh button.
 const int kRemovableGap = 5;
-// Pixels a column title needs beside its text: the header's padding on both sides and the
-// divider.
-const int kColumnTitleRoom = 2 * 6 + 4;
-
-// Widens each column whose title is wider than its share of the list to the title's width and
-// takes the room from the columns that have more than their titles need, the leftmost first.
-void FitColumnsToTitles(int* widths, const int* needed, int count, int total)
-{
-    int sum = 0;
-    for (int i = 0; i < count; ++i) {
-        if (widths[i] < needed[i])
-            widths[i] = needed[i];
-        sum += widths[i];
-    }
-    for (int i = 0; i < count && sum > total; ++i) {
-        const int spare = std::min(widths[i] - needed[i], sum - total);
-        if (spare > 0) {
-            widths[i] -= spare;
-            sum -= spare;
-        }
-    }
-}
-
 int StartDetached(const wchar_t* commandLine)
 {
     CProcessStartContext process;
@@ -171,9 +149,9 @@ int CTaskPortableSafeBuilderChooseRemovableDrive::CreateControls()
         for (int i = 0; i < 4; ++i) {
             titles[i] = TaskText(LoadStringTableText(columns[i].key));
             widths[i] = width * columns[i].percent / 100;
-            needed[i] = ListView_GetStringWidth(m_list, titles[i].GetBuffer()) + kColumnTitleRoom;
+            needed[i] = Zuli::ColumnTitleWidth(m_list, titles[i].GetBuffer());
         }
-        FitColumnsToTitles(widths, needed, 4, width);
+        Zuli::FitColumnsToTitles(widths, needed, 4, width);
         for (int i = 0; i < 4; ++i) {
             LVCOLUMNW column = {};
             column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;

@@ -5,10 +5,12 @@
 #include "core/files/Path.h"
 #include "core/resources/StringTable.h"
 #include "features/shredder/wizards/ShredderFolderCheck.h"
+#include "ui/controls/ListColumns.h"
 #include "ui/form/FileIcon.h"
 #include <commctrl.h>
 #include <shellapi.h>
 #include <shlwapi.h>
+#include <vector>
 
 namespace Velmorak::Shredder {
 
@@ -31,13 +33,21 @@ void InsertListColumns(HWND list, const CListColumn* columns, int count, int par
     RECT client = {};
     ::GetClientRect(list, &client);
     const int width = client.right - client.left;
+    // every title whole: a column whose title needs more than its share takes it from the others
+    std::vector<TStrW> titles(count);
+    std::vector<int> widths(count), needed(count);
     for (int i = 0; i < count; ++i) {
-        const TStrW title = LoadStringTableText(columns[i].key);
+        titles[i] = LoadStringTableText(columns[i].key);
+        widths[i] = width * columns[i].share / parts;
+        needed[i] = Zuli::ColumnTitleWidth(list, Text(titles[i]));
+    }
+    Zuli::FitColumnsToTitles(widths.data(), needed.data(), count, width);
+    for (int i = 0; i < count; ++i) {
         LVCOLUMNW column = {};
         column.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH;
         column.fmt = columns[i].format;
-        column.cx = width * columns[i].share / parts;
-        column.pszText = const_cast<wchar_t*>(Text(title));
+        column.cx = widths[i];
+        column.pszText = const_cast<wchar_t*>(Text(titles[i]));
         SendMessageW(list, LVM_INSERTCOLUMNW, WPARAM(i), reinterpret_cast<LPARAM>(&column));
     }
 }

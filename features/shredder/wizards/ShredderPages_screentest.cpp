@@ -39,9 +39,7 @@ void Shot(HWND window, const std::wstring& name)
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     PumpPending();
     EXPECT_TRUE(SavePng(CaptureWindow(window), name.c_str())) << "shot";
-    // the extended check stays off: the free-space page's German forward button "Ueberschreiben"
-    // touches its edge and its drive list's "Free space" title lacks a pixel
-    ExpectLayoutFits(window);
+    ExpectLayoutFits(window, ExtendedLayout());
 }
 
 void Click(HWND dialog, int id)
