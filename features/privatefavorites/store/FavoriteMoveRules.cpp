@@ -10,21 +10,6 @@ namespace PrivateFavorites {
 
 namespace {
 
-TStrW TrimmedFolder(const TStrW& path)
-{
-    TStrW result = path;
-    while (!result.IsEmpty() && (result[result.GetLength() - 1] == L'\\' || result[result.GetLength() - 1] == L'/'))
-        result = result.Left(result.GetLength() - 1);
-    return result;
-}
-
-TStrW WithBackslashes(const TStrW& path)
-{
-    TStrW result = path;
-    result.Replace(L'/', L'\\');
-    return result;
-}
-
 bool NamesDevice(const TStrW& name)
 {
     // Windows opens the device for these base names, whatever extension follows
@@ -46,7 +31,7 @@ bool NamesDevice(const TStrW& name)
 }
 
 // A path below folder, its last part without a trailing separator.
-TStrW PathBelow(const TStrW& folder, const TStrW& name) { return WithBackslashes(TrimmedFolder(folder) + L"\\" + name); }
+TStrW PathBelow(const TStrW& folder, const TStrW& name) { return WithBackslashes(WithoutTrailingSeparators(folder) + L"\\" + name); }
 
 // "name (n)" for the n-th try, n from 2.
 TStrW NumberedLabel(const TStrW& name, int number)
@@ -67,6 +52,21 @@ bool IsFolderPath(const TStrW& path)
 bool NameTaken(const TStrW& path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
 
 } // namespace
+
+TStrW WithoutTrailingSeparators(const TStrW& path)
+{
+    TStrW result = path;
+    while (!result.IsEmpty() && (result[result.GetLength() - 1] == L'\\' || result[result.GetLength() - 1] == L'/'))
+        result = result.Left(result.GetLength() - 1);
+    return result;
+}
+
+TStrW WithBackslashes(const TStrW& path)
+{
+    TStrW result = path;
+    result.Replace(L'/', L'\\');
+    return result;
+}
 
 CFavoriteMoveRules::CFavoriteMoveRules(ShortcutWriter writer) : m_writer(writer) {}
 
@@ -130,7 +130,7 @@ int CFavoriteMoveRules::CheckStoreRename(bool folder, const wchar_t* label, cons
 
 int CFavoriteMoveRules::MakeExportFolder(const wchar_t* folder, const wchar_t* label, TStrW& path) const
 {
-    const TStrW base = TrimmedFolder(TStrW(folder ? folder : L""));
+    const TStrW base = WithoutTrailingSeparators(TStrW(folder ? folder : L""));
     const TStrW name = FileSafeName(label);
     path = PathBelow(base, name);
     for (int number = 2; !CreateDirectoryW(path, nullptr) && !IsFolderPath(path); ++number) {
@@ -167,7 +167,7 @@ int CFavoriteMoveRules::ExportFavorite(const wchar_t* folder, const wchar_t* lab
                                        TStrW& path) const
 {
     path.Empty();
-    const TStrW base = TrimmedFolder(TStrW(folder ? folder : L""));
+    const TStrW base = WithoutTrailingSeparators(TStrW(folder ? folder : L""));
     const TStrW name = FileSafeName(label);
     const TStrW written = WriteCheckedShortcut(base, TStrW(url ? url : L""));
     if (written.IsEmpty())

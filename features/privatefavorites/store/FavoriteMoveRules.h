@@ -10,6 +10,11 @@
 namespace Velmorak {
 namespace PrivateFavorites {
 
+// The path without its final '\\' or '/' separators.
+TStrW WithoutTrailingSeparators(const TStrW& path);
+// The path with '\\' separators only.
+TStrW WithBackslashes(const TStrW& path);
+
 // What writes one key of an initialisation file: WritePrivateProfileStringW, or a test's failing writer.
 using ShortcutWriter = BOOL(WINAPI*)(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file);
 

@@ -1,6 +1,7 @@
 // CPrivateFavoritesTreeView: moving favourites between and within the two branches, dragging
 // inside the tree, the convert and decrypt commands, and addresses dropped from other programs.
 #include "features/privatefavorites/store/PrivateFavoritesTreeView.h"
+#include "features/privatefavorites/store/FavoriteMoveRules.h"
 #include "core/base/Result.h"
 #include "core/files/Path.h"
 #include "core/text/TextConversion.h"
@@ -16,21 +17,6 @@ namespace {
 bool IsStoreItemKind(int kind) { return kind == FAVKIND_STORE_FOLDER || kind == FAVKIND_STORE_FAVORITE; }
 bool IsFavoriteItemKind(int kind) { return kind == FAVKIND_STORE_FAVORITE || kind == FAVKIND_DISK_FAVORITE; }
 bool IsFolderItemKind(int kind) { return kind == FAVKIND_STORE_FOLDER || kind == FAVKIND_DISK_FOLDER; }
-
-TStrW WithoutLastSeparator(const TStrW& path)
-{
-    TStrW result = path;
-    while (!result.IsEmpty() && (result[result.GetLength() - 1] == L'\\' || result[result.GetLength() - 1] == L'/'))
-        result = result.Left(result.GetLength() - 1);
-    return result;
-}
-
-TStrW Backslashed(const TStrW& path)
-{
-    TStrW result = path;
-    result.Replace(L'/', L'\\');
-    return result;
-}
 
 bool PathExists(const TStrW& path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
 
@@ -104,7 +90,7 @@ int CPrivateFavoritesTreeView::MoveItem(HTREEITEM source, HTREEITEM target, int 
             ShowItem(existing);
     }
     if (operation == FAVMOVE_INTO_DISK_FOLDER) {
-        const TStrW folder = WithoutLastSeparator(to->fullPath);
+        const TStrW folder = WithoutTrailingSeparators(to->fullPath);
         if (IsStoreItemKind(from->kind)) {
             // what could not be written stays in the store
             (void)ExportToFiles(source, folder, clash);
@@ -113,10 +99,10 @@ int CPrivateFavoritesTreeView::MoveItem(HTREEITEM source, HTREEITEM target, int 
                 PollFolderChanges();
             }
         } else {
-            const TStrW path = WithoutLastSeparator(from->fullPath);
-            const TStrW moved = Backslashed(folder + L"\\" + path.Mid(path.ReverseFind(L'\\') + 1));
+            const TStrW path = WithoutTrailingSeparators(from->fullPath);
+            const TStrW moved = WithBackslashes(folder + L"\\" + path.Mid(path.ReverseFind(L'\\') + 1));
             // an existing name is not replaced: the move fails and both stay
-            (void)MoveFileExW(Backslashed(path), moved, MOVEFILE_COPY_ALLOWED);
+            (void)MoveFileExW(WithBackslashes(path), moved, MOVEFILE_COPY_ALLOWED);
             if (save)
                 PollFolderChanges();
         }
@@ -176,7 +162,7 @@ int CPrivateFavoritesTreeView::ImportFromFiles(HTREEITEM item, HTREEITEM storeFo
     if (data->kind != FAVKIND_DISK_FOLDER)
         return 0;
     const TStrW label = data->label;
-    const TStrW folderPath = WithoutLastSeparator(data->fullPath);
+    const TStrW folderPath = WithoutTrailingSeparators(data->fullPath);
     const TStrW above = storeFolder == m_privateRoot ? TStrW() : GetStorePath(storeFolder, m_privateRoot);
     const TStrW path = storeFolder == m_privateRoot ? TStrW() : (above.IsEmpty() ? into->label : above + L"/" + into->label);
     HTREEITEM existing = nullptr;
