@@ -16,7 +16,7 @@ inline void AddScrambledRecords(PasswordManager::CPasswordDatabase& database, in
         entry.InitNewRecord(title, L"pw");
         entry.SetDWORD(L"PWDATA_AUTOFILL", (n % 10) == 0 ? 1 : 0);
         entry.SetDWORD(L"PWDATA_DATELASTUSED", uint32_t(1000000 + (n * 37) % count));
-        database.AddRecord(entry);
+        (void)database.AddRecord(entry); // a fresh database always has its record list
     }
 }
 

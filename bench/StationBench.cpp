@@ -60,7 +60,7 @@ int RunPeer(const wchar_t* name)
     while (GetMessageW(&msg, nullptr, 0, 0) > 0)
         DispatchMessageW(&msg);
     DestroyWindow(plain);
-    station.Close();
+    (void)station.Close(); // the peer ends here: nobody is left to tell
     return 0;
 }
 
@@ -115,7 +115,7 @@ int HungPeerCalls(const wchar_t* self)
         printf("%-34s %7d calls %8.3f s %8.1f ms each, slowest %.1f ms (time-out 10 ms)\n",
                "short time-out, peer serving none", calls, seconds, seconds * 1000 / calls, slowest * 1000);
     }
-    station.Close();
+    (void)station.Close(); // the run is measured; the station goes with the process
     TerminateProcess(pi.hProcess, 0);
     WaitForSingleObject(pi.hProcess, 5000);
     CloseHandle(pi.hThread);

@@ -7,7 +7,7 @@ namespace Velmorak {
 class IReference {
 public:
     virtual int AddRef() = 0;
-    virtual int GetRefCount() = 0;
+    [[nodiscard]] virtual int GetRefCount() = 0;
     // Deletes the object when the count reaches 0.
     virtual int Release() = 0;
     virtual ~IReference() {}
@@ -22,7 +22,7 @@ public:
     explicit TReferenceImpl(Args&&... args) : T(std::forward<Args>(args)...) {}
 
     int AddRef() override { return ++m_refCount; }
-    int GetRefCount() override { return m_refCount; }
+    [[nodiscard]] int GetRefCount() override { return m_refCount; }
     // A Release past 0 makes the count negative and deletes nothing.
     int Release() override
     {
@@ -44,7 +44,7 @@ public:
     explicit TReferenceStaticImpl(Args&&... args) : T(std::forward<Args>(args)...) {}
 
     int AddRef() override { return 1; }
-    int GetRefCount() override { return 1; }
+    [[nodiscard]] int GetRefCount() override { return 1; }
     int Release() override { return 0; }
 };
 

@@ -4,6 +4,7 @@
 // A factory counts as a live object of the server (ServerCounts.h) from construction to
 // destruction.
 #pragma once
+#include "core/com/ComPtr.h"
 #include "core/com/ServerCounts.h"
 #include <new>
 #include <windows.h>
@@ -20,18 +21,16 @@ public:
     TClassFactory& operator=(const TClassFactory&) = delete;
 
     // A new factory answering QueryInterface for the interface; E_OUTOFMEMORY without memory.
-    static HRESULT Create(REFIID iid, void** out)
+    [[nodiscard]] static HRESULT Create(REFIID iid, void** out)
     {
         if (!out)
             return E_POINTER;
         *out = nullptr;
-        TClassFactory* factory = new (std::nothrow) TClassFactory();
+        // the new factory's count starts at 0: the owner counts the one reference it holds
+        const auto factory = TComPtr<TClassFactory>::Share(new (std::nothrow) TClassFactory());
         if (!factory)
             return E_OUTOFMEMORY;
-        factory->AddRef();
-        HRESULT result = factory->QueryInterface(iid, out);
-        factory->Release();
-        return result;
+        return factory->QueryInterface(iid, out);
     }
 
     STDMETHODIMP QueryInterface(REFIID iid, void** out) override

@@ -15,6 +15,6 @@ void UnlockServer();
 LONG GetServerObjectCount();
 LONG GetServerLockCount();
 // S_FALSE while an object lives or a lock is held, else S_OK.
-HRESULT CanUnloadServer();
+[[nodiscard]] HRESULT CanUnloadServer();
 
 } // namespace Velmorak::Com

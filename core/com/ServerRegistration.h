@@ -38,7 +38,7 @@ public:
 
     // S_OK while every step succeeded, else SELFREG_E_CLASS; the first failing step's system
     // error number stays for the developer's message.
-    HRESULT Result() const;
+    [[nodiscard]] HRESULT Result() const;
     LONG FirstError() const { return m_firstError; }
 
 private:

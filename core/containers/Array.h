@@ -13,7 +13,7 @@ namespace ArrayDetail {
 void* AllocateBlock(size_t count, size_t elementSize);
 void FreeBlock(void* block);
 // strcmp by unsigned bytes, null as the empty text; -1, 0 or 1.
-int CompareBytes(const char* a, const char* b);
+[[nodiscard]] int CompareBytes(const char* a, const char* b);
 
 // What a string element type is made of; other element types have no text operations.
 template <class T> struct Text { static constexpr bool IsText = false; using Char = void; };
@@ -56,9 +56,9 @@ public:
     // Replaces the built-in quicksort of SortRange and SortAscending.
     void SetSortRoutine(SortFunc sort) { m_sort = sort; }
 
-    int GetCount() const { return m_count; }
-    int GetCapacity() const { return m_capacity; }
-    int GetGrowBy() const { return m_growBy; }
+    [[nodiscard]] int GetCount() const { return m_count; }
+    [[nodiscard]] int GetCapacity() const { return m_capacity; }
+    [[nodiscard]] int GetGrowBy() const { return m_growBy; }
     bool IsEmpty() const { return m_count == 0; }
 
     // Sets the count, growing the block as described above; a growBy other than -1 is stored
@@ -95,11 +95,11 @@ public:
 
     // Index of the first element the comparison finds equal to the value; -1 when there is
     // none or no comparison is set.
-    int Find(ARG_T value) const;
+    [[nodiscard]] int Find(ARG_T value) const;
     // Index of the first element for which pred(element address, args...) returns 0; -1 when
     // none does or the predicate is null.
     template <class Pred, class... Args>
-    int FindIf(Pred pred, Args&&... args) const;
+    [[nodiscard]] int FindIf(Pred pred, Args&&... args) const;
 
     // Sorts first..last (both included) with the sort routine or the built-in quicksort;
     // nothing without a comparison or with a range that is empty or outside the array.
@@ -113,7 +113,7 @@ public:
     int RemoveDuplicates();
     // The other count minus this count when they differ; else -1 at the first pair that the
     // comparison finds different, 0 when all pairs are equal.
-    int Compare(const TArray& other, CompareFunc compare) const;
+    [[nodiscard]] int Compare(const TArray& other, CompareFunc compare) const;
 
     // String arrays: the elements with the separator between neighbours.
     T Join(const Char* separator) const;
@@ -121,7 +121,7 @@ public:
     // dropSeparator 0 each piece but the last keeps its separator at its end; the last piece
     // is always added, even when empty. Returns the new count; -1 (content unchanged) for an
     // empty separator, which matches everywhere and would never end.
-    int Split(const Char* text, const Char* separator, int dropSeparator);
+    [[nodiscard]] int Split(const Char* text, const Char* separator, int dropSeparator);
     // Wide-string arrays: the text with "{n}" replaced by element n (see Placeholder.h).
     T ExpandPlaceholders(const Char* text) const;
 
@@ -145,29 +145,29 @@ private:
 
 // Case-sensitive, code unit by code unit (TStr::Compare).
 template <class C, class A>
-int CompareStringElements(const TStr<C, A>* element, const TStr<C, A>* operand)
+[[nodiscard]] int CompareStringElements(const TStr<C, A>* element, const TStr<C, A>* operand)
 {
     return element->Compare(operand->GetBuffer());
 }
 // Wide strings ignoring case (CompareNoCase).
 template <class A>
-int CompareStringElementsNoCase(const TStr<wchar_t, A>* element, const TStr<wchar_t, A>* operand)
+[[nodiscard]] int CompareStringElementsNoCase(const TStr<wchar_t, A>* element, const TStr<wchar_t, A>* operand)
 {
     return CompareNoCase(element->GetBuffer(), operand->GetBuffer());
 }
 // Bytes as unsigned values, as strcmp; a null buffer is the empty text. -1, 0 or 1.
 template <class A>
-int CompareNarrowStringElements(const TStr<char, A>* element, const TStr<char, A>* operand)
+[[nodiscard]] int CompareNarrowStringElements(const TStr<char, A>* element, const TStr<char, A>* operand)
 {
     return ArrayDetail::CompareBytes(element->GetBuffer(), operand->GetBuffer());
 }
-inline int CompareIntElements(const int* element, const int* operand)
+[[nodiscard]] inline int CompareIntElements(const int* element, const int* operand)
 {
     return *element < *operand ? -1 : *element > *operand ? 1 : 0;
 }
 // Equality only: 0 when equal, else -1 (no order, so not for sorting).
 template <class P>
-int ComparePointerElements(const P* element, const P* operand)
+[[nodiscard]] int ComparePointerElements(const P* element, const P* operand)
 {
     return *element == *operand ? 0 : -1;
 }

@@ -170,7 +170,7 @@ int TArray<T, ARG_T>::Add(int number)
     if constexpr (std::is_same<Char, char>::value)
         (void)text.Format("%i", number);   // Format fills text and also returns a copy
     else
-        (void)text.Format(L"%i", number);
+        (void)text.Format(L"%i", number); // as above
     return Add(text);
 }
 

@@ -22,7 +22,7 @@ public:
         return true;
     }
     T* Current() const { return m_array->ElementAt(m_index); }
-    int GetIndex() const { return m_index; }
+    [[nodiscard]] int GetIndex() const { return m_index; }
     void RemoveCurrent()
     {
         m_array->RemoveAt(m_index);

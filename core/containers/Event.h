@@ -92,7 +92,7 @@ public:
             (m_handlers[i]->*notification)(Self(), args...);
     }
 
-    int GetHandlerCount() const { return m_handlers.GetCount(); }
+    [[nodiscard]] int GetHandlerCount() const { return m_handlers.GetCount(); }
     // For senders that need each handler's answer rather than a notification.
     H* GetHandler(int index) const { return m_handlers[index]; }
 
@@ -127,7 +127,7 @@ public:
             m_senders.RemoveAt(index);
     }
 
-    int GetSenderCount() const { return m_senders.GetCount(); }
+    [[nodiscard]] int GetSenderCount() const { return m_senders.GetCount(); }
 
 private:
     H* Self() { return this; }

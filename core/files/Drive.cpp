@@ -1,5 +1,6 @@
 // Drives: drive names, the drive of a path, sizes, free space and cluster rounding.
 #include "core/files/Drive.h"
+#include "core/system/Library.h"
 #include "core/files/FileQuery.h"
 #include "core/files/KnownFolders.h"
 #include "core/files/Path.h"
@@ -21,19 +22,17 @@ public:
     explicit CSystemLibrary(const wchar_t* name)
     {
         TStrW folder = GetWindowsSystemDir();
-        m_module = folder.IsEmpty() ? nullptr : LoadLibraryW(MakeBackslashPath(folder + name));
+        if (!folder.IsEmpty())
+            // a library that does not load finds no export, and the caller takes its fallback
+            (void)m_library.Load(MakeBackslashPath(folder + name));
     }
-    ~CSystemLibrary()
+    FARPROC Find(const char* name) const
     {
-        if (m_module)
-            FreeLibrary(m_module);
+        return m_library.Handle() ? GetProcAddress(m_library.Handle(), name) : nullptr;
     }
-    CSystemLibrary(const CSystemLibrary&) = delete;
-    CSystemLibrary& operator=(const CSystemLibrary&) = delete;
-    FARPROC Find(const char* name) const { return m_module ? GetProcAddress(m_module, name) : nullptr; }
 
 private:
-    HMODULE m_module;
+    CLibrary m_library;
 };
 
 double ToDouble(const ULARGE_INTEGER& value)

@@ -113,7 +113,7 @@ int SetFileObjectInfo(const wchar_t* path, CVariantContainer* record)
         CFile file;
         file.Attach(OpenForAttributes(path, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_DELETE));
         if (file.Handle() == INVALID_HANDLE_VALUE) {
-            (void)file.Detach();
+            (void)file.Detach(); // INVALID_HANDLE_VALUE is no handle to close
             return RESULT_ERROR;
         }
         if (SetRecordedTimes(file.Handle(), *record) != RESULT_SUCCESS)

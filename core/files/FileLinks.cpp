@@ -1,5 +1,6 @@
 // The number of names of a file, from the system's standard information of the open file.
 #include "core/files/FileLinks.h"
+#include "core/system/KernelHandle.h"
 #include "core/files/Path.h"
 #include <cstring>
 
@@ -47,13 +48,12 @@ uint32_t GetFileLinkCount(HANDLE file, NtQueryInformationFileCall query)
 
 uint32_t GetFileLinkCountByPath(const wchar_t* path)
 {
-    HANDLE file = CreateFileW(MakeBackslashPath(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    const CKernelHandle file(CreateFileW(MakeBackslashPath(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE |
+                                         FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
+                                         nullptr));
+    if (!file)
         return 1;
-    const uint32_t links = GetFileLinkCount(file, GetNtQueryInformationFile());
-    CloseHandle(file);
-    return links;
+    return GetFileLinkCount(file.Get(), GetNtQueryInformationFile());
 }
 
 } // namespace Velmorak

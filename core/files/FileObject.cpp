@@ -1,5 +1,6 @@
 // CFileObject: one file or folder below a base folder, packed into and unpacked from a stream.
 #include "core/files/FileObject.h"
+#include "core/system/KernelHandle.h"
 #include "core/streams/DataContainer.h"
 #include "core/files/DirectoryWalk.h"
 #include "core/files/File.h"
@@ -72,11 +73,9 @@ int OpenForPacking(CFile& file, const TStrW& path, bool refuseHeld)
         return RESULT_SUCCESS;
     }
     // held, or not to be read at all: an open for deletion alone tells which
-    HANDLE probe = CreateFileW(system, DELETE, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (probe == INVALID_HANDLE_VALUE)
-        return RESULT_FILE_ACCESSDENIED;
-    CloseHandle(probe);
-    return RESULT_FILE_OPEN_ERROR;
+    const CKernelHandle probe(CreateFileW(system, DELETE, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                          nullptr));
+    return probe ? RESULT_FILE_OPEN_ERROR : RESULT_FILE_ACCESSDENIED;
 }
 
 TStrW FullSystemPath(const wchar_t* path)
@@ -277,7 +276,7 @@ int CFileObject::Serialize(CDataContainer& stream)
             context->NoteLateFailure(applied);
     }
     if (result)
-        stream.SetError(result);
+        (void)stream.SetError(result); // the stream keeps its first error, returned below
     return stream.GetError();
 }
 

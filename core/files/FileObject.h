@@ -67,17 +67,17 @@ public:
 private:
     // 0 when the relative folder and name read from a stream name a place below the base
     // folder; else RESULT_FILESYS_PATH_INVALID.
-    int CheckStreamPath();
-    int UseBaseFolder(CONTAINERCONTEXT& context);
+    [[nodiscard]] int CheckStreamPath();
+    [[nodiscard]] int UseBaseFolder(CONTAINERCONTEXT& context);
     // Reading, *applied gets whether the recorded times and attributes took (0, or the failure).
     // Writing, measured: the size that the measuring pass found and the size word counted is the
     // number of bytes packed; otherwise the size of the open file.
-    int SerializeFileContent(CDataContainer& stream, IFileObjectObserver* observer, int* applied = nullptr,
+    [[nodiscard]] int SerializeFileContent(CDataContainer& stream, IFileObjectObserver* observer, int* applied = nullptr,
                              bool measured = false);
-    int SerializeFolderContent(CDataContainer& stream, IFileObjectObserver* observer);
+    [[nodiscard]] int SerializeFolderContent(CDataContainer& stream, IFileObjectObserver* observer);
     // Folder + name relative to the base folder; a folder entry's with its final '/'.
     TStrW GetRelativePath();
-    int PrepareInfo();
+    [[nodiscard]] int PrepareInfo();
 
     TStrW m_baseFolder;
     uint32_t m_preparedSize = 0; // the file's size as PrepareInfo found it

@@ -17,7 +17,7 @@ public:
     CMultiString& operator=(const CMultiString&) = delete;
 
     // Empties the array and appends every string in order; the count.
-    int ToArray(TArray<TStrW>& array) const;
+    [[nodiscard]] int ToArray(TArray<TStrW>& array) const;
 
 private:
     wchar_t* m_copy;
@@ -34,10 +34,10 @@ public:
     TStrW GetString(const wchar_t* section, const wchar_t* key, const wchar_t* defaultText = nullptr) const;
     // The names of the section's keys in file order (a name twice is listed twice); the count,
     // 0 for a missing section or file.
-    int GetKeyNames(const wchar_t* section, TArray<TStrW>& names) const;
+    [[nodiscard]] int GetKeyNames(const wchar_t* section, TArray<TStrW>& names) const;
     // Every key of the section with its value (a later equal name replaces the earlier
     // value); the number of names listed.
-    int GetSection(const wchar_t* section, CTagMap& map) const;
+    [[nodiscard]] int GetSection(const wchar_t* section, CTagMap& map) const;
 
     // One value. 0, or RESULT_FILE_WRITE_ERROR when the file cannot be written.
     [[nodiscard]] int WriteValue(const wchar_t* section, const wchar_t* key, const wchar_t* value) const;

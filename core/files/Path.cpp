@@ -158,7 +158,7 @@ TStrW Canonical(const wchar_t* path, bool folder)
         return slash;
     const bool rooted = slash.GetBuffer()[0] == L'/';
     TArray<TStrW> pieces, kept;
-    (void)pieces.Split(slash, L"/", 1);
+    (void)pieces.Split(slash, L"/", 1); // "/" is no empty separator: Split cannot refuse it
     for (const TStrW& piece : pieces) {
         if (piece.IsEmpty() || piece == L".")
             continue;

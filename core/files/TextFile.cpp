@@ -17,7 +17,7 @@ namespace {
 class CStdioFile {
 public:
     explicit CStdioFile(const wchar_t* path) : m_file(_wfopen(path, L"wb")) {}
-    ~CStdioFile() { (void)Close(); }
+    ~CStdioFile() { (void)Close(); } // writers close and check first; a destructor has nobody to tell
     CStdioFile(const CStdioFile&) = delete;
     CStdioFile& operator=(const CStdioFile&) = delete;
     bool IsOpen() const { return m_file != nullptr; }

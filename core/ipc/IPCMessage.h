@@ -14,7 +14,7 @@ public:
 
     const TStrW& GetMethodName() const { return m_method; }
     CRPC* GetTable() const { return m_table; }
-    int GetCount() const { return m_params.GetCount(); }
+    [[nodiscard]] int GetCount() const { return m_params.GetCount(); }
     CRPCParam& GetParam(int index) { return m_params[index]; }
     const CRPCParam& GetParam(int index) const { return m_params[index]; }
     const TArray<CRPCParam>& GetParams() const { return m_params; }

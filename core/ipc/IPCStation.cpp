@@ -2,6 +2,7 @@
 // messages built on sending; receiving, with the sender check, and what the station serves.
 #include "core/ipc/IPCStation.h"
 #include "core/base/LittleEndian.h"
+#include "core/system/KernelHandle.h"
 #include "core/system/MappedView.h"
 #include "core/base/Result.h"
 #include "core/base/Wipe.h"
@@ -79,16 +80,12 @@ public:
             // a message it sent: answer that message now, or both sides sit out their time-outs.
             if (InSendMessage())
                 ReplyMessage(0);
-            WaitServingSentMessages(m_done);
+            WaitServingSentMessages(m_done.Get());
         }
         m_quit = true;
         if (m_job)
-            SetEvent(m_job);
-        Close();   // the thread is between jobs and ends at once
-        if (m_job)
-            CloseHandle(m_job);
-        if (m_done)
-            CloseHandle(m_done);
+            SetEvent(m_job.Get());
+        Close();   // the thread is between jobs and ends at once; the events close after it
     }
     CIPCSendWorker(const CIPCSendWorker&) = delete;
     CIPCSendWorker& operator=(const CIPCSendWorker&) = delete;
@@ -103,9 +100,9 @@ public:
             return false;
         m_busy = true;
         m_current = job;
-        ResetEvent(m_done);
-        SetEvent(m_job);
-        if (!PumpUntilSet(m_done, gone)) {
+        ResetEvent(m_done.Get());
+        SetEvent(m_job.Get());
+        if (!PumpUntilSet(m_done.Get(), gone)) {
             *answered = false;
             return true;   // this object is gone: not one member more
         }
@@ -115,15 +112,15 @@ public:
     }
     void ThreadMain()
     {
-        while (WaitForSingleObject(m_job, INFINITE) == WAIT_OBJECT_0 && !m_quit) {
+        while (WaitForSingleObject(m_job.Get(), INFINITE) == WAIT_OBJECT_0 && !m_quit) {
             m_answered = SendCopyDataDirectly(m_current);
-            SetEvent(m_done);
+            SetEvent(m_done.Get());
         }
     }
 
 private:
-    HANDLE m_job;
-    HANDLE m_done;
+    CKernelHandle m_job;
+    CKernelHandle m_done;
     std::atomic<bool> m_quit;
     bool m_busy;
     std::atomic<bool> m_answered;
@@ -142,9 +139,7 @@ public:
     }
     ~COneSendWorker()
     {
-        Close();
-        if (m_done)
-            CloseHandle(m_done);
+        Close();   // the event closes after the thread has ended
     }
     COneSendWorker(const COneSendWorker&) = delete;
     COneSendWorker& operator=(const COneSendWorker&) = delete;
@@ -153,19 +148,19 @@ public:
     {
         if (!m_done || !Start())
             return false;
-        (void)PumpUntilSet(m_done, nullptr);   // without a flag it ends only when the event is set
+        (void)PumpUntilSet(m_done.Get(), nullptr);   // without a flag it ends only when the event is set
         *answered = m_answered;
         return true;
     }
     void ThreadMain()
     {
         m_answered = SendCopyDataDirectly(m_job);
-        SetEvent(m_done);
+        SetEvent(m_done.Get());
     }
 
 private:
     CCopyDataJob m_job;
-    HANDLE m_done;
+    CKernelHandle m_done;
     std::atomic<bool> m_answered;
 };
 
@@ -223,7 +218,7 @@ int CIPCStation::Create(const wchar_t* name, bool restricted)
         if (fullName == m_fullName && m_restricted == (restricted ? 1 : 0))
             return RESULT_SUCCESS;
         CFrame frame(this);
-        (void)Close();
+        (void)Close(); // the station opens afresh under the new name whatever the old one answered
         if (frame.Gone())
             return RESULT_OBJECT_NOT_INIT;   // a handler deleted the station meanwhile
     }
@@ -237,7 +232,7 @@ int CIPCStation::Create(const wchar_t* name, bool restricted)
     SetPropA(m_window, m_propertyName, reinterpret_cast<HANDLE>(uintptr_t(IPC_PROPERTY_VALUE)));
     m_opened = 1;
     unsigned char zeros[kAnnouncementSize] = {};
-    (void)Broadcast(IPC_PEER_OPENED, zeros, kAnnouncementSize, false, true, false);
+    (void)Broadcast(IPC_PEER_OPENED, zeros, kAnnouncementSize, false, true, false); // the station is open: a peer that misses it finds it at its next search
     return RESULT_SUCCESS;
 }
 
@@ -250,7 +245,7 @@ int CIPCStation::Close()
     if (HWND window = m_window) {
         CFrame frame(this);
         unsigned char zeros[kAnnouncementSize] = {};
-        (void)Broadcast(IPC_PEER_CLOSING, zeros, kAnnouncementSize, false, false, false);
+        (void)Broadcast(IPC_PEER_CLOSING, zeros, kAnnouncementSize, false, false, false); // closing goes on: a peer that misses it finds the window gone
         if (frame.Gone())
             return RESULT_SUCCESS;
         DestroyStationWindow(window);
@@ -397,20 +392,20 @@ void CutText(TStrW& text)
 void CIPCStation::PingPeers()
 {
     unsigned char zeros[kAnnouncementSize] = {};
-    (void)Broadcast(IPC_PING, zeros, kAnnouncementSize, false, true, false);
+    (void)Broadcast(IPC_PING, zeros, kAnnouncementSize, false, true, false); // the answers arrive as IPC_PEER_ANSWERED
 }
 
 uint32_t CIPCStation::RequestPeersQuit()
 {
     uint32_t agree = 1;
-    (void)Broadcast(IPC_QUIT_REQUEST, &agree, 4, false, true, false);
+    (void)Broadcast(IPC_QUIT_REQUEST, &agree, 4, false, true, false); // a peer that does not answer does not object
     return agree;
 }
 
 uint32_t CIPCStation::QueryActiveDialog(HWND* window)
 {
     CIPCActiveDialogQuery query = {1, 0};
-    (void)Broadcast(IPC_QUERY_ACTIVE_DIALOG, &query, sizeof(query), false, true, false);
+    (void)Broadcast(IPC_QUERY_ACTIVE_DIALOG, &query, sizeof(query), false, true, false); // no answer leaves the query unfound
     if (window)
         *window = WindowFromWire(query.m_window);
     return query.m_found;
@@ -419,14 +414,14 @@ uint32_t CIPCStation::QueryActiveDialog(HWND* window)
 HWND CIPCStation::BroadcastDialogWindowQuery()
 {
     uint32_t window = 0;
-    (void)Broadcast(IPC_QUERY_DIALOG_WINDOW, &window, 4, false, true, false);
+    (void)Broadcast(IPC_QUERY_DIALOG_WINDOW, &window, 4, false, true, false); // no answer leaves the window null
     return WindowFromWire(window);
 }
 
 HWND CIPCStation::BroadcastMainWindowQuery()
 {
     uint32_t window = 0;
-    (void)Broadcast(IPC_QUERY_MAIN_WINDOW, &window, 4, false, true, false);
+    (void)Broadcast(IPC_QUERY_MAIN_WINDOW, &window, 4, false, true, false); // no answer leaves the window null
     return WindowFromWire(window);
 }
 
@@ -437,7 +432,7 @@ HWND CIPCStation::FindPeerAnswer(uint32_t code, HWND* peer, bool includeOwn)
     CFrame frame(this);
     for (HWND window : windows) {
         uint32_t answer = 0;
-        (void)SendTo(window, code, &answer, 4, true, false);
+        (void)SendTo(window, code, &answer, 4, true, false); // a peer that does not answer leaves the answer 0
         if (answer) {
             if (peer)
                 *peer = window;
@@ -468,7 +463,7 @@ HWND CIPCStation::FindResidentPeer()
     CFrame frame(this);
     for (HWND window : windows) {
         uint32_t runMode = 0;
-        (void)SendTo(window, IPC_QUERY_RUN_MODE, &runMode, 4, true, false);
+        (void)SendTo(window, IPC_QUERY_RUN_MODE, &runMode, 4, true, false); // a peer that does not answer leaves runMode 0
         if (runMode == IPC_RUN_MODE_RESIDENT)
             return window;
         if (frame.Gone())
@@ -480,7 +475,7 @@ HWND CIPCStation::FindResidentPeer()
 void CIPCStation::BroadcastRefresh()
 {
     uint32_t zero = 0;
-    (void)Broadcast(IPC_REFRESH, &zero, 4, false, true, false);
+    (void)Broadcast(IPC_REFRESH, &zero, 4, false, true, false); // a peer that misses it refreshes at its next start
 }
 
 void CIPCStation::FillUserMessage(unsigned char* payload, uint32_t type, int32_t a, int32_t b, bool shortTimeout) const
@@ -505,7 +500,7 @@ void CIPCStation::BroadcastUserMessage(uint32_t type, int32_t& a, int32_t& b, bo
 {
     unsigned char payload[kUserMessageSize];
     FillUserMessage(payload, type, a, b, shortTimeout);
-    (void)Broadcast(IPC_USER_MESSAGE, payload, kUserMessageSize, includeOwn, true, shortTimeout);
+    (void)Broadcast(IPC_USER_MESSAGE, payload, kUserMessageSize, includeOwn, true, shortTimeout); // the answers are read from the payload
     a = ReadI32(payload + 4);
     b = ReadI32(payload + 8);
 }
@@ -529,7 +524,7 @@ void CIPCStation::BroadcastTextCall(uint32_t value, int32_t& a, int32_t& b, TStr
     CutText(text);
     unsigned char payload[IPC_TEXT_CALL_SIZE];
     FillTextCall(payload, value, a, b, shortTimeout, text);
-    (void)Broadcast(IPC_TEXT_CALL, payload, IPC_TEXT_CALL_SIZE, includeOwn, true, shortTimeout);
+    (void)Broadcast(IPC_TEXT_CALL, payload, IPC_TEXT_CALL_SIZE, includeOwn, true, shortTimeout); // the answers are read from the payload
     a = ReadI32(payload + 4);
     b = ReadI32(payload + 8);
     text = ReadTextField(payload);
@@ -591,11 +586,10 @@ public:
         if (!handleValue || handleValue >= 0x80000000u)
             return;
         HANDLE source = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(handleValue));
-        HANDLE copy = DuplicateFromPeer(processId, source, FILE_MAP_READ | FILE_MAP_WRITE);
+        const CKernelHandle copy(DuplicateFromPeer(processId, source, FILE_MAP_READ | FILE_MAP_WRITE));
         if (!copy)
             return;
-        (void)m_view.Map(copy, FILE_MAP_READ | FILE_MAP_WRITE); // no view: Data() stays null
-        CloseHandle(copy);
+        (void)m_view.Map(copy.Get(), FILE_MAP_READ | FILE_MAP_WRITE); // no view: Data() stays null
     }
     unsigned char* Data() const { return m_view.Bytes(); }
     size_t Size() const { return m_view.MappedSize(); }
@@ -673,7 +667,7 @@ void CIPCStation::Serve(HWND sender, DWORD senderProcess, uint32_t code, unsigne
 {
     if (code == IPC_REMOTE_CALL) {
         CRemoteCallerScope caller(senderProcess);
-        (void)Dispatch(payload, size);
+        (void)Dispatch(payload, size); // the call's own result travels back in the payload
         return;
     }
     if (m_restricted || size < MinimumPayload(code))
@@ -687,7 +681,7 @@ void CIPCStation::Serve(HWND sender, DWORD senderProcess, uint32_t code, unsigne
     case IPC_QUERY_RUN_MODE: FireEvent(&IIPCStationEventHandler::OnQueryRunMode, sender, word); break;
     case IPC_PING: {
         unsigned char zeros[28] = {};
-        (void)SendTo(sender, IPC_PEER_ANSWERED, zeros, sizeof(zeros), true, false);
+        (void)SendTo(sender, IPC_PEER_ANSWERED, zeros, sizeof(zeros), true, false); // a peer that is gone needs no answer
         break;
     }
     case IPC_QUIT_REQUEST: FireEvent(&IIPCStationEventHandler::OnQuitRequest, sender, word); break;

@@ -44,7 +44,7 @@ public:
     // changes when name and restriction are the ones it has, else it closes and opens anew.
     [[nodiscard]] int Create(const wchar_t* name, bool restricted = false);
     // Announces the closing and destroys the window; nothing when not open.
-    int Close();
+    [[nodiscard]] int Close();
     bool IsOpen() const { return m_opened != 0; }
     bool IsRestricted() const { return m_restricted != 0; }
     HWND GetWindow() const { return m_window; }
@@ -55,9 +55,9 @@ public:
     // the receiver's result; across processes 0 (answers are in the payload, which stays as it
     // was when the peer did not answer in time). threaded: the wait runs on a worker while this
     // thread pumps its messages; shortTimeout: 10 ms, not 5000.
-    int SendTo(HWND window, uint32_t code, void* payload, uint32_t size, bool threaded, bool shortTimeout) override;
+    [[nodiscard]] int SendTo(HWND window, uint32_t code, void* payload, uint32_t size, bool threaded, bool shortTimeout) override;
     // SendTo every station of the channel in turn with the same payload buffer.
-    int Broadcast(uint32_t code, void* payload, uint32_t size, bool includeOwn, bool threaded,
+    [[nodiscard]] int Broadcast(uint32_t code, void* payload, uint32_t size, bool includeOwn, bool threaded,
                   bool shortTimeout) override;
     void PingPeers() override;
     // The quit answer after all peers saw it (sent as 1; a peer that refuses writes 0).
@@ -72,9 +72,9 @@ public:
     void BroadcastRefresh() override;
     // Appends the channel's windows in EnumWindows order (the own one only when asked).
     void EnumerateStations(TArray<HWND, HWND>& windows, bool includeOwn) override;
-    int SendUserMessage(HWND window, uint32_t type, int32_t& a, int32_t& b, bool shortTimeout) override;
+    [[nodiscard]] int SendUserMessage(HWND window, uint32_t type, int32_t& a, int32_t& b, bool shortTimeout) override;
     // The text is cut to 259 characters first; the answer text replaces it.
-    int SendTextCall(HWND window, uint32_t value, int32_t& a, int32_t& b, TStrW& text, bool shortTimeout) override;
+    [[nodiscard]] int SendTextCall(HWND window, uint32_t value, int32_t& a, int32_t& b, TStrW& text, bool shortTimeout) override;
     void BroadcastUserMessage(uint32_t type, int32_t& a, int32_t& b, bool includeOwn, bool shortTimeout) override;
     void BroadcastTextCall(uint32_t value, int32_t& a, int32_t& b, TStrW& text, bool includeOwn,
                            bool shortTimeout) override;
@@ -85,7 +85,7 @@ public:
     void SetShortTimeoutRemoteCalls(bool shortTimeout) override { m_shortTimeoutCalls = shortTimeout ? 1 : 0; }
 
     // The remote-call transport: broadcasts the block to the other stations of the channel.
-    int Transport(unsigned char* block, uint32_t size) override;
+    [[nodiscard]] int Transport(unsigned char* block, uint32_t size) override;
 
 private:
     friend LRESULT CALLBACK IPCStationWindowProc(HWND, UINT, WPARAM, LPARAM);

@@ -44,9 +44,9 @@ class IIPCStationEventHandler;
 // station's own class (CIPCStation) says what each does.
 class IIPCStation : public TIEventSender<IIPCStationEventHandler>, public CRPC {
 public:
-    virtual int SendTo(HWND window, uint32_t code, void* payload, uint32_t size, bool threaded,
+    [[nodiscard]] virtual int SendTo(HWND window, uint32_t code, void* payload, uint32_t size, bool threaded,
                        bool shortTimeout) = 0;
-    virtual int Broadcast(uint32_t code, void* payload, uint32_t size, bool includeOwn, bool threaded,
+    [[nodiscard]] virtual int Broadcast(uint32_t code, void* payload, uint32_t size, bool includeOwn, bool threaded,
                           bool shortTimeout) = 0;
     virtual void PingPeers() = 0;
     virtual uint32_t RequestPeersQuit() = 0;
@@ -57,8 +57,8 @@ public:
     virtual HWND BroadcastMainWindowQuery() = 0;
     virtual void BroadcastRefresh() = 0;
     virtual void EnumerateStations(TArray<HWND, HWND>& windows, bool includeOwn) = 0;
-    virtual int SendUserMessage(HWND window, uint32_t type, int32_t& a, int32_t& b, bool shortTimeout) = 0;
-    virtual int SendTextCall(HWND window, uint32_t value, int32_t& a, int32_t& b, TStrW& text,
+    [[nodiscard]] virtual int SendUserMessage(HWND window, uint32_t type, int32_t& a, int32_t& b, bool shortTimeout) = 0;
+    [[nodiscard]] virtual int SendTextCall(HWND window, uint32_t value, int32_t& a, int32_t& b, TStrW& text,
                              bool shortTimeout) = 0;
     virtual void BroadcastUserMessage(uint32_t type, int32_t& a, int32_t& b, bool includeOwn, bool shortTimeout) = 0;
     virtual void BroadcastTextCall(uint32_t value, int32_t& a, int32_t& b, TStrW& text, bool includeOwn,
@@ -79,35 +79,35 @@ struct CIPCActiveDialogQuery {
 // the shared payload, where an answer is written. Results are not used by the station.
 class IIPCStationEventHandler : public TIEventHandler<IIPCStation> {
 public:
-    virtual int OnPeerOpened(IIPCStation* station, HWND peer) = 0;
-    virtual int OnPeerClosing(IIPCStation* station, HWND peer) = 0;
-    virtual int OnMessage08(IIPCStation* station, HWND peer, void* payload, uint32_t size) = 0;
-    virtual int OnQueryRunMode(IIPCStation* station, HWND peer, uint32_t* runMode) = 0;
-    virtual int OnPeerAnswered(IIPCStation* station, HWND peer) = 0;
-    virtual int OnQuitRequest(IIPCStation* station, HWND peer, uint32_t* agree) = 0;
-    virtual int OnQueryActiveDialog(IIPCStation* station, HWND peer, CIPCActiveDialogQuery* query) = 0;
-    virtual int OnQueryDialogWindow(IIPCStation* station, HWND peer, uint32_t* window) = 0;
-    virtual int OnQueryMainWindow(IIPCStation* station, HWND peer, uint32_t* window) = 0;
-    virtual int OnUserMessage(IIPCStation* station, HWND peer, uint32_t type, int32_t* a, int32_t* b) = 0;
-    virtual int OnRefresh(IIPCStation* station, HWND peer) = 0;
-    virtual int OnTextCall(IIPCStation* station, HWND peer, uint32_t value, int32_t* a, int32_t* b, TStrW& text) = 0;
+    [[nodiscard]] virtual int OnPeerOpened(IIPCStation* station, HWND peer) = 0;
+    [[nodiscard]] virtual int OnPeerClosing(IIPCStation* station, HWND peer) = 0;
+    [[nodiscard]] virtual int OnMessage08(IIPCStation* station, HWND peer, void* payload, uint32_t size) = 0;
+    [[nodiscard]] virtual int OnQueryRunMode(IIPCStation* station, HWND peer, uint32_t* runMode) = 0;
+    [[nodiscard]] virtual int OnPeerAnswered(IIPCStation* station, HWND peer) = 0;
+    [[nodiscard]] virtual int OnQuitRequest(IIPCStation* station, HWND peer, uint32_t* agree) = 0;
+    [[nodiscard]] virtual int OnQueryActiveDialog(IIPCStation* station, HWND peer, CIPCActiveDialogQuery* query) = 0;
+    [[nodiscard]] virtual int OnQueryDialogWindow(IIPCStation* station, HWND peer, uint32_t* window) = 0;
+    [[nodiscard]] virtual int OnQueryMainWindow(IIPCStation* station, HWND peer, uint32_t* window) = 0;
+    [[nodiscard]] virtual int OnUserMessage(IIPCStation* station, HWND peer, uint32_t type, int32_t* a, int32_t* b) = 0;
+    [[nodiscard]] virtual int OnRefresh(IIPCStation* station, HWND peer) = 0;
+    [[nodiscard]] virtual int OnTextCall(IIPCStation* station, HWND peer, uint32_t value, int32_t* a, int32_t* b, TStrW& text) = 0;
 };
 
 // The default handler: answers nothing; features override what they answer.
 class CIPCStationEventHandler : public CEventHandlerImpl<IIPCStationEventHandler, IIPCStation> {
 public:
-    int OnPeerOpened(IIPCStation*, HWND) override { return 0; }
-    int OnPeerClosing(IIPCStation*, HWND) override { return 0; }
-    int OnMessage08(IIPCStation*, HWND, void*, uint32_t) override { return RESULT_NOT_IMPLEMENTED; }
-    int OnQueryRunMode(IIPCStation*, HWND, uint32_t*) override { return RESULT_NOT_IMPLEMENTED; }
-    int OnPeerAnswered(IIPCStation*, HWND) override { return 0; }
-    int OnQuitRequest(IIPCStation*, HWND, uint32_t*) override { return 0; }
-    int OnQueryActiveDialog(IIPCStation*, HWND, CIPCActiveDialogQuery*) override { return 0; }
-    int OnQueryDialogWindow(IIPCStation*, HWND, uint32_t*) override { return RESULT_NOT_IMPLEMENTED; }
-    int OnQueryMainWindow(IIPCStation*, HWND, uint32_t*) override { return RESULT_NOT_IMPLEMENTED; }
-    int OnUserMessage(IIPCStation*, HWND, uint32_t, int32_t*, int32_t*) override { return RESULT_NOT_IMPLEMENTED; }
-    int OnRefresh(IIPCStation*, HWND) override { return RESULT_NOT_IMPLEMENTED; }
-    int OnTextCall(IIPCStation*, HWND, uint32_t, int32_t*, int32_t*, TStrW&) override { return RESULT_NOT_IMPLEMENTED; }
+    [[nodiscard]] int OnPeerOpened(IIPCStation*, HWND) override { return 0; }
+    [[nodiscard]] int OnPeerClosing(IIPCStation*, HWND) override { return 0; }
+    [[nodiscard]] int OnMessage08(IIPCStation*, HWND, void*, uint32_t) override { return RESULT_NOT_IMPLEMENTED; }
+    [[nodiscard]] int OnQueryRunMode(IIPCStation*, HWND, uint32_t*) override { return RESULT_NOT_IMPLEMENTED; }
+    [[nodiscard]] int OnPeerAnswered(IIPCStation*, HWND) override { return 0; }
+    [[nodiscard]] int OnQuitRequest(IIPCStation*, HWND, uint32_t*) override { return 0; }
+    [[nodiscard]] int OnQueryActiveDialog(IIPCStation*, HWND, CIPCActiveDialogQuery*) override { return 0; }
+    [[nodiscard]] int OnQueryDialogWindow(IIPCStation*, HWND, uint32_t*) override { return RESULT_NOT_IMPLEMENTED; }
+    [[nodiscard]] int OnQueryMainWindow(IIPCStation*, HWND, uint32_t*) override { return RESULT_NOT_IMPLEMENTED; }
+    [[nodiscard]] int OnUserMessage(IIPCStation*, HWND, uint32_t, int32_t*, int32_t*) override { return RESULT_NOT_IMPLEMENTED; }
+    [[nodiscard]] int OnRefresh(IIPCStation*, HWND) override { return RESULT_NOT_IMPLEMENTED; }
+    [[nodiscard]] int OnTextCall(IIPCStation*, HWND, uint32_t, int32_t*, int32_t*, TStrW&) override { return RESULT_NOT_IMPLEMENTED; }
 };
 
 } // namespace Velmorak

@@ -77,7 +77,7 @@ struct CChannel {
         m_station.AddHandler(&m_recorder);
         m_created = m_station.Create(m_name, restricted) == RESULT_SUCCESS;
     }
-    ~CChannel() { m_station.Close(); }
+    ~CChannel() { (void)m_station.Close(); } // always succeeds; a destructor has nobody to tell
     TStrW m_name;
     CIPCStation m_station;
     CRecorder m_recorder;
@@ -120,13 +120,13 @@ TEST(IPCStation, PeersOfOneChannelHearEachOtherOpenAndClose)
         EXPECT_EQ(second.Close(), RESULT_SUCCESS);
     }
     int32_t opened = -1, closed = -1;
-    mine.m_station.SendUserMessage(peerWindow, 1, opened, closed, false);
+    (void)mine.m_station.SendUserMessage(peerWindow, 1, opened, closed, false); // the answers are what is checked
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(closed, 1);
 
     // a station of another channel is not served, even when it sends straight to the peer
     int32_t a = -7, b = -7;
-    other.m_station.SendUserMessage(peerWindow, 1, a, b, false);
+    (void)other.m_station.SendUserMessage(peerWindow, 1, a, b, false); // the answers are what is checked
     EXPECT_EQ(a, -7);
     EXPECT_EQ(b, -7);
 
@@ -266,7 +266,7 @@ TEST(IPCStation, RestrictedStationsServeOnlyRemoteCalls)
     HWND peerWindow = StationWindowOf(open, peer.Id());
 
     int32_t a = -1, b = -1;
-    open.SendUserMessage(peerWindow, 1, a, b, false);
+    (void)open.SendUserMessage(peerWindow, 1, a, b, false); // the answers are what is checked
     EXPECT_EQ(a, -1);    // the restricted peer ignores event codes
     EXPECT_EQ(open.FindResidentPeer(), nullptr);
     // and a restricted station sends none: the open station in this process hears nothing
@@ -283,8 +283,8 @@ TEST(IPCStation, RestrictedStationsServeOnlyRemoteCalls)
     EXPECT_EQ(status, 1002u);
     EXPECT_EQ(CIPCMessage(L"StationPeer.Quit", &restricted).Send(), RESULT_SUCCESS);
     EXPECT_TRUE(peer.Ended(10000));
-    open.Close();
-    restricted.Close();
+    EXPECT_EQ(open.Close(), RESULT_SUCCESS);
+    EXPECT_EQ(restricted.Close(), RESULT_SUCCESS);
 }
 
 // The receiver copies every mapping out of the sender; each copy must be closed again.
@@ -344,9 +344,9 @@ TEST(IPCStation, ChannelWithinOneProcess)
     int32_t a = 0, b = 0;
     EXPECT_EQ(first.m_station.SendUserMessage(second.GetWindow(), 3, a, b, false), 0);
     EXPECT_EQ(a, 30);
-    third.Close();
+    EXPECT_EQ(third.Close(), RESULT_SUCCESS);
     EXPECT_EQ(first.m_recorder.m_closed, 1);
-    second.Close();
+    EXPECT_EQ(second.Close(), RESULT_SUCCESS);
 }
 
 // Whatever sits on the station's window can be written by any program on the desktop; the
@@ -361,9 +361,9 @@ TEST(IPCStation, WindowDataDoesNotLeadToTheStation)
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     SetPropW(window, L"Zuli.CWnd", nullptr);
     int32_t a = 0, b = 0;
-    other.SendUserMessage(window, 4, a, b, false);
+    (void)other.SendUserMessage(window, 4, a, b, false); // the answers are what is checked
     EXPECT_EQ(a, 40);
-    other.Close();
+    EXPECT_EQ(other.Close(), RESULT_SUCCESS);
 }
 
 // Messages sent within this process: the sender's window and the mapping's header must name
@@ -576,7 +576,7 @@ TEST(IPCStation, CreateOnAnOpenStation)
     EXPECT_EQ(windows.GetCount(), 0);
     EXPECT_EQ(second.GetFullName(), L"Velmorak.IPCWindow." + other);
     EXPECT_TRUE(second.IsOpen());
-    second.Close();
+    EXPECT_EQ(second.Close(), RESULT_SUCCESS);
 }
 
 namespace {

@@ -1,7 +1,9 @@
 // The peer check of the station: user and session of another process, through its token.
 #include "core/ipc/PeerCheck.h"
+#include "core/system/KernelHandle.h"
 #include "core/base/Wipe.h"
 #include <psapi.h>
+#include <utility>
 
 namespace Velmorak {
 
@@ -10,15 +12,14 @@ namespace {
 // The TOKEN_USER of a process into buffer; false when it cannot be read.
 bool ReadTokenUser(HANDLE process, CWipedBuffer<unsigned char>& buffer)
 {
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(process, TOKEN_QUERY, &token))
+    HANDLE opened = nullptr;
+    if (!OpenProcessToken(process, TOKEN_QUERY, &opened))
         return false;
+    const CKernelHandle token(opened);
     DWORD needed = 0;
-    GetTokenInformation(token, TokenUser, nullptr, 0, &needed);
-    bool ok = needed && buffer.Reset(needed) &&
-              GetTokenInformation(token, TokenUser, buffer.Get(), needed, &needed);
-    CloseHandle(token);
-    return ok;
+    GetTokenInformation(token.Get(), TokenUser, nullptr, 0, &needed);
+    return needed && buffer.Reset(needed) &&
+           GetTokenInformation(token.Get(), TokenUser, buffer.Get(), needed, &needed);
 }
 
 // Our own user, read once: it does not change while the process runs.
@@ -73,13 +74,13 @@ bool IsPeerRunningProgram(DWORD processId, const wchar_t* path)
 {
     if (!processId || !path || !*path)
         return false;
-    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId);
+    CKernelHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId));
     if (!process)
         return false;
     wchar_t image[MAX_PATH * 2] = {};
-    const bool read = IsSameUserAndSession(process, processId) &&
-                      GetModuleFileNameExW(process, nullptr, image, MAX_PATH * 2) != 0;
-    CloseHandle(process);
+    const bool read = IsSameUserAndSession(process.Get(), processId) &&
+                      GetModuleFileNameExW(process.Get(), nullptr, image, MAX_PATH * 2) != 0;
+    process.Reset();
     wchar_t a[MAX_PATH * 2], b[MAX_PATH * 2];
     return read && FullLongPath(image, a) && FullLongPath(path, b) && lstrcmpiW(a, b) == 0;
 }
@@ -93,13 +94,7 @@ namespace {
 class CCheckedPeers {
 public:
     CCheckedPeers() { InitializeCriticalSection(&m_lock); }
-    ~CCheckedPeers()
-    {
-        for (const CEntry& e : m_entries)
-            if (e.m_process)
-                CloseHandle(e.m_process);
-        DeleteCriticalSection(&m_lock);
-    }
+    ~CCheckedPeers() { DeleteCriticalSection(&m_lock); }
     CCheckedPeers(const CCheckedPeers&) = delete;
     CCheckedPeers& operator=(const CCheckedPeers&) = delete;
 
@@ -122,42 +117,37 @@ public:
 private:
     struct CEntry {
         DWORD m_id;
-        HANDLE m_process;
+        CKernelHandle m_process;
     };
     static constexpr int kSize = 16;
 
     HANDLE OpenAndCheck(DWORD processId)
     {
-        HANDLE process = OpenProcess(PROCESS_DUP_HANDLE | PROCESS_QUERY_INFORMATION, FALSE, processId);
-        if (!process)
+        CKernelHandle process(OpenProcess(PROCESS_DUP_HANDLE | PROCESS_QUERY_INFORMATION, FALSE, processId));
+        if (!process || !IsSameUserAndSession(process.Get(), processId))
             return nullptr;
-        if (!IsSameUserAndSession(process, processId)) {
-            CloseHandle(process);
-            return nullptr;
-        }
-        Insert(processId, process);
-        return process;
+        const HANDLE held = process.Get();
+        Insert(processId, std::move(process));
+        return held;
     }
     HANDLE Find(DWORD processId)
     {
         for (int i = 0; i < kSize; ++i) {
             if (m_entries[i].m_process && m_entries[i].m_id == processId) {
-                CEntry hit = m_entries[i];
+                CEntry hit = std::move(m_entries[i]);
                 for (int j = i; j > 0; --j)
-                    m_entries[j] = m_entries[j - 1];
-                m_entries[0] = hit;
-                return hit.m_process;
+                    m_entries[j] = std::move(m_entries[j - 1]);
+                m_entries[0] = std::move(hit);
+                return m_entries[0].m_process.Get();
             }
         }
         return nullptr;
     }
-    void Insert(DWORD processId, HANDLE process)
+    void Insert(DWORD processId, CKernelHandle process)
     {
-        if (m_entries[kSize - 1].m_process)
-            CloseHandle(m_entries[kSize - 1].m_process);
         for (int j = kSize - 1; j > 0; --j)
-            m_entries[j] = m_entries[j - 1];
-        m_entries[0] = {processId, process};
+            m_entries[j] = std::move(m_entries[j - 1]);
+        m_entries[0] = {processId, std::move(process)};
     }
 
     CRITICAL_SECTION m_lock;

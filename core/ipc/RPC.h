@@ -36,12 +36,12 @@ public:
     // Removes every method of that name, or every method whose target (context 1) is object.
     void UnregisterMethod(const wchar_t* name);
     void UnregisterObject(const void* object);
-    int GetMethodCount() const { return m_methods.GetCount(); }
+    [[nodiscard]] int GetMethodCount() const { return m_methods.GetCount(); }
 
     // Serves a received block: RESULT_FORMAT_INVALID for a malformed one (nothing runs),
     // RESULT_NOT_IMPLEMENTED when no method has its signature, else the method's result.
     // Output arguments are written straight into the block.
-    int Dispatch(unsigned char* block, size_t size);
+    [[nodiscard]] int Dispatch(unsigned char* block, size_t size);
     // Runs the first local method registered under the message's signature (sending side).
     void RunLocal(CIPCMessage& call);
 
@@ -57,8 +57,8 @@ private:
     };
     void AddRecord(const wchar_t* name, const TStrW& signature, Handler handler, void* context1, void* context2,
                    bool local, IRPCInvoker* owned);
-    int Find(const TStrW& signature, bool localOnly) const;
-    int Run(int index, CIPCMessage& call);
+    [[nodiscard]] int Find(const TStrW& signature, bool localOnly) const;
+    [[nodiscard]] int Run(int index, CIPCMessage& call);
     template <class PRED>
     void RemoveIf(PRED pred);
 

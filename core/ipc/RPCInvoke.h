@@ -85,7 +85,7 @@ public:
     explicit TRPCMemberInvoker(Method method) : m_method(method) {}
 
     // The handler of CRPC::RegisterMethod: context 1 is the target, context 2 this invoker.
-    static int Call(CRPC&, void* target, void* self, CIPCMessage& call)
+    [[nodiscard]] static int Call(CRPC&, void* target, void* self, CIPCMessage& call)
     {
         // copied first: the method may unregister itself, which deletes this invoker
         Method method = static_cast<TRPCMemberInvoker*>(self)->m_method;
@@ -94,7 +94,7 @@ public:
 
 private:
     template <size_t... I>
-    static int Invoke(T* target, Method method, CIPCMessage& call, std::index_sequence<I...>)
+    [[nodiscard]] static int Invoke(T* target, Method method, CIPCMessage& call, std::index_sequence<I...>)
     {
         if (call.GetCount() != int(sizeof...(ARGS)))
             return RESULT_PARAMETER_INVALID;
@@ -104,7 +104,7 @@ private:
             return RESULT_PARAMETER_INVALID;
         int result = (target->*method)(std::get<I>(args).Get()...);
         (std::get<I>(args).StoreBack(call.GetParam(int(I))), ...);
-        (void)args;
+        (void)args; // a method without parameters uses no element of it
         return result;
     }
 

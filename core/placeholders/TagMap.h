@@ -19,7 +19,7 @@ public:
     void SetTagNumber(const wchar_t* key, int number);
     // The key's value; else the default when one is given; else "<key/>".
     TStrW GetTag(const wchar_t* key, const wchar_t* defaultText = nullptr) const;
-    int GetCount() const { return m_keys.GetCount(); }
+    [[nodiscard]] int GetCount() const { return m_keys.GetCount(); }
     // The key and the value at a position of the insertion order (0 ... GetCount() - 1).
     const TStrW& GetKeyAt(int index) const { return m_keys[index]; }
     const TStrW& GetValueAt(int index) const { return m_values[index]; }

@@ -7,11 +7,11 @@ namespace Velmorak {
 TStrW WrapText(const wchar_t* text, int width, const wchar_t* separator)
 {
     TArray<TStrW> lines;
-    (void)lines.Split(text ? text : L"", separator, 1);
+    (void)lines.Split(text ? text : L"", separator, 1); // an empty separator leaves lines empty: nothing to wrap
     TStrW output;
     for (int l = 0; l < lines.GetCount(); ++l) {
         TArray<TStrW> words;
-        (void)words.Split(lines[l], L" ", 1);
+        (void)words.Split(lines[l], L" ", 1); // " " is no empty separator
         TStrW gathered;
         for (int w = 0; w < words.GetCount(); ++w) {
             TStrW word = words[w];

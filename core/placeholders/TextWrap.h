@@ -11,7 +11,7 @@ namespace Velmorak {
 // their own. Emitted lines keep the blank after their last word.
 TStrW WrapText(const wchar_t* text, int width, const wchar_t* separator);
 // The number of separator-delimited parts of a text (1 for a text without separator).
-int CountLines(const wchar_t* text, const wchar_t* separator);
+[[nodiscard]] int CountLines(const wchar_t* text, const wchar_t* separator);
 // The text with " ?" and " !" written with a no-break space (U+00A0) before the mark, so that
 // no wrap puts the mark at the start of a line.
 TStrW InsertNoBreakSpaces(const wchar_t* text);

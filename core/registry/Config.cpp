@@ -99,6 +99,7 @@ void CConfig::WriteString(HKEY root, const wchar_t* subKey, const wchar_t* name,
 
 void CConfig::WriteDWORD(HKEY root, const wchar_t* subKey, const wchar_t* name, DWORD value)
 {
+    // as WriteString: a setting that cannot be stored keeps its old value
     (void)RegistryWriteDWORD(root, MakeSlashDirectoryPath(m_own.m_path) + (subKey ? subKey : L""), name, value);
 }
 

@@ -44,7 +44,7 @@ public:
     virtual TStrW ReadEffective() = 0;
     // The value below the base path under the root; the default when it is not there.
     virtual TStrW Read(HKEY root) = 0;
-    virtual int GetLength() = 0;
+    [[nodiscard]] virtual int GetLength() = 0;
 };
 
 class IConfigItemDWORD : public IConfigItem {
@@ -60,8 +60,8 @@ class IConfigItemBOOL : public IConfigItem {
 public:
     virtual void WriteUser(int value) = 0;
     virtual void Write(HKEY root, int value) = 0;
-    virtual int ReadEffective() = 0;
-    virtual int Read(HKEY root) = 0;
+    [[nodiscard]] virtual int ReadEffective() = 0;
+    [[nodiscard]] virtual int Read(HKEY root) = 0;
 };
 
 // The store the item reads from and writes to; not owned.
@@ -108,8 +108,8 @@ template <> struct Traits<unsigned long> {
 template <> struct Traits<int> {
     using Interface = IConfigItemBOOL;
     using Arg = int;
-    static int FromRoots(CConfig& c, const wchar_t* k, const wchar_t* v) { return ReadDWORDFromRoots(c, k, v) != 0; }
-    static int At(CConfig& c, HKEY r, const wchar_t* k, const wchar_t* v) { return ReadDWORD(c, r, k, v) != 0; }
+    [[nodiscard]] static int FromRoots(CConfig& c, const wchar_t* k, const wchar_t* v) { return ReadDWORDFromRoots(c, k, v) != 0; }
+    [[nodiscard]] static int At(CConfig& c, HKEY r, const wchar_t* k, const wchar_t* v) { return ReadDWORD(c, r, k, v) != 0; }
     static void Put(CConfig& c, HKEY r, const wchar_t* k, const wchar_t* v, Arg x) { WriteDWORD(c, r, k, v, x ? 1 : 0); }
 };
 } // namespace ConfigItemDetail
@@ -146,7 +146,7 @@ public:
     T ReadEffective() override { return this->Exists() ? Traits::FromRoots(*this->m_config, KEY, VALUE) : m_default; }
     T Read(HKEY root) override { return this->ExistsAt(root) ? Traits::At(*this->m_config, root, KEY, VALUE) : m_default; }
     // Strings only.
-    int GetLength() { return ReadEffective().GetLength(); }
+    [[nodiscard]] int GetLength() { return ReadEffective().GetLength(); }
     const T& GetDefault() const { return m_default; }
 
 private:

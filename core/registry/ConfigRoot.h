@@ -31,6 +31,6 @@ public:
 };
 
 // Equal when root keys and paths are equal code unit by code unit; the flags are not compared.
-int CompareConfigRoots(const CConfigRoot* a, const CConfigRoot* b);
+[[nodiscard]] int CompareConfigRoots(const CConfigRoot* a, const CConfigRoot* b);
 
 } // namespace Velmorak

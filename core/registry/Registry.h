@@ -57,7 +57,7 @@ bool RegistryValueExists(HKEY root, const wchar_t* path, const wchar_t* name);
 // The names of a key's values (not their data), in the order Windows lists them; the array is
 // emptied first when given. The number of names; 0 when the key cannot be opened (the array is
 // then left as it was).
-int RegistryReadValues(HKEY root, const wchar_t* path, TArray<TStrW>* names);
+[[nodiscard]] int RegistryReadValues(HKEY root, const wchar_t* path, TArray<TStrW>* names);
 // By the value's type: REG_SZ as wide text, REG_DWORD as a 32-bit number (type 40), anything
 // else as bytes. 0 when a value was read, else the failing read's code.
 [[nodiscard]] int RegistryReadVariant(HKEY root, const wchar_t* path, const wchar_t* name, CVariant& value);

@@ -27,7 +27,7 @@ public:
     void RemoveKeyTree(const wchar_t* path);
     // Flushes and closes every cached key.
     void Clear();
-    int GetCount() const
+    [[nodiscard]] int GetCount() const
     {
         std::lock_guard<std::recursive_mutex> hold(m_lock);
         return m_entries.GetCount();
@@ -48,7 +48,7 @@ private:
         HKEY key;
     };
     static TStrW MakeCacheKey(const wchar_t* path);
-    int Find(const TStrW& path) const;
+    [[nodiscard]] int Find(const TStrW& path) const;
 
     TArray<CEntry> m_entries;
     mutable std::recursive_mutex m_lock;

@@ -50,7 +50,7 @@ public:
     wchar_t* Text()
     {
         if (!m_mapping.Data()) {
-            (void)m_mapping.Close();
+            (void)m_mapping.Close(); // the mapping holds no view: nothing to flush
             if (m_mapping.Create(MakeCurrentLanguageMappingName(GetExePath(), GetCurrentProcessId()),
                                  BLOCK_BYTES) != RESULT_SUCCESS)
                 return m_fallback;

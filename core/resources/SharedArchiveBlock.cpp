@@ -16,22 +16,20 @@ public:
     explicit CFillLock(const wchar_t* name)
     {
         COwnerOnlySecurity security;
-        m_mutex = CreateMutexW(security.Attributes(), FALSE, CSharedArchiveBlock::FillLockName(name).c_str());
-        DWORD waited = m_mutex ? WaitForSingleObject(m_mutex, 10000) : WAIT_FAILED;
+        m_mutex.Reset(CreateMutexW(security.Attributes(), FALSE, CSharedArchiveBlock::FillLockName(name).c_str()));
+        DWORD waited = m_mutex ? WaitForSingleObject(m_mutex.Get(), 10000) : WAIT_FAILED;
         m_held = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
     }
     ~CFillLock()
     {
         if (m_held)
-            ReleaseMutex(m_mutex);
-        if (m_mutex)
-            CloseHandle(m_mutex);
+            ReleaseMutex(m_mutex.Get());
     }
     CFillLock(const CFillLock&) = delete;
     CFillLock& operator=(const CFillLock&) = delete;
 
 private:
-    HANDLE m_mutex = nullptr;
+    CKernelHandle m_mutex;
     bool m_held = false;
 };
 
@@ -46,28 +44,22 @@ int CSharedArchiveBlock::Open(const wchar_t* name)
 {
     Close();
     CFillLock lock(name);
-    HANDLE mapping = OpenFileMappingW(FILE_MAP_READ | READ_CONTROL, FALSE, name);
+    CKernelHandle mapping(OpenFileMappingW(FILE_MAP_READ | READ_CONTROL, FALSE, name));
     if (!mapping)
         return RESULT_FILE_NOTFOUND;
-    if (!OwnedByCurrentUser(mapping)) {
-        CloseHandle(mapping);
+    if (!OwnedByCurrentUser(mapping.Get()))
         return RESULT_ACCESSDENIED;
-    }
     CMappedView view;
-    if (!view.Map(mapping, FILE_MAP_READ)) {
-        CloseHandle(mapping);
+    if (!view.Map(mapping.Get(), FILE_MAP_READ))
         return RESULT_ERROR;
-    }
     // The length field comes from whoever filled the block: it must fit what is mapped.
     SIZE_T mapped = view.MappedSize();
     uint32_t length = 0;
     if (mapped >= HEADER_SIZE)
         memcpy(&length, view.Data(), sizeof(length));
-    if (mapped < HEADER_SIZE || length > mapped - HEADER_SIZE) {
-        CloseHandle(mapping);
+    if (mapped < HEADER_SIZE || length > mapped - HEADER_SIZE)
         return RESULT_FORMAT_INVALID;
-    }
-    m_mapping = mapping;
+    m_mapping = static_cast<CKernelHandle&&>(mapping);
     m_view = static_cast<CMappedView&&>(view);
     m_length = length;
     return RESULT_SUCCESS;
@@ -82,25 +74,21 @@ int CSharedArchiveBlock::Create(const wchar_t* name, const void* archive, uint32
     if (!security.Attributes())
         return RESULT_ERROR;
     CFillLock lock(name);
-    HANDLE mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, security.Attributes(), PAGE_READWRITE, 0,
-                                        length + HEADER_SIZE, name);
+    CKernelHandle mapping(CreateFileMappingW(INVALID_HANDLE_VALUE, security.Attributes(), PAGE_READWRITE, 0,
+                                             length + HEADER_SIZE, name));
     if (!mapping)
         return RESULT_ERROR;
-    if (GetLastError() == ERROR_ALREADY_EXISTS) {
-        CloseHandle(mapping);
+    if (GetLastError() == ERROR_ALREADY_EXISTS)
         return RESULT_ITEM_EXISTS;
-    }
     CMappedView view;
-    if (!view.Map(mapping, FILE_MAP_ALL_ACCESS)) {
-        CloseHandle(mapping);
+    if (!view.Map(mapping.Get(), FILE_MAP_ALL_ACCESS))
         return RESULT_ERROR;
-    }
     unsigned char* bytes = view.Bytes();
     memcpy(bytes, &length, sizeof(length));
     memset(bytes + 4, 0, 4);
     if (length)
         memcpy(bytes + HEADER_SIZE, archive, length);
-    m_mapping = mapping;
+    m_mapping = static_cast<CKernelHandle&&>(mapping);
     m_view = static_cast<CMappedView&&>(view);
     m_length = length;
     return RESULT_SUCCESS;
@@ -109,9 +97,7 @@ int CSharedArchiveBlock::Create(const wchar_t* name, const void* archive, uint32
 void CSharedArchiveBlock::Close()
 {
     m_view.Unmap();
-    if (m_mapping)
-        CloseHandle(m_mapping);
-    m_mapping = nullptr;
+    m_mapping.Reset();
     m_length = 0;
 }
 

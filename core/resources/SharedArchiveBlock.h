@@ -1,5 +1,6 @@
 // CSharedArchiveBlock: a resource archive published to other processes in named shared memory.
 #pragma once
+#include "core/system/KernelHandle.h"
 #include "core/system/MappedView.h"
 #include <windows.h>
 #include <cstdint>
@@ -21,7 +22,7 @@ class CSharedArchiveBlock {
 public:
     static const uint32_t HEADER_SIZE = 8;
 
-    CSharedArchiveBlock() : m_mapping(nullptr), m_length(0) {}
+    CSharedArchiveBlock() : m_length(0) {}
     ~CSharedArchiveBlock() { Close(); }
     CSharedArchiveBlock(const CSharedArchiveBlock&) = delete;
     CSharedArchiveBlock& operator=(const CSharedArchiveBlock&) = delete;
@@ -41,7 +42,7 @@ public:
     uint32_t Length() const { return m_length; }
 
 private:
-    HANDLE m_mapping;
+    CKernelHandle m_mapping;
     CMappedView m_view;
     uint32_t m_length;
 };

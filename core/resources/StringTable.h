@@ -28,14 +28,14 @@ public:
     // load had no module; RESULT_ITEM_NOTFOUND and the empty text for a missing ID.
     [[nodiscard]] int GetString(const wchar_t* id, TStrW& text);
     // RESULT_OBJECT_NOT_INIT, a load error, else 1 when the ID is present and 0 when not.
-    int HasString(const wchar_t* id);
+    [[nodiscard]] int HasString(const wchar_t* id);
     // Fills the map with the tables of the language; RESULT_OBJECT_NOT_INIT before the first
     // lookup, RESULT_ERROR without module.
     [[nodiscard]] int Load(HMODULE module, const wchar_t* language);
     // True when a table of the language (two letters, any case) exists, so that its texts are
     // the language's own rather than the English ones a missing ID falls back to.
     bool HasTablesOf(const wchar_t* language);
-    int GetCount() const { return m_texts.GetCount(); }
+    [[nodiscard]] int GetCount() const { return m_texts.GetCount(); }
 
 private:
     struct CEntry {
@@ -43,11 +43,11 @@ private:
         TStrW text;
         int order;  // position in the tables, so that the first of equal IDs wins
     };
-    static int CompareEntries(const CEntry* a, const CEntry* b);
+    [[nodiscard]] static int CompareEntries(const CEntry* a, const CEntry* b);
     void CollectTableNames(HMODULE module, TArray<TStrW>& names);
     void AddTable(HMODULE module, const TStrW& name, const TStrW& language, TArray<TStrW>& lines);
-    static int Find(const TArray<CEntry>& texts, const wchar_t* id);
-    int Find(const wchar_t* id) const { return Find(m_texts, id); }
+    [[nodiscard]] static int Find(const TArray<CEntry>& texts, const wchar_t* id);
+    [[nodiscard]] int Find(const wchar_t* id) const { return Find(m_texts, id); }
     // The language's tables, sorted, the first of equal IDs kept.
     void ReadLanguage(HMODULE module, const wchar_t* language, TArray<CEntry>& texts);
     // The English text of an ID missing from the current language; false when there is none.

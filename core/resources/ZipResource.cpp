@@ -4,6 +4,7 @@
 #include "core/files/FileInfo.h"
 #include "core/files/FileQuery.h"
 #include "core/system/GlobalBlock.h"
+#include "core/system/KernelHandle.h"
 #include "core/files/KnownFolders.h"
 #include "core/files/Path.h"
 #include "core/base/Result.h"
@@ -128,6 +129,7 @@ long ZCALLBACK TailedSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
 int ZCALLBACK TailedClose(voidpf, voidpf stream)
 {
     CTailedFile* t = static_cast<CTailedFile*>(stream);
+    // the unzip library hands the stream back here: its handle is closed by hand
     if (t->file)
         CloseHandle(t->file);
     t->file = nullptr;
@@ -261,15 +263,15 @@ std::shared_ptr<const CArchiveTail> CurrentTail(std::mutex& lock, std::shared_pt
         if (held && held->fileSize == size && held->writeTime == time)
             return held;
     }
-    HANDLE file = CreateFileW(native, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    CKernelHandle file(CreateFileW(native, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file)
         return nullptr;
     // The end record (22 bytes and a comment of up to 64 KB) lies in the last 64 KB + 22 bytes;
     // the reader searches 64 KB and 1 KB more back for it and for a zip64 locator.
     const uint64_t searched = 0x10000 + 0x400 + 22, largestDirectory = 16 * 1024 * 1024;
     uint64_t start = size > searched ? size - searched : 0;
     std::unique_ptr<unsigned char[]> end(new (std::nothrow) unsigned char[size_t(size - start)]);
-    bool ok = end && ReadAt(file, start, end.get(), uint32_t(size - start));
+    bool ok = end && ReadAt(file.Get(), start, end.get(), uint32_t(size - start));
     if (ok) {
         // The central directory starts at the offset the last end record gives; a zip64 archive
         // (offset 0xFFFFFFFF) or a broken one keeps only the searched part.
@@ -284,12 +286,12 @@ std::shared_ptr<const CArchiveTail> CurrentTail(std::mutex& lock, std::shared_pt
         }
         if (directory < start) {
             std::unique_ptr<unsigned char[]> whole(new (std::nothrow) unsigned char[size_t(size - directory)]);
-            ok = whole && ReadAt(file, directory, whole.get(), uint32_t(size - directory));
+            ok = whole && ReadAt(file.Get(), directory, whole.get(), uint32_t(size - directory));
             end = std::move(whole);
             start = directory;
         }
     }
-    CloseHandle(file);
+    file.Reset();
     if (!ok)
         return nullptr;
     std::shared_ptr<CArchiveTail> tail;

@@ -93,8 +93,9 @@ void CZipResources::Fill()
     if (m_folder.IsEmpty())
         return;
     TArray<TStrW> files;
+    // an unreadable folder has no archives
     (void)EnumerateFilesRecursive(m_folder, L"", CollectFile, 0, 0, WALK_NO_FOLDERS | WALK_NO_RECURSION,
-                                  reinterpret_cast<uintptr_t>(&files)); // an unreadable folder has no archives
+                                  reinterpret_cast<uintptr_t>(&files));
     // Descending by name, ignoring case: later archives ("b.res") are searched first.
     files.SortAscending();
     for (int i = files.GetCount() - 1; i >= 0; --i) {

@@ -38,7 +38,7 @@ public:
     // archive is present, else 1.
     [[nodiscard]] int Share(const wchar_t* prefix, const TArray<TStrW>& resourceNames);
 
-    int GetCount() const { return m_archives.GetCount(); }
+    [[nodiscard]] int GetCount() const { return m_archives.GetCount(); }
     CZipResource* GetAt(int index) const { return m_archives[index]; }
     const TStrW& GetFolder() const { return m_folder; }
 

@@ -68,7 +68,7 @@ public:
     // each single field is not needed.
     void WriteSticky(const void* buffer, uint32_t length) { (void)Write(buffer, length); }
     void ReadSticky(void* buffer, uint32_t length) { (void)Read(buffer, length); }
-    virtual int GetMode() const { return m_mode; }
+    [[nodiscard]] virtual int GetMode() const { return m_mode; }
     bool IsReading() const { return GetMode() == CONTAINER_READING; }
     bool IsWriting() const { return GetMode() == CONTAINER_WRITING; }
 
@@ -76,10 +76,10 @@ public:
     [[nodiscard]] int Open(int mode, CONTAINERCONTEXT* context);
 
     CONTAINERCONTEXT* GetContext() const { return m_context; }
-    int GetError() const { return m_error; }
+    [[nodiscard]] int GetError() const { return m_error; }
     // Stores a failure found by code that drives the stream (a file object, a parser); the
     // first one stays.
-    int SetError(int error);
+    [[nodiscard]] int SetError(int error);
     uint32_t GetCount() const { return m_count; }
     // Counts bytes as moved without moving them (a measuring pass skips file contents).
     void Skip(uint32_t bytes) { m_count += bytes; }

@@ -26,9 +26,9 @@ private:
 };
 
 namespace ApartmentCalls {
-inline HRESULT ComInit() { return CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
+[[nodiscard]] inline HRESULT ComInit() { return CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
 inline void ComUninit() { CoUninitialize(); }
-inline HRESULT OleInit() { return OleInitialize(nullptr); }
+[[nodiscard]] inline HRESULT OleInit() { return OleInitialize(nullptr); }
 inline void OleUninit() { OleUninitialize(); }
 } // namespace ApartmentCalls
 

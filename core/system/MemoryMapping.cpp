@@ -5,7 +5,7 @@ namespace Velmorak {
 
 int CMemoryMapping::Create(const wchar_t* name, DWORD size)
 {
-    (void)Close();
+    (void)Close(); // a mapping the system refuses to close cannot be reused either way
     m_mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, size, name);
     m_existed = GetLastError() == ERROR_ALREADY_EXISTS;
     m_lastOSError = 0;

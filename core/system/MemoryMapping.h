@@ -19,7 +19,7 @@ public:
     // 0 on success, 1 when the mapping or its view cannot be made (then nothing is held).
     [[nodiscard]] int Create(const wchar_t* name, DWORD size);
     // The result of closing the handle; 0 when nothing was held.
-    int Close();
+    [[nodiscard]] int Close();
 
     void* Data() const { return m_view.Data(); }
     bool Existed() const { return m_existed; }

@@ -1,19 +1,20 @@
 // Kernel objects for the current user alone.
 #include "core/system/OwnerOnlySecurity.h"
+#include "core/system/KernelHandle.h"
 #include <aclapi.h>
 
 namespace Velmorak {
 
 CCurrentUser::CCurrentUser() : m_buffer(0)
 {
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+    HANDLE opened = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened))
         return;
+    const CKernelHandle token(opened);
     DWORD bytes = 0;
-    GetTokenInformation(token, TokenUser, nullptr, 0, &bytes);
-    if (bytes && m_buffer.Reset(bytes) && GetTokenInformation(token, TokenUser, m_buffer.Get(), bytes, &bytes))
+    GetTokenInformation(token.Get(), TokenUser, nullptr, 0, &bytes);
+    if (bytes && m_buffer.Reset(bytes) && GetTokenInformation(token.Get(), TokenUser, m_buffer.Get(), bytes, &bytes))
         m_sid = reinterpret_cast<TOKEN_USER*>(m_buffer.Get())->User.Sid;
-    CloseHandle(token);
 }
 
 COwnerOnlySecurity::COwnerOnlySecurity() : m_acl(0)

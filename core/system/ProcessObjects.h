@@ -52,7 +52,7 @@ constexpr int ProcessObjectPriority(int rank) { return 1000 + 10 * rank; }
 // +(rank + 1) or -(rank + 1). It needs no construction, so it can be written at any moment.
 void NoteProcessObject(int rank, bool created);
 // The number of entries recorded; *entries receives the record.
-int GetProcessObjectJournal(const int** entries);
+[[nodiscard]] int GetProcessObjectJournal(const int** entries);
 
 // A process-wide object of rank RANK: T plus its entry in the start-up record.
 template <class T, int RANK>

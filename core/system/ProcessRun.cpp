@@ -1,5 +1,6 @@
 // Running a program to its end while the calling thread's windows stay responsive.
 #include "core/system/ProcessRun.h"
+#include "core/system/KernelHandle.h"
 #include "core/system/ProcessStart.h"
 #include "core/base/Result.h"
 #include "core/text/Str.h"
@@ -29,14 +30,11 @@ int StartAndWait(const TStrW& commandLine, const TStrW& workingDirectory, bool h
                         NORMAL_PRIORITY_CLASS, nullptr, workingDirectory.IsEmpty() ? nullptr : workingDirectory.GetBuffer(),
                         &startup, &process))
         return 1;
-    int result = RESULT_TIME_OUT;
-    if (WaitForSingleObject(process.hProcess, waitLimit) == WAIT_OBJECT_0) {
-        GetExitCodeProcess(process.hProcess, &exitCode);
-        result = 0;
-    }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return result;
+    const CKernelHandle thread(process.hThread), child(process.hProcess);
+    if (WaitForSingleObject(child.Get(), waitLimit) != WAIT_OBJECT_0)
+        return RESULT_TIME_OUT;
+    GetExitCodeProcess(child.Get(), &exitCode);
+    return 0;
 }
 
 // The wait on a thread of its own; the owner reads the results once the running flag is clear.

@@ -16,6 +16,7 @@ CProcessStartContext::~CProcessStartContext()
     CloseHandles();
 }
 
+// The context is the owner of the process information CreateProcess fills in place.
 void CProcessStartContext::CloseHandles()
 {
     if (m_process.hThread)

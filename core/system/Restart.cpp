@@ -1,5 +1,6 @@
 // The one restart routine of the programs.
 #include "core/system/Restart.h"
+#include "core/system/KernelHandle.h"
 #include "core/base/Result.h"
 #include "core/system/WindowsVersion.h"
 #include <atomic>
@@ -37,18 +38,17 @@ int EnablePrivilege(const wchar_t* name)
     if (lookup && open && adjust) {
         result = RESULT_ERROR;
         TOKEN_PRIVILEGES privileges = {};
-        HANDLE token = nullptr;
+        HANDLE opened = nullptr;
         if (lookup(nullptr, name, &privileges.Privileges[0].Luid) &&
-            open(GetCurrentProcess(), TOKEN_ALL_ACCESS, &token)) {
+            open(GetCurrentProcess(), TOKEN_ALL_ACCESS, &opened)) {
+            const CKernelHandle token(opened);
             privileges.PrivilegeCount = 1;
             privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
             // the adjustment also succeeds when the token lacks the privilege and nothing changed
             SetLastError(ERROR_SUCCESS);
-            if (adjust(token, FALSE, &privileges, 0, nullptr, nullptr) && GetLastError() == ERROR_SUCCESS)
+            if (adjust(token.Get(), FALSE, &privileges, 0, nullptr, nullptr) && GetLastError() == ERROR_SUCCESS)
                 result = RESULT_SUCCESS;
         }
-        if (token)
-            CloseHandle(token);
     }
     FreeLibrary(advapi);
     return result;

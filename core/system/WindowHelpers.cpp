@@ -1,5 +1,7 @@
 // Client sizing, simple fonts and the visual-style test.
 #include "core/system/WindowHelpers.h"
+#include "core/system/Library.h"
+#include "core/base/Result.h"
 
 namespace Velmorak {
 
@@ -29,14 +31,13 @@ bool QueryAppThemed()
     if (n == 0 || n + sizeof(name) / sizeof(name[0]) > MAX_PATH)
         return false;
     lstrcpyW(path + n, name);
-    HMODULE uxtheme = LoadLibraryW(path);
-    if (!uxtheme)
+    CLibrary uxtheme;
+    if (uxtheme.Load(path) != RESULT_SUCCESS)
         return false;
     using IsAppThemedFunc = BOOL(WINAPI*)();
-    auto isAppThemed = reinterpret_cast<IsAppThemedFunc>(reinterpret_cast<void*>(GetProcAddress(uxtheme, "IsAppThemed")));
-    bool themed = isAppThemed && isAppThemed();
-    FreeLibrary(uxtheme);
-    return themed;
+    auto isAppThemed =
+        reinterpret_cast<IsAppThemedFunc>(reinterpret_cast<void*>(GetProcAddress(uxtheme.Handle(), "IsAppThemed")));
+    return isAppThemed && isAppThemed();
 }
 
 } // namespace Velmorak

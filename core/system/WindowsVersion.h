@@ -27,9 +27,9 @@ enum : int {
 // The code of a reported version: platform and version numbers as in OSVERSIONINFO, the
 // service-pack text (its second character tells OSR2 and SE apart), the suite mask (only
 // consulted for 5.1; a negative mask means it could not be read). 0 for what none fits.
-int WindowsVersionCode(DWORD platform, DWORD major, DWORD minor, const wchar_t* servicePack, int suiteMask);
+[[nodiscard]] int WindowsVersionCode(DWORD platform, DWORD major, DWORD minor, const wchar_t* servicePack, int suiteMask);
 // The code of the running system; 0 when it cannot be read.
-int GetWindowsVersion();
+[[nodiscard]] int GetWindowsVersion();
 // Windows XP Home or Professional (not the 64-bit edition, which reports 5.2).
 bool IsWindowsXP();
 
@@ -42,7 +42,7 @@ TStrW WindowsPlatformName(int code);
 TStrW GetWindowsVersionString();
 TStrW GetWindowsPlatformString();
 // 0x10000 on the 95 line, 0x20000 on the NT line, else 0.
-int GetWindowsPlatform();
+[[nodiscard]] int GetWindowsPlatform();
 bool IsWindowsNT();
 
 // Makes GetWindowsVersion answer the given code while it lives, so that the branches for

@@ -4,7 +4,7 @@
 namespace Velmorak {
 
 // 0 to 15 for '0'-'9', 'a'-'f' and 'A'-'F'; -1 for any other character.
-inline int HexDigitValue(wchar_t c)
+[[nodiscard]] inline int HexDigitValue(wchar_t c)
 {
     if (c >= L'0' && c <= L'9')
         return c - L'0';

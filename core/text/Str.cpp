@@ -85,7 +85,7 @@ template <>
 TStr<wchar_t, CAllocatorHeap> TStr<wchar_t, CAllocatorHeap>::FromUTF8(const char* utf8)
 {
     CWipedBuffer<wchar_t> wide(0);
-    Utf8ToWide(utf8, wide);
+    (void)Utf8ToWide(utf8, wide); // text that is no UTF-8 leaves the buffer empty, and the result empty
     return TStr(wide.Get() ? wide.Get() : L"");
 }
 

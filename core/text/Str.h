@@ -48,7 +48,7 @@ public:
     void Empty();
     void Swap(TStr& other);
 
-    int GetLength() const;
+    [[nodiscard]] int GetLength() const;
     bool IsEmpty() const { return !m_buffer || GetLength() == 0; }
     unsigned GetCapacity() const { return m_capacity; }
     // The buffer as it is now (null in the null state); valid until the next change or recount.
@@ -56,11 +56,11 @@ public:
     T* GetBuffer(int count);
     operator const T*() const { return m_buffer; }
 
-    int Compare(const wchar_t* text) const;
-    int Compare(const char* text) const;
+    [[nodiscard]] int Compare(const wchar_t* text) const;
+    [[nodiscard]] int Compare(const char* text) const;
     bool StartsWith(const TStr& prefix) const;
-    int Find(const T* pattern, int start = 0) const;
-    int ReverseFind(T c) const;
+    [[nodiscard]] int Find(const T* pattern, int start = 0) const;
+    [[nodiscard]] int ReverseFind(T c) const;
     bool ContainsAnyOf(const T* set) const;
     bool IsAnyCharIn(const T* text) const;
 

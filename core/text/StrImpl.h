@@ -15,12 +15,12 @@ namespace StrDetail {
 template <class T> struct Chars;
 template <> struct Chars<wchar_t> {
     static size_t Len(const wchar_t* s) { return wcslen(s); }
-    static int Cmp(const wchar_t* a, const wchar_t* b) { return wcscmp(a, b); }
+    [[nodiscard]] static int Cmp(const wchar_t* a, const wchar_t* b) { return wcscmp(a, b); }
     static const wchar_t* Str(const wchar_t* s, const wchar_t* p) { return wcsstr(s, p); }
     static size_t Spn(const wchar_t* s, const wchar_t* set) { return wcsspn(s, set); }
     static const wchar_t* Chr(const wchar_t* s, wchar_t c) { return wcschr(s, c); }
-    static int Count(const wchar_t* f, va_list a) { return _vscwprintf(f, a); }
-    static int Print(wchar_t* b, size_t n, const wchar_t* f, va_list a) { return _vsnwprintf(b, n, f, a); }
+    [[nodiscard]] static int Count(const wchar_t* f, va_list a) { return _vscwprintf(f, a); }
+    [[nodiscard]] static int Print(wchar_t* b, size_t n, const wchar_t* f, va_list a) { return _vsnwprintf(b, n, f, a); }
     static void Upper(wchar_t* s, int n) { CharUpperBuffW(s, n); }
     static void Lower(wchar_t* s, int n) { CharLowerBuffW(s, n); }
     static constexpr const wchar_t* Blanks() { return L"\n \t"; }
@@ -28,12 +28,12 @@ template <> struct Chars<wchar_t> {
 };
 template <> struct Chars<char> {
     static size_t Len(const char* s) { return strlen(s); }
-    static int Cmp(const char* a, const char* b) { return strcmp(a, b); }
+    [[nodiscard]] static int Cmp(const char* a, const char* b) { return strcmp(a, b); }
     static const char* Str(const char* s, const char* p) { return strstr(s, p); }
     static size_t Spn(const char* s, const char* set) { return strspn(s, set); }
     static const char* Chr(const char* s, char c) { return strchr(s, c); }
-    static int Count(const char* f, va_list a) { return _vscprintf(f, a); }
-    static int Print(char* b, size_t n, const char* f, va_list a) { return _vsnprintf(b, n, f, a); }
+    [[nodiscard]] static int Count(const char* f, va_list a) { return _vscprintf(f, a); }
+    [[nodiscard]] static int Print(char* b, size_t n, const char* f, va_list a) { return _vsnprintf(b, n, f, a); }
     static void Upper(char* s, int n) { CharUpperBuffA(s, n); }
     static void Lower(char* s, int n) { CharLowerBuffA(s, n); }
     static constexpr const char* Blanks() { return "\n \t"; }
@@ -45,8 +45,8 @@ inline unsigned CapacityFor(unsigned n) { return n + (n & 0xFF); }
 
 // ANSI code-page conversions into a wiped scratch block; both return the number of characters
 // written including the terminator, 0 when the conversion yields nothing.
-int AnsiToWide(const char* text, CWipedBuffer<wchar_t>& out);
-int WideToAnsi(const wchar_t* text, CWipedBuffer<char>& out);
+[[nodiscard]] int AnsiToWide(const char* text, CWipedBuffer<wchar_t>& out);
+[[nodiscard]] int WideToAnsi(const wchar_t* text, CWipedBuffer<char>& out);
 
 } // namespace StrDetail
 
@@ -536,12 +536,12 @@ TStr<T, A> TStr<T, A>::FormatV(const T* format, va_list args)
         return *this;
     }
     T* out = GetBuffer(count + 1);
-    if (out)
-        StrDetail::Chars<T>::Print(out, size_t(count) + 1, format, args);
+    if (out && StrDetail::Chars<T>::Print(out, size_t(count) + 1, format, args) < 0)
+        out[0] = 0; // a format the runtime refuses leaves the text empty, not half written
     m_length = 0;
     if (out && !out[0])
         Assign("");
-    GetLength();
+    (void)GetLength(); // counts the text written into the buffer and fits the block to it
     return *this;
 }
 

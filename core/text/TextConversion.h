@@ -14,7 +14,7 @@ bool IsUTF8(const char* text);
 char* WideToUtf8(const wchar_t* text);
 // The UTF-16 form of a UTF-8 text into a wiping buffer; returns the characters written with
 // the terminator, 0 when the conversion yields nothing.
-int Utf8ToWide(const char* utf8, CWipedBuffer<wchar_t>& out);
+[[nodiscard]] int Utf8ToWide(const char* utf8, CWipedBuffer<wchar_t>& out);
 // UTF-8 form of a text in the ANSI code page.
 TStrA AnsiToUTF8(const char* text);
 // UTF-8 form of a UTF-16 text as a narrow string.
@@ -46,7 +46,7 @@ private:
 };
 
 // wcscmp of lower-cased copies; a null text counts as empty.
-int CompareNoCase(const wchar_t* a, const wchar_t* b);
+[[nodiscard]] int CompareNoCase(const wchar_t* a, const wchar_t* b);
 TStrW StrFormat(TStrW format, ...);
 // Only the decimal digits and minus signs of a text, in order.
 TStrW FilterDigits(const wchar_t* text);

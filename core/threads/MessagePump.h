@@ -19,7 +19,7 @@ MessagePreTranslator SetMessagePreTranslator(MessagePreTranslator translator);
 void PumpMessages(int flag = 0);
 // Dispatches every pending message (offering each to the pre-translator only); 0 when it took
 // (and consumed) a WM_QUIT, else 1.
-int PumpThreadMessages();
+[[nodiscard]] int PumpThreadMessages();
 // Waits at least milliseconds (and pumps at least once) while dispatching the thread's
 // messages, so its windows stay alive.
 void SleepWithMessagePump(unsigned milliseconds);

@@ -2,6 +2,7 @@
 #pragma once
 #include <windows.h>
 #include <atomic>
+#include "core/system/KernelHandle.h"
 
 namespace Velmorak {
 
@@ -25,15 +26,14 @@ public:
     bool Start(int priority = THREAD_PRIORITY_NORMAL)
     {
         m_stop = 0;
-        CloseHandleOnly();
-        m_handle = CreateThread(nullptr, 0, ThreadProc, static_cast<T*>(this), CREATE_SUSPENDED, nullptr);
+        m_handle.Reset(CreateThread(nullptr, 0, ThreadProc, static_cast<T*>(this), CREATE_SUSPENDED, nullptr));
         if (!m_handle)
             return false;
-        SetThreadPriority(m_handle, priority);
+        SetThreadPriority(m_handle.Get(), priority);
         // set before the thread runs, so an owner that pumps while the flag is set never sees
         // a gap between Start and the thread's first step
         m_running = 1;
-        ResumeThread(m_handle);
+        ResumeThread(m_handle.Get());
         return true;
     }
 
@@ -41,20 +41,20 @@ public:
     // started), 0 when it has not, 2 when it had not and was terminated. The running flag is
     // cleared at once, so an owner pumping on it stops waiting; the handle is closed in every
     // case, and a thread that did not end goes on running without it.
-    int Stop(DWORD waitMs, int terminate)
+    [[nodiscard]] int Stop(DWORD waitMs, int terminate)
     {
         m_running = 0;
         m_stop = 1;
         if (!m_handle)
             return 1;
-        int result = WaitForSingleObject(m_handle, waitMs) == WAIT_TIMEOUT ? 0 : 1;
+        int result = WaitForSingleObject(m_handle.Get(), waitMs) == WAIT_TIMEOUT ? 0 : 1;
         if (result == 0 && terminate) {
-            TerminateThread(m_handle, 0);
+            TerminateThread(m_handle.Get(), 0);
             // TerminateThread only starts the end; wait for it so "gone" holds on return
-            WaitForSingleObject(m_handle, INFINITE);
+            WaitForSingleObject(m_handle.Get(), INFINITE);
             result = 2;
         }
-        CloseHandleOnly();
+        m_handle.Reset();
         return result;
     }
 
@@ -83,16 +83,9 @@ public:
     }
 
 private:
-    void CloseHandleOnly()
-    {
-        if (m_handle)
-            CloseHandle(m_handle);
-        m_handle = nullptr;
-    }
-
     std::atomic<int> m_stop{0};
     std::atomic<int> m_running{0};
-    HANDLE m_handle = nullptr;
+    CKernelHandle m_handle;
 };
 
 } // namespace Velmorak

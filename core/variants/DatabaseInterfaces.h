@@ -21,13 +21,13 @@ protected:
 
 class IDatabaseTable : public IReference {
 public:
-    virtual int GetRecordCount() = 0;
+    [[nodiscard]] virtual int GetRecordCount() = 0;
     // A new reference (the caller releases it), or null for an index out of range.
     virtual IDatabaseRecord* GetRecord(int index) = 0;
     // Appends a new record; a new reference to it.
     virtual IDatabaseRecord* AddRecord() = 0;
     // Appends a reference to every matching record; the number of matches.
-    virtual int FindRecords(TArray<IDatabaseRecord*, IDatabaseRecord*>& found, IDatabaseRecordMatcher& matcher) = 0;
+    [[nodiscard]] virtual int FindRecords(TArray<IDatabaseRecord*, IDatabaseRecord*>& found, IDatabaseRecordMatcher& matcher) = 0;
     virtual TStrW GetName() = 0;
 };
 
@@ -38,7 +38,7 @@ class IDatabaseEventHandler : public TIEventHandler<IDatabase> {
 
 class IDatabase : public IReference, public TIEventSender<IDatabaseEventHandler> {
 public:
-    virtual int HasTable(const wchar_t* name) = 0;
+    [[nodiscard]] virtual int HasTable(const wchar_t* name) = 0;
     // A new table reference (the caller releases it), or null.
     virtual IDatabaseTable* OpenTable(const wchar_t* name) = 0;
     virtual IDatabaseTable* OpenTableAt(int index) = 0;

@@ -19,7 +19,7 @@ public:
     virtual TStrW GetKey() const = 0;
     // The name as it was given when the property was last set.
     virtual TStrW GetName() const = 0;
-    virtual int GetKind() const = 0;
+    [[nodiscard]] virtual int GetKind() const = 0;
 
 protected:
     ~IProperty() {}
@@ -38,7 +38,7 @@ public:
     void GetList(TArray<TStrW>& attributes) const override { attributes = m_attributes; }
     TStrW GetKey() const override { return m_key; }
     TStrW GetName() const override { return m_name; }
-    int GetKind() const override;
+    [[nodiscard]] int GetKind() const override;
 
     const TStrW& Key() const { return m_key; }
     TArray<TStrW>& Attributes() { return m_attributes; }
@@ -52,6 +52,6 @@ private:
     TArray<TStrW> m_attributes;
 };
 
-int GetPropertyKindOf(uint16_t valueType);
+[[nodiscard]] int GetPropertyKindOf(uint16_t valueType);
 
 } // namespace Velmorak

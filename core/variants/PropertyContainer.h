@@ -21,12 +21,12 @@ public:
     virtual void Remove(const wchar_t* name) = 0;
     // Appends the names as given, in list order; the array is not emptied first.
     virtual void GetPropertyNames(TArray<TStrW>& names) = 0;
-    virtual int GetPropertyKind(const wchar_t* name) = 0;
+    [[nodiscard]] virtual int GetPropertyKind(const wchar_t* name) = 0;
     // Replaces the own properties (without notifications) by copies of the source's DWORD and
     // string properties.
     virtual void CopyFrom(IPropertyContainer& source) = 0;
     // 0 after copying a DWORD or string; 1 for a list and 2 for anything else, not copied.
-    virtual int CopyPropertyFrom(IPropertyContainer& source, const wchar_t* name) = 0;
+    [[nodiscard]] virtual int CopyPropertyFrom(IPropertyContainer& source, const wchar_t* name) = 0;
     // Appends the integer value of every attribute; the array is not emptied first.
     virtual void GetAttributeNumbers(const wchar_t* name, TArray<int, int>& numbers) = 0;
     // Empties the array, then fills it with the attributes of the property.

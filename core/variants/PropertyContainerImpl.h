@@ -56,7 +56,7 @@ public:
         for (const CProperty& property : m_properties)
             names.Add(property.GetName());
     }
-    int GetPropertyKind(const wchar_t* name) override
+    [[nodiscard]] int GetPropertyKind(const wchar_t* name) override
     {
         const CProperty* property = Lookup(name);
         return property ? property->GetKind() : PROPERTY_OTHER;
@@ -69,7 +69,7 @@ public:
         for (const TStrW& name : names)
             (void)CopyPropertyFrom(source, name); // lists and other kinds are left out by design
     }
-    int CopyPropertyFrom(IPropertyContainer& source, const wchar_t* name) override
+    [[nodiscard]] int CopyPropertyFrom(IPropertyContainer& source, const wchar_t* name) override
     {
         int kind = source.GetPropertyKind(name);
         if (kind == PROPERTY_OTHER)
@@ -104,19 +104,19 @@ public:
     void SetList(const wchar_t* name, const TArray<TStrW>& strings) override
     {
         CProperty property(name);
-        property.SetStringList(strings);
+        (void)property.SetStringList(strings); // the number of children is not needed
         SetProperty(property);
     }
     void GetList(const wchar_t* name, TArray<TStrW>& strings) override
     {
         const CProperty* property = Lookup(name);
         if (property && property->GetType() == VARIANT_LIST)
-            property->GetStringList(strings);
+            (void)property->GetStringList(strings); // the array holds the answer
     }
 
     // 0 and a copy in the argument when a property with its key exists; else
     // RESULT_PARAMETER_UNKNOWN (32).
-    int FindProperty(CProperty& property)
+    [[nodiscard]] int FindProperty(CProperty& property)
     {
         const CProperty* found = Lookup(property.Key());
         if (!found)
@@ -124,7 +124,7 @@ public:
         property = *found;
         return 0;
     }
-    int GetPropertyCount() const { return m_properties.GetCount(); }
+    [[nodiscard]] int GetPropertyCount() const { return m_properties.GetCount(); }
 
 protected:
     void SetProperty(const CProperty& property)
@@ -139,12 +139,12 @@ protected:
     }
 
 private:
-    static int ComparePointerElementsOf(const CProperty* element, const CProperty* operand)
+    [[nodiscard]] static int ComparePointerElementsOf(const CProperty* element, const CProperty* operand)
     {
         return element == operand ? 0 : -1;
     }
     // The first property whose key equals the lower-cased name.
-    int IndexOf(const wchar_t* name) const
+    [[nodiscard]] int IndexOf(const wchar_t* name) const
     {
         TStrW key = CProperty::MakeKey(name);
         for (int i = 0; i < m_properties.GetCount(); ++i)

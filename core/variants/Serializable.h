@@ -14,12 +14,12 @@ public:
     virtual uint32_t GetSizeWord(CDataContainer& container) = 0;
     [[nodiscard]] virtual int Serialize(CDataContainer& container) = 0;
     // Non-zero when the object can read a stream that was written with this word.
-    virtual int AcceptSizeWord(uint32_t word) = 0;
+    [[nodiscard]] virtual int AcceptSizeWord(uint32_t word) = 0;
     virtual ISerializable* Clone() = 0;
     virtual TStrW GetClassName() = 0;
     virtual void Reserved() {}
     virtual TStrW GetDisplayText() = 0;
-    virtual int Compare(ISerializable* other) = 0;
+    [[nodiscard]] virtual int Compare(ISerializable* other) = 0;
 
 protected:
     ~ISerializable() {}

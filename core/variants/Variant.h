@@ -101,9 +101,9 @@ public:
     // mode: the value as readable text.
     TStrW ToText(int mode) const;
     // Empties the array, then appends the text (mode 0) of every child; the number appended.
-    int GetStringList(TArray<TStrW>& strings) const;
+    [[nodiscard]] int GetStringList(TArray<TStrW>& strings) const;
     // Becomes a keyed list with one type-116 child (key 0) per string; the number of children.
-    int SetStringList(const TArray<TStrW>& strings);
+    [[nodiscard]] int SetStringList(const TArray<TStrW>& strings);
     // A copy of the first child with the key, or an empty variant; it carries the key either way.
     CVariant GetChild(uint16_t key) const;
 
@@ -120,16 +120,16 @@ protected:
     void AdoptList(CVariantList* list);
     void ForgetValue();
     // Serialiser internals (VariantStream.cpp); limit bounds what one value may claim when read.
-    int WriteTo(CDataContainer& container) const;
-    int ReadFrom(CDataContainer& container, uint64_t limit);
+    [[nodiscard]] int WriteTo(CDataContainer& container) const;
+    [[nodiscard]] int ReadFrom(CDataContainer& container, uint64_t limit);
 
 private:
     template <class V>
     CVariant& SetInline(uint16_t type, V value);
     bool AllocateOwned(uint16_t type, const void* bytes, uint32_t size);
-    int ReadList(CDataContainer& container, uint32_t length, uint64_t available);
-    int ReadText(CDataContainer& container, uint64_t available);
-    int ReadObject(CDataContainer& container, uint32_t word, uint64_t available);
+    [[nodiscard]] int ReadList(CDataContainer& container, uint32_t length, uint64_t available);
+    [[nodiscard]] int ReadText(CDataContainer& container, uint64_t available);
+    [[nodiscard]] int ReadObject(CDataContainer& container, uint32_t word, uint64_t available);
 
     uint16_t m_type;
     uint16_t m_key;
@@ -149,8 +149,8 @@ private:
 };
 
 // The order of keyed lists: by type code first, then by value. Keys play no part.
-int CompareVariants(const CVariant* a, const CVariant* b);
-inline int CompareVariants(const CVariant& a, const CVariant& b) { return CompareVariants(&a, &b); }
+[[nodiscard]] int CompareVariants(const CVariant* a, const CVariant* b);
+[[nodiscard]] inline int CompareVariants(const CVariant& a, const CVariant& b) { return CompareVariants(&a, &b); }
 
 // True for type codes whose value is an owned buffer (bytes, texts and every unknown code).
 bool IsBufferType(uint16_t type);

@@ -30,7 +30,7 @@ public:
     CVariant GetChild(uint16_t key);
     // A copy of the child at the index (negative counts from the end); the index must exist.
     CVariant GetAt(int index);
-    int GetCount() const;
+    [[nodiscard]] int GetCount() const;
     bool HasChild(uint16_t key) const;
     void RemoveChild(uint16_t key);
     // Appends a file-object child (key 0) holding a copy of the object's keyed list.

@@ -36,7 +36,7 @@ enum : uint16_t {
 // The title followed by " (2)", or with a final "(n)" of digits counted up to "(n+1)".
 TStrW MakeNextTitle(const wchar_t* title);
 // wcscmp of the two texts after lower-casing the letters iswupper knows; null counts as empty.
-int CompareTextNoCase(const wchar_t* a, const wchar_t* b);
+[[nodiscard]] int CompareTextNoCase(const wchar_t* a, const wchar_t* b);
 
 // The database tree itself is this container. T is the record class (a CVariantDatabaseEntry
 // that can be constructed empty); it is used as a view to read records' titles.
@@ -95,7 +95,7 @@ public:
         int index = children.FindKey(VARIANTDB_KEY_RECORDS);
         return index >= 0 ? children[index].GetList() : nullptr;
     }
-    int GetRecordCount()
+    [[nodiscard]] int GetRecordCount()
     {
         const CVariantList* records = Records();
         return records ? records->GetCount() : 0;
@@ -125,7 +125,7 @@ public:
     }
     // Appends a copy of the record (after EnsureUniqueTitle) and marks the database changed;
     // the record's index, -1 when the tree has no record list.
-    int AddRecord(T& record)
+    [[nodiscard]] int AddRecord(T& record)
     {
         EnsureUniqueTitle(record);
         return Append(record);
@@ -143,7 +143,7 @@ public:
         bool m_read = false;
     };
     // AddRecord, with the titles in use kept in titles.
-    int AddRecord(T& record, CTitles& titles)
+    [[nodiscard]] int AddRecord(T& record, CTitles& titles)
     {
         if (GetByte(VARIANTDB_KEY_UNIQUETITLES, 0) == 1) {
             if (!titles.m_read) {
@@ -172,7 +172,7 @@ public:
 
 private:
     // Appends a copy of the record as it is and marks the database changed.
-    int Append(T& record)
+    [[nodiscard]] int Append(T& record)
     {
         CVariantList* records = Records();
         if (!records)

@@ -43,9 +43,9 @@ void Add(CUniqueDatabase& database, const wchar_t* title, CUniqueDatabase::CTitl
     CCountedRecord record;
     record.SetTitle(title);
     if (row)
-        database.AddRecord(record, *row);
+        EXPECT_GE(database.AddRecord(record, *row), 0);
     else
-        database.AddRecord(record);
+        EXPECT_GE(database.AddRecord(record), 0);
 }
 
 } // namespace

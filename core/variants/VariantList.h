@@ -11,7 +11,7 @@ public:
     CVariantList() { SetCompareFunction(static_cast<CompareFunc>(&CompareVariants)); }
 
     // Index of the first child with the key; -1 when there is none.
-    int FindKey(uint16_t key) const;
+    [[nodiscard]] int FindKey(uint16_t key) const;
     // With replace set, a copy overwrites the first child with the same key; otherwise, or when
     // there is none, a copy is appended. The child's index, -1 when memory ran out.
     int SetChild(const CVariant& child, bool replace);

@@ -295,7 +295,7 @@ char* ReadBlock(CDataContainer& c, uint32_t length, uint32_t extra)
     size_t capacity = size_t(want < kReadPiece ? want : kReadPiece);
     char* block = static_cast<char*>(CAllocatorGlobal::Allocate(capacity));
     if (!block) {
-        c.SetError(RESULT_MEMORY_LOW);
+        (void)c.SetError(RESULT_MEMORY_LOW); // the stream keeps its first error
         return nullptr;
     }
     uint32_t done = 0;
@@ -312,7 +312,7 @@ char* ReadBlock(CDataContainer& c, uint32_t length, uint32_t extra)
         char* larger = static_cast<char*>(CAllocatorGlobal::Allocate(grown));
         if (!larger) {
             FreeWiped(block, done);
-            c.SetError(RESULT_MEMORY_LOW);
+            (void)c.SetError(RESULT_MEMORY_LOW); // the stream keeps its first error
             return nullptr;
         }
         memcpy(larger, block, done);

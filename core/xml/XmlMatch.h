@@ -8,7 +8,7 @@ namespace XML {
 // ranges and '!' for negation. Both the pattern and the text must be used up.
 bool MatchWildcard(const wchar_t* pattern, const wchar_t* text);
 // -1 when either text is null, 0 when the name matches the pattern, 1 otherwise.
-int XmlStringsDiffer(const wchar_t* pattern, const wchar_t* name);
+[[nodiscard]] int XmlStringsDiffer(const wchar_t* pattern, const wchar_t* name);
 
 } // namespace XML
 } // namespace Velmorak

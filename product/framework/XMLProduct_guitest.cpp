@@ -310,14 +310,14 @@ TEST(ProductStation, PeersAnswerTheirRunModeAndQuitWhenResidentOrProgram)
     EXPECT_EQ(mine.FindResidentPeer(), residentWindow);
 
     uint32_t agree = 1;
-    mine.Broadcast(IPC_QUIT_REQUEST, &agree, sizeof(agree), false, false, false);
+    (void)mine.Broadcast(IPC_QUIT_REQUEST, &agree, sizeof(agree), false, false, false); // the peer's end is what is checked
     ASSERT_TRUE(resident.Ended(10000));
     EXPECT_EQ(resident.ExitCode(), 7u);   // its loop ended on WM_QUIT
     // the peer in run mode 3 stays and still answers
     EXPECT_EQ(QueryRunMode(mine, otherWindow), 3u);
     EXPECT_EQ(other.ExitCode(), DWORD(STILL_ACTIVE));
     other.Kill();
-    mine.Close();
+    (void)mine.Close(); // the test is over; the station goes with it
 }
 
 TEST(ProductStation, QuitRequestPostsQuitInRunModesOneAndFive)
@@ -336,11 +336,11 @@ TEST(ProductStation, QuitRequestPostsQuitInRunModesOneAndFive)
         product->SetRunMode(row.mode);
         EXPECT_EQ(QueryRunMode(sender, productWindow), uint32_t(row.mode));
         uint32_t agree = 1;
-        sender.SendTo(productWindow, IPC_QUIT_REQUEST, &agree, sizeof(agree), false, false);
+        (void)sender.SendTo(productWindow, IPC_QUIT_REQUEST, &agree, sizeof(agree), false, false); // the quit message is what is checked
         MSG msg;
         EXPECT_EQ(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE, row.quits);
     }
-    sender.Close();
+    (void)sender.Close(); // the test is over; the station goes with it
 }
 
 namespace {
@@ -453,7 +453,7 @@ TEST(ProductOperations, TitlesNotificationsRefreshAndPropertyNames)
     ASSERT_EQ(peer.Create(Wide(id).c_str()), RESULT_SUCCESS);
     EXPECT_EQ(product->RefreshTrayIcon(), RESULT_SUCCESS);
     EXPECT_TRUE(PumpUntil([&] { return counter.m_refreshed == 1; }));
-    peer.Close();
+    (void)peer.Close(); // the test is over; the station goes with it
 
     // property names: the stored ones, then what the description adds, each once
     product->GetProperties().SetString(L"a", L"stored");

@@ -116,7 +116,7 @@ protected:
             return false;
         CPasswordEntry entry;
         entry.InitNewRecord(L"Bank", L"b4nk-secret");
-        manager.GetDatabaseTree().AddRecord(entry);
+        EXPECT_GE(manager.GetDatabaseTree().AddRecord(entry), 0);
         return manager.Close(quiet, 1) == RESULT_SUCCESS;
     }
 

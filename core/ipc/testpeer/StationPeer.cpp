@@ -27,6 +27,7 @@
 //       the remote method with one in/out int of that value, the answer is the value after the
 //       call. Exit code kAskFailed when the station cannot be opened or the call not be sent.
 #include "core/ipc/IPCMessage.h"
+#include "core/system/KernelHandle.h"
 #include "core/ipc/IPCStation.h"
 #include "core/ipc/IPCStationWire.h"
 #include "core/system/MemoryMapping.h"
@@ -63,9 +64,8 @@ public:
             DWORD handles = 0;
             GetProcessHandleCount(GetCurrentProcess(), &handles);
             *a = int32_t(handles);
-            HANDLE fresh = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-            *b = int32_t(reinterpret_cast<uintptr_t>(fresh));
-            CloseHandle(fresh);
+            const CKernelHandle fresh(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+            *b = int32_t(reinterpret_cast<uintptr_t>(fresh.Get()));
         } else if (type == 3) {
             *a = int32_t(KeepMapping(peer, *b == 1));
         } else if (type == 4) {
@@ -130,23 +130,20 @@ int Serve(const wchar_t* name, uint32_t runMode, bool restricted)
     MSG msg;
     while (WaitForNextMessage(&msg))
         DispatchMessageW(&msg);
-    station.Close();
+    (void)station.Close(); // the peer ends here: nobody is left to tell
     return 0;
 }
 
 int Hang(const wchar_t* name, const wchar_t* release)
 {
-    HANDLE event = OpenEventW(SYNCHRONIZE, FALSE, release);
+    const CKernelHandle event(OpenEventW(SYNCHRONIZE, FALSE, release));
     if (!event)
         return 3;
     CIPCStation station;
-    if (station.Create(name)) {
-        CloseHandle(event);
+    if (station.Create(name))
         return 2;
-    }
     // the test ends the process when it fails before its release
-    (void)WaitForSingleObject(event, INFINITE);
-    CloseHandle(event);
+    (void)WaitForSingleObject(event.Get(), INFINITE);
     return 0;
 }
 
@@ -192,7 +189,7 @@ DWORD Ask(int count, wchar_t** argv)
         if (call.Send() == 0)
             answer = DWORD(value);
     }
-    station.Close();
+    (void)station.Close(); // the peer ends here: nobody is left to tell
     return answer;
 }
 

@@ -88,7 +88,7 @@ TStrW LastResultPart(const TStrW& lastResult, int part)
     if (part != LASTRESULT_DATE && part != LASTRESULT_TIME && part != LASTRESULT_STATE)
         return lastResult;
     TArray<TStrW> pieces;
-    pieces.Split(lastResult.GetBuffer(), L" ", 1);
+    (void)pieces.Split(lastResult.GetBuffer(), L" ", 1); // " " is no empty separator: Split cannot refuse it
     const int count = pieces.GetCount();
     if (count < 3)
         return part <= count ? pieces[part - 1] : TStrW();

@@ -79,7 +79,7 @@ protected:
         CPasswordEntry entry;
         entry.InitNewRecord(title, L"pw");
         entry.SetString(L"PWDATA_CATEGORY", category);
-        m_database.AddRecord(entry);
+        EXPECT_GE(m_database.AddRecord(entry), 0);
     }
     // Runs the editor with the steps; the last step must end it.
     int Run(std::vector<Step> steps, bool isNew = false)

@@ -28,7 +28,7 @@ void Picture(const wchar_t* language, const wchar_t* name)
         CPasswordEntry other;
         other.InitNewRecord(category, L"x");
         other.SetString(L"PWDATA_CATEGORY", category);
-        database.AddRecord(other);
+        EXPECT_GE(database.AddRecord(other), 0);
     }
     CPasswordEntry record;
     record.InitNewRecord(L"Webmail at example.org", L"correct horse");

@@ -32,7 +32,7 @@ void ListWithDragImages(const wchar_t* shown)
         CPasswordEntry entry;
         entry.InitNewRecord(record.title, L"pw");
         entry.SetDWORD(L"PWDATA_AUTOFILL", uint32_t(record.autoFill));
-        database.AddRecord(entry);
+        EXPECT_GE(database.AddRecord(entry), 0);
     }
     CPasswordManagerListCtrl list;
     ASSERT_TRUE(list.Create(host, 16));

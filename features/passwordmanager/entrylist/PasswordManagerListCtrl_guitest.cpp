@@ -46,7 +46,7 @@ protected:
             entry.SetString(L"PWDATA_CATEGORY", record.category);
             entry.SetDWORD(L"PWDATA_AUTOFILL", uint32_t(record.autoFill));
             entry.SetDWORD(L"PWDATA_DATELASTUSED", uint32_t(record.lastUsed));
-            m_database.AddRecord(entry);
+            EXPECT_GE(m_database.AddRecord(entry), 0);
         }
         m_database.SetByte(VARIANTDB_KEY_CHANGED, 0, true);
     }

@@ -262,7 +262,8 @@ int CVariantDatabaseListCtrlTemplate<DB, ENTRY>::AddEntry(ENTRY* templateEntry)
     if (result != Zuli::EDITENTRY_CHANGED && result != Zuli::EDITENTRY_RENAMED)
         return 0;
     MarkModified();
-    m_database->AddRecord(entry);
+    if (m_database->AddRecord(entry) < 0)
+        return 0;
     SetFilterCategory(entry.GetCategory());
     SelectAdded(entry.GetTitle());
     Notify(Zuli::LISTNOTIFY_CATEGORIES, m_database->GetString(LISTDB_KEY_FILTERCATEGORY, L""));
@@ -276,7 +277,8 @@ int CVariantDatabaseListCtrlTemplate<DB, ENTRY>::DuplicateRow(int row)
     if (index < 0)
         return 0;
     ENTRY copy((*Records())[index]);
-    m_database->AddRecord(copy);
+    if (m_database->AddRecord(copy) < 0)
+        return 0;
     MarkModified();
     SelectAdded(copy.GetTitle());
     return 1;

@@ -77,7 +77,7 @@ bool CDatabaseRecordDlgHashMatcher::Match(IDatabaseRecord* record)
 IDatabaseRecord* FindFirstRecord(IDatabaseTable& table, IDatabaseRecordMatcher& matcher)
 {
     TArray<IDatabaseRecord*, IDatabaseRecord*> found;
-    table.FindRecords(found, matcher);
+    (void)table.FindRecords(found, matcher); // the array holds the matches
     IDatabaseRecord* first = found.GetCount() ? found[0] : nullptr;
     for (int i = 1; i < found.GetCount(); ++i)
         found[i]->Release();

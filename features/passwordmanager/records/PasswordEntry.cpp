@@ -223,7 +223,7 @@ void CPasswordEntry::SetList(const wchar_t* name, const TArray<TStrW>& strings)
     if (id == PWFIELD_UNKNOWN)
         return;
     CVariant list;
-    list.SetStringList(strings);
+    (void)list.SetStringList(strings); // the number of children is not needed
     SetChild(id, list, true);
 }
 
@@ -234,7 +234,7 @@ void CPasswordEntry::GetList(const wchar_t* name, TArray<TStrW>& strings)
         return;
     CVariant cell = GetChild(id);
     if (cell.GetType() == VARIANT_LIST)
-        cell.GetStringList(strings);
+        (void)cell.GetStringList(strings); // the array holds the answer
 }
 
 namespace {

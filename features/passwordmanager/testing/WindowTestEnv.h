@@ -71,7 +71,7 @@ public:
         entry.SetString(L"PWDATA_USERNAME", record.user);
         entry.SetString(L"PWDATA_URL", record.url);
         entry.SetString(L"PWDATA_CATEGORY", record.category);
-        database.AddRecord(entry);
+        (void)database.AddRecord(entry); // a record that is missing fails the checks that look for it
     }
     // The records of the file as it is now, read quietly: title, password and the delete mark
     // (which the records do not offer by name).

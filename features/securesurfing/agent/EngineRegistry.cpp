@@ -187,7 +187,7 @@ int CSecureSurfingEngine::GetActiveProcesses(TArray<DWORD, DWORD>& processes)
     processes.RemoveAll();
     const TStrW key = FullKeyPath(kActiveProcesses);
     TArray<TStrW> names;
-    RegistryReadValues(HKEY_CURRENT_USER, key, &names);
+    (void)RegistryReadValues(HKEY_CURRENT_USER, key, &names); // a key that cannot be opened lists no process
     for (int i = 0; i < names.GetCount(); ++i) {
         DWORD value = 0;
         (void)RegistryReadDWORD(HKEY_CURRENT_USER, key, names[i], value);   // another type reads as 0

@@ -130,7 +130,7 @@ TEST_F(UpdateInstallation, InstallsTheCheckedSetupAndRestarts)
     TerminateProcess(peer.hProcess, 9);
     CloseHandle(peer.hThread);
     CloseHandle(peer.hProcess);
-    station.Close();
+    (void)station.Close(); // the test is over; the station goes with it
 
     const std::vector<std::wstring> recorded = m_run.Recorded();
     ASSERT_EQ(recorded.size(), 2u);

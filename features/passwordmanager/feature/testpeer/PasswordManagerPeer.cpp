@@ -114,7 +114,7 @@ int ServeSlowWindow(const wchar_t* name, DWORD delay)
     MSG msg;
     while (WaitForNextMessage(&msg))
         DispatchMessageW(&msg);
-    station.Close();
+    (void)station.Close(); // the peer ends here: nobody is left to tell
     return 0;
 }
 
