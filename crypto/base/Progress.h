@@ -35,7 +35,7 @@ class ICBFX {
 public:
     // 0 to go on; anything else stops the reporter with that result (RESULT_USER_CANCELED when
     // the user cancelled).
-    virtual int Notify(int code, CBFXARG argument) = 0;
+    [[nodiscard]] virtual int Notify(int code, CBFXARG argument) = 0;
 
 protected:
     ~ICBFX() {}
@@ -53,7 +53,7 @@ public:
         : m_callback(callback), m_userA(userA), m_userB(userB) {}
     virtual ~CBFXCONTEXT() {}
 
-    int Notify(int code, CBFXARG argument) override
+    [[nodiscard]] int Notify(int code, CBFXARG argument) override
     {
         return m_callback ? m_callback(code, argument, m_userA, m_userB) : 0;
     }

@@ -19,7 +19,7 @@ public:
     double GetPercent() const;
     bool IsActive() const { return m_active != 0; }
     double GetPosition() const { return m_position; }
-    int GetDepth() const { return int(m_levels.size()); }
+    [[nodiscard]] int GetDepth() const { return int(m_levels.size()); }
 
 private:
     struct CLevel {
@@ -46,29 +46,29 @@ public:
     CCBFXProcessDispatcher(const CCBFXProcessDispatcher&) = delete;
     CCBFXProcessDispatcher& operator=(const CCBFXProcessDispatcher&) = delete;
 
-    int Notify(int code, CBFXARG argument) override { return Dispatch(code, argument); }
+    [[nodiscard]] int Notify(int code, CBFXARG argument) override { return Dispatch(code, argument); }
     // While the abort state is not 0 it is the answer and nothing else happens. Otherwise the
     // model takes the report, SetPercent hears the whole percentage (except for a status text,
     // 106), and the code's handler answers: the abort state, or RESULT_NOT_IMPLEMENTED for a
     // code outside the table.
-    int Dispatch(int code, CBFXARG argument);
+    [[nodiscard]] int Dispatch(int code, CBFXARG argument);
 
     // 0: go on; RESULT_USER_CANCELED after a cancel.
-    int GetAbortState() const { return m_abortState; }
+    [[nodiscard]] int GetAbortState() const { return m_abortState; }
     void SetAbortState(int state) { m_abortState = state; }
     void ResetModel() { m_model.Reset(); }
     const CProgressModel& GetModel() const { return m_model; }
 
 protected:
-    virtual int OnUnknownCode(int code, CBFXARG argument);
-    virtual int OnBegin(double total) { return m_abortState; }
-    virtual int OnEnd() { return m_abortState; }
-    virtual int OnBeginStep(double size) { return m_abortState; }
-    virtual int OnEndStep() { return m_abortState; }
-    virtual int OnPosition(double position) { return m_abortState; }
-    virtual int OnText(const wchar_t* text);
-    virtual int OnEvent() { return m_abortState; }
-    virtual int OnStatus(const wchar_t* text);
+    [[nodiscard]] virtual int OnUnknownCode(int code, CBFXARG argument);
+    [[nodiscard]] virtual int OnBegin(double total) { return m_abortState; }
+    [[nodiscard]] virtual int OnEnd() { return m_abortState; }
+    [[nodiscard]] virtual int OnBeginStep(double size) { return m_abortState; }
+    [[nodiscard]] virtual int OnEndStep() { return m_abortState; }
+    [[nodiscard]] virtual int OnPosition(double position) { return m_abortState; }
+    [[nodiscard]] virtual int OnText(const wchar_t* text);
+    [[nodiscard]] virtual int OnEvent() { return m_abortState; }
+    [[nodiscard]] virtual int OnStatus(const wchar_t* text);
 
     // The hooks of the class that shows the progress.
     virtual void SetText(const wchar_t* text) {}

@@ -31,7 +31,7 @@ public:
     ProgressStep& operator=(const ProgressStep&) = delete;
 
     // The sink's answer to the begin report; the reporter decides whether to stop.
-    int BeginResult() const { return m_beginResult; }
+    [[nodiscard]] int BeginResult() const { return m_beginResult; }
 
 private:
     ICBFX* m_sink;

@@ -44,10 +44,10 @@ public:
     [[nodiscard]] int Write(const void* buffer, uint32_t length) override;
 
 private:
-    int OpenCarrier(int mode, const wchar_t* path, const wchar_t* password);
-    int WriteHeader(const wchar_t* password, CVariantContainer& header);
-    int ReadHeader(const wchar_t* password, CVariantContainer& header, int textForm, const wchar_t* path);
-    int Transferred(int result);
+    [[nodiscard]] int OpenCarrier(int mode, const wchar_t* path, const wchar_t* password);
+    [[nodiscard]] int WriteHeader(const wchar_t* password, CVariantContainer& header);
+    [[nodiscard]] int ReadHeader(const wchar_t* password, CVariantContainer& header, int textForm, const wchar_t* path);
+    [[nodiscard]] int Transferred(int result);
 
     CBMP8CarrierDataContainer m_bmp8;
     CBMP24CarrierDataContainer m_bmp24;

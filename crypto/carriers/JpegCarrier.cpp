@@ -1,5 +1,6 @@
 // The JPEG carrier.
 #include "crypto/carriers/JpegCarrier.h"
+#include "core/system/KernelHandle.h"
 #include "core/files/FileInfo.h"
 #include "core/files/FileQuery.h"
 #include "core/files/Path.h"
@@ -92,10 +93,9 @@ int CJPGCarrierDataContainer::MakeTempFile()
         if (candidate.GetLength() > MAX_PATH)
             return RESULT_FILESYS_TEMPPATH_ERROR;
         // created here, so that the name stays ours until the destination handle opens it
-        HANDLE file = CreateFileW(MakeBackslashPath(candidate), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
-            CloseHandle(file);
+        const CKernelHandle file(CreateFileW(MakeBackslashPath(candidate), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                             FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file) {
             m_tempPath = candidate;
             m_tempExists = true;
             return RESULT_SUCCESS;

@@ -57,7 +57,7 @@ public:
     // Only after the carrier header: capacity and size exclude the header's 24 bytes.
     [[nodiscard]] int SetPayloadLimits(uint32_t capacity, uint32_t size) override;
 
-    int GetState() const { return m_state; }
+    [[nodiscard]] int GetState() const { return m_state; }
     const TStrW& GetTempPath() const { return m_tempPath; }
 
 private:

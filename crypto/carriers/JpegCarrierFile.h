@@ -8,7 +8,7 @@ namespace Encryption {
 namespace Steganography {
 
 // 1 when the text from the last '.' is ".jpg", ".jpeg" or ".jpe" in any case, else 0.
-int HasJPEGExtension(const wchar_t* path);
+[[nodiscard]] int HasJPEGExtension(const wchar_t* path);
 
 // 0x30001 when the file exists, has a JPEG extension and its coefficients can be read; else 0.
 // A file that the library cannot parse is simply no carrier.

@@ -16,7 +16,7 @@ public:
     [[nodiscard]] int Reserve(uint32_t n);
     uint32_t GetSize() const { return uint32_t(m_data.size()); }
     uint32_t GetPosition() const { return m_position; }
-    int GetResult() const { return m_result; }
+    [[nodiscard]] int GetResult() const { return m_result; }
 
 protected:
     std::vector<uint8_t> m_data;

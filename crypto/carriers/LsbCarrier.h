@@ -40,10 +40,10 @@ public:
     [[nodiscard]] int SetPayloadLimits(uint32_t capacity, uint32_t size) override;
 
 private:
-    int OpenForWriting();
-    int Flush();
-    int Refill();
-    int Commit();
+    [[nodiscard]] int OpenForWriting();
+    [[nodiscard]] int Flush();
+    [[nodiscard]] int Refill();
+    [[nodiscard]] int Commit();
     void Discard();
     void ReleaseFiles();
     bool EnsureBuffer();

@@ -32,7 +32,7 @@ public:
     bool IsAccelerated() const { return m_cipher.IsAccelerated(); }
 
 private:
-    int Check(uint32_t length) const;
+    [[nodiscard]] int Check(uint32_t length) const;
 
     CAes m_cipher;
     uint8_t m_chain[CAes::kBlockSize];

@@ -26,7 +26,7 @@ public:
     bool IsReady() const { return m_ready != 0; }
 
 private:
-    int Check(uint32_t length) const;
+    [[nodiscard]] int Check(uint32_t length) const;
 
     CBlowfish m_cipher;
     uint8_t m_chain[CBlowfish::kBlockSize];

@@ -53,8 +53,8 @@ public:
                                          int textForm, uint32_t& number);
 
 private:
-    int Run(uint8_t* data, uint32_t length, bool encrypt);
-    int Process(CVariant& buffer, bool encrypt);
+    [[nodiscard]] int Run(uint8_t* data, uint32_t length, bool encrypt);
+    [[nodiscard]] int Process(CVariant& buffer, bool encrypt);
 
     uint8_t m_id;
     CBlowfishCBC m_blowfish;

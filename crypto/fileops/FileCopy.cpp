@@ -119,7 +119,7 @@ int CopyBytesAndTimes(CFile& from, CFile& to, uint64_t size, ProgressScope& scop
 {
     const int result = CopyBytes(from, to, size, scope);
     if (result == RESULT_SUCCESS && properties)
-        (void)SetRecordedTimes(to.Handle(), *properties);
+        (void)SetRecordedTimes(to.Handle(), *properties); // best effort: the content is copied; the times are a courtesy
     return result;
 }
 
@@ -251,7 +251,7 @@ int CopyFileWithProgress(ICBFX* sink, const wchar_t* source, const wchar_t* targ
             return result;
         // the rename within one folder swaps the complete copy in at once
         if (!MoveFileExW(MakeBackslashPath(sibling), MakeBackslashPath(to), MOVEFILE_REPLACE_EXISTING)) {
-            (void)DeleteFileObject(sibling);
+            (void)DeleteFileObject(sibling); // best effort: the copy under the sibling name is only a leftover
             return RESULT_FILE_OPEN_ERROR;
         }
     } else if (result != RESULT_SUCCESS) {
@@ -282,7 +282,7 @@ int CopyFolderTree(const wchar_t* source, const wchar_t* target, int move, int o
     }
     if (result != RESULT_SUCCESS)
         return result;
-    (void)scope.SetPosition(10.0);
+    (void)scope.SetPosition(10.0); // an abort is seen at the first file the walk reports
     {
         ProgressStep step(sink, 90.0);
         (void)NotifyCBFX(sink, CBFX_BEGIN_RANGE, double(copy.entries)); // progress only
@@ -291,10 +291,11 @@ int CopyFolderTree(const wchar_t* source, const wchar_t* target, int move, int o
                                          (walkOption & WALK_CONTINUE_ON_ERROR) | WALK_SPECIAL_FOLDERS,
                                          reinterpret_cast<uintptr_t>(&copy));
         if (result == RESULT_SUCCESS)
+            // the copy's result is what counts; the progress answers come too late to stop it
             (void)NotifyCBFX(sink, CBFX_POSITION, double(copy.entries));
         (void)NotifyCBFX(sink, CBFX_END_RANGE, 0.0);
     }
-    (void)scope.SetPosition(100.0);
+    (void)scope.SetPosition(100.0); // the range reports are done; the copy's result is what counts
     if (move && result == RESULT_SUCCESS)
         result = RemoveFolderTree(source);
     return result;

@@ -51,7 +51,7 @@ int FeedFile(CTreeDigest& digest, const wchar_t* path, uint64_t size, ICBFX* sin
     while ((got = fread(block, 1, sizeof(block), file)) > 0) {
         digest.OnFileBytes(block, uint32_t(got));
         done += got;
-        (void)scope.SetPosition(double(done * 100 / (size + 1)));
+        (void)scope.SetPosition(double(done * 100 / (size + 1))); // the digest of a file runs to its end; an abort is seen between files
     }
     const bool failed = ferror(file) != 0;
     fclose(file);
@@ -81,7 +81,7 @@ int HashEntry(const wchar_t* root, const wchar_t* relative, const wchar_t* name,
         walk.digest->OnFileEnd();
     }
     walk.done += uint32_t(size);
-    (void)NotifyCBFX(walk.sink, CBFX_POSITION, TreePosition(walk.done, walk.total));
+    (void)NotifyCBFX(walk.sink, CBFX_POSITION, TreePosition(walk.done, walk.total)); // an abort is seen at the next file the walk reports
     return result;
 }
 
@@ -101,7 +101,7 @@ int AddFileSize(const wchar_t* root, const wchar_t* relative, const wchar_t* nam
     const TStrW path = TStrW(root) + relative + name;
     const uint64_t size = GetFileSizeByPath(path);
     walk.total += walk.allocated ? uint32_t(RoundUpToClusterSize(path, size)) : size;
-    (void)NotifyCBFX(walk.sink, CBFX_POSITION, 0.0);
+    (void)NotifyCBFX(walk.sink, CBFX_POSITION, 0.0); // the walk only sums sizes; an abort is seen while hashing
     return RESULT_SUCCESS;
 }
 
@@ -119,7 +119,7 @@ uint64_t WalkSizes(ICBFX* sink, const wchar_t* folder, uint32_t options, bool al
     SizeWalk walk{sink, 0, allocated};
     if (EnumerateFilesRecursive(folder, L"", AddFileSize, 0, 0, options, reinterpret_cast<uintptr_t>(&walk)) ==
         RESULT_SUCCESS)
-        (void)scope.SetPosition(100.0);
+        (void)scope.SetPosition(100.0); // the last report; the hash is complete
     return walk.total;
 }
 
@@ -154,7 +154,7 @@ int HashFile(const CHash& hash, const wchar_t* path, CHashContext& context, ICBF
     while ((got = fread(block, 1, sizeof(block), file)) > 0) {
         hash.Update(context, block, got);
         done += got;
-        (void)scope.SetPosition(double(done * 100 / (size + 1)));
+        (void)scope.SetPosition(double(done * 100 / (size + 1))); // the hash of a file runs to its end; an abort is seen between files
     }
     const bool failed = ferror(file) != 0;
     fclose(file);
@@ -174,7 +174,7 @@ int HashFolderTree(CHash& hash, const wchar_t* folder, int includeNames, ICBFX* 
         ProgressStep step(sink, 10.0);
         walk.total = uint32_t(GetTreeSize(sink, folder));
     }
-    (void)scope.SetPosition(10.0);
+    (void)scope.SetPosition(10.0); // an abort is seen at the first file the walk reports
     int result;
     {
         // a folder named like a recycle bin is part of the user's tree: a change in it counts
@@ -183,7 +183,7 @@ int HashFolderTree(CHash& hash, const wchar_t* folder, int includeNames, ICBFX* 
         result = EnumerateFilesRecursive(folder, L"", HashEntry, 0, 0, WALK_SPECIAL_FOLDERS,
                                          reinterpret_cast<uintptr_t>(&walk));
     }
-    (void)scope.SetPosition(100.0);
+    (void)scope.SetPosition(100.0); // the last report; the hash is complete
     const int finished = digest.Finish(hash);
     return result ? result : finished;
 }

@@ -80,7 +80,7 @@ uint32_t MeasureSerializedSize(CBFXCONTEXT* sink, const wchar_t* folder, CVarian
         (void)payload.Serialize(counter); // the count so far is the estimate; it only weights progress
         size = counter.GetCount();
     }
-    (void)scope.SetPosition(100.0);
+    (void)scope.SetPosition(100.0); // the last report; the size is counted
     return size;
 }
 
@@ -101,6 +101,7 @@ int QALT::Begin(uint8_t wipeMode)
 {
     m_state = 1;
     m_wipeMode = wipeMode;
+    // Reset answers the emptied variant itself
     (void)m_payload.Reset();
     (void)m_header.Reset();
     m_fingerprint.Reset();
@@ -114,6 +115,7 @@ int QALT::Begin(uint8_t wipeMode)
 
 void QALT::Reset()
 {
+    // Reset answers the emptied variant itself
     (void)m_payload.Reset();
     (void)m_header.Reset();
     m_password.SetPassword(TStrW());
@@ -218,10 +220,10 @@ int QALT::ReadContent(const wchar_t* path, CPassword& password, CBFXCONTEXT* sin
         (void)m_payload.Reset();
         return result;
     }
-    (void)TakePasswordInfo(m_header, m_password);
+    (void)TakePasswordInfo(m_header, m_password); // a header without the password's name and type keeps the ones given
     password = m_password;
     m_modified = 0;
-    (void)scope.SetPosition(100.0);
+    (void)scope.SetPosition(100.0); // the last report; the file is read
     return RESULT_SUCCESS;
 }
 
@@ -273,12 +275,12 @@ int QALT::Write(const wchar_t* path, const CPassword& password, CBFXCONTEXT* sin
     }
     if (result != RESULT_SUCCESS)
         return result;
-    (void)scope.SetPosition(10.0);
+    (void)scope.SetPosition(10.0); // an abort is seen at the next step the writer reports
     {
         ProgressStep step(sink, 90.0);
         result = TransferContainer(CONTAINER_WRITING, sink);
     }
-    (void)scope.SetPosition(100.0);
+    (void)scope.SetPosition(100.0); // the last report; the result below is what counts
     // a failed write keeps the mark: the changes are still only in the working folder
     if (result == RESULT_SUCCESS) {
         m_modified = 0;
@@ -314,7 +316,7 @@ int QALT::TransferContainer(int direction, CBFXCONTEXT* sink)
         else
             return RESULT_NOT_SUPPORTED;
         if (result == RESULT_SUCCESS && m_payload.GetType() != VARIANT_LIST) {
-            (void)m_payload.Reset();
+            (void)m_payload.Reset(); // Reset answers the emptied variant itself
             result = RESULT_FORMAT_INVALID;
         }
         if (result != RESULT_SUCCESS)
@@ -335,7 +337,7 @@ int QALT::TransferContainer(int direction, CBFXCONTEXT* sink)
             total = MeasureSerializedSize(sink, m_workFolder, m_payload);
         }
         m_header.SetLong(ZUB_KEY_TOTAL, int32_t(total), true);
-        (void)scope.SetPosition(10.0);
+        (void)scope.SetPosition(10.0); // an abort is seen at the next step the writer reports
     }
     // the payload holds the whole working folder: packing it reads every file, and its digest is
     // taken on the way, for the fingerprint of a successful save
@@ -419,10 +421,11 @@ int QALT::SwapIntoTarget(const TStrW& temporary, CBFXCONTEXT* sink)
         }
     } else if (!ReplaceFileW(target, fresh, old, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
         // ReplaceFile leaves the target as it was when it fails before the swap; should it
-        // have moved the old file aside only, the old file goes back
-        if (!IsFile(m_target) && IsFile(reserved))
-            (void)MoveFileExW(old, target, MOVEFILE_WRITE_THROUGH);
-        (void)DeleteFileW(old);
+        // have moved the old file aside only, the old file goes back. When it cannot, the old
+        // file is the only copy of the content and stays under the reserved name.
+        if (!IsFile(m_target) && IsFile(reserved) && !MoveFileExW(old, target, MOVEFILE_WRITE_THROUGH))
+            return RESULT_FILE_RENAME_ERROR;
+        (void)DeleteFileW(old); // best effort: beside the intact target it is a leftover name
         return RESULT_FILE_RENAME_ERROR;
     }
     ProgressStep step(sink, 40.0);

@@ -53,7 +53,7 @@ public:
     // an older format), RESULT_FORMAT_UNKNOWN (no usable carrier).
     [[nodiscard]] int SetTarget(const wchar_t* path);
     TStrW GetTarget() const { return m_target; }
-    int GetTargetKind() const { return m_targetKind; }
+    [[nodiscard]] int GetTargetKind() const { return m_targetKind; }
     uint32_t GetCarrierKind() const { return m_carrierKind; }
 
     // Packs the working folder into the path (or the stored target). A password with text
@@ -91,14 +91,14 @@ public:
     bool IsOpen() const { return m_state == 1; }
 
 private:
-    int BuildPayload(CBFXCONTEXT* sink);
+    [[nodiscard]] int BuildPayload(CBFXCONTEXT* sink);
     // digest: told about every file and folder the transfer moves.
-    int WriteFile(CBFXCONTEXT* sink, uint32_t total, CTreeDigest& digest);
+    [[nodiscard]] int WriteFile(CBFXCONTEXT* sink, uint32_t total, CTreeDigest& digest);
     // lateFailure: the first time or attribute that could not be applied to an unpacked file.
-    int ReadFile(CBFXCONTEXT* sink, int& lateFailure, CTreeDigest& digest);
-    int WriteCarrier(CBFXCONTEXT* sink, uint32_t total, CTreeDigest& digest);
-    int ReadCarrier(CBFXCONTEXT* sink, int& lateFailure, CTreeDigest& digest);
-    int SwapIntoTarget(const TStrW& temporary, CBFXCONTEXT* sink);
+    [[nodiscard]] int ReadFile(CBFXCONTEXT* sink, int& lateFailure, CTreeDigest& digest);
+    [[nodiscard]] int WriteCarrier(CBFXCONTEXT* sink, uint32_t total, CTreeDigest& digest);
+    [[nodiscard]] int ReadCarrier(CBFXCONTEXT* sink, int& lateFailure, CTreeDigest& digest);
+    [[nodiscard]] int SwapIntoTarget(const TStrW& temporary, CBFXCONTEXT* sink);
 
     CVariantContainer m_header;
     CVariantContainer m_payload;

@@ -40,8 +40,8 @@ private:
         uint32_t m_limit = 0;
     };
 
-    int CloseEnd(bool commit) override;
-    int HideStream();
+    [[nodiscard]] int CloseEnd(bool commit) override;
+    [[nodiscard]] int HideStream();
 
     Steganography::CCarrierDataContainer m_carrier;
     CStreamBuffer m_buffer;

@@ -20,7 +20,7 @@ int CQALTProcessDataContainer::Open(CDataContainer* next, const CPassword& passw
         return RESULT_PARAMETER_INVALID;
     }
     if (CDataContainer::Open(next->GetMode(), next->GetContext()) != RESULT_SUCCESS) {
-        (void)Close();
+        (void)Close(); // the open result below is what the caller gets
         return RESULT_OBJECT_INIT_FAILED;
     }
     m_next = next;

@@ -55,7 +55,7 @@ public:
     [[nodiscard]] int Read(void* buffer, uint32_t length) override;
     [[nodiscard]] int Write(const void* buffer, uint32_t length) override;
 
-    int GetTextForm() const { return m_cipher.GetTextForm(); }
+    [[nodiscard]] int GetTextForm() const { return m_cipher.GetTextForm(); }
 
 private:
     CBlockCipherDataContainer m_cipher;
@@ -64,7 +64,7 @@ private:
 
 // 1 for a file of at least 24 bytes that begins with "Velmorak Encrypted File", 2 for one that
 // begins with "VelmorakEncryptedFile", 0 otherwise (also when it cannot be read).
-int GetLegacyFormatKind(const wchar_t* path);
+[[nodiscard]] int GetLegacyFormatKind(const wchar_t* path);
 
 // The exact number of bytes the payload becomes behind the check word of a Blowfish stream
 // with level-9 compression, as a carrier receives it. The context's base folder is where the

@@ -1,5 +1,6 @@
 // The payload of an encrypted file made from a working folder.
 #include "crypto/format/EncryptedFilePayload.h"
+#include "core/system/KernelHandle.h"
 #include "core/files/DirectoryWalk.h"
 #include "core/files/FileObject.h"
 #include "core/files/FileQuery.h"
@@ -61,17 +62,14 @@ bool IsFileReplaceable(const wchar_t* path)
 {
     if (!path || !*path)
         return false;
-    HANDLE probe = CreateFileW(MakeBackslashPath(path), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (probe == INVALID_HANDLE_VALUE)
-        return false;
-    CloseHandle(probe);
-    return true;
+    const CKernelHandle probe(CreateFileW(MakeBackslashPath(path), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE |
+                                          FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return bool(probe);
 }
 
 int BuildPayload(const wchar_t* folder, CVariantContainer& files, CBFXCONTEXT* sink, int check)
 {
-    (void)files.Reset();
+    (void)files.Reset(); // Reset answers the emptied variant itself
     int result = RESULT_SUCCESS;
     {
         ProgressStep step(sink, check == PAYLOAD_CHECK_WHEN_PACKED ? 100.0 : 30.0);
@@ -101,7 +99,7 @@ int BuildPayload(const wchar_t* folder, CVariantContainer& files, CBFXCONTEXT* s
             if (!IsFileReplaceable(path))
                 return RESULT_FILE_ACCESSDENIED;
         }
-        (void)scope.SetPosition(double(i + 1) * 100 / count);
+        (void)scope.SetPosition(double(i + 1) * 100 / count); // an abort is seen at the next file
     }
     return RESULT_SUCCESS;
 }

@@ -24,12 +24,12 @@ public:
 
 protected:
     // Opens processing and progress on the opened end stage.
-    int OpenStages(CDataContainer& end, CPassword& password, const CVariant& iv, uint8_t cipherId,
+    [[nodiscard]] int OpenStages(CDataContainer& end, CPassword& password, const CVariant& iv, uint8_t cipherId,
                    uint8_t compressionType);
     // Closes everything and hands the failure back.
-    int Fail(int result);
+    [[nodiscard]] int Fail(int result);
     // commit: a written stream is complete and may be made final.
-    virtual int CloseEnd(bool commit) = 0;
+    [[nodiscard]] virtual int CloseEnd(bool commit) = 0;
 
     CQALTProcessDataContainer m_process;
     CProcessCBFXDataContainer m_progress;
@@ -58,9 +58,9 @@ public:
                            uint8_t cipherId = CIPHER_AES);
 
 private:
-    int CloseEnd(bool) override { return m_file.Close(); }
-    int WriteHeader(CPassword& password, CVariantContainer& header, uint8_t compressionType, uint8_t cipherId);
-    int ReadHeader(CPassword& password, CVariantContainer& header, uint8_t& cipherId, uint8_t& compressionType,
+    [[nodiscard]] int CloseEnd(bool) override { return m_file.Close(); }
+    [[nodiscard]] int WriteHeader(CPassword& password, CVariantContainer& header, uint8_t compressionType, uint8_t cipherId);
+    [[nodiscard]] int ReadHeader(CPassword& password, CVariantContainer& header, uint8_t& cipherId, uint8_t& compressionType,
                    CVariant& iv);
 
     CFileDataContainer m_file;

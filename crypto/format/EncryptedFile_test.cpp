@@ -711,6 +711,63 @@ TEST(EncryptedFile, AFailedFinalRenamePutsTheOldFileBack)
 
 namespace {
 
+// A save on a volume without hard links whose ReplaceFile moves the target aside to the backup
+// name and then fails, and where the old file cannot be moved back either.
+BOOL(WINAPI* g_originalMoveEx)(LPCWSTR, LPCWSTR, DWORD) = nullptr;
+std::wstring g_backupName;
+
+BOOL WINAPI RefusedHardLink(LPCWSTR, LPCWSTR, LPSECURITY_ATTRIBUTES)
+{
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return FALSE;
+}
+
+BOOL WINAPI HalfwayReplace(LPCWSTR replaced, LPCWSTR, LPCWSTR backup, DWORD, LPVOID, LPVOID)
+{
+    g_backupName = backup ? backup : L"";
+    if (backup && g_originalMoveEx(replaced, backup, 0))
+        SetLastError(ERROR_UNABLE_TO_MOVE_REPLACEMENT_2);
+    return FALSE;
+}
+
+BOOL WINAPI RefusedMoveBack(LPCWSTR from, LPCWSTR to, DWORD flags)
+{
+    if (!g_backupName.empty() && lstrcmpiW(from, g_backupName.c_str()) == 0) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    return g_originalMoveEx(from, to, flags);
+}
+
+} // namespace
+
+// When the old file was moved aside and cannot go back, it is the only copy of the content:
+// the failed save keeps it under the name it was moved to.
+TEST(EncryptedFile, AReplaceThatFailsHalfwayKeepsTheOldContent)
+{
+    CScratch scratch;
+    const TStrW target = scratch / L"aside.zub";
+    QALT qalt;
+    WriteTree(qalt, target, L"old");
+    const std::string before = Get(target);
+    ASSERT_TRUE(Put(qalt.GetWorkFolder() + L"added.txt", "new"));
+    {
+        CImportPatch link{"CreateHardLinkW", reinterpret_cast<void*>(&RefusedHardLink)};
+        CImportPatch replace{"ReplaceFileW", reinterpret_cast<void*>(&HalfwayReplace)};
+        CImportPatch moveEx{"MoveFileExW", reinterpret_cast<void*>(&RefusedMoveBack)};
+        ASSERT_TRUE(link.IsActive() && replace.IsActive() && moveEx.IsActive());
+        g_originalMoveEx = moveEx.Original<decltype(g_originalMoveEx)>();
+        g_backupName.clear();
+        EXPECT_EQ(qalt.Write(L"", TestPassword(L"new"), nullptr), RESULT_FILE_RENAME_ERROR);
+    }
+    ASSERT_FALSE(g_backupName.empty()) << "the save went through ReplaceFile";
+    EXPECT_FALSE(IsFile(target));
+    EXPECT_TRUE(Get(g_backupName.c_str()) == before) << "the old content is still on the disk";
+    EXPECT_EQ(qalt.Close(nullptr), RESULT_SUCCESS);
+}
+
+namespace {
+
 // Questions about names: directory searches, attribute queries and renames.
 int g_lookups = 0;
 HANDLE(WINAPI* g_findFirst)(LPCWSTR, LPWIN32_FIND_DATAW) = nullptr;

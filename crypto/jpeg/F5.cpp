@@ -72,7 +72,8 @@ uint64_t F5::GetCapacity()
 {
     if (m_capacity)
         return m_capacity;
-    Guarded([this] {
+    // a failed access is kept for GetError, and the capacity stays 0
+    (void)Guarded([this] {
         uint64_t ones = 0, zeros = 0;
         for (uint64_t x = 0; x < m_count; ++x) {
             if (!IsAc(x))

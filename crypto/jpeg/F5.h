@@ -29,7 +29,7 @@ public:
     F5& operator=(const F5&) = delete;
 
     // The result of the last operation.
-    int GetError() const { return m_error; }
+    [[nodiscard]] int GetError() const { return m_error; }
 
     [[nodiscard]] int EmbedKeyCheck(const uint8_t* key);
     // Chooses k for a stream of `streamSize` bytes and hides the status word.
@@ -53,15 +53,15 @@ private:
     // every index taken from the generator against the limit.
     DrawResult NextUsable(uint64_t& index, uint64_t& draws, uint64_t limit);
     // Hides bits one per usable coefficient; a coefficient that shrinks to 0 takes the bit again.
-    int EmbedBits(const uint8_t* bits, uint64_t count, uint64_t drawLimit);
-    int ExtractBits(uint8_t* bits, uint64_t count, uint64_t bitLimit);
-    int EmbedCells(const uint8_t* data, uint32_t length);
-    int ExtractCells(uint8_t* out, uint64_t bits);
+    [[nodiscard]] int EmbedBits(const uint8_t* bits, uint64_t count, uint64_t drawLimit);
+    [[nodiscard]] int ExtractBits(uint8_t* bits, uint64_t count, uint64_t bitLimit);
+    [[nodiscard]] int EmbedCells(const uint8_t* data, uint32_t length);
+    [[nodiscard]] int ExtractCells(uint8_t* out, uint64_t bits);
     void SetCellParameter(unsigned k);
     // Runs an operation so that no exception leaves it: a failed coefficient access gives its
     // mapped code, memory exhaustion RESULT_MEMORY_LOW; the result is kept for GetError.
     template <class BODY>
-    int Guarded(BODY body);
+    [[nodiscard]] int Guarded(BODY body);
 
     IF5Coefficients& m_table;
     uint64_t m_count;

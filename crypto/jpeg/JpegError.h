@@ -11,7 +11,7 @@ namespace Steganography {
 class CJpegError {
 public:
     explicit CJpegError(int messageCode) : m_messageCode(messageCode) {}
-    int GetMessageCode() const { return m_messageCode; }
+    [[nodiscard]] int GetMessageCode() const { return m_messageCode; }
 
 private:
     int m_messageCode;
@@ -21,7 +21,7 @@ private:
 // write failures, premature end, memory and temporary-file failures get their own codes; other
 // errors and warnings of the library are an invalid format; the banner and trace messages, and
 // codes outside that table, a general error.
-int MapJpegMessageCode(int messageCode);
+[[nodiscard]] int MapJpegMessageCode(int messageCode);
 
 } // namespace Steganography
 } // namespace Encryption

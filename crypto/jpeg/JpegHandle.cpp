@@ -142,7 +142,7 @@ JPGDestHandle::JPGDestHandle(const wchar_t* path) : JPGHandle(path)
 
 JPGDestHandle::~JPGDestHandle()
 {
-    (void)Close();
+    (void)Close(); // writers close and check first; a destructor has nobody to tell
 }
 
 int JPGDestHandle::Open()

@@ -26,7 +26,7 @@ public:
     [[nodiscard]] virtual int Close();
     // Flushes (RESULT_FILE_WRITE_ERROR on failure), then Close.
     [[nodiscard]] virtual int Finish();
-    int GetResult() const { return m_result; }
+    [[nodiscard]] int GetResult() const { return m_result; }
 
 protected:
     // path: '/' form.
@@ -35,7 +35,7 @@ protected:
     [[nodiscard]] int OpenFile(const wchar_t* mode, j_common_ptr object);
     // Runs a step that calls the library: a thrown error becomes the handle's result.
     template <class BODY>
-    int Guarded(BODY body);
+    [[nodiscard]] int Guarded(BODY body);
     void DestroyObject();
 
     TStrW m_path;

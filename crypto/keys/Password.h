@@ -39,7 +39,7 @@ public:
     void SetType(TStrW type);
     // The name a key device keeps the password under.
     void SetAlias(TStrW alias);
-    int GetNumber() const { return m_number; }
+    [[nodiscard]] int GetNumber() const { return m_number; }
     void SetNumber(int number) { m_number = number; }
 
 private:

@@ -15,11 +15,11 @@ uint32_t GetLsbBufferSize(int k);
 // bytes carry more bits than `size` payload bytes plus one full transfer buffer; 0 when even
 // k = 1 leaves less margin than that. 8 * capacity and 8 * size wrap in 32 bits, as stored
 // carriers were written with that arithmetic.
-int ChooseCellParameter(int32_t capacity, int32_t size);
+[[nodiscard]] int ChooseCellParameter(int32_t capacity, int32_t size);
 
 // F5: k for a stream of `size` bytes in a carrier of `capacity` bits; 0 when the stream needs
 // (nearly) every coefficient.
-int ChooseMatrixParameter(uint32_t size, int64_t capacity);
+[[nodiscard]] int ChooseMatrixParameter(uint32_t size, int64_t capacity);
 
 } // namespace Steganography
 } // namespace Encryption

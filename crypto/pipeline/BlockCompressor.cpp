@@ -24,14 +24,14 @@ bool CBlockCompressor::Start(int level, uint32_t blockSize)
     const uLong bound = compressBound(blockSize);
     for (uint32_t i = 0; i < m_batchCount; ++i) {
         Batch& batch = m_batches[i];
-        batch.done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        batch.done.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
         if (!batch.done || !batch.plain.Reset(size_t(blockSize) * kBatchBlocks) ||
             !batch.coded.Reset(size_t(bound) * kBatchBlocks)) {
             Stop();
             return false;
         }
     }
-    m_jobs = CreateSemaphoreW(nullptr, 0, 0x7FFFFFFF, nullptr);
+    m_jobs.Reset(CreateSemaphoreW(nullptr, 0, 0x7FFFFFFF, nullptr));
     if (!m_jobs) {
         Stop();
         return false;
@@ -56,19 +56,15 @@ void CBlockCompressor::Stop()
 {
     if (m_workerCount) {
         m_stopping = 1;
-        (void)ReleaseSemaphore(m_jobs, LONG(m_workerCount), nullptr); // wakes every worker
+        (void)ReleaseSemaphore(m_jobs.Get(), LONG(m_workerCount), nullptr); // wakes every worker
         for (uint32_t i = 0; i < m_workerCount; ++i)
             (void)m_workers[i].Stop(INFINITE, 0); // the batches are freed below: wait for all
         m_workerCount = 0;
     }
-    if (m_jobs)
-        CloseHandle(m_jobs);
-    m_jobs = nullptr;
+    m_jobs.Reset();
     for (uint32_t i = 0; i < kMaxBatches; ++i) {
         Batch& batch = m_batches[i];
-        if (batch.done)
-            CloseHandle(batch.done);
-        batch.done = nullptr;
+        batch.done.Reset();
         batch.plain.Release();
         batch.coded.Release();
         batch.length = batch.blocks = 0;
@@ -86,7 +82,7 @@ CBlockCompressor::Batch* CBlockCompressor::Filling()
 void CBlockCompressor::Submit()
 {
     ++m_submitted;
-    (void)ReleaseSemaphore(m_jobs, 1, nullptr); // far from its maximum: one count per batch
+    (void)ReleaseSemaphore(m_jobs.Get(), 1, nullptr); // far from its maximum: one count per batch
 }
 
 CBlockCompressor::Batch* CBlockCompressor::Oldest(bool wait)
@@ -94,7 +90,7 @@ CBlockCompressor::Batch* CBlockCompressor::Oldest(bool wait)
     if (m_passed == m_submitted)
         return nullptr;
     Batch& batch = m_batches[m_passed % m_batchCount];
-    if (WaitForSingleObject(batch.done, wait ? INFINITE : 0) != WAIT_OBJECT_0)
+    if (WaitForSingleObject(batch.done.Get(), wait ? INFINITE : 0) != WAIT_OBJECT_0)
         return nullptr;
     return &batch;
 }
@@ -102,7 +98,7 @@ CBlockCompressor::Batch* CBlockCompressor::Oldest(bool wait)
 void CBlockCompressor::ReleaseOldest()
 {
     Batch& batch = m_batches[m_passed % m_batchCount];
-    (void)ResetEvent(batch.done);
+    (void)ResetEvent(batch.done.Get()); // the batch's own event, held until the compressor ends: the call cannot fail
     batch.length = batch.blocks = 0;
     ++m_passed;
 }
@@ -135,13 +131,13 @@ void CBlockCompressor::CWorker::ThreadMain()
 {
     CBlockCompressor& owner = *m_owner;
     for (;;) {
-        if (WaitForSingleObject(owner.m_jobs, INFINITE) != WAIT_OBJECT_0 || owner.m_stopping)
+        if (WaitForSingleObject(owner.m_jobs.Get(), INFINITE) != WAIT_OBJECT_0 || owner.m_stopping)
             return;
         // each count of the semaphore is one submitted batch; they are taken in their order
         const uint32_t job = owner.m_taken++;
         Batch& batch = owner.m_batches[job % owner.m_batchCount];
         owner.Compress(batch, m_deflater);
-        (void)SetEvent(batch.done);
+        (void)SetEvent(batch.done.Get()); // the batch's own event, held until the compressor ends: the call cannot fail
     }
 }
 

@@ -1,6 +1,7 @@
 // Compression::CBlockCompressor: the blocks of one written stream compressed on worker threads
 // and handed back in their order.
 #pragma once
+#include "core/system/KernelHandle.h"
 #include "core/threads/Thread.h"
 #include "core/base/Wipe.h"
 #include "crypto/pipeline/CompressionCoder.h"
@@ -37,7 +38,7 @@ public:
         uint8_t flag[kBatchBlocks] = {};
         const uint8_t* stored[kBatchBlocks] = {};
         uint32_t storedLength[kBatchBlocks] = {};
-        HANDLE done = nullptr;            // manual-reset, set when the worker has finished
+        CKernelHandle done;               // manual-reset, set when the worker has finished
     };
 
     CBlockCompressor() {}
@@ -86,7 +87,7 @@ private:
     uint32_t m_batchCount = 0;
     int m_level = 0;
     uint32_t m_blockSize = 0;
-    HANDLE m_jobs = nullptr;          // semaphore: one count per submitted batch
+    CKernelHandle m_jobs;             // semaphore: one count per submitted batch
     std::atomic<int> m_stopping{0};
     std::atomic<uint32_t> m_taken{0}; // batches taken by the workers, in submission order
     uint32_t m_submitted = 0;         // batches handed to the workers

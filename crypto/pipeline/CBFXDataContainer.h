@@ -21,7 +21,7 @@ public:
     static uint32_t Percent(uint32_t done, uint32_t total);
 
 private:
-    int ReportPosition();
+    [[nodiscard]] int ReportPosition();
 
     CBFXCONTEXT m_sink;
 };

@@ -26,7 +26,7 @@ int CCipherDataContainer::Open(CDataContainer* next, uint8_t cipherId)
         return RESULT_PARAMETER_INVALID;
     }
     if (Attach(next) != RESULT_SUCCESS) {
-        (void)Close();
+        (void)Close(); // the attach result below is what the caller gets
         return RESULT_OBJECT_INIT_FAILED;
     }
     m_blockSize = CCipherContext::GetBlockSize(cipherId);

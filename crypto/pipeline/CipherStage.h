@@ -26,7 +26,7 @@ public:
 
     uint8_t GetCipherId() const { return m_cipherId; }
     // The password form the stream was written from, as its check word told.
-    int GetTextForm() const { return m_textForm; }
+    [[nodiscard]] int GetTextForm() const { return m_textForm; }
 
 protected:
     void Detach();
@@ -75,9 +75,9 @@ public:
     static uint16_t CheckWord(const wchar_t* password, int textForm);
 
 private:
-    int ExchangeCheckWord(const wchar_t* password);
-    int WriteChunk();
-    int FetchChunk();
+    [[nodiscard]] int ExchangeCheckWord(const wchar_t* password);
+    [[nodiscard]] int WriteChunk();
+    [[nodiscard]] int FetchChunk();
     bool Hold(uint32_t bytes, uint32_t keep);
     void Fail();
 

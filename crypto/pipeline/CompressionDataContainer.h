@@ -49,16 +49,16 @@ public:
     uint32_t GetBlockCount() const { return m_blocks; }
 
 private:
-    int FlushBlock();
+    [[nodiscard]] int FlushBlock();
     // Writes one block's flag, length and stored bytes to next.
-    int Store(uint8_t flag, const uint8_t* stored, uint32_t storedLength);
+    [[nodiscard]] int Store(uint8_t flag, const uint8_t* stored, uint32_t storedLength);
     // From the second block of a stream on: false when it goes on in this thread.
     bool StartWorkers();
-    int WriteParallel(const uint8_t* in, uint32_t length);
+    [[nodiscard]] int WriteParallel(const uint8_t* in, uint32_t length);
     // Passes the oldest compressed batch on; false when there is none (yet, without wait).
     bool PassOldest(bool wait);
-    int FetchBlock();
-    int Decode(uint8_t flag, uint32_t stored);
+    [[nodiscard]] int FetchBlock();
+    [[nodiscard]] int Decode(uint8_t flag, uint32_t stored);
     void Detach();
 
     uint8_t m_type;

@@ -17,9 +17,9 @@ public:
 
 protected:
     // The checks every Read and Write start with; returns the stored error (0: go on).
-    int Prologue(int mode, const void* buffer, uint32_t length);
+    [[nodiscard]] int Prologue(int mode, const void* buffer, uint32_t length);
     // The first failure of a transfer stays with the stage.
-    int Keep(int result) { return result ? SetError(result) : m_error; }
+    [[nodiscard]] int Keep(int result) { return result ? SetError(result) : m_error; }
 
     CDataContainer* m_next;
 };
