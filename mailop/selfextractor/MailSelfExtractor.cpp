@@ -53,6 +53,7 @@ public:
     {
         if (!m_entered)
             return;
+        // this call is the owner of the product it made
         if (s_product)
             s_product->Release();
         s_product = nullptr;
@@ -110,7 +111,7 @@ int WriteSession(CUI& ui, QALT& session, const TStrW& target, const CPassword& p
     std::unique_ptr<IWaitDlg> wait(ui.CreateWaitDlg(LoadStringTableText(L"IDS_DLG_WAIT"), 0, 1));
     CBFXCONTEXT* sink = wait ? wait->GetDispatcher() : nullptr;
     ProgressScope range(sink);
-    (void)range.Begin(100.0);
+    (void)range.Begin(100.0); // an abort is seen by the write's own reports
     ProgressStep step(sink, 100.0);
     return session.Write(target, password, sink);
 }
@@ -168,8 +169,8 @@ int Run(CXMLProduct& product, HWND owner, const wchar_t* mailText, MailCallback 
     const int result = deliver ? deliver(MakeBackslashPath(output)) : 0;
     if (result != 0 && body) {
         TStrW mailBody;
-        (void)EmailEncryption::LoadMailBodyTemplate(mailBody, cabinet ? 1 : 0);
-        (void)body(mailBody);
+        (void)EmailEncryption::LoadMailBodyTemplate(mailBody, cabinet ? 1 : 0); // the copy in mailBody is used
+        (void)body(mailBody); // best effort: the package is attached; a refused body leaves the client's own
     }
     return result;
 }

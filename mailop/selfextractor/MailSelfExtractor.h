@@ -22,11 +22,11 @@ using MailCallback = int(__stdcall*)(const wchar_t* text);
 // cancelled password dialog and for a call made while another runs. On every way out the
 // working folder with the plain copies is shredded, the password wiped and the encrypted file
 // and the output deleted; the empty "Velmorak_" folder stays.
-int CreateSelfExtractor(const wchar_t* mailText, MailCallback fill, MailCallback deliver, MailCallback body);
+[[nodiscard]] int CreateSelfExtractor(const wchar_t* mailText, MailCallback fill, MailCallback deliver, MailCallback body);
 
 // Makes the product so that the string tables of the current language are loaded for the
 // process. 1; 0 when the product cannot be made or another call runs.
-int LoadStringTables();
+[[nodiscard]] int LoadStringTables();
 
 // The text of the string-table id, at most size - 1 characters and a terminating zero. Nothing
 // is written for a null buffer or a size below 1.
