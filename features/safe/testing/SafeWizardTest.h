@@ -304,7 +304,7 @@ protected:
                                                                ICC_UPDOWN_CLASS};
         InitCommonControlsEx(&controls);
         m_product.m_productUI = &m_ui;
-        m_ui.SetProduct(&m_product);
+        (void)m_ui.SetProduct(&m_product); // the answer is the interface version; a mismatch was reported
     }
     void TearDown() override
     {
