@@ -167,7 +167,7 @@ int wmain(int argc, wchar_t** argv)
     const std::wstring base = argv[2];
     CBenchProduct product;
     CUI ui;
-    ui.SetProduct(&product);
+    (void)ui.SetProduct(&product); // the answer is the interface version; a mismatch was reported
     HWND host = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 300, 400, nullptr, nullptr, nullptr, nullptr);
     CPrivateFavoritesTreeView tree;
     tree.SetUIContext(&ui);

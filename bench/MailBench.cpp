@@ -89,7 +89,7 @@ int wmain(int argc, wchar_t** argv)
     }
     env.m_product->GetConfig()->SetPath(key.Path());
     CBenchUI ui;
-    ui.SetProduct(env.m_product.get());
+    (void)ui.SetProduct(env.m_product.get()); // the answer is the interface version; a mismatch was reported
     ui.CopyFrom(&env.m_ui);
     Testing::CRegisteredMailClient client;
     Testing::CMapiSetting mapi(L"1");

@@ -16,11 +16,11 @@ public:
     virtual Com::IRegistryWriter& GetRegistry() = 0;
     // Adds the class to CATID_InfoBand, or removes it, through the component categories
     // manager.
-    virtual HRESULT ChangeInfoBandCategory(const GUID& clsid, bool add) = 0;
+    [[nodiscard]] virtual HRESULT ChangeInfoBandCategory(const GUID& clsid, bool add) = 0;
     // The user the registration runs as.
     virtual TStrW ReadUserName() = 0;
     // A new Internet Explorer as a local server.
-    virtual HRESULT CreateBrowser(IWebBrowser2** browser) = 0;
+    [[nodiscard]] virtual HRESULT CreateBrowser(IWebBrowser2** browser) = 0;
 
 protected:
     ~IBandRegistrationHost() {}
@@ -36,9 +36,9 @@ extern const wchar_t kBrowserToolbarKey[];
 // DllRegisterServer for the classes the server serves. E_FAIL with nothing written when the
 // library has no product description; else S_OK, or SELFREG_E_CLASS when a write failed (the
 // others still ran).
-HRESULT RegisterBandClasses(CBandServer& server, const wchar_t* libraryPath, IBandRegistrationHost& host);
+[[nodiscard]] HRESULT RegisterBandClasses(CBandServer& server, const wchar_t* libraryPath, IBandRegistrationHost& host);
 // DllUnregisterServer: E_FAIL without a description; else S_OK (missing entries are no failure).
-HRESULT UnregisterBandClasses(CBandServer& server, IBandRegistrationHost& host);
+[[nodiscard]] HRESULT UnregisterBandClasses(CBandServer& server, IBandRegistrationHost& host);
 // Shows the bar of the class once in a hidden browser, which is ended again; nothing for the
 // system account, or when no browser can be started.
 void OpenBarOnce(const GUID& clsid, IBandRegistrationHost& host);

@@ -37,13 +37,13 @@ public:
     // beyond the table's size).
     const TArray<GUID>& GetClassList();
     // The classes the table serves: the first kMaxBandClasses of the list.
-    int GetServedCount();
+    [[nodiscard]] int GetServedCount();
     // The class id of the position; GUID_NULL beyond the list.
     GUID GetClassId(int position);
 
     // DllGetClassObject: E_POINTER without an out pointer, CLASS_E_CLASSNOTAVAILABLE for a class
     // the table does not serve, else the entry's factory (made on first need) asked for iid.
-    HRESULT GetClassObject(REFCLSID clsid, REFIID iid, void** out);
+    [[nodiscard]] HRESULT GetClassObject(REFCLSID clsid, REFIID iid, void** out);
     // Releases and forgets every entry's factory.
     void Shutdown();
 

@@ -100,7 +100,7 @@ public:
             return E_FAIL; // no exception crosses into the browser
         }
     }
-    HRESULT AnswerBandInfo(DESKBANDINFO& request)
+    [[nodiscard]] HRESULT AnswerBandInfo(DESKBANDINFO& request)
     {
         DESKBANDINFO* info = &request;
         T& band = *static_cast<T*>(this);
@@ -135,7 +135,7 @@ public:
             return E_FAIL;
         }
     }
-    HRESULT TakeSite(IUnknown* site)
+    [[nodiscard]] HRESULT TakeSite(IUnknown* site)
     {
         ReleaseSite();
         if (!site)

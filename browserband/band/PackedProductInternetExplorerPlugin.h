@@ -70,19 +70,19 @@ public:
         return product ? product->GetFeatureTitleOf(m_feature, PRODUCT_NAME_IEPTITLE) : TStrW();
     }
 
-    HRESULT OnUIActivate(BOOL activate, MSG* message)
+    [[nodiscard]] HRESULT OnUIActivate(BOOL activate, MSG* message)
     {
         return m_feature ? m_feature->BandUIActivate(activate, message) : E_FAIL;
     }
-    HRESULT OnHasFocus() { return m_feature ? m_feature->BandHasFocus() : E_FAIL; }
-    HRESULT OnTranslateAccelerator(MSG* message)
+    [[nodiscard]] HRESULT OnHasFocus() { return m_feature ? m_feature->BandHasFocus() : E_FAIL; }
+    [[nodiscard]] HRESULT OnTranslateAccelerator(MSG* message)
     {
         return m_feature ? m_feature->BandTranslateAccelerator(message) : E_FAIL;
     }
 
     // "IEPActivated" = 1 below the product's configuration path, then the feature's window as a
     // child of the parent, shown.
-    HRESULT MakeBandWindow(HWND parent)
+    [[nodiscard]] HRESULT MakeBandWindow(HWND parent)
     {
         P* product = GetProduct();
         if (!m_feature || !product)
@@ -120,7 +120,7 @@ private:
 // server and the outer object): the band made, asked for the interface (and destroyed again
 // when that fails), and bound to the position's feature when it was made for IID_IDeskBand.
 template <class Band>
-HRESULT CreateBand(CBandServer& server, int position, IUnknown* outer, REFIID iid, void** out)
+[[nodiscard]] HRESULT CreateBand(CBandServer& server, int position, IUnknown* outer, REFIID iid, void** out)
 {
     if (!out)
         return E_POINTER;

@@ -29,7 +29,8 @@ CGeneratePasswordOptions KeyDevicePasswordOptions()
 
 int CTaskWaitForKeyDevice::CreateControls()
 {
-    Base::CreateControls();
+    if (const int result = Base::CreateControls())
+        return result;
     m_statusId = AllocateControlId();
     AddLabel(m_statusId, L" ");
     m_barId = AllocateControlId();

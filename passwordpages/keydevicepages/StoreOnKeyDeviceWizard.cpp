@@ -45,7 +45,8 @@ CTaskSelectKeyDevice::~CTaskSelectKeyDevice()
 
 int CTaskSelectKeyDevice::CreateControls()
 {
-    CTaskDefault<CTaskSelectKeyDevice>::CreateControls();
+    if (const int result = CTaskDefault<CTaskSelectKeyDevice>::CreateControls())
+        return result;
     HWND form = GetFormWindow();
     // Everything is placed in layout units within the page area (the form's client rectangle);
     // only the tree, which is not made by the form, is created in pixels from them.
@@ -225,7 +226,8 @@ int CTaskStorePasswordOnKeyDevice::CreateControls()
     SetTitleText(LoadStringFormated(L"IDS_KEYDEVICE_STORE_KEYDEVICE_TITLE"));
     SetDetailTitleText(LoadStringFormated(L"IDS_KEYDEVICE_STORE_KEYDEVICE_DETAILTITLE"));
     SetExtraText(tags.Expand(LoadStringFormated(L"IDS_KEYDEVICE_STORE_KEYDEVICE_CONTENT")));
-    CTaskDefault<CTaskStorePasswordOnKeyDevice>::CreateControls();
+    if (const int result = CTaskDefault<CTaskStorePasswordOnKeyDevice>::CreateControls())
+        return result;
     AdvanceLayout(8);
     m_statusId = AllocateControlId();
     AddLabel(m_statusId, tags.Expand(LoadStringFormated(L"IDS_KEYDEVICE_STORE_KEYDEVICE_PROGRESS")));

@@ -23,7 +23,8 @@ CTaskInsertRequest::~CTaskInsertRequest()
 
 int CTaskInsertRequest::CreateControls()
 {
-    CTaskDefault<CTaskInsertRequest>::CreateControls();
+    if (const int result = CTaskDefault<CTaskInsertRequest>::CreateControls())
+        return result;
     AdvanceLayout(8);
     AddWaitBar(AllocateControlId());
     return 0;

@@ -31,7 +31,8 @@ RECT CentredOn(const RECT& rect, const RECT& reference, int left)
 
 int CTaskGeneratePasswordSetup::CreateControls()
 {
-    CTaskDefault<CTaskGeneratePasswordSetup>::CreateControls();
+    if (const int result = CTaskDefault<CTaskGeneratePasswordSetup>::CreateControls())
+        return result;
     AddLabel(CAPTION, LoadStringFormated(L"IDS_GENERATEPASSWORD_CAPTION"));
     AdvanceLayout(5);
     SetLayoutColumn(20);
@@ -116,7 +117,8 @@ void CTaskGeneratePasswordSetup::UpdateStrength()
 
 int CTaskGeneratePasswordOutput::CreateControls()
 {
-    CTaskDefault<CTaskGeneratePasswordOutput>::CreateControls();
+    if (const int result = CTaskDefault<CTaskGeneratePasswordOutput>::CreateControls())
+        return result;
     AddLabel(RESULT_LABEL, LoadStringFormated(L"IDS_GENERATEPASSWORD_RESULTPASSWORD"));
     AdvanceLayout(10);
     AddLabel(PASSWORD_LABEL, LoadStringFormated(L"IDS_GENERATEPASSWORD_RESULTPASSWORDCAPTION"));

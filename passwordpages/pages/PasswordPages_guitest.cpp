@@ -143,7 +143,7 @@ protected:
         INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES | ICC_UPDOWN_CLASS};
         InitCommonControlsEx(&controls);
         InstallPasswordService();
-        m_ui.SetProduct(m_product.get());
+        (void)m_ui.SetProduct(m_product.get()); // the answer is the interface version; a mismatch was reported
         m_ui.GetContext().m_text = L"Tavrix";
         m_ui.GetContext().m_font = m_font;
         m_policyConfig.AddRoot(HKEY_LOCAL_MACHINE, m_key.Sub(L"Policies"), CONFIG_MACHINE_POLICIES);

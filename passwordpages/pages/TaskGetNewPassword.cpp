@@ -116,7 +116,8 @@ int CTaskGetNewPassword::CreateControls()
     m_lookupDone = 0;
     SetFormFlags(1, TRUE);
     SetLayoutColumn(40);
-    CTaskDefault<CTaskGetNewPassword>::CreateControls();
+    if (const int result = CTaskDefault<CTaskGetNewPassword>::CreateControls())
+        return result;
     if (!GetExtraText().IsEmpty())
         AdvanceLayout(5);
 

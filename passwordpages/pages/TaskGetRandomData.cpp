@@ -20,7 +20,8 @@ CTaskGetRandomData::~CTaskGetRandomData()
 int CTaskGetRandomData::CreateControls()
 {
     SetText(LoadStringFormated(L"IDS_RANDOM_MOVEMOUSE_TASK"));
-    Base::CreateControls();
+    if (const int result = Base::CreateControls())
+        return result;
     AdvanceLayout(kStatusGap);
     m_statusId = AllocateControlId();
     AddLabel(m_statusId, L" ");

@@ -30,7 +30,7 @@ protected:
                                                                ICC_UPDOWN_CLASS};
         InitCommonControlsEx(&controls);
         InstallKeyDeviceService();
-        m_ui.SetProduct(m_product.get());
+        (void)m_ui.SetProduct(m_product.get()); // the answer is the interface version; a mismatch was reported
         m_ui.GetContext().m_text = L"Tavrix";
         m_ui.GetContext().m_font = m_font;
     }

@@ -209,12 +209,14 @@ int CHelpBuilder::GetHelpTopics(CHelpTopic& root, TArray<TStrW>& files)
     };
     root = CHelpTopic(L"IDH_INDEX", m_product.GetVerboseName(VERSIONLEVEL_DEFAULT));
     if (has(L"HelpTopic_Index"))
-        root.AddChild(CHelpTopic(has(L"HelpTopic_Intro") ? L"IDH_INDEX" : L"IDH_INTRO",
-                                 LoadStringTableText(L"IDS_HELP_INTRODUCTION")));
+        // the index is not needed
+        (void)root.AddChild(CHelpTopic(has(L"HelpTopic_Intro") ? L"IDH_INDEX" : L"IDH_INTRO",
+                                       LoadStringTableText(L"IDS_HELP_INTRODUCTION")));
     if (has(L"HelpTopic_Shop"))
-        root.AddChild(CHelpTopic(L"IDH_SHOP", LoadStringTableText(L"IDS_HELP_SHOP")));
+        (void)root.AddChild(CHelpTopic(L"IDH_SHOP", LoadStringTableText(L"IDS_HELP_SHOP"))); // the index is not needed
     if (has(L"HelpTopic_Support"))
-        root.AddChild(CHelpTopic(L"IDH_SUPPORT", LoadStringTableText(L"IDS_HELP_SUPPORT")));
+        // the index is not needed
+        (void)root.AddChild(CHelpTopic(L"IDH_SUPPORT", LoadStringTableText(L"IDS_HELP_SUPPORT")));
     CHelpTopic misc(L"IDH_INDEX", LoadStringTableText(L"IDS_HELP_MISC"));
     const struct {
         const wchar_t* property;  // null: always there
@@ -231,8 +233,8 @@ int CHelpBuilder::GetHelpTopics(CHelpTopic& root, TArray<TStrW>& files)
     };
     for (const auto& topic : miscTopics)
         if (!topic.property || has(topic.property, topic.defaultValue))
-            misc.AddChild(CHelpTopic(topic.id, LoadStringTableText(topic.title)));
-    root.AddChild(misc);
+            (void)misc.AddChild(CHelpTopic(topic.id, LoadStringTableText(topic.title))); // the index is not needed
+    (void)root.AddChild(misc); // the index is not needed
     if (int result = m_product.GetHelpTopics(root, files)) {
         Log(L"Product->GetHelpTopics failed %i", {result});
         return result;
@@ -452,7 +454,7 @@ int BuildHelpFiles(CXMLProduct& product, const wchar_t* baseFolder, const TArray
     }
     helpFiles.Append(builder.GetHelpFiles());
     log.Append(builder.GetLog());
-    (void)SetCurrentLanguage(remembered);
+    (void)SetCurrentLanguage(remembered);  // the code is stored even where the locale refuses
     return result;
 }
 

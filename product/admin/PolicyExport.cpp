@@ -34,7 +34,7 @@ void ForEachLanguageTemplate(CXMLProduct& product, Visit visit)
         (void)SetCurrentLanguage(language);  // the code counts even where the locale does not
         visit(GetModuleDir() + GetPolicyTemplateFileName(product));
     }
-    (void)SetCurrentLanguage(remembered);
+    (void)SetCurrentLanguage(remembered);  // as above
 }
 
 } // namespace

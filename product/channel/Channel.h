@@ -20,13 +20,13 @@ public:
     // The flag "AllowUpdate"; false when absent.
     virtual bool AllowUpdate() = 0;
     // Sets "channel" to the lower-cased id, then the "UrlParam" pairs of "VelmorakUrlParams".
-    virtual int GetUrlParameters(CTagMap& parameters) = 0;
-    virtual int OnInstall() = 0;
-    virtual int OnUninstall() = 0;
+    [[nodiscard]] virtual int GetUrlParameters(CTagMap& parameters) = 0;
+    [[nodiscard]] virtual int OnInstall() = 0;
+    [[nodiscard]] virtual int OnUninstall() = 0;
     // The string-table text of the id; the id when the table has none.
     virtual TStrW GetText(const wchar_t* id) = 0;
     // 1 when the table holds the id, 0 when not, RESULT_OBJECT_NOT_INIT without tables.
-    virtual int HasText(const wchar_t* id) = 0;
+    [[nodiscard]] virtual int HasText(const wchar_t* id) = 0;
 };
 
 class CChannelXML : public TReferenceImpl<CChannel> {
@@ -39,19 +39,19 @@ public:
     // element, or the name is no plain name.
     [[nodiscard]] int Load(CZipResources& resources, const wchar_t* name);
 
-    int GetInterfaceVersion() override { return 64; }
+    [[nodiscard]] int GetInterfaceVersion() override { return 64; }
     // The "name" of the channel element; empty when absent.
     TStrW GetID() override;
     bool ReleaseLast() override { return Release() == 0; }
-    int GetMergeModules(TArray<TStrW>&) override { return 0; }
+    [[nodiscard]] int GetMergeModules(TArray<TStrW>&) override { return 0; }
     void SetProduct(CProduct* product) override;
     CProduct* GetProduct() override { return m_product; }
     bool AllowUpdate() override { return m_description.GetBool(L"AllowUpdate", false); }
-    int GetUrlParameters(CTagMap& parameters) override;
-    int OnInstall() override { return 0; }
-    int OnUninstall() override { return 0; }
+    [[nodiscard]] int GetUrlParameters(CTagMap& parameters) override;
+    [[nodiscard]] int OnInstall() override { return 0; }
+    [[nodiscard]] int OnUninstall() override { return 0; }
     TStrW GetText(const wchar_t* id) override;
-    int HasText(const wchar_t* id) override;
+    [[nodiscard]] int HasText(const wchar_t* id) override;
 
     const CXMLConfig& GetDescription() const { return m_description; }
 

@@ -50,8 +50,6 @@ CConfigDlg::~CConfigDlg()
     ClosePanels();
     if (m_images)
         ImageList_Destroy(m_images);
-    if (m_headingFont)
-        DeleteObject(m_headingFont);
 }
 
 void CConfigDlg::AssignContext(CUI* caller)
@@ -212,14 +210,14 @@ BOOL CConfigDlg::OnInitDialog()
 
     Base::OnInitDialog();
 
-    m_helpIcon = m_ui.LoadIconFromResources(L"IDI_HELP_XP");
+    m_helpIcon.Reset(m_ui.LoadIconFromResources(L"IDI_HELP_XP"));
     RECT help = DialogRect(10, -42, 10, -42);
     button(L"", HELP_ID, {help.left, help.top, help.left + 32, help.top + 32}, BS_OWNERDRAW);
 
     // the heading in the dialog font at 15 points; the form keeps the font
     TStrW face = GetDialogFontFaceName();
-    m_headingFont = CreateFontW(FontPointsToHeight(m_hWnd, 15), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0,
-                                0, 0, face.IsEmpty() ? L"" : face.GetBuffer());
+    m_headingFont.Reset(CreateFontW(FontPointsToHeight(m_hWnd, 15), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0,
+                                    0, 0, 0, face.IsEmpty() ? L"" : face.GetBuffer()));
     int heading = NewWindowId();
     SetCurrentFont(m_headingFont);
     AddGdiplusLabel(heading, m_title, Zuli::LABEL_PLAIN, Zuli::LABEL_ALIGN_NEAR);
@@ -466,9 +464,7 @@ LRESULT CConfigDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_DESTROY:
         ClosePanels();
-        if (m_helpIcon)
-            DestroyIcon(m_helpIcon);
-        m_helpIcon = nullptr;
+        m_helpIcon.Reset();
         break;
     }
     return Base::OnMessage(message, wParam, lParam);

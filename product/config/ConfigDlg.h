@@ -4,6 +4,7 @@
 #pragma once
 #include "product/config/ConfigPanel.h"
 #include "ui/form/DialogExForm.h"
+#include "core/system/GdiObjects.h"
 
 namespace Velmorak {
 
@@ -32,8 +33,8 @@ public:
     class CPanel : public Zuli::TFormBase<IConfigUI, CPanelWindowBase> {
     public:
         CUI* GetUI() override { return &m_ui; }
-        int EndOK() override { return m_owner ? m_owner->EndOK() : 0; }
-        int EndCancel() override { return m_owner ? m_owner->EndCancel() : 0; }
+        [[nodiscard]] int EndOK() override { return m_owner ? m_owner->EndOK() : 0; }
+        [[nodiscard]] int EndCancel() override { return m_owner ? m_owner->EndCancel() : 0; }
         void SetTitle(const wchar_t*) override {}
         TStrW GetTitle() override { return TStrW(); }
         void OnControlEvent(int id, WORD code) override
@@ -70,21 +71,21 @@ public:
     void SetPanels(const CConfigPanels& panels) { m_panels = panels; }
 
     CUI* GetUI() override { return &m_panelUI; }
-    int EndOK() override;
-    int EndCancel() override;
+    [[nodiscard]] int EndOK() override;
+    [[nodiscard]] int EndCancel() override;
     void SetTitle(const wchar_t*) override {}
 
     void GetInitialRect(RECT& rect) override { rect = {0, 0, m_clientWidth, m_clientHeight}; }
     BOOL OnInitDialog() override;
-    void OnOK() override { (void)EndOK(); }
+    void OnOK() override { (void)EndOK(); } // a panel's veto keeps the dialog open, all there is to do
     void OnDialogReady() override;
     void GetName(TStrW& name) override;
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     HWND GetTree() const { return m_tree; }
-    int GetPanelWindowCount() const { return int(m_windows.GetCount()); }
+    [[nodiscard]] int GetPanelWindowCount() const { return int(m_windows.GetCount()); }
     CPanel* GetPanelWindow(int index) { return m_windows[index]; }
-    int GetStandardIconBase() const { return m_iconBase; }
+    [[nodiscard]] int GetStandardIconBase() const { return m_iconBase; }
     // Shows the panel of the tree item (nothing when it carries none).
     void SelectItem(HTREEITEM item);
 
@@ -111,8 +112,8 @@ private:
     HWND m_tree = nullptr;
     HIMAGELIST m_images = nullptr;
     int m_iconBase = 0;
-    HICON m_helpIcon = nullptr;
-    HFONT m_headingFont = nullptr;
+    CGdiIcon m_helpIcon;
+    CGdiFont m_headingFont;
     int m_clientHeight = CLIENT_HEIGHT;
     int m_clientWidth = CLIENT_WIDTH;
     int m_treeRight = TREE_RIGHT;

@@ -18,8 +18,8 @@ public:
     virtual CUI* GetUI() = 0;
     // Presses OK: 40 (RESULT_USER_CANCELED's value) when a panel vetoes and the dialog stays
     // open, else 0.
-    virtual int EndOK() = 0;
-    virtual int EndCancel() = 0;
+    [[nodiscard]] virtual int EndOK() = 0;
+    [[nodiscard]] virtual int EndCancel() = 0;
 };
 
 class IConfigPanel {
@@ -37,11 +37,11 @@ public:
     virtual void SetForm(IConfigUI* form) = 0;
     virtual void Apply() = 0;
     // Called once, right after SetForm.
-    virtual int Reset() = 0;
+    [[nodiscard]] virtual int Reset() = 0;
     // The dialog window is going away (after OK and after Cancel).
-    virtual int OnClose() { return 0; }
+    [[nodiscard]] virtual int OnClose() { return 0; }
     // Non-zero keeps the dialog open on OK; the panel says why itself.
-    virtual int VetoOK() { return 0; }
+    [[nodiscard]] virtual int VetoOK() { return 0; }
     virtual IConfigUI* GetConfigForm() = 0;
 };
 
@@ -81,7 +81,7 @@ public:
     void SetForm(IConfigUI* form) override { Hatch::SetForm(form); }
     IConfigUI* GetConfigForm() override { return Hatch::GetForm(); }
     HICON GetSmallIcon() override { return nullptr; }
-    int Reset() override
+    [[nodiscard]] int Reset() override
     {
         m_needRestart = 0;
         return 0;
@@ -99,7 +99,7 @@ public:
         (void)ui->ShowInformation(tags.Expand(ui->LoadString(L"IDS_MSG_NEEDRESTART")), nullptr, 0); // information only
     }
 
-    int NeedsRestart() const { return m_needRestart; }
+    [[nodiscard]] int NeedsRestart() const { return m_needRestart; }
     void SetNeedRestart(int on) { m_needRestart = on ? 1 : 0; }
 
 private:

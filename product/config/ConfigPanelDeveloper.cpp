@@ -143,13 +143,13 @@ void CConfigPanelTestDialogs::CreateControls()
 void CConfigPanelTestDialogs::OnRandomData()
 {
     CVariant data;
-    (void)GetConfigForm()->GetUI()->GetRandomDataFromUser(data);
+    (void)GetConfigForm()->GetUI()->GetRandomDataFromUser(data); // a look at the dialog: its answer goes nowhere
 }
 
 void CConfigPanelTestDialogs::OnGeneratePassword()
 {
     TStrW password;
-    (void)GetConfigForm()->GetUI()->GeneratePasswordDlg(password);
+    (void)GetConfigForm()->GetUI()->GeneratePasswordDlg(password); // cancelled: the empty password is shown
     ShowInternalMessage(L"%s", password.GetBuffer()); // the password is no format
 }
 
@@ -157,6 +157,7 @@ void CConfigPanelTestDialogs::OnGetPassword()
 {
     CTextPassword password;
     CAcceptingValidator validator;
+    // a look at the dialog: its answer goes nowhere
     (void)GetConfigForm()->GetUI()->GetPasswordDlg(L"Enter a password", password, &validator, CGetPasswordOptions());
 }
 
@@ -166,6 +167,7 @@ void CConfigPanelTestDialogs::OnGetNewPassword()
     CTextPassword password;
     CProduct* product = ui->GetProductObject();
     CPasswordPolicy policy(product ? product->GetConfig() : nullptr);
+    // as above
     (void)ui->GetNewPasswordDlg(L"Enter a new password", password, &policy, CNewPasswordOptions());
 }
 

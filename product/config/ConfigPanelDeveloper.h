@@ -43,7 +43,7 @@ public:
     HICON GetIcon() override { return nullptr; }
     void CreateControls() override;
     // The button's control id, in creation order; -1 before the controls exist.
-    int GetButtonId(int index) const { return m_buttons[index]; }
+    [[nodiscard]] int GetButtonId(int index) const { return m_buttons[index]; }
 
 private:
     void OnRandomData();

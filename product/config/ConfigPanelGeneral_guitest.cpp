@@ -111,7 +111,7 @@ protected:
     {
         m_product = new CCapableProduct(&m_folder.Archives());
         EXPECT_EQ(RESULT_SUCCESS, m_product->LoadDescription(L"PRODUCT_TEST"));
-        m_ui.SetProduct(m_product);
+        (void)m_ui.SetProduct(m_product); // the answer is the interface version; a mismatch was reported
         m_context.ApplyTo(m_ui);
         (void)SetRunEntry(Id().c_str(), false, false);
         ForgetRegistration();

@@ -24,7 +24,7 @@ public:
         if (!form)
             return;
         RebuildDialog(*form);
-        (void)SyncConfigBindings(*form, GetConfigBindings(), SYNC_FROM_ITEMS);
+        (void)SyncConfigBindings(*form, GetConfigBindings(), SYNC_FROM_ITEMS); // from the items: always 0
     }
     void Apply() override
     {

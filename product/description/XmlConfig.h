@@ -26,7 +26,7 @@ public:
     // empty value.
     bool GetBool(const wchar_t* name, bool defaultValue, const XML::xml_node& base = XML::xml_node()) const;
     // "0x" then hexadecimal digits (any other character counts 0), else decimal.
-    int GetInt(const wchar_t* name, int defaultValue, const XML::xml_node& base = XML::xml_node()) const;
+    [[nodiscard]] int GetInt(const wchar_t* name, int defaultValue, const XML::xml_node& base = XML::xml_node()) const;
     // Appends the "value" of every child named item of the element list, in document order.
     void GetList(const wchar_t* list, const wchar_t* item, TArray<TStrW>& out) const;
 
@@ -37,7 +37,7 @@ private:
 // The attribute named exactly name; null when the node has none.
 const wchar_t* GetXmlAttribute(const XML::xml_node& node, const wchar_t* name);
 // A value in the descriptions' decimal form: optional '-', digits; 0 for text that is no number.
-int ParseDescriptionNumber(const wchar_t* text);
+[[nodiscard]] int ParseDescriptionNumber(const wchar_t* text);
 // Whether a description flag is yes-like: its first character is '1', 't', 'T', 'y' or 'Y'.
 bool IsYesLike(const wchar_t* text);
 

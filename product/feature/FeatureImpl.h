@@ -42,17 +42,17 @@ public:
     TFeature(const TFeature&) = delete;
     TFeature& operator=(const TFeature&) = delete;
 
-    int GetInterfaceVersion() override { return UI_INTERFACE_VERSION; }
-    int OnFirstTimeInit() override { return 0; }
+    [[nodiscard]] int GetInterfaceVersion() override { return UI_INTERFACE_VERSION; }
+    [[nodiscard]] int OnFirstTimeInit() override { return 0; }
     bool ReleaseLast() override { return Release() == 0; }
-    int GetMergeModules(TArray<TStrW>&) override { return 0; }
-    int GetState() override { return m_state; }
+    [[nodiscard]] int GetMergeModules(TArray<TStrW>&) override { return 0; }
+    [[nodiscard]] int GetState() override { return m_state; }
     TStrW GetName(int) override { return TStrW(L""); }
-    int GetHelpTopics(CHelpTopic&, TArray<TStrW>&) override { return RESULT_NOT_IMPLEMENTED; }
-    int GetDesktopShortcuts(TArray<CShortcutRecord>&) override { return 0; }
-    int GetStartMenuShortcuts(TArray<CShortcutRecord>&) override { return 0; }
-    int GetAdditionalFiles(TArray<TStrW>&, TArray<TStrW>&) override { return 0; }
-    int HasCapability(int kind) override
+    [[nodiscard]] int GetHelpTopics(CHelpTopic&, TArray<TStrW>&) override { return RESULT_NOT_IMPLEMENTED; }
+    [[nodiscard]] int GetDesktopShortcuts(TArray<CShortcutRecord>&) override { return 0; }
+    [[nodiscard]] int GetStartMenuShortcuts(TArray<CShortcutRecord>&) override { return 0; }
+    [[nodiscard]] int GetAdditionalFiles(TArray<TStrW>&, TArray<TStrW>&) override { return 0; }
+    [[nodiscard]] int HasCapability(int kind) override
     {
         switch (kind) {
         case FEATURE_CAPABILITY_PROGRAM: return SupportsRunMode1();
@@ -66,7 +66,7 @@ public:
     }
     // A topic that is no "IDH_" name is the feature's own: "Index" in the safe is "SAFE_Index",
     // which the product shows as IDH_SAFE_Index.
-    int ShowHelpTopic(CUIHost* ui, const wchar_t* topic) override
+    [[nodiscard]] int ShowHelpTopic(CUIHost* ui, const wchar_t* topic) override
     {
         if (!m_product)
             return RESULT_SUCCESS;
@@ -75,9 +75,9 @@ public:
             return m_product->ShowHelp(ui, text);
         return m_product->ShowHelp(ui, GetID().ToUpper() + L"_" + text);
     }
-    int GetRunMode() override { return m_product ? m_product->GetRunMode() : RUNMODE_NO_PRODUCT; }
-    int ShowConfiguration() override { return m_product ? m_product->ShowConfiguration(nullptr) : RESULT_ERROR; }
-    int Init() override
+    [[nodiscard]] int GetRunMode() override { return m_product ? m_product->GetRunMode() : RUNMODE_NO_PRODUCT; }
+    [[nodiscard]] int ShowConfiguration() override { return m_product ? m_product->ShowConfiguration(nullptr) : RESULT_ERROR; }
+    [[nodiscard]] int Init() override
     {
         if (m_state != 0)
             return RESULT_OBJECT_ALREADY_ACTIVE;
@@ -97,14 +97,14 @@ public:
             m_state = 1;
         return result;
     }
-    int QueryQuit() override { return 0; }
-    int OnQuit() override { return 0; }
-    int OnRunEnd() override { return 0; }
+    [[nodiscard]] int QueryQuit() override { return 0; }
+    [[nodiscard]] int OnQuit() override { return 0; }
+    [[nodiscard]] int OnRunEnd() override { return 0; }
     CProduct* GetProduct() override { return m_product; }
-    int ExecuteTrayCommand(int) override { return RESULT_NOT_IMPLEMENTED; }
-    int RunsInOwnProcess() override { return 0; }
-    int RunEntry(const wchar_t*) override { return 0; }
-    int GetEntries(TArray<TStrW>&) override { return 0; }
+    [[nodiscard]] int ExecuteTrayCommand(int) override { return RESULT_NOT_IMPLEMENTED; }
+    [[nodiscard]] int RunsInOwnProcess() override { return 0; }
+    [[nodiscard]] int RunEntry(const wchar_t*) override { return 0; }
+    [[nodiscard]] int GetEntries(TArray<TStrW>&) override { return 0; }
     TStrW GetModulePath() override
     {
         wchar_t path[MAX_PATH] = {};
@@ -114,8 +114,8 @@ public:
         GetModuleFileNameW(module, path, MAX_PATH);
         return TStrW(path);
     }
-    int OnInstall() override { return 0; }
-    int OnUninstall() override { return 0; }
+    [[nodiscard]] int OnInstall() override { return 0; }
+    [[nodiscard]] int OnUninstall() override { return 0; }
     const CBitmapResource* GetLogoBitmap() override { return nullptr; }
     HICON GetIcon() override { return nullptr; }
     HICON GetSmallIcon() override { return nullptr; }
@@ -134,14 +134,15 @@ public:
     {
         CreateStation();
         uint32_t window = 0;
+        // no answer leaves window 0: no dialog window
         (void)m_station.Broadcast(IPC_QUERY_DIALOG_WINDOW, &window, sizeof(window), false, false, false);
         return WindowFromWire(window);
     }
-    int StayResident() override { return 0; }
+    [[nodiscard]] int StayResident() override { return 0; }
     CUI* GetUI() override { return &m_ui; }
     void OnTimer() override {}
     void SetProduct(CProduct* product) override { m_product = product; }
-    int ExecuteCommand(const wchar_t* entry) override
+    [[nodiscard]] int ExecuteCommand(const wchar_t* entry) override
     {
         return m_product ? m_product->ExecuteCommand(this, entry) : RESULT_ERROR;
     }
@@ -152,7 +153,7 @@ public:
             return TStrW(L"");
         return GetText(TStrW(L"IDS_") + GetID().ToUpper() + L"_DESCRIPTION");
     }
-    int GetIdentifiers(TArray<TStrW>&) override { return 0; }
+    [[nodiscard]] int GetIdentifiers(TArray<TStrW>&) override { return 0; }
     // From the program's folder or resources only (DescriptionText.h).
     TStrW GetAdmTemplateSource() override
     {
@@ -161,24 +162,24 @@ public:
         return LoadDescriptionText(m_product->GetResourceArchives(), L"XMLADM", TStrW(L"ADM_") + GetID().ToUpper(),
                                    L"qya", DESCRIPTION_UNICODE_OR_ANSI);
     }
-    int OnInit() override { return 0; }
+    [[nodiscard]] int OnInit() override { return 0; }
     TStrW GetShortName() override { return GetName(PRODUCT_NAME_FULL); }
-    int SupportsRunMode3() override { return 1; }
-    int SupportsRunMode5() override { return 1; }
-    int SupportsRunMode1() override { return 1; }
-    int SupportsShellExtension() override { return 0; }
-    int SupportsBrowserPlugin() override { return 0; }
-    int SupportsMailOperations() override { return 0; }
+    [[nodiscard]] int SupportsRunMode3() override { return 1; }
+    [[nodiscard]] int SupportsRunMode5() override { return 1; }
+    [[nodiscard]] int SupportsRunMode1() override { return 1; }
+    [[nodiscard]] int SupportsShellExtension() override { return 0; }
+    [[nodiscard]] int SupportsBrowserPlugin() override { return 0; }
+    [[nodiscard]] int SupportsMailOperations() override { return 0; }
     // A feature without Explorer commands offers none.
-    int GetShellMenuItems(const CShellSelection&, CMenuItemArray&) override { return 0; }
-    int IsShellCommandEnabled(const CShellSelection&, int) override { return 1; }
-    int InvokeShellCommand(const CShellSelection&, int) override { return RESULT_NOT_IMPLEMENTED; }
+    [[nodiscard]] int GetShellMenuItems(const CShellSelection&, CMenuItemArray&) override { return 0; }
+    [[nodiscard]] int IsShellCommandEnabled(const CShellSelection&, int) override { return 1; }
+    [[nodiscard]] int InvokeShellCommand(const CShellSelection&, int) override { return RESULT_NOT_IMPLEMENTED; }
     // A feature without a window in the browser makes none.
     HWND CreateBandWindow(HWND, IWebBrowser2*) override { return nullptr; }
-    int IsBrowserToolbar() override { return 0; }
-    HRESULT BandUIActivate(BOOL, MSG*) override { return 0; }
-    HRESULT BandHasFocus() override { return 0; }
-    HRESULT BandTranslateAccelerator(MSG*) override { return 0; }
+    [[nodiscard]] int IsBrowserToolbar() override { return 0; }
+    [[nodiscard]] HRESULT BandUIActivate(BOOL, MSG*) override { return 0; }
+    [[nodiscard]] HRESULT BandHasFocus() override { return 0; }
+    [[nodiscard]] HRESULT BandTranslateAccelerator(MSG*) override { return 0; }
 
     // The station's events go here; a feature class answers them by overriding this handler.
     CIPCStationEventHandler& GetStationHandler() { return m_stationHandler; }

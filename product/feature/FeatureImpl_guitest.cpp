@@ -18,8 +18,8 @@ public:
     int OnInit() override { return ++m_onInit, 0; }
     int GetHelpTopics(CHelpTopic& topic, TArray<TStrW>& files) override
     {
-        topic.AddChild(CHelpTopic(L"IDH_SAFE_A", L"A"));
-        topic.GetChild(-1).AddChild(CHelpTopic(L"IDH_SAFE_B", L"B"));
+        (void)topic.AddChild(CHelpTopic(L"IDH_SAFE_A", L"A")); // the index is not needed
+        (void)topic.GetChild(-1).AddChild(CHelpTopic(L"IDH_SAFE_B", L"B")); // the index is not needed
         files.Add(TStrW(L"safe.chm"));
         return 0;
     }

@@ -16,10 +16,10 @@ public:
     CHelpTopic& operator=(const CHelpTopic& other) = default;
 
     // Index of the new child, a copy of the topic.
-    int AddChild(const CHelpTopic& topic) { return m_children.Add(topic); }
+    [[nodiscard]] int AddChild(const CHelpTopic& topic) { return m_children.Add(topic); }
     // A negative index counts from the end.
     CHelpTopic& GetChild(int index) { return m_children[index]; }
-    int GetChildCount() const { return m_children.GetCount(); }
+    [[nodiscard]] int GetChildCount() const { return m_children.GetCount(); }
     void RemoveAllChildren() { m_children.RemoveAll(); }
 
     const TStrW& GetId() const { return m_id; }

@@ -2,6 +2,7 @@
 #include "product/framework/Autostart.h"
 #include "core/base/Result.h"
 #include "core/files/KnownFolders.h"
+#include "core/registry/Registry.h"
 #include <windows.h>
 #include <cwchar>
 
@@ -14,32 +15,32 @@ namespace {
 
 void ListSubkeys(HKEY root, const wchar_t* path, TArray<TStrW>& names)
 {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
+    CRegistryKey key;
+    if (key.Open(root, path, KEY_READ) != RESULT_SUCCESS)
         return;
     wchar_t name[260];
     for (DWORD index = 0;; ++index) {
         DWORD length = 260;
-        if (RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        if (RegEnumKeyExW(key.Handle(), index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
             break;
         names.Add(TStrW(name));
     }
-    RegCloseKey(key);
 }
 
 int SetValue(HKEY root, const TStrW& path, const wchar_t* valueName, const wchar_t* data, bool enable)
 {
-    HKEY key = nullptr;
-    LONG status = enable ? RegCreateKeyExW(root, path, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr)
-                         : RegOpenKeyExW(root, path, 0, KEY_SET_VALUE, &key);
+    HKEY opened = nullptr;
+    LONG status = enable ? RegCreateKeyExW(root, path, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &opened, nullptr)
+                         : RegOpenKeyExW(root, path, 0, KEY_SET_VALUE, &opened);
     if (status != ERROR_SUCCESS)
         return RESULT_SUCCESS;  // passed over
+    CRegistryKey key;
+    key.Attach(opened);
     if (enable)
-        status = RegSetValueExW(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(data),
+        status = RegSetValueExW(key.Handle(), valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(data),
                                 DWORD((wcslen(data) + 1) * sizeof(wchar_t)));
-    else if ((status = RegDeleteValueW(key, valueName)) == ERROR_FILE_NOT_FOUND)
+    else if ((status = RegDeleteValueW(key.Handle(), valueName)) == ERROR_FILE_NOT_FOUND)
         status = ERROR_SUCCESS;
-    RegCloseKey(key);
     return status == ERROR_SUCCESS ? RESULT_SUCCESS : RESULT_ACCESSDENIED;
 }
 

@@ -17,12 +17,12 @@ void DispatchSwitches(const TArray<TStrW>& arguments, const SwitchHandler& handl
             continue;
         }
         if (!pending.IsEmpty())
-            (void)handler(pending, parameters);
+            (void)handler(pending, parameters); // the handlers' results are not used (see the header)
         pending = argument;
         parameters.RemoveAll();
     }
     if (!pending.IsEmpty())
-        (void)handler(pending, parameters);
+        (void)handler(pending, parameters); // as above
 }
 
 void DispatchSwitches(const TArray<TStrW>& arguments, CCommandArgHandler& handler)

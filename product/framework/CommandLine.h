@@ -12,7 +12,7 @@ using SwitchHandler = std::function<int(const wchar_t* name, const TArray<TStrW>
 class CCommandArgHandler {
 public:
     virtual ~CCommandArgHandler() = default;
-    virtual int HandleSwitch(const wchar_t* name, const TArray<TStrW>& parameters) = 0;
+    [[nodiscard]] virtual int HandleSwitch(const wchar_t* name, const TArray<TStrW>& parameters) = 0;
 };
 
 // Walks the arguments from index 1 (index 0 is the program); empty ones are skipped and plain

@@ -9,12 +9,12 @@ namespace Velmorak {
 class IProductFrameworkCoreObject : public IReference {
 public:
     // 64; the UI service reports another version to developers.
-    virtual int GetInterfaceVersion() = 0;
+    [[nodiscard]] virtual int GetInterfaceVersion() = 0;
     virtual TStrW GetID() = 0;
     // Release; true when that destroyed the object.
     virtual bool ReleaseLast() = 0;
     // Appends the installer merge modules the object needs.
-    virtual int GetMergeModules(TArray<TStrW>& modules) = 0;
+    [[nodiscard]] virtual int GetMergeModules(TArray<TStrW>& modules) = 0;
 };
 
 } // namespace Velmorak

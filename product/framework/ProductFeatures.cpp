@@ -167,7 +167,7 @@ int CXMLProduct::GetHelpTopics(CHelpTopic& root, TArray<TStrW>& files)
         if (topic.GetId().IsEmpty() && topic.GetChildCount() > 0)
             topic.SetId(topic.GetChild(0).GetId());
         topic.SetOwner(feature);
-        root.AddChild(topic);
+        (void)root.AddChild(topic); // the index is not needed
         files.Append(texts);
     }
     return RESULT_SUCCESS;
@@ -276,6 +276,7 @@ int CXMLProduct::CheckChannelLoaded()
 {
     if (GetChannel())
         return RESULT_SUCCESS;
+    // an information box has only OK: its answer changes nothing
     (void)GetUI()->ShowInformation(LoadStringTableText(L"IDS_ERR_CHANNEL_DLL_LOAD_FAILED"), L"", 0);
     return RESULT_CHANNEL_NOTFOUND;
 }

@@ -3,6 +3,7 @@
 #include "core/base/Result.h"
 #include "core/ipc/IPCStation.h"
 #include "core/placeholders/TagMap.h"
+#include "core/registry/Registry.h"
 #include "core/resources/StringTable.h"
 #include "core/threads/MessagePump.h"
 #include "product/feature/Feature.h"
@@ -32,12 +33,14 @@ DWORD ReadUserNumber(const TStrW& path, const wchar_t* name)
 
 int WriteUserNumber(const TStrW& path, const wchar_t* name, DWORD value)
 {
-    HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+    HKEY opened = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &opened, nullptr) !=
         ERROR_SUCCESS)
         return RESULT_ACCESSDENIED;
-    LONG status = RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
-    RegCloseKey(key);
+    CRegistryKey key;
+    key.Attach(opened);
+    const LONG status =
+        RegSetValueExW(key.Handle(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
     return status == ERROR_SUCCESS ? RESULT_SUCCESS : RESULT_ACCESSDENIED;
 }
 
@@ -151,7 +154,7 @@ int CXMLProduct::ShowConfiguration(HWND parent)
     CUI ui;
     ui.CopyFrom(GetUI());
     // the pages reach this product through the dialog's UI service, also in a run without Init
-    ui.SetProduct(this);
+    (void)ui.SetProduct(this); // the answer is the interface version; a mismatch was reported
     ui.GetContext().m_owner = parent;
     // what the user chose is the dialog's business; the caller only opened it
     (void)ui.ShowConfiguration(&panels, m_developerMode, 1, L"");

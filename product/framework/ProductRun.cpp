@@ -4,6 +4,7 @@
 #include "core/files/KnownFolders.h"
 #include "core/ipc/IPCStation.h"
 #include "core/registry/DeveloperConfig.h"
+#include "core/registry/Registry.h"
 #include "core/resources/Language.h"
 #include "core/resources/StringTable.h"
 #include "core/system/ProcessStart.h"
@@ -41,19 +42,18 @@ bool IsRestartPending(const TStrW& configurationPath)
 {
     TStrW path = configurationPath + L"/Install";
     path.Replace(L'/', L'\\');
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+    CRegistryKey key;
+    if (key.Open(HKEY_LOCAL_MACHINE, path, KEY_QUERY_VALUE | KEY_SET_VALUE) != RESULT_SUCCESS)
         return false;
     DWORD stored = 0, size = sizeof(stored), type = 0;
     bool pending = false;
-    if (RegQueryValueExW(key, L"InstallTime", nullptr, &type, reinterpret_cast<BYTE*>(&stored), &size) ==
+    if (RegQueryValueExW(key.Handle(), L"InstallTime", nullptr, &type, reinterpret_cast<BYTE*>(&stored), &size) ==
             ERROR_SUCCESS && type == REG_DWORD) {
         long long boot = static_cast<long long>(time(nullptr)) - GetTickCount() / 1000;
         pending = boot >= static_cast<long long>(stored) - 10 && boot <= static_cast<long long>(stored) + 10;
         if (!pending)
-            RegDeleteValueW(key, L"InstallTime");
+            RegDeleteValueW(key.Handle(), L"InstallTime");
     }
-    RegCloseKey(key);
     return pending;
 }
 

@@ -132,22 +132,12 @@ int CXMLProduct::Shutdown()
     RunStep(result, [&] {
         m_factories.RemoveAll();
         m_productBitmap.reset();
-        if (m_icon)
-            DestroyIcon(m_icon);
-        if (m_smallIcon)
-            DestroyIcon(m_smallIcon);
-        m_icon = m_smallIcon = nullptr;
-        if (m_trayIcon)
-            DestroyIcon(m_trayIcon);
-        if (m_trayMenuBitmap)
-            DeleteObject(m_trayMenuBitmap);
-        m_trayIcon = nullptr;
-        m_trayMenuBitmap = nullptr;
-        if (m_dialogFont)
-            DeleteObject(m_dialogFont);
-        if (m_uiFont)
-            DeleteObject(m_uiFont);
-        m_dialogFont = m_uiFont = nullptr;
+        m_icon.Reset();
+        m_smallIcon.Reset();
+        m_trayIcon.Reset();
+        m_trayMenuBitmap.Reset();
+        m_dialogFont.Reset();
+        m_uiFont.Reset();
         GetResourceProvider().RemoveHandler(&m_resourceHandler);
     });
     return result;
@@ -455,7 +445,7 @@ CConfig* CXMLProduct::GetConfig()
 HICON CXMLProduct::GetProductIcon()
 {
     if (!m_icon)
-        m_icon = GetResourceProvider().LoadIcon(L"IDI_PRODUCT");
+        m_icon.Reset(GetResourceProvider().LoadIcon(L"IDI_PRODUCT"));
     return m_icon;
 }
 
@@ -465,14 +455,14 @@ HICON CXMLProduct::GetSystemTrayIcon()
         return m_trayIcon;
     TStrW name = m_description.GetValue(L"SystemTrayIcon", L"");
     if (!name.IsEmpty()) {
-        m_trayIcon = GetResourceProvider().LoadIconSmall(name);
+        m_trayIcon.Reset(GetResourceProvider().LoadIconSmall(name));
         return m_trayIcon;
     }
     TStrW mainId = GetMainFeatureID();
     CFeature* main = mainId.IsEmpty() ? nullptr : FindFeatureObject(mainId);
-    m_trayIcon = main ? main->GetTrayIcon() : nullptr;
+    m_trayIcon.Reset(main ? main->GetTrayIcon() : nullptr);
     if (!m_trayIcon)
-        m_trayIcon = GetResourceProvider().LoadIconSmall(L"IDI_PRODUCT");
+        m_trayIcon.Reset(GetResourceProvider().LoadIconSmall(L"IDI_PRODUCT"));
     return m_trayIcon;
 }
 
@@ -480,7 +470,7 @@ HBITMAP CXMLProduct::GetSystemTrayMenuBitmap()
 {
     if (!m_trayMenuBitmap) {
         TStrW name = m_description.GetValue(L"SystemTrayMenuBitmap", L"");
-        m_trayMenuBitmap = GetResourceProvider().LoadBitmap(name.IsEmpty() ? L"IDB_MENUBORDER_NEUTRAL" : name);
+        m_trayMenuBitmap.Reset(GetResourceProvider().LoadBitmap(name.IsEmpty() ? L"IDB_MENUBORDER_NEUTRAL" : name));
     }
     return m_trayMenuBitmap;
 }
@@ -488,7 +478,7 @@ HBITMAP CXMLProduct::GetSystemTrayMenuBitmap()
 HICON CXMLProduct::GetProductSmallIcon()
 {
     if (!m_smallIcon)
-        m_smallIcon = GetResourceProvider().LoadIconSmall(L"IDI_PRODUCT");
+        m_smallIcon.Reset(GetResourceProvider().LoadIconSmall(L"IDI_PRODUCT"));
     return m_smallIcon;
 }
 
@@ -573,7 +563,7 @@ int CXMLProduct::ShowHelp(CUIHost* ui, const wchar_t* topic)
         full = TStrW(L"IDH_") + full;
     // the help file opens when its dialog exists; the topic is settled here
     if (service)
-        (void)service->ShowHelp(full);
+        (void)service->ShowHelp(full); // the help service reports its own failures
     return RESULT_SUCCESS;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include "core/ipc/IPCStationEvents.h"
 #include "core/resources/ResourceProvider.h"
+#include "core/system/GdiObjects.h"
 #include "core/variants/PropertyContainer.h"
 #include "product/description/XmlConfig.h"
 #include "product/framework/Product.h"
@@ -39,39 +40,39 @@ public:
     // features in array order, then the channel, forgets the process's product, deletes the
     // password policies, the configuration and the pictures. Every step runs even when an earlier
     // one failed; the first failure is returned. Runs once.
-    int Shutdown();
+    [[nodiscard]] int Shutdown();
 
     // IProductHost
     IIPCStation* GetUIFramework() override;
     TStrW GetName(int kind) override;
     bool IsBeta() override;
-    int ShowAbout(CUIHost* ui) override;
-    int ShowHelp(CUIHost* ui, const wchar_t* topic) override;
+    [[nodiscard]] int ShowAbout(CUIHost* ui) override;
+    [[nodiscard]] int ShowHelp(CUIHost* ui, const wchar_t* topic) override;
     TStrW GetWebUrl(const wchar_t* area) override;
-    int ShowConfiguration(HWND parent) override;
+    [[nodiscard]] int ShowConfiguration(HWND parent) override;
     bool HasFeatureID(const wchar_t* id) override;
     IFeatureHost* FindFeature(const wchar_t* id) override;
     TStrW GetFeatureTitle(const wchar_t* id, int kind) override;
     // Both kept by the product until its shutdown.
     HICON GetSystemTrayIcon() override;
     HBITMAP GetSystemTrayMenuBitmap() override;
-    int RunProductUpdate(int mode) override { return GetUI()->RunProductUpdate(mode); }
+    [[nodiscard]] int RunProductUpdate(int mode) override { return GetUI()->RunProductUpdate(mode); }
 
     // CProduct
-    int GetInterfaceVersion() override { return UI_INTERFACE_VERSION; }
+    [[nodiscard]] int GetInterfaceVersion() override { return UI_INTERFACE_VERSION; }
     TStrW GetID() override;
-    int OnFirstTimeInit() override { return 0; }
+    [[nodiscard]] int OnFirstTimeInit() override { return 0; }
     bool ReleaseLast() override { return Release() == 0; }
-    int GetMergeModules(TArray<TStrW>& modules) override;
-    int GetState() override { return m_initialised; }
-    int GetHelpTopics(CHelpTopic& root, TArray<TStrW>& files) override;
-    int GetDesktopShortcuts(TArray<CShortcutRecord>& records) override;
-    int GetStartMenuShortcuts(TArray<CShortcutRecord>& records) override;
-    int GetAdditionalFiles(TArray<TStrW>& targets, TArray<TStrW>& sources) override;
-    int HasFeatureCapability(int kind) override;
-    int GetRunMode() override { return m_runMode; }
+    [[nodiscard]] int GetMergeModules(TArray<TStrW>& modules) override;
+    [[nodiscard]] int GetState() override { return m_initialised; }
+    [[nodiscard]] int GetHelpTopics(CHelpTopic& root, TArray<TStrW>& files) override;
+    [[nodiscard]] int GetDesktopShortcuts(TArray<CShortcutRecord>& records) override;
+    [[nodiscard]] int GetStartMenuShortcuts(TArray<CShortcutRecord>& records) override;
+    [[nodiscard]] int GetAdditionalFiles(TArray<TStrW>& targets, TArray<TStrW>& sources) override;
+    [[nodiscard]] int HasFeatureCapability(int kind) override;
+    [[nodiscard]] int GetRunMode() override { return m_runMode; }
     void SetRunMode(int mode) override { m_runMode = mode; }
-    int GetVersion(int& major, int& minor, int& fix, int& build) override;
+    [[nodiscard]] int GetVersion(int& major, int& minor, int& fix, int& build) override;
     TStrW FormatVersion(int level) override;
     TStrW GetCopyrightYears() override { return TStrW(L"1999-2006"); }
     TStrW GetConfigurationPath() override { return m_description.GetValue(L"ConfigurationPath", L""); }
@@ -82,99 +83,99 @@ public:
     TStrW GetWebHost() override { return GetStringProperty(L"strWebHost", L"www.velmorak.com"); }
     TStrW GetWorkingDirectory() override { return m_description.GetValue(L"WorkingDirectory", L""); }
     TStrW GetCompanyKeyPrefix() override { return TStrW(L"Velmorak/"); }
-    int GetPredecessorIDs(TArray<TStrW>& ids) override;
-    int GetPredecessorConfigPath(const wchar_t* id, TStrW& path) override;
-    int GetFeatureIDs(TArray<TStrW>& ids) override;
+    [[nodiscard]] int GetPredecessorIDs(TArray<TStrW>& ids) override;
+    [[nodiscard]] int GetPredecessorConfigPath(const wchar_t* id, TStrW& path) override;
+    [[nodiscard]] int GetFeatureIDs(TArray<TStrW>& ids) override;
     CConfig* GetConfig() override;
     CChannel* GetChannel() override;
-    int LoadChannel() override;
-    int CheckChannelLoaded() override;
-    int Init(bool full) override;
+    [[nodiscard]] int LoadChannel() override;
+    [[nodiscard]] int CheckChannelLoaded() override;
+    [[nodiscard]] int Init(bool full) override;
     TStrW GetFeatureTitleOf(CFeature* feature, int kind) override;
-    int CheckFeatureListed(CFeature* feature) override;
-    int GetFeatureList(TArray<CFeature*, CFeature*>& features) override;
+    [[nodiscard]] int CheckFeatureListed(CFeature* feature) override;
+    [[nodiscard]] int GetFeatureList(TArray<CFeature*, CFeature*>& features) override;
     CUI* GetUI() override { return &m_ui; }
-    int IsQuitBlocked() override { return 0; }
-    int Quit() override;
-    int IsUpdateAllowed() override;
+    [[nodiscard]] int IsQuitBlocked() override { return 0; }
+    [[nodiscard]] int Quit() override;
+    [[nodiscard]] int IsUpdateAllowed() override;
     HICON GetProductIcon() override;
     HICON GetProductSmallIcon() override;
-    int GetFeatureGuid(int kind, TArray<GUID>& guids) override;
+    [[nodiscard]] int GetFeatureGuid(int kind, TArray<GUID>& guids) override;
     CIPCStation* GetStation() override;
     TStrW GetMainFeatureID() override;
-    int IsHelpAvailable() override { return 1; }
+    [[nodiscard]] int IsHelpAvailable() override { return 1; }
     HINSTANCE GetModuleBase() override { return GetModuleHandleW(nullptr); }
-    int GetLanguages(TArray<TStrW>& languages) override;
-    int GetFrameworkVersion() override { return 256; }
-    int GetResources(TArray<TStrW>& names) override;
-    int LoadCreditsHelpTopicFlag() override;
-    int IsAdmEnabled() override { return GetNumberProperty(L"bIsADMEnabled", 0); }
-    int IsEdkEnabled() override { return GetNumberProperty(L"IsEDKEnabled", 0); }
+    [[nodiscard]] int GetLanguages(TArray<TStrW>& languages) override;
+    [[nodiscard]] int GetFrameworkVersion() override { return 256; }
+    [[nodiscard]] int GetResources(TArray<TStrW>& names) override;
+    [[nodiscard]] int LoadCreditsHelpTopicFlag() override;
+    [[nodiscard]] int IsAdmEnabled() override { return GetNumberProperty(L"bIsADMEnabled", 0); }
+    [[nodiscard]] int IsEdkEnabled() override { return GetNumberProperty(L"IsEDKEnabled", 0); }
     TStrW GetNameAttribute() override;
     TStrW GetMajorVersionTitle() override { return m_description.GetValue(L"MajorVersionTitle", L"2006"); }
-    int GetBetaVersion() override;
-    int GetKeyDeviceFeatureIDs(TArray<TStrW>& ids) override;
+    [[nodiscard]] int GetBetaVersion() override;
+    [[nodiscard]] int GetKeyDeviceFeatureIDs(TArray<TStrW>& ids) override;
     IPasswordPolicy* GetPasswordPolicy() override;
     IPasswordPolicy* GetPasswordPolicyForFeature(CFeature* feature) override;
-    int SupportsActiveSyncKeyDevice() override { return m_description.GetBool(L"SupportActiveSyncKeyDevice", true); }
-    int SupportsCodeMeterKeyDevice() override { return m_description.GetBool(L"SupportCodeMeterKeyDevice", true); }
-    int SupportsRemovableKeyDevice() override { return m_description.GetBool(L"SupportRemovableKeyDevice", true); }
+    [[nodiscard]] int SupportsActiveSyncKeyDevice() override { return m_description.GetBool(L"SupportActiveSyncKeyDevice", true); }
+    [[nodiscard]] int SupportsCodeMeterKeyDevice() override { return m_description.GetBool(L"SupportCodeMeterKeyDevice", true); }
+    [[nodiscard]] int SupportsRemovableKeyDevice() override { return m_description.GetBool(L"SupportRemovableKeyDevice", true); }
     CFeature* FindFeatureObject(const wchar_t* id) override;
     void RegisterFeatureFactory(const wchar_t* id, FeatureFactory factory) override;
-    int ExecuteCommand(CFeature* feature, const wchar_t* entry) override;
-    int ParseCommandLine(const wchar_t* name, const TArray<TStrW>& parameters) override;
+    [[nodiscard]] int ExecuteCommand(CFeature* feature, const wchar_t* entry) override;
+    [[nodiscard]] int ParseCommandLine(const wchar_t* name, const TArray<TStrW>& parameters) override;
     TStrW GetChannelSwitch() override { return m_channelSwitch; }
     TStrW GetStringProperty(const wchar_t* name, const wchar_t* defaultValue) override;
-    int GetNumberProperty(const wchar_t* name, int defaultValue) override;
+    [[nodiscard]] int GetNumberProperty(const wchar_t* name, int defaultValue) override;
     void GetPropertyNames(TArray<TStrW>& names) override;
-    int PrepareRunMode2() override { return PrepareRunMode(RUNMODE_SHELL_EXTENSION); }
-    int PrepareRunMode6() override { return PrepareRunMode(RUNMODE_BROWSER_PLUGIN); }
-    int PrepareRunMode7() override { return PrepareRunMode(RUNMODE_MAIL_OPERATIONS); }
-    int RefreshTrayIcon() override;
+    [[nodiscard]] int PrepareRunMode2() override { return PrepareRunMode(RUNMODE_SHELL_EXTENSION); }
+    [[nodiscard]] int PrepareRunMode6() override { return PrepareRunMode(RUNMODE_BROWSER_PLUGIN); }
+    [[nodiscard]] int PrepareRunMode7() override { return PrepareRunMode(RUNMODE_MAIL_OPERATIONS); }
+    [[nodiscard]] int RefreshTrayIcon() override;
     TStrW GetMainWindowTitle(CFeature* feature) override;
-    int NotifyFeatureStarted(IFeatureRunNotification* target, int value) override;
-    int NotifyFeatureStopped(IFeatureRunNotification* target, int value) override;
+    [[nodiscard]] int NotifyFeatureStarted(IFeatureRunNotification* target, int value) override;
+    [[nodiscard]] int NotifyFeatureStopped(IFeatureRunNotification* target, int value) override;
     // What a companion library's run mode adds once its features are ready: nothing in this
     // product (the first serves the shell extension and the browser plug-in, the second the mail
     // operations). 0.
-    virtual int OnPrepareShellRunMode() { return RESULT_SUCCESS; }
-    virtual int OnPrepareMailRunMode() { return RESULT_SUCCESS; }
+    [[nodiscard]] virtual int OnPrepareShellRunMode() { return RESULT_SUCCESS; }
+    [[nodiscard]] virtual int OnPrepareMailRunMode() { return RESULT_SUCCESS; }
     CZipResources& GetResourceArchives() override { return m_resources; }
 
     // The product's own properties (run-time values under the description's "Properties").
     IPropertyContainer& GetProperties() { return m_properties; }
     // Creates the listed features that do not exist yet, in list order; then initialises every
     // feature not yet initialised. The first failure is returned; the others still run.
-    int InstantiateFeatures();
-    int InitializeFeatures();
+    [[nodiscard]] int InstantiateFeatures();
+    [[nodiscard]] int InitializeFeatures();
     // One feature's initialisation, timed for developers; 0 when it ran before. A feature whose
     // initialisation failed is not initialised again: the failure is given back.
-    int InitFeature(CFeature* feature);
+    [[nodiscard]] int InitFeature(CFeature* feature);
 
     // The run step (ProductRun.cpp): what this process is, decided from the arguments (the
     // program path first). The result becomes the exit code through the application object.
-    int Run(const TArray<TStrW>& arguments);
+    [[nodiscard]] int Run(const TArray<TStrW>& arguments);
     // The program's "-install" and "-uninstall": every step runs; the first failure is returned.
-    int Install();
-    int Uninstall();
+    [[nodiscard]] int Install();
+    [[nodiscard]] int Uninstall();
     // The companion libraries the features ask for, registered in table order; the first
     // failure is returned, the others still run.
-    int RegisterServerDlls();
-    int UnregisterServerDlls();
+    [[nodiscard]] int RegisterServerDlls();
+    [[nodiscard]] int UnregisterServerDlls();
     TStrW GetShellExtensionDllName();
     TStrW GetBrowserPluginDllName();
     TStrW GetMailOpDllName();
 
     // The resident agent (ProductResident.cpp).
-    int RunResident();
-    int ResidentLoop(CFeature* feature);
-    int MessageLoop();
-    int FirstTimeInit();
+    [[nodiscard]] int RunResident();
+    [[nodiscard]] int ResidentLoop(CFeature* feature);
+    [[nodiscard]] int MessageLoop();
+    [[nodiscard]] int FirstTimeInit();
     // What the tray frame asks while it runs: the per-second tick, whether the agent may end
     // by itself (1) and the quit question (1 when the program quits).
     void Tick() override;
-    int MayQuit() override;
-    int AskQuit(CUIHost* ui) override;
+    [[nodiscard]] int MayQuit() override;
+    [[nodiscard]] int AskQuit(CUIHost* ui) override;
     // The features' configuration panels in the features' order; the product adds none of its
     // own.
     void GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>& panels);
@@ -203,8 +204,8 @@ private:
     class CStationHandler : public CIPCStationEventHandler {
     public:
         explicit CStationHandler(CXMLProduct& product) : m_product(product) {}
-        int OnQueryRunMode(IIPCStation*, HWND, uint32_t* runMode) override;
-        int OnQuitRequest(IIPCStation*, HWND, uint32_t* agree) override;
+        [[nodiscard]] int OnQueryRunMode(IIPCStation*, HWND, uint32_t* runMode) override;
+        [[nodiscard]] int OnQuitRequest(IIPCStation*, HWND, uint32_t* agree) override;
 
     private:
         CXMLProduct& m_product;
@@ -218,11 +219,11 @@ private:
         int result;
     };
 
-    int CallServerDlls(int (*call)(const wchar_t* fileName));
-    int PrepareRunMode(int mode);
-    int AgentMode();
-    int FeatureMode(CFeature* feature);
-    int FinishRun();
+    [[nodiscard]] int CallServerDlls(int (*call)(const wchar_t* fileName));
+    [[nodiscard]] int PrepareRunMode(int mode);
+    [[nodiscard]] int AgentMode();
+    [[nodiscard]] int FeatureMode(CFeature* feature);
+    [[nodiscard]] int FinishRun();
     void ChooseLanguage();
     void FillUIContext();
     // Creates the features if needed and initialises them outside run modes 0 and 3.
@@ -238,14 +239,14 @@ private:
     std::unique_ptr<CPasswordPolicy> m_passwordPolicy;
     std::unique_ptr<CPasswordPolicy> m_keyDevicePolicy;
     int m_initialised;
-    HFONT m_uiFont;
-    HFONT m_dialogFont;
+    CGdiFont m_uiFont;
+    CGdiFont m_dialogFont;
     int m_runMode;
     std::unique_ptr<CBitmapResource> m_productBitmap;
-    HICON m_icon;
-    HICON m_smallIcon;
-    HICON m_trayIcon = nullptr;
-    HBITMAP m_trayMenuBitmap = nullptr;
+    CGdiIcon m_icon;
+    CGdiIcon m_smallIcon;
+    CGdiIcon m_trayIcon;
+    CGdiBitmap m_trayMenuBitmap;
     TArray<CFactory> m_factories;
     TArray<CInitFailure> m_initFailures;
     TStrW m_channelSwitch;

@@ -28,7 +28,7 @@ void StartHostedLibrary(HINSTANCE instance)
     // kept for the process: shutting GDI+ down while the host may still draw our bitmaps would
     // be worse than leaving it to the process's end
     if (Gdiplus::GdiplusStartup(&token, &input, &output) == Gdiplus::Ok && output.NotificationHook)
-        (void)output.NotificationHook(&hook);
+        (void)output.NotificationHook(&hook); // unhooked, GDI+ only misses the thread's idle work
 }
 
 CXMLProduct* CreateHostedProduct(const std::function<void(CProduct&)>& registerFeatures)

@@ -43,11 +43,8 @@ void ReportMissingDescription()
 
 } // namespace
 
-CPackedProductExecutable::~CPackedProductExecutable()
-{
-    if (m_product)
-        m_product->Release();
-}
+CPackedProductExecutable::CPackedProductExecutable() = default;
+CPackedProductExecutable::~CPackedProductExecutable() = default;
 
 int CPackedProductExecutable::Main()
 {
@@ -71,7 +68,7 @@ int CPackedProductExecutable::Run()
     TArray<TStrW> arguments;
     GetCommandLineArguments(arguments);
     DispatchSwitches(arguments, *this);
-    m_product = CreateProductFromDescription();
+    m_product.Reset(CreateProductFromDescription());
     // Without a description there is no product to initialise or run: the program ends here
     // instead of calling into an object that does not exist, and says why, since a program
     // copied without its archives would otherwise end without a word.
@@ -80,18 +77,16 @@ int CPackedProductExecutable::Run()
         m_descriptionMissing = true;
         return RESULT_PRODUCT_NOTFOUND;
     }
-    RegisterFeatures(*m_product);
+    RegisterFeatures(*m_product.Get());
     int result = m_export ? m_product->Init(false) : m_init ? m_product->Init(true) : RESULT_SUCCESS;
     if (result == RESULT_SUCCESS) {
-        result = m_export ? RunExportCommand(*m_product, arguments) : m_product->Run(arguments);
+        result = m_export ? RunExportCommand(*m_product.Get(), arguments) : m_product->Run(arguments);
         if (result != RESULT_SUCCESS && result != RESULT_EXPECTED_ERROR)
             ShowInternalMessage(L"Could not start product as executable.");
     } else if (result != RESULT_EXPECTED_ERROR) {
         ShowInternalMessage(L"Could not init product.");
     }
-    CXMLProduct* product = m_product;
-    m_product = nullptr;
-    product->Release();
+    m_product.Reset();
     return result;
 }
 

@@ -3,6 +3,7 @@
 // factories, initialises the product and hands the run to it. RunProductEntry is the order in
 // which the entry function sets up and tears down the process-wide services around it.
 #pragma once
+#include "core/com/ComPtr.h"
 #include "core/threads/WinApp.h"
 #include "product/framework/CommandLine.h"
 
@@ -17,25 +18,26 @@ constexpr int EXIT_RESOURCES_MISSING = 2;
 
 class CPackedProductExecutable : public Zuli::MFC::CWinApp, public CCommandArgHandler {
 public:
-    CPackedProductExecutable() = default;
+    // both defined where the product class is complete, for the owner of its reference
+    CPackedProductExecutable();
     ~CPackedProductExecutable() override;
 
     // The process exit code: 1 when Run returned 0, EXIT_RESOURCES_MISSING when it found no
     // description, 0 for any other result.
-    virtual int Main();
+    [[nodiscard]] virtual int Main();
     BOOL PreTranslateMessage(MSG*) override { return FALSE; }
     BOOL OnIdle(LONG) override { return FALSE; }
     // Creates, initialises and runs the product; RESULT_PRODUCT_NOTFOUND when no description
     // could be read (the user is told, nothing else runs then).
-    virtual int Run();
+    [[nodiscard]] virtual int Run();
     // The program's feature factories; none here.
     virtual void RegisterFeatures(CProduct& product) {}
 
     // "-info", "-buildhelp" and "-adm" ask for the export run; "-noinit" skips Init. 0.
-    int HandleSwitch(const wchar_t* name, const TArray<TStrW>& parameters) override;
+    [[nodiscard]] int HandleSwitch(const wchar_t* name, const TArray<TStrW>& parameters) override;
 
 private:
-    CXMLProduct* m_product = nullptr;
+    Com::TComPtr<CXMLProduct> m_product;
     int m_export = 0;
     int m_init = 1;
     bool m_descriptionMissing = false;
@@ -43,6 +45,6 @@ private:
 
 // The entry function's work: OLE, the common controls, the window library's module and GDI+
 // around the application object's Main, torn down in reverse order. The exit code.
-int RunProductEntry(HINSTANCE instance, CPackedProductExecutable& application);
+[[nodiscard]] int RunProductEntry(HINSTANCE instance, CPackedProductExecutable& application);
 
 } // namespace Velmorak

@@ -44,19 +44,19 @@ public:
     const CControlHandlerMap<T>& GetValueHandlers() const { return m_valueEvents; }
 
     // The event being dispatched, for its handlers: -1, 0 and 0 outside a dispatch.
-    int GetCurrentControlId() const { return m_currentId; }
-    int GetCurrentCode() const { return m_currentCode; }
+    [[nodiscard]] int GetCurrentControlId() const { return m_currentId; }
+    [[nodiscard]] int GetCurrentCode() const { return m_currentCode; }
     LPARAM GetCurrentValue() const { return m_currentValue; }
 
     CTaskChain* GetOwnerChain() const { return m_ownerChain; }
 
     // The task operations.
-    int OnBack() override { return 0; }
-    int OnNext() override { return 0; }
-    int OnCancel() override { return 0; }
-    int OnActivate() override { return 0; }
+    [[nodiscard]] int OnBack() override { return 0; }
+    [[nodiscard]] int OnNext() override { return 0; }
+    [[nodiscard]] int OnCancel() override { return 0; }
+    [[nodiscard]] int OnActivate() override { return 0; }
     // The handlers were made for controls the host is about to destroy.
-    int OnDeactivate() override
+    [[nodiscard]] int OnDeactivate() override
     {
         RemoveAllHandlers();
         return 0;
@@ -84,27 +84,27 @@ public:
     void SetPreviousTask(ITask* task) override { m_previous = task; }
     ITask* GetPreviousTask() override { return m_previous; }
     void SetTaskStyle(int style) override { m_style = style; }
-    int GetTaskStyle() override { return m_style; }
+    [[nodiscard]] int GetTaskStyle() override { return m_style; }
     void GetPageBitmap(CBitmapResource&) override {}
-    int OnPageShown() override { return 0; }
-    int VetoNext() override { return 0; }
-    int VetoCancel() override { return 0; }
-    int VetoBack() override { return 0; }
-    int IsSkipped() override { return 0; }
+    [[nodiscard]] int OnPageShown() override { return 0; }
+    [[nodiscard]] int VetoNext() override { return 0; }
+    [[nodiscard]] int VetoCancel() override { return 0; }
+    [[nodiscard]] int VetoBack() override { return 0; }
+    [[nodiscard]] int IsSkipped() override { return 0; }
     TStrW GetHelpTopic() override { return TStrW(L"INDEX"); }
     void OnIdle() override {}
     BOOL OnMouseMove(UINT, int, int) override { return FALSE; }
     void SetOwnerChain(CTaskChain* chain) override { m_ownerChain = chain; }
 
     // Two operations nobody calls.
-    virtual int Reserved1() { return 0; }
-    virtual int Reserved2() { return 0; }
+    [[nodiscard]] virtual int Reserved1() { return 0; }
+    [[nodiscard]] virtual int Reserved2() { return 0; }
     // Asks the cancel question through the host's UI service: 0 when the user confirms (Yes),
     // 1 otherwise; 0 without a UI service, as when nothing is asked. Pages that work answer
     // VetoCancel with it. A template: only the pages that ask reach the UI service's code, so
     // the task library itself does not link it.
     template <class UI = CUI>
-    int ConfirmCancel()
+    [[nodiscard]] int ConfirmCancel()
     {
         UI* ui = this->GetHostUI();
         if (!ui)
@@ -115,7 +115,7 @@ public:
     virtual TStrW GetCancelQuestion() { return LoadStringTableText(L"IDS_DLG_WIZARD_REALLYQUIT"); }
     // The hint to click Next: a label under a fresh id, moved down so that its bottom edge lies
     // on the bottom edge of the page, whatever the page holds above it. Returns the label's id.
-    int AddClickNextLabel()
+    [[nodiscard]] int AddClickNextLabel()
     {
         const int id = this->AllocateControlId();
         this->AddLabel(id, TaskText(LoadStringTableText(L"IDS_DLG_CLICKNEXT")));
@@ -172,7 +172,7 @@ public:
     const TStrW& GetExtraText() const { return m_extraText; }
     void SetExtraText(const wchar_t* text) { m_extraText = text; }
     // The label of the extra text; -1 when the page has none.
-    int GetExtraTextId() const { return m_extraTextId; }
+    [[nodiscard]] int GetExtraTextId() const { return m_extraTextId; }
 
     // Puts the stored titles on the host's header again, after the page showed others there.
     // Empty titles clear the host's labels.
@@ -182,7 +182,7 @@ public:
         this->SetTaskDetailTitle(TaskText(m_detailTitle));
     }
 
-    int CreateControls() override
+    [[nodiscard]] int CreateControls() override
     {
         ApplyHeaderTexts();
         m_extraTextId = -1;
@@ -203,8 +203,8 @@ private:
 // An empty page that is always passed over: a fixed point in a chain to link or branch to.
 class CTaskMarker : public TTask<CTaskMarker, ITask, ITask> {
 public:
-    int CreateControls() override { return 0; }
-    int IsSkipped() override { return 1; }
+    [[nodiscard]] int CreateControls() override { return 0; }
+    [[nodiscard]] int IsSkipped() override { return 1; }
 };
 
 } // namespace Velmorak

@@ -19,16 +19,16 @@ constexpr int TASK_VALUE_EVENT_ANY = -1;
 class ITask : public CTaskUIHatch {
 public:
     // Builds the page's controls into an empty page area.
-    virtual int CreateControls() = 0;
+    [[nodiscard]] virtual int CreateControls() = 0;
     // The user leaves the page backwards or forwards; a chain moves only on 0.
-    virtual int OnBack() = 0;
-    virtual int OnNext() = 0;
+    [[nodiscard]] virtual int OnBack() = 0;
+    [[nodiscard]] virtual int OnNext() = 0;
     // The host is being cancelled.
-    virtual int OnCancel() = 0;
+    [[nodiscard]] virtual int OnCancel() = 0;
     // The page is about to be shown: before the skip test and before CreateControls.
-    virtual int OnActivate() = 0;
+    [[nodiscard]] virtual int OnActivate() = 0;
     // The page stops being shown: before any move, before cancelling and finishing.
-    virtual int OnDeactivate() = 0;
+    [[nodiscard]] virtual int OnDeactivate() = 0;
     // A notification of a control of the form, with a 16-bit code.
     virtual void DispatchControlEvent(int id, WORD code) = 0;
     // A notification with a 32-bit code and a value (the form's notification record).
@@ -44,18 +44,18 @@ public:
     virtual ITask* GetPreviousTask() = 0;
     // TASK_STYLE_*.
     virtual void SetTaskStyle(int style) = 0;
-    virtual int GetTaskStyle() = 0;
+    [[nodiscard]] virtual int GetTaskStyle() = 0;
     // The background of a TASK_STYLE_CUSTOM page; left empty when the page has none.
     virtual void GetPageBitmap(CBitmapResource& bitmap) = 0;
     // Once per showing, after the page is visible: working pages start their work here.
-    virtual int OnPageShown() = 0;
+    [[nodiscard]] virtual int OnPageShown() = 0;
     // Asked before the host leaves the page forwards, cancels, or leaves backwards; non-zero
     // keeps the page as it is.
-    virtual int VetoNext() = 0;
-    virtual int VetoCancel() = 0;
-    virtual int VetoBack() = 0;
+    [[nodiscard]] virtual int VetoNext() = 0;
+    [[nodiscard]] virtual int VetoCancel() = 0;
+    [[nodiscard]] virtual int VetoBack() = 0;
     // Asked after OnActivate; non-zero passes over the page in the direction of travel.
-    virtual int IsSkipped() = 0;
+    [[nodiscard]] virtual int IsSkipped() = 0;
     virtual TStrW GetHelpTopic() = 0;
     // The host's idle step (every 100 ms and on mouse movement over the host).
     virtual void OnIdle() = 0;

@@ -39,12 +39,12 @@ public:
     // added before it.
     void AddTask(ITask* task);
 
-    int CreateControls() override;
-    int OnBack() override;
-    int OnNext() override;
-    int OnCancel() override;
-    int OnActivate() override;
-    int OnDeactivate() override;
+    [[nodiscard]] int CreateControls() override;
+    [[nodiscard]] int OnBack() override;
+    [[nodiscard]] int OnNext() override;
+    [[nodiscard]] int OnCancel() override;
+    [[nodiscard]] int OnActivate() override;
+    [[nodiscard]] int OnDeactivate() override;
     void DispatchControlEvent(int id, WORD code) override;
     void DispatchControlEventValue(int id, int code, LPARAM value) override;
     BOOL OnKeyDown(UINT key, UINT repeat, UINT flags) override;
@@ -53,13 +53,13 @@ public:
     void SetPreviousTask(ITask* task) override;
     ITask* GetPreviousTask() override;
     void SetTaskStyle(int style) override;
-    int GetTaskStyle() override;
+    [[nodiscard]] int GetTaskStyle() override;
     void GetPageBitmap(CBitmapResource& bitmap) override;
-    int OnPageShown() override;
-    int VetoNext() override;
-    int VetoCancel() override;
-    int VetoBack() override;
-    int IsSkipped() override;
+    [[nodiscard]] int OnPageShown() override;
+    [[nodiscard]] int VetoNext() override;
+    [[nodiscard]] int VetoCancel() override;
+    [[nodiscard]] int VetoBack() override;
+    [[nodiscard]] int IsSkipped() override;
     TStrW GetHelpTopic() override;
     void OnIdle() override;
     BOOL OnMouseMove(UINT keys, int x, int y) override;

@@ -53,7 +53,7 @@ public:
     }
 
     // The controls the handlers were made for are about to go.
-    int OnDeactivate() override
+    [[nodiscard]] int OnDeactivate() override
     {
         m_entries.RemoveAll();
         return BASE::OnDeactivate();

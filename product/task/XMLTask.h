@@ -15,7 +15,7 @@
 namespace Velmorak {
 
 // The style a "taskstyle" value names; the style given for any other value.
-int ParseTaskStyle(const wchar_t* name, int otherwise);
+[[nodiscard]] int ParseTaskStyle(const wchar_t* name, int otherwise);
 
 template <class T, class I = ITask, class BASE = ITask>
 class CXMLTaskImpl : public TTask<T, I, BASE>, public CXMLFormParser {
@@ -33,7 +33,7 @@ public:
 
     // The description's head is read at every activation: its title and style may depend on
     // the page's tags.
-    int OnActivate() override
+    [[nodiscard]] int OnActivate() override
     {
         m_style = Task::GetTaskStyle();
         m_title.Empty();
@@ -43,7 +43,7 @@ public:
         return 0;
     }
     // The description's style when it names one, else the page's.
-    int GetTaskStyle() override { return m_style; }
+    [[nodiscard]] int GetTaskStyle() override { return m_style; }
     void SetTaskStyle(int style) override
     {
         Task::SetTaskStyle(style);
@@ -54,7 +54,7 @@ public:
 
     // Titles the description gives, then its body's controls, then the values of the bound
     // controls from their configuration items.
-    int CreateControls() override
+    [[nodiscard]] int CreateControls() override
     {
         if (!m_title.IsEmpty())
             this->SetTaskTitle(m_title);
@@ -63,14 +63,15 @@ public:
         RebuildDialog(*this);
         for (const auto& entry : GetConfigBindings()) {
             const CXmlConfigBinding& binding = entry.second;
+            // from the items: always 0
             (void)SyncConfigBinding(*this, entry.first, binding.m_element.GetName(), binding.m_bool,
-                                    binding.m_string, binding.m_dword, SYNC_FROM_ITEMS); // from the items: always 0
+                                    binding.m_string, binding.m_dword, SYNC_FROM_ITEMS);
         }
         return 0;
     }
 
     // Ids for new names skip those the description's names hold.
-    int AllocateControlId() override
+    [[nodiscard]] int AllocateControlId() override
     {
         int id = Task::AllocateControlId();
         while (IsNamedControlId(id))

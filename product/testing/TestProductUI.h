@@ -15,7 +15,7 @@ public:
         : m_folder(ProductXml("T", body)), m_product(m_folder.NewProduct())
     {
         if (m_product)
-            m_ui.SetProduct(m_product.get());
+            (void)m_ui.SetProduct(m_product.get()); // the answer is the interface version; a mismatch was reported
         m_context.ApplyTo(m_ui);
     }
 

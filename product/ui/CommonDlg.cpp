@@ -358,7 +358,7 @@ void CCommonDlg::ShowDefaultButton()
             InvalidateRect(*button, nullptr, TRUE);
     }
     if (ITask* page = GetCurrentTask())
-        (void)page->OnPageShown();
+        (void)page->OnPageShown(); // the page is shown whatever it answers
 }
 
 // OK (and Yes of a Yes/No question) and Yes of a Yes/No/Cancel question. A page that refuses
@@ -395,10 +395,11 @@ void CCommonDlg::OnRefuse()
     // the wait and progress dialogs end under their owner's control
     if (m_buttonKind == COMMONDLG_BUTTONS_WAIT || m_buttonKind == COMMONDLG_BUTTONS_PROGRESS) {
         if (page)
-            (void)page->OnCancel();
+            (void)page->OnCancel(); // a request to the owner, which ends the dialog or not
         return;
     }
     if (page) {
+        // Cancel closes the dialog whatever the page answers
         (void)page->OnDeactivate();
         (void)page->OnCancel();
     }
@@ -424,7 +425,7 @@ LRESULT CCommonDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     }
     if (message == WM_KEYDOWN) {
         if (ITask* page = GetCurrentTask())
-            (void)page->OnKeyDown(UINT(wParam), LOWORD(lParam), HIWORD(lParam));
+            (void)page->OnKeyDown(UINT(wParam), LOWORD(lParam), HIWORD(lParam)); // handled or not, the key ends here
         return 0;
     }
     if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
@@ -513,7 +514,7 @@ void CCommonDlg::Help()
         GetHelpTopic(topic);
         (void)feature->ShowHelpTopic(&m_ui, topic); // the help reports its own failures
     } else if (IProductHost* product = m_ui.GetProduct()) {
-        (void)product->ShowHelp(&m_ui, L"IDH_INDEX");
+        (void)product->ShowHelp(&m_ui, L"IDH_INDEX"); // as above
     }
 }
 

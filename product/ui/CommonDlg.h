@@ -66,14 +66,14 @@ public:
     void SetDefaultResult(int result) { m_defaultResult = result; }
     // Layout 1 only: the content runs to 10 units from the right edge instead of 85.
     void SetFullWidth(bool full) { m_fullWidth = full ? 1 : 0; }
-    int GetDontShowValue() const { return m_dontShowValue; }
-    int GetPageStyle() const { return m_pageStyle; }
+    [[nodiscard]] int GetDontShowValue() const { return m_dontShowValue; }
+    [[nodiscard]] int GetPageStyle() const { return m_pageStyle; }
     CUI& GetUI() { return m_ui; }
 
     // Shows the page modally unless its key says not to: 0 for OK or Yes, 7 for No of a
     // Yes/No/Cancel question, 40 for Cancel or No of a Yes/No question, 1 for any other end;
     // the default result without a window when the user asked not to see it again.
-    int RunPage(ITask* page);
+    [[nodiscard]] int RunPage(ITask* page);
     // Shows the page in a modeless window, created but not yet visible, owned by the context's
     // owner window; the window, or null when it cannot be created.
     HWND CreatePage(ITask* page);

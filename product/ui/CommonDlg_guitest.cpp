@@ -72,7 +72,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_product);
-        m_ui.SetProduct(m_product.get());
+        (void)m_ui.SetProduct(m_product.get()); // the answer is the interface version; a mismatch was reported
         m_context.ApplyTo(m_ui);
     }
     DWORD Stored(const wchar_t* key) { return ReadDontShowDialogs(*m_product->GetConfig(), key); }

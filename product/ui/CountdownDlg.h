@@ -18,7 +18,7 @@ public:
     // The answer when the time is over; the dialog's default result follows it.
     void SetYesIsDefault(bool yes);
     // 1 for Yes, given by the user or by the time with Yes as default; 0 otherwise.
-    int Run();
+    [[nodiscard]] int Run();
 
     void OnDialogReady() override;
     void OnNamedTimer(const wchar_t* name, int count) override;
@@ -27,7 +27,7 @@ private:
     // The question, the bar and the seconds line.
     class CPage : public CTaskDefault<CPage> {
     public:
-        int CreateControls() override;
+        [[nodiscard]] int CreateControls() override;
     };
 
     CPage m_page;

@@ -10,7 +10,7 @@ class CUI;
 class IDiagnosticsService {
 public:
     // Runs the diagnostics dialog modally for the UI service; the dialog's result.
-    virtual int ShowDiagnostics(CUI& ui) = 0;
+    [[nodiscard]] virtual int ShowDiagnostics(CUI& ui) = 0;
 
 protected:
     ~IDiagnosticsService() {}

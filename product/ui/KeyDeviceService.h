@@ -25,11 +25,11 @@ struct CGetPasswordOptions {
 
 class IKeyDeviceService {
 public:
-    virtual int GetPasswordDlg(CUI& ui, const wchar_t* prompt, CPassword& password, IPasswordValidator* validator,
+    [[nodiscard]] virtual int GetPasswordDlg(CUI& ui, const wchar_t* prompt, CPassword& password, IPasswordValidator* validator,
                                const CGetPasswordOptions& options) = 0;
-    virtual int GetPasswordFromKeyDevice(CUI& ui, CPassword& password, IPasswordValidator* validator,
+    [[nodiscard]] virtual int GetPasswordFromKeyDevice(CUI& ui, CPassword& password, IPasswordValidator* validator,
                                          IKeyDevice* device) = 0;
-    virtual int GetNewPasswordWithKeyDevice(CUI& ui, CPassword& password, IKeyDevice* device) = 0;
+    [[nodiscard]] virtual int GetNewPasswordWithKeyDevice(CUI& ui, CPassword& password, IKeyDevice* device) = 0;
     virtual CTaskChain* CreateGetNewPasswordTaskChainKeyDevice(CUI& ui, CPassword& password, IKeyDevice* device) = 0;
 
 protected:

@@ -12,9 +12,9 @@ class IOpenFileDialog {
 public:
     // The chosen files (several when multiSelect), in the form Windows gives them; 0, or
     // RESULT_USER_CANCELED when the user chose nothing.
-    virtual int ShowOpenFileDialog(HWND owner, const wchar_t* filter, int multiSelect, TArray<TStrW>& files) = 0;
+    [[nodiscard]] virtual int ShowOpenFileDialog(HWND owner, const wchar_t* filter, int multiSelect, TArray<TStrW>& files) = 0;
     // A chosen folder; 0, or RESULT_USER_CANCELED.
-    virtual int BrowseForFolder(HWND owner, const wchar_t* title, TStrW& folder) = 0;
+    [[nodiscard]] virtual int BrowseForFolder(HWND owner, const wchar_t* title, TStrW& folder) = 0;
 
 protected:
     ~IOpenFileDialog() = default;
@@ -25,7 +25,7 @@ IOpenFileDialog& GetOpenFileDialog();
 // Puts a replacement in place (null: the system's) and answers the one replaced.
 IOpenFileDialog* SetOpenFileDialog(IOpenFileDialog* dialog);
 
-inline int ShowOpenFileDialog(HWND owner, const wchar_t* filter, int multiSelect, TArray<TStrW>& files)
+[[nodiscard]] inline int ShowOpenFileDialog(HWND owner, const wchar_t* filter, int multiSelect, TArray<TStrW>& files)
 {
     return GetOpenFileDialog().ShowOpenFileDialog(owner, filter, multiSelect, files);
 }

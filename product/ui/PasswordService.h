@@ -24,12 +24,12 @@ struct CNewPasswordOptions {
 
 class IPasswordService {
 public:
-    virtual int GetNewPasswordDlg(CUI& ui, const wchar_t* text, CPassword& password, IPasswordPolicy* policy,
+    [[nodiscard]] virtual int GetNewPasswordDlg(CUI& ui, const wchar_t* text, CPassword& password, IPasswordPolicy* policy,
                                   const CNewPasswordOptions& options) = 0;
     virtual TStrW GetPasswordQualityText(CUI& ui, int bits) = 0;
-    virtual int AskUseBadPassword(CUI& ui, const CPassword& password) = 0;
-    virtual int GeneratePasswordDlg(CUI& ui, TStrW& password) = 0;
-    virtual int GetRandomDataFromUser(CUI& ui, CVariant& data) = 0;
+    [[nodiscard]] virtual int AskUseBadPassword(CUI& ui, const CPassword& password) = 0;
+    [[nodiscard]] virtual int GeneratePasswordDlg(CUI& ui, TStrW& password) = 0;
+    [[nodiscard]] virtual int GetRandomDataFromUser(CUI& ui, CVariant& data) = 0;
 
 protected:
     ~IPasswordService() {}

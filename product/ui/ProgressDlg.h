@@ -12,7 +12,7 @@ namespace Velmorak {
 class IProgressDlg : public IDlg {
 public:
     // 1 until the user cancelled, then 0.
-    virtual int CanContinue() = 0;
+    [[nodiscard]] virtual int CanContinue() = 0;
     // Lets the operation go on after a cancel its caller chose to ignore.
     virtual void ResetCancel() = 0;
     virtual void SetProgress(int percent) = 0;
@@ -33,7 +33,7 @@ public:
     bool CreateWindowOf() { return CreatePage(&m_page) != nullptr; }
     CPage& GetPage() { return m_page; }
 
-    int CanContinue() override { return m_page.GetAbortState() == 0 ? 1 : 0; }
+    [[nodiscard]] int CanContinue() override { return m_page.GetAbortState() == 0 ? 1 : 0; }
     void ResetCancel() override { m_page.SetAbortState(0); }
     void SetProgress(int percent) override { m_page.ShowPercent(percent); }
     void SetText(const wchar_t* text) override { m_page.ShowStatus(text); }

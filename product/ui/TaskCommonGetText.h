@@ -12,11 +12,11 @@ public:
 
     // The text of the box while the page is shown, the first value before.
     TStrW GetValue() const { return m_value; }
-    int GetEditId() const { return m_editId; }
+    [[nodiscard]] int GetEditId() const { return m_editId; }
 
-    int CreateControls() override;
+    [[nodiscard]] int CreateControls() override;
     // Selects the whole value and gives the box the focus, so that typing replaces it.
-    int OnPageShown() override;
+    [[nodiscard]] int OnPageShown() override;
 
 private:
     // Values longer than this get a box of the full width.

@@ -50,10 +50,10 @@ public:
         m_refuseText = refuse ? refuse : L"";
     }
     // The form's ids of the two labels; -1 before they were made.
-    int GetMainLabelId() const { return m_mainId; }
-    int GetSecondLabelId() const { return m_secondId; }
+    [[nodiscard]] int GetMainLabelId() const { return m_mainId; }
+    [[nodiscard]] int GetSecondLabelId() const { return m_secondId; }
 
-    int CreateControls() override
+    [[nodiscard]] int CreateControls() override
     {
         if (!m_mainText.IsEmpty()) {
             bool large = IsShortMessageText(this->GetHostUI(), m_mainText);
@@ -78,7 +78,7 @@ public:
 
     // Asked by the dialogs that work while they show the page (the wait dialog) when the user
     // cancels; 0 lets the cancel go on.
-    virtual int OnCancelRequest() { return 0; }
+    [[nodiscard]] virtual int OnCancelRequest() { return 0; }
 
 private:
     // Dialog units between the main and the second text.

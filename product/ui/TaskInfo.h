@@ -28,7 +28,7 @@ public:
     const TStrW& GetCopyright() const { return m_copyright; }
     const TStrW& GetLogoUrl() const { return m_logoUrl; }
 
-    int CreateControls() override;
+    [[nodiscard]] int CreateControls() override;
 
 private:
     void AddNameLabel(int id, const TStrW& text, int points);

@@ -41,15 +41,15 @@ public:
     CTaskProgressImpl() : m_dispatcher(*this) {}
 
     CCBFXProcessDispatcher& GetDispatcher() { return m_dispatcher; }
-    int GetAbortState() const { return m_dispatcher.GetAbortState(); }
+    [[nodiscard]] int GetAbortState() const { return m_dispatcher.GetAbortState(); }
     void SetAbortState(int state) { m_dispatcher.SetAbortState(state); }
-    int GetBarId() const { return m_barId; }
-    int GetStatusId() const { return m_statusId; }
+    [[nodiscard]] int GetBarId() const { return m_barId; }
+    [[nodiscard]] int GetStatusId() const { return m_statusId; }
     // The time source of the status line's interval (GetTickCount by default).
     void SetClock(Clock clock) { m_clock = clock; }
     DWORD Now() const { return m_clock(); }
 
-    int CreateControls() override
+    [[nodiscard]] int CreateControls() override
     {
         (void)BASE::CreateControls(); // the base page always builds
         m_barId = this->AllocateControlId();
@@ -60,29 +60,29 @@ public:
         return 0;
     }
     // A page shown again starts from nothing.
-    int OnActivate() override
+    [[nodiscard]] int OnActivate() override
     {
         m_dispatcher.ResetModel();
         SetAbortState(0);
         m_statusShown = 0;
         return BASE::OnActivate();
     }
-    int OnBack() override
+    [[nodiscard]] int OnBack() override
     {
         SetAbortState(RESULT_USER_CANCELED);
         return BASE::OnBack();
     }
-    int OnNext() override
+    [[nodiscard]] int OnNext() override
     {
         SetAbortState(RESULT_USER_CANCELED);
         return BASE::OnNext();
     }
-    int OnCancel() override
+    [[nodiscard]] int OnCancel() override
     {
         SetAbortState(RESULT_USER_CANCELED);
         return BASE::OnCancel();
     }
-    int OnDeactivate() override
+    [[nodiscard]] int OnDeactivate() override
     {
         SetAbortState(RESULT_USER_CANCELED);
         return BASE::OnDeactivate();

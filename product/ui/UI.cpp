@@ -105,6 +105,7 @@ std::unique_ptr<CBitmapResource> CUI::LoadBitmapFromResources(const wchar_t* nam
 // An error dialog has only OK: what it answers changes nothing.
 void CUI::ErrorDlg(const wchar_t* message, int code)
 {
+    // only OK to press: the answer changes nothing
     (void)ShowMessage(ComposeErrorMessage(message, code, LoadString(L"IDS_ERROR_DLG"), IsShowErrorString()), 0, 3, 1,
                       L"", 0, 0);
 }

@@ -11,7 +11,7 @@ class IUpdateService {
 public:
     // The update run for the UI service: interactive from the tray menu, silent at start-up.
     // 0 when the wizard finished (an installation ran), else RESULT_USER_CANCELED.
-    virtual int RunProductUpdate(CUI& ui, int interactive) = 0;
+    [[nodiscard]] virtual int RunProductUpdate(CUI& ui, int interactive) = 0;
 
 protected:
     ~IUpdateService() {}

@@ -51,7 +51,7 @@ int CWaitDlg::CPage::CreateControls()
         return 0;
     m_waitBarId = AllocateControlId();
     AddWaitBar(m_waitBarId);
-    (void)PlaceAtContentBottom(*this, m_waitBarId);
+    (void)PlaceAtContentBottom(*this, m_waitBarId); // the rectangle is only for a status line; none here
     return 0;
 }
 

@@ -16,7 +16,7 @@ public:
     // operation: CanContinue tells of a cancel.
     virtual CCBFXProcessDispatcher* GetDispatcher() = 0;
     // 1 until the user cancelled, then 0.
-    virtual int CanContinue() = 0;
+    [[nodiscard]] virtual int CanContinue() = 0;
     virtual void ResetCancel() = 0;
 };
 
@@ -28,22 +28,22 @@ public:
     // Creates the window for the page, not yet visible, and disables the owner window; false
     // when it cannot be created.
     bool CreateWindowOf();
-    int GetWaitBarId() const { return m_page.m_waitBarId; }
+    [[nodiscard]] int GetWaitBarId() const { return m_page.m_waitBarId; }
     // The message's labels; -1 for a text the message does not have.
-    int GetMainLabelId() const { return m_page.GetMainLabelId(); }
-    int GetSecondLabelId() const { return m_page.GetSecondLabelId(); }
+    [[nodiscard]] int GetMainLabelId() const { return m_page.GetMainLabelId(); }
+    [[nodiscard]] int GetSecondLabelId() const { return m_page.GetSecondLabelId(); }
 
     void SetText(const wchar_t* text) override;
     CCBFXProcessDispatcher* GetDispatcher() override { return &m_dispatcher; }
-    int CanContinue() override { return m_cancelled ? 0 : 1; }
+    [[nodiscard]] int CanContinue() override { return m_cancelled ? 0 : 1; }
     void ResetCancel() override { m_cancelled = 0; }
 
 private:
     class CPage : public CTaskCommonMessageImpl<TTask<CPage, ITask, ITask>> {
     public:
         explicit CPage(CWaitDlg& dialog) : m_dialog(dialog) {}
-        int CreateControls() override;
-        int OnCancel() override;
+        [[nodiscard]] int CreateControls() override;
+        [[nodiscard]] int OnCancel() override;
         int m_waitBarId = -1;
 
     private:

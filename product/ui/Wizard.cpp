@@ -255,7 +255,7 @@ void CWizard::ShowTopPage()
         // a skipped page that refuses to be passed over is shown rather than asked forever
         if (move == MOVE_REFUSED)
             break;
-        (void)Top()->OnActivate();
+        (void)Top()->OnActivate(); // as above
     }
     int style = Top()->GetTaskStyle();
     ApplyStyle(style);

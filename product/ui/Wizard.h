@@ -29,7 +29,7 @@ enum : int {
 
 // What CUI::RunWizard makes of the dialog's result: Finalize 0, Cancel RESULT_USER_CANCELED,
 // anything else 1.
-int WizardResultFromDialog(INT_PTR dialogResult);
+[[nodiscard]] int WizardResultFromDialog(INT_PTR dialogResult);
 
 class CWizard : public CTaskUIImpl<Zuli::TForm<ITaskUI, CDialogEx>> {
     using Base = CTaskUIImpl<Zuli::TForm<ITaskUI, CDialogEx>>;
@@ -54,7 +54,7 @@ public:
     void SetTopPage(ITask* page) { BindTask(page); }
     CUI& GetWizardUI() { return m_ui; }
     // TASK_STYLE_COVER, _INTERIOR or _THANKYOU while the shown page has that style.
-    int GetLastStyle() const { return m_lastStyle; }
+    [[nodiscard]] int GetLastStyle() const { return m_lastStyle; }
     bool IsPageShown() const { return m_shown != 0; }
 
     // The dialog.
@@ -82,7 +82,7 @@ public:
     RECT GetClientRect() override;
     void SetLayoutRect(int left, int top, int right, int bottom) override;
     RECT GetLayoutArea() override { return m_pageArea; }
-    int ControlIdFromWindow(HWND window) override;
+    [[nodiscard]] int ControlIdFromWindow(HWND window) override;
     HWND GetControlWindow(int id) override;
     BOOL IsControlEnabled(int id) override;
     void EnableControl(int id, BOOL enable) override;
@@ -117,7 +117,7 @@ private:
     void CreateFonts();
     void CreateNavigation();
     // The width of the navigation buttons in layout units: that of the widest text, 75 at least.
-    int NavigationButtonWidth();
+    [[nodiscard]] int NavigationButtonWidth();
     // The buttons' places in layout units for the width: Back, Next (and Finalize), Cancel.
     void NavigationUnits(int width, RECT& back, RECT& next, RECT& cancel);
     // Widens the buttons when the text needs more than their width.

@@ -30,7 +30,8 @@ public:
     }
     int CreateControls() override
     {
-        CTaskDefault::CreateControls();
+        if (const int result = CTaskDefault::CreateControls())
+            return result;
         if (GetTaskStyle() == TASK_STYLE_INTERIOR) {
             AddCheckBox(AllocateControlId(), L"Overwrite the free space of the drive as well", TRUE);
             AddRadioButton(AllocateControlId(), L"Quick (one pass)", TRUE);

@@ -67,7 +67,7 @@ inline void AnswerPassword(HWND page, const wchar_t* password)
 // Answers every message the process shows besides the window (no, else OK, else cancel) until
 // none came for three seconds; how many times it answered. Messages shown one above the other
 // are answered together (the lower one ends only with the upper one), as one answer.
-inline int AnswerMessages(DWORD process, HWND window)
+[[nodiscard]] inline int AnswerMessages(DWORD process, HWND window)
 {
     int answered = 0;
     for (;;) {

@@ -6,6 +6,7 @@
 // --twice the same dialog object is shown a second time after its first showing closed itself,
 // as a dialog a program opens again is.
 #include "core/resources/Language.h"
+#include "core/system/KernelHandle.h"
 #include "ui/window/AppModule.h"
 #include "ui/xmldialog/DialogSource.h"
 #include "ui/drawing/Gdiplus.h"
@@ -55,18 +56,17 @@ CViewOptions ParseOptions()
 // The whole file as description text; empty when it cannot be read.
 TStrW ReadDescriptionFile(const wchar_t* path)
 {
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    CKernelHandle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file)
         return TStrW();
     std::vector<char> bytes;
-    DWORD size = GetFileSize(file, nullptr);
+    DWORD size = GetFileSize(file.Get(), nullptr);
     DWORD read = 0;
     if (size != INVALID_FILE_SIZE) {
         bytes.resize(size);
-        if (!ReadFile(file, bytes.data(), size, &read, nullptr))
+        if (!ReadFile(file.Get(), bytes.data(), size, &read, nullptr))
             read = 0;
     }
-    CloseHandle(file);
     return DecodeDialogText(bytes.data(), read);
 }
 

@@ -4,6 +4,7 @@
 // product class, created by CreateHostedProduct.
 #pragma once
 #include "core/base/Result.h"
+#include "core/com/ComPtr.h"
 #include "core/registry/DeveloperConfig.h"
 #include "product/feature/Feature.h"
 #include "product/framework/XMLProduct.h"
@@ -20,8 +21,6 @@ public:
         m_fullItems.RemoveAll();
         m_features.RemoveAll();
         m_menuItems.RemoveAll();
-        if (m_product)
-            m_product->Release();
     }
 
     // The hosted product, created and readied for the shell extension's run mode on first use;
@@ -29,16 +28,16 @@ public:
     P* GetProduct()
     {
         if (m_product)
-            return m_product;
+            return m_product.Get();
         P* product = CreateHostedProduct([this](CProduct& made) { static_cast<T*>(this)->RegisterFeatures(made); });
         if (!product)
             return nullptr;
-        m_product = product;
+        m_product.Reset(product);
         return product;
     }
 
 protected:
-    int BuildMenuItems() override
+    [[nodiscard]] int BuildMenuItems() override
     {
         P* product = GetProduct();
         if (!product)
@@ -64,13 +63,13 @@ protected:
         }
         return RESULT_SUCCESS;
     }
-    int CanExecuteItem(int index) override
+    [[nodiscard]] int CanExecuteItem(int index) override
     {
         if (index < 0 || index >= m_fullItems.GetCount() || !m_fullItems[index].feature)
             return 0;
         return m_fullItems[index].feature->IsShellCommandEnabled(m_selection, m_fullItems[index].command);
     }
-    int ExecuteItem(int index) override
+    [[nodiscard]] int ExecuteItem(int index) override
     {
         if (index < 0 || index >= m_fullItems.GetCount() || !m_fullItems[index].feature)
             return 0;
@@ -78,7 +77,8 @@ protected:
     }
 
 private:
-    P* m_product = nullptr;
+    // the product's reference; the feature lists below point into it and go first
+    Com::TComPtr<P> m_product;
     TArray<CFeature*, CFeature*> m_features;
     TArray<CShellMenuEntry> m_fullItems;
 };

@@ -20,7 +20,7 @@ enum : int {
 };
 
 // The kind of the selection's files, folders and drive roots (its drive letters do not count).
-int ClassifySelection(const CShellSelection& selection);
+[[nodiscard]] int ClassifySelection(const CShellSelection& selection);
 // Whether a command is offered for a selection of the kind, before its feature is asked.
 bool IsShownForSelection(const CMenuItem& item, int kind);
 // Adds an item Explorer named: a regular file, a drive root ("D:\", a directory of three

@@ -49,16 +49,16 @@ public:
     STDMETHODIMP GetCommandString(UINT_PTR command, UINT type, UINT* reserved, CHAR* name, UINT size) override;
 
     const CShellSelection& GetSelection() const { return m_selection; }
-    int GetSelectionKind() const { return m_kind; }
+    [[nodiscard]] int GetSelectionKind() const { return m_kind; }
 
 protected:
     // Fills the menu list for the current selection; 0, or a result code that makes Initialize
     // fail.
-    virtual int BuildMenuItems() { return 0; }
+    [[nodiscard]] virtual int BuildMenuItems() { return 0; }
     // Whether the command of the full list's entry may be shown; 0 hides it.
-    virtual int CanExecuteItem(int index) { return 0; }
+    [[nodiscard]] virtual int CanExecuteItem(int index) { return 0; }
     // Runs the command of the full list's entry.
-    virtual int ExecuteItem(int index) { return 0; }
+    [[nodiscard]] virtual int ExecuteItem(int index) { return 0; }
 
     CShellSelection m_selection;
     int m_kind = 0;

@@ -1,6 +1,7 @@
 // The handler's identity from the product description.
 #include "shellext/server/HandlerIdentity.h"
 #include "core/base/Result.h"
+#include "core/com/ComPtr.h"
 #include "core/system/Guid.h"
 #include "product/framework/XMLProduct.h"
 
@@ -29,7 +30,7 @@ void FillHandlerIdentity(const GUID& clsid, const wchar_t* displayName, const wc
 
 int LookUpHandlerIdentity(const wchar_t* libraryPath, CHandlerIdentity& identity)
 {
-    CXMLProduct* product = CreateProductFromDescription();
+    Com::TComPtr<CXMLProduct> product(CreateProductFromDescription());
     if (!product)
         return RESULT_PRODUCT_NOTFOUND;
     const TStrW displayName = product->GetVerboseName(VERSIONLEVEL_MAJOR);
@@ -41,7 +42,6 @@ int LookUpHandlerIdentity(const wchar_t* libraryPath, CHandlerIdentity& identity
         result = RESULT_ERROR;
     if (result == RESULT_SUCCESS)
         FillHandlerIdentity(guids[0], displayName, libraryPath, identity);
-    product->Release();
     return result;
 }
 

@@ -10,9 +10,9 @@ namespace Velmorak {
 // keys and the approval below HKEY_LOCAL_MACHINE. Explorer's machine-wide "AlwaysUnloadDll" is
 // not the handler's to set and stays as it is. S_OK, or SELFREG_E_CLASS after a failed write
 // (the others still ran).
-HRESULT WriteShellExtensionRegistration(const CHandlerIdentity& identity, Com::CServerRegistration& registration);
+[[nodiscard]] HRESULT WriteShellExtensionRegistration(const CHandlerIdentity& identity, Com::CServerRegistration& registration);
 // Removes the class, the handler's context-menu, property-sheet and drag-and-drop keys of the
 // three kinds and the approval; the kinds' own keys stay. Missing keys are no failure. S_OK.
-HRESULT RemoveShellExtensionRegistration(const CHandlerIdentity& identity, Com::CServerRegistration& registration);
+[[nodiscard]] HRESULT RemoveShellExtensionRegistration(const CHandlerIdentity& identity, Com::CServerRegistration& registration);
 
 } // namespace Velmorak

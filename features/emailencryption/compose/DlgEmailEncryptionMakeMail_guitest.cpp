@@ -126,7 +126,7 @@ protected:
         CreateDirectoryW(MakeBackslashPath(m_folder / L"temp"), nullptr);
         InstallShredEngine();
         m_env.m_product->GetConfig()->SetPath(m_key.Path());
-        m_ui.SetProduct(m_env.m_product.get());
+        (void)m_ui.SetProduct(m_env.m_product.get()); // the answer is the interface version; a mismatch was reported
         m_ui.CopyFrom(&m_env.m_ui);
         m_previousOpen = SetOpenFileDialog(&m_open);
         m_previousSave = SetSaveFileNameFunction(AnswerSave);

@@ -77,7 +77,8 @@ int CFeatureEmailEncryption::GetHelpTopics(CHelpTopic& topic, TArray<TStrW>&)
     CProduct* product = GetProduct();
     topic = CHelpTopic(L"IDH_EMAILENCRYPTION_INDEX", product ? product->GetFeatureTitleOf(this, PRODUCT_NAME_SHORT)
                                                              : GetName(PRODUCT_NAME_SHORT));
-    topic.AddChild(CHelpTopic(L"IDH_EMAILENCRYPTION_INDEX", GetText(L"IDS_HELP_EMAILENCRYPTION_INDEX")));
+    // the index is not needed
+    (void)topic.AddChild(CHelpTopic(L"IDH_EMAILENCRYPTION_INDEX", GetText(L"IDS_HELP_EMAILENCRYPTION_INDEX")));
     return RESULT_SUCCESS;
 }
 

@@ -203,7 +203,7 @@ protected:
         CreateDirectoryW(MakeBackslashPath(m_folder / L"temp"), nullptr);
         InstallShredEngine(); // as the program does at its start
         m_env.m_product->GetConfig()->SetPath(m_key.Path());
-        m_ui.SetProduct(m_env.m_product.get());
+        (void)m_ui.SetProduct(m_env.m_product.get()); // the answer is the interface version; a mismatch was reported
         m_ui.CopyFrom(&m_env.m_ui);
         SetEnvironmentVariableW(L"VELMORAK_MAPI_LOG", MakeBackslashPath(m_folder / L"mail.log"));
         SetEnvironmentVariableW(L"VELMORAK_MAILBOX", MakeBackslashPath(m_folder / L"mailbox"));

@@ -114,7 +114,8 @@ int CFeatureFileManager::GetHelpTopics(CHelpTopic& topic, TArray<TStrW>&)
     CProduct* product = GetProduct();
     topic = CHelpTopic(L"IDH_FILEMANAGER_INDEX", product ? product->GetFeatureTitleOf(this, PRODUCT_NAME_SHORT)
                                                          : GetName(PRODUCT_NAME_SHORT));
-    topic.AddChild(CHelpTopic(L"IDH_FILEMANAGER_INDEX", GetText(L"IDS_HELP_FILEMANAGER_INDEX")));
+    // the index is not needed
+    (void)topic.AddChild(CHelpTopic(L"IDH_FILEMANAGER_INDEX", GetText(L"IDS_HELP_FILEMANAGER_INDEX")));
     return RESULT_SUCCESS;
 }
 

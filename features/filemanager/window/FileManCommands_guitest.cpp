@@ -1011,9 +1011,10 @@ TEST_F(FileManagerCommands, NewPasswordPromptUsesTheProductsPolicy)
     CPassword password;
     EXPECT_EQ(RESULT_USER_CANCELED, copy.GetNewPassword(password, 260));
     CPolicyProduct product;
-    ui.SetProduct(&product);
+    (void)ui.SetProduct(&product); // the answer is the interface version; a mismatch was reported
     EXPECT_EQ(RESULT_USER_CANCELED, copy.GetNewPassword(password, 260));
     EXPECT_EQ((std::vector<IPasswordPolicy*>{nullptr, &product.m_policy}), ui.m_policies);
-    ui.SetProduct(static_cast<CProduct*>(nullptr));
+    // the answer is the interface version; a mismatch was reported
+    (void)ui.SetProduct(static_cast<CProduct*>(nullptr));
     copy.SetUI(nullptr);
 }

@@ -37,7 +37,8 @@ CTaskSearchOptions::CTaskSearchOptions()
 int CTaskSearchOptions::CreateControls()
 {
     LoadPageTexts();
-    CTaskDefaultFM::CreateControls();
+    if (const int result = CTaskDefaultFM::CreateControls())
+        return result;
     const CFileManWizData* data = GetData();
     const uint8_t kinds = data ? data->searchKinds : uint8_t(FMWIZ_SEARCH_PICTURES | FMWIZ_SEARCH_SOUNDS);
     AddLabel(AllocateControlId(), Text(GetPageText(L"STATIC2")));
@@ -144,7 +145,8 @@ CTaskSearchProcess::CTaskSearchProcess()
 int CTaskSearchProcess::CreateControls()
 {
     LoadPageTexts();
-    CTaskDefaultFM::CreateControls();
+    if (const int result = CTaskDefaultFM::CreateControls())
+        return result;
     const int label = AllocateControlId();
     AddLabel(label, Text(GetPageText(L"STATIC2")));
     if (m_list.GetHandle() && IsWindow(m_list.GetHandle()))

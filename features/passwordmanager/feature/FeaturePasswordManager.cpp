@@ -75,10 +75,11 @@ int CFeaturePasswordManager::GetHelpTopics(CHelpTopic& topic, TArray<TStrW>& fil
     CProduct* product = GetProduct();
     topic = CHelpTopic(L"IDH_PASSWORDMANAGER_INDEX", product ? product->GetFeatureTitleOf(this, PRODUCT_NAME_SHORT)
                                                              : GetName(PRODUCT_NAME_SHORT));
-    topic.AddChild(CHelpTopic(L"IDH_PASSWORDMANAGER_INDEX", GetText(L"IDS_HELP_PASSWORDMANAGER_INDEX")));
-    topic.AddChild(CHelpTopic(L"IDH_PASSWORDMANAGER_EDIT", GetText(L"IDS_HELP_PASSWORDMANAGER_EDIT")));
-    topic.AddChild(CHelpTopic(L"IDH_PASSWORDMANAGER_AUTOMATIC", GetText(L"IDS_HELP_PASSWORDMANAGER_AUTOMATIC")));
-    topic.AddChild(CHelpTopic(L"IDH_PASSWORDMANAGER_SETUP", GetText(L"IDS_HELP_PASSWORDMANAGER_SETUP")));
+    // the index is not needed
+    (void)topic.AddChild(CHelpTopic(L"IDH_PASSWORDMANAGER_INDEX", GetText(L"IDS_HELP_PASSWORDMANAGER_INDEX")));
+    (void)topic.AddChild(CHelpTopic(L"IDH_PASSWORDMANAGER_EDIT", GetText(L"IDS_HELP_PASSWORDMANAGER_EDIT")));
+    (void)topic.AddChild(CHelpTopic(L"IDH_PASSWORDMANAGER_AUTOMATIC", GetText(L"IDS_HELP_PASSWORDMANAGER_AUTOMATIC")));
+    (void)topic.AddChild(CHelpTopic(L"IDH_PASSWORDMANAGER_SETUP", GetText(L"IDS_HELP_PASSWORDMANAGER_SETUP")));
     files.Add(TStrW(L"passwordmanager_dragdrop.gif"));
     return RESULT_SUCCESS;
 }

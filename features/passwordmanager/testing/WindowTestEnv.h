@@ -47,7 +47,7 @@ public:
     CWindowTestEnv() : m_folder(ProductXml("T", "<Name value=\"Tavrix\"/>")), m_product(m_folder.NewProduct())
     {
         if (m_product)
-            m_ui.SetProduct(m_product.get());
+            (void)m_ui.SetProduct(m_product.get()); // the answer is the interface version; a mismatch was reported
         m_context.ApplyTo(m_ui);
         m_host.m_runMode = 1;
     }

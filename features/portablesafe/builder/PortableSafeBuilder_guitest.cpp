@@ -56,7 +56,7 @@ protected:
         m_product.m_config.AddRoot(HKEY_CURRENT_USER, m_key.Sub(L"Policies"), CONFIG_USER_POLICIES);
         m_product.m_config.AddRoot(HKEY_CURRENT_USER, m_key.Path(), CONFIG_USER_SETTINGS);
         m_product.m_productUI = &m_builderUI;
-        m_builderUI.SetProduct(&m_product);
+        (void)m_builderUI.SetProduct(&m_product); // the answer is the interface version; a mismatch was reported
     }
     void SetPolicy(const wchar_t* value, DWORD data)
     {

@@ -56,9 +56,10 @@ int CFeaturePortableSafe::GetHelpTopics(CHelpTopic& topic, TArray<TStrW>&)
     CProduct* product = GetProduct();
     topic = CHelpTopic(L"IDH_PORTABLESAFE_INDEX", product ? product->GetFeatureTitleOf(this, PRODUCT_NAME_SHORT)
                                                           : GetName(PRODUCT_NAME_SHORT));
-    topic.AddChild(CHelpTopic(L"IDH_PORTABLESAFE_INDEX", GetText(L"IDS_HELP_PORTABLESAFE_INDEX")));
-    topic.AddChild(CHelpTopic(L"IDH_PORTABLESAFE_SETUP_READONLY", GetText(L"IDS_HELP_PORTABLESAFE_SETUP_READONLY")));
-    topic.AddChild(CHelpTopic(L"IDH_PORTABLESAFE_SETUP_REWRITABLE", GetText(L"IDS_HELP_PORTABLESAFE_SETUP_REWRITABLE")));
+    // the index is not needed
+    (void)topic.AddChild(CHelpTopic(L"IDH_PORTABLESAFE_INDEX", GetText(L"IDS_HELP_PORTABLESAFE_INDEX")));
+    (void)topic.AddChild(CHelpTopic(L"IDH_PORTABLESAFE_SETUP_READONLY", GetText(L"IDS_HELP_PORTABLESAFE_SETUP_READONLY")));
+    (void)topic.AddChild(CHelpTopic(L"IDH_PORTABLESAFE_SETUP_REWRITABLE", GetText(L"IDS_HELP_PORTABLESAFE_SETUP_REWRITABLE")));
     return RESULT_SUCCESS;
 }
 

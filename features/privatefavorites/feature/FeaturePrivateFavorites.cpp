@@ -36,7 +36,8 @@ int CFeaturePrivateFavorites::GetHelpTopics(CHelpTopic& topic, TArray<TStrW>&)
     CProduct* product = GetProduct();
     topic = CHelpTopic(L"IDH_PRIVATEFAVORITES_INDEX", product ? product->GetFeatureTitleOf(this, PRODUCT_NAME_SHORT)
                                                               : GetName(PRODUCT_NAME_SHORT));
-    topic.AddChild(CHelpTopic(L"IDH_PRIVATEFAVORITES_INDEX", GetText(L"IDS_HELP_PRIVATEFAVORITES_INDEX")));
+    // the index is not needed
+    (void)topic.AddChild(CHelpTopic(L"IDH_PRIVATEFAVORITES_INDEX", GetText(L"IDS_HELP_PRIVATEFAVORITES_INDEX")));
     return RESULT_SUCCESS;
 }
 

@@ -309,7 +309,7 @@ TEST_F(FeaturePrivateFavorites, BrowserPanelOfAnotherProcess)
     CPasswordProduct* product = new CPasswordProduct(&m_folder->Archives());
     ASSERT_EQ(product->LoadDescription(L"PRODUCT_TEST"), RESULT_SUCCESS);
     CUI context;
-    context.SetProduct(product);
+    (void)context.SetProduct(product); // the answer is the interface version; a mismatch was reported
 
     const std::wstring readyName = L"pf_band_host_ready_" + std::to_wstring(GetCurrentProcessId());
     HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, readyName.c_str());

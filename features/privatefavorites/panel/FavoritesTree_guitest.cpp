@@ -140,7 +140,7 @@ public:
           m_panel(0)
     {
         m_loaded = m_product->LoadDescription(L"PRODUCT_TEST") == RESULT_SUCCESS;
-        m_context.SetProduct(m_product);
+        (void)m_context.SetProduct(m_product); // the answer is the interface version; a mismatch was reported
         m_host = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 40, 40, 320, 420, nullptr, nullptr, nullptr,
                                  nullptr);
         const RECT rect = {0, 0, 300, 380};

@@ -65,7 +65,7 @@ public:
           m_product(new CPanelProduct(&m_folder.Archives()))
     {
         m_loaded = m_product->LoadDescription(L"PRODUCT_TEST") == RESULT_SUCCESS;
-        m_context.SetProduct(m_product);
+        (void)m_context.SetProduct(m_product); // the answer is the interface version; a mismatch was reported
         m_store = m_scratch / L"favorites.zub";
     }
     ~CPanelProductSet() { m_product->Release(); }

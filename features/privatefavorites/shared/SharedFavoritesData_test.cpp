@@ -20,7 +20,7 @@ public:
     explicit CSharedScope(const std::string& id)
         : m_folder(ProductXml(id, "<Name value=\"Tavrix\"/>")), m_product(m_folder.NewProduct())
     {
-        m_ui.SetProduct(m_product.get());
+        (void)m_ui.SetProduct(m_product.get()); // the answer is the interface version; a mismatch was reported
         m_data.Attach(&m_ui);
     }
     SharedFavoritesData& Data() { return m_data; }

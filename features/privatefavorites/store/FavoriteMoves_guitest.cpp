@@ -120,7 +120,7 @@ public:
           m_product(new CMoveProduct(&m_folder.Archives()))
     {
         m_loaded = m_product->LoadDescription(L"PRODUCT_TEST") == RESULT_SUCCESS;
-        m_context.SetProduct(m_product);
+        (void)m_context.SetProduct(m_product); // the answer is the interface version; a mismatch was reported
         CreateDirectoryW(MakeBackslashPath(m_scratch / L"Favorites"), nullptr);
         m_host = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 40, 40, 320, 520, nullptr, nullptr, nullptr,
                                  nullptr);

@@ -78,7 +78,7 @@ public:
           m_product(new CFavoritesProduct(&m_folder.Archives()))
     {
         m_loaded = m_product->LoadDescription(L"PRODUCT_TEST") == RESULT_SUCCESS;
-        m_context.SetProduct(m_product.get());
+        (void)m_context.SetProduct(m_product.get()); // the answer is the interface version; a mismatch was reported
         m_host = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 300, 400, nullptr, nullptr, nullptr, nullptr);
         m_tree.SetUIContext(&m_context);
         const RECT rect = {0, 0, 300, 400};

@@ -27,7 +27,7 @@ protected:
         ASSERT_TRUE(m_uiProduct);
         m_engine2.SetSystem(&m_system);
         ASSERT_EQ(m_engine2.Initialize(), RESULT_SUCCESS);
-        m_ui.SetProduct(m_uiProduct.get());
+        (void)m_ui.SetProduct(m_uiProduct.get()); // the answer is the interface version; a mismatch was reported
         m_context.ApplyTo(m_ui);
         int n = 0;
         for (const wchar_t* name : {L"Tax papers", L"Photos", L"Letters"}) {

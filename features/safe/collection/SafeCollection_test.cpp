@@ -294,7 +294,7 @@ TEST_F(SafeCollection, PredefinedSafe)
     m_product.m_config.AddRoot(HKEY_LOCAL_MACHINE, policies.c_str(), CONFIG_MACHINE_POLICIES);
     m_product.m_config.AddRoot(HKEY_CURRENT_USER, policies.c_str(), CONFIG_USER_POLICIES);
     m_product.m_config.AddRoot(HKEY_CURRENT_USER, W(m_key.Path()).c_str(), CONFIG_USER_SETTINGS);
-    m_ui.SetProduct(&m_product);
+    (void)m_ui.SetProduct(&m_product); // the answer is the interface version; a mismatch was reported
     CConfig own(m_key.Path());
     CConfig machine(policies.c_str());
     auto write = [&](CConfig& config, HKEY root, const wchar_t* drive) {

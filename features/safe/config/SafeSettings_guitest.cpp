@@ -161,7 +161,7 @@ protected:
         CSafeDriveTest::SetUp();
         m_previousColour = Safe::SetChooseColorFunction(ChooseScriptedColour);
         m_previousOpenFile = SetOpenFileDialog(&m_openFile);
-        m_realUI.SetProduct(&m_product);
+        (void)m_realUI.SetProduct(&m_product); // the answer is the interface version; a mismatch was reported
     }
     void TearDown() override
     {

@@ -27,7 +27,7 @@ TEST_F(SafeSettingsScreens, EveryPage)
     config.SetDisplayOnOpen(1);
     Safe::CMultidriveSafe safes(&m_product, &m_engine2, nullptr);
     CUI ui;
-    ui.SetProduct(&m_product);
+    (void)ui.SetProduct(&m_product); // the answer is the interface version; a mismatch was reported
     // the dialog font the product gives its UI service
     CTestUIContext context;
     context.ApplyTo(ui);

@@ -149,7 +149,7 @@ protected:
         INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_BAR_CLASSES | ICC_PROGRESS_CLASS};
         InitCommonControlsEx(&controls);
         InstallKeyDeviceService();
-        m_ui.SetProduct(m_uiProduct.get());
+        (void)m_ui.SetProduct(m_uiProduct.get()); // the answer is the interface version; a mismatch was reported
         m_context.ApplyTo(m_ui);
     }
     void TearDown() override

@@ -71,9 +71,9 @@ int CFeatureSafe::GetHelpTopics(CHelpTopic& topic, TArray<TStrW>&)
     CProduct* product = GetProduct();
     topic = CHelpTopic(L"IDH_SAFE_INDEX", product ? product->GetFeatureTitleOf(this, PRODUCT_NAME_SHORT)
                                                   : GetName(PRODUCT_NAME_SHORT));
-    topic.AddChild(CHelpTopic(L"IDH_SAFE_INDEX", GetText(L"IDS_HELP_SAFE_INDEX")));
-    topic.AddChild(CHelpTopic(L"IDH_SAFE_SETUP", GetText(L"IDS_HELP_SAFE_SETUP")));
-    topic.AddChild(CHelpTopic(L"IDH_SAFE_CONFIG", GetText(L"IDS_HELP_SAFE_CONFIG")));
+    (void)topic.AddChild(CHelpTopic(L"IDH_SAFE_INDEX", GetText(L"IDS_HELP_SAFE_INDEX"))); // the index is not needed
+    (void)topic.AddChild(CHelpTopic(L"IDH_SAFE_SETUP", GetText(L"IDS_HELP_SAFE_SETUP"))); // the index is not needed
+    (void)topic.AddChild(CHelpTopic(L"IDH_SAFE_CONFIG", GetText(L"IDS_HELP_SAFE_CONFIG"))); // the index is not needed
     return RESULT_SUCCESS;
 }
 

@@ -279,7 +279,7 @@ public:
     CKeyDeviceScope(const TStrW& configPath, CSafeScriptedUI& ui) : m_product(configPath), m_ui(ui)
     {
         m_product.m_productUI = &ui;
-        ui.SetProduct(&m_product);
+        (void)ui.SetProduct(&m_product); // the answer is the interface version; a mismatch was reported
         m_source.m_devices = {&m_stick};
         RegisterKeyDeviceSource(&m_source);
     }
@@ -304,7 +304,7 @@ protected:
                                                                ICC_UPDOWN_CLASS};
         InitCommonControlsEx(&controls);
         m_product.m_productUI = &m_ui;
-        m_ui.SetProduct(&m_product);
+        (void)m_ui.SetProduct(&m_product); // the answer is the interface version; a mismatch was reported
     }
     void TearDown() override
     {

@@ -88,9 +88,11 @@ int CFeatureSecureSurfing::GetHelpTopics(CHelpTopic& topic, TArray<TStrW>&)
     topic = CHelpTopic(L"IDH_SECURESURFING_INDEX", product ? product->GetFeatureTitleOf(this, PRODUCT_NAME_SHORT)
                                                            : GetName(PRODUCT_NAME_SHORT));
     if (!product || product->GetNumberProperty(L"SecureSurfing_bIsComfortAndSecurityActivated", 1) != 0)
-        topic.AddChild(CHelpTopic(L"IDH_SECURESURFING_FILTER", GetText(L"IDS_HELP_SECURESURFING_FILTER")));
-    topic.AddChild(CHelpTopic(L"IDH_SECURESURFING_CONFIG", GetText(L"IDS_HELP_SECURESURFING_CONFIG")));
-    topic.AddChild(
+        // the index is not needed
+        (void)topic.AddChild(CHelpTopic(L"IDH_SECURESURFING_FILTER", GetText(L"IDS_HELP_SECURESURFING_FILTER")));
+    // the index is not needed
+    (void)topic.AddChild(CHelpTopic(L"IDH_SECURESURFING_CONFIG", GetText(L"IDS_HELP_SECURESURFING_CONFIG")));
+    (void)topic.AddChild(
         CHelpTopic(L"IDH_SECURESURFING_TROUBLESHOOTING", GetText(L"IDS_HELP_SECURESURFING_TROUBLESHOOTING")));
     return RESULT_SUCCESS;
 }

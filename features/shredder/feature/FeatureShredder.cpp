@@ -49,11 +49,14 @@ int CFeatureShredder::GetHelpTopics(CHelpTopic& topic, TArray<TStrW>&)
     CProduct* product = GetProduct();
     topic = CHelpTopic(L"IDH_SHREDDER_INDEX", product ? product->GetFeatureTitleOf(this, PRODUCT_NAME_SHORT)
                                                       : GetName(PRODUCT_NAME_SHORT));
-    topic.AddChild(CHelpTopic(L"IDH_SHREDDER_INDEX", GetText(L"IDS_HELP_SHREDDER_INDEX")));
-    topic.AddChild(CHelpTopic(L"IDH_SHREDDER_FILE", GetText(L"IDS_HELP_SHREDDER_FILE")));
+    // the index is not needed
+    (void)topic.AddChild(CHelpTopic(L"IDH_SHREDDER_INDEX", GetText(L"IDS_HELP_SHREDDER_INDEX")));
+    (void)topic.AddChild(CHelpTopic(L"IDH_SHREDDER_FILE", GetText(L"IDS_HELP_SHREDDER_FILE")));
     if (IsFreeSpaceShredderActivated())
-        topic.AddChild(CHelpTopic(L"IDH_SHREDDER_FREESPACE", GetText(L"IDS_HELP_SHREDDER_FREESPACE")));
-    topic.AddChild(CHelpTopic(L"IDH_SHREDDER_CONFIG", GetText(L"IDS_HELP_SHREDDER_CONFIG")));
+        // the index is not needed
+        (void)topic.AddChild(CHelpTopic(L"IDH_SHREDDER_FREESPACE", GetText(L"IDS_HELP_SHREDDER_FREESPACE")));
+    // the index is not needed
+    (void)topic.AddChild(CHelpTopic(L"IDH_SHREDDER_CONFIG", GetText(L"IDS_HELP_SHREDDER_CONFIG")));
     return RESULT_SUCCESS;
 }
 

@@ -79,7 +79,7 @@ TEST(ShredderConfigPage, TheSchemeClickedInTheDialogIsWrittenOnOK)
     ASSERT_EQ(feature->GetConfigPanels(panels), RESULT_SUCCESS);
     ASSERT_EQ(panels.GetCount(), 1);
     CUI ui;
-    ui.SetProduct(&product);
+    (void)ui.SetProduct(&product); // the answer is the interface version; a mismatch was reported
     for (int cancel : {1, 0}) {
         SCOPED_TRACE(cancel);
         CModalDriver driver({[](HWND) {}, [&](HWND dialog) {

@@ -62,7 +62,8 @@ CTaskShredderSelectFilesVerbose::CTaskShredderSelectFilesVerbose()
 
 int CTaskShredderSelectFilesVerbose::CreateControls()
 {
-    CTaskDefault::CreateControls();
+    if (const int result = CTaskDefault::CreateControls())
+        return result;
     // LVS_SHAREIMAGELISTS: the icons belong to the page and outlive the list's window
     if (HWND list = CreateCheckList(*this, m_list, WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHAREIMAGELISTS, m_icons))
         InsertFileColumns(list);
@@ -149,7 +150,8 @@ CTaskShredderSelectDevices::CTaskShredderSelectDevices()
 
 int CTaskShredderSelectDevices::CreateControls()
 {
-    CTaskDefault::CreateControls();
+    if (const int result = CTaskDefault::CreateControls())
+        return result;
     static const CListColumn s_columns[] = {
         {L"IDS_DLG_DRIVE", 3, LVCFMT_LEFT},
         {L"IDS_DLG_TYPE", 3, LVCFMT_LEFT},

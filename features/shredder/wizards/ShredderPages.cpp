@@ -107,7 +107,8 @@ int CTaskShredderWelcome::CreateControls()
         GoNext();
         return 0;
     }
-    CTaskDefault::CreateControls();
+    if (const int result = CTaskDefault::CreateControls())
+        return result;
     AddHyperlink(HELP_LINK, Text(Load(L"IDS_DLG_SHREDDER_WELCOME_HELPLINK")));
     AddHandler(HELP_LINK, &CTaskShredderWelcome::OnHelpClicked);
     AddCheckBox(DONT_SHOW_BOX, Text(Load(L"IDS_DLG_SHREDDER_WELCOME_DONTSHOWOPTION")), m_dontShow ? TRUE : FALSE);
@@ -153,7 +154,8 @@ void CTaskShredderSelectShredder::AddChoice(ITask* target, const wchar_t* text)
 
 int CTaskShredderSelectShredder::CreateControls()
 {
-    CTaskDefault::CreateControls();
+    if (const int result = CTaskDefault::CreateControls())
+        return result;
     for (int i = 0; i < m_texts.GetCount(); ++i) {
         AddRadioButton(i, Text(m_texts[i]), i == m_selected ? TRUE : FALSE);
         AddHandler(i, &CTaskShredderSelectShredder::OnChoiceClicked, BN_CLICKED);
@@ -223,7 +225,8 @@ int CTaskShredderSelectFiles::OnActivate()
 
 int CTaskShredderSelectFiles::CreateControls()
 {
-    CTaskDefault::CreateControls();
+    if (const int result = CTaskDefault::CreateControls())
+        return result;
     AddListControl(LIST, FORM_LIST_REPORT_SMALL_ICONS);
     AddPushButton(ADD_FILE, Text(Load(L"IDS_DLG_ADD_FILE")), 0);
     AddPushButton(ADD_FOLDER, Text(Load(L"IDS_DLG_ADD_FOLDER")), 0);
@@ -426,7 +429,8 @@ CTaskShredderShredFiles::CTaskShredderShredFiles()
 
 int CTaskShredderShredFiles::CreateControls()
 {
-    CTaskProgressImpl::CreateControls();
+    if (const int result = CTaskProgressImpl::CreateControls())
+        return result;
     EnableBack(FALSE);
     EnableNext(FALSE);
     // the run can be stopped, also when this is the chain's last page
@@ -528,7 +532,8 @@ CTaskShredderShredFreespace::CTaskShredderShredFreespace()
 
 int CTaskShredderShredFreespace::CreateControls()
 {
-    CTaskProgressImpl::CreateControls();
+    if (const int result = CTaskProgressImpl::CreateControls())
+        return result;
     AddCheckBox(SHUTDOWN_BOX, Text(Load(L"IDS_DLG_SHREDDER_SHUTDOWN_AFTER_FREESPACE_SHRED")), FALSE);
     // the box at the bottom, the bar and the status line above it
     RECT box = PlaceAtContentBottom(*this, SHUTDOWN_BOX);
@@ -651,7 +656,8 @@ int CTaskShredderShredFilesFinish::CreateControls()
                                                     : L"IDS_DLG_SHREDDER_SHRED_FILES_FAILED_TITLE")));
     SetDetailTitleText(L"");
     SetExtraText(Text(tags.ExpandText(Text(text))));
-    CTaskDefault::CreateControls();
+    if (const int result = CTaskDefault::CreateControls())
+        return result;
     if (offer) {
         AddCheckBox(FREESPACE_BOX, Text(Load(L"IDS_DLG_SHRED_FREESPACE")), m_option ? TRUE : FALSE);
         AddHandler(FREESPACE_BOX, &CTaskShredderShredFilesFinish::OnFreeSpaceClicked, BN_CLICKED);
@@ -674,7 +680,8 @@ CTaskShredderShredFreespaceFinish::CTaskShredderShredFreespaceFinish()
 
 int CTaskShredderShredFreespaceFinish::CreateControls()
 {
-    CTaskDefault::CreateControls();
+    if (const int result = CTaskDefault::CreateControls())
+        return result;
     EnableBack(FALSE);
     return 0;
 }

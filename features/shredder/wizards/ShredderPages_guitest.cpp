@@ -90,7 +90,7 @@ protected:
     ShredderPages() : m_language(L"EN"), m_product(m_settings.config)
     {
         SetCurrentShredder(&m_shredder);
-        m_ui.SetProduct(&m_product);
+        (void)m_ui.SetProduct(&m_product); // the answer is the interface version; a mismatch was reported
     }
     ~ShredderPages() override { SetCurrentShredder(nullptr); }
 
@@ -195,7 +195,7 @@ TEST_F(ShredderPages, FinishPageOffersTheWipeOfTheFilesDrives)
             settings.Set(CTestShredderConfig::USER_POLICIES, L"ProhibitFreeSpaceShredderUse", 1);
         CShredderTestProduct product(settings.config);
         CUI ui;
-        ui.SetProduct(&product);
+        (void)ui.SetProduct(&product); // the answer is the interface version; a mismatch was reported
         m_shredder.files.RemoveAll();
         for (const wchar_t* file : row.files)
             m_shredder.files.Add(TStrW(file));

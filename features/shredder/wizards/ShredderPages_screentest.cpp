@@ -112,7 +112,7 @@ protected:
     ShredderPageShots() : m_language(L"EN"), m_product(m_settings.config)
     {
         SetCurrentShredder(&m_shredder);
-        m_ui.SetProduct(&m_product);
+        (void)m_ui.SetProduct(&m_product); // the answer is the interface version; a mismatch was reported
     }
     ~ShredderPageShots() override { SetCurrentShredder(nullptr); }
 

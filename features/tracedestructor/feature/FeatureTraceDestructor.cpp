@@ -88,9 +88,10 @@ int CFeatureTraceDestructor::GetHelpTopics(CHelpTopic& topic, TArray<TStrW>&)
     CProduct* product = GetProduct();
     topic = CHelpTopic(L"IDH_TRACEDESTRUCTOR_INDEX", product ? product->GetFeatureTitleOf(this, PRODUCT_NAME_SHORT)
                                                                : GetName(PRODUCT_NAME_SHORT));
-    topic.AddChild(CHelpTopic(L"IDH_TRACEDESTRUCTOR_INDEX", GetText(L"IDS_HELP_TRACEDESTRUCTOR_INDEX")));
-    topic.AddChild(CHelpTopic(L"IDH_TRACEDESTRUCTOR_XPPRIVACY", GetText(L"IDS_HELP_TRACEDESTRUCTOR_XPPRIVACY")));
-    topic.AddChild(CHelpTopic(L"IDH_TRACEDESTRUCTOR_COOKIES", GetText(L"IDS_HELP_TRACEDESTRUCTOR_COOKIES")));
+    // the index is not needed
+    (void)topic.AddChild(CHelpTopic(L"IDH_TRACEDESTRUCTOR_INDEX", GetText(L"IDS_HELP_TRACEDESTRUCTOR_INDEX")));
+    (void)topic.AddChild(CHelpTopic(L"IDH_TRACEDESTRUCTOR_XPPRIVACY", GetText(L"IDS_HELP_TRACEDESTRUCTOR_XPPRIVACY")));
+    (void)topic.AddChild(CHelpTopic(L"IDH_TRACEDESTRUCTOR_COOKIES", GetText(L"IDS_HELP_TRACEDESTRUCTOR_COOKIES")));
     return RESULT_SUCCESS;
 }
 

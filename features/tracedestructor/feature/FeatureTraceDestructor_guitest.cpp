@@ -69,7 +69,7 @@ TEST(TraceDestructorConfigPage, TheBrowserExitBoxClickedInTheDialogEnablesItsBox
     ASSERT_EQ(feature.GetConfigPanels(panels), RESULT_SUCCESS);
     ASSERT_EQ(panels.GetCount(), 1);
     CUI ui;
-    ui.SetProduct(&product);
+    (void)ui.SetProduct(&product); // the answer is the interface version; a mismatch was reported
     using Page = CConfigPanelTraceDestructor;
     BOOL enabledBefore = TRUE, enabledAfter = FALSE;
     CModalDriver driver({[](HWND) {}, [&](HWND dialog) {

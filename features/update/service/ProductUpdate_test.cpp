@@ -49,7 +49,7 @@ protected:
         const std::string why = m_site.Why();
         if (!why.empty())
             GTEST_SKIP() << why;
-        m_ui.SetProduct(m_site.Product());
+        (void)m_ui.SetProduct(m_site.Product()); // the answer is the interface version; a mismatch was reported
         SetUpdateService(&m_service);
     }
     void TearDown() override { SetUpdateService(nullptr); }
@@ -190,7 +190,7 @@ TEST(ProductUpdateKey, SilentCheckWithoutKeyIsLogged)
         GTEST_SKIP() << site.Why();
     ASSERT_TRUE(site.Serve(kNewer));
     CErrorRecordingUI ui;
-    ui.SetProduct(site.Product());
+    (void)ui.SetProduct(site.Product()); // the answer is the interface version; a mismatch was reported
     CTestProductUpdate service;
     SetUpdateService(&service);
     ASSERT_EQ(RegistryWriteDWORD(HKEY_CURRENT_USER, site.Key().Sub(L"Update"), L"AlwaysCheck", 1), RESULT_SUCCESS);

@@ -314,7 +314,7 @@ public:
     // withKey: whether the product carries the maker's update key, as a build given one.
     explicit CUpdateWizardSite(const char* id, bool withKey = true) : m_site("8", "1", "9", id, withKey), m_id(id)
     {
-        m_ui.SetProduct(m_site.Product());
+        (void)m_ui.SetProduct(m_site.Product()); // the answer is the interface version; a mismatch was reported
         SetUpdateService(&m_service);
         SetEnvironmentVariableW(L"VELMORAK_RECORDING_SETUP_LOG", MakeBackslashPath(m_control / L"setup.log"));
         RemoveUpdateFolder();

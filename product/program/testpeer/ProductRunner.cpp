@@ -14,6 +14,7 @@
 // while "Safe.extra" exists there.
 #include "core/base/Result.h"
 #include "core/ipc/IPCStation.h"
+#include "core/system/KernelHandle.h"
 #include "product/feature/FeatureImpl.h"
 #include "product/feature/HelpTopic.h"
 #include "product/framework/SingleInstance.h"
@@ -39,13 +40,13 @@ void Log(const TStrW& line)
 {
     TStrW text = TStrW().Format(L"%lu ", static_cast<unsigned long>(GetCurrentProcessId())) + line + L"\n";
     TStrA utf8(text);  // the log holds ASCII: ids, paths of the test folders
-    HANDLE file = CreateFileW(ProgramFolder() + L"events.log", FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    CKernelHandle file(CreateFileW(ProgramFolder() + L"events.log", FILE_APPEND_DATA,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                   nullptr));
+    if (!file)
         return;
     DWORD written = 0;
-    WriteFile(file, utf8.GetBuffer(), DWORD(utf8.GetLength()), &written, nullptr);
-    CloseHandle(file);
+    WriteFile(file.Get(), utf8.GetBuffer(), DWORD(utf8.GetLength()), &written, nullptr);
 }
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -198,15 +199,12 @@ void HoldAgentClaim(const wchar_t* name)
     const DWORD length = GetEnvironmentVariableW(L"VELMORAK_RUNNER_HOLD_CLAIM", hold, 128);
     if (length == 0 || length >= 100 || !wcsstr(name, L"_Agent_"))
         return;
-    HANDLE held = OpenEventW(EVENT_MODIFY_STATE, FALSE, (TStrW(hold) + L".held").GetBuffer());
-    HANDLE go = OpenEventW(SYNCHRONIZE, FALSE, (TStrW(hold) + L".go").GetBuffer());
+    CKernelHandle held(OpenEventW(EVENT_MODIFY_STATE, FALSE, (TStrW(hold) + L".held").GetBuffer()));
+    CKernelHandle go(OpenEventW(SYNCHRONIZE, FALSE, (TStrW(hold) + L".go").GetBuffer()));
     if (held)
-        SetEvent(held);
+        SetEvent(held.Get());
     if (go)
-        WaitForSingleObject(go, INFINITE);
-    for (HANDLE event : {held, go})
-        if (event)
-            CloseHandle(event);
+        WaitForSingleObject(go.Get(), INFINITE);
 }
 
 } // namespace
