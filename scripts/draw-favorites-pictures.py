@@ -5,10 +5,13 @@ rasteriser of draw-safe-pictures.py:
   IDI_DATABASE_*                               the same with a small padlock: private favourites
   IDB_FAVMENU_COLD, IDB_FAVMENU_HOT            the item menu's strips of 18 x 16 images on magenta
                                                (transparent), the hot one brighter
+  CBMP/BMP_LOGO_PRIVATEFAVORITES               the feature's logo, 48 x 48 and transparent: a
+                                               folder with a star and a padlock
 
     draw-favorites-pictures.py <repository root>
 """
 import importlib.util
+import math
 import os
 import struct
 import sys
@@ -144,6 +147,33 @@ def bmp24(r):
     return b"BM" + struct.pack("<IHHI", 14 + len(header) + len(pixels), 0, 0, 54) + header + pixels
 
 
+def star(cx, cy, outer, inner):
+    """A five-pointed star, one point up."""
+    corners = []
+    for i in range(10):
+        angle = -math.pi / 2 + i * math.pi / 5
+        radius = outer if i % 2 == 0 else inner
+        corners.append((cx + radius * math.cos(angle), cy + radius * math.sin(angle)))
+
+    def inside(x, y):
+        crossings = False
+        for (x0, y0), (x1, y1) in zip(corners, corners[1:] + corners[:1]):
+            if (y0 > y) != (y1 > y) and x < x0 + (y - y0) * (x1 - x0) / (y1 - y0):
+                crossings = not crossings
+        return crossings
+    return inside
+
+
+def logo(s):
+    r = sp.Raster(s, s)
+    k = s / 16.0
+    folder(r, s, False)
+    r.shape(star(6.5 * k, 9.8 * k, 3.4 * k, 1.4 * k), EDGE)
+    r.shape(star(6.5 * k, 9.8 * k, 2.7 * k, 1.1 * k), (255, 236, 120, 255))
+    padlock(r, s)
+    return r
+
+
 def main():
     res = os.path.join(sys.argv[1], "resources/Tavrix/res")
     for name, kind, locked in (("IDI_URL", "url", False), ("IDI_CLOSED_FOLDER", "closed", False),
@@ -155,6 +185,8 @@ def main():
     for name, hot in (("IDB_FAVMENU_COLD", False), ("IDB_FAVMENU_HOT", True)):
         with open(os.path.join(res, "BITMAP", name + ".bmp"), "wb") as f:
             f.write(bmp24(menu_strip(hot)))
+    with open(os.path.join(res, "CBMP", "BMP_LOGO_PRIVATEFAVORITES.png"), "wb") as f:
+        f.write(logo(48).png())
 
 
 if __name__ == "__main__":

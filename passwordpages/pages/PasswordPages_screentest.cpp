@@ -14,6 +14,7 @@
 #include "ui/testing/LayoutCheck.h"
 #include "ui/testing/ModalDriver.h"
 #include "ui/testing/TestWindows.h"
+#include "ui/units/DialogFont.h"
 #include <gtest/gtest.h>
 #include <commctrl.h>
 #include <string>
@@ -94,7 +95,8 @@ protected:
     CLanguageScope m_language{L"EN"};
     CConfig m_config{L"Software/VelmorakTest/PasswordPictures"};
     CPasswordPolicy m_policy{&m_config};
-    HFONT m_font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
+    // the font the product gives its dialogs: a smaller one would hide a text that runs long
+    HFONT m_font = CreateProductDialogFont();
     CUI m_ui;
 
     // The page with the password manager's text for a new database, its picture saved as name.

@@ -13,6 +13,7 @@
 #include "product/channel/Channel.h"
 #include "product/description/DescriptionText.h"
 #include "product/feature/Feature.h"
+#include "ui/units/DialogFont.h"
 #include <cwchar>
 #include <cwctype>
 
@@ -38,16 +39,6 @@ bool Contains(const TArray<TStrW>& list, const wchar_t* text)
     return false;
 }
 
-HFONT CreateDialogFont()
-{
-    HDC screen = GetDC(nullptr);
-    int height = -MulDiv(11, screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96, 72);
-    if (screen)
-        ReleaseDC(nullptr, screen);
-    return CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, GetDeveloperConfig().GetDialogFontName());
-}
-
 // Runs one shutdown step; a failure (a throwing destructor of a feature's code) is remembered
 // and the next steps still run.
 template <class Step>
@@ -65,7 +56,7 @@ void RunStep(int& result, Step step)
 
 CXMLProduct::CXMLProduct(CZipResources* resources)
     : m_resources(resources ? *resources : GetZipResources()), m_channel(nullptr), m_initialised(0),
-      m_uiFont(nullptr), m_dialogFont(CreateDialogFont()), m_runMode(RUNMODE_NONE), m_icon(nullptr),
+      m_uiFont(nullptr), m_dialogFont(CreateProductDialogFont()), m_runMode(RUNMODE_NONE), m_icon(nullptr),
       m_smallIcon(nullptr), m_stationHandler(*this), m_shutDown(false)
 {
     s_product = this;

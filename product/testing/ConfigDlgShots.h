@@ -31,7 +31,7 @@ inline std::vector<CModalDriver::Step> ConfigPageShotSteps(const std::vector<std
         steps.push_back([name = names[page], checkLayout](HWND dialog) {
             EXPECT_TRUE(SaveShot(CaptureClientArea(dialog), name));
             if (checkLayout)
-                ExpectLayoutFits(dialog);
+                ExpectLayoutFits(dialog, ExtendedLayout());
         });
     }
     steps.push_back([](HWND dialog) { PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); });

@@ -9,6 +9,8 @@
 #include "ui/drawing/IconBitmap.h"
 #include "ui/units/DialogUnits.h"
 #include "ui/units/DlgRect.h"
+#include <algorithm>
+#include <vector>
 
 namespace Velmorak {
 
@@ -30,6 +32,10 @@ constexpr int BUTTON_MARGIN = 10;   // from the client's right and bottom edges
 constexpr int BUTTON_STEP = 85;     // from one button's left edge to the next one's
 constexpr int CHECK_BOX_LEFT = 10;
 constexpr int CHECK_BOX_EXTRA = 32;  // the box and its gap beside the text
+// The backgrounds' band of the buttons begins this far above the buttons, with a line; a page
+// may end on that line, give or take the rounding of its controls to layout units.
+constexpr int BAND_ABOVE_BUTTONS = 10;
+constexpr int PAGE_SLACK = 2;
 // Client pixels.
 constexpr int ICON_SIZE = 48;
 
@@ -222,20 +228,22 @@ void CCommonDlg::LoadIconPicture()
     }
 }
 
-void CCommonDlg::SetBackground()
+// The picture gives the dialog its size; stretched, it fills a dialog grown past that size.
+void CCommonDlg::SetBackground(bool stretched)
 {
     if (m_buttonKind < 0 || m_buttonKind >= BUTTON_KIND_COUNT)
         return;
+    const int mode = stretched ? 0 : 1;
     const wchar_t* name = BUTTON_KINDS[m_buttonKind].m_background;
     if (!name) {
         if (m_buttonKind == COMMONDLG_BUTTONS_CONTEXT)
-            SetBackgroundImage(m_ui.GetContext().m_background.GetImage(), 1, 0, FALSE);
+            SetBackgroundImage(m_ui.GetContext().m_background.GetImage(), mode, 0, FALSE);
         return;
     }
     std::unique_ptr<CBitmapResource> picture = GetResourceProvider().LoadBitmapResource(name);
     // without its picture the dialog keeps its size and the plain face
     if (picture && !picture->IsEmpty())
-        SetBackgroundImage(picture->GetImage(), 1, 0, FALSE);
+        SetBackgroundImage(picture->GetImage(), mode, 0, FALSE);
 }
 
 void CCommonDlg::CreateButtons()
@@ -327,9 +335,77 @@ void CCommonDlg::LayoutPage()
     UpdateButtons();
     m_pageStyle = page->GetTaskStyle();
     (void)page->CreateControls(); // what a page could not build it reports itself
+    FitPageHeight();
     PostMessageW(m_hWnd, DoPanelMessage(), 0, 0);
     LockWindowUpdate(nullptr);
     RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+// A page taller than the room above the band of the buttons (a long text in a larger font or
+// in German) grows the dialog downwards: the buttons and the box beside them move down, and the
+// background stretches so that its band's line stays between the page and the buttons. Its
+// controls that are hidden for now count too, since the page shows them in place; a control the
+// page puts in the buttons' row beside them (a link) does not, nor one that ends on the line (a
+// progress bar).
+void CCommonDlg::FitPageHeight()
+{
+    const RECT client = ClientUnits(m_hWnd);
+    const int line = client.bottom - BUTTON_MARGIN - BUTTON_HEIGHT - BAND_ABOVE_BUTTONS;
+    const int rowTop = client.bottom - BUTTON_MARGIN - BUTTON_HEIGHT;
+    if (line <= 0)
+        return;
+    std::vector<RECT> buttons;
+    for (HWND button : {m_accept.GetHandle(), m_refuse.GetHandle(), m_middle.GetHandle()}) {
+        if (!button)
+            continue;
+        RECT r;
+        CDlgRect::FromWindow(button, r);
+        buttons.push_back(r);
+    }
+    int lowest = 0;
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (child == m_accept.GetHandle() || child == m_refuse.GetHandle() || child == m_middle.GetHandle() ||
+            child == m_dontShow.GetHandle())
+            continue;
+        RECT r;
+        CDlgRect::FromWindow(child, r);
+        if (r.bottom <= r.top)
+            continue;
+        const bool besideButtons =
+            r.top >= rowTop - PAGE_SLACK && std::none_of(buttons.begin(), buttons.end(), [&r](const RECT& b) {
+                return r.left < b.right && b.left < r.right;
+            });
+        if (!besideButtons)
+            lowest = std::max<int>(lowest, r.bottom);
+    }
+    if (lowest <= line + PAGE_SLACK)
+        return;
+    // where the band's line lies, as a share of the height the stretched picture keeps
+    const int wanted = MulDiv(lowest, client.bottom, line) + 1;
+    RECT grown = {0, 0, client.right, wanted};
+    ScaleRectByDialogBaseUnits(m_hWnd, grown);
+    RECT before = {};
+    ::GetClientRect(m_hWnd, &before);
+    const int growth = grown.bottom - before.bottom;
+    SetClientSize(m_hWnd, before.right, grown.bottom);
+    for (HWND moved : {m_accept.GetHandle(), m_refuse.GetHandle(), m_middle.GetHandle(), m_dontShow.GetHandle()}) {
+        if (!moved)
+            continue;
+        RECT r;
+        ::GetWindowRect(moved, &r);
+        MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+        ::SetWindowPos(moved, nullptr, r.left, r.top + growth, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    SetBackground(true);
+    // the window grows round its middle, and stays on the work area
+    RECT window = {};
+    ::GetWindowRect(m_hWnd, &window);
+    MONITORINFO monitor = {sizeof(monitor)};
+    int top = window.top - growth / 2;
+    if (GetMonitorInfoW(MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST), &monitor))
+        top = std::max<int>(monitor.rcWork.top,
+                            std::min<int>(top, monitor.rcWork.bottom - (window.bottom - window.top)));
+    ::SetWindowPos(m_hWnd, nullptr, window.left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CCommonDlg::ShowDefaultButton()

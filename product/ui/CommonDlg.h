@@ -110,11 +110,12 @@ public:
 private:
     Zuli::CButton* FrameButton(int id);
     void LoadIconPicture();
-    void SetBackground();
+    void SetBackground(bool stretched = false);
     void CreateButtons();
     void CreateDontShowBox();
     void PlaceDontShowBox();
     void LayoutPage();
+    void FitPageHeight();
     void ShowDefaultButton();
     void OnAccept(int command);
     void OnRefuse();

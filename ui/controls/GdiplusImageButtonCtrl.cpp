@@ -113,6 +113,19 @@ void TGdiplusImageButtonCtrl<T>::DrawContent(HDC dc)
 }
 
 template <class T>
+UINT TGdiplusImageButtonCtrl<T>::MarginsMessage()
+{
+    static const UINT message = RegisterWindowMessageW(LABEL_MARGINS_MESSAGE);
+    return message;
+}
+
+template <class T>
+LRESULT TGdiplusImageButtonCtrl<T>::OnMargins(UINT, WPARAM, LPARAM, BOOL&)
+{
+    return MAKELRESULT(m_margins.left + m_margins.right, m_margins.top + m_margins.bottom);
+}
+
+template <class T>
 void TGdiplusImageButtonCtrl<T>::Notify(UINT code)
 {
     int id = GetDlgCtrlID(m_hWnd);

@@ -56,6 +56,7 @@ public:
     ZULI_MESSAGE_HANDLER(WM_MOUSELEAVE, OnMouseLeave)
     ZULI_MESSAGE_HANDLER(WM_LBUTTONDOWN, OnLButtonDown)
     ZULI_MESSAGE_HANDLER(WM_LBUTTONUP, OnLButtonUp)
+    ZULI_MESSAGE_HANDLER(MarginsMessage(), OnMargins)
     ZULI_END_MSG_MAP()
 
     LRESULT OnPaint(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
@@ -65,6 +66,9 @@ public:
     LRESULT OnMouseLeave(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnLButtonDown(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnLButtonUp(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    // LABEL_MARGINS_MESSAGE: the room the margins take from the text, across and down.
+    LRESULT OnMargins(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
+    static UINT MarginsMessage();
 
 protected:
     void OnImageChanged() override { StateChanged(); }

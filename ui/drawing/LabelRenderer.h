@@ -33,5 +33,9 @@ SIZE MeasureLabelText(HDC dc, HFONT font, const wchar_t* text, int width, int fa
 // The registered message a drawn label answers with MAKELRESULT(style, factor) (0 from any other
 // window), so that a check of the window's layout measures the label as it is drawn.
 inline const wchar_t LABEL_LOOK_MESSAGE[] = L"Zuli.LabelLook";
+// The registered message a drawn label that keeps room between its edges and its text (an image
+// button's margins) answers with MAKELRESULT(left + right, top + bottom): the text has the
+// client area less that room.
+inline const wchar_t LABEL_MARGINS_MESSAGE[] = L"Zuli.LabelMargins";
 
 } // namespace Velmorak::Zuli

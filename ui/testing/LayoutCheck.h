@@ -303,6 +303,11 @@ inline bool CheckDrawnLabel(HWND window, int width, int height, std::vector<std:
     const std::wstring text = TextOf(window);
     if (text.empty() || text == L" ")
         return true;
+    // an image button draws its text within its margins
+    static const UINT marginsRequest = RegisterWindowMessageW(Zuli::LABEL_MARGINS_MESSAGE);
+    const LRESULT margins = SendMessageW(window, marginsRequest, 0, 0);
+    width -= LOWORD(margins);
+    height -= HIWORD(margins);
     HDC dc = GetDC(window);
     const SIZE needed = Zuli::MeasureLabelText(dc, reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)),
                                                text.c_str(), width, HIWORD(look), LOWORD(look));

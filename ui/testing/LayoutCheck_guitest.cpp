@@ -2,6 +2,7 @@
 // knows is found on the control that has it, and the layouts that are meant (a group box round
 // its controls, texts that fit, a picture behind a text) pass. A label drawn with GDI+ is
 // measured as it is drawn.
+#include "ui/controls/GdiplusImageButtonCtrl.h"
 #include "ui/controls/GdiplusLabelCtrl.h"
 #include "ui/testing/LayoutCheck.h"
 #include "ui/testing/TestWindows.h"
@@ -357,5 +358,45 @@ TEST(LayoutCheck, DrawnLabelCutByItsRectangle)
             EXPECT_NE(faults[0].find(L"the text needs"), std::wstring::npos) << Narrow(faults[0]);
     }
     DestroyWindow(label);
+    DeleteObject(font);
+}
+
+// An image button draws its text within its margins (the secure surfing switch keeps room for
+// its light at the left): a text that fits the button but not the room its margins leave runs
+// into the picture's edge, and is found.
+TEST(LayoutCheck, ImageButtonTextWithinItsMargins)
+{
+    CGdiplusSession gdiplus;
+    const wchar_t text[] = L"Start anonymous surfing";
+    CLayoutWindow window({});
+    HFONT font = CreateFontW(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
+    Velmorak::Zuli::TGdiplusImageButtonCtrl<> button;
+    RECT r = {10, 10, 10, 10};
+    ASSERT_TRUE(button.CreateAndTag(window.Get(), &r, text));
+    SendMessageW(button, WM_SETFONT, WPARAM(font), 0);
+    HDC dc = GetDC(button);
+    const SIZE needed = Velmorak::Zuli::MeasureLabelText(dc, font, text, 1000, button.GetSupersampling(),
+                                                         Velmorak::Zuli::LABEL_PLAIN);
+    ReleaseDC(button, dc);
+    ASSERT_GT(needed.cx, 40);
+    const int width = int(needed.cx) + 10, height = int(needed.cy) + 20;
+    SetWindowPos(button, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER);
+    const struct {
+        const char* name;
+        RECT margins;
+        bool cut;
+    } rows[] = {
+        {"no margins", {0, 0, 0, 0}, false},
+        {"margins the text still fits in", {4, 8, 4, 8}, false},
+        {"a left margin for the light", {34, 8, 0, 8}, true},
+        {"top and bottom margins higher than the room", {0, 12, 0, 12}, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        button.SetTextMargins(row.margins);
+        std::vector<std::wstring> faults = CheckLayout(window.Get());
+        EXPECT_EQ(faults.size(), row.cut ? 1u : 0u) << Narrow(JoinLayoutFaults(faults));
+    }
+    DestroyWindow(button);
     DeleteObject(font);
 }

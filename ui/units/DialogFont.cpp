@@ -53,6 +53,11 @@ HFONT CreateBoldDialogFont()
     return CreateSimpleFont(face, FontPointsToHeight(nullptr, 10), FW_BOLD, FALSE, FALSE);
 }
 
+HFONT CreateProductDialogFont()
+{
+    return CreateSimpleFont(GetDialogFontFaceName(), FontPointsToHeight(nullptr, 11), FW_NORMAL, FALSE, FALSE);
+}
+
 int FontPointsToHeight(HWND window, int points)
 {
     return -MulDiv(points, ScreenPixelsPerInchY(window), 72);

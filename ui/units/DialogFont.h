@@ -13,6 +13,9 @@ TStrW GetDialogFontFaceName();
 TStrW GetDialogFontFaceName(const CDeveloperConfig& developer);
 // A bold 10-point font of that face; the caller owns it.
 HFONT CreateBoldDialogFont();
+// The font the product gives every dialog: 11 points of that face at the screen's resolution;
+// the caller owns it. The pictures of the windows use it too, so that they show what a user sees.
+HFONT CreateProductDialogFont();
 // The font height (negative: character height) of the points on the window's screen (the
 // screen for a null window).
 int FontPointsToHeight(HWND window, int points);

@@ -34,7 +34,7 @@ protected:
     // The dialog as it stands once ready (when told what that is), its title, texts and layout,
     // then its OK button. The picture's name gets the language's code but for English.
     std::vector<CModalDriver::Step> ShootThenOk(std::wstring name, std::function<bool(HWND)> ready = nullptr,
-                                                CLayoutAllowance allowance = {})
+                                                CLayoutAllowance allowance = ExtendedLayout())
     {
         const std::wstring language = static_cast<const wchar_t*>(GetCurrentLanguage());
         if (language != L"EN")
@@ -122,7 +122,7 @@ TEST_F(FileManagerDialogPicture, FileDialog)
         {
             // the system's own dialog lays the rectangle of its "Save in:" label under the folder
             // box beside it; the label's text ends before the box
-            CLayoutAllowance wineLabel;
+            CLayoutAllowance wineLabel = ExtendedLayout();
             wineLabel.m_overlapping = {stc4};
             CModalDriver driver(ShootThenOk(L"filemanager_file_dialog", nullptr, wineLabel));
             result = window.GetWorkingCopy().ChooseFile(path, 0, 2);

@@ -33,8 +33,7 @@ void Picture(const wchar_t* language, const wchar_t* name)
                  PumpPending();
                  pixels = CaptureClientArea(dialog);
                  EXPECT_TRUE(SaveShot(pixels, name));
-                 // the extended check stays off: the window's help button "?" is narrower than its text and a gap
-                 ExpectLayoutFits(dialog);
+                 ExpectLayoutFits(dialog, ExtendedLayout());
                  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
              }});
     ASSERT_GT(pixels.m_width, 0);

@@ -37,8 +37,10 @@ HWND g_builderWindow = nullptr;
 // Layout units: room the form leaves the status icons left of the indent, and the gap after them.
 const int kStatusIconRoom = 24;
 const int kStatusIconGap = 6;
-// Layout units between the slider's left edge and each medium's picture.
-const int kPictureOffsets[] = {133, 270, 400};
+// Each medium's picture stands above the slider's place of its capacity in MB (a CD, a DVD and,
+// at the slider's end, a double-layer DVD): fixed offsets ran past a slider that the labels
+// beside it in the product's font made narrower.
+const uint32_t kPictureSizes[] = {650, 4482, MAXIMUM_MEDIUM_SIZE_MB};
 const wchar_t* const kPictureNames[] = {L"BMP_MEDIUM_CDROM", L"BMP_MEDIUM_DVD", L"BMP_MEDIUM_DVD_DL"};
 
 CConfig* ConfigOf(CPortableSafeBuildContext* context)
@@ -222,7 +224,11 @@ void CTaskPortableSafeBuilderSize::AddMediumPictures()
         AddImageFromObject(id, m_pictures[i]->GetImage());
         RECT place = GetControlRect(id);
         const int width = place.right - place.left, height = place.bottom - place.top;
-        place.left = slider.left + kPictureOffsets[i] - width / 2;
+        const int span = int(slider.right - slider.left);
+        const int at = m_maximum > m_minimum && kPictureSizes[i] > m_minimum
+                           ? int(uint64_t(kPictureSizes[i] - m_minimum) * uint64_t(span) / (m_maximum - m_minimum))
+                           : 0;
+        place.left = std::max<int>(slider.left, std::min<int>(slider.left + at - width / 2, slider.right - width));
         place.right = place.left + width;
         place.bottom = slider.top - 2;
         place.top = place.bottom - height;
@@ -253,8 +259,6 @@ int CTaskPortableSafeBuilderSize::CreateControls()
     AddTrackBar(SIZE_SLIDER, float(double(m_size - m_minimum) / span * 100.0), SIZE_SLIDER_MINIMUM,
                 TaskText(FormatSizeMB(m_minimum)), SIZE_SLIDER_MAXIMUM, TaskText(FormatSizeMB(m_maximum)), SIZE_TEXT,
                 L" ");
-    if (!m_removable)
-        AddMediumPictures();
     AdvanceLayout(10);
     // the icons go left of the indent; the message starts after them and fills their height
     const int indent = GetLeftIndent();
@@ -272,6 +276,10 @@ int CTaskPortableSafeBuilderSize::CreateControls()
     if (icon.bottom - icon.top > lineHeight)
         AdvanceLayout(icon.bottom - icon.top - lineHeight);
     (void)AddClickNextLabel();   // as on the first page
+    // last: a picture moves the layout's cursor down as it is added, but stands in the room
+    // left above the slider
+    if (!m_removable)
+        AddMediumPictures();
     AddHandler(SIZE_SLIDER, &CTaskPortableSafeBuilderSize::OnSliderMoved);
     ShowSizeText();
     ShowControl(SIZE_ERROR_ICON, FALSE);

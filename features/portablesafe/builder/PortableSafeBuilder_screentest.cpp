@@ -212,7 +212,7 @@ TEST_F(PortableSafeBuilderPictures, RemovableDrivePage)
                 // the other note, of a drive with too little room, has the same place
                 SetWindowTextW(Control(d, CHOOSEREMOVABLE_NOTE),
                                LoadStringTableText(L"IDS_DLG_PORTABLESAFE_BUILDER_CHOOSEREMOVABLEDRIVE_SIZE_TOO_SMALL"));
-                TestWindows::ExpectLayoutFits(d);
+                TestWindows::ExpectLayoutFits(d, titles);
                 m_shots.push_back(picture);
                 WizardOf(d)->CancelTask();
                 return true;

@@ -11,8 +11,9 @@ namespace Safe {
 
 namespace {
 
-// Percent of the page's width kept free right of the labels that get a control beside them.
-constexpr int kLabelMarginPercent = 37;
+// Percent of the page's width kept free right of the labels that get a control beside them: room
+// for "Change password..." in the product's font (at 37 it touched the button's edges).
+constexpr int kLabelMarginPercent = 40;
 
 } // namespace
 

@@ -27,7 +27,7 @@ void DomainsAndWhiteList(const wchar_t* shown)
         PumpPending();
         pixels = CaptureWindow(window);
         EXPECT_TRUE(SavePng(pixels, (std::wstring(L"tracedestructor_details_cookies_") + shown).c_str()));
-        ExpectLayoutFits(window);
+        ExpectLayoutFits(window, ExtendedLayout());
     }, IDCANCEL);
     TArray<TStrW> cookies, whiteList;
     for (const wchar_t* domain : {L"news.example", L"Shop.example", L"ads.example", L"bank.example"})

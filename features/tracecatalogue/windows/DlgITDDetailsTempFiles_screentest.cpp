@@ -28,7 +28,7 @@ void FilterOnFourteenDays(const wchar_t* shown)
         PumpPending();
         pixels = CaptureWindow(window);
         EXPECT_TRUE(SavePng(pixels, (std::wstring(L"tracedestructor_details_tempfiles_") + shown).c_str()));
-        ExpectLayoutFits(window);
+        ExpectLayoutFits(window, ExtendedLayout());
     }, IDCANCEL);
     int maxAge = 14;
     BOOL useAge = TRUE;

@@ -56,7 +56,7 @@ bool Shoot(CTraceDestructorEraseTracesDlg& dialog, const wchar_t* name, const wc
     GdiFlush();
     // the German table has no text of its own for the button of a finished run yet: its key
     // stands there, which is no text to fit
-    CLayoutAllowance allowance;
+    CLayoutAllowance allowance = ExtendedLayout();
     const std::wstring button = dialog.GetControlText(CTraceDestructorEraseTracesDlg::ID_BUTTON).GetBuffer();
     if (std::wstring(language) == L"DE" && button.rfind(L"IDS_", 0) == 0)
         allowance.m_cutText.push_back(GetDlgCtrlID(dialog.GetControlWindow(CTraceDestructorEraseTracesDlg::ID_BUTTON)));

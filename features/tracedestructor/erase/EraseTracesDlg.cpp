@@ -13,6 +13,7 @@
 #include "product/ui/UI.h"
 #include "ui/drawing/LabelRenderer.h"
 #include "ui/units/DialogFont.h"
+#include "ui/units/DlgRect.h"
 #include <algorithm>
 #include <memory>
 
@@ -120,7 +121,14 @@ void CTraceDestructorEraseTracesDlg::Layout()
 {
     RECT client = GetClientRect();
     const int left = client.left + kMargin, right = client.right - kMargin, bottom = client.bottom - kMargin;
-    const RECT button = Rect(right - kButtonWidth, bottom - kButtonHeight, right, bottom);
+    // as wide as the longer of its two texts needs (German "Abbrechen" and "Schließen" touched
+    // the edges of the 90 units)
+    const TStrW texts[] = {LoadStringTableText(L"IDS_DLG_CANCEL"), LoadStringTableText(L"IDS_BUTTON_REDESTROY")};
+    const HWND buttonWindow = GetControlWindow(ID_BUTTON);
+    const int buttonWidth =
+        FitButtonWidth(buttonWindow, reinterpret_cast<HFONT>(SendMessageW(buttonWindow, WM_GETFONT, 0, 0)), texts, 2,
+                       kButtonWidth);
+    const RECT button = Rect(right - buttonWidth, bottom - kButtonHeight, right, bottom);
     SetControlRect(ID_BUTTON, button);
     const RECT bar = GetControlRect(ID_PROGRESS);
     const int barHeight = bar.bottom - bar.top;

@@ -43,7 +43,7 @@ void TraceAtThirtySevenPercentAfterAFailedOne(const wchar_t* shown)
     RedrawWindow(parent.GetHandle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     PumpPending();
     EXPECT_TRUE(SavePng(CaptureWindow(log.GetHandle()), (std::wstring(L"tracedestructor_trace_log_") + shown).c_str()));
-    ExpectLayoutFits(parent.GetHandle());
+    ExpectLayoutFits(parent.GetHandle(), ExtendedLayout());
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "core/threads/Thread.h"
 #include "product/ui/UI.h"
 #include "product/ui/WaitDlg.h"
+#include <commctrl.h>
 #include <memory>
 #include "ui/units/DialogUnits.h"
 #include <string>
@@ -138,6 +139,10 @@ BOOL CTraceDestructorMainDlg::OnInitDialog()
 {
     m_tracePreset.Bind(&m_controller.GetConfig());
     CXMLDialogImpl::OnInitDialog();
+    // the preview's one column fills the list as laid out: its width taken while the list was
+    // built ran past the list's edge and gave an empty list a sideways scroll bar
+    if (HWND preview = GetControlWindow(ID_DEBUG_LIST))
+        SendMessageW(preview, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(LVSCW_AUTOSIZE_USEHEADER, 0));
     ShowDetectionButton(FALSE);
     m_list.Fill();
     FillPresets();

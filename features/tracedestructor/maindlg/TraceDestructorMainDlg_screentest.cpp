@@ -164,7 +164,7 @@ void CatalogueWithTicksAndPreset(const wchar_t* shown)
             PumpPending();
             pixels = CaptureWindow(window);
             EXPECT_TRUE(SavePng(pixels, (L"tracedestructor_main" + suffix).c_str()));
-            ExpectLayoutFits(window);
+            ExpectLayoutFits(window, ExtendedLayout());
             EXPECT_GT(ToolBarPicturePixels(window, pixels), 40) << "the tool bar shows its buttons";
             EXPECT_EQ(BoxesBesideTheirNames(window, pixels), std::vector<std::string>{});
             rawKeys = RawKeysShown(window);

@@ -35,7 +35,7 @@ void PageWithBrowserExitTicked(const wchar_t* shown)
     PumpPending();
     CPixels pixels = CaptureWindow(form.GetHandle());
     EXPECT_TRUE(SavePng(pixels, (std::wstring(L"tracedestructor_config_panel_") + shown).c_str()));
-    ExpectLayoutFits(form.GetHandle());
+    ExpectLayoutFits(form.GetHandle(), ExtendedLayout());
     // the ticked box and its texts are drawn: the page is not one plain colour
     EXPECT_GT(pixels.CountOther(0, 0, pixels.m_width, pixels.m_height, pixels.At(pixels.m_width - 1, pixels.m_height - 1)),
               200);

@@ -34,7 +34,7 @@ TEST(DetectedSitesScreen, ThreeSitesAndAPicture)
             PumpPending();
             pixels = CaptureWindow(window);
             EXPECT_TRUE(SavePng(pixels, (std::wstring(L"tracedestructor_detected_sites_") + language).c_str()));
-            ExpectLayoutFits(window);
+            ExpectLayoutFits(window, ExtendedLayout());
             PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
             return true;
         }});
