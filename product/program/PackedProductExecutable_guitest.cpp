@@ -193,9 +193,11 @@ TEST(ResidentAgent, EndsOnItsTimerOnceTheLastFeatureProcessHasGone)
     CRunnerProcess agent(folder, L"");
     ASSERT_TRUE(folder.WaitForEvents("show", "Suite"));
     CRunnerProcess feature(folder.Events("show", "Suite")[0].process);
-    // four ticks (one a second) give the quit check (every 3 s) time to see the feature
-    // process, and after it has gone to see none
-    ASSERT_TRUE(folder.WaitForEvents("tick", "Suite", 4));
+    // four ticks (one a second) after the feature process showed give the quit check (every 3 s)
+    // time to see it, and after it has gone to see none; counted from the agent's start, they
+    // had passed while a loaded machine was still starting the feature process, which then went
+    // before any check saw it, and the agent rightly stayed
+    ASSERT_TRUE(folder.WaitForEvents("tick", "Suite", folder.Events("tick").size() + 4));
     CloseFeature(folder, L"Suite");
     ASSERT_TRUE(feature.Ended());
     ASSERT_TRUE(folder.WaitForEvents("tick", "Suite", folder.Events("tick").size() + 4));

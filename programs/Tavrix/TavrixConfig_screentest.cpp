@@ -1,6 +1,7 @@
 // Pictures of the program's configuration dialog with each of its pages selected, in English
 // and in German, for people to look at under build/screenshots/; each page's layout is checked
 // inside the program, with its own fonts.
+#include "features/antitheft/testing/TheftServiceLeftover.h"
 #include "product/config/ConfigDlg.h"
 #include "product/testing/RunnerFolder.h"
 #include "product/testing/Screenshots.h"
@@ -11,6 +12,10 @@
 #include <string>
 
 using namespace Velmorak;
+
+// The configuration run initialises the anti-theft feature, which installs its service from the
+// program's folder.
+testing::Environment* const theftService = testing::AddGlobalTestEnvironment(new AntiTheftTesting::CNoTheftServiceAfterwards);
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The program's own start: the one-shot configuration run opens the configuration dialog on the
 // packed description, and the program ends with exit code 1 (its code for a successful run) once
 // the user closes the dialog.
+#include "features/antitheft/testing/TheftServiceLeftover.h"
 #include "product/config/ConfigDlg.h"
 #include "programs/Tavrix/ProcessDialogs.h"
 #include "ui/dialog/DialogEx.h"
@@ -12,6 +13,10 @@
 #include <vector>
 
 using namespace Velmorak;
+
+// The configuration run, the launcher and the anti-theft window initialise the anti-theft
+// feature, which installs its service from the program's folder.
+testing::Environment* const theftService = testing::AddGlobalTestEnvironment(new AntiTheftTesting::CNoTheftServiceAfterwards);
 
 TEST(Tavrix, starts_and_exits)
 {

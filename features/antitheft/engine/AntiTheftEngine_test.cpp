@@ -12,6 +12,7 @@
 #include "core/testing/TestFolder.h"
 #include "core/testing/TestPatience.h"
 #include "features/antitheft/testing/ServiceRecord.h"
+#include "features/antitheft/testing/TheftServiceLeftover.h"
 #include "product/testing/TestProduct.h"
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -241,9 +242,16 @@ public:
     bool IsServicePipe(HANDLE) override { return true; }
 };
 
+// The pipe's tests serve the service's pipe name themselves: a service that an earlier run of the
+// program installed in the prefix (automatic start) would hold the name, and goes first.
+class AntiTheftEnginePipe : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(AntiTheftTesting::RemoveTheftService(), RESULT_SUCCESS) << "a service stays"; }
+};
+
 // The pipe's failures: none there, a reply longer than one message, and a busy pipe, which the
 // engine waits for a while and then gives up on.
-TEST(AntiTheftEnginePipe, Failures)
+TEST_F(AntiTheftEnginePipe, Failures)
 {
     CTrustingEngine engine;
     TStrW reply(L"old");
@@ -283,7 +291,7 @@ TEST(AntiTheftEnginePipe, Failures)
 
 // A pipe of the service's name held by a process that is not the service (here: this test)
 // hears nothing and is not believed, whatever it would answer.
-TEST(AntiTheftEnginePipe, ServerMustBeTheService)
+TEST_F(AntiTheftEnginePipe, ServerMustBeTheService)
 {
     CPipeServer server(L"ACTIVE");
     ASSERT_TRUE(server.Created()) << GetLastError();
