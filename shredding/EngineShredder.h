@@ -9,9 +9,9 @@ namespace Velmorak {
 class CEngineShredder : public IShredder {
 public:
     // kwz_ShredPath with one pass of random data.
-    int ShredFile(const wchar_t* path, ICBFX* sink) override;
+    [[nodiscard]] int ShredFile(const wchar_t* path, ICBFX* sink) override;
     // kwz_ShredFolder with the wipe mode and keepRoot; countOnly only counts.
-    int ShredFolderTree(ICBFX* sink, const wchar_t* folder, uint8_t wipeMode, int countOnly, int keepRoot) override;
+    [[nodiscard]] int ShredFolderTree(ICBFX* sink, const wchar_t* folder, uint8_t wipeMode, int countOnly, int keepRoot) override;
 };
 
 // Makes the module's engine the one crypto/'s shredding calls reach.

@@ -10,6 +10,7 @@
 #include "crypto/base/Progress.h"
 #include "shredding/ShredScheme.h"
 #include "core/registry/Registry.h"
+#include "core/system/KernelHandle.h"
 #include <winioctl.h>
 #include <cwchar>
 #include <cwctype>
@@ -108,7 +109,7 @@ int kwz_RemoveFolderTree(const TStrW& folder)
         else if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
             (void)system.RemoveDirectoryW(kwz_SystemPath(path)); // a link goes, not what it names
         else if (wcscmp(data.cFileName, L".") && wcscmp(data.cFileName, L".."))
-            (void)kwz_RemoveFolderTree(path);
+            (void)kwz_RemoveFolderTree(path); // one left shows at the folder
     } while (system.FindNextFileW(find, &data));
     FindClose(find);
     return system.RemoveDirectoryW(kwz_SystemPath(folder)) ? RESULT_SUCCESS : RESULT_DIRECTORY_DELETE_ERROR;
@@ -124,20 +125,21 @@ void kwz_DecompressFolder(const wchar_t* folder)
     if (!kwz_GetState().platformNT)
         return;
     const KWZ_SYSTEM& system = kwz_System();
-    HANDLE handle = system.CreateFileW(folder, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
+    const CKernelHandle handle(system.CreateFileW(folder, GENERIC_READ | GENERIC_WRITE,
+                                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!handle)
         return; // written compressed, the fillers still take the free space, only more slowly
     USHORT format = COMPRESSION_FORMAT_NONE;
     DWORD returned = 0;
-    if (system.DeviceIoControl(handle, FSCTL_GET_COMPRESSION, nullptr, 0, &format, sizeof(format), &returned,
+    if (system.DeviceIoControl(handle.Get(), FSCTL_GET_COMPRESSION, nullptr, 0, &format, sizeof(format), &returned,
                                nullptr) &&
         format != COMPRESSION_FORMAT_NONE) {
         USHORT none = COMPRESSION_FORMAT_NONE;
-        (void)system.DeviceIoControl(handle, FSCTL_SET_COMPRESSION, &none, sizeof(none), nullptr, 0, &returned,
-                                     nullptr);
+        // a compressed filler only fills less; the step still ends
+        (void)system.DeviceIoControl(handle.Get(), FSCTL_SET_COMPRESSION, &none, sizeof(none), nullptr, 0,
+                                     &returned, nullptr);
     }
-    CloseHandle(handle);
 }
 
 namespace {
@@ -170,16 +172,16 @@ int FillFolder(bool write)
     state.start = 0;
     state.slack = 0;
     for (uint64_t number = 0;; ++number) {
-        (void)kwz_ReportPassProgress();
+        (void)kwz_ReportPassProgress(); // a cancel shows in state.abort
         if (state.abort)
             return RESULT_USER_CANCELED;
         const bool last = number + 1 >= count;
         wchar_t name[16];
         swprintf(name, 16, L"%08X.%03X", unsigned(number), 0u);
         state.path = folder + L"\\" + name;
-        HANDLE file = system.CreateFileW(state.path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                                         last ? FILE_FLAG_WRITE_THROUGH : FILE_FLAG_NO_BUFFERING, nullptr);
-        if (file == INVALID_HANDLE_VALUE)
+        CKernelHandle file(system.CreateFileW(state.path, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                              last ? FILE_FLAG_WRITE_THROUGH : FILE_FLAG_NO_BUFFERING, nullptr));
+        if (!file)
             return RESULT_FILE_CREATE_ERROR;
         bool known = true;
         if (last) {
@@ -189,13 +191,13 @@ int FillFolder(bool write)
                 state.byteCount = freeBytes;
                 state.progressSize = (count - 1) * fileSize + freeBytes;
                 if (write)
-                    (void)SetFileEnd(file, freeBytes); // a refusal shows in the writes
+                    (void)SetFileEnd(file.Get(), freeBytes); // a refusal shows in the writes
             }
         }
         bool done = false;
         DWORD error = 0;
         if (write) {
-            state.target = file;
+            state.target = file.Get();
             state.writeError = 0;
             done = !state.byteCount || !state.scheme.writer();
             state.target = INVALID_HANDLE_VALUE;
@@ -203,14 +205,14 @@ int FillFolder(bool write)
                 error = state.writeError ? state.writeError : DWORD(ERROR_WRITE_FAULT);
         } else {
             // a file the volume cannot hold any more: it is full
-            error = SetFileEnd(file, state.byteCount);
+            error = SetFileEnd(file.Get(), state.byteCount);
             done = error != 0;
             if (!done)
                 state.written += state.byteCount;
             done = done || !known;
         }
-        kwz_SetOldFileTimes(file);
-        CloseHandle(file);
+        kwz_SetOldFileTimes(file.Get());
+        file.Reset();
         // A full volume is the normal end. A write that failed for another reason (a bad
         // sector, a medium that went read-only, a lost network drive) leaves free space
         // unwritten, and the run must say so.
@@ -291,7 +293,7 @@ int RunStep(int weight, int (*body)(), bool counted = true)
     kwz_EndStep();
     if (result == RESULT_SUCCESS) {
         state.overall += uint32_t(weight);
-        (void)kwz_ReportPercent(state.overall > 100 ? 100 : state.overall);
+        (void)kwz_ReportPercent(state.overall > 100 ? 100 : state.overall); // a cancel shows in state.abort
         if (counted)
             ++state.stepsDone;
     }
@@ -325,7 +327,7 @@ int RemoveStep()
     (void)kwz_ReportPassProgress(); // a cancel here still lets the folder go
     const int removed = kwz_RemoveFillerFolder();
     state.written = 1;
-    (void)kwz_ReportPassProgress();
+    (void)kwz_ReportPassProgress(); // a cancel shows in state.abort
     return removed;
 }
 
@@ -411,14 +413,12 @@ int kwz_PreScan(const wchar_t* folder, uint32_t& files, uint32_t& folders)
 bool kwz_IsNtfsConfirmed()
 {
     const wchar_t device[] = {L'\\', L'\\', L'.', L'\\', DriveLetter(), L':', 0};
-    HANDLE volume = kwz_System().CreateFileW(device, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                             OPEN_EXISTING, 0, nullptr);
-    if (volume == INVALID_HANDLE_VALUE)
+    const CKernelHandle volume(kwz_System().CreateFileW(device, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                        nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!volume)
         return false;
     uint8_t data[KWZ_NTFS_DATA_SIZE] = {};
-    const bool answered = kwz_QueryNtfsData(volume, data);
-    CloseHandle(volume);
-    return answered;
+    return kwz_QueryNtfsData(volume.Get(), data);
 }
 
 int kwz_OpenVolume(HANDLE& volume)
@@ -459,6 +459,7 @@ int kwz_RunDrive()
     state.stepCount = uint32_t((fill ? 1 : 0) + (mft ? 1 : 0) + 1 + (entries ? 1 : 0));
     // 1 when no step was selected; the removal of a left-over filler folder runs in any case
     int result = options & (KWZ_OPTION_FREESPACE | KWZ_OPTION_ENTRIES | KWZ_OPTION_MFT) ? 0 : RESULT_ERROR;
+    // the warnings stay on where the value cannot be written: the fill works all the same
     (void)kwz_DisableLowDiskWarnings(DriveLetter());
     // without administrator rights only a left-over filler folder is removed
     const bool admin = !state.platformNT || kwz_System().IsUserAnAdmin();

@@ -32,7 +32,7 @@ uint32_t kwz_ReadOptions();
 // The option word an administrator's policy ("KWZ_OPTIONS") sets for the module; 0: none.
 void kwz_SetPolicyOptions(uint32_t options);
 // The engine's own result behind the last kwz_ShredPath, for the log.
-int kwz_GetLastEngineResult();
+[[nodiscard]] int kwz_GetLastEngineResult();
 
 // While one lives, the module's runs keep their 1 MiB work buffer from one to the next instead
 // of allocating, wiping and freeing it for every file; the last hold to end wipes and frees it.
@@ -92,7 +92,7 @@ bool kwz_RenameRandomly(const TStrW& path, TStrW& newPath);
 // A '\' path as the system takes it: "\\?\" in front of a long drive path.
 TStrW kwz_SystemPath(const wchar_t* path);
 // A system error of opening or writing as a result code; unlisted errors give unlisted.
-int kwz_MapSystemError(DWORD error, int unlisted);
+[[nodiscard]] int kwz_MapSystemError(DWORD error, int unlisted);
 
 // Folder parts.
 uint64_t kwz_CountFolderBytes(const wchar_t* path, ICBFX* sink);

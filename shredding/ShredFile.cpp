@@ -307,6 +307,7 @@ int OverwriteStreams(std::vector<CShredListItem>& list, bool listStreams)
                 return RESULT_NOT_SUPPORTED;
             // the named streams follow the main one; no stream information: the main stream alone
             if (listStreams)
+                // without stream information the main stream goes alone
                 (void)AddAlternateStreams(stream.Get(), item.path, list);
         }
         if (size) {

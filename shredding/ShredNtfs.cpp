@@ -10,6 +10,7 @@
 #include "shredding/ShredSystem.h"
 #include "shredding/ShredWriters.h"
 #include "core/base/Result.h"
+#include "core/system/KernelHandle.h"
 #include <cstring>
 #include <cwchar>
 #include <vector>
@@ -57,9 +58,9 @@ uint32_t WriteRecordFiles(std::vector<TStrW>& created, int& result)
         wchar_t name[16];
         swprintf(name, 16, L"~%0*X.tmp", 7, counter);
         const TStrW path = TStrW(state.volume.root) + name;
-        HANDLE file = system.CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                         FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_WRITE_THROUGH, nullptr);
-        if (file == INVALID_HANDLE_VALUE) {
+        CKernelHandle file(system.CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                              FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_WRITE_THROUGH, nullptr));
+        if (!file) {
             if (!counter)
                 result = RESULT_ERROR;
             return percent;
@@ -76,16 +77,16 @@ uint32_t WriteRecordFiles(std::vector<TStrW>& created, int& result)
                 break;
             DWORD done = 0;
             // a short write that calls itself a success did not fit either
-            if (system.WriteFile(file, data, size, &done, nullptr) && done == size) {
+            if (system.WriteFile(file.Get(), data, size, &done, nullptr) && done == size) {
                 written = true;
                 break;
             }
             --size;
             LARGE_INTEGER start = {};
-            (void)SetFilePointerEx(file, start, nullptr, FILE_BEGIN); // a wrong position fails the next write
+            (void)SetFilePointerEx(file.Get(), start, nullptr, FILE_BEGIN); // a wrong position fails the next write
         }
-        kwz_SetOldFileTimes(file);
-        CloseHandle(file);
+        kwz_SetOldFileTimes(file.Get());
+        file.Reset();
         if (state.abort)
             return percent;
         if (!written) {
@@ -116,7 +117,7 @@ int kwz_FillMftRecords()
     const uint32_t weight = percent < 50 ? percent : 50;
     kwz_EndStep();
     if (!result)
-        (void)kwz_ReportPercent(weight);
+        (void)kwz_ReportPercent(weight); // a cancel shows in state.abort
     // Sub-step B: every record file goes, also after a failure or a cancel.
     kwz_BeginStep(int(100 - weight));
     kwz_ResetCounters();
@@ -128,11 +129,11 @@ int kwz_FillMftRecords()
             all = false;
         ++state.written;
         state.path = path;
-        (void)kwz_ReportPassProgress();
+        (void)kwz_ReportPassProgress(); // a cancel shows in state.abort
     }
     kwz_EndStep();
     if (all)
-        (void)kwz_ReportPercent(100);
+        (void)kwz_ReportPercent(100); // a cancel shows in state.abort
     return result;
 }
 
@@ -147,11 +148,10 @@ int kwz_OverwriteNtfsEntries()
     // a volume that answered as NTFS at the start and now does not: the entries stay as they are
     if (const int opened = kwz_OpenVolume(volume))
         return opened;
+    CKernelHandle volumeHandle(volume);
     uint8_t data[KWZ_NTFS_DATA_SIZE] = {};
-    if (!kwz_QueryNtfsData(volume, data)) {
-        CloseHandle(volume);
+    if (!kwz_QueryNtfsData(volume, data))
         return RESULT_ERROR;
-    }
     const uint64_t noted = MftLength(data);
     uint32_t recordSize;
     memcpy(&recordSize, data + KWZ_NTFS_RECORD_SIZE_AT, 4);
@@ -180,12 +180,13 @@ int kwz_OverwriteNtfsEntries()
         wchar_t digits[260];
         swprintf(digits, 260, L"%0*u", width, number);
         state.path = folder + L"\\" + digits;
-        HANDLE file = system.CreateFileW(kwz_SystemPath(state.path), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-        if (file == INVALID_HANDLE_VALUE) {
+        CKernelHandle file(system.CreateFileW(kwz_SystemPath(state.path), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0,
+                                              nullptr));
+        if (!file) {
             result = kwz_MapSystemError(GetLastError(), RESULT_ERROR);
             break;
         }
-        CloseHandle(file);
+        file.Reset();
         (void)kwz_ReportPassProgress(); // the written counter stays: the step's own percent is 0
         if (state.abort) {
             result = RESULT_USER_CANCELED;
@@ -197,12 +198,12 @@ int kwz_OverwriteNtfsEntries()
             grown = MftLength(data) > noted;
         }
     }
-    CloseHandle(volume);
+    volumeHandle.Reset();
     if (!grown && !result)
         result = RESULT_ERROR; // the loop ended before every free record was taken
     kwz_EndStep();
     if (!result)
-        (void)kwz_ReportPercent(kEntriesWeight);
+        (void)kwz_ReportPercent(kEntriesWeight); // a cancel shows in state.abort
     // Sub-step B: the folders go, also after a failure or a cancel.
     kwz_BeginStep(int(100 - kEntriesWeight));
     state.phase = KWZ_PHASE_REMOVE;
@@ -210,7 +211,7 @@ int kwz_OverwriteNtfsEntries()
     state.progressSize = folders.size();
     for (const TStrW& folder : folders) {
         state.path = folder;
-        (void)kwz_ReportPassProgress();
+        (void)kwz_ReportPassProgress(); // a cancel shows in state.abort
         const int removed = kwz_RemoveFolderTree(folder);
         if (!result)
             result = removed;
@@ -218,7 +219,7 @@ int kwz_OverwriteNtfsEntries()
     }
     kwz_EndStep();
     if (!result)
-        (void)kwz_ReportPercent(100);
+        (void)kwz_ReportPercent(100); // a cancel shows in state.abort
     return result;
 }
 

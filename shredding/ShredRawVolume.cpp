@@ -297,7 +297,7 @@ int WriteArea(KWZ_RAWVOLUME& context, const CChangedArea& area)
 KWZ_RAWVOLUME::~KWZ_RAWVOLUME()
 {
     while (lockDepth && ops)
-        (void)ops->Unlock(*this);
+        (void)ops->Unlock(*this); // the handle closes below, which ends the lock in any case
     if (device != INVALID_HANDLE_VALUE)
         CloseHandle(device);
 }
@@ -344,7 +344,7 @@ bool kwz_GetClusterSizeFromBootSector(uint32_t& cluster, uint32_t& sector)
             continue;
         }
         read = ReadSectors(context, 0, 1, buffer.data());
-        (void)context.ops->Unlock(context);
+        (void)context.ops->Unlock(context); // the result stands; an unlock the volume refuses ends with its handle
         break;
     }
     if (!read)
@@ -461,13 +461,13 @@ int kwz_WriteSectorsLocked(KWZ_RAWVOLUME& context, uint32_t first, uint32_t coun
     if (context.ops->Lock(context, 2, 0))
         return 0;
     if (context.ops->Lock(context, 3, 0)) {
-        (void)context.ops->Unlock(context);
+        (void)context.ops->Unlock(context); // the result stands; an unlock the volume refuses ends with its handle
         return 0;
     }
     int result = 3;
     if (context.ops->LockState(context) == 1)
         result = context.ops->WriteSectors(context, first, count, buffer) == 0 ? 1 : 0;
-    (void)context.ops->Unlock(context);
+    (void)context.ops->Unlock(context); // the result stands; an unlock the volume refuses ends with its handle
     (void)context.ops->Unlock(context);
     return result;
 }
@@ -597,7 +597,7 @@ int kwz_ClearDeletedEntriesOnce()
                 result = kwz_ClearVolumeEntries(context);
         }
     }
-    (void)context.ops->Unlock(context);
+    (void)context.ops->Unlock(context); // the result stands; an unlock the volume refuses ends with its handle
     return result;
 }
 

@@ -98,7 +98,7 @@ enum : int {
 [[nodiscard]] int kwz_ClearDeletedEntriesOnce();
 
 // 1 opened, 0 failed, 2 not FAT12, FAT16 or FAT32.
-int kwz_OpenVolumeDevice(KWZ_RAWVOLUME& context);
+[[nodiscard]] int kwz_OpenVolumeDevice(KWZ_RAWVOLUME& context);
 void kwz_SetVolumeOperations(KWZ_RAWVOLUME& context);
 // Windows 9x: bytes per cluster and per sector from the boot sector of the run's volume
 // (cluster 0 and sector 512 when it cannot be read).
@@ -108,16 +108,16 @@ bool kwz_ParseBootSector(KWZ_RAWVOLUME& context, const uint8_t* sector, bool fat
 void kwz_SetFatType(KWZ_RAWVOLUME& context, bool fat32);
 uint32_t kwz_FatEntry(const KWZ_RAWVOLUME& context, uint32_t cluster);
 // 1 loaded and valid, 4 not valid, 0 not read.
-int kwz_LoadFat(KWZ_RAWVOLUME& context);
+[[nodiscard]] int kwz_LoadFat(KWZ_RAWVOLUME& context);
 bool kwz_CheckFat(const KWZ_RAWVOLUME& context);
 // The clusters of a chain, in order; false for a chain that leaves the range 2..N+1, loops or
 // does not end with an end marker.
 bool kwz_GetChain(const KWZ_RAWVOLUME& context, uint32_t cluster, std::vector<uint32_t>& chain);
 // 1 written, 0 failure, 3 written to by others.
-int kwz_WriteSectorsLocked(KWZ_RAWVOLUME& context, uint32_t first, uint32_t count, const uint8_t* buffer);
+[[nodiscard]] int kwz_WriteSectorsLocked(KWZ_RAWVOLUME& context, uint32_t first, uint32_t count, const uint8_t* buffer);
 // 1 unchanged, 5 changed; sub-folders are pushed on the context's folder stack.
-int kwz_ClearDirectoryBuffer(KWZ_RAWVOLUME& context, uint8_t* buffer, size_t size, const TStrW& path);
+[[nodiscard]] int kwz_ClearDirectoryBuffer(KWZ_RAWVOLUME& context, uint8_t* buffer, size_t size, const TStrW& path);
 // A KWZ_PASS_ outcome.
-int kwz_ClearVolumeEntries(KWZ_RAWVOLUME& context);
+[[nodiscard]] int kwz_ClearVolumeEntries(KWZ_RAWVOLUME& context);
 
 } // namespace Velmorak

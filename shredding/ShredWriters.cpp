@@ -66,7 +66,7 @@ bool WritePasses(const KWZ_PATTERN* patterns)
                 return false;
             state.written += size;
             remaining -= size;
-            (void)kwz_ReportPassProgress();
+            (void)kwz_ReportPassProgress(); // a cancel shows in state.abort
         }
     }
     return true;

@@ -10,9 +10,9 @@ bool kwz_WritePatternPasses();
 bool kwz_WriteGutmannPasses();
 
 // The per-chunk report: the sink's answer (40 to cancel) or 0; 1 without a size or passes.
-int kwz_ReportPassProgress();
+[[nodiscard]] int kwz_ReportPassProgress();
 // Hands the percent and the progress record to the sink; its answer to the position report.
-int kwz_ReportPercent(uint32_t percent);
+[[nodiscard]] int kwz_ReportPercent(uint32_t percent);
 // percent 0, pass 1 of 1, nothing written, no progress size; the phase stays.
 void kwz_ResetCounters();
 

@@ -16,7 +16,7 @@ void CFeaturePrivateFavorites::MakeContext(CUI& ui)
     ui.CopyFrom(GetUI());
     // the window's mapping, its placement and the store are the product's
     if (!ui.GetProductObject() && GetProduct())
-        (void)ui.SetProduct(GetProduct());
+        (void)ui.SetProduct(GetProduct()); // without it the window uses the context's own settings
 }
 
 TStrW CFeaturePrivateFavorites::GetName(int kind)

@@ -15,22 +15,22 @@ public:
     TStrW GetID() override { return TStrW(L"PrivateFavorites"); }
     // Kinds 0, 1 and 6 the short name, every other the full one.
     TStrW GetName(int kind) override;
-    int GetHelpTopics(CHelpTopic& topic, TArray<TStrW>& files) override;
-    int GetAdditionalFiles(TArray<TStrW>& targets, TArray<TStrW>& sources) override;
+    [[nodiscard]] int GetHelpTopics(CHelpTopic& topic, TArray<TStrW>& files) override;
+    [[nodiscard]] int GetAdditionalFiles(TArray<TStrW>& targets, TArray<TStrW>& sources) override;
     // The standalone window; returns when it is closed.
-    int ShowMainUI() override;
-    int AddTrayMenuItems(CEZMenuItemArray& items) override;
+    [[nodiscard]] int ShowMainUI() override;
+    [[nodiscard]] int AddTrayMenuItems(CEZMenuItemArray& items) override;
     // Command 0 starts the feature in a process of its own.
-    int ExecuteTrayCommand(int command) override;
-    int RunsInOwnProcess() override { return 1; }
-    int SupportsBrowserPlugin() override { return 1; }
-    int SupportsShellExtension() override { return 0; }
-    int SupportsMailOperations() override { return 0; }
+    [[nodiscard]] int ExecuteTrayCommand(int command) override;
+    [[nodiscard]] int RunsInOwnProcess() override { return 1; }
+    [[nodiscard]] int SupportsBrowserPlugin() override { return 1; }
+    [[nodiscard]] int SupportsShellExtension() override { return 0; }
+    [[nodiscard]] int SupportsMailOperations() override { return 0; }
     const CBitmapResource* GetLogoBitmap() override;
     HICON GetIcon() override;
     HICON GetSmallIcon() override;
     HICON LoadFeatureIcon(bool large) override { return large ? GetIcon() : GetSmallIcon(); }
-    int GetFeatureNumber() override { return 9; }
+    [[nodiscard]] int GetFeatureNumber() override { return 9; }
     // A favourites panel of the per-user store for the browser window.
     HWND CreateBandWindow(HWND parent, IWebBrowser2* browser) override;
 

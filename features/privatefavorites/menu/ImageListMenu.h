@@ -32,13 +32,13 @@ public:
     void AddSeparator();
     // Shows the menu at the screen point over owner until the user chooses or leaves it: the
     // chosen command, 0 for none.
-    int Track(HWND owner, POINT screen);
+    [[nodiscard]] int Track(HWND owner, POINT screen);
 
     // The least width of an item: 200 pixels of a 96-DPI screen.
-    static int ItemWidthForDpi(int dpi) { return MulDiv(200, dpi, 96); }
+    [[nodiscard]] static int ItemWidthForDpi(int dpi) { return MulDiv(200, dpi, 96); }
     // Every item's width on the device: wide enough for the image column and the widest text
     // in the menu's font, and at least ItemWidthForDpi.
-    int ItemWidth(HDC dc) const;
+    [[nodiscard]] int ItemWidth(HDC dc) const;
 
     void MeasureItem(MEASUREITEMSTRUCT* item) override;
     void DrawItem(DRAWITEMSTRUCT* item) override;

@@ -10,6 +10,7 @@
 #include "features/privatefavorites/store/EncryptedVariant.h"
 #include "features/privatefavorites/store/FavoritesDatabase.h"
 #include "product/testing/TestProduct.h"
+#include "tests/ImportPatch.h"
 #include "ui/testing/ModalDriver.h"
 #include "ui/testing/TestWindows.h"
 #include <gtest/gtest.h>
@@ -387,6 +388,79 @@ TEST(FavoritesTree, CommandsOnStoreAndDiskItems)
     // A name from outside stays in its folder.
     tree.AddFavorite(panel.Disk(), L"http://up/", L"..\\..\\up");
     EXPECT_NE(GetFileAttributesW((favorites / L"..-..-up.url").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// The store's replacement refused, as a locked or read-only file refuses it.
+BOOL WINAPI RefusedMove(LPCWSTR, LPCWSTR, DWORD)
+{
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+}
+
+// An edit whose store write fails shows its error and is taken back: the branch shows what the
+// file holds, not an add, delete, rename or address that the store never got.
+TEST(FavoritesTree, EditsTheStoreDidNotTakeAreTakenBack)
+{
+    CTreePanel panel;
+    ASSERT_TRUE(panel.Ready());
+    CPrivateFavoritesTreeView& tree = panel.Tree();
+    CTreeUI& ui = panel.UI();
+    ui.m_passwords = {L"pw"};
+    ASSERT_EQ(tree.OpenStore(), RESULT_SUCCESS);
+    tree.AddFavorite(panel.Root(), L"http://kept.example/", L"Kept");
+    const std::vector<std::wstring> stored = {L"/Kept=http://kept.example/", L"/Velmorak Homepage=http://www.velmorak.com/"};
+    std::vector<std::wstring> records = StoredRecords(panel.Store(), L"pw");
+    std::sort(records.begin(), records.end());
+    ASSERT_EQ(records, stored);
+    const auto sortedLabels = [&panel] {
+        std::vector<std::wstring> labels = panel.Labels(panel.Root());
+        std::sort(labels.begin(), labels.end());
+        return labels;
+    };
+    const std::vector<std::wstring> shown = sortedLabels();
+
+    using Edit = void (*)(CTreePanel&);
+    const struct {
+        const char* name;
+        Edit edit;
+    } edits[] = {
+        {"an added favourite", [](CTreePanel& p) { p.Tree().AddFavorite(p.Root(), L"http://new.example/", L"New"); }},
+        {"a new folder", [](CTreePanel& p) {
+             p.Tree().NewFolder(p.Root());
+             if (p.Editing())
+                 p.EndEdit(nullptr);
+         }},
+        {"a deleted favourite", [](CTreePanel& p) {
+             p.UI().m_yes = {true};
+             p.Tree().DeleteItem(p.Child(p.Root(), L"Kept"));
+         }},
+        {"a renamed favourite", [](CTreePanel& p) {
+             p.Tree().EditLabel(p.Child(p.Root(), L"Kept"));
+             p.EndEdit(L"Renamed");
+         }},
+        {"an edited address", [](CTreePanel& p) {
+             p.UI().m_texts = {L"http://changed.example/"};
+             p.Tree().EditFavoriteUrl(p.Child(p.Root(), L"Kept"));
+         }},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.name);
+        ui.m_errors.clear();
+        {
+            CImportPatch refused("MoveFileExW", reinterpret_cast<void*>(&RefusedMove));
+            ASSERT_TRUE(refused.IsActive());
+            e.edit(panel);
+        }
+        EXPECT_EQ(ui.m_errors.size(), 1u) << "the failed write is shown";
+        records = StoredRecords(panel.Store(), L"pw");
+        std::sort(records.begin(), records.end());
+        EXPECT_EQ(records, stored);
+        EXPECT_EQ(sortedLabels(), shown);
+        HTREEITEM kept = panel.Child(panel.Root(), L"Kept");
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(tree.GetItemData(kept)->url, L"http://kept.example/");
+        EXPECT_FALSE(panel.Editing());
+    }
 }
 
 // A label that a sibling of the same kind has loads as one item with it, and the next save

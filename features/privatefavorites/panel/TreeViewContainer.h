@@ -72,7 +72,7 @@ public:
     HWND GetWindow() const { return m_window.GetHandle(); }
     HWND GetToolBar() const { return m_toolbar.GetHandle(); }
     HWND GetReBar() const { return m_rebar.GetHandle(); }
-    int IsBrowserHosted() const { return m_browserHosted; }
+    [[nodiscard]] int IsBrowserHosted() const { return m_browserHosted; }
     // The panel object behind a panel window; null for another window.
     static CPrivateFavoritesTreeViewContainer* FromWindow(HWND window);
 

@@ -10,7 +10,7 @@ namespace Velmorak {
 namespace PrivateFavorites {
 
 SharedFavoritesData::CBlockLock::CBlockLock(const SharedFavoritesData& data)
-    : m_mutex(data.IsAttached() ? data.m_mutex : nullptr)
+    : m_mutex(data.IsAttached() ? data.m_mutex.Get() : nullptr)
 {
     if (!m_mutex)
         return;
@@ -51,29 +51,23 @@ void SharedFavoritesData::Attach(const CUI* ui)
     m_mutexName = MutexName(id);
     // The block carries the store password: nobody but this user may open it.
     COwnerOnlySecurity security;
-    m_mapping = OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, m_mappingName);
+    m_mapping.Reset(OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, m_mappingName));
     if (!m_mapping && security.Attributes())
-        m_mapping = CreateFileMappingW(INVALID_HANDLE_VALUE, security.Attributes(), PAGE_READWRITE, 0,
-                                       SHARED_BLOCK_SIZE, m_mappingName);
+        m_mapping.Reset(CreateFileMappingW(INVALID_HANDLE_VALUE, security.Attributes(), PAGE_READWRITE, 0,
+                                           SHARED_BLOCK_SIZE, m_mappingName));
     if (m_mapping)
-        m_view = MapViewOfFile(m_mapping, FILE_MAP_ALL_ACCESS, 0, 0, SHARED_BLOCK_SIZE);
+        m_view.Map(m_mapping.Get(), FILE_MAP_ALL_ACCESS, SHARED_BLOCK_SIZE); // no view: not attached, below
     if (security.Attributes())
-        m_mutex = CreateMutexW(security.Attributes(), FALSE, m_mutexName);
+        m_mutex.Reset(CreateMutexW(security.Attributes(), FALSE, m_mutexName));
     if (!IsAttached())
         Detach();
 }
 
 void SharedFavoritesData::Detach()
 {
-    if (m_view)
-        UnmapViewOfFile(m_view);
-    if (m_mapping)
-        CloseHandle(m_mapping);
-    if (m_mutex)
-        CloseHandle(m_mutex);
-    m_view = nullptr;
-    m_mapping = nullptr;
-    m_mutex = nullptr;
+    m_view.Unmap();
+    m_mapping.Reset();
+    m_mutex.Reset();
 }
 
 int32_t SharedFavoritesData::ReadLong(DWORD offset)
@@ -122,7 +116,7 @@ void SharedFavoritesData::GetPassword(TStrW& out)
         return;
     memcpy(buffer, field, length * sizeof(wchar_t));
     buffer[length] = 0;
-    (void)out.GetLength();
+    (void)out.GetLength(); // recounts the text into a block of its length
 }
 
 void SharedFavoritesData::SetPassword(const wchar_t* text)

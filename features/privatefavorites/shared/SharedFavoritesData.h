@@ -1,6 +1,8 @@
 // SharedFavoritesData: the state that every panel of the private favorites shares with the
 // panels of other processes (the standalone window, each browser window's panel).
 #pragma once
+#include "core/system/KernelHandle.h"
+#include "core/system/MappedView.h"
 #include "core/text/Str.h"
 #include "product/ui/UI.h"
 #include <windows.h>
@@ -42,7 +44,7 @@ public:
 
     // Each operation holds the mutex for its one field. When another holder keeps it longer than
     // SHARED_LOCK_WAIT, readers answer "locked, nothing" and writers change nothing.
-    int IsUnlocked();
+    [[nodiscard]] int IsUnlocked();
     void SetUnlocked();
     // Locks and wipes the password field: a locked store leaves no password behind.
     void SetLocked();
@@ -53,7 +55,7 @@ public:
     void SetPassword(const wchar_t* text);
     void AddVisiblePanel();
     void RemoveVisiblePanel();
-    int GetVisiblePanelCount();
+    [[nodiscard]] int GetVisiblePanelCount();
     // A panel hidden: counted out and, with lockWhenNone, the store locked everywhere once no
     // panel is visible any more (one still shown keeps it open). Under one hold of the mutex, so
     // that a panel shown meanwhile is counted before the decision.
@@ -79,7 +81,7 @@ public:
     };
 
 private:
-    unsigned char* Bytes() const { return static_cast<unsigned char*>(m_view); }
+    unsigned char* Bytes() const { return m_view.Bytes(); }
     int32_t ReadLong(DWORD offset);
     void WriteLong(DWORD offset, int32_t value);
     // Zeros the whole password field; the caller holds the block's mutex.
@@ -87,9 +89,9 @@ private:
 
     CUI m_ui;
     CProduct* m_product = nullptr;
-    void* m_view = nullptr;
-    HANDLE m_mapping = nullptr;
-    HANDLE m_mutex = nullptr;
+    CMappedView m_view;
+    CKernelHandle m_mapping;
+    CKernelHandle m_mutex;
     TStrW m_mappingName;
     TStrW m_mutexName;
 };

@@ -3,6 +3,7 @@
 #include "features/privatefavorites/store/PrivateFavoritesTreeView.h"
 #include "features/privatefavorites/store/FavoriteMoveRules.h"
 #include "core/base/Result.h"
+#include "core/com/Bstr.h"
 #include "core/files/Path.h"
 #include "core/text/TextConversion.h"
 #include <cstring>
@@ -95,7 +96,7 @@ int CPrivateFavoritesTreeView::MoveItem(HTREEITEM source, HTREEITEM target, int 
             // what could not be written stays in the store
             (void)ExportToFiles(source, folder, clash);
             if (save) {
-                (void)SaveMoves();
+                (void)SaveMoves(); // a failure is shown, and the imports are taken back inside
                 PollFolderChanges();
             }
         } else {
@@ -117,10 +118,10 @@ int CPrivateFavoritesTreeView::MoveItem(HTREEITEM source, HTREEITEM target, int 
             ShowItem(copy);
         }
     } else {
-        (void)ImportFromFiles(source, target);
+        (void)ImportFromFiles(source, target); // what could not be read stays in its file; SaveMoves writes the rest
     }
     if (save)
-        (void)SaveMoves();
+        (void)SaveMoves(); // a failure is shown, and the imports are taken back inside
     return 1;
 }
 
@@ -216,7 +217,7 @@ HTREEITEM CPrivateFavoritesTreeView::CopyStoreItem(HTREEITEM target, HTREEITEM i
     std::vector<HTREEITEM> children;
     CollectChildren(item, children, false);
     for (HTREEITEM child : children)
-        (void)CopyStoreItem(copy, child, true);
+        (void)CopyStoreItem(copy, child, true); // a child without data has nothing to copy
     return copy;
 }
 
@@ -231,7 +232,7 @@ int CPrivateFavoritesTreeView::SaveMoves()
         result = RESULT_ERROR;
     if (result == RESULT_SUCCESS) {
         for (const TStrW& file : m_importedFiles)
-            (void)DeleteFileW(file);
+            (void)DeleteFileW(file); // a file left stays in the favourites folder, which shows it
         for (const TStrW& folder : m_importedFolders)
             (void)RemoveDirectoryW(folder); // stays when something else is in it
     } else {
@@ -263,8 +264,8 @@ void CPrivateFavoritesTreeView::ConvertFavorites()
     CollectChildren(m_favoritesRoot, children, false);
     // the store is written once for all of them
     for (HTREEITEM child : children)
-        (void)MoveItem(child, m_privateRoot, 0);
-    (void)SaveMoves();
+        (void)MoveItem(child, m_privateRoot, 0); // a refused item stays where it was; SaveMoves writes once for all
+    (void)SaveMoves(); // a failure is shown, and the imports are taken back inside
     PollFolderChanges();
 }
 
@@ -278,8 +279,8 @@ void CPrivateFavoritesTreeView::DecryptFavorites()
     std::vector<HTREEITEM> children;
     CollectChildren(m_privateRoot, children, false);
     for (HTREEITEM child : children)
-        (void)MoveItem(child, m_favoritesRoot, 0);
-    (void)SaveMoves();
+        (void)MoveItem(child, m_favoritesRoot, 0); // a refused item stays where it was; SaveMoves writes once for all
+    (void)SaveMoves(); // a failure is shown, and the imports are taken back inside
     PollFolderChanges();
 }
 
@@ -396,7 +397,7 @@ bool CPrivateFavoritesTreeView::EndDrag()
     m_dropTarget = nullptr;
     SendMessageW(m_hWnd, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(dragged));
     if (target)
-        (void)MoveItem(dragged, target, 1);
+        (void)MoveItem(dragged, target, 1); // a refused drop leaves both where they were
     SendMessageW(m_hWnd, TVM_SELECTITEM, TVGN_DROPHILITE, 0);
     return true;
 }
@@ -466,14 +467,13 @@ DWORD CPrivateFavoritesTreeView::DropUrl(CLIPFORMAT format, POINT screen, const 
     TStrW name = CFavoriteMoveRules::SanitizeName(url);
     if (m_browser) {
         // the page the browser shows is named after its title
-        BSTR location = nullptr;
-        if (SUCCEEDED(m_browser->get_LocationURL(&location)) && location && wcscmp(location, url) == 0) {
-            BSTR title = nullptr;
-            if (SUCCEEDED(m_browser->get_LocationName(&title)) && title && *title)
-                name = title;
-            SysFreeString(title);
+        Com::CBstr location;
+        if (SUCCEEDED(m_browser->get_LocationURL(location.Receive())) && location &&
+            wcscmp(location.Get(), url) == 0) {
+            Com::CBstr title;
+            if (SUCCEEDED(m_browser->get_LocationName(title.Receive())) && title && *title.Get())
+                name = title.Get();
         }
-        SysFreeString(location);
     }
     AddFavorite(item, url, name);
     return DROPEFFECT_COPY;

@@ -37,7 +37,7 @@ public:
 };
 
 // URL without regard to case, then the whole records (type first, then value).
-int CompareFavoriteEntries(const CVariant* a, const CVariant* b);
+[[nodiscard]] int CompareFavoriteEntries(const CVariant* a, const CVariant* b);
 
 class CPrivateFavoritesDatabase : public CVariantDatabase<CPrivateFavoriteEntry> {
 public:
@@ -47,12 +47,12 @@ public:
     void Sort() override;
     // A copy of the records, ordered by CompareFavoriteEntries when sorted.
     void GetEntries(CVariantContainer& list);
-    int GetEntryCount() { return GetRecordCount(); }
+    [[nodiscard]] int GetEntryCount() { return GetRecordCount(); }
     // Appends the record; an identifier that is taken gets " (2)", " (3)"... (field 303 keeps
     // the name).
-    int AddEntry(CPrivateFavoriteEntry& record) { return AddRecord(record); }
+    [[nodiscard]] int AddEntry(CPrivateFavoriteEntry& record) { return AddRecord(record); }
     // AddEntry for many records in a row, the identifiers in use kept in ids.
-    int AddEntry(CPrivateFavoriteEntry& record, CTitles& ids) { return AddRecord(record, ids); }
+    [[nodiscard]] int AddEntry(CPrivateFavoriteEntry& record, CTitles& ids) { return AddRecord(record, ids); }
 };
 
 } // namespace PrivateFavorites

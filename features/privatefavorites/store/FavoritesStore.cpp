@@ -6,6 +6,7 @@
 #include "core/files/KnownFolders.h"
 #include "core/files/Path.h"
 #include "core/system/Guid.h"
+#include "core/system/KernelHandle.h"
 #include "crypto/format/EncryptedFile.h"
 #include "features/privatefavorites/store/EncryptedVariant.h"
 #include "features/privatefavorites/store/FavoritesDatabase.h"
@@ -79,20 +80,19 @@ CStoreRecords MergeRecords(const CStoreRecords& base, const CStoreRecords& ours,
 // FNV-1a, 64 bits, over the bytes and the length.
 uint64_t StoreFileDigest(const wchar_t* path)
 {
-    HANDLE file = CreateFileW(MakeBackslashPath(path ? path : L""), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    const CKernelHandle file(CreateFileW(MakeBackslashPath(path ? path : L""), GENERIC_READ,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         return 0;
     uint64_t digest = 14695981039346656037ull, length = 0;
     unsigned char buffer[16384];
     DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read) {
+    while (ReadFile(file.Get(), buffer, sizeof(buffer), &read, nullptr) && read) {
         for (DWORD i = 0; i < read; ++i)
             digest = (digest ^ buffer[i]) * 1099511628211ull;
         length += read;
     }
-    CloseHandle(file);
     for (int i = 0; i < 8; ++i)
         digest = (digest ^ ((length >> (8 * i)) & 0xFF)) * 1099511628211ull;
     return digest ? digest : 1;

@@ -259,7 +259,7 @@ TEST(PrivateFavoritesStore, EqualIdentifiersAreNumberedAndLoadIntoOneItem)
     for (int i = 0; i < 3; ++i) {
         CPrivateFavoriteEntry record;
         record.SetFavoriteRecord(L"n", L"f", L"http://n.example/");
-        database.AddEntry(record);
+        EXPECT_EQ(database.AddEntry(record), i);
     }
     ASSERT_EQ(database.GetEntryCount(), 3);
     EXPECT_EQ(RecordField(database, 0, 1), L"f/n");

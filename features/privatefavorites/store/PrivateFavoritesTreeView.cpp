@@ -1,11 +1,14 @@
 // CPrivateFavoritesTreeView: the items of the tree and the private favorites store.
 #include "features/privatefavorites/store/PrivateFavoritesTreeView.h"
 #include "core/base/Result.h"
+#include "core/com/Bstr.h"
+#include "core/com/ComPtr.h"
 #include "core/files/DirectoryWalk.h"
 #include "core/files/FileQuery.h"
 #include "core/files/KnownFolders.h"
 #include "core/files/Path.h"
 #include "core/resources/ResourceProvider.h"
+#include "core/system/GdiObjects.h"
 #include "core/system/Guid.h"
 #include "core/system/Url.h"
 #include "core/text/TextConversion.h"
@@ -121,8 +124,6 @@ CPrivateFavoritesTreeView::~CPrivateFavoritesTreeView()
     for (HIMAGELIST list : {m_treeImages, m_menuCold, m_menuHot})
         if (list)
             ImageList_Destroy(list);
-    if (m_menuFont)
-        DeleteObject(m_menuFont);
 }
 
 void CPrivateFavoritesTreeView::SetUIContext(const CUI* ui)
@@ -170,10 +171,9 @@ void CPrivateFavoritesTreeView::MakeImageLists()
         if (*menu.list)
             continue;
         *menu.list = ImageList_Create(18, 16, ILC_COLOR24 | ILC_MASK, 16, 0);
-        if (HBITMAP strip = GetResourceProvider().LoadBitmap(menu.name)) {
-            ImageList_AddMasked(*menu.list, strip, RGB(255, 0, 255));
-            DeleteObject(strip);
-        }
+        const CGdiBitmap strip(GetResourceProvider().LoadBitmap(menu.name));
+        if (strip)
+            ImageList_AddMasked(*menu.list, strip.Get(), RGB(255, 0, 255));
     }
 }
 
@@ -182,9 +182,9 @@ void CPrivateFavoritesTreeView::Setup()
     if (!m_hWnd)
         return;
     if (!m_menuFont)
-        m_menuFont = CreateMenuFont();
+        m_menuFont.Reset(CreateMenuFont());
     if (m_menuFont)
-        SetFont(m_menuFont, TRUE);
+        SetFont(m_menuFont.Get(), TRUE);
     ModifyStyle(0, TVS_EDITLABELS | TVS_SHOWSELALWAYS | TVS_TRACKSELECT | TVS_INFOTIP | TVS_FULLROWSELECT);
     MakeImageLists();
     SendMessageW(m_hWnd, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(m_treeImages));
@@ -212,7 +212,7 @@ void CPrivateFavoritesTreeView::DestroyTree()
         m_dropRegistration = E_FAIL;
         if (m_dragging) {
             m_dropTarget = nullptr; // a drag cut short moves nothing
-            (void)EndDrag();
+            (void)EndDrag(); // the drop target is cleared: nothing moves
         }
         DestroyWindow(m_hWnd);
     }
@@ -464,8 +464,10 @@ void CPrivateFavoritesTreeView::InsertRecord(HTREEITEM root, CPrivateFavoriteEnt
     if (!parent)
         return;
     if (record.IsFolder())
+        // the item is found by its label later; none without a window
         (void)InsertItem(parent, FAVKIND_STORE_FOLDER, record.GetName(), folder, L"");
     else
+        // the item is found by its label later; none without a window
         (void)InsertItem(parent, FAVKIND_STORE_FAVORITE, record.GetName(), L"", record.GetUrl());
 }
 
@@ -486,7 +488,7 @@ void CPrivateFavoritesTreeView::BuildDatabase(HTREEITEM root, CPrivateFavoritesD
             record.SetFavoriteRecord(data->label, GetStorePath(item, root), data->url);
         else
             continue;
-        (void)database.AddEntry(record, ids);
+        (void)database.AddEntry(record, ids); // the index; a database after Reset has its list
     }
 }
 
@@ -513,7 +515,7 @@ int CPrivateFavoritesTreeView::LoadStore(HTREEITEM root)
                                        : TStrW(kDefaultHomepage);
         CPrivateFavoriteEntry home;
         home.SetFavoriteRecord(kHomepageName, L"", homepage);
-        (void)database.AddEntry(home);
+        (void)database.AddEntry(home); // the index; a new database has its list
         if (m_store.Save(database, password) != RESULT_SUCCESS || !m_store.Exists())
             return RESULT_ERROR;
         return LoadStore(root);
@@ -539,8 +541,10 @@ void CPrivateFavoritesTreeView::InsertStoreRecord(HTREEITEM root, const CStoreRe
     if (!parent)
         return;
     if (key.folder)
+        // the item is found by its label later; none without a window
         (void)InsertItem(parent, FAVKIND_STORE_FOLDER, key.name.c_str(), key.path.c_str(), L"");
     else
+        // the item is found by its label later; none without a window
         (void)InsertItem(parent, FAVKIND_STORE_FAVORITE, key.name.c_str(), L"", url.c_str());
 }
 
@@ -593,6 +597,14 @@ int CPrivateFavoritesTreeView::CommitStore()
     if (!root || !root->opened)
         return RESULT_SUCCESS;
     return m_watch.Commit(*this);
+}
+
+bool CPrivateFavoritesTreeView::CommitOrTakeBack()
+{
+    if (CommitStore() == RESULT_SUCCESS)
+        return true;
+    ShowMerged(m_store.GetBase());
+    return false;
 }
 
 int CPrivateFavoritesTreeView::OpenStore(bool following)
@@ -666,7 +678,7 @@ void CPrivateFavoritesTreeView::ChangeStorePassword()
         m_passwordDialogs.Publish(wasUnlocked ? current : CPassword());
         return;
     }
-    (void)ui.ShowInformation(ui.LoadString(L"IDS_PASSWORD_SUCCESS"), L"", 0);
+    (void)ui.ShowInformation(ui.LoadString(L"IDS_PASSWORD_SUCCESS"), L"", 0); // a message; its button changes nothing
 }
 
 // ---- the favourites folder
@@ -826,11 +838,10 @@ void CPrivateFavoritesTreeView::PollStoreChanges()
 int CPrivateFavoritesTreeView::OpenFavorite(const wchar_t* url)
 {
     if (m_browser) {
-        BSTR address = SysAllocString(url ? url : L"");
+        const Com::CBstr address = Com::CBstr::Copy(url);
         VARIANT none;
         VariantInit(&none);
-        const HRESULT hr = m_browser->Navigate(address, &none, &none, &none, &none);
-        SysFreeString(address);
+        const HRESULT hr = m_browser->Navigate(address.Get(), &none, &none, &none, &none);
         return SUCCEEDED(hr) ? RESULT_SUCCESS : RESULT_ERROR;
     }
     TStrW address;
@@ -948,7 +959,7 @@ LRESULT CPrivateFavoritesTreeView::OnNotifyFromTree(NMHDR* header, bool& handled
         if (data && (info->action & 0x0003) == TVE_EXPAND) {
             SetItemImages(data, true);
             if (info->itemNew.hItem == m_privateRoot)
-                (void)OpenStore();
+                (void)OpenStore(); // a refused password leaves the branch closed, as shown
         }
         return FALSE;
     }
@@ -1022,7 +1033,7 @@ void CPrivateFavoritesTreeView::OnClick()
         return;
     if (IsFavoriteKind(data->kind)) {
         const TStrW url = data->url;
-        (void)OpenFavorite(url);
+        (void)OpenFavorite(url); // a refused address was shown as an error
         return;
     }
     if (!IsFolderKind(data->kind))
@@ -1133,8 +1144,7 @@ void CPrivateFavoritesTreeView::AddFavorite(HTREEITEM item, const wchar_t* url, 
         if (!added)
             return;
         ShowItem(added);
-        (void)CommitStore();
-        if (fromUrl)
+        if (CommitOrTakeBack() && fromUrl)
             EditLabel(added);
     } else if (data->kind == FAVKIND_DISK_FOLDER) {
         // a name from outside (a page's title) must not lead the file out of its folder
@@ -1157,7 +1167,7 @@ void CPrivateFavoritesTreeView::DeleteItem(HTREEITEM item)
         if (ui.AskYesNo(question, 0, nullptr, 0) != 1)
             return;
         DeleteTreeItem(item);
-        (void)CommitStore();
+        (void)CommitOrTakeBack(); // a refused delete shows the item again
         return;
     }
     if (data->kind != FAVKIND_DISK_FOLDER && data->kind != FAVKIND_DISK_FAVORITE)
@@ -1190,13 +1200,23 @@ int CPrivateFavoritesTreeView::RenameItem(const NMTVDISPINFOW* info)
             Dialogs().ErrorDlg(L"", refused);
             return 0;
         }
+        const TStrW previous = data->label;
         SetLabel(data, text);
         TVITEMW item = {};
         item.mask = TVIF_TEXT;
         item.hItem = data->item;
         item.pszText = const_cast<wchar_t*>(data->label.GetBuffer());
         SendMessageW(m_hWnd, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
-        (void)CommitStore();
+        if (CommitStore() != RESULT_SUCCESS) {
+            // the store keeps the old name (the failure shown), and so does the item: it stays
+            // in place here, as the control still ends its edit on it
+            if (!m_records.count(data))
+                return 0; // gone with what another panel wrote
+            SetLabel(data, previous);
+            item.pszText = const_cast<wchar_t*>(data->label.GetBuffer());
+            SendMessageW(m_hWnd, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+            return 0;
+        }
         return 1;
     }
     case FAVKIND_DISK_FOLDER: {
@@ -1233,7 +1253,7 @@ void CPrivateFavoritesTreeView::EditFavoriteUrl(HTREEITEM item)
         return;
     if (data->kind == FAVKIND_STORE_FAVORITE) {
         data->url = value;
-        (void)CommitStore();
+        (void)CommitOrTakeBack(); // a refused address shows the stored one again
     } else {
         WritePrivateProfileStringW(L"InternetShortcut", L"URL", value, data->fullPath);
     }
@@ -1263,8 +1283,8 @@ void CPrivateFavoritesTreeView::NewFolder(HTREEITEM item)
     if (!added)
         return;
     ShowItem(added);
-    (void)CommitStore();
-    EditLabel(added);
+    if (CommitOrTakeBack())
+        EditLabel(added);
 }
 
 // ---- menus
@@ -1277,6 +1297,7 @@ void CPrivateFavoritesTreeView::ShowContextMenu(HTREEITEM item, POINT screen)
     if (IsStoreKind(data->kind))
         ShowItemMenu(item, screen);
     else if (item != m_favoritesRoot && (data->kind == FAVKIND_DISK_FOLDER || data->kind == FAVKIND_DISK_FAVORITE))
+        // no menu when the shell has none for the path
         (void)ShowShellMenu(m_hWnd, WithoutTrailingSeparator(data->fullPath), screen);
 }
 
@@ -1335,7 +1356,7 @@ void CPrivateFavoritesTreeView::RunItemCommand(HTREEITEM item, int command)
         break;
     case FAVCMD_OPEN: {
         const TStrW url = data->url;
-        (void)OpenFavorite(url);
+        (void)OpenFavorite(url); // a refused address was shown as an error
         break;
     }
     default:
@@ -1343,35 +1364,20 @@ void CPrivateFavoritesTreeView::RunItemCommand(HTREEITEM item, int command)
     }
 }
 
-namespace {
-
-template <class T>
-struct CComRelease {
-    T* p = nullptr;
-    ~CComRelease()
-    {
-        if (p)
-            p->Release();
-    }
-};
-
-} // namespace
-
 bool CPrivateFavoritesTreeView::ShowShellMenu(HWND owner, const wchar_t* path, POINT screen)
 {
     wchar_t full[MAX_PATH] = {};
     if (!path || !GetFullPathNameW(path, MAX_PATH, full, nullptr))
         return false;
-    CComRelease<IShellFolder> desktop;
-    if (FAILED(SHGetDesktopFolder(&desktop.p)) || !desktop.p)
+    Com::TComPtr<IShellFolder> desktop;
+    if (FAILED(SHGetDesktopFolder(desktop.Receive())) || !desktop)
         return false;
     LPITEMIDLIST list = nullptr;
-    if (FAILED(desktop.p->ParseDisplayName(owner, nullptr, full, nullptr, &list, nullptr)) || !list)
+    if (FAILED(desktop->ParseDisplayName(owner, nullptr, full, nullptr, &list, nullptr)) || !list)
         return false;
     bool shown = false;
     // bind the folders of every entry but the last in turn
-    IShellFolder* folder = desktop.p;
-    folder->AddRef();
+    Com::TComPtr<IShellFolder> folder = Com::TComPtr<IShellFolder>::Share(desktop.Get());
     LPITEMIDLIST entry = list;
     while (folder && entry->mkid.cb) {
         LPITEMIDLIST next = reinterpret_cast<LPITEMIDLIST>(reinterpret_cast<BYTE*>(entry) + entry->mkid.cb);
@@ -1380,23 +1386,23 @@ bool CPrivateFavoritesTreeView::ShowShellMenu(HWND owner, const wchar_t* path, P
         // the single entry as a list of its own
         std::vector<BYTE> single(entry->mkid.cb + sizeof(USHORT), 0);
         memcpy(single.data(), entry, entry->mkid.cb);
-        IShellFolder* inner = nullptr;
+        Com::TComPtr<IShellFolder> inner;
         const HRESULT hr = folder->BindToObject(reinterpret_cast<LPCITEMIDLIST>(single.data()), nullptr,
-                                                IID_IShellFolder, reinterpret_cast<void**>(&inner));
-        folder->Release();
-        folder = SUCCEEDED(hr) ? inner : nullptr;
+                                                IID_IShellFolder, inner.ReceiveVoid());
+        if (FAILED(hr))
+            inner.Detach(); // what a failing call left in the slot is no reference
+        folder = std::move(inner);
         entry = next;
     }
     if (folder && entry->mkid.cb) {
         std::vector<BYTE> last(entry->mkid.cb + sizeof(USHORT), 0);
         memcpy(last.data(), entry, entry->mkid.cb);
         LPCITEMIDLIST child = reinterpret_cast<LPCITEMIDLIST>(last.data());
-        CComRelease<IContextMenu> menu;
-        if (SUCCEEDED(folder->GetUIObjectOf(owner, 1, &child, IID_IContextMenu, nullptr,
-                                            reinterpret_cast<void**>(&menu.p))) &&
-            menu.p) {
+        Com::TComPtr<IContextMenu> menu;
+        if (SUCCEEDED(folder->GetUIObjectOf(owner, 1, &child, IID_IContextMenu, nullptr, menu.ReceiveVoid())) &&
+            menu) {
             HMENU popup = CreatePopupMenu();
-            if (popup && SUCCEEDED(menu.p->QueryContextMenu(popup, 0, 1, 0x7FFF, CMF_EXPLORE))) {
+            if (popup && SUCCEEDED(menu->QueryContextMenu(popup, 0, 1, 0x7FFF, CMF_EXPLORE))) {
                 shown = true;
                 const int command =
                     int(TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, owner, nullptr));
@@ -1406,15 +1412,14 @@ bool CPrivateFavoritesTreeView::ShowShellMenu(HWND owner, const wchar_t* path, P
                     invoke.hwnd = owner;
                     invoke.lpVerb = MAKEINTRESOURCEA(command - 1);
                     invoke.nShow = SW_SHOWNORMAL;
-                    (void)menu.p->InvokeCommand(&invoke);
+                    (void)menu->InvokeCommand(&invoke); // the shell reports its own failures
                 }
             }
             if (popup)
                 DestroyMenu(popup);
         }
     }
-    if (folder)
-        folder->Release();
+    folder.Reset();
     CoTaskMemFree(list);
     return shown;
 }
@@ -1446,11 +1451,10 @@ namespace {
 // A property of the browser as text; empty when it has none.
 TStrW BrowserText(IWebBrowser2* browser, HRESULT (STDMETHODCALLTYPE IWebBrowser2::*get)(BSTR*))
 {
-    BSTR value = nullptr;
+    Com::CBstr value;
     TStrW text;
-    if (SUCCEEDED((browser->*get)(&value)) && value)
-        text = value;
-    SysFreeString(value);
+    if (SUCCEEDED((browser->*get)(value.Receive())) && value)
+        text = value.Get();
     return text;
 }
 

@@ -3,6 +3,7 @@
 // its password questions are objects of their own), the favourites folder's polling, the moves
 // (their rules in CFavoriteMoveRules), the editing commands and the context menus.
 #pragma once
+#include "core/system/GdiObjects.h"
 #include "core/text/Str.h"
 #include "crypto/keys/Password.h"
 #include "features/privatefavorites/shared/SharedFavoritesData.h"
@@ -151,7 +152,7 @@ public:
     // The favourites folder's branch.
     HTREEITEM InsertDiskFolder(HTREEITEM parent, const wchar_t* label, const wchar_t* relativePath);
     // 0 and an item for a ".url" file with a URL; 201 and no item without one.
-    int InsertDiskFavorite(HTREEITEM parent, const wchar_t* relativePath);
+    [[nodiscard]] int InsertDiskFavorite(HTREEITEM parent, const wchar_t* relativePath);
     // The label (the file's name without its extension) and the URL of a ".url" file below the
     // favourites folder; false when it has no URL.
     bool ReadDiskFavorite(const TStrW& relative, TStrW& label, std::vector<wchar_t>& url) const;
@@ -168,14 +169,14 @@ public:
     // Opens the address in the browser, or through the shell when it is an http, https, ftp or
     // mailto address (a text without ':' as "http://" + text). Anything else is refused with
     // RESULT_PARAMETER_INVALID and the error shown: the shell would run programs and open paths.
-    int OpenFavorite(const wchar_t* url);
+    [[nodiscard]] int OpenFavorite(const wchar_t* url);
 
     // The editing commands.
     void AddFavorite(HTREEITEM item, const wchar_t* url, const wchar_t* name);
     void DeleteItem(HTREEITEM item);
     // The end of a label edit: 1 takes the new label, 0 refuses it (a store item's by
     // CFavoriteMoveRules::CheckStoreRename, with an error).
-    int RenameItem(const NMTVDISPINFOW* info);
+    [[nodiscard]] int RenameItem(const NMTVDISPINFOW* info);
     // The labels of the item's siblings of the kind.
     std::vector<TStrW> SiblingLabels(HTREEITEM item, int kind);
     void EditFavoriteUrl(HTREEITEM item);
@@ -197,7 +198,7 @@ public:
     // exists, convert (104) always, after a separator.
     void BuildSettingsMenu(CImageListMenu& menu);
     // Shows it at the screen point: the chosen command, 0 for none.
-    int ShowSettingsMenu(int x, int y);
+    [[nodiscard]] int ShowSettingsMenu(int x, int y);
     // A favourite of the browser's page (without a browser, of an address the user types) at the
     // caret item, or in the private root when nothing is selected.
     void AddFavoriteFromBrowser();
@@ -213,12 +214,16 @@ public:
 
     // The store file into the branch below root: 0 loaded; 30 no store path; 1 cancelled or no
     // new store could be made; else the load error, already shown.
-    int LoadStore(HTREEITEM root);
+    [[nodiscard]] int LoadStore(HTREEITEM root);
     // The branch below root into the store file: 0 saved; 1 password refused or the store could
     // not be written (shown with its code; the store file is as it was).
-    int SaveStore(HTREEITEM root);
+    [[nodiscard]] int SaveStore(HTREEITEM root);
     // Saves the private branch when it is open: SaveStore's answer, 0 when it is not open.
-    int CommitStore();
+    [[nodiscard]] int CommitStore();
+    // CommitStore after an edit of the private branch; an edit the store did not take (the
+    // failure shown) is taken back, so that the branch shows what the file holds. Whether the
+    // edit was kept.
+    [[nodiscard]] bool CommitOrTakeBack();
     void ChangeStorePassword();
     void InsertRecord(HTREEITEM root, CPrivateFavoriteEntry& record);
     void EnsureStoreFolders(HTREEITEM root, const wchar_t* folderPath, HTREEITEM& result);
@@ -227,7 +232,7 @@ public:
     // is published to every panel (unlocked, or locked again after a failure); a panel that only
     // follows the state another panel published takes the shared password or nothing: it asks
     // no question and writes no state, so that a lock coming meanwhile is not undone.
-    int OpenStore(bool following = false);
+    [[nodiscard]] int OpenStore(bool following = false);
     void CloseStore();
 
     // Moves between and within the branches. Whether the item may be moved onto the target:
@@ -236,25 +241,25 @@ public:
     bool CanDrop(HTREEITEM source, HTREEITEM target);
     // 0 when the move is not allowed, else 1. With save, the store is written (once) and the
     // files that went into it are deleted only after it was.
-    int MoveItem(HTREEITEM source, HTREEITEM target, int save);
+    [[nodiscard]] int MoveItem(HTREEITEM source, HTREEITEM target, int save);
     // A store item written out as folders and ".url" files below folder: 1 done, 0 failed (what
     // was not written stays in the store). A favourite leaves the store only once its file was
     // written and read back. A name the folder has already goes to "name (2)" and so on, unless
     // replace is set (the user agreed to replace the item's own file); an existing folder takes
     // a store folder's contents.
-    int ExportToFiles(HTREEITEM item, const wchar_t* folder, bool replace = false);
+    [[nodiscard]] int ExportToFiles(HTREEITEM item, const wchar_t* folder, bool replace = false);
     // The path the item takes below folder when it is exported (before any numbering).
     TStrW ExportedPath(HTREEITEM item, const wchar_t* folder) const;
     // A disk item taken into the store folder: 1 done, 0 failed. The files taken are deleted
     // by the next successful store write (SaveMoves), never before.
-    int ImportFromFiles(HTREEITEM item, HTREEITEM storeFolder);
+    [[nodiscard]] int ImportFromFiles(HTREEITEM item, HTREEITEM storeFolder);
     // 0 inserted; 201 the file has no URL.
-    int ImportDiskFavorite(HTREEITEM storeFolder, const wchar_t* relativePath);
+    [[nodiscard]] int ImportDiskFavorite(HTREEITEM storeFolder, const wchar_t* relativePath);
     HTREEITEM CopyStoreItem(HTREEITEM target, HTREEITEM item, bool allLevels);
     // Writes the store after moves: 0 written, and the imported files and emptied folders
     // deleted; otherwise what the moves took in is taken out of the branch again and the files
     // stay.
-    int SaveMoves();
+    [[nodiscard]] int SaveMoves();
     // The settings commands: the whole favourites folder into the store, and back.
     void ConvertFavorites();
     void DecryptFavorites();
@@ -287,7 +292,7 @@ private:
     void OnHoverTimer();
     // No item marked as a drop target any more.
     void ClearDropMark();
-    int MoveOperation(HTREEITEM source, HTREEITEM target);
+    [[nodiscard]] int MoveOperation(HTREEITEM source, HTREEITEM target);
 
     struct CChildKey {
         HTREEITEM parent;
@@ -336,7 +341,7 @@ private:
     HIMAGELIST m_treeImages = nullptr;
     HIMAGELIST m_menuCold = nullptr;
     HIMAGELIST m_menuHot = nullptr;
-    HFONT m_menuFont = nullptr;
+    CGdiFont m_menuFont;
     std::unordered_map<FavoriteItemData*, std::unique_ptr<FavoriteItemData>> m_records;
     std::unordered_map<CChildKey, std::vector<FavoriteItemData*>, CChildKeyHash> m_children;
     // the running label edit was answered (TVN_ENDLABELEDITW)

@@ -51,6 +51,7 @@ int CStorePasswordDialogs::AskStorePassword(CPassword& password, int mode, int a
     int result;
     if (mode == STORE_PASSWORD_EXISTING) {
         if (attempt > 0)
+            // a message; the password is asked again
             (void)ui.ShowInformation(ui.LoadString(L"IDS_INVALID_PASSWORD"), L"", 0);
         Encryption::CPasswordValidatorZUB validator(m_store.GetPath());
         result = ui.GetPasswordDlg(ui.LoadString(L"IDS_GET_PASSWORD"), password, &validator, CGetPasswordOptions());

@@ -15,7 +15,7 @@ public:
     // All three borrowed: the panel's UI context, its shared block and its store.
     CStorePasswordDialogs(CUI& ui, SharedFavoritesData& shared, const CFavoritesStore& store);
 
-    int AskStorePassword(CPassword& password, int mode, int attempt) override;
+    [[nodiscard]] int AskStorePassword(CPassword& password, int mode, int attempt) override;
     void ForgetPassword() override;
     void ShowError(int result) override;
 

@@ -16,7 +16,7 @@ public:
     virtual ~IStorePasswordPrompt() = default;
     // Nonzero when the password object now holds a password (the shared one, or a typed one,
     // which is then shared). attempt counts the passwords the file refused before.
-    virtual int AskStorePassword(CPassword& password, int mode, int attempt) = 0;
+    [[nodiscard]] virtual int AskStorePassword(CPassword& password, int mode, int attempt) = 0;
     // The file refused the password: no panel may use it any more.
     virtual void ForgetPassword() = 0;
     // A read or write of the store failed with the code.

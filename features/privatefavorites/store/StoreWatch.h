@@ -58,7 +58,7 @@ public:
 
 private:
     // The view's records under the (new or shared) password: 0, or RESULT_ERROR (the failure shown).
-    int Write(IStoreRecordsView& view);
+    [[nodiscard]] int Write(IStoreRecordsView& view);
 
     CFavoritesStore& m_store;
     SharedFavoritesData& m_shared;

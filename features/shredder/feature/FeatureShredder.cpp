@@ -26,8 +26,6 @@ CFeatureShredder::~CFeatureShredder()
     // Inside Explorer the module outlives the feature: nobody may reach it through the pointer.
     if (Shredder::GetCurrentShredder() == this)
         Shredder::SetCurrentShredder(nullptr);
-    if (m_menuBitmap)
-        DeleteObject(m_menuBitmap);
 }
 
 TStrW CFeatureShredder::GetName(int kind)
@@ -76,8 +74,8 @@ int CFeatureShredder::GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>& pane
 
 int CFeatureShredder::ShowMainUI()
 {
-    (void)SetFileList(TArray<TStrW>());
-    (void)SetDeviceList(TArray<TStrW>());
+    (void)SetFileList(TArray<TStrW>()); // the lists are kept in memory and always taken
+    (void)SetDeviceList(TArray<TStrW>()); // the lists are kept in memory and always taken
     const int freeSpace = IsFreeSpaceShredderActivated();
     // Without the free-space shredder the wizard opens on the file page; with it, a choice
     // needs one of the two shredders allowed (the choice page checks each).
@@ -125,7 +123,7 @@ int CFeatureShredder::GetShellMenuItems(const CShellSelection& selection, CMenuI
     item.m_text = GetText(L"IDS_SHREDDERSE_COMMAND_SHRED");
     item.m_forFiles = true;
     item.m_forFolders = true;
-    item.m_bitmap = item.m_checkedBitmap = m_menuBitmap;
+    item.m_bitmap = item.m_checkedBitmap = m_menuBitmap.Get();
     items.Add(item);
     return RESULT_SUCCESS;
 }
@@ -182,7 +180,7 @@ int CFeatureShredder::OnInit()
 {
     Shredder::SetCurrentShredder(this);
     if (!m_menuBitmap)
-        m_menuBitmap = GetResourceProvider().LoadBitmap(L"IDB_ICON_SE_SHREDDER");
+        m_menuBitmap.Reset(GetResourceProvider().LoadBitmap(L"IDB_ICON_SE_SHREDDER"));
     return RESULT_SUCCESS;
 }
 
@@ -247,8 +245,8 @@ CTaskChain* CFeatureShredder::CreateShredderTaskChain()
 
 void CFeatureShredder::ShredItemsFromExplorer(const TArray<TStrW>& items)
 {
-    (void)SetFileList(items);
-    (void)SetDeviceList(TArray<TStrW>());
+    (void)SetFileList(items); // the lists are kept in memory and always taken
+    (void)SetDeviceList(TArray<TStrW>()); // the lists are kept in memory and always taken
     CUI& ui = *GetUI();
     if (!Shredder::AskReallyShred(ui))
         return;
@@ -259,8 +257,8 @@ void CFeatureShredder::RunFreeSpaceWizard(const TArray<TStrW>& devices)
 {
     if (!CheckAllowed(Shredder::IsFreeSpaceShredderProhibited(GetSettings())))
         return;
-    (void)SetFileList(TArray<TStrW>());
-    (void)SetDeviceList(devices);
+    (void)SetFileList(TArray<TStrW>()); // the lists are kept in memory and always taken
+    (void)SetDeviceList(devices); // the lists are kept in memory and always taken
     CUI ui;
     ui.CopyFrom(GetUI());
     CUIContext& context = ui.GetContext();

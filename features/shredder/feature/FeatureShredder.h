@@ -4,6 +4,7 @@
 // and its wizards, and is the process's current IShredder once initialised.
 #pragma once
 #include "core/resources/BitmapResource.h"
+#include "core/system/GdiObjects.h"
 #include "product/feature/ShellSelection.h"
 #include "features/shredder/feature/Shredder.h"
 #include "features/shredder/feature/ShredModeConfigPage.h"
@@ -22,42 +23,42 @@ public:
 
     TStrW GetID() override { return TStrW(L"Shredder"); }
     TStrW GetName(int kind) override;
-    int GetHelpTopics(CHelpTopic& topic, TArray<TStrW>& files) override;
+    [[nodiscard]] int GetHelpTopics(CHelpTopic& topic, TArray<TStrW>& files) override;
     // The settings page with the product's configuration locations.
-    int GetConfigPanels(TArray<CConfigPanelShredMode*, CConfigPanelShredMode*>& panels);
+    [[nodiscard]] int GetConfigPanels(TArray<CConfigPanelShredMode*, CConfigPanelShredMode*>& panels);
     // The same page in the configuration dialog.
-    int GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>& panels) override;
+    [[nodiscard]] int GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>& panels) override;
     // The shredder wizard: the failed file run's result, else the wizard's (40 cancelled); 0
     // when a policy forbids it (the user has been told).
-    int ShowMainUI() override;
-    int AddTrayMenuItems(CEZMenuItemArray& items) override;
+    [[nodiscard]] int ShowMainUI() override;
+    [[nodiscard]] int AddTrayMenuItems(CEZMenuItemArray& items) override;
     // Every entry opens the feature.
-    int ExecuteTrayCommand(int command) override;
-    int RunsInOwnProcess() override { return 1; }
+    [[nodiscard]] int ExecuteTrayCommand(int command) override;
+    [[nodiscard]] int RunsInOwnProcess() override { return 1; }
     // Its commands are offered in Explorer's context menu.
-    int SupportsShellExtension() override { return 1; }
+    [[nodiscard]] int SupportsShellExtension() override { return 1; }
     // Explorer's context menu; the items' bitmaps stay the feature's.
-    int GetShellMenuItems(const CShellSelection& selection, CMenuItemArray& items) override;
-    int IsShellCommandEnabled(const CShellSelection&, int) override { return 1; }
+    [[nodiscard]] int GetShellMenuItems(const CShellSelection& selection, CMenuItemArray& items) override;
+    [[nodiscard]] int IsShellCommandEnabled(const CShellSelection&, int) override { return 1; }
     // 1 when a policy forbids the command (the user has been told), else 0.
-    int InvokeShellCommand(const CShellSelection& selection, int command) override;
+    [[nodiscard]] int InvokeShellCommand(const CShellSelection& selection, int command) override;
     const CBitmapResource* GetLogoBitmap() override;
     // New icons for the caller.
     HICON GetIcon() override;
     HICON GetSmallIcon() override;
     HICON LoadFeatureIcon(bool large) override { return large ? GetIcon() : GetSmallIcon(); }
-    int GetFeatureNumber() override { return 2; }
-    int GetIdentifiers(TArray<TStrW>& names) override;
+    [[nodiscard]] int GetFeatureNumber() override { return 2; }
+    [[nodiscard]] int GetIdentifiers(TArray<TStrW>& names) override;
     // Makes this the current shredder and loads the menu bitmap.
-    int OnInit() override;
+    [[nodiscard]] int OnInit() override;
 
     // IShredder.
-    int GetFileList(TArray<TStrW>& items) override;
-    int SetFileList(const TArray<TStrW>& items) override;
-    int ShredFiles(ICBFX* sink) override;
-    int GetDeviceList(TArray<TStrW>& devices) override;
-    int SetDeviceList(const TArray<TStrW>& devices) override;
-    int ShredFreeSpace(ICBFX* sink) override;
+    [[nodiscard]] int GetFileList(TArray<TStrW>& items) override;
+    [[nodiscard]] int SetFileList(const TArray<TStrW>& items) override;
+    [[nodiscard]] int ShredFiles(ICBFX* sink) override;
+    [[nodiscard]] int GetDeviceList(TArray<TStrW>& devices) override;
+    [[nodiscard]] int SetDeviceList(const TArray<TStrW>& devices) override;
+    [[nodiscard]] int ShredFreeSpace(ICBFX* sink) override;
     CTaskChain* CreateShredFileTaskChain(int withFileSelection) override;
     CTaskChain* CreateShredFreespaceTaskChain() override;
     CTaskChain* CreateShredderTaskChain() override;
@@ -69,13 +70,13 @@ public:
 
 private:
     CConfig& GetSettings();
-    int IsFreeSpaceShredderActivated();
+    [[nodiscard]] int IsFreeSpaceShredderActivated();
     // False after telling the user that an administrator forbids it.
     bool CheckAllowed(bool prohibited);
 
     TArray<TStrW> m_files;
     TArray<TStrW> m_devices;
-    HBITMAP m_menuBitmap = nullptr;
+    CGdiBitmap m_menuBitmap;
     CBitmapResource m_logo;
     CConfigPanelShredMode m_panel;
     CShredModeConfigPage m_page{m_panel};

@@ -328,12 +328,12 @@ TEST_F(ShredderFeature, EveryWizardEntryChecksThePolicies)
 
 TEST_F(ShredderFeature, MainWindowStartsWithEmptyLists)
 {
-    m_feature.SetFileList(TArray<TStrW>(TStrW(L"C:/a"), TStrW(L"C:/b")));
-    m_feature.SetDeviceList(TArray<TStrW>(TStrW(L"C:"), TStrW(L"D:")));
+    ASSERT_EQ(m_feature.SetFileList(TArray<TStrW>(TStrW(L"C:/a"), TStrW(L"C:/b"))), RESULT_SUCCESS);
+    ASSERT_EQ(m_feature.SetDeviceList(TArray<TStrW>(TStrW(L"C:"), TStrW(L"D:"))), RESULT_SUCCESS);
     EXPECT_EQ(m_feature.ShowMainUI(), RESULT_SUCCESS);
     TArray<TStrW> files, devices;
-    m_feature.GetFileList(files);
-    m_feature.GetDeviceList(devices);
+    EXPECT_EQ(m_feature.GetFileList(files), RESULT_SUCCESS);
+    EXPECT_EQ(m_feature.GetDeviceList(devices), RESULT_SUCCESS);
     EXPECT_EQ(files.GetCount(), 0);
     EXPECT_EQ(devices.GetCount(), 0);
 }

@@ -13,9 +13,9 @@ public:
     // The page hands out new icons; these stay with this object for the dialog's image list.
     HICON GetIcon() override { return m_icon.Get([this] { return m_page.GetPanelIcon(); }); }
     HICON GetSmallIcon() override { return m_smallIcon.Get([this] { return m_page.GetPanelSmallIcon(); }); }
-    void CreateControls() override { (void)m_page.CreatePanelControls(GetConfigForm()); }
+    void CreateControls() override { (void)m_page.CreatePanelControls(GetConfigForm()); } // a control not made is missing from the page, as shown
     void OnControlEvent(int id, WORD code) override { m_page.OnControlEvent(id, code); }
-    int VetoOK() override { return m_page.HasPanelError(); }
+    [[nodiscard]] int VetoOK() override { return m_page.HasPanelError(); }
     void Apply() override
     {
         (void)m_page.ApplyPanel(); // the settings report nothing

@@ -15,13 +15,13 @@ namespace Velmorak::Shredder {
 class IShredder {
 public:
     // Items in '/' form: files, folders ending with '/', drive roots ("C:/").
-    virtual int GetFileList(TArray<TStrW>& items) = 0;
-    virtual int SetFileList(const TArray<TStrW>& items) = 0;
-    virtual int ShredFiles(ICBFX* sink) = 0;
+    [[nodiscard]] virtual int GetFileList(TArray<TStrW>& items) = 0;
+    [[nodiscard]] virtual int SetFileList(const TArray<TStrW>& items) = 0;
+    [[nodiscard]] virtual int ShredFiles(ICBFX* sink) = 0;
     // Drive names ("C:").
-    virtual int GetDeviceList(TArray<TStrW>& devices) = 0;
-    virtual int SetDeviceList(const TArray<TStrW>& devices) = 0;
-    virtual int ShredFreeSpace(ICBFX* sink) = 0;
+    [[nodiscard]] virtual int GetDeviceList(TArray<TStrW>& devices) = 0;
+    [[nodiscard]] virtual int SetDeviceList(const TArray<TStrW>& devices) = 0;
+    [[nodiscard]] virtual int ShredFreeSpace(ICBFX* sink) = 0;
     // New chains for the caller, who deletes them; null when a policy forbids what the chain
     // would run (the user has been told) or while the wizards are not there.
     virtual CTaskChain* CreateShredFileTaskChain(int withFileSelection) = 0;

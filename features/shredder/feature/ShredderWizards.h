@@ -20,11 +20,11 @@ public:
     // The main wizard, followed by the free-space wizard when the user asks for it on its last
     // page (offered only after a file run that succeeded). The file run's result when it
     // failed, else the result of the last wizard.
-    virtual int RunShredderWizard(IShredder& shredder, CUI& ui, int freeSpaceActivated) = 0;
+    [[nodiscard]] virtual int RunShredderWizard(IShredder& shredder, CUI& ui, int freeSpaceActivated) = 0;
     // The free-space wizard on the shredder's device list.
-    virtual int RunFreeSpaceWizard(IShredder& shredder, CUI& ui) = 0;
+    [[nodiscard]] virtual int RunFreeSpaceWizard(IShredder& shredder, CUI& ui) = 0;
     // The progress page alone on the shredder's file list: its result (40 until the run ran).
-    virtual int RunShredFilesProgress(IShredder& shredder, CUI& ui) = 0;
+    [[nodiscard]] virtual int RunShredFilesProgress(IShredder& shredder, CUI& ui) = 0;
 
 protected:
     ~IShredderWizards() = default;

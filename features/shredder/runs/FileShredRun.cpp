@@ -114,7 +114,7 @@ int ShredFileItems(const TArray<TStrW>& list, CConfig& config, ICBFX* sink)
 
     ReportStep(sink, CBFX_BEGIN_RANGE, range);
     const TStrW status = LoadStringTableText(L"IDS_SHREDDER_DLG_PROCESS");
-    (void)ReportLine(sink, CBFX_STATUS_TEXT, status);
+    (void)ReportLine(sink, CBFX_STATUS_TEXT, status); // a status line; a cancel shows at the next step
 
     // The engine takes its options from the module, and they from the policies alone; for
     // this run only, other callers in the module have no policy of their own.

@@ -29,10 +29,12 @@ void ReportFreeSpaceResult(CUI& ui, int result, const TStrW& device)
     case RESULT_SUCCESS:
         return;
     case RESULT_USER_CANCELED:
+        // a message; its button changes nothing
         (void)ui.ShowInformation(ui.LoadString(L"IDS_SHREDDER_ERR_USERCANCELED_FREESPACE"), L"", 0);
         return;
     case RESULT_DEVICE_READONLY:
     case RESULT_FILE_ACCESSDENIED:
+        // a message; its button changes nothing
         (void)ui.ShowInformation(
             CTagMap(L"DEVICE", device).Expand(ui.LoadString(L"IDS_SHREDDER_MSG_DEVICE_NOT_READY")), L"", 0);
         return;
@@ -104,6 +106,7 @@ int ShredFreeSpaceOf(const TArray<TStrW>& devices, CConfig& settings, CUI& ui, I
     CConfig config(settings);
     IShredRunSystem& system = GetShredRunSystem();
     if (!system.IsUserAdmin()) {
+        // a message; its button changes nothing
         (void)ui.ShowInformation(ui.LoadString(L"IDS_SHREDDER_MSG_FSS_ADMINREQUIRED"), L"", 0);
         return RESULT_ADMIN_REQUIRED;
     }

@@ -13,9 +13,9 @@ namespace Velmorak::Shredder {
 class IShredRunSystem {
 public:
     // kwz_ShredPath, kwz_ShredFolder and kwz_Run (ShredEngine.h).
-    virtual int ShredPath(const wchar_t* path, uint8_t scheme, ICBFX* sink) = 0;
-    virtual int ShredFolder(const wchar_t* path, uint8_t scheme, ICBFX* sink, int keepRoot) = 0;
-    virtual int RunDevice(const wchar_t* device, uint8_t scheme, ICBFX* sink, uint32_t options) = 0;
+    [[nodiscard]] virtual int ShredPath(const wchar_t* path, uint8_t scheme, ICBFX* sink) = 0;
+    [[nodiscard]] virtual int ShredFolder(const wchar_t* path, uint8_t scheme, ICBFX* sink, int keepRoot) = 0;
+    [[nodiscard]] virtual int RunDevice(const wchar_t* device, uint8_t scheme, ICBFX* sink, uint32_t options) = 0;
     virtual bool IsUserAdmin() = 0;
     // All free bytes of the drive ("C:"), not the caller's quota; false when Windows cannot tell.
     virtual bool GetFreeBytes(const wchar_t* device, uint64_t& bytes) = 0;

@@ -8,7 +8,7 @@ namespace Velmorak::Shredder {
 // inside a step the engine hears the cancel and reports it as its result.
 inline void ReportStep(ICBFX* sink, int code, double value)
 {
-    (void)NotifyCBFX(sink, code, value);
+    (void)NotifyCBFX(sink, code, value); // the engine reports a cancel inside a step
 }
 
 } // namespace Velmorak::Shredder

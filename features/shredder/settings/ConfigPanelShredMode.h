@@ -37,11 +37,11 @@ public:
     HICON GetPanelSmallIcon();
     // Builds the controls into the form from the effective settings; the form is kept for the
     // clicks and the apply until the next build.
-    int CreatePanelControls(IForm* form);
-    int HasPanelError() { return 0; }
+    [[nodiscard]] int CreatePanelControls(IForm* form);
+    [[nodiscard]] int HasPanelError() { return 0; }
     // Writes the shown scheme to the user's own settings, also when a policy locked the
     // buttons: the policy's scheme is then copied there.
-    int ApplyPanel();
+    [[nodiscard]] int ApplyPanel();
 
     uint8_t GetSelectedScheme() const { return m_selected; }
 

@@ -76,8 +76,8 @@ int CTaskShredderSelectFilesVerbose::OnPageShown()
     m_all.RemoveAll();
     m_checked.RemoveAll();
     if (IShredder* shredder = GetCurrentShredder()) {
-        (void)shredder->GetFileList(m_all);
-        (void)shredder->GetFileList(m_checked);
+        (void)shredder->GetFileList(m_all); // the lists are kept in memory and always taken
+        (void)shredder->GetFileList(m_checked); // the lists are kept in memory and always taken
     }
     FillList();
     return 0;
@@ -120,7 +120,7 @@ int CTaskShredderSelectFilesVerbose::VetoNext()
     if (m_checked.GetCount() == 0)
         return 1;
     if (IShredder* shredder = GetCurrentShredder())
-        (void)shredder->SetFileList(m_checked);
+        (void)shredder->SetFileList(m_checked); // the lists are kept in memory and always taken
     return 0;
 }
 
@@ -169,7 +169,7 @@ int CTaskShredderSelectDevices::OnPageShown()
 {
     m_selected.RemoveAll();
     if (IShredder* shredder = GetCurrentShredder())
-        (void)shredder->GetDeviceList(m_selected);
+        (void)shredder->GetDeviceList(m_selected); // the lists are kept in memory and always taken
     FillList();
     return 0;
 }
@@ -181,7 +181,7 @@ void CTaskShredderSelectDevices::FillList()
     if (m_list.GetHandle())
         m_list.DeleteAllItems();
     m_allDrives.RemoveAll();
-    (void)EnumerateFixedDrives(m_allDrives);
+    (void)EnumerateFixedDrives(m_allDrives); // no drive found leaves the list empty, as shown
     for (int i = 0; i < m_allDrives.GetCount(); ++i) {
         m_allDrives[i].MakeUpper();
         const TStrW& drive = m_allDrives[i];
@@ -234,7 +234,7 @@ int CTaskShredderSelectDevices::VetoNext()
     if (ui && !ui->AskYesNo(Text(tags.ExpandText(Text(Load(L"IDS_SHREDDER_ASK_FREESPACE")))), 0, L"", 0))
         return 1;
     if (IShredder* shredder = GetCurrentShredder())
-        (void)shredder->SetDeviceList(m_selected);
+        (void)shredder->SetDeviceList(m_selected); // the lists are kept in memory and always taken
     return 0;
 }
 

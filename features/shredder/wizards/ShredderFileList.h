@@ -34,9 +34,9 @@ TStrW GetFileSizeText(const wchar_t* path);
 
 // Inserts the path's entry at the top of the list, with its data; its index (0), or -1 when the
 // path has no name to show.
-int InsertFileEntry(HWND list, Zuli::CIconCache& icons, const TStrW& path, LPARAM data);
+[[nodiscard]] int InsertFileEntry(HWND list, Zuli::CIconCache& icons, const TStrW& path, LPARAM data);
 // The entry whose data is the value; -1 when none.
-int FindEntryByData(HWND list, LPARAM data);
+[[nodiscard]] int FindEntryByData(HWND list, LPARAM data);
 
 // A list placed in the page area: from below the introductory label (or the area's top) to the
 // bottom of the content area, given in the form's layout units.

@@ -79,6 +79,7 @@ int ConfirmFolderToAdd(CUI& ui, const wchar_t* folder)
         TStrW device = GetPathDrive(canonical.GetBuffer());
         device.MakeUpper();
         const CTagMap tags(L"DEVICE", device.GetBuffer());
+        // a message; the folder is refused all the same
         (void)ui.ShowInformation(tags.ExpandText(LoadStringTableText(L"IDS_SHREDDER_MSG_CANNOTSHREDROOTDIR")), L"", 0);
         return 0;
     }

@@ -31,6 +31,6 @@ bool IsDriveRootPath(const wchar_t* path);
 bool IsProtectedSystemFolder(const wchar_t* folder, const CSystemFolders& folders);
 
 // 1 when the folder may be added; 0 when it was refused (the user was told) or the user said No.
-int ConfirmFolderToAdd(CUI& ui, const wchar_t* folder);
+[[nodiscard]] int ConfirmFolderToAdd(CUI& ui, const wchar_t* folder);
 
 } // namespace Velmorak::Shredder

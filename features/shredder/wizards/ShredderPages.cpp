@@ -127,7 +127,7 @@ int CTaskShredderWelcome::OnNext()
 void CTaskShredderWelcome::OnHelpClicked()
 {
     if (CUI* ui = GetHostUI())
-        (void)ui->ShowHelp(HELP_TOPIC);
+        (void)ui->ShowHelp(HELP_TOPIC); // help that does not open changes nothing
 }
 
 void CTaskShredderWelcome::OnDontShowClicked()
@@ -182,7 +182,7 @@ void CTaskShredderSelectShredder::OnChoiceClicked()
 void CTaskShredderSelectShredder::OnHelpClicked()
 {
     if (CUI* ui = GetHostUI())
-        (void)ui->ShowHelp(HELP_TOPIC);
+        (void)ui->ShowHelp(HELP_TOPIC); // help that does not open changes nothing
 }
 
 int CTaskShredderSelectShredder::VetoNext()
@@ -192,7 +192,7 @@ int CTaskShredderSelectShredder::VetoNext()
     const bool locked = config && ((m_selected == 0 && IsShredderProhibited(*config)) ||
                                    (m_selected == 1 && IsFreeSpaceShredderProhibited(*config)));
     if (locked) {
-        (void)ui->ShowLockedByAdmin(0);
+        (void)ui->ShowLockedByAdmin(0); // a message; the page stays locked
         return 1;
     }
     ApplySelection();
@@ -219,7 +219,7 @@ int CTaskShredderSelectFiles::OnActivate()
 {
     m_files.RemoveAll();
     if (IShredder* shredder = Current())
-        (void)shredder->GetFileList(m_files);
+        (void)shredder->GetFileList(m_files); // the lists are kept in memory and always taken
     return 0;
 }
 
@@ -390,7 +390,7 @@ void CTaskShredderSelectFiles::FillList()
     ListView_DeleteAllItems(m_list);
     // each entry goes on top: the latest addition is seen first; its data is its path's index
     for (int i = 0; i < m_files.GetCount(); ++i)
-        (void)InsertFileEntry(m_list, m_icons, m_files[i], LPARAM(i));
+        (void)InsertFileEntry(m_list, m_icons, m_files[i], LPARAM(i)); // a row not inserted is not listed, as shown
     UpdateNext();
 }
 
@@ -407,7 +407,7 @@ int CTaskShredderSelectFiles::VetoNext()
     if (ui && !ui->AskYesNo(Text(Load(L"IDS_SHREDDER_ASK_REALLYSHRED")), 0, L"", 0))
         return 1;
     if (IShredder* shredder = Current())
-        (void)shredder->SetFileList(m_files);
+        (void)shredder->SetFileList(m_files); // the lists are kept in memory and always taken
     return 0;
 }
 
@@ -518,7 +518,7 @@ int CShredderCBFX::Notify(int code, CBFXARG argument)
             const TStrW text = DetailText(record->phase, Text(record->path), record->size, record->done);
             CBFXARG line = {};
             line.text = Text(text);
-            (void)m_target->Notify(CBFX_STATUS_TEXT, line);
+            (void)m_target->Notify(CBFX_STATUS_TEXT, line); // a status line; a cancel shows at the next step
         }
     }
     return m_target->Notify(code, argument);
@@ -558,7 +558,7 @@ void CTaskShredderShredFreespace::ShowTwoLines(const wchar_t* text)
     if (GetAbortState() != 0)
         return;
     TArray<TStrW> lines;
-    (void)lines.Split(text ? text : L"", L"|", 1);
+    (void)lines.Split(text ? text : L"", L"|", 1); // the count is not needed
     const int label = GetExtraTextId();
     if (lines.GetCount() > 0 && label != -1 && GetForm() && HasControl(label) &&
         GetControlText(label).Compare(Text(lines[0])) != 0)
@@ -599,7 +599,7 @@ int CTaskShredderShredFreespace::OnPageShown()
         const bool shutdown = GetForm() && HasControl(SHUTDOWN_BOX) && GetCheck(SHUTDOWN_BOX);
         GoNext();
         if (shutdown)
-            (void)ShutdownWindows();
+            (void)ShutdownWindows(); // a refused shutdown leaves Windows running, as the user sees
     } else if (m_result != RESULT_USER_CANCELED) {
         // the service has told the user; no finish page for a run that failed
         CancelTask();
@@ -622,7 +622,7 @@ int CTaskShredderShredFilesFinish::CreateControls()
     m_devices.RemoveAll();
     TArray<TStrW> files;
     if (IShredder* shredder = Current())
-        (void)shredder->GetFileList(files);
+        (void)shredder->GetFileList(files); // the lists are kept in memory and always taken
     for (const TStrW& file : files) {
         TStrW device = GetPathDrive(Text(file));
         device.MakeUpper();

@@ -23,15 +23,15 @@ public:
     CTaskShredderWelcome();
     // The don't-show state is written whatever button ended the wizard.
     ~CTaskShredderWelcome() override;
-    int OnActivate() override;
-    int IsSkipped() override;
-    int CreateControls() override;
-    int OnNext() override;
+    [[nodiscard]] int OnActivate() override;
+    [[nodiscard]] int IsSkipped() override;
+    [[nodiscard]] int CreateControls() override;
+    [[nodiscard]] int OnNext() override;
     void OnHelpClicked();
     void OnDontShowClicked();
 
 private:
-    int StoredDontShow();
+    [[nodiscard]] int StoredDontShow();
     CProduct* m_product = nullptr;
     int m_dontShow = 0;
     int m_activated = 0;
@@ -43,9 +43,9 @@ public:
     CTaskShredderSelectShredder();
     // The first choice added becomes the selected one.
     void AddChoice(ITask* target, const wchar_t* text);
-    int GetSelectedIndex() const { return m_selected; }
-    int CreateControls() override;
-    int VetoNext() override;
+    [[nodiscard]] int GetSelectedIndex() const { return m_selected; }
+    [[nodiscard]] int CreateControls() override;
+    [[nodiscard]] int VetoNext() override;
     void OnChoiceClicked();
     void OnHelpClicked();
 
@@ -63,11 +63,11 @@ public:
     enum : int { LIST = 0, ADD_FILE = 1, ADD_FOLDER = 2 };
     CTaskShredderSelectFiles();
     ~CTaskShredderSelectFiles() override;
-    int OnActivate() override;
-    int CreateControls() override;
-    int VetoNext() override;
-    int OnPageShown() override;
-    int OnDeactivate() override;
+    [[nodiscard]] int OnActivate() override;
+    [[nodiscard]] int CreateControls() override;
+    [[nodiscard]] int VetoNext() override;
+    [[nodiscard]] int OnPageShown() override;
+    [[nodiscard]] int OnDeactivate() override;
     void OnAddFile();
     void OnAddFolder();
     void OnListKey();
@@ -94,9 +94,9 @@ class CTaskShredderSelectFilesVerbose : public CTaskDefault<CTaskShredderSelectF
 public:
     enum : int { LIST = 0 };
     CTaskShredderSelectFilesVerbose();
-    int CreateControls() override;
-    int OnPageShown() override;
-    int VetoNext() override;
+    [[nodiscard]] int CreateControls() override;
+    [[nodiscard]] int OnPageShown() override;
+    [[nodiscard]] int VetoNext() override;
     void CollectChecked();
     void OnListItemChanged();
     const TArray<TStrW>& GetCheckedFiles() const { return m_checked; }
@@ -116,9 +116,9 @@ class CTaskShredderSelectDevices : public CTaskDefault<CTaskShredderSelectDevice
 public:
     enum : int { LIST = 0 };
     CTaskShredderSelectDevices();
-    int CreateControls() override;
-    int VetoNext() override;
-    int OnPageShown() override;
+    [[nodiscard]] int CreateControls() override;
+    [[nodiscard]] int VetoNext() override;
+    [[nodiscard]] int OnPageShown() override;
     void OnListItemChanged();
     // Every fixed drive of the last filling, upper case, and the drives chosen.
     const TArray<TStrW>& GetAllDrives() const { return m_allDrives; }
@@ -133,7 +133,7 @@ private:
 };
 
 // "x:" for every fixed drive from a: to z:, appended to drives; the number appended.
-int EnumerateFixedDrives(TArray<TStrW>& drives);
+[[nodiscard]] int EnumerateFixedDrives(TArray<TStrW>& drives);
 
 class CTaskShredderVerifyShredFiles : public CTaskDefault<CTaskShredderVerifyShredFiles> {
 public:
@@ -145,10 +145,10 @@ public:
     // Before the run starts the page waits this long by its clock, painted and cancellable.
     static constexpr DWORD START_DELAY = 2000;
     CTaskShredderShredFiles();
-    int CreateControls() override;
-    int OnPageShown() override;
+    [[nodiscard]] int CreateControls() override;
+    [[nodiscard]] int OnPageShown() override;
     // 40 until the run ran, then the run's result.
-    int GetResult() const { return m_result; }
+    [[nodiscard]] int GetResult() const { return m_result; }
     bool HasRun() const { return m_ran; }
 
 private:
@@ -161,7 +161,7 @@ private:
 class CShredderCBFX : public ICBFX {
 public:
     void SetTarget(ICBFX* target) { m_target = target; }
-    int Notify(int code, CBFXARG argument) override;
+    [[nodiscard]] int Notify(int code, CBFXARG argument) override;
     // The two lines for a detail record (STATUS empty for an unknown phase).
     static TStrW DetailText(uint32_t phase, const wchar_t* device, uint64_t size, uint64_t done);
 
@@ -174,12 +174,12 @@ class CTaskShredderShredFreespace
 public:
     enum : int { SHUTDOWN_BOX = 100 };
     CTaskShredderShredFreespace();
-    int CreateControls() override;
-    int OnPageShown() override;
-    int VetoCancel() override;
+    [[nodiscard]] int CreateControls() override;
+    [[nodiscard]] int OnPageShown() override;
+    [[nodiscard]] int VetoCancel() override;
     // The first line replaces the page's text at once, the second goes to the status line.
     void ShowTwoLines(const wchar_t* text);
-    int GetResult() const { return m_result; }
+    [[nodiscard]] int GetResult() const { return m_result; }
 
 private:
     class CTwoLineDispatcher;
@@ -197,9 +197,9 @@ public:
     void SetFreeSpaceActivated(int flag) { m_freeSpace = flag; }
     // The page whose run this page reports; without one the run counts as succeeded.
     void SetRunPage(const CTaskShredderShredFiles* run) { m_run = run; }
-    int CreateControls() override;
+    [[nodiscard]] int CreateControls() override;
     void OnFreeSpaceClicked();
-    int GetFreeSpaceOption() const { return m_option; }
+    [[nodiscard]] int GetFreeSpaceOption() const { return m_option; }
     const TArray<TStrW>& GetDeviceList() const { return m_devices; }
 
 private:
@@ -212,7 +212,7 @@ private:
 class CTaskShredderShredFreespaceFinish : public CTaskDefault<CTaskShredderShredFreespaceFinish> {
 public:
     CTaskShredderShredFreespaceFinish();
-    int CreateControls() override;
+    [[nodiscard]] int CreateControls() override;
 };
 
 // All pages of the shredder; with the free-space flag clear it starts on the file page.

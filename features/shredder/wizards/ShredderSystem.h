@@ -9,7 +9,7 @@ using ShutdownFunction = int (*)();
 // Enables the shutdown privilege and asks Windows to shut down: 0 on success, the privilege's
 // code when it could not be enabled (20 without ADVAPI32, 21 when a function is missing, 1), 1
 // when Windows refused.
-int ShutdownWindows();
+[[nodiscard]] int ShutdownWindows();
 // Null restores the real one; answers the one replaced.
 ShutdownFunction SetShutdownFunction(ShutdownFunction function);
 

@@ -37,7 +37,7 @@ public:
                 return result;
             devices = chain.m_filesFinish.GetDeviceList();
         }
-        (void)shredder.SetDeviceList(devices);
+        (void)shredder.SetDeviceList(devices); // the lists are kept in memory and always taken
         return RunFreeSpaceWizard(shredder, ui);
     }
     int RunFreeSpaceWizard(IShredder&, CUI& ui) override
@@ -48,7 +48,7 @@ public:
     int RunShredFilesProgress(IShredder&, CUI& ui) override
     {
         CShredFileTaskChain chain(0);
-        (void)ui.RunWizard(&chain, L"");
+        (void)ui.RunWizard(&chain, L""); // the run's own result is the answer
         return chain.m_shredFiles.GetResult();
     }
 };

@@ -1,6 +1,7 @@
 // The browser test, the guard of the erase on browser exit and the closing of browser processes.
 #include "features/tracedestructor/controller/BrowserWatch.h"
 #include "core/base/Result.h"
+#include "core/system/KernelHandle.h"
 #include <tlhelp32.h>
 #include <cstdint>
 #include <cwchar>
@@ -37,12 +38,12 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM parameter)
 std::vector<DWORD> ProcessIds(const wchar_t* programFileName)
 {
     std::vector<DWORD> ids;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
+    const CKernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot)
         return ids;
     PROCESSENTRY32W entry = {};
     entry.dwSize = sizeof(entry);
-    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry)) {
         // the snapshot may give a path on some systems: the file name is what is compared
         const wchar_t* name = entry.szExeFile;
         for (const wchar_t* p = entry.szExeFile; *p; ++p)
@@ -51,27 +52,26 @@ std::vector<DWORD> ProcessIds(const wchar_t* programFileName)
         if (_wcsicmp(name, programFileName) == 0)
             ids.push_back(entry.th32ProcessID);
     }
-    CloseHandle(snapshot);
     return ids;
 }
 
 // The token user of a process, as bytes of its SID; empty when it cannot be read.
 std::vector<BYTE> ProcessUser(HANDLE process)
 {
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(process, TOKEN_QUERY, &token))
+    HANDLE opened = nullptr;
+    if (!OpenProcessToken(process, TOKEN_QUERY, &opened))
         return {};
+    const CKernelHandle token(opened);
     std::vector<BYTE> info(256);
     DWORD size = 0;
     std::vector<BYTE> sid;
-    if (GetTokenInformation(token, TokenUser, info.data(), DWORD(info.size()), &size)) {
+    if (GetTokenInformation(token.Get(), TokenUser, info.data(), DWORD(info.size()), &size)) {
         PSID user = reinterpret_cast<TOKEN_USER*>(info.data())->User.Sid;
         if (IsValidSid(user)) {
             const BYTE* bytes = static_cast<const BYTE*>(user);
             sid.assign(bytes, bytes + GetLengthSid(user));
         }
     }
-    CloseHandle(token);
     return sid;
 }
 
@@ -81,11 +81,10 @@ bool IsOfThisSession(DWORD processId)
     if (!ProcessIdToSessionId(GetCurrentProcessId(), &own) || !ProcessIdToSessionId(processId, &theirs) ||
         own != theirs)
         return false;
-    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, processId);
+    const CKernelHandle process(OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, processId));
     if (!process)
         return false;
-    const std::vector<BYTE> user = ProcessUser(process);
-    CloseHandle(process);
+    const std::vector<BYTE> user = ProcessUser(process.Get());
     const std::vector<BYTE> self = ProcessUser(GetCurrentProcess());
     return !user.empty() && user == self;
 }
@@ -102,14 +101,13 @@ BOOL CALLBACK CloseWindowOfProcess(HWND window, LPARAM processId)
 // True when the process is gone (or was never there to be seen).
 bool EndProcess(DWORD processId)
 {
-    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, processId);
+    const CKernelHandle process(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, processId));
     if (!process)
         return false;
     EnumWindows(&CloseWindowOfProcess, LPARAM(processId));
-    bool ended = WaitForSingleObject(process, kCloseWaitMs) == WAIT_OBJECT_0;
-    if (!ended && TerminateProcess(process, 0))
-        ended = WaitForSingleObject(process, kTerminateWaitMs) == WAIT_OBJECT_0;
-    CloseHandle(process);
+    bool ended = WaitForSingleObject(process.Get(), kCloseWaitMs) == WAIT_OBJECT_0;
+    if (!ended && TerminateProcess(process.Get(), 0))
+        ended = WaitForSingleObject(process.Get(), kTerminateWaitMs) == WAIT_OBJECT_0;
     return ended;
 }
 

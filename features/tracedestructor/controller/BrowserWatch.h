@@ -17,7 +17,7 @@ BOOL IsProgramRunning(const wchar_t* programFileName);
 // Ends the processes of this program file name that belong to this user and logon session:
 // WM_CLOSE to their windows first, then termination, in a bounded number of passes. Processes
 // of other users or sessions are left alone. The number of processes that ended.
-int EndProgramInThisSession(const wchar_t* programFileName);
+[[nodiscard]] int EndProgramInThisSession(const wchar_t* programFileName);
 
 // The named word that one program instance at a time takes while it offers or runs the erase
 // on browser exit. Taking is one interlocked exchange, so that two instances never both win.

@@ -47,9 +47,9 @@ int CTraceDestructor::Init(CFeature* feature)
     if (m_initialised)
         return RESULT_SUCCESS;
     CopyFrom(feature ? feature->GetUI() : nullptr);
-    (void)SetFeature(feature);
+    (void)SetFeature(feature); // borrowed; a null one is allowed
     CProduct* product = feature ? feature->GetProduct() : nullptr;
-    (void)SetProduct(product);
+    (void)SetProduct(product); // borrowed; a null one is allowed
     CConfig* configuration = product ? product->GetConfig() : nullptr;
     return InitGroups(configuration ? *configuration : CConfig());
 }
@@ -66,7 +66,7 @@ int CTraceDestructor::InitGroups(const CConfig& configuration)
     for (int g = 0; g < groups.GetCount(); ++g) {
         TArray<ITrace*, ITrace*>* traces = groups[g]->GetTraces();
         for (int t = 0; t < traces->GetCount(); ++t)
-            (void)m_allTraces.Add((*traces)[t]);
+            (void)m_allTraces.Add((*traces)[t]); // the index is not needed
     }
     m_initialised = 1;
     return RESULT_SUCCESS;
@@ -96,13 +96,13 @@ void CTraceDestructor::GetTracesToErase(TArray<ITrace*, ITrace*>& traces)
     if (m_only) {
         for (int t = 0; t < m_only->GetCount(); ++t)
             if ((*m_only)[t]->IsInstalledCached())
-                (void)traces.Add((*m_only)[t]);
+                (void)traces.Add((*m_only)[t]); // the index is not needed
         return;
     }
     for (int t = 0; t < m_allTraces.GetCount(); ++t) {
         ITrace* trace = m_allTraces[t];
         if (trace->IsChecked() && trace->IsInstalledCached())
-            (void)traces.Add(trace);
+            (void)traces.Add(trace); // the index is not needed
     }
 }
 
@@ -186,7 +186,7 @@ int CTraceDestructor::RegisterConfigPanel(TArray<CConfigPanelTraceDestructor*, C
     CProduct* product = GetProductObject();
     m_panel.SetBrowserExitAvailable(
         product ? product->GetNumberProperty(L"TraceDestructor_bIsCheckOnExitBrowserActivated", 1) : 1);
-    (void)panels.Add(&m_panel);
+    (void)panels.Add(&m_panel); // the index is not needed
     return RESULT_SUCCESS;
 }
 

@@ -24,9 +24,9 @@ public:
     CTraceDestructor& operator=(const CTraceDestructor&) = delete;
 
     // Once: takes the feature's UI service and its product's configuration, then the groups.
-    int Init(CFeature* feature);
+    [[nodiscard]] int Init(CFeature* feature);
     // Once: the configuration's path and locations, the groups and the list of all traces.
-    int InitGroups(const CConfig& configuration);
+    [[nodiscard]] int InitGroups(const CConfig& configuration);
 
     TArray<ITraceGroup*, ITraceGroup*>& GetGroups() { return m_groups.GetGroups(); }
     TArray<ITrace*, ITrace*>& GetAllTraces() { return m_allTraces; }
@@ -38,22 +38,22 @@ public:
     // The erase command: 0 done, RESULT_USER_CANCELED declined or another erase is open,
     // RESULT_FORMAT_UNKNOWN nothing ticked and installed, RESULT_ERROR otherwise. An automatic
     // run asks nothing and shows its dialog only when the settings say so.
-    int DestroySelected(HWND owner, BOOL automatic) { return DestroyTraces(owner, automatic, nullptr); }
+    [[nodiscard]] int DestroySelected(HWND owner, BOOL automatic) { return DestroyTraces(owner, automatic, nullptr); }
     // The same over the installed ones of the given traces alone, ticked or not; null: the
     // ticked ones.
-    int DestroyTraces(HWND owner, BOOL automatic, const TArray<ITrace*, ITrace*>* only);
+    [[nodiscard]] int DestroyTraces(HWND owner, BOOL automatic, const TArray<ITrace*, ITrace*>* only);
     // Loads the stored ticks, then brings the open main dialog (the window published under the
     // dialog's station name) to the front, or runs a new one. 0 when a dialog was shown.
-    int ShowMainDialog(int detect);
+    [[nodiscard]] int ShowMainDialog(int detect);
     // Tells the page whether the product offers the erase on browser exit, and appends it.
-    int RegisterConfigPanel(TArray<CConfigPanelTraceDestructor*, CConfigPanelTraceDestructor*>& panels);
+    [[nodiscard]] int RegisterConfigPanel(TArray<CConfigPanelTraceDestructor*, CConfigPanelTraceDestructor*>& panels);
 
     CConfig& GetConfig() override { return m_config; }
     using CUI::ShowInformation;
     void ShowInformation(const wchar_t* text) override;
     void LoadTraces() override;
     void GetTracesToErase(TArray<ITrace*, ITrace*>& traces) override;
-    int EraseTraces(ITraceServant* servant, const TArray<ITrace*, ITrace*>& traces) override;
+    [[nodiscard]] int EraseTraces(ITraceServant* servant, const TArray<ITrace*, ITrace*>& traces) override;
     // The browser watch, called again and again: a browser appearing stops a running automatic
     // erase; the last one closing offers the erase on browser exit.
     void AutoDestroyOnBrowserExit() override;
@@ -66,12 +66,12 @@ public:
 
 protected:
     // The modal main dialog; RESULT_NOT_IMPLEMENTED while this build has none.
-    virtual int RunMainDialog(int) { return RESULT_NOT_IMPLEMENTED; }
+    [[nodiscard]] virtual int RunMainDialog(int) { return RESULT_NOT_IMPLEMENTED; }
     // The catalogue's groups, appended in catalogue order.
     virtual void CreateBuiltInGroups(CAllTraceApplicationGroups& groups);
 
 private:
-    int TotalPercent(double tracePercent) const;
+    [[nodiscard]] int TotalPercent(double tracePercent) const;
     void DestroyOnBrowserExit();
     void SetCancelFlag(LONG value);
 

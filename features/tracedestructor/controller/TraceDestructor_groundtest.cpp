@@ -194,10 +194,10 @@ TEST_F(GroundController, EraseTracesWeighsEachTraceByItsCountedSteps)
     CScriptedTraceDestructor& controller = Make({&a, &b});
     CTraceServant servant;
     CEventRecorder recorder;
-    (void)servant.AddHandler(&recorder);
+    (void)servant.AddHandler(&recorder); // the index is not needed
     TArray<ITrace*, ITrace*> traces;
     for (int i = 0; i < 2; ++i)
-        (void)traces.Add(controller.GetAllTraces()[i]);
+        (void)traces.Add(controller.GetAllTraces()[i]); // the index is not needed
     EXPECT_EQ(controller.EraseTraces(&servant, traces), RESULT_SUCCESS);
 
     // The run's reports in order; the executor adds its own per-trace reports, which the
@@ -241,7 +241,7 @@ TEST_F(GroundController, TracesThatCountNoStepEndAtOneHundredPercent)
     CScriptedTraceDestructor& controller = Make({&a, &b});
     CTraceServant servant;
     CEventRecorder recorder;
-    (void)servant.AddHandler(&recorder);
+    (void)servant.AddHandler(&recorder); // the index is not needed
     EXPECT_EQ(controller.EraseTraces(&servant, controller.GetAllTraces()), RESULT_SUCCESS);
     EXPECT_EQ(recorder.m_events.front(), "total:0");
     for (size_t i = 1; i < recorder.m_events.size(); ++i) {
@@ -262,7 +262,7 @@ TEST_F(GroundController, EndTraceCarriesEachTracesOwnResult)
     CScriptedTraceDestructor& controller = Make({&a, &b, &c});
     CTraceServant servant;
     CEventRecorder recorder;
-    (void)servant.AddHandler(&recorder);
+    (void)servant.AddHandler(&recorder); // the index is not needed
     EXPECT_EQ(controller.EraseTraces(&servant, controller.GetAllTraces()), RESULT_ERROR);
     EXPECT_EQ(recorder.Traces(), (std::vector<std::string>{"begin:A", "end:A:0", "begin:B", "end:B:212", "begin:C",
                                                             "end:C:5"}));
@@ -278,7 +278,7 @@ TEST_F(GroundController, TracesThatNeedARestartOrLogOnLeaveTheRunASuccess)
     CScriptedTraceDestructor& controller = Make({&a, &b});
     CTraceServant servant;
     CEventRecorder recorder;
-    (void)servant.AddHandler(&recorder);
+    (void)servant.AddHandler(&recorder); // the index is not needed
     EXPECT_EQ(controller.EraseTraces(&servant, controller.GetAllTraces()), RESULT_SUCCESS);
     EXPECT_EQ(recorder.Traces(), (std::vector<std::string>{"begin:A", "end:A:85", "begin:B", "end:B:86"}));
 }
@@ -525,6 +525,7 @@ TEST_F(GroundController, HiddenAutomaticRunEndsByItselfAndComesForwardOnRequest)
             EXPECT_TRUE(shown) << "the remote method brings the dialog forward";
         }
         EXPECT_TRUE(controller.m_information.empty());
+        // the stations go with the test; a failed close changes nothing it checks
         (void)peer.Close();
         (void)GetProductStation().Close();
         *static_cast<uint32_t*>(m_cancelFlag.Data()) = 0;

@@ -205,6 +205,7 @@ void CTraceDestructorEraseTracesDlg::OnEndOfRun()
         if (GetCheck(ID_HIDE_LATER_RUNS)) {
             if (m_ui) {
                 m_ui->GetContext().m_owner = m_hWnd;
+                // a message; its button changes nothing
                 (void)m_ui->ShowInformation(LoadStringTableText(L"IDS_DLG_ERASETRACES_HIDE_DESTRUCTION_NOTIFY"),
                                             L"TraceDestructor_HideDestruction", 1); // shown or not, the run ends
             }
@@ -220,6 +221,7 @@ void CTraceDestructorEraseTracesDlg::OnEndOfRun()
         (void)CallShutdown(); // a failure is not the user's to handle
     } else if (m_ui) {
         m_ui->GetContext().m_owner = m_hWnd;
+        // a message; its button changes nothing
         (void)m_ui->ShowInformation(LoadStringTableText(L"IDS_MSG_ITDSUCCESS"), L"TraceDestructor_Success", 1);
     }
     m_inMessage = false;

@@ -57,7 +57,7 @@ public:
     void OnTotalProgress(ITraceServant* sender, int percent) override;
 
     // The remote method: the window becomes the dialog's parent, the dialog comes to the front.
-    int RemoteShow(HWND parent);
+    [[nodiscard]] int RemoteShow(HWND parent);
 
 protected:
     void OnStart() override;

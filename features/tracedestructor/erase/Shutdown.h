@@ -9,10 +9,10 @@ using ShutdownFunction = int (*)();
 
 // EnablePrivilege("SeShutdownPrivilege") (core/system/Restart.h), then ExitWindowsEx(EWX_SHUTDOWN,
 // 0) only when that returned 0; 0 on success.
-int ShutdownWindows();
+[[nodiscard]] int ShutdownWindows();
 
 // What the erase run calls: ShutdownWindows unless replaced. Returns the one replaced.
 ShutdownFunction SetShutdownFunction(ShutdownFunction function);
-int CallShutdown();
+[[nodiscard]] int CallShutdown();
 
 } // namespace Velmorak

@@ -37,11 +37,11 @@ void CTraceLogCtrl::SetupColumns()
     std::wstring comment = LoadStringTableText(L"IDS_TRACELOG_HEADER_COMMENT").GetBuffer();
     column.pszText = &comment[0];
     column.cx = COMMENT_WIDTH;
-    (void)InsertColumn(0, column);
+    (void)InsertColumn(0, column); // a column that is not made shows as none
     std::wstring progress = LoadStringTableText(L"IDS_TRACELOG_HEADER_PROGRESS").GetBuffer();
     column.pszText = &progress[0];
     column.cx = client.right - COMMENT_WIDTH;
-    (void)InsertColumn(1, column);
+    (void)InsertColumn(1, column); // a column that is not made shows as none
     if (!m_images)
         m_images = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 0, 8);
     SendMessageW(m_hWnd, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(m_images));
@@ -53,11 +53,11 @@ void CTraceLogCtrl::FillTraces(const TArray<ITrace*, ITrace*>& traces)
 {
     for (int i = 0; i < traces.GetCount(); ++i) {
         ITrace* trace = traces[i];
-        (void)m_traces.Add(trace);
+        (void)m_traces.Add(trace); // the index is not needed
         ITraceGroup* group = trace->GetGroup();
         TArray<TStrW> parts;
-        (void)parts.Add(group ? group->GetDisplayName() : TStrW());
-        (void)parts.Add(trace->GetDisplayName());
+        (void)parts.Add(group ? group->GetDisplayName() : TStrW()); // the index is not needed
+        (void)parts.Add(trace->GetDisplayName()); // the index is not needed
         std::wstring text = FormatText(L"{0}: {1}", parts).GetBuffer();
         LVITEMW item = {};
         item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
@@ -191,7 +191,7 @@ void CTraceLogCtrl::OnLogLine(const TStrW& text, int kind)
     const int image = GetKindImage(kind);
     SetRowImage(m_currentRow, image);
     TArray<TStrW> lines;
-    (void)lines.Split(WrapText(InsertNoBreakSpaces(text), kWrapWidth, L"\n"), L"\n", 1);
+    (void)lines.Split(WrapText(InsertNoBreakSpaces(text), kWrapWidth, L"\n"), L"\n", 1); // the count is not needed
     for (int i = 0; i < lines.GetCount(); ++i)
         InsertLine(lines[i], i == 0 ? image : -1);
     SendMessageW(m_hWnd, LVM_ENSUREVISIBLE, WPARAM(m_insertRow), FALSE);
@@ -229,7 +229,7 @@ void CTraceLogCtrl::SetRowImage(int row, int image)
     item.mask = LVIF_IMAGE;
     item.iItem = row;
     item.iImage = image;
-    (void)SetItem(item);
+    (void)SetItem(item); // a row without its icon still shows its text
 }
 
 TStrW CTraceLogCtrl::GetSubItemText(int row, int column)
@@ -287,7 +287,7 @@ int CTraceLogCtrl::GetIconImage(const wchar_t* name)
     DestroyIcon(icon);
     if (index < 0)
         return -1;
-    (void)m_iconNames.Add(TStrW(name));
+    (void)m_iconNames.Add(TStrW(name)); // the index is not needed
     return m_iconNames.GetCount() - 1;
 }
 

@@ -48,7 +48,7 @@ public:
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // The image index of a kind's icon, loading it on first use; -1 for none.
-    int GetKindImage(int kind);
+    [[nodiscard]] int GetKindImage(int kind);
     // The text a result gets below the trace's row (empty for success).
     static TStrW GetResultText(int result);
 
@@ -59,7 +59,7 @@ private:
     void SetTraceProgress(int percent);
     void SetRowImage(int row, int image);
     void InsertLine(const TStrW& text, int image);
-    int GetIconImage(const wchar_t* name);
+    [[nodiscard]] int GetIconImage(const wchar_t* name);
     TStrW GetSubItemText(int row, int column);
     void SetSubItemText(int row, int column, const wchar_t* text);
 

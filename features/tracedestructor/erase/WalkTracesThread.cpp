@@ -14,7 +14,7 @@ bool CWalkTracesThread::StartWalk(ITraceServant* servant, const TArray<ITrace*, 
 {
     m_traces.RemoveAll();
     for (int i = 0; i < traces.GetCount(); ++i)
-        (void)m_traces.Add(traces[i]);
+        (void)m_traces.Add(traces[i]); // the index is not needed
     m_servant = servant;
     (void)servant->AddHandler(this); // already attached: nothing to do
     return Start(0);

@@ -17,7 +17,7 @@ public:
     ~CWalkTracesThread() override;
 
     void OnTotalProgress(ITraceServant* sender, int percent) override { m_lastPercent = percent; }
-    int QueryContinue(ITraceServant*) override { return IsStopRequested() ? 0 : 1; }
+    [[nodiscard]] int QueryContinue(ITraceServant*) override { return IsStopRequested() ? 0 : 1; }
 
     // Copies the list, attaches itself to the executor and starts the thread; false when no
     // thread could be started.

@@ -93,6 +93,7 @@ void WriteBuiltInPreset(const CConfig& configuration, const wchar_t* nameKey)
     // the key exists even when no value can be written; failures are not reported
     (void)RegistryCreateKey(HKEY_CURRENT_USER, path, nullptr);
     for (const CPresetValue& value : kValues)
+        // not reported, as above: a value not written reads as off
         (void)RegistryWriteDWORD(HKEY_CURRENT_USER, path, value.id, (value.presets & preset) ? 1 : 0);
 }
 

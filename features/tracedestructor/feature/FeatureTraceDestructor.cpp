@@ -49,7 +49,7 @@ int CFeatureTraceDestructor::GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*
     // the controller tells its page whether the erase on browser exit is offered
     TArray<CConfigPanelTraceDestructor*, CConfigPanelTraceDestructor*> pages;
     CTraceDestructor& controller = GetController();
-    (void)controller.RegisterConfigPanel(pages);
+    (void)controller.RegisterConfigPanel(pages); // the page works without the offer
     if (!m_page)
         m_page = std::make_unique<CTraceDestructorConfigPage>(controller.GetConfigPanel());
     panels.Add(m_page.get());
@@ -129,9 +129,9 @@ int CFeatureTraceDestructor::AddTrayMenuItems(CEZMenuItemArray& items)
 int CFeatureTraceDestructor::ExecuteTrayCommand(int command)
 {
     if (command == COMMAND_ONECLICK && IsOneClickActivated())
-        (void)ExecuteCommand(kOneClickEntry);
+        (void)ExecuteCommand(kOneClickEntry); // the command shows its own failures
     else if (command == COMMAND_OPEN)
-        (void)ExecuteCommand(L"");
+        (void)ExecuteCommand(L""); // the command shows its own failures
     return RESULT_SUCCESS;
 }
 
@@ -141,7 +141,7 @@ int CFeatureTraceDestructor::RunEntry(const wchar_t* entry)
         return RESULT_SUCCESS;
     // declined, nothing to erase or failed: the user picks the traces in the main window
     if (GetController().DestroySelected(nullptr, TRUE) != RESULT_SUCCESS)
-        (void)ShowMainUI();
+        (void)ShowMainUI(); // the window shows its own failures
     return RESULT_SUCCESS;
 }
 

@@ -24,27 +24,27 @@ public:
 
     TStrW GetID() override { return TStrW(L"TraceDestructor"); }
     // Writes the built-in presets; a failed write is not reported, the product goes on.
-    int OnFirstTimeInit() override;
+    [[nodiscard]] int OnFirstTimeInit() override;
     TStrW GetName(int kind) override;
-    int GetHelpTopics(CHelpTopic& topic, TArray<TStrW>& files) override;
-    int GetStartMenuShortcuts(TArray<CShortcutRecord>& records) override;
-    int ShowMainUI() override;
-    int AddTrayMenuItems(CEZMenuItemArray& items) override;
-    int ExecuteTrayCommand(int command) override;
-    int RunsInOwnProcess() override { return 1; }
-    int RunEntry(const wchar_t* entry) override;
-    int GetEntries(TArray<TStrW>& entries) override;
+    [[nodiscard]] int GetHelpTopics(CHelpTopic& topic, TArray<TStrW>& files) override;
+    [[nodiscard]] int GetStartMenuShortcuts(TArray<CShortcutRecord>& records) override;
+    [[nodiscard]] int ShowMainUI() override;
+    [[nodiscard]] int AddTrayMenuItems(CEZMenuItemArray& items) override;
+    [[nodiscard]] int ExecuteTrayCommand(int command) override;
+    [[nodiscard]] int RunsInOwnProcess() override { return 1; }
+    [[nodiscard]] int RunEntry(const wchar_t* entry) override;
+    [[nodiscard]] int GetEntries(TArray<TStrW>& entries) override;
     const CBitmapResource* GetLogoBitmap() override;
     HICON GetIcon() override;
     HICON GetSmallIcon() override;
     HICON LoadFeatureIcon(bool large) override { return large ? GetIcon() : GetSmallIcon(); }
-    int GetFeatureNumber() override { return 3; }
+    [[nodiscard]] int GetFeatureNumber() override { return 3; }
     // The resident agent stays while an automatic erase on browser exit is switched on.
-    int StayResident() override;
+    [[nodiscard]] int StayResident() override;
     // The agent's tick: the browser watch of the controller.
     void OnTimer() override;
     // The settings page of the controller, in the configuration dialog.
-    int GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>& panels) override;
+    [[nodiscard]] int GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>& panels) override;
 
     // The controller, initialised with this feature.
     CTraceDestructor& GetController();

@@ -28,19 +28,19 @@ public:
     virtual TStrW GetId() = 0;
     virtual TStrW GetDisplayName() = 0;
     virtual ITraceGroup* GetGroup() = 0;
-    virtual int Init(ITraceDestructor* owner) = 0;
+    [[nodiscard]] virtual int Init(ITraceDestructor* owner) = 0;
     // The entry of the erase loop: runs Erase against the executor.
-    virtual int EraseTrace(ITraceServant* servant) = 0;
+    [[nodiscard]] virtual int EraseTrace(ITraceServant* servant) = 0;
     virtual BOOL IsInstalled() = 0;
     virtual BOOL HasDetails() = 0;
-    virtual int ShowDetails() = 0;
+    [[nodiscard]] virtual int ShowDetails() = 0;
     virtual BOOL IsInstalledCached() = 0;
     virtual void LoadState() = 0;
     virtual void SaveState() = 0;
     virtual void LoadSettings(CConfig& state) = 0;
     virtual void SaveSettings(CConfig& state) = 0;
-    virtual int PrepareInstalled() = 0;
-    virtual int Erase() = 0;
+    [[nodiscard]] virtual int PrepareInstalled() = 0;
+    [[nodiscard]] virtual int Erase() = 0;
     virtual BOOL HasUninstallEntry(const wchar_t* name) = 0;
     virtual TStrW GetName() = 0;
     virtual TStrW GetDetailsText() = 0;

@@ -26,7 +26,7 @@ public:
     // Weighs the traces with a counting pass, then erases them through the executor:
     // RESULT_USER_CANCELED when the run was cancelled, 0 when every trace succeeded, else
     // RESULT_ERROR.
-    virtual int EraseTraces(ITraceServant* servant, const TArray<ITrace*, ITrace*>& traces) = 0;
+    [[nodiscard]] virtual int EraseTraces(ITraceServant* servant, const TArray<ITrace*, ITrace*>& traces) = 0;
     // The browser watch's check during an automatic run: raises the cancel flag when a watched
     // browser was started again.
     virtual void AutoDestroyOnBrowserExit() = 0;

@@ -20,9 +20,9 @@ class ITraceServantEventHandler;
 // What OpenFile hands out: a stream that takes calls and performs no input or output.
 class IFileEventSender {
 public:
-    virtual int Read(void* buffer, uint32_t count, uint32_t* done) = 0;
-    virtual int Write(const void* buffer, uint32_t count, uint32_t* done) = 0;
-    virtual int Seek(int32_t low, int32_t high, uint32_t method) = 0;
+    [[nodiscard]] virtual int Read(void* buffer, uint32_t count, uint32_t* done) = 0;
+    [[nodiscard]] virtual int Write(const void* buffer, uint32_t count, uint32_t* done) = 0;
+    [[nodiscard]] virtual int Seek(int32_t low, int32_t high, uint32_t method) = 0;
     virtual ~IFileEventSender() {}
 };
 
@@ -36,11 +36,11 @@ enum : int {
 class ITraceServant : public TIEventSender<ITraceServantEventHandler> {
 public:
     // RESULT_USER_CANCELED once a handler declined to go on, else 0.
-    virtual int IsCanceled() = 0;
+    [[nodiscard]] virtual int IsCanceled() = 0;
     // One progress step without work.
     virtual void Step(uint32_t value) = 0;
     // Nonzero when nothing is changed (counting, logging, simulating).
-    virtual int IsSimulation() = 0;
+    [[nodiscard]] virtual int IsSimulation() = 0;
     [[nodiscard]] virtual int EraseFile(const wchar_t* path) = 0;
     // keepFolders 1 wipes the files below and keeps every folder; anything else removes the
     // folder tree with the named folder.
@@ -65,11 +65,11 @@ public:
     // exitCode may be null; it is 0 unless the program was waited for.
     [[nodiscard]] virtual int LaunchProcess(const wchar_t* program, const wchar_t* arguments, int wait, int hidden,
                                             const wchar_t* folder, DWORD* exitCode) = 0;
-    virtual int Log(const wchar_t* text, int kind, int reserved) = 0;
+    [[nodiscard]] virtual int Log(const wchar_t* text, int kind, int reserved) = 0;
     [[nodiscard]] virtual int EmptyRecycleBin(const wchar_t* pathOnDrive) = 0;
-    virtual int BeginTrace(ITrace* trace) = 0;
+    [[nodiscard]] virtual int BeginTrace(ITrace* trace) = 0;
     // RESULT_USER_CANCELED to stop the run, else 0.
-    virtual int EndTrace(ITrace* trace, int result) = 0;
+    [[nodiscard]] virtual int EndTrace(ITrace* trace, int result) = 0;
     virtual void TraceProgress(int percent) = 0;
     virtual void TotalProgress(int percent) = 0;
 };
@@ -82,7 +82,7 @@ public:
     virtual void OnTraceProgress(ITraceServant* sender, int percent) = 0;
     virtual void OnTotalProgress(ITraceServant* sender, int percent) = 0;
     // Nonzero to go on.
-    virtual int QueryContinue(ITraceServant* sender) = 0;
+    [[nodiscard]] virtual int QueryContinue(ITraceServant* sender) = 0;
 };
 
 // Ignores the notifications and always goes on.
@@ -93,7 +93,7 @@ public:
     void OnEndTrace(ITraceServant*, ITrace*, int) override {}
     void OnTraceProgress(ITraceServant*, int) override {}
     void OnTotalProgress(ITraceServant*, int) override {}
-    int QueryContinue(ITraceServant*) override { return 1; }
+    [[nodiscard]] int QueryContinue(ITraceServant*) override { return 1; }
 };
 
 } // namespace Velmorak

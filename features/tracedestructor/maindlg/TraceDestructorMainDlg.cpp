@@ -51,6 +51,7 @@ void RunOnWorkerThread(PornDetection::CDetectionArgs& args)
         return;
     }
     while (thread.IsRunning()) {
+        // a wait for input or the time; either way the loop looks again
         (void)MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
         PumpMessages();
     }
@@ -226,7 +227,7 @@ void CTraceDestructorMainDlg::ShowPornDetectionDialog()
         return;
     CFlagScope detecting(m_detecting);
     if (AskAndShowAdultSites(kAskDetectionKey, 1))
-        (void)SetNamedTimer(L"DestroyPorn", 100, 1);
+        (void)SetNamedTimer(L"DestroyPorn", 100, 1); // the button stays to start it again
     else
         UpdateDetectionButton();
 }
@@ -247,7 +248,7 @@ void CTraceDestructorMainDlg::DestroyPorn()
         if (traces[t]->GetId().Compare(kBrowserCacheTrace) != 0)
             continue;
         TArray<ITrace*, ITrace*> only;
-        (void)only.Add(traces[t]);
+        (void)only.Add(traces[t]); // the index is not needed
         (void)m_controller.DestroyTraces(m_hWnd, TRUE, &only); // the run shows its own outcome
         return;
     }
@@ -280,8 +281,8 @@ void CTraceDestructorMainDlg::FillPresets()
 {
     TArray<TStrW> names;
     CTracePresets(m_controller.GetConfig()).GetNames(names);
-    (void)names.Add(LoadStringTableText(L"IDS_TRACE_PRESET_COMPLETE"));
-    (void)names.Add(LoadStringTableText(L"IDS_TRACE_PRESET_NONE"));
+    (void)names.Add(LoadStringTableText(L"IDS_TRACE_PRESET_COMPLETE")); // the index is not needed
+    (void)names.Add(LoadStringTableText(L"IDS_TRACE_PRESET_NONE")); // the index is not needed
     SetComboItems(ID_PRESET, &names);
     HWND combo = GetControlWindow(ID_PRESET);
     const TStrW current = m_tracePreset.ReadEffective();

@@ -100,6 +100,6 @@ private:
 };
 
 // The modal main dialog over the controller (ShowMainDialog's dialog).
-int RunTraceDestructorMainDialog(CTraceDestructor& controller, int detect);
+[[nodiscard]] int RunTraceDestructorMainDialog(CTraceDestructor& controller, int detect);
 
 } // namespace Velmorak

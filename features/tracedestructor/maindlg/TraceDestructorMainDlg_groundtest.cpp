@@ -75,7 +75,7 @@ TEST(GroundMainDialog, DetectedSitesEraseTheBrowserCacheAlone)
     controller.GetAllTraces()[1]->SetChecked(FALSE);
     TStepDriver<CTraceDestructorMainDlg> driver({
         [](CTraceDestructorMainDlg& dialog) {
-            (void)dialog.SetNamedTimer(L"DestroyPorn", 100, 1);
+            (void)dialog.SetNamedTimer(L"DestroyPorn", 100, 1); // the steps after it check what it did
             return true;
         },
         [](CTraceDestructorMainDlg&) { return !Ground::Exists(Fixture(L"cache.dat")); },
@@ -93,5 +93,6 @@ TEST(GroundMainDialog, DetectedSitesEraseTheBrowserCacheAlone)
     EXPECT_EQ(Ground::ReadFile(Fixture(L"temp.tmp")), "temp");
     EXPECT_TRUE(controller.m_questions.empty());
     EXPECT_TRUE(controller.GetAllTraces()[0]->IsChecked());
+    // the previous scan is put back; its own predecessor is not needed
     (void)CTraceDestructorMainDlg::SetDetectionScan(previous);
 }

@@ -127,7 +127,7 @@ void CTraceListCtrl::Fill()
                 continue;
             // a row as high as its name: the tree centres the box in the row, beside the name
             (void)Insert(groupItem, trace, LineCount(trace->GetDisplayName()));
-            (void)trace->AddHandler(static_cast<ICheckableEventHandler*>(this));
+            (void)trace->AddHandler(static_cast<ICheckableEventHandler*>(this)); // the index is not needed
             PostStateChange(trace);
         }
         if (installed && group->IsExpanded())
@@ -142,10 +142,10 @@ void CTraceListCtrl::ListenToAll()
 {
     TArray<ITraceGroup*, ITraceGroup*>& groups = m_controller.GetGroups();
     for (int g = 0; g < groups.GetCount(); ++g) {
-        (void)groups[g]->AddHandler(static_cast<ICheckableEventHandler*>(this));
+        (void)groups[g]->AddHandler(static_cast<ICheckableEventHandler*>(this)); // the index is not needed
         TArray<ITrace*, ITrace*>* traces = groups[g]->GetTraces();
         for (int t = 0; t < traces->GetCount(); ++t)
-            (void)(*traces)[t]->AddHandler(static_cast<ICheckableEventHandler*>(this));
+            (void)(*traces)[t]->AddHandler(static_cast<ICheckableEventHandler*>(this)); // the index is not needed
     }
 }
 

@@ -34,7 +34,7 @@ public:
     // Registers the list with every group and trace, whether shown or not.
     void ListenToAll();
     // The x of the details links, in client pixels.
-    int GetLinkColumn();
+    [[nodiscard]] int GetLinkColumn();
 
     void OnCheckChanged(ICheckable* sender, BOOL checked) override;
     void OnExpandChanged(ICheckable* sender, BOOL expanded) override;

@@ -11,7 +11,8 @@ namespace Velmorak {
 // overwrite (the executor logs that warning).
 class CEraseSteps {
 public:
-    // Takes one step's result and hands it back.
+    // Takes one step's result and hands it back. The answer may be dropped: the result is kept
+    // here, and Result() is what the trace reports.
     int Note(int result);
     [[nodiscard]] int Result() const { return m_result; }
 

@@ -211,7 +211,7 @@ int CTrace::CollectMatchingEntries(const wchar_t* folder, const wchar_t* mask, i
                 list.Add(path);
             // a junction or folder link is listed (it goes as a link) but never entered
             if (recurse && !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-                (void)CollectMatchingEntries(path, mask, recurse, list);
+                (void)CollectMatchingEntries(path, mask, recurse, list); // a folder that does not open lists nothing
         } else if (matches) {
             list.Add(path);
         }

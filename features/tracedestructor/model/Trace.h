@@ -38,18 +38,18 @@ public:
     TStrW GetId() override;
     TStrW GetDisplayName() override;
     ITraceGroup* GetGroup() override { return m_group; }
-    int Init(ITraceDestructor* owner) override;
-    int EraseTrace(ITraceServant* servant) override;
+    [[nodiscard]] int Init(ITraceDestructor* owner) override;
+    [[nodiscard]] int EraseTrace(ITraceServant* servant) override;
     BOOL IsInstalled() override;
     BOOL HasDetails() override { return !GetDetailsText().IsEmpty(); }
-    int ShowDetails() override;
+    [[nodiscard]] int ShowDetails() override;
     BOOL IsInstalledCached() override;
     void LoadState() override;
     void SaveState() override;
     void LoadSettings(CConfig&) override {}
     void SaveSettings(CConfig&) override {}
-    int PrepareInstalled() override;
-    int Erase() override { return 0; }
+    [[nodiscard]] int PrepareInstalled() override;
+    [[nodiscard]] int Erase() override { return 0; }
     BOOL HasUninstallEntry(const wchar_t* name) override;
     TStrW GetDetailsText() override;
     TStrW GetMachineRegistryKey() override { return TStrW(); }
@@ -68,14 +68,14 @@ public:
     // Appends the full paths of the entries of an absolute folder whose names match the mask
     // (";"-separated wildcards): a folder with its final '/' before what is found inside it.
     // Links are listed but never entered; the folder itself is not listed. Returns the count.
-    int CollectMatchingEntries(const wchar_t* folder, const wchar_t* mask, int recurse, TArray<TStrW>& list);
+    [[nodiscard]] int CollectMatchingEntries(const wchar_t* folder, const wchar_t* mask, int recurse, TArray<TStrW>& list);
     // Collects, then erases every entry in list order; the answer is CEraseSteps' over the
     // entries (the first failed step; a cancel ends the walk and wins).
     [[nodiscard]] int EraseMatchingEntries(const wchar_t* folder, const wchar_t* mask, int recurse);
     // An existing folder through EraseFolder, anything else through EraseFile.
-    int EraseEntry(const wchar_t* path, int32_t keepFolders);
+    [[nodiscard]] int EraseEntry(const wchar_t* path, int32_t keepFolders);
     // An existing folder whole, an existing file; RESULT_FILE_NOTFOUND without an executor call.
-    int EraseFileOrFolder(const wchar_t* path);
+    [[nodiscard]] int EraseFileOrFolder(const wchar_t* path);
     // The string value of a '/' registry path with a root word; empty when it cannot be read.
     TStrW ReadRegistryString(const wchar_t* path, const wchar_t* valueName);
 

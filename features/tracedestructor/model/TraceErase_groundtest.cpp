@@ -370,6 +370,7 @@ TEST(GroundErase, DryRunNamesWhatTheRealRunRemoves)
     CTestTraceDestructor owner(kProduct);
     CTestGroup group(L"Ground", {[&] {
                          return new CTestTrace(L"Dry", TRUE, [&](CTestTrace& trace) {
+                             // a dry run: the results are the simulated ones, checked below
                              (void)trace.EraseFolderFiltered(G(L"dry/target").c_str(), L"*.*");
                              (void)trace.EraseRegistryValue(L"Software/GroundTargets/Dry", L"V");
                              (void)trace.EraseRegistryKey(L"Software/GroundTargets/Dry/Sub");

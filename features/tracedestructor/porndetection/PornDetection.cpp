@@ -134,16 +134,16 @@ int EnumeratePornFromCache(TArray<TStrW>* sites, TArray<TStrW>* pictures, TArray
             const TStrW host = GetHostOfUrl(url.c_str());
             if (IsAdultHost(host)) {
                 if (sites && !Holds(*sites, host))
-                    (void)sites->Add(host);
+                    (void)sites->Add(host); // the index is not needed
                 const std::wstring file = Widen(entry->lpszLocalFileName);
                 if (IsQualifyingPicture(file.c_str(), entry->dwSizeHigh, entry->dwSizeLow)) {
                     result = RESULT_SUCCESS;
                     if (quick)
                         break;
                     if (pictures)
-                        (void)pictures->Add(TStrW(file.c_str()));
+                        (void)pictures->Add(TStrW(file.c_str())); // the index is not needed
                     if (addresses)
-                        (void)addresses->Add(TStrW(url.c_str()));
+                        (void)addresses->Add(TStrW(url.c_str())); // the index is not needed
                 }
             }
         }

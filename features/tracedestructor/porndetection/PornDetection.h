@@ -11,12 +11,12 @@ namespace PornDetection {
 class IEnumeratePornFromCacheCB {
 public:
     virtual ~IEnumeratePornFromCacheCB() = default;
-    virtual int OnCacheEntry() = 0;
+    [[nodiscard]] virtual int OnCacheEntry() = 0;
 };
 
 class CEnumeratePornFromCacheCB : public IEnumeratePornFromCacheCB {
 public:
-    int OnCacheEntry() override { return 0; }
+    [[nodiscard]] int OnCacheEntry() override { return 0; }
 };
 
 // The scan's time budget: it returns what it found once this much has passed.
@@ -33,7 +33,7 @@ bool IsQualifyingPicture(const wchar_t* localFile, unsigned sizeHigh, unsigned s
 // Walks the cache. With all three lists null it stops at the first hit (the quick check).
 // 0 when a picture qualified, RESULT_FILE_NOTFOUND when none did, or the callback's code. Sites
 // hold each host once; pictures and addresses run in step.
-int EnumeratePornFromCache(TArray<TStrW>* sites, TArray<TStrW>* pictures, TArray<TStrW>* addresses,
+[[nodiscard]] int EnumeratePornFromCache(TArray<TStrW>* sites, TArray<TStrW>* pictures, TArray<TStrW>* addresses,
                            IEnumeratePornFromCacheCB& callback);
 
 // The argument record of RunDetection, so that the scan can run on a worker thread.
@@ -45,7 +45,7 @@ struct CDetectionArgs {
 };
 void RunDetection(CDetectionArgs& args);
 // The quick check: 1 when the cache holds a qualifying picture of a counted host.
-int HasAdultSites();
+[[nodiscard]] int HasAdultSites();
 
 // The address a listed site opens: "http://" + host, and only for a plain host name (letters,
 // digits, '-' and '.'). A cached host may carry "user:pw@", a port or anything a page wrote;
@@ -53,7 +53,7 @@ int HasAdultSites();
 [[nodiscard]] int MakeSiteAddress(const wchar_t* host, TStrW& url);
 // 1 when a picture's source may be opened: an http or https address, or a file inside the
 // cache folder ('/' path ending in '/').
-int IsOpenableImageSource(const wchar_t* source, const wchar_t* cacheFolder);
+[[nodiscard]] int IsOpenableImageSource(const wchar_t* source, const wchar_t* cacheFolder);
 
 // The clock the budget is measured with (GetTickCount unless a test replaces it); returns the
 // previous one.

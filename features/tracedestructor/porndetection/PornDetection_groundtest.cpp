@@ -210,7 +210,7 @@ TEST(GroundPornDetection, ScanStopsAtTheBudgetAndAtTheCallback)
         const ScanClock previous = SetScanClock(&SteppingClock);
         CFullScan scan;
         scan.Run();
-        (void)SetScanClock(previous);
+        (void)SetScanClock(previous); // the previous clock is put back; its own predecessor is not needed
         EXPECT_EQ(scan.result, RESULT_SUCCESS) << "what was found before the budget ran out counts";
         EXPECT_EQ(scan.sites.GetCount(), 2);
         EXPECT_EQ(scan.pictures.GetCount(), 2);

@@ -42,17 +42,18 @@ TStrW CTracePresets::GetKeyPath(const wchar_t* name) const
 
 void CTracePresets::GetNames(TArray<TStrW>& names) const
 {
-    HKEY key = nullptr;
-    if (RegistryOpenKey(m_path, HKEY_CURRENT_USER, &key, KEY_READ) != RESULT_SUCCESS)
+    HKEY opened = nullptr;
+    if (RegistryOpenKey(m_path, HKEY_CURRENT_USER, &opened, KEY_READ) != RESULT_SUCCESS)
         return;
+    CRegistryKey key;
+    key.Attach(opened);
     wchar_t name[kMaxKeyName + 1];
     for (DWORD index = 0;; ++index) {
         DWORD length = kMaxKeyName + 1;
-        if (RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        if (RegEnumKeyExW(key.Handle(), index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
             break;
         names.Add(TStrW(name));
     }
-    RegCloseKey(key);
 }
 
 int CTracePresets::AskAndStore(CUI& ui, const TArray<ITrace*, ITrace*>& traces, TStrW& name)

@@ -12,7 +12,7 @@ namespace Velmorak {
 // at most 255 characters, none of * / % & \ $ ") and differ from the two entries the list
 // always offers, whose picks would otherwise be decided by position. RESULT_SUCCESS,
 // RESULT_PARAMETER_MISSING, RESULT_PARAMETER_TOOLONG or RESULT_PARAMETER_INVALID.
-int CheckTracePresetName(const wchar_t* name);
+[[nodiscard]] int CheckTracePresetName(const wchar_t* name);
 
 class CTracePresets {
 public:
@@ -25,7 +25,7 @@ public:
     // is given or the user cancels; a stored name is overwritten only after a yes. Then writes
     // the ticks of the installed traces (the others' values stay). The name stored, or
     // RESULT_USER_CANCELED.
-    int AskAndStore(CUI& ui, const TArray<ITrace*, ITrace*>& traces, TStrW& name);
+    [[nodiscard]] int AskAndStore(CUI& ui, const TArray<ITrace*, ITrace*>& traces, TStrW& name);
 
 private:
     TStrW m_path;

@@ -5,6 +5,8 @@
 #include "core/containers/Array.h"
 #include "core/files/KnownFolders.h"
 #include "core/files/Path.h"
+#include "core/registry/Registry.h"
+#include "core/system/KernelHandle.h"
 #include <shlobj.h>
 #include <algorithm>
 #include <atomic>
@@ -88,14 +90,16 @@ struct CFileIdentity {
 
 bool GetFileIdentity(const TStrW& path, CFileIdentity* identity)
 {
-    HANDLE handle = CreateFileW(MakeBackslashPath(RemoveTrailingSlash(path)), 0,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return false;
     BY_HANDLE_FILE_INFORMATION info = {};
-    const BOOL asked = GetFileInformationByHandle(handle, &info);
-    CloseHandle(handle);
+    BOOL asked = FALSE;
+    {
+        const CKernelHandle handle(CreateFileW(MakeBackslashPath(RemoveTrailingSlash(path)), 0,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        if (!handle)
+            return false;
+        asked = GetFileInformationByHandle(handle.Get(), &info);
+    }
     if (!asked || (!info.nFileIndexHigh && !info.nFileIndexLow))
         return false;
     identity->volume = info.dwVolumeSerialNumber;
@@ -121,10 +125,13 @@ void AddProfiles(TArray<TStrW>& folders)
             FindClose(find);
         }
     }
-    HKEY list = nullptr;
+    HKEY opened = nullptr;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList", 0,
-                      KEY_READ, &list) != ERROR_SUCCESS)
+                      KEY_READ, &opened) != ERROR_SUCCESS)
         return;
+    CRegistryKey key;
+    key.Attach(opened);
+    const HKEY list = key.Handle();
     wchar_t name[256];
     for (DWORD index = 0;; ++index) {
         DWORD length = 256;
@@ -140,7 +147,6 @@ void AddProfiles(TArray<TStrW>& folders)
         if (expandedLength && expandedLength <= MAX_PATH && IsAbsoluteDrivePath(expanded))
             AddFolder(folders, expanded);
     }
-    RegCloseKey(list);
 }
 
 // The identities of the protected folders and of every folder above them (drive roots aside:

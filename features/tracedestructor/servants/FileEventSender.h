@@ -7,12 +7,12 @@ namespace Velmorak {
 
 class CFileEventSender : public IFileEventSender {
 public:
-    int Read(void*, uint32_t, uint32_t* done) override { return Nothing(done); }
-    int Write(const void*, uint32_t, uint32_t* done) override { return Nothing(done); }
-    int Seek(int32_t, int32_t, uint32_t) override { return 0; }
+    [[nodiscard]] int Read(void*, uint32_t, uint32_t* done) override { return Nothing(done); }
+    [[nodiscard]] int Write(const void*, uint32_t, uint32_t* done) override { return Nothing(done); }
+    [[nodiscard]] int Seek(int32_t, int32_t, uint32_t) override { return 0; }
 
 private:
-    static int Nothing(uint32_t* done)
+    [[nodiscard]] static int Nothing(uint32_t* done)
     {
         if (done)
             *done = 0;

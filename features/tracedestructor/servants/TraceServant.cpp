@@ -2,6 +2,8 @@
 #include "features/tracedestructor/servants/TraceServant.h"
 #include "core/system/ProcessStart.h"
 #include "core/base/Result.h"
+#include "core/com/ComPtr.h"
+#include "core/system/KernelHandle.h"
 #include "core/files/FileQuery.h"
 #include "core/files/KnownFolders.h"
 #include "core/files/Path.h"
@@ -122,6 +124,7 @@ int CTraceServant::ReportWipe(const TStrW& path, int result, int engineCode)
     if (result == RESULT_FILE_DELETED_NOT_OVERWRITTEN) {
         TStrW code;
         code.Format(L"%d", engineCode);
+        // the log is told, the erase goes on; a line not written is not a failure of the erase
         (void)Log(FormatText(L"{0}: deleted without overwrite (deletion engine: {1})", TArray<TStrW>(path, code)),
                   TRACE_LOG_WARNING, 0);
     }
@@ -190,13 +193,12 @@ int CTraceServant::EraseUrlCacheEntry(const wchar_t* url)
 int CTraceServant::EraseUrlHistory()
 {
     return RunStep([] {
-        IUrlHistoryStg2* history = nullptr;
+        Com::TComPtr<IUrlHistoryStg2> history;
         if (FAILED(CoCreateInstance(kUrlHistory, nullptr, CLSCTX_INPROC_SERVER, IID_IUrlHistoryStg2,
-                                    reinterpret_cast<void**>(&history))) ||
+                                    history.ReceiveVoid())) ||
             !history)
             return int(RESULT_OBJECT_INIT_FAILED);
         const HRESULT cleared = history->ClearHistory();
-        history->Release();
         return SUCCEEDED(cleared) ? int(RESULT_SUCCESS) : int(RESULT_ERROR);
     });
 }
@@ -329,14 +331,13 @@ int CTraceServant::LaunchProcess(const wchar_t* program, const wchar_t* argument
         if (!CreateProcessW(nullptr, buffer.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
                             currentFolder.IsEmpty() ? nullptr : currentFolder.GetBuffer(), &start, &process))
             return int(RESULT_ERROR);
+        const CKernelHandle thread(process.hThread), running(process.hProcess);
         if (wait == 1) {
-            WaitForSingleObject(process.hProcess, INFINITE);
+            WaitForSingleObject(running.Get(), INFINITE);
             DWORD code = 0;
-            if (exitCode && GetExitCodeProcess(process.hProcess, &code))
+            if (exitCode && GetExitCodeProcess(running.Get(), &code))
                 *exitCode = code;
         }
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
         return int(RESULT_SUCCESS);
     });
 }
@@ -382,7 +383,7 @@ int CTraceServant::EndTrace(ITrace* trace, int result)
     FireEvent(&ITraceServantEventHandler::OnEndTrace, trace, result);
     if (m_rangeOpen) {
         m_rangeOpen = false;
-        (void)NotifyCBFX(this, CBFX_END_RANGE, 0.0);
+        (void)NotifyCBFX(this, CBFX_END_RANGE, 0.0); // progress only
     }
     return AskHandlersToContinue() ? 0 : RESULT_USER_CANCELED;
 }

@@ -23,52 +23,52 @@ public:
     explicit CTraceServant(CDeveloperConfig& developer);
     CTraceServant();
 
-    int IsCanceled() override { return m_abortResult; }
+    [[nodiscard]] int IsCanceled() override { return m_abortResult; }
     void Step(uint32_t value) override;
-    int IsSimulation() override { return m_simulate; }
-    int EraseFile(const wchar_t* path) override;
-    int EraseFolder(const wchar_t* path, int32_t keepFolders) override;
-    int EraseRegistryValue(const wchar_t* key, const wchar_t* name) override;
-    int EraseRegistryKey(const wchar_t* key) override;
-    int EraseUrlCacheEntry(const wchar_t* url) override;
-    int EraseUrlHistory() override;
+    [[nodiscard]] int IsSimulation() override { return m_simulate; }
+    [[nodiscard]] int EraseFile(const wchar_t* path) override;
+    [[nodiscard]] int EraseFolder(const wchar_t* path, int32_t keepFolders) override;
+    [[nodiscard]] int EraseRegistryValue(const wchar_t* key, const wchar_t* name) override;
+    [[nodiscard]] int EraseRegistryKey(const wchar_t* key) override;
+    [[nodiscard]] int EraseUrlCacheEntry(const wchar_t* url) override;
+    [[nodiscard]] int EraseUrlHistory() override;
     IFileEventSender* OpenFile(const wchar_t* path, uint32_t flags) override;
-    int SaveStrToFile(const wchar_t* path, const wchar_t* text) override;
-    int SaveStrArrayToFile(const wchar_t* path, const TArray<TStrW>* lines) override;
-    int SetRegistryValue(const wchar_t* key, const wchar_t* name, const void* bytes, uint32_t count) override;
-    int SetRegistryValue(const wchar_t* key, const wchar_t* name, const wchar_t* text) override;
-    int SetRegistryValue(const wchar_t* key, const wchar_t* name, uint32_t number) override;
-    int SetIniStringSection(const wchar_t* path, const wchar_t* section, const CTagMap& values) override;
-    int SetIniStringValue(const wchar_t* path, const wchar_t* section, const wchar_t* key,
+    [[nodiscard]] int SaveStrToFile(const wchar_t* path, const wchar_t* text) override;
+    [[nodiscard]] int SaveStrArrayToFile(const wchar_t* path, const TArray<TStrW>* lines) override;
+    [[nodiscard]] int SetRegistryValue(const wchar_t* key, const wchar_t* name, const void* bytes, uint32_t count) override;
+    [[nodiscard]] int SetRegistryValue(const wchar_t* key, const wchar_t* name, const wchar_t* text) override;
+    [[nodiscard]] int SetRegistryValue(const wchar_t* key, const wchar_t* name, uint32_t number) override;
+    [[nodiscard]] int SetIniStringSection(const wchar_t* path, const wchar_t* section, const CTagMap& values) override;
+    [[nodiscard]] int SetIniStringValue(const wchar_t* path, const wchar_t* section, const wchar_t* key,
                           const wchar_t* value) override;
-    int LaunchProcess(const wchar_t* program, const wchar_t* arguments, int wait, int hidden, const wchar_t* folder,
+    [[nodiscard]] int LaunchProcess(const wchar_t* program, const wchar_t* arguments, int wait, int hidden, const wchar_t* folder,
                       DWORD* exitCode) override;
-    int Log(const wchar_t* text, int kind, int reserved) override;
-    int EmptyRecycleBin(const wchar_t* pathOnDrive) override;
+    [[nodiscard]] int Log(const wchar_t* text, int kind, int reserved) override;
+    [[nodiscard]] int EmptyRecycleBin(const wchar_t* pathOnDrive) override;
     // Counts the trace's steps (its erase runs once against the counting executor) and opens
     // the trace's progress range.
-    int BeginTrace(ITrace* trace) override;
-    int EndTrace(ITrace* trace, int result) override;
+    [[nodiscard]] int BeginTrace(ITrace* trace) override;
+    [[nodiscard]] int EndTrace(ITrace* trace, int result) override;
     void TraceProgress(int percent) override;
     void TotalProgress(int percent) override;
 
 protected:
-    int OnProgressPercent(int percent) override;
+    [[nodiscard]] int OnProgressPercent(int percent) override;
 
 private:
     // The frame of every step: ask the handlers, begin the step, then the work unless canceled
     // (40). A simulated run does no work but answers the refusal the real run would give
     // (refusal: 0 or the guard's code for the step's place), so that its list tells the truth.
     template <class Work, class Refusal>
-    int RunStep(Work work, Refusal refusal);
+    [[nodiscard]] int RunStep(Work work, Refusal refusal);
     template <class Work>
-    int RunStep(Work work)
+    [[nodiscard]] int RunStep(Work work)
     {
         return RunStep(work, [] { return int(RESULT_SUCCESS); });
     }
     // The wipe's result; a file that was deleted without overwrite is logged with the engine's
     // own code.
-    int ReportWipe(const TStrW& path, int result, int engineCode);
+    [[nodiscard]] int ReportWipe(const TStrW& path, int result, int engineCode);
 
     CTraceServantEraseInfo m_counter;
     int m_stepIndex = -1;

@@ -13,7 +13,7 @@ class CProgressCalculation {
 public:
     void Apply(int code, double value);
     void Reset() { m_frames.clear(); }
-    int GetPercent() const;
+    [[nodiscard]] int GetPercent() const;
 
 private:
     struct Frame {
@@ -30,21 +30,21 @@ private:
 // report is answered with RESULT_USER_CANCELED, which stops the running engine.
 class CTraceServantBase : public CEventSenderImpl<ITraceServant, ITraceServantEventHandler>, public ICBFX {
 public:
-    int IsCanceled() override { return 0; }
+    [[nodiscard]] int IsCanceled() override { return 0; }
     void Step(uint32_t) override {}
-    int IsSimulation() override { return 1; }
-    int Log(const wchar_t*, int, int) override { return 0; }
-    int BeginTrace(ITrace*) override { return 0; }
-    int EndTrace(ITrace*, int) override { return 0; }
+    [[nodiscard]] int IsSimulation() override { return 1; }
+    [[nodiscard]] int Log(const wchar_t*, int, int) override { return 0; }
+    [[nodiscard]] int BeginTrace(ITrace*) override { return 0; }
+    [[nodiscard]] int EndTrace(ITrace*, int) override { return 0; }
     void TraceProgress(int) override {}
     void TotalProgress(int) override {}
 
-    int Notify(int code, CBFXARG argument) override;
+    [[nodiscard]] int Notify(int code, CBFXARG argument) override;
 
 protected:
     // Called with the new percentage on every report but the phase name while not canceled;
     // 0 cancels. The base goes on.
-    virtual int OnProgressPercent(int percent) { return 1; }
+    [[nodiscard]] virtual int OnProgressPercent(int percent) { return 1; }
     // Asks every handler, in the order they were added; false when one declines.
     bool AskHandlersToContinue();
     void ResetProgress() { m_progress.Reset(); }

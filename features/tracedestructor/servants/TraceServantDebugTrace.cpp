@@ -42,7 +42,7 @@ void CTraceServantDebugTrace::Send(const TStrW& line)
     CSimpleListElement element(line);
     CListEntries entries;
     entries.Add(&element);
-    (void)FillListView(m_listId, &entries, TRUE);
+    (void)FillListView(m_listId, &entries, TRUE); // a debugging list; a line not shown is only missing
     PumpMessages(0);
 }
 
@@ -93,7 +93,7 @@ int CTraceServantDebugTrace::EraseUrlHistory()
 
 IFileEventSender* CTraceServantDebugTrace::OpenFile(const wchar_t* path, uint32_t flags)
 {
-    (void)Line(L"OpenFile(\"{0}\",{1})", path, Number(flags));
+    (void)Line(L"OpenFile(\"{0}\",{1})", path, Number(flags)); // a debugging list; a line not shown is only missing
     return new CFileEventSender;
 }
 
@@ -104,9 +104,9 @@ int CTraceServantDebugTrace::SaveStrToFile(const wchar_t* path, const wchar_t* t
 
 int CTraceServantDebugTrace::SaveStrArrayToFile(const wchar_t* path, const TArray<TStrW>* lines)
 {
-    (void)Line(L"SaveStrArrayToFile({0},", path);
+    (void)Line(L"SaveStrArrayToFile({0},", path); // a debugging list; a line not shown is only missing
     for (int i = 0; lines && i < lines->GetCount(); ++i)
-        (void)Line(L"  \"{0}\"", (*lines)[i]);
+        (void)Line(L"  \"{0}\"", (*lines)[i]); // a debugging list; a line not shown is only missing
     return Line(L"...)");
 }
 
@@ -128,9 +128,9 @@ int CTraceServantDebugTrace::SetRegistryValue(const wchar_t* key, const wchar_t*
 
 int CTraceServantDebugTrace::SetIniStringSection(const wchar_t* path, const wchar_t* section, const CTagMap& values)
 {
-    (void)Line(L"SetIniStringSection(\"{0}\",\"{1}\",", path, section);
+    (void)Line(L"SetIniStringSection(\"{0}\",\"{1}\",", path, section); // a debugging list; a line not shown is only missing
     for (int i = 0; i < values.GetCount(); ++i)
-        (void)Line(L"  \"{0}\" = \"{1}\"", values.GetKeyAt(i), values.GetValueAt(i));
+        (void)Line(L"  \"{0}\" = \"{1}\"", values.GetKeyAt(i), values.GetValueAt(i)); // a debugging list; a line not shown is only missing
     return Line(L"...)");
 }
 

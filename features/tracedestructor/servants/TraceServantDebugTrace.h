@@ -11,31 +11,31 @@ class CTraceServantDebugTrace : public CFormHatchImpl<CTraceServantBase, IForm> 
 public:
     // Stores the list and empties it; lines sent afterwards are appended to it.
     void SetListId(int id);
-    int GetListId() const { return m_listId; }
+    [[nodiscard]] int GetListId() const { return m_listId; }
 
-    int EraseFile(const wchar_t* path) override;
-    int EraseFolder(const wchar_t* path, int32_t keepFolders) override;
-    int EraseRegistryValue(const wchar_t* key, const wchar_t* name) override;
-    int EraseRegistryKey(const wchar_t* key) override;
-    int EraseUrlCacheEntry(const wchar_t* url) override;
-    int EraseUrlHistory() override;
+    [[nodiscard]] int EraseFile(const wchar_t* path) override;
+    [[nodiscard]] int EraseFolder(const wchar_t* path, int32_t keepFolders) override;
+    [[nodiscard]] int EraseRegistryValue(const wchar_t* key, const wchar_t* name) override;
+    [[nodiscard]] int EraseRegistryKey(const wchar_t* key) override;
+    [[nodiscard]] int EraseUrlCacheEntry(const wchar_t* url) override;
+    [[nodiscard]] int EraseUrlHistory() override;
     IFileEventSender* OpenFile(const wchar_t* path, uint32_t flags) override;
-    int SaveStrToFile(const wchar_t* path, const wchar_t* text) override;
-    int SaveStrArrayToFile(const wchar_t* path, const TArray<TStrW>* lines) override;
-    int SetRegistryValue(const wchar_t* key, const wchar_t* name, const void* bytes, uint32_t count) override;
-    int SetRegistryValue(const wchar_t* key, const wchar_t* name, const wchar_t* text) override;
-    int SetRegistryValue(const wchar_t* key, const wchar_t* name, uint32_t number) override;
-    int SetIniStringSection(const wchar_t* path, const wchar_t* section, const CTagMap& values) override;
-    int SetIniStringValue(const wchar_t* path, const wchar_t* section, const wchar_t* key,
+    [[nodiscard]] int SaveStrToFile(const wchar_t* path, const wchar_t* text) override;
+    [[nodiscard]] int SaveStrArrayToFile(const wchar_t* path, const TArray<TStrW>* lines) override;
+    [[nodiscard]] int SetRegistryValue(const wchar_t* key, const wchar_t* name, const void* bytes, uint32_t count) override;
+    [[nodiscard]] int SetRegistryValue(const wchar_t* key, const wchar_t* name, const wchar_t* text) override;
+    [[nodiscard]] int SetRegistryValue(const wchar_t* key, const wchar_t* name, uint32_t number) override;
+    [[nodiscard]] int SetIniStringSection(const wchar_t* path, const wchar_t* section, const CTagMap& values) override;
+    [[nodiscard]] int SetIniStringValue(const wchar_t* path, const wchar_t* section, const wchar_t* key,
                           const wchar_t* value) override;
-    int LaunchProcess(const wchar_t* program, const wchar_t* arguments, int wait, int hidden, const wchar_t* folder,
+    [[nodiscard]] int LaunchProcess(const wchar_t* program, const wchar_t* arguments, int wait, int hidden, const wchar_t* folder,
                       DWORD* exitCode) override;
-    int EmptyRecycleBin(const wchar_t* path) override;
+    [[nodiscard]] int EmptyRecycleBin(const wchar_t* path) override;
 
 private:
     // Formats the template with the texts and appends the line to the list.
-    int Line(const wchar_t* format, const TArray<TStrW>& args);
-    int Line(const wchar_t* format, const wchar_t* a = L"", const wchar_t* b = L"", const wchar_t* c = L"",
+    [[nodiscard]] int Line(const wchar_t* format, const TArray<TStrW>& args);
+    [[nodiscard]] int Line(const wchar_t* format, const wchar_t* a = L"", const wchar_t* b = L"", const wchar_t* c = L"",
              const wchar_t* d = L"");
     void Send(const TStrW& line);
 

@@ -68,7 +68,7 @@ int kwz_WipeFolder(const wchar_t* folder, uint8_t scheme, ICBFX* sink, int32_t k
         run.engineCode = kwz_GetLastEngineResult();
     // After a failure the run leaves the folders; what can go of them goes all the same.
     if (result != RESULT_SUCCESS && result != RESULT_USER_CANCELED && keepFolders != 1 && IsDirectory(path))
-        (void)kwz_ShredFolder(path, run.scheme, sink, 0);
+        (void)kwz_ShredFolder(path, run.scheme, sink, 0); // the run's first failure is the one reported
     return Report(result, run, engineCode);
 }
 
@@ -88,6 +88,7 @@ TStrW WriteBeside(const TStrW& folder, const std::string& bytes)
         written = (bytes.empty() ||
                    (WriteFile(file, bytes.data(), DWORD(bytes.size()), &done, nullptr) && done == bytes.size())) &&
                   FlushFileBuffers(file);
+        // closed by hand: a close that fails may have lost the written bytes, so it is a failed write
         written = CloseHandle(file) && written;
     }
     if (written)
@@ -120,6 +121,7 @@ int kwz_ReplaceFileWiping(const wchar_t* path, const std::string& bytes, uint8_t
     }
     if (!MoveFileExW(freshSystem, target, MOVEFILE_WRITE_THROUGH)) {
         if (!old.IsEmpty())
+            // the old file back, if it can be: the write error is what is reported
             (void)MoveFileExW(MakeBackslashPath(old), target, MOVEFILE_WRITE_THROUGH);
         DeleteFileW(freshSystem);
         return RESULT_FILE_WRITE_ERROR;

@@ -1,6 +1,7 @@
 // The detected-sites dialog.
 #include "features/tracedestructor/sitesdlg/DlgPornDetectionDisplay.h"
 #include "core/base/Result.h"
+#include "core/com/ComPtr.h"
 #include "core/system/Url.h"
 #include "features/tracedestructor/porndetection/PornDetection.h"
 #include "ui/units/DialogUnits.h"
@@ -41,11 +42,7 @@ std::wstring CacheFolder()
 
 CDlgPornDetectionDisplay::CDlgPornDetectionDisplay() = default;
 
-CDlgPornDetectionDisplay::~CDlgPornDetectionDisplay()
-{
-    if (m_bitmap)
-        DeleteObject(m_bitmap);
-}
+CDlgPornDetectionDisplay::~CDlgPornDetectionDisplay() = default;
 
 CDlgPornDetectionDisplay::Opener CDlgPornDetectionDisplay::SetOpener(Opener opener)
 {
@@ -189,23 +186,19 @@ void CDlgPornDetectionDisplay::ShowImage(const wchar_t* source)
     }
     if (!m_box || !source || m_renderSize.cx <= 0 || m_renderSize.cy <= 0)
         return;
-    IPicture* picture = nullptr;
-    if (FAILED(OleLoadPicturePath(const_cast<LPOLESTR>(source), nullptr, 0, 0, IID_IPicture,
-                                  reinterpret_cast<void**>(&picture))) ||
+    Com::TComPtr<IPicture> picture;
+    if (FAILED(OleLoadPicturePath(const_cast<LPOLESTR>(source), nullptr, 0, 0, IID_IPicture, picture.ReceiveVoid())) ||
         !picture)
         return; // the previous picture stays
     OLE_XSIZE_HIMETRIC widthHimetric = 0;
     OLE_YSIZE_HIMETRIC heightHimetric = 0;
     picture->get_Width(&widthHimetric);
     picture->get_Height(&heightHimetric);
-    HDC screen = GetDC(nullptr);
-    double width = double(widthHimetric) * GetDeviceCaps(screen, LOGPIXELSX) / kHimetricPerInch;
-    double height = double(heightHimetric) * GetDeviceCaps(screen, LOGPIXELSY) / kHimetricPerInch;
-    if (width < 1 || height < 1) {
-        ReleaseDC(nullptr, screen);
-        picture->Release();
+    CWindowDC screen(nullptr);
+    double width = double(widthHimetric) * GetDeviceCaps(screen.Get(), LOGPIXELSX) / kHimetricPerInch;
+    double height = double(heightHimetric) * GetDeviceCaps(screen.Get(), LOGPIXELSY) / kHimetricPerInch;
+    if (width < 1 || height < 1)
         return;
-    }
     if (width < m_renderSize.cx) {
         height *= m_renderSize.cx / width;
         width = m_renderSize.cx;
@@ -214,26 +207,23 @@ void CDlgPornDetectionDisplay::ShowImage(const wchar_t* source)
         width *= m_renderSize.cy / height;
         height = m_renderSize.cy;
     }
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, m_renderSize.cx, m_renderSize.cy);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(memory, bitmap);
     const int drawnWidth = int(width + 0.5), drawnHeight = int(height + 0.5);
-    // IPicture draws bottom-up: the source's top is its height
-    picture->Render(memory, (m_renderSize.cx - drawnWidth) / 2, (m_renderSize.cy - drawnHeight) / 2, drawnWidth,
-                    drawnHeight, 0, heightHimetric, widthHimetric, -heightHimetric, nullptr);
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    picture->Release();
+    CGdiBitmap bitmap(CreateCompatibleBitmap(screen.Get(), m_renderSize.cx, m_renderSize.cy));
+    {
+        CMemoryDC memory(screen.Get());
+        CSelectObject selected(memory.Get(), bitmap.Get());
+        // IPicture draws bottom-up: the source's top is its height
+        picture->Render(memory.Get(), (m_renderSize.cx - drawnWidth) / 2, (m_renderSize.cy - drawnHeight) / 2,
+                        drawnWidth, drawnHeight, 0, heightHimetric, widthHimetric, -heightHimetric, nullptr);
+    }
+    picture.Reset();
     m_drawnSize = {drawnWidth, drawnHeight};
     SetWindowPos(m_box, nullptr, m_boxPosition.x, m_boxPosition.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     HBITMAP previous = reinterpret_cast<HBITMAP>(
-        SendMessageW(m_box, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
-    if (previous && previous != bitmap)
-        DeleteObject(previous);
-    if (m_bitmap && m_bitmap != previous)
-        DeleteObject(m_bitmap);
-    m_bitmap = bitmap;
+        SendMessageW(m_box, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap.Get())));
+    // what the control answers is the bitmap kept here, or one of its own that goes now
+    const CGdiBitmap replaced(previous != bitmap.Get() && previous != m_bitmap.Get() ? previous : nullptr);
+    m_bitmap = std::move(bitmap); // the one kept before goes
 }
 
 void CDlgPornDetectionDisplay::ToggleImageTimer()

@@ -4,6 +4,7 @@
 // confirm (the caller then erases the browser cache) or cancel.
 #pragma once
 #include "core/containers/Array.h"
+#include "core/system/GdiObjects.h"
 #include "core/text/Str.h"
 #include "ui/xmldialog/XmlDialog.h"
 #include "ui/xplist/XPListCtrl.h"
@@ -28,7 +29,7 @@ public:
 
     // Runs the dialog modally over copies of the lists: 0 after OK, RESULT_USER_CANCELED
     // otherwise (also when there is no picture to show).
-    static int ShowDetectedSites(const TArray<TStrW>& sites, const TArray<TStrW>& images,
+    [[nodiscard]] static int ShowDetectedSites(const TArray<TStrW>& sites, const TArray<TStrW>& images,
                                  const TArray<TStrW>& addresses, CUIHost* ui);
     static Opener SetOpener(Opener opener);
 
@@ -41,10 +42,10 @@ public:
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     Zuli::CXPListCtrl& GetSiteList() { return m_sites; }
-    int GetImageIndex() const { return m_image; }
+    [[nodiscard]] int GetImageIndex() const { return m_image; }
     bool IsSlideshowRunning() const { return m_slideshow; }
     bool IsBrowseAllowed() const { return m_browse; }
-    HBITMAP GetBitmap() const { return m_bitmap; }
+    HBITMAP GetBitmap() const { return m_bitmap.Get(); }
     SIZE GetRenderSize() const { return m_renderSize; }
     // The size the last shown picture was drawn at (it covers the box, larger when cropped).
     SIZE GetDrawnSize() const { return m_drawnSize; }
@@ -73,7 +74,7 @@ private:
     Zuli::CXPListCtrl m_sites;
     CImageBox m_imageBox;
     HWND m_box = nullptr;
-    HBITMAP m_bitmap = nullptr;
+    CGdiBitmap m_bitmap;
     int m_image = 0;
     int m_cursor = 0;
     SIZE m_renderSize = {};

@@ -7,6 +7,7 @@
 //       titled "pf_band_host", signals the event and runs until that window is closed.
 #include "core/base/Result.h"
 #include "core/resources/ZipResources.h"
+#include "core/system/KernelHandle.h"
 #include "features/privatefavorites/feature/FeaturePrivateFavorites.h"
 #include "features/privatefavorites/feature/testing/FakeBrowser.h"
 #include "product/framework/XMLProduct.h"
@@ -20,7 +21,7 @@ int wmain(int argc, wchar_t** argv)
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
     if (argc < 3)
         return 1;
-    (void)OleInitialize(nullptr);
+    (void)OleInitialize(nullptr); // S_FALSE when it already was; without OLE only the drops fail, which the tests see
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES | ICC_COOL_CLASSES};
     InitCommonControlsEx(&controls);
     CZipResources archives(argv[1]);
@@ -42,10 +43,8 @@ int wmain(int argc, wchar_t** argv)
     MoveWindow(band, 0, 0, client.right, client.bottom, TRUE);
     ShowWindow(host, SW_SHOWNOACTIVATE);
     ShowWindow(band, SW_SHOWNOACTIVATE);
-    if (HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[2])) {
-        SetEvent(ready);
-        CloseHandle(ready);
-    }
+    if (const CKernelHandle ready{OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[2])})
+        SetEvent(ready.Get());
     // the test closes the window (which takes the panel with it)
     MSG msg;
     while (IsWindow(host)) {
@@ -60,8 +59,8 @@ int wmain(int argc, wchar_t** argv)
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
-    (void)feature->ReleaseLast();
-    product->Release();
+    (void)feature->ReleaseLast(); // the host ends either way
+    product->Release(); // before OLE ends, which an owner at the end of the scope would not be
     OleUninitialize();
     return 0;
 }
