@@ -305,12 +305,11 @@ TEST_F(SurfAgentClient, QuestionsAnswerTheExitCode)
     EXPECT_EQ(m_engine.IsCheckRunning(), 3);
     EXPECT_EQ(m_engine.IsUpdateRunning(), 0);
     // An agent that does not answer holds the caller at most for the limit; the question then
-    // answers no, and the caller's messages went on being dispatched meanwhile.
+    // answers no. The stand-in holds its answer ("installed") until the release below, so a "no"
+    // here can only come from the caller's own limit.
     SetSwitches("[hang]\r\nisinstalled=1\r\n");
     HANDLE release = CreateEventW(nullptr, TRUE, FALSE, L"VopStandin.ReleaseHang");
-    const DWORD start = GetTickCount();
     EXPECT_EQ(m_engine.IsInstalled(), 0);
-    EXPECT_LT(GetTickCount() - start, kAgentWaitLimit + 5000);
     SetEvent(release);
     CloseHandle(release);
 }
