@@ -6,6 +6,7 @@
 #include "core/files/FileQuery.h"
 #include "core/files/KnownFolders.h"
 #include "core/files/Path.h"
+#include "core/system/KernelHandle.h"
 #include "core/text/FormatChecked.h"
 #include "core/text/TextConversion.h"
 #include "crypto/base/ProgressScope.h"
@@ -476,7 +477,7 @@ int CFileManCore::CopyItem(const wchar_t* source, const TStrW& targetFolder, int
         if (IsDirectory(destination))
             (void)ShredFolderTree(nullptr, destination, 0, 0);   // the cancel is the answer
         else if (IsFile(destination))
-            (void)ShredFileWithProgress(destination, 0, nullptr);
+            (void)ShredFileWithProgress(destination, 0, nullptr);   // as above: the cancel is the answer
         return RESULT_USER_CANCELED;
     }
     return result;
@@ -707,12 +708,10 @@ int CFileManCore::CreateTrialFile(TStrW& path) const
     const DWORD start = GetTickCount();
     for (DWORD n = 0; n < 1000; ++n) {
         path = folder + FormatChecked(L"pzr_%u.tmp.%s", {unsigned(start + n), extension});
-        HANDLE file = CreateFileW(MakeBackslashPath(path), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
-            CloseHandle(file);
+        const CKernelHandle file(CreateFileW(MakeBackslashPath(path), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                             FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file)
             return RESULT_SUCCESS;
-        }
         if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
             break;
     }

@@ -48,16 +48,16 @@ public:
     [[nodiscard]] virtual int Close(int save, int safe);
     virtual void BeginBusy() = 0;
     virtual void EndBusy() = 0;
-    virtual int OnProgress(int kind, int percentage, int reserved) = 0;
+    [[nodiscard]] virtual int OnProgress(int kind, int percentage, int reserved) = 0;
     virtual void OnOpened(int result) = 0;
     virtual void OnClosed(int result) = 0;
     // Non-zero: the user declined; overwrite set to 1: the user agreed.
-    virtual int AskOverwrite(int& overwrite, const TArray<TStrW>& names) = 0;
+    [[nodiscard]] virtual int AskOverwrite(int& overwrite, const TArray<TStrW>& names) = 0;
     // Asked by Remove while the interactive flag is set; answer 1 means yes. The core itself
     // asks nobody and removes.
-    virtual int AskRemove(int& answer, const TArray<TStrW>& items)
+    [[nodiscard]] virtual int AskRemove(int& answer, const TArray<TStrW>& items)
     {
-        (void)items;
+        (void)items;   // the default removes every item without asking
         answer = 1;
         return 0;
     }
@@ -89,12 +89,12 @@ public:
     void SetContainerPath(const wchar_t* path) { m_containerPath = path ? path : L""; }
     [[nodiscard]] int SetContainerPassword(const CPassword& password);
     CPassword GetContainerPassword() const;
-    int GetAddedSources(TArray<TStrW>& sources) const;
+    [[nodiscard]] int GetAddedSources(TArray<TStrW>& sources) const;
     // The added sources whose copies the working folder still holds unchanged, which a save
     // therefore stores: an added file whose copy has its bytes; an added folder whole when every
     // file below it has such a copy, else those of its files that have one. A copy removed or
     // changed in the container keeps its original off the list. Answers the number.
-    int GetStoredSources(TArray<TStrW>& sources) const;
+    [[nodiscard]] int GetStoredSources(TArray<TStrW>& sources) const;
     // Writes the working folder into a new encrypted file at path with the container's password,
     // without progress; the container's own file and the working copy stay as they are (the
     // copy counts as saved afterwards). RESULT_PASSWORD_NOT_SPECIFIED without a password.
@@ -152,7 +152,7 @@ private:
     // digest finds).
     bool PauseMonitor();
     void ResumeMonitor(bool watched, bool changed);
-    int StepWeight(int count) const;
+    [[nodiscard]] int StepWeight(int count) const;
 
     TStrW m_containerPath;
     TStrW m_currentFolder;
@@ -178,10 +178,10 @@ public:
     void OnFolderChanged() override {}
     void BeginBusy() override {}
     void EndBusy() override {}
-    int OnProgress(int, int, int) override { return 0; }
+    [[nodiscard]] int OnProgress(int, int, int) override { return 0; }
     void OnOpened(int) override {}
     void OnClosed(int) override {}
-    int AskOverwrite(int&, const TArray<TStrW>&) override { return 0; }
+    [[nodiscard]] int AskOverwrite(int&, const TArray<TStrW>&) override { return 0; }
 };
 
 } // namespace FileManager

@@ -20,8 +20,8 @@ public:
     void SetRelay(int relay);
     // Null: the operations run without reports.
     CBFXCONTEXT* GetSink() const { return m_active; }
-    int GetScale() const { return m_scale; }
-    int GetPercentage() const { return m_percentage; }
+    [[nodiscard]] int GetScale() const { return m_scale; }
+    [[nodiscard]] int GetPercentage() const { return m_percentage; }
 
     // A weight of 0 stands for the whole scale.
     void Begin(int weight);
@@ -32,7 +32,7 @@ public:
 
     // The relay's callback. Only positions reach the owner (CFileManCore::OnProgress), whose
     // answer goes back to the reporter; a cancel the owner flagged stops it as well.
-    static int OnNotify(int code, CBFXARG argument, uintptr_t progress, uintptr_t core);
+    [[nodiscard]] static int OnNotify(int code, CBFXARG argument, uintptr_t progress, uintptr_t core);
 
     // Pair Begin/End and BeginStep/EndStep on every way out of an operation.
     class Scope {
@@ -57,7 +57,7 @@ public:
     };
 
 private:
-    int Relay(int code, CBFXARG argument, uintptr_t core);
+    [[nodiscard]] int Relay(int code, CBFXARG argument, uintptr_t core);
     void Notify(int code, double value);
 
     CBFXCONTEXT* m_active = nullptr;

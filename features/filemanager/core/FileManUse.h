@@ -17,17 +17,17 @@ public:
     [[nodiscard]] virtual int ChangePassword();
 
     // 0 when chosen, 40 when cancelled.
-    virtual int ChooseFile(TStrW& path, int open, int kinds) = 0;
-    virtual int GetPassword(CPassword& password, int operation) = 0;
-    virtual int GetNewPassword(CPassword& password, int operation) = 0;
+    [[nodiscard]] virtual int ChooseFile(TStrW& path, int open, int kinds) = 0;
+    [[nodiscard]] virtual int GetPassword(CPassword& password, int operation) = 0;
+    [[nodiscard]] virtual int GetNewPassword(CPassword& password, int operation) = 0;
     // answer 0 (yes), 7 (no) or 40 (cancel).
-    virtual int AskSaveChanges(int& answer) = 0;
+    [[nodiscard]] virtual int AskSaveChanges(int& answer) = 0;
     // An owner without a progress display lets every operation go on: any other answer
     // would stop the reporter, so that nothing could be opened or added.
-    int OnProgress(int, int, int) override { return 0; }
-    int AskRemove(int& answer, const TArray<TStrW>& items) override = 0;
-    virtual int ChooseItemsToAdd(TArray<TStrW>& items, int& overwrite, int folder) = 0;
-    virtual int ChooseExtractFolder(TArray<TStrW>& items, TStrW& folder, int& overwrite, int& selectionOnly) = 0;
+    [[nodiscard]] int OnProgress(int, int, int) override { return 0; }
+    [[nodiscard]] int AskRemove(int& answer, const TArray<TStrW>& items) override = 0;
+    [[nodiscard]] virtual int ChooseItemsToAdd(TArray<TStrW>& items, int& overwrite, int folder) = 0;
+    [[nodiscard]] virtual int ChooseExtractFolder(TArray<TStrW>& items, TStrW& folder, int& overwrite, int& selectionOnly) = 0;
 
     using CFileManCore::ChangePassword;
     using CFileManCore::Extract;

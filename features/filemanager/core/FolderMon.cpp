@@ -17,8 +17,6 @@ CFolderMon::CFolderMon() : m_stopEvent(CreateEventW(nullptr, TRUE, FALSE, nullpt
 CFolderMon::~CFolderMon()
 {
     (void)Stop();   // nothing is left to report to
-    if (m_stopEvent)
-        CloseHandle(m_stopEvent);
 }
 
 bool CFolderMon::Start(const wchar_t* folder, std::atomic<int32_t>* changed, uint32_t filter, int subtree,
@@ -31,7 +29,7 @@ bool CFolderMon::Start(const wchar_t* folder, std::atomic<int32_t>* changed, uin
     m_subtree = subtree;
     m_text = text ? text : L"";
     if (m_stopEvent)
-        ResetEvent(m_stopEvent);
+        ResetEvent(m_stopEvent.Get());
     if (m_changed)
         *m_changed = 0;
     m_notification = FindFirstChangeNotificationW(MakeBackslashPath(m_folder), m_subtree ? TRUE : FALSE, m_filter);
@@ -46,7 +44,7 @@ bool CFolderMon::Start(const wchar_t* folder, std::atomic<int32_t>* changed, uin
 bool CFolderMon::Stop()
 {
     if (m_stopEvent)
-        SetEvent(m_stopEvent);
+        SetEvent(m_stopEvent.Get());
     return CThread<CFolderMon>::Stop(kStopWaitMs, 0) != 0;
 }
 
@@ -57,12 +55,12 @@ void CFolderMon::ThreadMain()
     bool watching = notification != INVALID_HANDLE_VALUE;
     while (!IsStopRequested()) {
         // without a notification the thread idles until it is stopped
-        HANDLE handles[2] = {notification, m_stopEvent};
+        HANDLE handles[2] = {notification, m_stopEvent.Get()};
         DWORD wait = WAIT_TIMEOUT;
         if (watching)
             wait = WaitForMultipleObjects(m_stopEvent ? 2 : 1, handles, FALSE, kWaitMs);
         else if (m_stopEvent)
-            wait = WaitForSingleObject(m_stopEvent, kWaitMs) == WAIT_OBJECT_0 ? WAIT_OBJECT_0 + 1 : WAIT_TIMEOUT;
+            wait = WaitForSingleObject(m_stopEvent.Get(), kWaitMs) == WAIT_OBJECT_0 ? WAIT_OBJECT_0 + 1 : WAIT_TIMEOUT;
         if (wait == WAIT_OBJECT_0) {
             // re-armed before the owner hears of it: a change the owner's answer causes (or one
             // right after) must not fall between the report and the re-arming, where Wine loses it;

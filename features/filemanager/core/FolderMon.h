@@ -1,6 +1,7 @@
 // The folder monitor: a worker thread that watches a folder tree with change notifications and
 // marks its owner's changed flag when anything in it changes.
 #pragma once
+#include "core/system/KernelHandle.h"
 #include "core/text/Str.h"
 #include "core/threads/Thread.h"
 #include <atomic>
@@ -39,7 +40,7 @@ public:
 
 private:
     // Ends the wait at once on Stop, so closing a container does not sit out a 2000 ms wait.
-    HANDLE m_stopEvent = nullptr;
+    CKernelHandle m_stopEvent;
     HANDLE m_notification = INVALID_HANDLE_VALUE;   // the thread's own once it runs
     uint32_t m_filter = 0;
     TStrW m_folder;

@@ -88,18 +88,14 @@ CFeatureFileManager::CFeatureFileManager()
     // the commands other than the window's open run the wizards, in this process as in Explorer's
     InstallFileManWizards();
     Zuli::CResourceProviderWin32& resources = GetResourceProvider();
-    m_encryptBitmap = resources.LoadBitmap(L"IDB_SHELL_ENCRYPT");
-    m_decryptBitmap = resources.LoadBitmap(L"IDB_SHELL_DECRYPT");
-    m_hideBitmap = resources.LoadBitmap(L"IDB_SHELL_HIDE");
+    m_encryptBitmap.Reset(resources.LoadBitmap(L"IDB_SHELL_ENCRYPT"));
+    m_decryptBitmap.Reset(resources.LoadBitmap(L"IDB_SHELL_DECRYPT"));
+    m_hideBitmap.Reset(resources.LoadBitmap(L"IDB_SHELL_HIDE"));
 }
 
 CFeatureFileManager::~CFeatureFileManager()
 {
     (void)DeleteWindow();   // always 0
-    for (HBITMAP bitmap : {m_hideBitmap, m_decryptBitmap, m_encryptBitmap}) {
-        if (bitmap)
-            DeleteObject(bitmap);
-    }
 }
 
 TStrW CFeatureFileManager::GetName(int kind)
@@ -270,6 +266,7 @@ void CFeatureFileManager::RunUntilClosed(HWND window)
     // The quit the window posts as it closes ends its own run, never the caller's loop (Explorer's
     // thread, in the shell extension).
     MSG quit;
+    // true or false, the queue holds no quit afterwards either way
     (void)PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
 }
 

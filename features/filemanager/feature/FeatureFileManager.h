@@ -3,6 +3,7 @@
 // window, the other commands run the wizards), and shows the window, modal or modeless.
 #pragma once
 #include "core/resources/BitmapResource.h"
+#include "core/system/GdiObjects.h"
 #include "product/feature/ShellSelection.h"
 #include "product/feature/FeatureImpl.h"
 #include <memory>
@@ -31,51 +32,51 @@ public:
     TStrW GetID() override { return TStrW(L"FileManager"); }
     // Kinds 0 and 1 the short name, every other kind the full one.
     TStrW GetName(int kind) override;
-    int GetHelpTopics(CHelpTopic& topic, TArray<TStrW>& files) override;
-    int GetAdditionalFiles(TArray<TStrW>& targets, TArray<TStrW>& sources) override;
-    int ShowMainUI() override { return RunModal(nullptr); }
-    int AddTrayMenuItems(CEZMenuItemArray& items) override;
+    [[nodiscard]] int GetHelpTopics(CHelpTopic& topic, TArray<TStrW>& files) override;
+    [[nodiscard]] int GetAdditionalFiles(TArray<TStrW>& targets, TArray<TStrW>& sources) override;
+    [[nodiscard]] int ShowMainUI() override { return RunModal(nullptr); }
+    [[nodiscard]] int AddTrayMenuItems(CEZMenuItemArray& items) override;
     // The feature in a process of its own.
-    int ExecuteTrayCommand(int command) override;
-    int RunsInOwnProcess() override { return 1; }
+    [[nodiscard]] int ExecuteTrayCommand(int command) override;
+    [[nodiscard]] int RunsInOwnProcess() override { return 1; }
     // Its commands are offered in Explorer's context menu.
-    int SupportsShellExtension() override { return 1; }
+    [[nodiscard]] int SupportsShellExtension() override { return 1; }
     // "BMP_LOGO_FILEMANAGER", loaded on the first request and kept.
     const CBitmapResource* GetLogoBitmap() override;
     // New icons for the caller.
     HICON GetIcon() override;
     HICON GetSmallIcon() override;
     HICON LoadFeatureIcon(bool large) override { return large ? GetIcon() : GetSmallIcon(); }
-    int GetFeatureNumber() override { return 1; }
-    int GetIdentifiers(TArray<TStrW>& names) override;
+    [[nodiscard]] int GetFeatureNumber() override { return 1; }
+    [[nodiscard]] int GetIdentifiers(TArray<TStrW>& names) override;
 
     // Explorer's context menu for the selection, appended to commands in the order the menu
     // shows them; their bitmaps stay the feature's. 1 (nothing appended) for an empty
     // selection, else 0, also when no command applies.
-    int GetMenuItems(const CShellSelection& selection, CMenuItemArray& commands);
+    [[nodiscard]] int GetMenuItems(const CShellSelection& selection, CMenuItemArray& commands);
     // 258 opens the selected file in the running window, or in a new modal one; the other
     // commands run their wizard on the selection. 0.
-    int InvokeCommand(const CShellSelection& selection, int command);
+    [[nodiscard]] int InvokeCommand(const CShellSelection& selection, int command);
     // The names the shell extension calls them by.
-    int GetShellMenuItems(const CShellSelection& selection, CMenuItemArray& items) override
+    [[nodiscard]] int GetShellMenuItems(const CShellSelection& selection, CMenuItemArray& items) override
     {
         return GetMenuItems(selection, items);
     }
-    int IsShellCommandEnabled(const CShellSelection&, int) override { return 1; }
-    int InvokeShellCommand(const CShellSelection& selection, int command) override
+    [[nodiscard]] int IsShellCommandEnabled(const CShellSelection&, int) override { return 1; }
+    [[nodiscard]] int InvokeShellCommand(const CShellSelection& selection, int command) override
     {
         return InvokeCommand(selection, command);
     }
 
     // A new window, run modally on this thread; 0 once it was closed, 1 when it could not be
     // created. It takes the path to open.
-    int RunModal(const wchar_t* entry);
+    [[nodiscard]] int RunModal(const wchar_t* entry);
     // The window without blocking: RESULT_DO_MESSAGELOOP (the caller pumps), 1 when it could
     // not be created (the object stays until DeleteWindow).
-    int ShowWindow();
+    [[nodiscard]] int ShowWindow();
     // Ends the modeless window: one that is not hosted also ends the program's message loop.
-    int CloseWindow();
-    int DeleteWindow();
+    [[nodiscard]] int CloseWindow();
+    [[nodiscard]] int DeleteWindow();
     // The window that runs now, modal or modeless; null when none.
     FileManager::CFileManCtrl* GetCurrentWindow() const { return m_current; }
     FileManager::CFileManCtrl* GetModelessWindow() const { return m_modeless.get(); }
@@ -94,9 +95,9 @@ private:
     // The wizard of the command on the paths, without a window.
     void RunWizardCommand(int command, const TArray<TStrW>& paths);
 
-    HBITMAP m_encryptBitmap = nullptr;
-    HBITMAP m_decryptBitmap = nullptr;
-    HBITMAP m_hideBitmap = nullptr;
+    CGdiBitmap m_encryptBitmap;
+    CGdiBitmap m_decryptBitmap;
+    CGdiBitmap m_hideBitmap;
     CBitmapResource m_logo;
     bool m_logoLoaded = false;
     std::unique_ptr<FileManager::CFileManCtrl> m_modeless;

@@ -113,7 +113,7 @@ uint64_t GetSizeToHide(const TArray<TStrW>& items)
     for (const TStrW& item : items) {
         if (IsFolderPath(item) || IsDirectory(MakeSlashDirectoryPath(item))) {
             CTreeSize tree;
-            (void)tree.Search(item, L"*.*", 1);
+            (void)tree.Search(item, L"*.*", 1);   // an unreadable part counts with what could be read
             total += tree.m_bytes;
         } else {
             total += GetFileSizeByPath(item);   // 0 when it cannot be read

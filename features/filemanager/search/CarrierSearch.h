@@ -19,14 +19,14 @@ public:
     void Prepare(uint64_t dataSize, bool pictures, bool sounds);
     // Walks the roots ('/' form) in order, skipping what the exclusions name. Stops early when
     // Stop was called; 1 when it ran to its end, 0 when it was stopped.
-    int Run(const TArray<TStrW>& roots, int recursive, const TArray<TStrW>& exclusions);
+    [[nodiscard]] int Run(const TArray<TStrW>& roots, int recursive, const TArray<TStrW>& exclusions);
     // Ends the walk before the next file; callable from what the walk calls and from the
     // messages it pumps.
     void Stop();
     bool IsRunning() const { return m_running; }
-    int GetExaminedCount() const { return m_examined; }
+    [[nodiscard]] int GetExaminedCount() const { return m_examined; }
     // Files of the current root that qualified.
-    int GetFoundCount() const { return m_found; }
+    [[nodiscard]] int GetFoundCount() const { return m_found; }
     uint64_t GetDataSize() const { return m_probe.dataSize; }
 
     // Whether the file (its path in '\' or '/' form, its attributes) can be listed: a picture or
@@ -40,8 +40,8 @@ protected:
     // it the thread's messages are pumped.
     virtual void OnStatus(int examined, const wchar_t* folder)
     {
-        (void)examined;
-        (void)folder;
+        (void)examined;   // the default shows no status
+        (void)folder;   // see above
     }
     // The clock of the status interval; tests step it.
     virtual uint32_t GetTicks();

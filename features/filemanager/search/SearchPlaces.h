@@ -32,7 +32,7 @@ TArray<TStrW> GetSearchDrives();
 // shell's name for it.
 std::vector<CSearchPlace> ListSearchPlaces();
 // The index of the group in a list ListSearchPlaces made; -1 when there is none.
-int FindAllDrivesPlace(const std::vector<CSearchPlace>& places);
+[[nodiscard]] int FindAllDrivesPlace(const std::vector<CSearchPlace>& places);
 
 } // namespace FileManager
 } // namespace Velmorak

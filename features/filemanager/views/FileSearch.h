@@ -17,7 +17,7 @@ public:
 
     // The number of files found (folders are handed on but not counted here); 0 for a missing
     // folder or one that an exclusion names. folder in '/' or '\' form.
-    int Search(const wchar_t* folder, const wchar_t* pattern, int recursive);
+    [[nodiscard]] int Search(const wchar_t* folder, const wchar_t* pattern, int recursive);
 
     // A pattern skips a file or folder whose name matches it (PathMatchSpecW), and a folder whose
     // full path matches it as a folder ("C:\Temp" excludes "C:\Temp\" and everything below).
@@ -25,28 +25,28 @@ public:
     void ClearExclusions() { m_exclusions.RemoveAll(); }
     // Clearing it (from a callback or the messages pumped between files) ends the search.
     void SetRunning(int running) { m_running = running ? 1 : 0; }
-    int GetFileCount() const { return m_files; }
-    int GetFolderCount() const { return m_folders; }
+    [[nodiscard]] int GetFileCount() const { return m_files; }
+    [[nodiscard]] int GetFolderCount() const { return m_folders; }
     // The hit being handed on; its cFileName is the entry's name, path its full path ('\' form).
     const WIN32_FIND_DATAW& GetCurrent() const { return m_current; }
 
 protected:
     virtual void OnFile(const WIN32_FIND_DATAW& found, const wchar_t* path)
     {
-        (void)found;
-        (void)path;
+        (void)found;   // the default takes no files
+        (void)path;   // see above
     }
     virtual void OnFolder(const WIN32_FIND_DATAW& found, const wchar_t* path)
     {
-        (void)found;
-        (void)path;
+        (void)found;   // the default takes no folders
+        (void)path;   // see above
     }
     // Between files: the window repaints during long listings. Tests and walks without a window
     // override it.
     virtual void PumpMessages();
 
 private:
-    int SearchFolder(const TStrW& folder, const wchar_t* pattern, int recursive);
+    [[nodiscard]] int SearchFolder(const TStrW& folder, const wchar_t* pattern, int recursive);
     bool MatchesName(const wchar_t* name) const;
     bool MatchesFolder(const wchar_t* path) const;
 

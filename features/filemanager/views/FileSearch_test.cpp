@@ -130,7 +130,7 @@ TEST_F(FileSearchTest, AQuitEndsTheWalkAndStaysQueued)
         void OnFile(const WIN32_FIND_DATAW&, const wchar_t*) override { ++m_files; }
     } search;
     PostQuitMessage(5);
-    search.Search(m_root.Path(), L"*.*", 1);
+    EXPECT_EQ(1, search.Search(m_root.Path(), L"*.*", 1));
     EXPECT_EQ(1, search.m_files);
     MSG quit = {};
     ASSERT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));

@@ -34,7 +34,7 @@ int SmallIcon(const wchar_t* path, UINT flags)
 bool HasSubfolders(const wchar_t* folder)
 {
     CSubfolderList list;
-    (void)list.Search(folder, L"*", 0);
+    (void)list.Search(folder, L"*", 0);   // an unreadable folder shows no subfolders
     return list.m_names.GetCount() > 0;
 }
 
@@ -88,7 +88,7 @@ void CFolderTree::AddChildren(HTREEITEM item)
 {
     const TStrW folder = GetItemFolder(item);
     CSubfolderList list;
-    (void)list.Search(folder, L"*", 0);
+    (void)list.Search(folder, L"*", 0);   // an unreadable folder shows no children
     for (int i = 0; i < list.m_names.GetCount(); ++i) {
         const TStrW child = MakeSlashDirectoryPath(folder + list.m_names[i]);
         const TStrW shown = MakeBackslashPath(child);

@@ -21,15 +21,11 @@ CIDropTarget::CIDropTarget(HWND target) : m_target(target)
 {
     // without the shell's object the drop works without drag images
     if (FAILED(CoCreateInstance(kDragDropHelper, nullptr, CLSCTX_INPROC_SERVER, kDropTargetHelper,
-                                reinterpret_cast<void**>(&m_dragImage))))
-        m_dragImage = nullptr;
+                                m_dragImage.ReceiveVoid())))
+        m_dragImage.Detach();   // a failed call left no reference in the slot: forget it, never release
 }
 
-CIDropTarget::~CIDropTarget()
-{
-    if (m_dragImage)
-        m_dragImage->Release();
-}
+CIDropTarget::~CIDropTarget() = default;
 
 bool CIDropTarget::AddSupportedFormat(const FORMATETC& format)
 {

@@ -2,6 +2,7 @@
 // effect by the keys held, the shell's drag image, and the dropped file list handed to the
 // window as paths.
 #pragma once
+#include "core/com/ComPtr.h"
 #include "core/containers/Array.h"
 #include "core/text/Str.h"
 #include <ole2.h>
@@ -37,7 +38,7 @@ protected:
 private:
     LONG m_refs = 0;
     bool m_allowDrop = false;
-    IDropTargetHelper* m_dragImage = nullptr;
+    Com::TComPtr<IDropTargetHelper> m_dragImage;
     TArray<FORMATETC> m_formats;
     int m_accepted = -1;
     HWND m_target;

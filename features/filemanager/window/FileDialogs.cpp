@@ -45,7 +45,7 @@ int CALLBACK OnBrowseEvent(HWND dialog, UINT message, LPARAM parameter, LPARAM d
         if (start->title && *start->title)
             SetWindowTextW(dialog, start->title);
     }
-    (void)parameter;
+    (void)parameter;   // no message of the dialog's uses it
     // a name typed that is no folder keeps the dialog open
     return message == BFFM_VALIDATEFAILEDW ? 1 : 0;
 }

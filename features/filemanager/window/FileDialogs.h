@@ -26,10 +26,10 @@ struct CFileDialogRequest {
 
 // 0 with the chosen paths and the folder they are in; of a multiple selection only the names
 // that still exist are kept. 40 when cancelled or when the dialog failed.
-int ShowFileDialog(const CFileDialogRequest& request, TArray<TStrW>& paths, TStrW& folder);
+[[nodiscard]] int ShowFileDialog(const CFileDialogRequest& request, TArray<TStrW>& paths, TStrW& folder);
 // 0 with the chosen folder (final '/'), 221 when it does not exist, 40 when cancelled. prompt
 // stands above the tree; a title that is not empty replaces the dialog's own.
-int BrowseForFolder(HWND owner, const wchar_t* title, const wchar_t* prompt, const wchar_t* initialFolder,
+[[nodiscard]] int BrowseForFolder(HWND owner, const wchar_t* title, const wchar_t* prompt, const wchar_t* initialFolder,
                     bool newFolderButton, TStrW& folder);
 // A menu text as a dialog title: without its "&" and "...".
 TStrW MenuTextAsTitle(const wchar_t* text);

@@ -15,6 +15,7 @@
 #include "product/ui/UI.h"
 #include <commctrl.h>
 #include <ole2.h>
+#include <utility>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <shlwapi.h>
@@ -155,14 +156,13 @@ void CFileManCtrl::CreateChildren()
 bool CFileManCtrl::CreateDropTarget()
 {
     const HWND splitter = m_splitter.GetHandle();
-    auto* target = new CDropTargetFileBrowser(splitter, m_hWnd);
-    target->AddRef();
-    if (FAILED(RegisterDragDrop(splitter, target))) {
-        target->Release();   // the only reference: the target ends here
-        return false;
-    }
-    m_dropTarget = target;
-    target->Release();   // the registration holds its own
+    auto* made = new CDropTargetFileBrowser(splitter, m_hWnd);
+    made->AddRef();   // a new target counts no reference yet: this one is the owner's below
+    const Com::TComPtr<CDropTargetFileBrowser> target(made);
+    if (FAILED(RegisterDragDrop(splitter, target.Get())))
+        return false;   // the owner's was the only reference: the target ends here
+    // the registration holds its own reference; the window borrows the target until it revokes it
+    m_dropTarget = target.Get();
     const FORMATETC files = {CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
     (void)target->AddSupportedFormat(files);   // a target without formats allows no drop
     return true;
@@ -368,43 +368,36 @@ TArray<TStrW> CFileManCtrl::GetSelectedNames() const
 
 bool CFileManCtrl::ShowShellFolder(const wchar_t* folder)
 {
-    IShellFolder* desktop = nullptr;
-    if (FAILED(SHGetDesktopFolder(&desktop)))
+    Com::TComPtr<IShellFolder> desktop;
+    if (FAILED(SHGetDesktopFolder(desktop.Receive())) || !desktop)
         return false;
     const TStrW shown = MakeBackslashPath(RemoveTrailingSlash(MakeSlashPath(folder)));
     PIDLIST_RELATIVE list = nullptr;
-    IShellFolder* shellFolder = nullptr;
+    Com::TComPtr<IShellFolder> shellFolder;
     HRESULT result = desktop->ParseDisplayName(m_hWnd, nullptr, const_cast<wchar_t*>(static_cast<const wchar_t*>(shown)),
                                                nullptr, &list, nullptr);
     if (SUCCEEDED(result))
-        result = desktop->BindToObject(list, nullptr, IID_IShellFolder, reinterpret_cast<void**>(&shellFolder));
+        result = desktop->BindToObject(list, nullptr, IID_IShellFolder, shellFolder.ReceiveVoid());
     if (list)
         CoTaskMemFree(list);
-    desktop->Release();
     if (FAILED(result) || !shellFolder)
         return false;
-    IShellView* view = nullptr;
-    if (FAILED(shellFolder->CreateViewObject(m_splitter.GetHandle(), IID_IShellView, reinterpret_cast<void**>(&view))) ||
-        !view) {
-        shellFolder->Release();
+    Com::TComPtr<IShellView> view;
+    if (FAILED(shellFolder->CreateViewObject(m_splitter.GetHandle(), IID_IShellView, view.ReceiveVoid())) || !view)
         return false;
-    }
     FOLDERSETTINGS settings = {UINT(m_folderSettings.m_viewMode), UINT(m_folderSettings.m_flags)};
     RECT rect = {CW_USEDEFAULT, CW_USEDEFAULT, 0, 0};
     HWND viewWindow = nullptr;
-    if (FAILED(view->CreateViewWindow(m_shellView, &settings, &m_browser, &rect, &viewWindow)) || !viewWindow) {
-        view->Release();
-        shellFolder->Release();
+    if (FAILED(view->CreateViewWindow(m_shellView.Get(), &settings, &m_browser, &rect, &viewWindow)) || !viewWindow)
         return false;
-    }
     DestroyShellView();
-    m_shellView = view;
-    m_shellFolder = shellFolder;
+    m_shellView = std::move(view);
+    m_shellFolder = std::move(shellFolder);
     m_shellViewWindow = viewWindow;
     m_shellList = FindWindowExW(viewWindow, nullptr, WC_LISTVIEWW, nullptr);
     if (m_shellList)
         SetWindowSubclass(m_shellList, ForwardListMessage, 1, reinterpret_cast<DWORD_PTR>(this));
-    view->UIActivate(SVUIA_ACTIVATE_NOFOCUS);
+    m_shellView->UIActivate(SVUIA_ACTIVATE_NOFOCUS);
     // only the window's own drop target takes drops
     RevokeDragDrop(m_hWnd);
     RevokeDragDrop(viewWindow);
@@ -421,14 +414,10 @@ void CFileManCtrl::DestroyShellView()
     if (m_shellView) {
         m_shellView->UIActivate(SVUIA_DEACTIVATE);
         m_shellView->DestroyViewWindow();
-        m_shellView->Release();
-        m_shellView = nullptr;
+        m_shellView.Reset();
     }
     m_shellViewWindow = nullptr;
-    if (m_shellFolder) {
-        m_shellFolder->Release();
-        m_shellFolder = nullptr;
-    }
+    m_shellFolder.Reset();
 }
 
 LRESULT CALLBACK CFileManCtrl::ForwardListMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,

@@ -2,6 +2,7 @@
 // the folder tree on the left and the intro view or the folder list on the right, around the
 // working copy of one container.
 #pragma once
+#include "core/com/ComPtr.h"
 #include "core/system/GdiObjects.h"
 #include "core/text/Str.h"
 #include "features/filemanager/views/FolderTree.h"
@@ -42,7 +43,7 @@ public:
     // The window, modeless; null when it cannot be created.
     HWND CreateWindowFrame(HWND parent = nullptr);
     // Pumps this thread's messages through the window's dialog keys until WM_QUIT; its code.
-    int RunMessageLoop();
+    [[nodiscard]] int RunMessageLoop();
     // A container to open as soon as the window exists.
     void SetPendingPath(const wchar_t* path) { m_pendingPath = path ? path : L""; }
     bool HasPendingPath() const { return !m_pendingPath.IsEmpty(); }
@@ -59,7 +60,7 @@ public:
     bool IsSimpleMode() const { return m_simpleMode; }
     // The folder list of the right pane: the simple list or the shell view's list.
     HWND GetListWindow() const { return m_simpleMode ? m_list.GetHandle() : m_shellList; }
-    IShellView* GetShellView() const { return m_shellView; }
+    IShellView* GetShellView() const { return m_shellView.Get(); }
     // The target registered on the splitter for drops from other programs; null in simple mode.
     // The registration holds it: it ends with its last Release once the window revoked it.
     IDropTarget* GetDropTarget() const { return m_dropTarget; }
@@ -84,7 +85,7 @@ public:
     virtual void ExecuteCommand(UINT id);
     // Opens the first selected item of the shell view: a folder is shown, a file started, after
     // a question when it is a program or another dangerous type. Nothing in simple mode.
-    virtual int OpenSelectedItem();
+    [[nodiscard]] virtual int OpenSelectedItem();
     // Whether to start a file that can harm the computer: asked through the UI service ("no" by
     // default); without one, declined.
     virtual bool ConfirmStartDangerous(const wchar_t* path);
@@ -179,8 +180,8 @@ private:
     // Commands running on this thread, nested ones counted.
     int m_commandDepth = 0;
     bool m_closePending = false;
-    IShellView* m_shellView = nullptr;
-    IShellFolder* m_shellFolder = nullptr;
+    Com::TComPtr<IShellView> m_shellView;
+    Com::TComPtr<IShellFolder> m_shellFolder;
     HWND m_shellViewWindow = nullptr;
     HWND m_shellList = nullptr;
     IDropTarget* m_dropTarget = nullptr;

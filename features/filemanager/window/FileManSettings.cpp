@@ -209,6 +209,7 @@ void CFileManSettings::WriteRecentFolder(const wchar_t* path, int) const
     DATA_BLOB out = {};
     if (!CryptProtectData(&in, L"", nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
         return;   // nothing remembered: the dialogs start in the documents folder
+    // best effort: unremembered, the dialogs start in the documents folder
     (void)RegistryWriteBinary(m_root, m_key, kRecentFolder, out.pbData, out.cbData);
     LocalFree(out.pbData);
 }

@@ -1,5 +1,6 @@
 // The splitter's layout, painting and dragging.
 #include "features/filemanager/window/FileManSplitter.h"
+#include "core/system/GdiObjects.h"
 #include <windowsx.h>
 
 namespace Velmorak {
@@ -211,17 +212,16 @@ void CFileManSplitter::DrawGhostBar()
     if (m_ghost < 0)
         return;
     static const WORD kPattern[8] = {0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA};
-    HBITMAP pattern = CreateBitmap(8, 8, 1, 1, kPattern);
-    HBRUSH brush = CreatePatternBrush(pattern);
+    const CGdiBitmap pattern(CreateBitmap(8, 8, 1, 1, kPattern));
+    const CGdiBrush brush(CreatePatternBrush(pattern));
     HDC dc = GetWindowDC(m_hWnd);
     RECT client = {};
     GetClientRect(m_hWnd, &client);
-    HGDIOBJ old = SelectObject(dc, brush);
-    PatBlt(dc, m_ghost, 0, m_bar, client.bottom, PATINVERT);
-    SelectObject(dc, old);
+    {
+        const CSelectObject selected(dc, brush);
+        PatBlt(dc, m_ghost, 0, m_bar, client.bottom, PATINVERT);
+    }
     ReleaseDC(m_hWnd, dc);
-    DeleteObject(brush);
-    DeleteObject(pattern);
 }
 
 LRESULT CFileManSplitter::OnLButtonDown(UINT, WPARAM, LPARAM lParam, BOOL&)

@@ -8,9 +8,9 @@ namespace Velmorak {
 namespace FileManager {
 
 // The bar's position for a requested one: never closer than the minimum (plus edge) to either side.
-int ClampSplitterPos(int requested, int width, int bar, int minimum, int edge);
+[[nodiscard]] int ClampSplitterPos(int requested, int width, int bar, int minimum, int edge);
 // Where the bar starts in a splitter of width pixels.
-int InitialSplitterPos(int width, int bar);
+[[nodiscard]] int InitialSplitterPos(int width, int bar);
 
 class CFileManSplitter : public Zuli::CWnd {
 public:
@@ -28,10 +28,10 @@ public:
     HWND GetPane(int index) const { return index == 0 || index == 1 ? m_panes[index] : nullptr; }
     // 0 or 1 shows that pane alone; kNoPane both.
     void SetSinglePaneMode(int pane);
-    int GetSinglePaneMode() const { return m_singlePane; }
+    [[nodiscard]] int GetSinglePaneMode() const { return m_singlePane; }
     bool SetSplitterPos(int position, bool update = true);
-    int GetSplitterPos() const { return m_position; }
-    int GetBarWidth() const { return m_bar; }
+    [[nodiscard]] int GetSplitterPos() const { return m_position; }
+    [[nodiscard]] int GetBarWidth() const { return m_bar; }
     // The rectangle (client coordinates) a pane takes in the current mode.
     void GetPaneRect(int index, RECT& rect) const;
     void SetMinimumPane(int minimum) { m_minimum = minimum; }
@@ -74,7 +74,7 @@ private:
     void ApplySystemDefaults();
     bool IsOverBar(int x) const;
     void DrawGhostBar();
-    int Width() const;
+    [[nodiscard]] int Width() const;
     void StoreProportion();
 
     HWND m_panes[2] = {};

@@ -2,6 +2,7 @@
 #include "features/filemanager/window/FileManToolBar.h"
 #include "core/resources/ResourceProvider.h"
 #include "core/resources/StringTable.h"
+#include "core/system/GdiObjects.h"
 #include "features/filemanager/window/PopupMenu.h"
 
 namespace Velmorak {
@@ -101,11 +102,9 @@ void CFileManToolBar::LoadImages()
     const TStrW* order[3] = {&m_bitmapNames[1], &m_bitmapNames[0], &m_bitmapNames[2]};
     for (int i = 0; i < 3; ++i) {
         m_images[i] = ImageList_Create(m_imageSize.cx, m_imageSize.cy, ILC_COLOR32 | ILC_MASK, 0, 1);
-        HBITMAP bitmap = GetResourceProvider().LoadBitmap(*order[i]);
+        const CGdiBitmap bitmap(GetResourceProvider().LoadBitmap(*order[i]));
         if (m_images[i] && bitmap)
             ImageList_AddMasked(m_images[i], bitmap, kMaskColour);
-        if (bitmap)
-            DeleteObject(bitmap);
     }
     SetImageList(m_images[0]);
     SetHotImageList(m_images[1]);

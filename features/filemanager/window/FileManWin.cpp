@@ -332,6 +332,7 @@ uint64_t TotalFileSize(const TArray<TStrW>& sources)
     for (const TStrW& source : sources) {
         const TStrW folder = MakeSlashDirectoryPath(source);
         if (IsDirectory(folder))
+            // an unreadable part counts with what could be read
             (void)EnumerateFilesRecursive(folder, L"", AddFileSize, 0, 0,
                                           WALK_NO_FOLDERS | WALK_CONTINUE_ON_ERROR, reinterpret_cast<uintptr_t>(&total));
         else
@@ -499,7 +500,7 @@ void CFileManWin::ShowInformation(const wchar_t* text)
     if (!m_ui)
         return;
     m_ui->GetContext().m_owner = GetWindowHandle();
-    (void)m_ui->ShowInformation(text, nullptr, 0);
+    (void)m_ui->ShowInformation(text, nullptr, 0);   // a notice: nothing follows from how it was closed
 }
 
 void CFileManWin::ShowError(const wchar_t* text, int code)
@@ -515,7 +516,7 @@ void CFileManWin::ReportError(int operation, int result)
     if (!m_ui)
         return;
     m_ui->GetContext().m_owner = GetWindowHandle();
-    (void)ShowOperationError(*m_ui, GetState(), operation, result,
+    (void)ShowOperationError(*m_ui, GetState(), operation, result,   // whether it was shown changes nothing
                              HasContainerPath() ? static_cast<const wchar_t*>(GetFileNameComponent(GetContainerPath()))
                                                 : L"");
 }
@@ -646,7 +647,7 @@ int CFileManWin::CloseContainer(bool ask, bool* saved)
     // an emptied container would overwrite its file with nothing: only on the user's word
     if (wanted && empty && HasContainerPath() && IsFile(GetContainerPath())) {
         int answer = 7;
-        (void)AskSaveEmptyFile(answer);
+        (void)AskSaveEmptyFile(answer);   // unasked, the answer stays "no"
         if (answer != RESULT_SUCCESS)
             return RESULT_USER_CANCELED;
         save = true;
@@ -671,7 +672,7 @@ int CFileManWin::CloseContainer(bool ask, bool* saved)
     // removed or changed in the container meanwhile
     TArray<TStrW> originals;
     if (save)
-        (void)GetStoredSources(originals);
+        (void)GetStoredSources(originals);   // on failure nothing is offered for shredding
     const TStrW written = GetContainerPath();
     const CPassword password = GetContainerPassword();
     // a failed save keeps the container open, its working folder the only copy of the changes
@@ -797,7 +798,7 @@ int CFileManWin::OpenContainer(const wchar_t* path)
         result = Open(GetContainerPath(), password);
     if (result != RESULT_SUCCESS) {
         if (IsOpenOrBusy())
-            (void)Close(0, 0);
+            (void)Close(0, 0);   // the open's failure is the one to report
         SetContainerPath(L"");
     }
     return result;

@@ -19,7 +19,7 @@ void CTaskMySelect::RemoveOptions()
 
 int CTaskMySelect::CreateControls()
 {
-    (void)CTaskDefaultFM::CreateControls();
+    (void)CTaskDefaultFM::CreateControls();   // the base page's controls cannot fail (always 0)
     AdvanceLayout(10);
     for (int i = 0; i < m_targets.GetCount(); ++i) {
         AddRadioButton(i, TaskText(m_texts[i]), i == 0);
@@ -88,7 +88,7 @@ int CTaskShredOriginals::OnPageShown()
 {
     const int option = GetData()->shred && GetOptionCount() > 0 && GetOptionTarget(0) ? 0 : 1;
     CheckOption(option);
-    (void)CTaskMySelect::OnWizardNext();
+    (void)CTaskMySelect::OnWizardNext();   // only links the chosen page: it never vetoes
     // after the link above: a new link refreshes the buttons
     EnableBack(FALSE);
     return 0;

@@ -11,15 +11,15 @@ public:
     // option's target becomes the next page.
     void AddOption(ITask* target, const wchar_t* key);
     void RemoveOptions();
-    int GetOptionCount() const { return m_targets.GetCount(); }
+    [[nodiscard]] int GetOptionCount() const { return m_targets.GetCount(); }
     ITask* GetOptionTarget(int index) const { return m_targets[index]; }
 
-    int CreateControls() override;
+    [[nodiscard]] int CreateControls() override;
     // The checked option's target follows.
-    int OnWizardNext() override;
+    [[nodiscard]] int OnWizardNext() override;
 
     // The index of the checked option (0 when none is).
-    int GetCheckedOption();
+    [[nodiscard]] int GetCheckedOption();
     void CheckOption(int index);
 
 private:
@@ -32,23 +32,23 @@ private:
 // Encrypt (262) or hide (264): the choice changes the run's command.
 class CTaskEncryptOrHide : public CTaskMySelect {
 public:
-    int OnPageShown() override;
-    int OnWizardNext() override;
+    [[nodiscard]] int OnPageShown() override;
+    [[nodiscard]] int OnWizardNext() override;
 };
 
 // Search for a carrier or select one; remembered in the record's search flag.
 class CTaskSearchOrSelect : public CTaskMySelect {
 public:
-    int OnPageShown() override;
-    int OnWizardNext() override;
+    [[nodiscard]] int OnPageShown() override;
+    [[nodiscard]] int OnWizardNext() override;
 };
 
 // Shred the source files or not. The new file is written when this page shows, so there is no
 // way back; not shredding is the default unless the user chose shredding earlier.
 class CTaskShredOriginals : public CTaskMySelect {
 public:
-    int OnPageShown() override;
-    int OnWizardNext() override;
+    [[nodiscard]] int OnPageShown() override;
+    [[nodiscard]] int OnWizardNext() override;
 };
 
 } // namespace Velmorak::FileManager

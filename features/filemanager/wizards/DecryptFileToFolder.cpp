@@ -67,7 +67,7 @@ int DecryptFileToFolder(const wchar_t* path, const CPassword& password, const wc
     }
     const bool existed = IsDirectory(target);
     if (!existed && CreateDirectoryTree(target) != RESULT_SUCCESS) {
-        (void)core.Close(0, 0);
+        (void)core.Close(0, 0);   // the folder's failure is the one to report
         return RESULT_DIRECTORY_NOTFOUND;
     }
     // item by item, so that a folder that is there already takes the content beside what it

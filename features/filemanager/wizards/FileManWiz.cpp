@@ -33,7 +33,7 @@ ITask* CTaskFileManWiz::GetShredderChain()
     Shredder::IShredder* shredder = Shredder::GetCurrentShredder();
     if (!shredder)
         return nullptr;
-    (void)shredder->SetFileList(GetData()->shredList);
+    (void)shredder->SetFileList(GetData()->shredList);   // it only keeps the list (always 0)
     m_shredderChain.reset(shredder->CreateShredFileTaskChain(1));
     return m_shredderChain.get();
 }
@@ -149,7 +149,7 @@ int RunFileManWizard(CFileManWin& window, uint32_t command, const TArray<TStrW>&
         data->targetFolder = GetDecryptTargetFolder(CFileManItem::Of(firstFile), true);
     } else if (command == FMWIZ_EXTRACT) {
         data->path = window.GetContainerPath();
-        (void)window.GetSelection(data->selection, 1);
+        (void)window.GetSelection(data->selection, 1);   // the count; the items are in data->selection
         data->selectedOnly = window.GetSelectedCount() > 0 ? 1 : 0;
         data->extractOptions = 0;
         data->targetFolder = GetDecryptTargetFolder(CFileManItem::Of(data->path), true);

@@ -29,7 +29,7 @@ public:
 
     // The root shows nothing: it moves on to the chain's first page at once, also when the user
     // comes back to it.
-    int OnPageShown() override;
+    [[nodiscard]] int OnPageShown() override;
 
     // The shredder's file chain on the record's shred list; null without a shredder.
     ITask* GetShredderChain();
@@ -68,7 +68,7 @@ private:
 
 // The runner of CFileManWin::RunWizard: the record for the command and files, the wizard over
 // it run modally in the window's UI service; 0 finished, 40 cancelled, else 1.
-int RunFileManWizard(CFileManWin& window, uint32_t command, const TArray<TStrW>& files);
+[[nodiscard]] int RunFileManWizard(CFileManWin& window, uint32_t command, const TArray<TStrW>& files);
 // Makes RunFileManWizard the runner of every file manager window of the process.
 void InstallFileManWizards();
 

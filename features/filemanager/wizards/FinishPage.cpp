@@ -3,6 +3,7 @@
 #include "core/base/Result.h"
 #include "core/files/Path.h"
 #include "core/resources/ResourceProvider.h"
+#include "core/system/GdiObjects.h"
 #include "features/emailencryption/mapi/MailHandOver.h"
 #include "features/filemanager/items/FileManItem.h"
 #include "features/filemanager/window/FileManWin.h"
@@ -76,13 +77,12 @@ TStrW CTaskFinish::SuccessText(uint32_t command)
 
 int CTaskFinish::CreateControls()
 {
-    (void)CTaskDefaultFM::CreateControls();
+    (void)CTaskDefaultFM::CreateControls();   // the base page's controls cannot fail (always 0)
     DestroyImages();
     m_images = ImageList_Create(IMAGE_SIZE, IMAGE_SIZE, ILC_COLOR32 | ILC_MASK, 0, 1);
-    if (HBITMAP strip = GetResourceProvider().LoadBitmap(L"IDB_TOOLBAR")) {
+    if (const CGdiBitmap strip{GetResourceProvider().LoadBitmap(L"IDB_TOOLBAR")}; strip) {
         if (m_images)
             ImageList_AddMasked(m_images, strip, MASK_COLOUR);
-        DeleteObject(strip);
     }
     const uint32_t command = GetCommand();
     const TStrW success = SuccessText(command);
@@ -138,10 +138,10 @@ void CTaskFinish::AddActionRow(int id, int image, const TStrW& text)
     AttachControl(id, window);
     Zuli::CBitmapButton& button = m_buttons[ButtonIndex(id)];
     if (button.GetHandle())
-        (void)button.UnsubclassWindow();
+        (void)button.UnsubclassWindow();   // the old window; the button takes the new one below
     button.SetImages(image);
-    (void)button.SetImageList(m_images);
-    (void)button.TakeOver(window);
+    (void)button.SetImageList(m_images);   // the previous list: the page owns its lists
+    (void)button.TakeOver(window);   // a button not taken over still works, without its picture
     RECT place = GetControlRect(id);
     place.right = place.left + IMAGE_SIZE;
     place.bottom = place.top + IMAGE_SIZE;
@@ -167,7 +167,7 @@ int CTaskFinish::OnDeactivate()
 {
     for (Zuli::CBitmapButton& button : m_buttons)
         if (button.GetHandle())
-            (void)button.UnsubclassWindow();
+            (void)button.UnsubclassWindow();   // the window being destroyed
     return CTaskDefaultFM::OnDeactivate();
 }
 

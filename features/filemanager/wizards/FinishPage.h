@@ -20,9 +20,9 @@ public:
     CTaskFinish();
     ~CTaskFinish() override;
 
-    int CreateControls() override;
-    int OnPageShown() override;
-    int OnDeactivate() override;
+    [[nodiscard]] int CreateControls() override;
+    [[nodiscard]] int OnPageShown() override;
+    [[nodiscard]] int OnDeactivate() override;
 
     // The success text for a command; empty for commands that have none.
     static TStrW SuccessText(uint32_t command);

@@ -27,7 +27,7 @@ void ShowPath(CTaskDefaultFM& page, const TStrW& path)
 
 int CTaskSelectFile::CreateControls()
 {
-    (void)CTaskDefaultFM::CreateControls();
+    (void)CTaskDefaultFM::CreateControls();   // the base page's controls cannot fail (always 0)
     AddLabel(AllocateControlId(), TaskText(GetPageText(L"STATIC2")));
     AddBrowseEdit(FMWIZ_NAME_EDIT, FMWIZ_NAME_BROWSE);
     AddControlHandler(FMWIZ_NAME_BROWSE, &CTaskSelectFile::OnBrowse, 0, BN_CLICKED);
@@ -126,7 +126,7 @@ int CTaskSelectFile::OnWizardNext()
 
 int CTaskSelectFolder::CreateControls()
 {
-    (void)CTaskDefaultFM::CreateControls();
+    (void)CTaskDefaultFM::CreateControls();   // the base page's controls cannot fail (always 0)
     AddLabel(AllocateControlId(), TaskText(GetPageText(L"STATIC2")));
     AddBrowseEdit(FMWIZ_NAME_EDIT, FMWIZ_NAME_BROWSE);
     AdvanceLayout(10);

@@ -14,17 +14,17 @@ enum : int {
 
 class CTaskSelectFile : public CTaskDefaultFM {
 public:
-    int CreateControls() override;
+    [[nodiscard]] int CreateControls() override;
     // Proposes a name: the one chosen before, else one from the record or the window; without
     // any the file dialog opens at once.
-    int OnPageShown() override;
+    [[nodiscard]] int OnPageShown() override;
     // The name must pass the window's target check, which shows its own message; ".zub" is
     // added to an encrypted file's name without extension.
-    int OnWizardNext() override;
+    [[nodiscard]] int OnWizardNext() override;
 
 private:
     void OnBrowse(LPARAM);
-    int Browse(TStrW& name);
+    [[nodiscard]] int Browse(TStrW& name);
     TStrW Propose();
 
     TStrW m_carrierName;
@@ -33,11 +33,11 @@ private:
 
 class CTaskSelectFolder : public CTaskDefaultFM {
 public:
-    int CreateControls() override;
-    int OnPageShown() override;
+    [[nodiscard]] int CreateControls() override;
+    [[nodiscard]] int OnPageShown() override;
     // Only a full folder path is taken; anything else is shown IDS_ERR_NEED_FULLFOLDERPATH and
     // keeps the page (220).
-    int OnWizardNext() override;
+    [[nodiscard]] int OnWizardNext() override;
 
 private:
     void OnBrowse(LPARAM);

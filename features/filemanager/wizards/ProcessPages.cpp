@@ -47,7 +47,7 @@ bool MayBeWrongPassword(int result)
 
 int CTaskProcessFM::CreateControls()
 {
-    (void)CTaskDefaultFM::CreateControls();
+    (void)CTaskDefaultFM::CreateControls();   // the base page's controls cannot fail (always 0)
     if (m_gapBeforeStatus)
         AdvanceLayout(10);
     AddLabel(FMWIZ_STATUS_LINE, L"");
@@ -92,6 +92,7 @@ void CTaskProcessFM::ReportFailure(int operation, int result, bool withName)
         return;
     CWindowErrorUI ui(*window);
     const TStrW name = withName ? GetFileNameComponent(GetData()->path) : TStrW();
+    // whether it was shown changes nothing
     (void)ShowOperationError(ui, window->GetState(), operation, result, TaskText(name));
 }
 

@@ -15,10 +15,10 @@ enum : int {
 
 class CTaskProcessFM : public CTaskDefaultFM, public IProgressView {
 public:
-    int CreateControls() override;
+    [[nodiscard]] int CreateControls() override;
     void ShowProgress(int percentage) override;
     // The last percentage shown, -1 before any.
-    int GetLastProgress() const { return m_lastProgress; }
+    [[nodiscard]] int GetLastProgress() const { return m_lastProgress; }
 
 protected:
     // Before and after the work: status line cleared, Next off; the window's progress here.
@@ -38,7 +38,7 @@ private:
 // Writes the record's files (or the window's open container) into the record's path.
 class CTaskEncryptionProcess : public CTaskProcessFM {
 public:
-    int OnPageShown() override;
+    [[nodiscard]] int OnPageShown() override;
 };
 
 class CTaskHideProcess : public CTaskEncryptionProcess {
@@ -49,7 +49,7 @@ class CTaskHideProcess : public CTaskEncryptionProcess {
 class CTaskDecryptProcess : public CTaskProcessFM {
 public:
     CTaskDecryptProcess() { m_gapBeforeStatus = true; }
-    int OnPageShown() override;
+    [[nodiscard]] int OnPageShown() override;
 };
 
 class CTaskUnhideProcess : public CTaskDecryptProcess {
@@ -57,7 +57,7 @@ class CTaskUnhideProcess : public CTaskDecryptProcess {
 
 class CTaskExtract : public CTaskProcessFM {
 public:
-    int OnPageShown() override;
+    [[nodiscard]] int OnPageShown() override;
 };
 
 } // namespace Velmorak::FileManager

@@ -16,12 +16,12 @@ public:
 
     CTaskSearchOptions();
 
-    int CreateControls() override;
-    int OnPageShown() override;
+    [[nodiscard]] int CreateControls() override;
+    [[nodiscard]] int OnPageShown() override;
     // Forgets the list's window, which the host destroys with the page's controls.
-    int OnDeactivate() override;
+    [[nodiscard]] int OnDeactivate() override;
     // Stays (1) without a kind or a place; else the record takes the choices.
-    int OnWizardNext() override;
+    [[nodiscard]] int OnWizardNext() override;
 
     HWND GetPlacesWindow() const { return m_places; }
     const std::vector<CSearchPlace>& GetPlaces() const { return m_entries; }
@@ -48,15 +48,15 @@ public:
 
     CTaskSearchProcess();
 
-    int CreateControls() override;
-    int OnPageShown() override;
-    int OnDeactivate() override;
-    int OnWizardNext() override;
-    int OnWizardBack() override;
-    int OnWizardCancel() override;
+    [[nodiscard]] int CreateControls() override;
+    [[nodiscard]] int OnPageShown() override;
+    [[nodiscard]] int OnDeactivate() override;
+    [[nodiscard]] int OnWizardNext() override;
+    [[nodiscard]] int OnWizardBack() override;
+    [[nodiscard]] int OnWizardCancel() override;
 
     bool IsSearching() const { return m_search.IsRunning(); }
-    int GetExaminedCount() const { return m_search.GetExaminedCount(); }
+    [[nodiscard]] int GetExaminedCount() const { return m_search.GetExaminedCount(); }
     HWND GetListWindow() const { return m_list.GetHandle(); }
     HWND GetStatusWindow() { return GetControlWindow(STATUS); }
 
@@ -88,7 +88,7 @@ private:
     void InsertRow(const CResult& result);
     void ShowStatus(int examined, const wchar_t* folder);
     void OnListChanged();
-    int GetSelectedRow() const;
+    [[nodiscard]] int GetSelectedRow() const;
 
     CPageSearch m_search{*this};
     CFileListView m_list;

@@ -14,15 +14,15 @@ class CTaskDefaultFMImpl : public BASE, public CDynWizChild {
 public:
     using BASE::BASE;
 
-    int VetoNext() override { return OnWizardNext(); }
-    int VetoBack() override { return OnWizardBack(); }
-    int VetoCancel() override { return OnWizardCancel(); }
+    [[nodiscard]] int VetoNext() override { return OnWizardNext(); }
+    [[nodiscard]] int VetoBack() override { return OnWizardBack(); }
+    [[nodiscard]] int VetoCancel() override { return OnWizardCancel(); }
 
     // Forwards, backwards, cancel. They run before the wizard reads the page's links, so a page
     // may choose its next page here.
-    virtual int OnWizardNext() { return 0; }
-    virtual int OnWizardBack() { return 0; }
-    virtual int OnWizardCancel() { return 0; }
+    [[nodiscard]] virtual int OnWizardNext() { return 0; }
+    [[nodiscard]] virtual int OnWizardBack() { return 0; }
+    [[nodiscard]] virtual int OnWizardCancel() { return 0; }
 
     // The first page of this page's chain, where a failed run sends the user back to.
     void SetFirstPage(ITask* page) { m_firstPage = page; }

@@ -12,16 +12,16 @@ namespace Velmorak::FileManager {
 class CTaskGetPasswordEx : public CTaskGetPassword, public CDynWizChild {
 public:
     CTaskGetPasswordEx();
-    int CreateControls() override;
-    int VetoNext() override;
+    [[nodiscard]] int CreateControls() override;
+    [[nodiscard]] int VetoNext() override;
 };
 
 class CTaskGetNewPasswordEx : public CTaskDefaultFMImpl<CTaskGetNewPassword> {
 public:
     explicit CTaskGetNewPasswordEx(IPasswordPolicy* policy) : CTaskDefaultFMImpl<CTaskGetNewPassword>(policy) {}
-    int CreateControls() override;
-    int VetoNext() override;
-    int OnWizardNext() override;
+    [[nodiscard]] int CreateControls() override;
+    [[nodiscard]] int VetoNext() override;
+    [[nodiscard]] int OnWizardNext() override;
 };
 
 } // namespace Velmorak::FileManager

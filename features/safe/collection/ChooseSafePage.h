@@ -12,9 +12,9 @@ public:
     // The list stays the caller's; the first name is preselected.
     CTaskSafeChooseSecureDrive(TArray<TStrW>* names, const TStrW& headline) : m_names(names), m_headline(headline) {}
 
-    int CreateControls() override;
+    [[nodiscard]] int CreateControls() override;
     // The name in the list when the page is left, OK or not.
-    int OnDeactivate() override;
+    [[nodiscard]] int OnDeactivate() override;
     TStrW GetChosen() const { return m_chosen; }
 
     static constexpr int COMBO_ID = 0;

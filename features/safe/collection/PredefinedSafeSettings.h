@@ -32,12 +32,12 @@ public:
         return ReadFound(static_cast<T*>(nullptr));
     }
     // Nonzero when a text is set.
-    int IsSet() { return ReadEffective().GetLength(); }
+    [[nodiscard]] int IsSet() { return ReadEffective().GetLength(); }
 
 private:
     TStrW ReadFound(TStrW*) { return this->m_config->ReadStringFromRoots(KEY, VALUE, FLAGS); }
     unsigned long ReadFound(unsigned long*) { return this->m_config->ReadDWORDFromRoots(KEY, VALUE, FLAGS); }
-    int ReadFound(int*) { return this->m_config->ReadDWORDFromRoots(KEY, VALUE, FLAGS) != 0; }
+    [[nodiscard]] int ReadFound(int*) { return this->m_config->ReadDWORDFromRoots(KEY, VALUE, FLAGS) != 0; }
 };
 
 // Building reads nothing; every read asks the registry at use.

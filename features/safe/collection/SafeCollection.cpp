@@ -39,21 +39,19 @@ TStrW Decimal(long number)
 void CMultidriveSafeConfig::EnumSafeIDs(TArray<TStrW>* out)
 {
     out->RemoveAll();
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, ToRegistryKeyPath(GetKeyPath(L"Safe/Enum")), 0, KEY_READ, &key) !=
-        ERROR_SUCCESS)
+    CRegistryKey key;
+    if (key.Open(HKEY_CURRENT_USER, GetKeyPath(L"Safe/Enum"), KEY_READ) != RESULT_SUCCESS)
         return;
     for (DWORD index = 0;; ++index) {
         wchar_t name[261] = {};
         DWORD length = 261;
-        const LONG status = RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr);
+        const LONG status = RegEnumKeyExW(key.Handle(), index, name, &length, nullptr, nullptr, nullptr, nullptr);
         if (status == ERROR_MORE_DATA)
             continue;   // a name longer than a safe's key name can be
         if (status != ERROR_SUCCESS)
             break;
         out->Add(TStrW(name));
     }
-    RegCloseKey(key);
 }
 
 void CMultidriveSafeConfig::GetAllValues(const wchar_t* value, TArray<TStrW>* out)
@@ -110,7 +108,7 @@ CMultidriveSafe::CMultidriveSafe(CProduct* product, ILiveEncryptionEngine* engin
     }
     CUI* ui = m_product ? m_product->GetUI() : nullptr;
     if (m_overLimit && ui)
-        (void)ui->ShowInformation(
+        (void)ui->ShowInformation(   // a notice: nothing follows from how it was closed
             FormatChecked(ui->LoadString(L"IDS_SAFE_MSG_TOO_MANY_SAFES"), {m_maxDrives, unsigned(names.GetCount()), m_maxDrives}),
             L"", 0);
 }
@@ -182,11 +180,12 @@ ISecureDrive* CMultidriveSafe::ChooseFrom(CUI* ui, TStrW* headline, TArray<TStrW
                                           const wchar_t* none)
 {
     if (total == 0) {
+        // a notice: nothing follows from how it was closed
         (void)ui->ShowInformation(ui->LoadString(L"IDS_SAFE_MSG_NO_SAFES_INITIALIZED"), L"", 0);
         return nullptr;
     }
     if (names.GetCount() == 0) {
-        (void)ui->ShowInformation(ui->LoadString(none), L"", 0);
+        (void)ui->ShowInformation(ui->LoadString(none), L"", 0);   // a notice: nothing follows from how it was closed
         return nullptr;
     }
     if (names.GetCount() == 1)
@@ -205,7 +204,7 @@ ISecureDrive* CMultidriveSafe::ChooseDrive(CUI* ui, TStrW* headline)
 ISecureDrive* CMultidriveSafe::ChooseOpenDrive(CUI* ui, TStrW* headline)
 {
     TArray<TStrW> names;
-    (void)CountOpenDrives(&names);
+    (void)CountOpenDrives(&names);   // the count; the names are what is used
     // no safe at all is also none open
     return ChooseFrom(ui, headline, names, names.GetCount() ? 1 : -1, L"IDS_SAFE_MSG_NO_SAFES_OPEN");
 }
@@ -213,7 +212,7 @@ ISecureDrive* CMultidriveSafe::ChooseOpenDrive(CUI* ui, TStrW* headline)
 ISecureDrive* CMultidriveSafe::ChooseClosedDrive(CUI* ui, TStrW* headline)
 {
     TArray<TStrW> names;
-    (void)CountClosedDrives(&names);
+    (void)CountClosedDrives(&names);   // the count; the names are what is used
     return ChooseFrom(ui, headline, names, CountDrives(nullptr), L"IDS_SAFE_MSG_ALL_SAFES_OPEN");
 }
 
@@ -261,6 +260,7 @@ int CMultidriveSafe::CreateNewDrive(CUI* ui, PredefinedSafeSettings* settings)
             predefined.executeOnOpen = settings->m_executeOnOpen.ReadEffective();
     }
     if (uint32_t(m_drives.GetCount()) >= m_maxDrives) {
+        // a notice: nothing follows from how it was closed
         (void)ui->ShowInformation(FormatChecked(ui->LoadString(L"IDS_SAFE_SETUP_MSG_X_SAFES_ALLOWED"), {m_maxDrives}),
                                   L"", 0);
         return RESULT_ERROR;
@@ -269,7 +269,7 @@ int CMultidriveSafe::CreateNewDrive(CUI* ui, PredefinedSafeSettings* settings)
     TArray<TStrW> devices, files, names;
     m_config.GetAllDevices(&devices);
     m_config.GetAllFiles(&files);
-    (void)CountDrives(&names);
+    (void)CountDrives(&names);   // the count; the names are what is used
     CPassword password;
     password.SetID(NewGuidString(false));
     password.SetType(TStrW(L"TEXT"));
@@ -306,6 +306,7 @@ ISecureDrive* CMultidriveSafe::FindOpenDrive(CUI* ui, const TStrW& name, const w
         return FindOrReport(ui, name);
     if (CountOpenDrives(nullptr) == 0) {
         if (!quiet)
+            // a notice: nothing follows from how it was closed
             (void)ui->ShowInformation(ui->LoadString(L"IDS_SAFE_MSG_NO_SAFES_OPEN"), L"", 0);
         result = RESULT_SUCCESS;
         return nullptr;
@@ -457,7 +458,7 @@ int CMultidriveSafe::GetReservedLists(TArray<TStrW>* devices, TArray<TStrW>* fil
 {
     m_config.GetAllDevices(devices);
     m_config.GetAllFiles(files);
-    (void)CountDrives(ids);
+    (void)CountDrives(ids);   // the count; the names are what is used
     return RESULT_SUCCESS;
 }
 
@@ -465,6 +466,7 @@ int CMultidriveSafe::CreatePredefinedSafe(CUI* ui, PredefinedSafeSettings* setti
 {
     if (!ShouldCreatePredefinedSafe(settings, ui->GetProductObject()))
         return RESULT_SUCCESS;
+    // a notice: nothing follows from how it was closed
     (void)ui->ShowInformation(ui->LoadString(L"IDS_EDK_MSG_CREATE_PREDEFINED_SAFE"), L"", 0);
     return CreateNewDrive(ui, settings);
 }

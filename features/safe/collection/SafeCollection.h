@@ -31,46 +31,46 @@ public:
     CMultidriveSafe(const CMultidriveSafe&) = delete;
     CMultidriveSafe& operator=(const CMultidriveSafe&) = delete;
 
-    int ValidateNewID(TStrW name) override;
+    [[nodiscard]] int ValidateNewID(TStrW name) override;
     ISecureDrive* FindDrive(TStrW name) override;
-    int CountDrives(TArray<TStrW>* names) override;
-    int CountOpenDrives(TArray<TStrW>* names) override;
-    int CountClosedDrives(TArray<TStrW>* names) override;
+    [[nodiscard]] int CountDrives(TArray<TStrW>* names) override;
+    [[nodiscard]] int CountOpenDrives(TArray<TStrW>* names) override;
+    [[nodiscard]] int CountClosedDrives(TArray<TStrW>* names) override;
     ISecureDrive* ChooseDrive(CUI* ui, TStrW* headline) override;
     ISecureDrive* ChooseOpenDrive(CUI* ui, TStrW* headline) override;
     ISecureDrive* ChooseClosedDrive(CUI* ui, TStrW* headline) override;
     // 0 also when the keys were more than the limit: the safes past it are not shown, and a
     // further one would only add to them.
-    int CanCreateNewDrive() override;
+    [[nodiscard]] int CanCreateNewDrive() override;
     // A new key (logon name and seconds, with a suffix when taken), the setup wizard, and for
     // an ordinary safe the open: 201 for a predefined location without a file name, 1 (after
     // the message) when the safes are at their maximum, the creation's or the open's result.
-    int CreateNewDrive(CUI* ui, PredefinedSafeSettings* settings) override;
-    int DeleteDrive(CUI* ui, TStrW* name) override;
-    int OpenCloseDriveByIndex(CUI* ui, int position) override;
-    int OpenCloseDrive(CUI* ui, TStrW name) override;
-    int OpenDrive(CUI* ui, TStrW name, CPassword password) override;
-    int CloseDrive(CUI* ui, const wchar_t* name, int quiet) override;
-    int CloseAll(CUI* ui, int quiet) override;
-    int DisplayDriveByIndex(CUI* ui, int position) override;
-    int DisplayDrive(CUI* ui, TStrW name) override;
+    [[nodiscard]] int CreateNewDrive(CUI* ui, PredefinedSafeSettings* settings) override;
+    [[nodiscard]] int DeleteDrive(CUI* ui, TStrW* name) override;
+    [[nodiscard]] int OpenCloseDriveByIndex(CUI* ui, int position) override;
+    [[nodiscard]] int OpenCloseDrive(CUI* ui, TStrW name) override;
+    [[nodiscard]] int OpenDrive(CUI* ui, TStrW name, CPassword password) override;
+    [[nodiscard]] int CloseDrive(CUI* ui, const wchar_t* name, int quiet) override;
+    [[nodiscard]] int CloseAll(CUI* ui, int quiet) override;
+    [[nodiscard]] int DisplayDriveByIndex(CUI* ui, int position) override;
+    [[nodiscard]] int DisplayDrive(CUI* ui, TStrW name) override;
     ISecureDrive* FindDriveByName(TStrW* name) override { return FindDrive(name ? *name : TStrW()); }
     TStrW GetStatusText() override { return BuildStatusText(); }
     TStrW BuildStatusText() override;
     uint32_t GetMaxDrivesSetting() override;
     CSafeResources* GetResources() override { return m_resources; }
-    int GetDrives(TArray<ISecureDrive*>* out) override;
-    int GetDrivesByID(TArray<TStrW>* names, TArray<ISecureDrive*>* out) override;
-    int GetReservedLists(TArray<TStrW>* devices, TArray<TStrW>* files, TArray<TStrW>* ids) override;
+    [[nodiscard]] int GetDrives(TArray<ISecureDrive*>* out) override;
+    [[nodiscard]] int GetDrivesByID(TArray<TStrW>* names, TArray<ISecureDrive*>* out) override;
+    [[nodiscard]] int GetReservedLists(TArray<TStrW>* devices, TArray<TStrW>* files, TArray<TStrW>* ids) override;
     CConfig* GetConfig() override { return &m_config; }
-    int CreatePredefinedSafe(CUI* ui, PredefinedSafeSettings* settings) override;
+    [[nodiscard]] int CreatePredefinedSafe(CUI* ui, PredefinedSafeSettings* settings) override;
 
     uint32_t GetMaxDrives() const { return m_maxDrives; }
     uint32_t GetMaxSizeMiB() const { return m_maxSizeMiB; }
 
 private:
     TStrW NewSafeKeyName();
-    int CountDrivesWhere(TArray<TStrW>* names, int (ISecureDrive::*test)());
+    [[nodiscard]] int CountDrivesWhere(TArray<TStrW>* names, int (ISecureDrive::*test)());
     ISecureDrive* ChooseFrom(CUI* ui, TStrW* headline, TArray<TStrW>& names, int total, const wchar_t* none);
     // The safe of that name, or null after telling the user there is none.
     ISecureDrive* FindOrReport(CUI* ui, const TStrW& name);
@@ -90,7 +90,7 @@ private:
 
 // 1 when the policies ask for the predefined safe, name it, give a size and a drive letter, and
 // its container does not exist yet.
-int ShouldCreatePredefinedSafe(PredefinedSafeSettings* settings, CProduct* product);
+[[nodiscard]] int ShouldCreatePredefinedSafe(PredefinedSafeSettings* settings, CProduct* product);
 // The predefined container's path ('/' form): environment variables expanded, a bare file name
 // placed in the product's per-user data folder.
 TStrW GetPredefinedSafePath(PredefinedSafeSettings* settings, CProduct* product);

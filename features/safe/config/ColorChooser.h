@@ -11,10 +11,10 @@ using ChooseColorFunction = int (*)(HWND owner, COLORREF& colour);
 
 // The system's colour dialogue (fully open, starting on colour unless it is 0), with one table
 // of custom colours for the whole process, so that the user's own colours stay for the run.
-int ChooseColorWithSystemDialog(HWND owner, COLORREF& colour);
+[[nodiscard]] int ChooseColorWithSystemDialog(HWND owner, COLORREF& colour);
 // Puts an answerer in place (null: the system's) and answers the one replaced.
 ChooseColorFunction SetChooseColorFunction(ChooseColorFunction function);
-int ChooseSafeColor(HWND owner, COLORREF& colour);
+[[nodiscard]] int ChooseSafeColor(HWND owner, COLORREF& colour);
 
 } // namespace Safe
 } // namespace Velmorak

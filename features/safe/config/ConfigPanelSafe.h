@@ -31,8 +31,8 @@ public:
         return m_smallIcon.Get([] { return GetResourceProvider().LoadIconSmall(T::kIconName); });
     }
     // The pages never refuse OK: a refused name is told and the rest still applies.
-    int HasPanelError() { return 0; }
-    int VetoOK() override { return HasPanelError(); }
+    [[nodiscard]] int HasPanelError() { return 0; }
+    [[nodiscard]] int VetoOK() override { return HasPanelError(); }
     void CreateControls() override
     {
         this->RemoveAllHandlers();
@@ -52,7 +52,7 @@ protected:
     CUI* GetPanelUI() { return this->GetConfigForm() ? this->GetConfigForm()->GetUI() : nullptr; }
     IForm& Form() { return *this->GetConfigForm(); }
     // Width of the form's client rectangle in layout units.
-    int ClientWidth()
+    [[nodiscard]] int ClientWidth()
     {
         RECT client = this->GetConfigForm()->GetClientRect();
         return client.right - client.left;

@@ -108,6 +108,7 @@ void CConfigPanelSafeMaintain::FillDriveLetters()
         const TStrW other = selected < letters.GetCount() ? letters[selected] : TStrW(L"");
         // a translated text is only ever filled with these four texts, never interpreted
         if (ui)
+            // a notice: nothing follows from how it was closed
             (void)ui->ShowInformation(FormatChecked(ui->LoadString(L"IDS_SAFE_MSG_USING_OTHER_DEVICE"),
                                                     {preferred, name, name, other}),
                                       nullptr, 0);
@@ -152,6 +153,7 @@ int CConfigPanelSafeMaintain::ApplyName()
     const TStrW name = GetControlText(EDIT_NAME);
     if (name.GetLength() > kMaxNameLength) {
         if (ui)
+            // a notice: nothing follows from how it was closed
             (void)ui->ShowInformation(ui->LoadString(L"IDS_SAFE_SETUP_ID_ERR_SAFEID_TOOLONG"), nullptr, 0);
         return RESULT_PARAMETER_TOOLONG;
     }

@@ -49,7 +49,7 @@ private:
     // The free letters into list 14 with the stored one (else X:) selected, or the highest free
     // one after telling the user.
     void FillDriveLetters();
-    int ApplyName();
+    [[nodiscard]] int ApplyName();
 
     COLORREF m_colour = kDefaultColour;
 };

@@ -14,10 +14,10 @@ class ISecureDrive;
 
 // The Maintain, Location, OnOpen and Resize pages of the safe in the configuration dialog,
 // titled after the safe: the dialog's result (0 OK, 40 cancelled, also after a deletion).
-int ShowSafeSettings(CUI* ui, IMultidriveSafe* collection, ISecureDrive* safe);
+[[nodiscard]] int ShowSafeSettings(CUI* ui, IMultidriveSafe* collection, ISecureDrive* safe);
 // The safe of that name, or for an empty name the one the user chooses: 1 when there is none,
 // else ShowSafeSettings's result.
-int MaintainSafe(CUI* ui, IMultidriveSafe* collection, TStrW id);
+[[nodiscard]] int MaintainSafe(CUI* ui, IMultidriveSafe* collection, TStrW id);
 
 } // namespace Safe
 } // namespace Velmorak

@@ -13,9 +13,9 @@ bool IsDriveWindow(HWND window, const TStrW& letter);
 // Asks each such window among the given ones to close (WM_SYSCOMMAND SC_CLOSE, given up after
 // 5 s for a window that does not answer) and waits up to 2 s for it to go, handling this thread's
 // messages meanwhile. The number of windows asked.
-int CloseDriveWindowsOf(const TArray<HWND, HWND>& windows, const TStrW& letter);
+[[nodiscard]] int CloseDriveWindowsOf(const TArray<HWND, HWND>& windows, const TStrW& letter);
 // The same over every top-level window.
-int CloseDriveWindows(const TStrW& letter);
+[[nodiscard]] int CloseDriveWindows(const TStrW& letter);
 
 } // namespace Safe
 } // namespace Velmorak

@@ -34,7 +34,7 @@ public:
                  int readOnly);
     ~CMountThread();
     void ThreadMain();
-    int GetResult() const { return m_result; }
+    [[nodiscard]] int GetResult() const { return m_result; }
 
 private:
     ILiveEncryptionEngine* m_engine;
@@ -50,7 +50,7 @@ public:
     CUnmountThread(ILiveEncryptionEngine* engine, const TStrW& letter, int flags);
     ~CUnmountThread();
     void ThreadMain();
-    int GetResult() const { return m_result; }
+    [[nodiscard]] int GetResult() const { return m_result; }
 
 private:
     ILiveEncryptionEngine* m_engine;
@@ -65,7 +65,7 @@ public:
     CInUseThread(ILiveEncryptionEngine* engine, const TStrW& letter) : m_engine(engine), m_letter(letter) {}
     ~CInUseThread() { Close(); }
     void ThreadMain();
-    int GetResult() const { return m_result; }
+    [[nodiscard]] int GetResult() const { return m_result; }
 
 private:
     ILiveEncryptionEngine* m_engine;

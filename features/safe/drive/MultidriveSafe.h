@@ -23,18 +23,18 @@ public:
     virtual ~IMultidriveSafe() {}
     // 91 for a name ValidateSafeID refuses, 92 (RESULT_ITEM_EXISTS) for one that equals a safe's
     // name without regard to case; else 0.
-    virtual int ValidateNewID(TStrW name) = 0;
+    [[nodiscard]] virtual int ValidateNewID(TStrW name) = 0;
     // The first safe of exactly that name, or null.
     virtual ISecureDrive* FindDrive(TStrW name) = 0;
     // How many safes (open ones, closed ones); names, when given, is refilled with theirs.
-    virtual int CountDrives(TArray<TStrW>* names) = 0;
-    virtual int CountOpenDrives(TArray<TStrW>* names) = 0;
-    virtual int CountClosedDrives(TArray<TStrW>* names) = 0;
+    [[nodiscard]] virtual int CountDrives(TArray<TStrW>* names) = 0;
+    [[nodiscard]] virtual int CountOpenDrives(TArray<TStrW>* names) = 0;
+    [[nodiscard]] virtual int CountClosedDrives(TArray<TStrW>* names) = 0;
     // The page only when there is a real choice; a message and null when there is none.
     virtual ISecureDrive* ChooseDrive(CUI* ui, TStrW* headline) = 0;
     virtual ISecureDrive* ChooseOpenDrive(CUI* ui, TStrW* headline) = 0;
     virtual ISecureDrive* ChooseClosedDrive(CUI* ui, TStrW* headline) = 0;
-    virtual int CanCreateNewDrive() = 0;
+    [[nodiscard]] virtual int CanCreateNewDrive() = 0;
     [[nodiscard]] virtual int CreateNewDrive(CUI* ui, PredefinedSafeSettings* settings) = 0;
     [[nodiscard]] virtual int DeleteDrive(CUI* ui, TStrW* name) = 0;
     [[nodiscard]] virtual int OpenCloseDriveByIndex(CUI* ui, int position) = 0;
@@ -50,10 +50,10 @@ public:
     // "Safe_dwMaxDrives" as stored, not the limit taken from it.
     virtual uint32_t GetMaxDrivesSetting() = 0;
     virtual CSafeResources* GetResources() = 0;
-    virtual int GetDrives(TArray<ISecureDrive*>* out) = 0;
-    virtual int GetDrivesByID(TArray<TStrW>* names, TArray<ISecureDrive*>* out) = 0;
+    [[nodiscard]] virtual int GetDrives(TArray<ISecureDrive*>* out) = 0;
+    [[nodiscard]] virtual int GetDrivesByID(TArray<TStrW>* names, TArray<ISecureDrive*>* out) = 0;
     // The "Device" and "File" values of every safe key and the names of all safes; 0.
-    virtual int GetReservedLists(TArray<TStrW>* devices, TArray<TStrW>* files, TArray<TStrW>* ids) = 0;
+    [[nodiscard]] virtual int GetReservedLists(TArray<TStrW>* devices, TArray<TStrW>* files, TArray<TStrW>* ids) = 0;
     virtual CConfig* GetConfig() = 0;
     [[nodiscard]] virtual int CreatePredefinedSafe(CUI* ui, PredefinedSafeSettings* settings) = 0;
 };

@@ -14,7 +14,7 @@ public:
     // Runs the wizard on a closed safe whose container exists. The request carries the engine,
     // the product, the limits, the reserved lists and the container template; the drive is the
     // safe. 0 finished, 40 cancelled, otherwise the wizard's result.
-    virtual int RunResize(CUI* ui, ISecureDrive* drive, const CSafeSetupRequest& request) = 0;
+    [[nodiscard]] virtual int RunResize(CUI* ui, ISecureDrive* drive, const CSafeSetupRequest& request) = 0;
 
 protected:
     ~ISafeResizeWizard() {}

@@ -56,7 +56,7 @@ class ISafeSetupWizard {
 public:
     // 0 and the outcome once the wizard finished; otherwise its result (40 cancelled or
     // aborted), after the container this run made was removed and the user told.
-    virtual int RunSetup(CUI* ui, const CSafeSetupRequest& request, CSafeSetupOutcome& outcome) = 0;
+    [[nodiscard]] virtual int RunSetup(CUI* ui, const CSafeSetupRequest& request, CSafeSetupOutcome& outcome) = 0;
 
 protected:
     ~ISafeSetupWizard() {}

@@ -55,11 +55,11 @@ public:
     // where the product allows it).
     [[nodiscard]] virtual int OpenOrClose(CUI* ui, TArray<TStrW>* devices, TArray<TStrW>* files,
                                           TArray<TStrW>* ids) = 0;
-    virtual int IsOpen() = 0;
-    virtual int IsOpenWithLabel() = 0;
-    virtual int IsClosed() = 0;
+    [[nodiscard]] virtual int IsOpen() = 0;
+    [[nodiscard]] virtual int IsOpenWithLabel() = 0;
+    [[nodiscard]] virtual int IsClosed() = 0;
     // 1 when the engine has this safe's container on its "Device".
-    virtual int QueryMounted() = 0;
+    [[nodiscard]] virtual int QueryMounted() = 0;
     virtual void Refresh() = 0;
     [[nodiscard]] virtual int OpenWithOwnerLists(CUI* ui, CPassword* password, int quiet, int readOnly) = 0;
     // The password page asks when password's text is empty, and fills it in.
@@ -89,7 +89,7 @@ TStrW GetContainerFolder(const TStrW& path);
 bool IsSameFile(const TStrW& first, const TStrW& second);
 
 // 0 for a name that is not empty and holds none of \ / : * ? " < > |; else RESULT_ITEM_INVALIDID.
-int ValidateSafeID(const TStrW& name);
+[[nodiscard]] int ValidateSafeID(const TStrW& name);
 
 class CSecureDrive : public CEventSenderImpl<ISecureDrive, ISecureDriveEventHandler> {
 public:
@@ -102,55 +102,55 @@ public:
 
     ILiveEncryptionEngine* GetEngine() override { return m_engine; }
     TStrW GetEnumKeyPath() override;
-    int SetID(TStrW name) override;
+    [[nodiscard]] int SetID(TStrW name) override;
     TStrW GetID() override { return m_config.GetID(); }
-    int Create(CUI* ui, TArray<TStrW>* devices, TArray<TStrW>* files, int askID, TArray<TStrW>* ids, TStrW* outID,
+    [[nodiscard]] int Create(CUI* ui, TArray<TStrW>* devices, TArray<TStrW>* files, int askID, TArray<TStrW>* ids, TStrW* outID,
                CPassword* password) override;
-    int DeleteConfiguration() override;
-    int OpenOrClose(CUI* ui, TArray<TStrW>* devices, TArray<TStrW>* files, TArray<TStrW>* ids) override;
-    int IsOpen() override { return m_open; }
-    int IsOpenWithLabel() override { return m_open && !m_label.IsEmpty() ? 1 : 0; }
-    int IsClosed() override { return m_open ? 0 : 1; }
-    int QueryMounted() override;
+    [[nodiscard]] int DeleteConfiguration() override;
+    [[nodiscard]] int OpenOrClose(CUI* ui, TArray<TStrW>* devices, TArray<TStrW>* files, TArray<TStrW>* ids) override;
+    [[nodiscard]] int IsOpen() override { return m_open; }
+    [[nodiscard]] int IsOpenWithLabel() override { return m_open && !m_label.IsEmpty() ? 1 : 0; }
+    [[nodiscard]] int IsClosed() override { return m_open ? 0 : 1; }
+    [[nodiscard]] int QueryMounted() override;
     void Refresh() override;
-    int OpenWithOwnerLists(CUI* ui, CPassword* password, int quiet, int readOnly) override;
-    int Open(CUI* ui, CPassword* password, TArray<TStrW>* devices, TArray<TStrW>* files, TArray<TStrW>* ids,
+    [[nodiscard]] int OpenWithOwnerLists(CUI* ui, CPassword* password, int quiet, int readOnly) override;
+    [[nodiscard]] int Open(CUI* ui, CPassword* password, TArray<TStrW>* devices, TArray<TStrW>* files, TArray<TStrW>* ids,
              int quiet, int readOnly) override;
-    int Close(CUI* ui, int quiet) override;
-    int ChangePassword(CUI* ui) override;
-    int MoveContainer(CUI* ui) override;
-    int Resize(CUI* ui) override;
+    [[nodiscard]] int Close(CUI* ui, int quiet) override;
+    [[nodiscard]] int ChangePassword(CUI* ui) override;
+    [[nodiscard]] int MoveContainer(CUI* ui) override;
+    [[nodiscard]] int Resize(CUI* ui) override;
     IMultidriveSafe* GetOwner() override { return m_owner; }
     CPassword GetPasswordInfo() override;
     TStrW GetSafeID() override { return m_safeID; }
     // ILiveEncryptionEngine::CheckPassword against the container of "File".
-    int Validate(const CPassword& candidate) override;
+    [[nodiscard]] int Validate(const CPassword& candidate) override;
 
     // Moves the letter to the highest free one when the preferred letter ("Device", else X:) is
     // taken, stores it in "Device", and tells the user when inform is set. Always 0.
-    int ChooseDriveLetter(CUI* ui, TStrW* letter, int inform);
-    int MountOnThread(TStrW* letter, TStrW* path, CPassword* password, int readOnly);
-    int UnmountOnThread(int ignored, TStrW* letter);
+    [[nodiscard]] int ChooseDriveLetter(CUI* ui, TStrW* letter, int inform);
+    [[nodiscard]] int MountOnThread(TStrW* letter, TStrW* path, CPassword* password, int readOnly);
+    [[nodiscard]] int UnmountOnThread(int ignored, TStrW* letter);
 
     // "File", or the default container in the product's data folder when that is empty.
     TStrW GetContainerPath();
-    int IsAvailable();
+    [[nodiscard]] int IsAvailable();
     TStrW GetDriveLetter() const { return m_driveLetter; }
     uint32_t GetMaxSizeMiB() const { return m_maxSizeMiB; }
     // The letter an open tries first: "Device" when it is a drive name, else X:, else the
     // highest letter below it that neither exists nor belongs to another safe; never A:.
     TStrW PickDriveLetter(const TArray<TStrW>* devices);
-    int RunInUseCheck();
+    [[nodiscard]] int RunInUseCheck();
     // Asks the Explorer windows that show the drive to close (Windows NT); the number asked.
-    int CloseExplorerWindows();
+    [[nodiscard]] int CloseExplorerWindows();
     // Shows an open safe in Explorer: 0 (also after telling the user the safe is not set up),
     // 402 when it is closed, 1 when its root cannot be reached.
-    int Display(CUI* ui);
+    [[nodiscard]] int Display(CUI* ui);
     // The password page for this safe; title empty for the usual one. 0 and the password, or 40.
-    int AskPassword(CUI* ui, TStrW title, CPassword* password, int removeFromKeyDevice);
+    [[nodiscard]] int AskPassword(CUI* ui, TStrW title, CPassword* password, int removeFromKeyDevice);
     // The new-password page, offering no key device on the container's drive: 0 and out filled,
     // 40 cancelled.
-    int AskNewPassword(CUI* ui, CPassword* out);
+    [[nodiscard]] int AskNewPassword(CUI* ui, CPassword* out);
     // Stores the container path ('/' form) as "File".
     void SetContainerFile(TStrW path);
     // The short setup wizard of the administrator's safe, then "File", "ID", "FirstOpen" and the
@@ -158,13 +158,13 @@ public:
     // RESULT_FILE_EXISTS (nothing made) when a safe of that name exists; RESULT_ITEM_INVALIDID
     // or RESULT_PARAMETER_TOOLONG for a name no safe may have, after the message; else the
     // wizard's result. password is read on entry and replaced on success.
-    int CreatePredefined(CUI* ui, const CPredefinedSafe* settings, CPassword* password);
+    [[nodiscard]] int CreatePredefined(CUI* ui, const CPredefinedSafe* settings, CPassword* password);
     // The product's per-user data folder + "<SAFEID/>.kbn".
     TStrW GetDefaultContainerTemplate();
     // Asks twice and for the password, then deletes the container plainly (it is encrypted) and
     // the safe's key: 0, 40 refused or cancelled, the engine's or the deletion's code. A safe
     // whose container is gone already is asked about once and loses only its key.
-    int Delete(CUI* ui);
+    [[nodiscard]] int Delete(CUI* ui);
 
 protected:
     // Whether a worker thread may be started; a test answers no to see the drive's answer when
@@ -174,7 +174,7 @@ protected:
 private:
     // The setup wizard for this drive, then "File", "ID" and "FirstOpen"; *password replaced on
     // success. RESULT_NOT_INSTALLED when no wizard is installed.
-    int RunSetup(CUI* ui, TArray<TStrW>* files, TArray<TStrW>* names, int askID, const CPredefinedSafe* predefined,
+    [[nodiscard]] int RunSetup(CUI* ui, TArray<TStrW>* files, TArray<TStrW>* names, int askID, const CPredefinedSafe* predefined,
                  CPassword* password);
     void ReportOpenFailure(CUI* ui, int result);
     void StartProgram(CUI* ui, const TStrW& command);

@@ -31,32 +31,32 @@ public:
     // The container path in '/' form; empty for the default path.
     TStrW GetFile() { return ReadValue(kSafeValueFile); }
     void SetFile(const wchar_t* path) { WriteValue(kSafeValueFile, path); }
-    int GetDisplayOnOpen() { return ReadNumber(kSafeValueDisplayOnOpen); }
+    [[nodiscard]] int GetDisplayOnOpen() { return ReadNumber(kSafeValueDisplayOnOpen); }
     // Stores 1 for any nonzero value.
     void SetDisplayOnOpen(int display) { WriteNumber(kSafeValueDisplayOnOpen, display ? 1 : 0); }
     TStrW GetExecuteOnOpen() { return ReadValue(kSafeValueExecuteOnOpen); }
     void SetExecuteOnOpen(const wchar_t* command) { WriteValue(kSafeValueExecuteOnOpen, command); }
-    int GetFirstOpen() { return ReadNumber(kSafeValueFirstOpen); }
+    [[nodiscard]] int GetFirstOpen() { return ReadNumber(kSafeValueFirstOpen); }
     void SetFirstOpen(int first) { WriteNumber(kSafeValueFirstOpen, first); }
 
     // The safe's own slot colour (0x00BBGGRR), and whether it is used instead of the default.
     bool HasColor() { return HasValueAtRoot(GetOwnRoot(), L"", kSafeValueColor); }
     COLORREF GetColor() { return COLORREF(ReadNumber(kSafeValueColor)); }
     void SetColor(COLORREF colour) { WriteNumber(kSafeValueColor, int(colour)); }
-    int GetUseCustomColor() { return ReadNumber(kSafeValueUseCustomColor); }
+    [[nodiscard]] int GetUseCustomColor() { return ReadNumber(kSafeValueUseCustomColor); }
     void SetUseCustomColor(int use) { WriteNumber(kSafeValueUseCustomColor, use ? 1 : 0); }
     // The key-device options in the subkey "Token"; an absent value reads as on.
-    int GetOpenOnTokenPlugin() { return ReadTokenSwitch(kSafeValueOpenOnTokenPlugin); }
+    [[nodiscard]] int GetOpenOnTokenPlugin() { return ReadTokenSwitch(kSafeValueOpenOnTokenPlugin); }
     void SetOpenOnTokenPlugin(int on) { WriteDWORD(HKEY_CURRENT_USER, kSafeKeyToken, kSafeValueOpenOnTokenPlugin, on ? 1 : 0); }
-    int GetCloseOnTokenPlugout() { return ReadTokenSwitch(kSafeValueCloseOnTokenPlugout); }
+    [[nodiscard]] int GetCloseOnTokenPlugout() { return ReadTokenSwitch(kSafeValueCloseOnTokenPlugout); }
     void SetCloseOnTokenPlugout(int on) { WriteDWORD(HKEY_CURRENT_USER, kSafeKeyToken, kSafeValueCloseOnTokenPlugout, on ? 1 : 0); }
 
 private:
     TStrW ReadValue(const wchar_t* name) { return ReadString(HKEY_CURRENT_USER, L"", name); }
     void WriteValue(const wchar_t* name, const wchar_t* text) { WriteString(HKEY_CURRENT_USER, L"", name, text); }
-    int ReadNumber(const wchar_t* name) { return static_cast<int>(ReadDWORD(HKEY_CURRENT_USER, L"", name)); }
+    [[nodiscard]] int ReadNumber(const wchar_t* name) { return static_cast<int>(ReadDWORD(HKEY_CURRENT_USER, L"", name)); }
     void WriteNumber(const wchar_t* name, int value) { WriteDWORD(HKEY_CURRENT_USER, L"", name, DWORD(value)); }
-    int ReadTokenSwitch(const wchar_t* name)
+    [[nodiscard]] int ReadTokenSwitch(const wchar_t* name)
     {
         if (!HasValueAtRoot(GetOwnRoot(), kSafeKeyToken, name))
             return 1;

@@ -7,6 +7,7 @@
 #include "core/files/Path.h"
 #include "core/placeholders/TagMap.h"
 #include "core/registry/UserFolders.h"
+#include "core/system/KernelHandle.h"
 #include "core/system/WindowInformation.h"
 #include "core/text/FormatChecked.h"
 #include "crypto/base/ProgressDispatcher.h"
@@ -30,13 +31,11 @@ namespace {
 // Volume and file index of an existing file; false when it cannot be opened.
 bool GetFileIdentity(const TStrW& path, BY_HANDLE_FILE_INFORMATION& info)
 {
-    HANDLE file = CreateFileW(MakeBackslashPath(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    const CKernelHandle file(CreateFileW(MakeBackslashPath(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file)
         return false;
-    const BOOL known = GetFileInformationByHandle(file, &info);
-    CloseHandle(file);
-    return known != FALSE;
+    return GetFileInformationByHandle(file.Get(), &info) != FALSE;
 }
 
 // The full path with every existing part in its long form, '\' form.
@@ -92,10 +91,12 @@ int CSecureDrive::AskNewPassword(CUI* ui, CPassword* out)
 int CSecureDrive::ChangePassword(CUI* ui)
 {
     if (!IsAvailable()) {
+        // a notice: nothing follows from how it was closed
         (void)ui->ShowInformation(ui->LoadString(L"IDS_SAFE_MSG_NOTINITIALIZED"), L"", 0);
         return RESULT_SUCCESS;
     }
     if (m_open) {
+        // a notice: nothing follows from how it was closed
         (void)ui->ShowInformation(ui->LoadString(L"IDS_SAFE_MSG_CHANGEPASSWORD_WRONGSTATUS"), L"", 0);
         return RESULT_SERVER_STATUS;
     }
@@ -111,6 +112,7 @@ int CSecureDrive::ChangePassword(CUI* ui)
         return RESULT_USER_CANCELED;
     }
     if (oldPassword.Validate(newPassword) == RESULT_SUCCESS) {
+        // a notice: nothing follows from how it was closed
         (void)ui->ShowInformation(ui->LoadString(L"IDS_SAFE_MSG_PASSWORD_IDENTICAL"), L"", 0);
         m_open = m_busy = 0;
         return RESULT_SUCCESS;
@@ -127,6 +129,7 @@ int CSecureDrive::ChangePassword(CUI* ui)
         ui->ErrorDlg(ui->LoadString(L"IDS_SAFE_ERR_CHANGEPASSWORD"), result);
         return RESULT_ERROR;
     }
+    // a notice: nothing follows from how it was closed
     (void)ui->ShowInformation(ui->LoadString(L"IDS_SAFE_MSG_PASSWORD_CHANGED"), L"", 0);
     return RESULT_SUCCESS;
 }
@@ -134,6 +137,7 @@ int CSecureDrive::ChangePassword(CUI* ui)
 int CSecureDrive::MoveContainer(CUI* ui)
 {
     if (!IsAvailable()) {
+        // a notice: nothing follows from how it was closed
         (void)ui->ShowInformation(ui->LoadString(L"IDS_SAFE_MSG_NOTINITIALIZED"), L"", 0);
         return RESULT_ERROR;
     }
@@ -141,10 +145,12 @@ int CSecureDrive::MoveContainer(CUI* ui)
         return RESULT_SERVER_STATUS;
     const TStrW file = m_config.GetFile();
     if (file.IsEmpty()) {
+        // a notice: nothing follows from how it was closed
         (void)ui->ShowInformation(ui->LoadString(L"IDS_SAFE_ERR_NODATABASEINFO"), L"", 0);
         return RESULT_SUCCESS;
     }
     if (!IsFile(file)) {
+        // a notice: nothing follows from how it was closed
         (void)ui->ShowInformation(ui->LoadString(L"IDS_SAFE_ERR_NODATABASEFOUND"), L"", 0);
         return RESULT_SUCCESS;
     }
@@ -163,6 +169,7 @@ int CSecureDrive::MoveContainer(CUI* ui)
                                &folder, &extension, &target) == RESULT_USER_CANCELED)
             return RESULT_SUCCESS;
         if (!IsDirectory(GetContainerFolder(target))) {
+            // a notice: nothing follows from how it was closed
             (void)ui->ShowInformation(ui->LoadString(L"IDS_SAFE_SETUP_ERR_NOVALIDDIRECTORY"), L"", 0);
             continue;
         }
@@ -173,6 +180,7 @@ int CSecureDrive::MoveContainer(CUI* ui)
         }
         // another spelling of the container itself would be copied onto itself and then shredded
         if (target == file || IsSameFile(target, file)) {
+            // a notice: nothing follows from how it was closed
             (void)ui->ShowInformation(ui->LoadString(L"IDS_SAFE_ERR_DATABASECOPY_NOMOVEMENT"), L"", 0);
             return RESULT_SUCCESS;
         }
@@ -210,6 +218,7 @@ int CSecureDrive::MoveContainer(CUI* ui)
     else
         shown = MakeBackslashPath(target);
     const CTagMap tags(L"PATH", shown);
+    // a notice: nothing follows from how it was closed
     (void)ui->ShowInformation(tags.Expand(ui->LoadString(L"IDS_SAFE_MSG_NEWDATABASELOCATION")), L"", 0);
     return RESULT_SUCCESS;
 }
@@ -231,6 +240,7 @@ int CSecureDrive::Delete(CUI* ui)
         CPassword password = GetPasswordInfo();
         if (AskPassword(ui, FormatChecked(ui->LoadString(L"IDS_SAFE_DLG_GET_PASSWORD_BEFORE_DELETE"), {name}),
                         &password, 1) != RESULT_SUCCESS) {
+            // a notice: nothing follows from how it was closed
             (void)ui->ShowInformation(FormatChecked(ui->LoadString(L"IDS_SAFE_MSG_DELETE_CANCEL"), {name}), L"", 0);
             return RESULT_USER_CANCELED;
         }
@@ -246,6 +256,7 @@ int CSecureDrive::Delete(CUI* ui)
             return result;
         }
     }
+    // a notice: nothing follows from how it was closed
     (void)ui->ShowInformation(FormatChecked(ui->LoadString(L"IDS_SAFE_MSG_DELETE_SUCCESS"), {name}), L"", 0);
     (void)DeleteConfiguration();   // the container is gone; a key left over names nothing
     return RESULT_SUCCESS;

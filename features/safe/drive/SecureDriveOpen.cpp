@@ -120,6 +120,7 @@ int CSecureDrive::Open(CUI* ui, CPassword* password, TArray<TStrW>* devices, TAr
     m_config.SetDevice(m_driveLetter);
     if (!quiet) {
         CMessageIcon icon(ui, &CUIContext::m_bigIcon, FirstGroupIcon(m_resources, SAFE_ICON_OPENED));
+        // a notice: nothing follows from how it was closed
         (void)ui->ShowInformation(FormatChecked(ui->LoadString(L"IDS_SAFE_MSG_OPEN"), {GetID(), m_driveLetter}),
                                   L"Safe_Open", 0);
     }
@@ -206,7 +207,7 @@ int CSecureDrive::Close(CUI* ui, int quiet)
         if (CloseExplorerWindows() > 0)
             PumpFor(kExplorerSettleMs);
         if (RunInUseCheck()) {
-            (void)CloseExplorerWindows();
+            (void)CloseExplorerWindows();   // how many were asked: the check below tells whether the drive is free
             PumpFor(kExplorerSettleMs);
         }
         if (!quiet && RunInUseCheck()) {
@@ -226,7 +227,7 @@ int CSecureDrive::Close(CUI* ui, int quiet)
     }
     if (result != RESULT_SUCCESS) {
         if (result == RESULT_DEVICE_INUSE)
-            (void)ui->ShowInformation(
+            (void)ui->ShowInformation(   // a notice: nothing follows from how it was closed
                 FormatChecked(ui->LoadString(L"IDS_SAFE_MSG_DEVICE_INUSE"), {GetID(), m_driveLetter}), L"", 0);
         else
             ui->ErrorDlg(ui->LoadString(L"IDS_SAFE_ERR_CLOSE"), result);
@@ -236,6 +237,7 @@ int CSecureDrive::Close(CUI* ui, int quiet)
     }
     if (!quiet) {
         CMessageIcon icon(ui, &CUIContext::m_smallIcon, FirstGroupIcon(m_resources, SAFE_ICON_CLOSED));
+        // a notice: nothing follows from how it was closed
         (void)ui->ShowInformation(FormatChecked(ui->LoadString(L"IDS_SAFE_MSG_CLOSED"), {GetID(), m_driveLetter}),
                                   L"Safe_Closed", 0);
     }
@@ -247,6 +249,7 @@ int CSecureDrive::Close(CUI* ui, int quiet)
 int CSecureDrive::Display(CUI* ui)
 {
     if (!IsAvailable()) {
+        // a notice: nothing follows from how it was closed
         (void)ui->ShowInformation(ui->LoadString(L"IDS_SAFE_MSG_NOTINITIALIZED"), L"", 0);
         return RESULT_SUCCESS;
     }

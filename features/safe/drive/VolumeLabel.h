@@ -11,7 +11,7 @@ TStrW MakeVolumeLabel(const TStrW& name, int truncate);
 // SetVolumeLabelW on the letter's root ("Y:" gives "Y:\"): 0; RESULT_DEVICE_ERROR when the
 // letter is no existing drive, RESULT_ACCESSDENIED, RESULT_PARAMETER_INVALID for a label the
 // file system finds too long, RESULT_ERROR for any other refusal.
-int SetDriveLabel(const wchar_t* letter, const wchar_t* label);
+[[nodiscard]] int SetDriveLabel(const wchar_t* letter, const wchar_t* label);
 
 // What SetDriveLabel calls: SetVolumeLabelW, or what a test puts in its place (drives of the
 // stand-in engine keep no label). Returns the one set before; null puts SetVolumeLabelW back.

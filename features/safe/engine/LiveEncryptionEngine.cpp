@@ -7,6 +7,7 @@
 #include "core/files/FileInfo.h"
 #include "core/files/FileQuery.h"
 #include "core/files/Path.h"
+#include "core/system/KernelHandle.h"
 #include "core/text/TextConversion.h"
 #include "product/ui/UI.h"
 #include <windows.h>
@@ -32,16 +33,16 @@ bool ProbeDrive(const TStrW& drive)
     const TStrW root = drive + L"\\";
     for (int i = 0; i < 100; ++i) {
         const TStrW name = StrFormat(L"%s~%04X.tmp", root.GetBuffer(), unsigned((GetTickCount() + i) & 0xFFFF));
-        HANDLE file = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE) {
+        CKernelHandle file(CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file) {
             if (GetLastError() == ERROR_FILE_EXISTS)
                 continue;
             return false;
         }
         FILETIME now;
         GetSystemTimeAsFileTime(&now);
-        const bool touched = SetFileTime(file, &now, &now, &now) != FALSE;
-        CloseHandle(file);
+        const bool touched = SetFileTime(file.Get(), &now, &now, &now) != FALSE;
+        file.Reset();   // closed before the delete: the file was opened without sharing
         return DeleteFileW(name) && touched;
     }
     return false;

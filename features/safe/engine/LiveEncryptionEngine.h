@@ -12,13 +12,13 @@ public:
     CLiveEncryptionEngine() = default;
     ~CLiveEncryptionEngine() override = default;
 
-    int CheckEngine(CUI* ui, int showError) override;
-    int InstallEngine(CUI* ui, TStrW setupProgram, TStrW question, TStrW adminText) override;
-    int GetFreeDriveLetters(TArray<TStrW>& letters) override;
+    [[nodiscard]] int CheckEngine(CUI* ui, int showError) override;
+    [[nodiscard]] int InstallEngine(CUI* ui, TStrW setupProgram, TStrW question, TStrW adminText) override;
+    [[nodiscard]] int GetFreeDriveLetters(TArray<TStrW>& letters) override;
     uint32_t GetMaximumContainerSize(const TStrW& folder) override;
     uint32_t GetLargestVolumeSize() override;
     uint32_t GetLargestContainerSize() override;
-    int WaitForDrive(const TStrW& drive) override;
+    [[nodiscard]] int WaitForDrive(const TStrW& drive) override;
 
     // The features' start routine: 0 when the engine is ready, and then GetEngine hands it out.
     // RESULT_NOT_INSTALLED when the engine's libraries are missing ("Could not load kryvol.dll"
@@ -33,7 +33,7 @@ private:
 };
 
 // The drives a: to z: that exist, appended in lower case; the number appended.
-int EnumerateDrives(TArray<TStrW>& drives);
+[[nodiscard]] int EnumerateDrives(TArray<TStrW>& drives);
 
 } // namespace LiveEncryptionEngine
 } // namespace Velmorak

@@ -11,6 +11,7 @@
 #include "core/files/Path.h"
 #include "core/registry/DeveloperConfig.h"
 #include "core/system/Guid.h"
+#include "core/system/KernelHandle.h"
 #include "core/system/WindowsVersion.h"
 #include "core/text/TextConversion.h"
 #include "crypto/keys/Password.h"
@@ -368,17 +369,16 @@ int CLiveEncryptionEngineImpl::IsVolumeInUse(TStrW drive)
 {
     if (GetWindowsPlatform() == 0x10000 || !IsDevice(drive))
         return 0;
-    HANDLE volume = CreateFileW(TStrW(L"\\\\.\\") + drive, GENERIC_READ | GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (volume == INVALID_HANDLE_VALUE)
+    const CKernelHandle volume(CreateFileW(TStrW(L"\\\\.\\") + drive, GENERIC_READ | GENERIC_WRITE,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!volume)
         return 0;
     DWORD returned = 0;
     int inUse = 1;
-    if (DeviceIoControl(volume, FSCTL_LOCK_VOLUME, nullptr, 0, nullptr, 0, &returned, nullptr)) {
-        DeviceIoControl(volume, FSCTL_UNLOCK_VOLUME, nullptr, 0, nullptr, 0, &returned, nullptr);
+    if (DeviceIoControl(volume.Get(), FSCTL_LOCK_VOLUME, nullptr, 0, nullptr, 0, &returned, nullptr)) {
+        DeviceIoControl(volume.Get(), FSCTL_UNLOCK_VOLUME, nullptr, 0, nullptr, 0, &returned, nullptr);
         inUse = 0;
     }
-    CloseHandle(volume);
     return inUse;
 }
 

@@ -21,27 +21,27 @@ public:
     CLiveEncryptionEngineImpl& operator=(const CLiveEncryptionEngineImpl&) = delete;
 
     void Log(const TStrW& text) override {}
-    int Initialize() override;
-    int IsDriverReady() override;
-    int Install() override;
-    int Uninstall() override;
-    int GetEngineFiles(TArray<TStrW>& files) override;
-    int Format(TStrW path, const CPassword& password, uint32_t sizeMiB, ICBFX* sink) override;
-    int CheckPassword(TStrW path, CPassword password) override;
-    int ChangePassword(TStrW path, CPassword oldPassword, CPassword newPassword) override;
-    int GetPasswordInfo(TStrW path, CPassword& password) override;
-    int SetPasswordInfo(TStrW path, CPassword password) override;
-    int Mount(TStrW drive, TStrW path, CPassword password, int readOnly) override;
-    int Unmount(TStrW drive, int flags) override;
-    int UnmountAll() override;
-    int IsDriveMounted(TStrW drive) override;
-    int IsContainerMounted(TStrW path) override;
+    [[nodiscard]] int Initialize() override;
+    [[nodiscard]] int IsDriverReady() override;
+    [[nodiscard]] int Install() override;
+    [[nodiscard]] int Uninstall() override;
+    [[nodiscard]] int GetEngineFiles(TArray<TStrW>& files) override;
+    [[nodiscard]] int Format(TStrW path, const CPassword& password, uint32_t sizeMiB, ICBFX* sink) override;
+    [[nodiscard]] int CheckPassword(TStrW path, CPassword password) override;
+    [[nodiscard]] int ChangePassword(TStrW path, CPassword oldPassword, CPassword newPassword) override;
+    [[nodiscard]] int GetPasswordInfo(TStrW path, CPassword& password) override;
+    [[nodiscard]] int SetPasswordInfo(TStrW path, CPassword password) override;
+    [[nodiscard]] int Mount(TStrW drive, TStrW path, CPassword password, int readOnly) override;
+    [[nodiscard]] int Unmount(TStrW drive, int flags) override;
+    [[nodiscard]] int UnmountAll() override;
+    [[nodiscard]] int IsDriveMounted(TStrW drive) override;
+    [[nodiscard]] int IsContainerMounted(TStrW path) override;
     TStrW GetContainerDrive(TStrW path) override;
-    int IsVolumeInUse(TStrW drive) override;
-    int SetNamedProperty(TStrW path, TStrW name, TStrW value) override;
-    int GetNamedProperty(TStrW path, TStrW name, TStrW& value) override;
-    int DeleteNamedProperty(TStrW path, TStrW name) override;
-    int ClearNamedProperties(TStrW path) override;
+    [[nodiscard]] int IsVolumeInUse(TStrW drive) override;
+    [[nodiscard]] int SetNamedProperty(TStrW path, TStrW name, TStrW value) override;
+    [[nodiscard]] int GetNamedProperty(TStrW path, TStrW name, TStrW& value) override;
+    [[nodiscard]] int DeleteNamedProperty(TStrW path, TStrW name) override;
+    [[nodiscard]] int ClearNamedProperties(TStrW path) override;
     uint32_t GetMinimumContainerSize() override { return 2; }
     uint32_t GetMaximumVolumeSize() override { return 64000; }
     uint32_t GetContainerSizeLimit(const TStrW& drive) override;
@@ -53,7 +53,7 @@ public:
 
 private:
     // RESULT_OBJECT_NOT_INIT before Initialize, RESULT_FILE_NOTFOUND without the container, else 0.
-    int ContainerCallResult(const TStrW& path) const;
+    [[nodiscard]] int ContainerCallResult(const TStrW& path) const;
     // The container path mounted on the drive's letter, '\' form without "\??\"; empty when the
     // engine has none there.
     TStrW MountedContainer(const TStrW& drive);

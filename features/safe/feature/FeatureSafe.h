@@ -34,20 +34,20 @@ public:
 
     TStrW GetID() override { return TStrW(L"Safe"); }
     // The engine's library as the build places it beside the program, for the setup description.
-    int GetMergeModules(TArray<TStrW>& modules) override;
+    [[nodiscard]] int GetMergeModules(TArray<TStrW>& modules) override;
     TStrW GetName(int kind) override;
-    int GetHelpTopics(CHelpTopic& topic, TArray<TStrW>& files) override;
-    int GetAdditionalFiles(TArray<TStrW>& targets, TArray<TStrW>& sources) override;
+    [[nodiscard]] int GetHelpTopics(CHelpTopic& topic, TArray<TStrW>& files) override;
+    [[nodiscard]] int GetAdditionalFiles(TArray<TStrW>& targets, TArray<TStrW>& sources) override;
     // 1 when the engine is not ready (nothing added).
-    int GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>& panels) override;
-    int OnQuit() override;
-    int ShowMainUI() override;
-    int AddTrayMenuItems(CEZMenuItemArray& items) override;
-    int ExecuteTrayCommand(int command) override;
-    int RunsInOwnProcess() override { return 1; }
+    [[nodiscard]] int GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>& panels) override;
+    [[nodiscard]] int OnQuit() override;
+    [[nodiscard]] int ShowMainUI() override;
+    [[nodiscard]] int AddTrayMenuItems(CEZMenuItemArray& items) override;
+    [[nodiscard]] int ExecuteTrayCommand(int command) override;
+    [[nodiscard]] int RunsInOwnProcess() override { return 1; }
     // "hidden" (exactly so) runs the window hidden; any other entry does nothing.
-    int RunEntry(const wchar_t* entry) override;
-    int GetEntries(TArray<TStrW>& entries) override;
+    [[nodiscard]] int RunEntry(const wchar_t* entry) override;
+    [[nodiscard]] int GetEntries(TArray<TStrW>& entries) override;
     const CBitmapResource* GetLogoBitmap() override;
     HICON GetIcon() override;
     HICON GetSmallIcon() override;
@@ -55,21 +55,21 @@ public:
     // A new icon for the caller: opened when one of the first four safes is open.
     HICON GetTrayIcon() override;
     // Open safes keep the resident instance, whose tray reaches them.
-    int StayResident() override { return 1; }
-    int GetFeatureNumber() override { return 4; }
-    int GetIdentifiers(TArray<TStrW>& names) override;
+    [[nodiscard]] int StayResident() override { return 1; }
+    [[nodiscard]] int GetFeatureNumber() override { return 4; }
+    [[nodiscard]] int GetIdentifiers(TArray<TStrW>& names) override;
     // The pictures, and in the resident instance the hidden safe window that serves the tray.
-    int OnInit() override;
+    [[nodiscard]] int OnInit() override;
 
     // The safe service, made once the engine is ready; null while it is not.
     Safe::ISafe* GetSafe();
-    int ShowSafeUI(int startHidden);
+    [[nodiscard]] int ShowSafeUI(int startHidden);
     // The predecessor's "Safe" key ('/' form), empty when there is none; safes is the number
     // of its safes.
     TStrW FindPredecessorSafes(int* safes);
     // Moves the predecessor's tree into the product's and then deletes the predecessor's
     // "Enum", but only when everything was moved. 80 without a predecessor.
-    int ImportPredecessorConfig();
+    [[nodiscard]] int ImportPredecessorConfig();
     Safe::CSafeResources& GetResources() { return m_resources; }
     LiveEncryptionEngine::CLiveEncryptionEngine& GetEngineObject() { return m_engine; }
 
@@ -78,7 +78,7 @@ public:
 
 protected:
     // Whether the engine can be used, after its own messages; a test replaces it.
-    virtual int CheckEngine();
+    [[nodiscard]] virtual int CheckEngine();
 
 private:
     void LoadResources();

@@ -55,12 +55,11 @@ int CopyRegistryValue(HKEY sourceRoot, const wchar_t* sourcePath, const wchar_t*
     if (RegQueryValueExW(source.Handle(), sourceName, nullptr, &type, bytes.data(), &size) != ERROR_SUCCESS)
         return RESULT_ERROR;
     source.Close();
-    HKEY target = nullptr;
-    if (RegCreateKeyExW(targetRoot, ToRegistryKeyPath(targetPath), 0, nullptr, 0, KEY_WRITE, nullptr, &target,
-                        nullptr) != ERROR_SUCCESS)
+    CRegistryKey target;
+    if (target.Create(targetRoot, targetPath) != RESULT_SUCCESS)
         return RESULT_ERROR;
-    const LONG written = RegSetValueExW(target, targetName, 0, type, bytes.data(), size);
-    RegCloseKey(target);
+    const LONG written = RegSetValueExW(target.Handle(), targetName, 0, type, bytes.data(), size);
+    target.Close();
     if (written != ERROR_SUCCESS)
         return RESULT_ERROR;
     if (!move)

@@ -15,7 +15,7 @@ T AskOut(CRPC* station, const wchar_t* method)
     T value = 0;
     CIPCMessage call(method, station);
     call.AddOut(value);
-    (void)call.Send();
+    (void)call.Send();   // see the comment above: the out value stays as it was
     return value;
 }
 

@@ -14,8 +14,8 @@ public:
     explicit CSafeRemote(CRPC* station) : m_station(station) {}
 
     unsigned long GetDriveState();
-    int CanCreateNewDrive();
-    int CanCloseAllDrives();
+    [[nodiscard]] int CanCreateNewDrive();
+    [[nodiscard]] int CanCloseAllDrives();
     unsigned long GetDriveCount();
     // The name as the feature process shortened it; empty when none answered.
     TStrW GetDriveName(unsigned long index);

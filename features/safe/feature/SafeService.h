@@ -19,17 +19,17 @@ public:
     CSafe(const CSafe&) = delete;
     CSafe& operator=(const CSafe&) = delete;
 
-    int Initialize(CFeature* feature, LiveEncryptionEngine::ILiveEncryptionEngine* engine,
+    [[nodiscard]] int Initialize(CFeature* feature, LiveEncryptionEngine::ILiveEncryptionEngine* engine,
                    CSafeResources* resources) override;
     IMultidriveSafe* GetMultidriveSafe() override;
-    int ShowSafeWindow(CUI* ui, int startHidden) override;
+    [[nodiscard]] int ShowSafeWindow(CUI* ui, int startHidden) override;
     // Until the settings panels of one safe exist: RESULT_NOT_IMPLEMENTED after the safe was
     // found; 1 when there is none.
-    int MaintainSafe(CUI* ui, TStrW id) override;
+    [[nodiscard]] int MaintainSafe(CUI* ui, TStrW id) override;
     // The product's switch for the feature's root page.
-    int IsConfigPanelShown() override;
+    [[nodiscard]] int IsConfigPanelShown() override;
     // The root page, where the product's switch asks for it (by default it does not). 0.
-    int GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>& panels) override;
+    [[nodiscard]] int GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>& panels) override;
 
 private:
     int m_initialized = 0;

@@ -150,7 +150,7 @@ int FormatContainer(ILiveEncryptionEngine& engine, CEngineSystem& system, TStrW 
         // An unusable container would be registered as a safe nobody can open.
         (void)DeleteFileObject(path);
         if (madeFolder)
-            (void)DeleteDirectoryTree(folder);
+            (void)DeleteDirectoryTree(folder);   // best effort, as above
     }
     switch (formatted) {
     case FORMAT_KEPT:

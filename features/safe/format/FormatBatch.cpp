@@ -6,6 +6,7 @@
 #include "core/files/FileInfo.h"
 #include "core/files/KnownFolders.h"
 #include "core/files/Path.h"
+#include "core/system/KernelHandle.h"
 #include "core/system/WindowsVersion.h"
 #include "core/text/TextConversion.h"
 #include <cstring>
@@ -35,9 +36,9 @@ TStrW CreateNewFile(const wchar_t* prefix, const wchar_t* extension, const char*
         return TStrW();
     for (int i = 0; i < kNameTries; ++i) {
         const TStrW path = StrFormat(L"%s%s%04X.%s", folder.GetBuffer(), prefix, unsigned(i), extension);
-        HANDLE file = CreateFileW(MakeBackslashPath(path), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE) {
+        CKernelHandle file(CreateFileW(MakeBackslashPath(path), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file) {
             const DWORD error = GetLastError();
             if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
                 continue;
@@ -45,9 +46,10 @@ TStrW CreateNewFile(const wchar_t* prefix, const wchar_t* extension, const char*
         }
         const DWORD length = DWORD(strlen(content));
         DWORD written = 0;
-        const bool ok = WriteFile(file, content, length, &written, nullptr) && written == length;
-        CloseHandle(file);
-        if (ok)
+        const bool ok = WriteFile(file.Get(), content, length, &written, nullptr) && written == length;
+        // closed before the delete below (the file was opened without sharing); a refused close
+        // may have lost the written bytes
+        if (file.Close() && ok)
             return path;
         (void)DeleteFileObject(path);   // a part-written file is of no use to anybody
         return TStrW();
@@ -100,7 +102,7 @@ int RunBatch(CEngineSystem& system, const TStrW& drive, BatchKind kind)
     // the batch's outcome is format.com's; the files go whatever it was
     (void)DeleteFileObject(answers);
     if (!batch.IsEmpty())
-        (void)DeleteFileObject(batch);
+        (void)DeleteFileObject(batch);   // as above
     return result;
 }
 

@@ -27,11 +27,11 @@ public:
     // engine answers RESULT_OBJECT_NOT_INIT until this succeeded.
     [[nodiscard]] virtual int Initialize() = 0;
     // 1 when the driver answers and has the expected version, else 0.
-    virtual int IsDriverReady() = 0;
+    [[nodiscard]] virtual int IsDriverReady() = 0;
     [[nodiscard]] virtual int Install() = 0;
     [[nodiscard]] virtual int Uninstall() = 0;
     // The engine's libraries, which the portable safe builder copies.
-    virtual int GetEngineFiles(TArray<TStrW>& files) = 0;
+    [[nodiscard]] virtual int GetEngineFiles(TArray<TStrW>& files) = 0;
     [[nodiscard]] virtual int CheckEngine(CUI* ui, int showError) = 0;
     [[nodiscard]] virtual int InstallEngine(CUI* ui, TStrW setupProgram, TStrW question, TStrW adminText) = 0;
     // A new container of the size, with a file system on it where the system needs one made.
@@ -39,7 +39,7 @@ public:
     [[nodiscard]] virtual int CheckPassword(TStrW path, CPassword password) = 0;
     [[nodiscard]] virtual int ChangePassword(TStrW path, CPassword oldPassword, CPassword newPassword) = 0;
     // Appends the free letters A: to Z: in ascending order; the new count of the list.
-    virtual int GetFreeDriveLetters(TArray<TStrW>& letters) = 0;
+    [[nodiscard]] virtual int GetFreeDriveLetters(TArray<TStrW>& letters) = 0;
     // The container's password type and identifier; a container without them gets "TEXT" and a
     // new identifier written.
     [[nodiscard]] virtual int GetPasswordInfo(TStrW path, CPassword& password) = 0;
@@ -47,11 +47,11 @@ public:
     [[nodiscard]] virtual int Mount(TStrW drive, TStrW path, CPassword password, int readOnly) = 0;
     [[nodiscard]] virtual int Unmount(TStrW drive, int flags) = 0;
     [[nodiscard]] virtual int UnmountAll() = 0;
-    virtual int IsDriveMounted(TStrW drive) = 0;
-    virtual int IsContainerMounted(TStrW path) = 0;
+    [[nodiscard]] virtual int IsDriveMounted(TStrW drive) = 0;
+    [[nodiscard]] virtual int IsContainerMounted(TStrW path) = 0;
     // The drive ("X:") on which the engine holds the container; empty when it holds it nowhere.
     virtual TStrW GetContainerDrive(TStrW path) = 0;
-    virtual int IsVolumeInUse(TStrW drive) = 0;
+    [[nodiscard]] virtual int IsVolumeInUse(TStrW drive) = 0;
     [[nodiscard]] virtual int SetNamedProperty(TStrW path, TStrW name, TStrW value) = 0;
     [[nodiscard]] virtual int GetNamedProperty(TStrW path, TStrW name, TStrW& value) = 0;
     [[nodiscard]] virtual int DeleteNamedProperty(TStrW path, TStrW name) = 0;

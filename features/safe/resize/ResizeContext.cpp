@@ -8,6 +8,7 @@
 #include "core/files/FileQuery.h"
 #include "core/files/Path.h"
 #include "core/placeholders/TagMap.h"
+#include "core/system/KernelHandle.h"
 #include "core/threads/MessagePump.h"
 #include "crypto/base/ProgressScope.h"
 #include "crypto/fileops/FileCopy.h"
@@ -254,7 +255,7 @@ int CSafeResizeContext::AskCancel(CUI* ui)
 {
     if (!AskCancelQuestion(ui))
         return RESULT_USER_CANCELED;
-    (void)CloseOldSafeIfOpened(ui);
+    (void)CloseOldSafeIfOpened(ui);   // whether one was closed; a failure showed its own message
     return RESULT_SUCCESS;
 }
 
@@ -317,8 +318,9 @@ int CSafeResizeContext::CountFiles()
     if (m_fileCount == -1) {
         CCopyWalk walk{this, nullptr, TStrW(), TStrW(), TStrW(), 0};
         const TStrW root = GetOldDevice() + L"/";
+        // what could be listed counts
         (void)EnumerateFilesRecursive(root, L"", CountOneFile, 0, 0, WALK_NO_FOLDERS | WALK_SPECIAL_FOLDERS,
-                                      reinterpret_cast<uintptr_t>(&walk));   // what could be listed counts
+                                      reinterpret_cast<uintptr_t>(&walk));
         m_fileCount = walk.count;
     }
     return m_fileCount;
@@ -345,7 +347,7 @@ int CSafeResizeContext::RunLong(const std::function<int(ICBFX*)>& job)
     if (!worker.Start(THREAD_PRIORITY_NORMAL))
         return RESULT_EXECUTE_FAILED;
     PumpWhileRunning(worker);
-    (void)worker.Stop(INFINITE, 0);
+    (void)worker.Stop(INFINITE, 0);   // an endless wait ends only with the thread
     PumpMessages();   // the last percents the job posted
     return worker.GetResult();
 }
@@ -393,7 +395,7 @@ int CSafeResizeContext::MountNewContainer(CUI* ui)
     int result = RESULT_EXECUTE_FAILED;
     if (worker.Start(THREAD_PRIORITY_NORMAL)) {
         PumpWhileRunning(worker);
-        (void)worker.Stop(INFINITE, 0);
+        (void)worker.Stop(INFINITE, 0);   // an endless wait ends only with the thread
         result = worker.GetResult();
     }
     if (result != RESULT_SUCCESS && result != RESULT_USER_CANCELED) {
@@ -408,8 +410,8 @@ int CSafeResizeContext::CopyFiles(ICBFX* sink, TStrW* failedFile)
 {
     CCopyWalk walk{this, sink, GetOldDevice(), m_tempDrive, TStrW(), 0};
     const TStrW root = walk.from + L"/";
-    (void)EnumerateFilesRecursive(root, L"", CreateFolderOnNewDrive, 0, 0, 0,
-                                  reinterpret_cast<uintptr_t>(&walk));   // a folder that failed is made by its first file
+    // a folder that failed is made by its first file
+    (void)EnumerateFilesRecursive(root, L"", CreateFolderOnNewDrive, 0, 0, 0, reinterpret_cast<uintptr_t>(&walk));
     ProgressScope range(sink);
     const int files = m_fileCount > 0 ? m_fileCount : 1;
     if (range.Begin(double(files)) == RESULT_USER_CANCELED)
@@ -433,7 +435,7 @@ int CSafeResizeContext::CopyFiles(ICBFX* sink, TStrW* failedFile)
 
 int CSafeResizeContext::CopyContent(CUI* ui, ICBFX* sink)
 {
-    (void)CountFiles();
+    (void)CountFiles();   // the count is kept for the progress; an unreadable file fails the copy itself
     m_progress.Phase(L"COPY");
     TStrW failed;
     const int result = RunLong([this, &failed](ICBFX* worker) { return CopyFiles(worker, &failed); });
@@ -462,13 +464,13 @@ int CSafeResizeContext::SwapContainers(ICBFX* sink, const wchar_t** message)
         return result;
     }
     m_swapDone = 1;
-    HANDLE file = CreateFileW(MakeBackslashPath(backup), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
+    CKernelHandle file(CreateFileW(MakeBackslashPath(backup), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file) {
         LARGE_INTEGER cut;
         cut.QuadPart = OLD_CONTAINER_CUT;
-        (void)(SetFilePointerEx(file, cut, nullptr, FILE_BEGIN) && SetEndOfFile(file));   // the shredder overwrites what stays
-        CloseHandle(file);
+        (void)(SetFilePointerEx(file.Get(), cut, nullptr, FILE_BEGIN) && SetEndOfFile(file.Get()));   // the shredder overwrites what stays
+        file.Reset();   // the shredder opens the file itself
         (void)kwz_ShredPath(backup, 0, sink);   // it deletes the file plainly where it cannot overwrite it
         return RESULT_SUCCESS;
     }
@@ -499,6 +501,7 @@ int CSafeResizeContext::ReplaceOldContainer(CUI* ui, ICBFX* sink)
         result = UnmountTempDrive(ui);
         if (result != RESULT_SUCCESS) {
             if (result == RESULT_DEVICE_INUSE)
+                // a notice: nothing follows from how it was closed
                 (void)ui->ShowInformation(Expand(ui, L"IDS_SAFE_ERR_DEVICE_INUSE", L"DEVICE", m_tempDrive), L"", 0);
             else if (result != RESULT_USER_CANCELED)
                 ui->ErrorDlg(Expand(ui, L"IDS_SAFE_ERR_UNMOUNT", L"DEVICE", m_tempDrive), result);
@@ -520,7 +523,7 @@ int CSafeResizeContext::ReplaceOldContainer(CUI* ui, ICBFX* sink)
 
 int CSafeResizeContext::UnmountTempDrive(CUI* ui)
 {
-    (void)ui;
+    (void)ui;   // the unmount reports no message of its own
     // a window that stays makes the unmount report the drive in use; with none there is nothing
     // to let settle
     if (CloseDriveWindows(m_tempDrive) > 0)
@@ -529,13 +532,13 @@ int CSafeResizeContext::UnmountTempDrive(CUI* ui)
     if (!worker.Start(THREAD_PRIORITY_NORMAL))
         return RESULT_EXECUTE_FAILED;
     PumpWhileRunning(worker);
-    (void)worker.Stop(INFINITE, 0);
+    (void)worker.Stop(INFINITE, 0);   // an endless wait ends only with the thread
     return worker.GetResult();
 }
 
 void CSafeResizeContext::Cleanup(CUI* ui)
 {
-    (void)CloseOldSafeIfOpened(ui);
+    (void)CloseOldSafeIfOpened(ui);   // whether one was closed; a failure showed its own message
     int result = RESULT_SUCCESS;
     if (!m_tempDrive.IsEmpty() && IsDevice(m_tempDrive))
         result = UnmountTempDrive(ui);
@@ -547,6 +550,7 @@ void CSafeResizeContext::Cleanup(CUI* ui)
     if ((result != RESULT_SUCCESS && result != RESULT_USER_CANCELED) || m_errorShown)
         ui->ErrorDlg(ui->LoadString(L"IDS_SAFE_RESIZE_ERR_CLEANUP"), result);
     else
+        // a notice: nothing follows from how it was closed
         (void)ui->ShowInformation(ui->LoadString(L"IDS_SAFE_MSG_RESIZE_CANCELED"), L"", 0);
 }
 

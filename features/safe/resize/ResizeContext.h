@@ -20,9 +20,9 @@ class CResizeFileOps {
 public:
     virtual ~CResizeFileOps() {}
     // CopyFileWithProgress, overwriting and keeping the attributes. Called on the run's worker.
-    virtual int CopyFile(const TStrW& source, const TStrW& target, ICBFX* sink);
+    [[nodiscard]] virtual int CopyFile(const TStrW& source, const TStrW& target, ICBFX* sink);
     // Renames a file within its folder: 0, RESULT_FILE_NOTFOUND or RESULT_FILE_RENAME_ERROR.
-    virtual int RenameFile(const TStrW& path, const TStrW& newName);
+    [[nodiscard]] virtual int RenameFile(const TStrW& path, const TStrW& newName);
 };
 
 // Installs the operations (null: the real ones); the one installed before.
@@ -41,21 +41,21 @@ public:
     ~CSafeResizeContext() override;
 
     // IDS_SAFE_RESIZE_ASK_CANCEL; Yes closes the old safe when the wizard opened it: 0, No 40.
-    int AskCancel(CUI* ui) override;
+    [[nodiscard]] int AskCancel(CUI* ui) override;
     // Only the question: 1 for Yes.
-    int AskCancelQuestion(CUI* ui);
+    [[nodiscard]] int AskCancelQuestion(CUI* ui);
 
     // The whole run; a failure or cancel after the clean-up.
-    int Run(CUI* ui, ICBFX* sink);
-    int CreateNewContainer(CUI* ui, ICBFX* sink);
-    int MountNewContainer(CUI* ui);
-    int CopyContent(CUI* ui, ICBFX* sink);
-    int ReplaceOldContainer(CUI* ui, ICBFX* sink);
-    int UnmountTempDrive(CUI* ui);
+    [[nodiscard]] int Run(CUI* ui, ICBFX* sink);
+    [[nodiscard]] int CreateNewContainer(CUI* ui, ICBFX* sink);
+    [[nodiscard]] int MountNewContainer(CUI* ui);
+    [[nodiscard]] int CopyContent(CUI* ui, ICBFX* sink);
+    [[nodiscard]] int ReplaceOldContainer(CUI* ui, ICBFX* sink);
+    [[nodiscard]] int UnmountTempDrive(CUI* ui);
     void Cleanup(CUI* ui);
-    int CloseOldSafeIfOpened(CUI* ui);
+    [[nodiscard]] int CloseOldSafeIfOpened(CUI* ui);
     // The files on the old safe's drive, counted once.
-    int CountFiles();
+    [[nodiscard]] int CountFiles();
 
     // The safe's content in MiB, rounded to clusters, plus the reserve.
     uint32_t GetMinimumNewSize();
@@ -101,10 +101,10 @@ private:
         CProgress();
         ~CProgress();
         void Begin(ICBFX* sink);
-        int Notify(int code, CBFXARG argument) override;
+        [[nodiscard]] int Notify(int code, CBFXARG argument) override;
         void Phase(const wchar_t* phase);
         void Abort() { m_abort = 40; }
-        int GetAbort() const { return m_abort; }
+        [[nodiscard]] int GetAbort() const { return m_abort; }
 
     private:
         static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -119,10 +119,10 @@ private:
     };
 
     // The job on a worker (when set) while this thread pumps; its result.
-    int RunLong(const std::function<int(ICBFX*)>& job);
-    int CopyFiles(ICBFX* sink, TStrW* failedFile);
+    [[nodiscard]] int RunLong(const std::function<int(ICBFX*)>& job);
+    [[nodiscard]] int CopyFiles(ICBFX* sink, TStrW* failedFile);
     // Swaps the containers; fills which message tells of a failure.
-    int SwapContainers(ICBFX* sink, const wchar_t** message);
+    [[nodiscard]] int SwapContainers(ICBFX* sink, const wchar_t** message);
     void AddCreated(const TStrW& path);
     void RemoveCreated(const TStrW& path);
 

@@ -43,11 +43,11 @@ CTaskSafeResizeGetPassword::CTaskSafeResizeGetPassword(CSafeResizeContext* conte
 
 int CTaskSafeResizeGetPassword::CreateControls()
 {
-    (void)CTaskGetPassword::CreateControls();
+    (void)CTaskGetPassword::CreateControls();   // the base page's controls cannot fail (always 0)
     // the password page names itself; this one keeps the wizard's own texts
     SetTaskTitle(Text(LoadStringTableText(L"IDS_SAFE_RESIZE_GETPASSWORD_TITLE")));
     SetTaskDetailTitle(Text(LoadStringTableText(L"IDS_SAFE_RESIZE_GETPASSWORD_SUBTITLE")));
-    (void)AddClickNextLabel();
+    (void)AddClickNextLabel();   // the label's id: the page never changes it
     return 0;
 }
 
@@ -72,7 +72,7 @@ int CTaskSafeResizeGetPassword::VetoNext()
 
 int CTaskSafeResizeSize::CreateControls()
 {
-    (void)CTaskSafeResize<CTaskSafeResizeSize>::CreateControls();
+    (void)CTaskSafeResize<CTaskSafeResizeSize>::CreateControls();   // the base page's controls cannot fail (always 0)
     m_current = m_context->ReadOldSize();
     m_minimum = m_context->GetSmallestChoice();
     m_maximum = m_context->GetLargestChoice();
@@ -98,7 +98,7 @@ int CTaskSafeResizeSize::CreateControls()
     AddTrackBar(SAFE_SETUP_SLIDER, float(percent), SAFE_SETUP_SLIDER_MINIMUM, Text(FormatSizeMiB(m_minimum)),
                 SAFE_SETUP_SLIDER_MAXIMUM, Text(FormatSizeMiB(m_maximum)), SAFE_SETUP_SLIDER_VALUE, L" ");
     AddWarningLine();
-    (void)AddClickNextLabel();
+    (void)AddClickNextLabel();   // the label's id: the page never changes it
     AddHandler(SAFE_SETUP_SLIDER, &CTaskSafeResizeSize::OnSliderMoved);
     UpdateDisplay();
     return 0;
@@ -162,7 +162,7 @@ int CTaskSafeResizeSize::OnNext()
 
 int CTaskSafeResizeResizing::CreateControls()
 {
-    (void)CTaskSafeResizeImpl::CreateControls();
+    (void)CTaskSafeResizeImpl::CreateControls();   // the base page's controls cannot fail (always 0)
     m_context->m_newContainerPath = m_context->MakeNewContainerPath();
     m_context->m_tempDrive = m_context->PickTempDrive();
     EnableBack(FALSE);
@@ -257,14 +257,14 @@ TStrW CTaskSafeResizeFinish::GetPageName()
 
 int CTaskSafeResizeFinish::CreateControls()
 {
-    (void)CTaskSafeResize<CTaskSafeResizeFinish>::CreateControls();
+    (void)CTaskSafeResize<CTaskSafeResizeFinish>::CreateControls();   // the base page's controls cannot fail (always 0)
     EnableBack(FALSE);
     return 0;
 }
 
 int CTaskSafeResizeFinish::OnNext()
 {
-    (void)m_context->CloseOldSafeIfOpened(m_ui);
+    (void)m_context->CloseOldSafeIfOpened(m_ui);   // whether one was closed; a failure showed its own message
     return CTaskSafeResize<CTaskSafeResizeFinish>::OnNext();
 }
 

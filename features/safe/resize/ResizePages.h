@@ -32,7 +32,7 @@ class CTaskSafeResizeWelcome : public CTaskSafeResize<CTaskSafeResizeWelcome> {
 public:
     CTaskSafeResizeWelcome() { SetTaskStyle(TASK_STYLE_COVER); }
     TStrW GetPageName() override { return TStrW(L"WELCOME"); }
-    int CreateControls() override;
+    [[nodiscard]] int CreateControls() override;
 };
 
 // The key-device pages' password page with its own layout; the wizard's texts go
@@ -46,10 +46,10 @@ public:
         m_context = context;
         m_ui = ui;
     }
-    int CreateControls() override;
+    [[nodiscard]] int CreateControls() override;
     // Checks the password, opens the safe and looks for room: the size page, or the failed
     // finish page when the safe did not open or its content leaves no size to choose.
-    int VetoNext() override;
+    [[nodiscard]] int VetoNext() override;
     void SetPages(ITask* sizePage, ITask* failurePage)
     {
         m_sizePage = sizePage;
@@ -67,9 +67,9 @@ class CTaskSafeResizeSize : public CTaskSafeResize<CTaskSafeResizeSize> {
 public:
     TStrW GetPageName() override { return TStrW(L"SIZE"); }
     TStrW GetContent() override { return TStrW(); }
-    int CreateControls() override;
-    int VetoNext() override;
-    int OnNext() override;
+    [[nodiscard]] int CreateControls() override;
+    [[nodiscard]] int VetoNext() override;
+    [[nodiscard]] int OnNext() override;
     void OnSliderMoved();
     uint32_t GetSelectedSize() const { return m_selected; }
 
@@ -95,10 +95,10 @@ public:
     // The page is painted and can be cancelled this long before anything is made.
     static constexpr DWORD START_DELAY = 1000;
     TStrW GetPageName() override { return TStrW(L"RESIZING"); }
-    int CreateControls() override;
-    int OnPageShown() override;
+    [[nodiscard]] int CreateControls() override;
+    [[nodiscard]] int OnPageShown() override;
     // The run's progress: 106 the phase, 102 the whole percent.
-    int Notify(int code, CBFXARG argument) override;
+    [[nodiscard]] int Notify(int code, CBFXARG argument) override;
     bool IsRunning() const { return m_running != 0; }
     // A confirmed cancel during the run: it stops at its next report and cleans up.
     void AbortRun();
@@ -115,14 +115,14 @@ class CTaskSafeResizeFinish : public CTaskSafeResize<CTaskSafeResizeFinish> {
 public:
     CTaskSafeResizeFinish() { SetTaskStyle(TASK_STYLE_COVER); }
     TStrW GetPageName() override;
-    int CreateControls() override;
-    int OnNext() override;
+    [[nodiscard]] int CreateControls() override;
+    [[nodiscard]] int OnNext() override;
 };
 
 class CSafeResizeTaskChain : public CTaskChain {
 public:
     CSafeResizeTaskChain(CSafeResizeContext* context, CUI* ui);
-    int VetoCancel() override;
+    [[nodiscard]] int VetoCancel() override;
 
     CSafeResizeContext* m_context;
     CUI* m_ui;

@@ -7,7 +7,7 @@ namespace Safe {
 
 class CSafeResizeWizard : public ISafeResizeWizard {
 public:
-    int RunResize(CUI* ui, ISecureDrive* drive, const CSafeSetupRequest& request) override;
+    [[nodiscard]] int RunResize(CUI* ui, ISecureDrive* drive, const CSafeSetupRequest& request) override;
 };
 
 // Puts the process's one resize wizard in place; again and again changes nothing.

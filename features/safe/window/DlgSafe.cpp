@@ -15,11 +15,7 @@ namespace Safe {
 
 CDlgSafe::CDlgSafe() = default;
 
-CDlgSafe::~CDlgSafe()
-{
-    if (m_captionFont)
-        DeleteObject(m_captionFont);
-}
+CDlgSafe::~CDlgSafe() = default;
 
 TStrW CDlgSafe::Text(const wchar_t* key)
 {
@@ -47,8 +43,8 @@ BOOL CDlgSafe::OnInitDialog()
         HDC screen = GetDC(nullptr);
         const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
         ReleaseDC(nullptr, screen);
-        m_captionFont = CreateFontW(-MulDiv(12, dpi, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0,
-                                    CLEARTYPE_QUALITY, 0, GetDialogFontFaceName().GetBuffer());
+        m_captionFont.Reset(CreateFontW(-MulDiv(12, dpi, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0,
+                                        CLEARTYPE_QUALITY, 0, GetDialogFontFaceName().GetBuffer()));
     }
     BOOL result = CXMLDialogImpl::OnInitDialog();
     SetWindowLongPtrW(GetControlWindow(ID_LIST), GWLP_ID, ID_LIST);
@@ -140,6 +136,7 @@ void CDlgSafe::OnCancel()
         return;
     }
     if (m_collection && m_collection->CountOpenDrives(nullptr) > 0)
+        // a notice: nothing follows from how it was closed
         (void)ui->ShowInformation(Text(L"IDS_SAFE_MSG_CLOSE_WINDOW_BUT_SAFE_IS_OPEN"), L"Safe_CloseWindowSafeStaysOpen",
                                   0);   // an information box has one answer
     ShowWindow(m_hWnd, SW_HIDE);

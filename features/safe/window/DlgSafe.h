@@ -5,6 +5,7 @@
 // closes every safe. The end of the session closes them too.
 #pragma once
 #include "features/safe/window/SafeControl.h"
+#include "core/system/GdiObjects.h"
 #include "features/safe/window/SafeListCtrl.h"
 #include "product/ui/UI.h"
 #include "ui/xmldialog/XmlDialog.h"
@@ -39,7 +40,7 @@ public:
     bool IsFeatureMainWindow() override { return true; }
     // The tray asks whether the window can take commands: only while no modal dialogue of it
     // is open.
-    int OnQueryMainWindow(IIPCStation* station, HWND peer, uint32_t* window) override;
+    [[nodiscard]] int OnQueryMainWindow(IIPCStation* station, HWND peer, uint32_t* window) override;
     void OnChanged() override { m_list.Assign(*this); }
     CSafeListCtrl& GetList() { return m_list; }
     // The UI service of the window's questions and of the collection's calls.
@@ -59,7 +60,7 @@ private:
     CUI m_ui;
     CSafeListCtrl m_list;
     int m_closing = 0;
-    HFONT m_captionFont = nullptr;
+    CGdiFont m_captionFont;
     CBitmapResource m_title;
 };
 

@@ -27,12 +27,12 @@ public:
                                          CSafeResources* resources) = 0;
     virtual IMultidriveSafe* GetMultidriveSafe() = 0;
     // Runs the safe window modally; with startHidden it serves the tray without showing. 0.
-    virtual int ShowSafeWindow(CUI* ui, int startHidden) = 0;
+    [[nodiscard]] virtual int ShowSafeWindow(CUI* ui, int startHidden) = 0;
     // The settings of one safe (the chooser for an empty id): 1 when no safe was found or
     // chosen.
-    virtual int MaintainSafe(CUI* ui, TStrW id) = 0;
-    virtual int IsConfigPanelShown() = 0;
-    virtual int GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>& panels) = 0;
+    [[nodiscard]] virtual int MaintainSafe(CUI* ui, TStrW id) = 0;
+    [[nodiscard]] virtual int IsConfigPanelShown() = 0;
+    [[nodiscard]] virtual int GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>& panels) = 0;
 };
 
 } // namespace Safe

@@ -94,10 +94,6 @@ CSafeListCtrl::CSafeListCtrl() = default;
 CSafeListCtrl::~CSafeListCtrl()
 {
     RemoveAllSlots();
-    if (m_nameFont)
-        DeleteObject(m_nameFont);
-    if (m_smallFont)
-        DeleteObject(m_smallFont);
 }
 
 void CSafeListCtrl::EnsureFonts()
@@ -108,10 +104,10 @@ void CSafeListCtrl::EnsureFonts()
     HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
-    m_nameFont = CreateFontW(-MulDiv(11, dpi, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0,
-                             CLEARTYPE_QUALITY, 0, face.GetBuffer());
-    m_smallFont = CreateFontW(-MulDiv(8, dpi, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0,
-                              CLEARTYPE_QUALITY, 0, face.GetBuffer());
+    m_nameFont.Reset(CreateFontW(-MulDiv(11, dpi, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0,
+                                 CLEARTYPE_QUALITY, 0, face.GetBuffer()));
+    m_smallFont.Reset(CreateFontW(-MulDiv(8, dpi, 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0,
+                                  CLEARTYPE_QUALITY, 0, face.GetBuffer()));
 }
 
 HWND CSafeListCtrl::Create(CUI* ui, HWND parent, IForm* form, int statusId)

@@ -7,6 +7,7 @@
 #pragma once
 #include "core/ipc/RPCParam.h"
 #include "core/resources/BitmapResource.h"
+#include "core/system/GdiObjects.h"
 #include "crypto/keys/Password.h"
 #include "features/safe/window/SafeControl.h"
 #include "features/safe/window/SlotColors.h"
@@ -82,18 +83,18 @@ public:
         void OnAction();
         // The key devices present now: opens or closes the safe when its device came or went.
         // 1 when the evaluation must be repeated later (a modal dialogue is open).
-        int OnTokensChanged(const TArray<IKeyDevice*, IKeyDevice*>& devices);
+        [[nodiscard]] int OnTokensChanged(const TArray<IKeyDevice*, IKeyDevice*>& devices);
         void OpenSafe(CPassword* fromDevice);
         void CloseSafe();
         void DropCache();
         void Draw(HDC dc, const RECT& item);
         CButton& GetButton(int index) { return m_buttons[index]; }
         const CHsvColor& GetHsv() const { return m_hsv; }
-        int HasOwnColor() const { return m_ownColor; }
+        [[nodiscard]] int HasOwnColor() const { return m_ownColor; }
         uint32_t GetTopColor() const { return m_topColor; }
         uint32_t GetBottomColor() const { return m_bottomColor; }
-        int IsOpenArmed() const { return m_openArmed; }
-        int IsCloseArmed() const { return m_closeArmed; }
+        [[nodiscard]] int IsOpenArmed() const { return m_openArmed; }
+        [[nodiscard]] int IsCloseArmed() const { return m_closeArmed; }
 
     private:
         void Paint(Gdiplus::Graphics& graphics, HDC dc, const RECT& r, std::vector<CLine>& lines);
@@ -101,7 +102,7 @@ public:
         void SetButton(int index, int bitmap, const wchar_t* textKey, int enabled, void (CSlot::*action)());
         TStrW GetDevice();
 
-        HBITMAP m_cache = nullptr;
+        CGdiBitmap m_cache;
         CSafeListCtrl* m_owner;
         ISecureDrive* m_drive;
         CButton m_buttons[3];
@@ -127,26 +128,26 @@ public:
     void RemoveAllSlots();
     void SetSortOrder(int order, int save);
     CSlot* FindFreeSlot();
-    int FindItemIndex(CSlot* slot);
-    int GetSlotCount() const { return m_slots.GetCount(); }
+    [[nodiscard]] int FindItemIndex(CSlot* slot);
+    [[nodiscard]] int GetSlotCount() const { return m_slots.GetCount(); }
     CSlot* GetSlot(int index) { return m_slots[index]; }
     CUI& GetUI() { return m_ui; }
-    int IsBusy() const { return m_busy != 0; }
+    [[nodiscard]] int IsBusy() const { return m_busy != 0; }
     HFONT GetNameFont() const { return m_nameFont; }
     HFONT GetSmallFont() const { return m_smallFont; }
     // The sort menu's choice as a click on it would make it; 0 changes nothing.
     void ApplySortCommand(int command);
 
     // The remote methods of the safes; every one answers 0, values travel in the out arguments.
-    int RemoteCreateNewDrive();
-    int RemoteCloseAllDrives();
-    int RemoteGetDriveState(unsigned long& state);
-    int RemoteCanCloseAllDrives(int& can);
-    int RemoteCanCreateNewDrive(int& can);
-    int RemoteGetDriveCount(unsigned long& count);
-    int RemoteGetDriveName(unsigned long index, CRPCTextBuffer name);
-    int RemoteOpenCloseDrive(unsigned long index);
-    int RemoteGetSpecificDriveState(unsigned long index, unsigned long& state);
+    [[nodiscard]] int RemoteCreateNewDrive();
+    [[nodiscard]] int RemoteCloseAllDrives();
+    [[nodiscard]] int RemoteGetDriveState(unsigned long& state);
+    [[nodiscard]] int RemoteCanCloseAllDrives(int& can);
+    [[nodiscard]] int RemoteCanCreateNewDrive(int& can);
+    [[nodiscard]] int RemoteGetDriveCount(unsigned long& count);
+    [[nodiscard]] int RemoteGetDriveName(unsigned long index, CRPCTextBuffer name);
+    [[nodiscard]] int RemoteOpenCloseDrive(unsigned long index);
+    [[nodiscard]] int RemoteGetSpecificDriveState(unsigned long index, unsigned long& state);
 
     void OnTokenInserted(ITokenEventSender* sender) override;
     void OnTokenRemoved(ITokenEventSender* sender) override;
@@ -190,8 +191,8 @@ private:
     int m_busy = 0;
     int m_registered = 0;
     CUI m_ui;
-    HFONT m_nameFont = nullptr;
-    HFONT m_smallFont = nullptr;
+    CGdiFont m_nameFont;
+    CGdiFont m_smallFont;
     CRPC* m_station = nullptr;
     CBitmapResource m_paneUnused;   // "BMP_SAFE_PANEBUTTON_UNUSED": the size of every button
     CBitmapResource m_pane;         // "BMP_SAFE_PANEBUTTON": behind the button under the mouse
@@ -200,7 +201,7 @@ private:
 // The position of a pointer in an array; -1 when it is not there. (The array's own Find needs a
 // comparison, which pointer arrays do not carry.)
 template <class T>
-int IndexOfPointer(const TArray<T*, T*>& array, const T* value)
+[[nodiscard]] int IndexOfPointer(const TArray<T*, T*>& array, const T* value)
 {
     for (int i = 0; i < array.GetCount(); ++i)
         if (array[i] == value)
@@ -208,7 +209,7 @@ int IndexOfPointer(const TArray<T*, T*>& array, const T* value)
     return -1;
 }
 template <class T>
-int IndexOfPointer(const TArray<T*>& array, const T* value)
+[[nodiscard]] int IndexOfPointer(const TArray<T*>& array, const T* value)
 {
     for (int i = 0; i < array.GetCount(); ++i)
         if (array[i] == value)
@@ -224,7 +225,7 @@ TStrW MakeSlotItemText(const TStrW& name, const TStrW& device);
 TStrW FitTextWithEllipsis(HDC dc, const wchar_t* text, int width);
 // The ordering of two slots under a sort order: negative, 0 or positive. Slots without a safe
 // come last.
-int CompareSlots(int order, CSafeListCtrl::CSlot* first, CSafeListCtrl::CSlot* second);
+[[nodiscard]] int CompareSlots(int order, CSafeListCtrl::CSlot* first, CSafeListCtrl::CSlot* second);
 
 } // namespace Safe
 } // namespace Velmorak

@@ -84,9 +84,7 @@ CSafeListCtrl::CSlot::~CSlot()
 
 void CSafeListCtrl::CSlot::DropCache()
 {
-    if (m_cache)
-        DeleteObject(m_cache);
-    m_cache = nullptr;
+    m_cache.Reset();
 }
 
 TStrW CSafeListCtrl::CSlot::GetDevice()
@@ -150,8 +148,10 @@ void CSafeListCtrl::CSlot::OpenSafe(CPassword* fromDevice)
     if (m_drive && collection && !m_drive->IsOpen()) {
         // the collection and the drive report their own failures
         if (fromDevice)
+            // they report their own failures (see above)
             (void)collection->OpenDrive(&m_owner->GetUI(), m_drive->GetID(), *fromDevice);
         else
+            // they report their own failures (see above)
             (void)collection->OpenCloseDrive(&m_owner->GetUI(), m_drive->GetID());
     }
     UpdateAppearance();
@@ -248,7 +248,7 @@ void CSafeListCtrl::CSlot::Draw(HDC dc, const RECT& item)
         return;
     if (!m_cache) {
         HDC memory = CreateCompatibleDC(dc);
-        m_cache = CreateCompatibleBitmap(dc, width, height);
+        m_cache.Reset(CreateCompatibleBitmap(dc, width, height));
         HGDIOBJ old = SelectObject(memory, m_cache);
         // painted at the item's place, so that the buttons' rectangles come out relative to it
         SetWindowOrgEx(memory, item.left, item.top, nullptr);
@@ -283,7 +283,6 @@ void CSafeListCtrl::CSlot::Paint(Gdiplus::Graphics& graphics, HDC dc, const RECT
         graphics.FillRectangle(&gradient, band);
     }
     // the buttons, all of the size of the unused pane, right to left from 10 before the edge
-    CSafeResources* resources = m_owner->GetResources();
     Gdiplus::Bitmap* unusedPane = m_owner->m_paneUnused.GetImage();
     Gdiplus::Bitmap* pane = m_owner->m_pane.GetImage();
     int paneWidth = 32, paneHeight = 32;
@@ -308,7 +307,6 @@ void CSafeListCtrl::CSlot::Paint(Gdiplus::Graphics& graphics, HDC dc, const RECT
         if (image && side > 0)
             graphics.DrawImage(image, place.left + (paneWidth - side) / 2, place.top + 5, side, side);
     }
-    (void)resources;
     if (m_drive) {
         PaintSafeText(graphics, dc, r, h, lines);
         return;

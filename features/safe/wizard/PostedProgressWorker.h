@@ -39,7 +39,7 @@ public:
 
     void ThreadMain();
     // The job's reports, on the worker: a position is posted, every report answers the flag.
-    int Notify(int code, CBFXARG argument) override;
+    [[nodiscard]] int Notify(int code, CBFXARG argument) override;
 
 private:
     static constexpr int RESULT_USER_CANCELED_VALUE = 40;

@@ -196,6 +196,7 @@ void CSafeSetupContext::OnCanceled(CUI* ui)
     if (!path.IsEmpty() && path == m_formattedPath && IsFile(path))
         (void)DeleteFileObject(path);   // a file that stays is the user's to see; the message follows
     m_formattedPath = TStrW();
+    // a notice: nothing follows from how it was closed
     (void)ui->ShowInformation(ui->LoadString(L"IDS_SAFE_SETUP_MSG_CANCELED"), L"", 0);
 }
 

@@ -23,7 +23,7 @@ public:
     CPasswordValidatorKBN(TStrW containerPath, ILiveEncryptionEngine* engine)
         : m_containerPath(containerPath), m_engine(engine) {}
     // ILiveEncryptionEngine::CheckPassword: 0, 711 for a wrong password, the engine's codes.
-    int Validate(const CPassword& password) override;
+    [[nodiscard]] int Validate(const CPassword& password) override;
 
 protected:
     TStrW m_containerPath;   // '/' form
@@ -52,19 +52,19 @@ public:
 
     // 0; 93 empty, 31 longer than 30 characters, 91 a forbidden character, 92 the name of a
     // safe in any letter case.
-    virtual int ValidateNewID(TStrW name);
+    [[nodiscard]] virtual int ValidateNewID(TStrW name);
     // 0; 209 empty, 30 no file path, 117 on a network drive where the product refuses them,
     // 121 in a UNC folder, 201 no such file, 217 another safe's container (in any case or
     // short form), 310 not ".kbn" or ".gvw".
-    virtual int ValidateExistingContainer(TStrW path);
+    [[nodiscard]] virtual int ValidateExistingContainer(TStrW path);
     // 0; 209, 30, 117, 121 as above, 216 the file exists, 310 the extension.
-    virtual int ValidateNewContainer(TStrW path);
+    [[nodiscard]] virtual int ValidateNewContainer(TStrW path);
     // Makes the container through the engine (on any thread; no window is touched): its result.
-    virtual int FormatContainer(ICBFX* sink);
+    [[nodiscard]] virtual int FormatContainer(ICBFX* sink);
     // The user hears of a failure other than a cancel (IDS_SAFE_ERR_FORMAT); on the UI thread.
     virtual void ReportFormatResult(CUI* ui, int result);
     // Both of the above on the caller's thread.
-    virtual int Format(CUI* ui, ICBFX* sink);
+    [[nodiscard]] virtual int Format(CUI* ui, ICBFX* sink);
     // Half the available size, at most the maximum, fixed at the first call.
     virtual uint32_t GetSize();
     virtual void SetSize(uint32_t sizeMiB) { m_sizeMiB = sizeMiB; }
@@ -80,7 +80,7 @@ public:
     virtual TStrW GetProposedContainerPath();
     virtual void SetContainerPath(const TStrW& path);
     // 0 when the wizard may end as cancelled, 40 to stay.
-    virtual int AskCancel(CUI* ui) = 0;
+    [[nodiscard]] virtual int AskCancel(CUI* ui) = 0;
 
     const CPassword& GetPassword() const { return m_password; }
     TStrW GetSafeID() const { return m_safeID; }
@@ -92,7 +92,7 @@ protected:
     // The free MiB of a drive as the user may use them; 0 when it cannot be asked.
     virtual uint32_t FreeSpaceOf(const TStrW& drive);
     // The shared path checks of both container checks; 0 when they pass.
-    int ValidateContainerPath(const TStrW& path);
+    [[nodiscard]] int ValidateContainerPath(const TStrW& path);
 
     ILiveEncryptionEngine* m_engine;
     CProduct* m_product;
@@ -111,8 +111,8 @@ public:
     using CSafeContext::CSafeContext;
 
     // IDS_SAFE_SETUP_ASK_CANCEL: Yes 0, No 40.
-    int AskCancel(CUI* ui) override;
-    int FormatContainer(ICBFX* sink) override;
+    [[nodiscard]] int AskCancel(CUI* ui) override;
+    [[nodiscard]] int FormatContainer(ICBFX* sink) override;
     // Removes the container this run's formatting made, never another file, and tells the user
     // the setup was cancelled.
     void OnCanceled(CUI* ui);

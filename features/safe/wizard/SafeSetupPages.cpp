@@ -87,12 +87,12 @@ void CTaskSafeSetupReuse::ApplySelection()
 
 int CTaskSafeSetupReuse::CreateControls()
 {
-    (void)CTaskSafeSetup<CTaskSafeSetupReuse>::CreateControls();
+    (void)CTaskSafeSetup<CTaskSafeSetupReuse>::CreateControls();   // the base page's controls cannot fail (always 0)
     for (int i = 0; i < m_texts.GetCount(); ++i) {
         AddRadioButton(i, m_texts[i], i == m_selected);
         AddHandler(i, &CTaskSafeSetupReuse::OnChoiceClicked, BN_CLICKED);
     }
-    (void)AddClickNextLabel();
+    (void)AddClickNextLabel();   // the label's id: the page never changes it
     ApplySelection();
     return 0;
 }
@@ -190,11 +190,11 @@ const CTaskSafeSetupChecked<CTaskSafeSetupID>::CMessage kIDMessages[] = {
 
 int CTaskSafeSetupID::CreateControls()
 {
-    (void)CTaskSafeSetup<CTaskSafeSetupID>::CreateControls();
+    (void)CTaskSafeSetup<CTaskSafeSetupID>::CreateControls();   // the base page's controls cannot fail (always 0)
     AddLabel(AllocateControlId(), GetText(L"ID"));
     AddEdit(SAFE_SETUP_EDIT, Text(m_context->GetSafeID()), FORM_EDIT_TEXT);
     AddStatusArea();
-    (void)this->AddClickNextLabel();
+    (void)this->AddClickNextLabel();   // the label's id: the page never changes it
     AddHandler(SAFE_SETUP_EDIT, &CTaskSafeSetupID::OnEditChanged, EN_CHANGE);
     OnEditChanged();
     return 0;
@@ -202,13 +202,14 @@ int CTaskSafeSetupID::CreateControls()
 
 void CTaskSafeSetupID::OnEditChanged()
 {
+    // the status area and Next show the answer
     (void)ShowCheck(m_context->ValidateNewID(GetControlText(SAFE_SETUP_EDIT)), kIDMessages,
                     int(sizeof(kIDMessages) / sizeof(kIDMessages[0])));
 }
 
 int CTaskSafeSetupID::OnPageShown()
 {
-    (void)SetFocusControl(SAFE_SETUP_EDIT);
+    (void)SetFocusControl(SAFE_SETUP_EDIT);   // the window that had the focus
     return 0;
 }
 
@@ -250,7 +251,7 @@ const CTaskSafeSetupChecked<CTaskSafeSetupReuseLocation>::CMessage kReuseLocatio
 
 int CTaskSafeSetupLocation::CreateControls()
 {
-    (void)CTaskSafeSetup<CTaskSafeSetupLocation>::CreateControls();
+    (void)CTaskSafeSetup<CTaskSafeSetupLocation>::CreateControls();   // the base page's controls cannot fail (always 0)
     AddLabel(AllocateControlId(), GetText(L"FILE"));
     m_browseId = AllocateControlId();
     AddBrowseEdit(SAFE_SETUP_EDIT, m_browseId);
@@ -301,6 +302,7 @@ int CTaskSafeSetupLocation::OnNext()
 
 int CTaskSafeSetupReuseLocation::CreateControls()
 {
+    // the base page's controls cannot fail (always 0)
     (void)CTaskSafeSetup<CTaskSafeSetupReuseLocation>::CreateControls();
     AddLabel(AllocateControlId(), GetText(L"FILE"));
     m_browseId = AllocateControlId();
@@ -308,7 +310,7 @@ int CTaskSafeSetupReuseLocation::CreateControls()
     SetControlText(SAFE_SETUP_EDIT, Text(MakeBackslashPath(m_context->GetContainerPath())));
     SetEditSelection(SAFE_SETUP_EDIT, 0, -1, FALSE);
     AddStatusArea();
-    (void)this->AddClickNextLabel();
+    (void)this->AddClickNextLabel();   // the label's id: the page never changes it
     AddHandler(SAFE_SETUP_EDIT, &CTaskSafeSetupReuseLocation::OnEditChanged, EN_CHANGE);
     AddHandler(m_browseId, &CTaskSafeSetupReuseLocation::OnBrowse, BN_CLICKED);
     OnEditChanged();
@@ -317,6 +319,7 @@ int CTaskSafeSetupReuseLocation::CreateControls()
 
 void CTaskSafeSetupReuseLocation::OnEditChanged()
 {
+    // the status area and Next show the answer
     (void)ShowCheck(m_context->ValidateExistingContainer(GetControlText(SAFE_SETUP_EDIT)), kReuseLocationMessages,
                     int(sizeof(kReuseLocationMessages) / sizeof(kReuseLocationMessages[0])));
 }
@@ -334,6 +337,7 @@ void CTaskSafeSetupReuseLocation::OnBrowse()
         return;
     const int result = m_context->ValidateExistingContainer(files[0]);
     if (result == RESULT_FILE_INUSE || result == RESULT_FORMAT_UNKNOWN)
+        // a notice: nothing follows from how it was closed
         (void)m_ui->ShowInformation(GetText(result == RESULT_FILE_INUSE ? L"ERR_FILEINUSE" : L"ERR_WRONGFILE"), L"", 0);
     SetControlText(SAFE_SETUP_EDIT, Text(MakeBackslashPath(files[0])));
 }
@@ -361,7 +365,7 @@ uint32_t CTaskSafeSetupSize::SizeAt(double percent, uint32_t minimum, uint32_t m
 
 int CTaskSafeSetupSize::CreateControls()
 {
-    (void)CTaskSafeSetup<CTaskSafeSetupSize>::CreateControls();
+    (void)CTaskSafeSetup<CTaskSafeSetupSize>::CreateControls();   // the base page's controls cannot fail (always 0)
     m_current = m_context->GetSize();
     m_minimum = m_context->GetMinimumSize();
     m_maximum = m_context->GetAvailableSize();
@@ -386,7 +390,7 @@ int CTaskSafeSetupSize::CreateControls()
     const double percent = double(m_current - m_minimum) / double(m_maximum - m_minimum) * 100.0;
     AddTrackBar(SAFE_SETUP_SLIDER, float(percent), SAFE_SETUP_SLIDER_MINIMUM, Text(FormatSizeMiB(m_minimum)),
                 SAFE_SETUP_SLIDER_MAXIMUM, Text(FormatSizeMiB(m_maximum)), SAFE_SETUP_SLIDER_VALUE, L" ");
-    (void)AddClickNextLabel();
+    (void)AddClickNextLabel();   // the label's id: the page never changes it
     AddHandler(SAFE_SETUP_SLIDER, &CTaskSafeSetupSize::OnSliderMoved);
     OnSliderMoved();
     EnableNext(TRUE);
@@ -442,7 +446,7 @@ int CTaskSafeSetupGetNewPassword::VetoNext()
 
 int CTaskSafeSetupFormatting::CreateControls()
 {
-    (void)CTaskSafeSetupImpl::CreateControls();
+    (void)CTaskSafeSetupImpl::CreateControls();   // the base page's controls cannot fail (always 0)
     EnableBack(FALSE);
     EnableNext(FALSE);
     return 0;
@@ -577,13 +581,14 @@ TStrW CTaskSafeSetupFinish::GetText(const wchar_t* part)
 
 int CTaskSafeSetupFinish::CreateControls()
 {
-    (void)CTaskSafeSetup<CTaskSafeSetupFinish>::CreateControls();
+    (void)CTaskSafeSetup<CTaskSafeSetupFinish>::CreateControls();   // the base page's controls cannot fail (always 0)
     EnableBack(FALSE);
     return 0;
 }
 
 int CTaskSafeSetupReuseFinish::CreateControls()
 {
+    // the base page's controls cannot fail (always 0)
     (void)CTaskSafeSetup<CTaskSafeSetupReuseFinish>::CreateControls();
     EnableBack(FALSE);
     return 0;

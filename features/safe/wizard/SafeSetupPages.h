@@ -43,7 +43,7 @@ class CTaskSafeSetupWelcome : public CTaskSafeSetup<CTaskSafeSetupWelcome> {
 public:
     CTaskSafeSetupWelcome() { SetTaskStyle(TASK_STYLE_COVER); }
     TStrW GetPageName() override { return TStrW(L"WELCOME"); }
-    int CreateControls() override;
+    [[nodiscard]] int CreateControls() override;
 };
 
 class CTaskSafeSetupReuse : public CTaskSafeSetup<CTaskSafeSetupReuse> {
@@ -51,10 +51,10 @@ public:
     TStrW GetPageName() override { return TStrW(L"REUSE"); }
     // The first choice added is the selected one.
     void AddChoice(ITask* target, const TStrW& text);
-    int GetSelectedIndex() const { return m_selected; }
-    int CreateControls() override;
-    int VetoNext() override;
-    int OnNext() override;
+    [[nodiscard]] int GetSelectedIndex() const { return m_selected; }
+    [[nodiscard]] int CreateControls() override;
+    [[nodiscard]] int VetoNext() override;
+    [[nodiscard]] int OnNext() override;
     void OnChoiceClicked();
 
 private:
@@ -76,26 +76,26 @@ public:
 
 protected:
     // The check of the edit text: 0 hides the status area and enables Next.
-    int ShowCheck(int result, const CMessage* messages, int count);
+    [[nodiscard]] int ShowCheck(int result, const CMessage* messages, int count);
     void AddStatusArea();
 };
 
 class CTaskSafeSetupID : public CTaskSafeSetupChecked<CTaskSafeSetupID> {
 public:
     TStrW GetPageName() override { return TStrW(L"ID"); }
-    int CreateControls() override;
-    int OnPageShown() override;
-    int VetoNext() override;
-    int OnNext() override;
+    [[nodiscard]] int CreateControls() override;
+    [[nodiscard]] int OnPageShown() override;
+    [[nodiscard]] int VetoNext() override;
+    [[nodiscard]] int OnNext() override;
     void OnEditChanged();
 };
 
 class CTaskSafeSetupLocation : public CTaskSafeSetupChecked<CTaskSafeSetupLocation> {
 public:
     TStrW GetPageName() override { return TStrW(L"LOCATION"); }
-    int CreateControls() override;
-    int VetoNext() override;
-    int OnNext() override;
+    [[nodiscard]] int CreateControls() override;
+    [[nodiscard]] int VetoNext() override;
+    [[nodiscard]] int OnNext() override;
     void OnEditChanged();
     void OnBrowse();
 
@@ -106,9 +106,9 @@ private:
 class CTaskSafeSetupReuseLocation : public CTaskSafeSetupChecked<CTaskSafeSetupReuseLocation> {
 public:
     TStrW GetPageName() override { return TStrW(L"REUSELOCATION"); }
-    int CreateControls() override;
-    int VetoNext() override;
-    int OnNext() override;
+    [[nodiscard]] int CreateControls() override;
+    [[nodiscard]] int VetoNext() override;
+    [[nodiscard]] int OnNext() override;
     void OnEditChanged();
     void OnBrowse();
 
@@ -119,9 +119,9 @@ private:
 class CTaskSafeSetupSize : public CTaskSafeSetup<CTaskSafeSetupSize> {
 public:
     TStrW GetPageName() override { return TStrW(L"SIZE"); }
-    int CreateControls() override;
-    int VetoNext() override;
-    int OnNext() override;
+    [[nodiscard]] int CreateControls() override;
+    [[nodiscard]] int VetoNext() override;
+    [[nodiscard]] int OnNext() override;
     void OnSliderMoved();
     // minimum + percent of the span, rounded half away from zero.
     static uint32_t SizeAt(double percent, uint32_t minimum, uint32_t maximum);
@@ -139,8 +139,8 @@ class CTaskSafeSetupGetNewPassword : public CTaskSafeSetupImpl<CTaskSafeSetupGet
 public:
     CTaskSafeSetupGetNewPassword();
     TStrW GetPageName() override { return TStrW(L"GETNEWPASSWORD"); }
-    int OnActivate() override;
-    int VetoNext() override;
+    [[nodiscard]] int OnActivate() override;
+    [[nodiscard]] int VetoNext() override;
 };
 
 class CTaskSafeSetupFormatting
@@ -152,17 +152,17 @@ public:
     static constexpr DWORD START_DELAY = 1000;
     CTaskSafeSetupFormatting() : m_worker(*this) {}
     TStrW GetPageName() override { return TStrW(L"FORMATTING"); }
-    int CreateControls() override;
-    int OnPageShown() override;
-    int OnBack() override;
-    int OnNext() override;
-    int OnCancel() override;
-    int OnDeactivate() override;
+    [[nodiscard]] int CreateControls() override;
+    [[nodiscard]] int OnPageShown() override;
+    [[nodiscard]] int OnBack() override;
+    [[nodiscard]] int OnNext() override;
+    [[nodiscard]] int OnCancel() override;
+    [[nodiscard]] int OnDeactivate() override;
     // The cancel question may be open while the format ends: its result waits for the answer.
     void BeginCancelQuestion() { m_asking = 1; }
     void EndCancelQuestion(int cancelling);
     bool IsFormatting() const { return m_worker.IsBusy(); }
-    int GetResult() const { return m_result; }
+    [[nodiscard]] int GetResult() const { return m_result; }
 
 private:
     void OnWorkerPercent(int percent) override;
@@ -185,7 +185,7 @@ public:
     CTaskSafeSetupFinish() { SetTaskStyle(TASK_STYLE_COVER); }
     TStrW GetPageName() override;
     TStrW GetText(const wchar_t* part) override;
-    int CreateControls() override;
+    [[nodiscard]] int CreateControls() override;
     void SetKeyDevice(IKeyDevice* device) { m_keyDevice = device; }
     IKeyDevice* GetKeyDevice() const { return m_keyDevice; }
 
@@ -197,7 +197,7 @@ class CTaskSafeSetupReuseFinish : public CTaskSafeSetup<CTaskSafeSetupReuseFinis
 public:
     CTaskSafeSetupReuseFinish() { SetTaskStyle(TASK_STYLE_COVER); }
     TStrW GetPageName() override { return TStrW(L"REUSEFINISH"); }
-    int CreateControls() override;
+    [[nodiscard]] int CreateControls() override;
 };
 
 class CSafeSetupTaskChain : public CTaskChain {
@@ -207,8 +207,8 @@ public:
     // The short wizard of the administrator's safe: password, key device, formatting.
     CSafeSetupTaskChain(CSafeSetupContext* context, CUI* ui, const CPredefinedSafe* settings);
 
-    int OnNext() override;
-    int VetoCancel() override;
+    [[nodiscard]] int OnNext() override;
+    [[nodiscard]] int VetoCancel() override;
 
     CSafeSetupContext* m_context;
     CUI* m_ui;

@@ -7,7 +7,7 @@ namespace Safe {
 
 class CSafeSetupWizard : public ISafeSetupWizard {
 public:
-    int RunSetup(CUI* ui, const CSafeSetupRequest& request, CSafeSetupOutcome& outcome) override;
+    [[nodiscard]] int RunSetup(CUI* ui, const CSafeSetupRequest& request, CSafeSetupOutcome& outcome) override;
 };
 
 // Puts the process's one setup wizard in place; again and again changes nothing.

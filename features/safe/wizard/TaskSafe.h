@@ -41,7 +41,7 @@ public:
     virtual TStrW GetSubtitle() { return GetText(L"SUBTITLE"); }
 
     // The standard texts, then the base page's controls.
-    int CreateControls() override
+    [[nodiscard]] int CreateControls() override
     {
         const TStrW title = GetTitle(), subtitle = GetSubtitle(), content = GetContent();
         this->SetTitleText(title.IsEmpty() ? L"" : title.GetBuffer());
