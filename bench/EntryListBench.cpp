@@ -93,7 +93,7 @@ int wmain(int argc, wchar_t** argv)
         list.SetSortType(from);
         list.Resort(false);
         list.SetSortType(to);
-        list.FocusRow(kRecords / 2, true);
+        (void)list.FocusRow(kRecords / 2, true);  // the focused row is not needed
         const double start = Now();
         list.Resort(true);
         return (Now() - start) * 1000.0;

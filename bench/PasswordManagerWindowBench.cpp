@@ -52,7 +52,7 @@ int wmain(int argc, wchar_t** argv)
         // the sort command of the list's menu; a row in the middle has the focus and the
         // selection, as after a click
         auto sort = [&](int item) {
-            list.FocusRow(kRecords / 2, true);
+            (void)list.FocusRow(kRecords / 2, true);  // the focused row is not needed
             const double start = Now();
             SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(item, 0), 0);
             return (Now() - start) * 1000.0;

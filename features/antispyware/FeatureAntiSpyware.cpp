@@ -34,7 +34,8 @@ int CFeatureAntiSpyware::ShowMainUI()
 int CFeatureAntiSpyware::AddTrayMenuItems(CEZMenuItemArray& items)
 {
     if (IsAntiSpywareProgramInstalled())
-        items.AddItem(TRAY_COMMAND_OPEN, GetStringTableText(L"IDS_ANTISPYWARE_TRAY_NAME"), GetSmallIcon(), GetIcon(), 0);
+        if (items.AddItem(TRAY_COMMAND_OPEN, GetStringTableText(L"IDS_ANTISPYWARE_TRAY_NAME"), GetSmallIcon(), GetIcon(), 0) < 0)
+            return RESULT_MEMORY_LOW;
     return RESULT_SUCCESS;
 }
 

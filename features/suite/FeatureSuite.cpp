@@ -27,7 +27,8 @@ int CFeatureSuite::AddTrayMenuItems(CEZMenuItemArray& items)
     // gets copies.
     HICON small = GetSmallIcon();
     HICON large = GetIcon();
-    items.AddItem(TRAY_COMMAND_OPEN, text, small ? CopyIcon(small) : nullptr, large ? CopyIcon(large) : nullptr, 0);
+    if (items.AddItem(TRAY_COMMAND_OPEN, text, small ? CopyIcon(small) : nullptr, large ? CopyIcon(large) : nullptr, 0) < 0)
+        return RESULT_MEMORY_LOW;
     return RESULT_SUCCESS;
 }
 

@@ -1,6 +1,7 @@
 // The agent's start, its single-instance word and its wait for work.
 #include "formfill/agent/AgentMain.h"
 #include "core/base/Result.h"
+#include "core/system/KernelHandle.h"
 #include "core/system/MemoryMapping.h"
 #include "formfill/agent/PwFillAgent.h"
 #include "formfill/protocol/FormFillNames.h"
@@ -20,20 +21,18 @@ uint64_t CreationTimeOf(HANDLE process)
     return (uint64_t(created.dwHighDateTime) << 32) | created.dwLowDateTime;
 }
 
-// The starting program's process, opened to wait for its end; null when it has ended already
+// The starting program's process, opened to wait for its end; none when it has ended already
 // (an id taken over by a process started after this one is not it).
-HANDLE OpenParent(DWORD parent)
+CKernelHandle OpenParent(DWORD parent)
 {
     if (!parent)
-        return nullptr;
-    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, parent);
+        return CKernelHandle();
+    CKernelHandle process(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, parent));
     if (!process)
-        return nullptr;
-    const uint64_t parentStart = CreationTimeOf(process), ownStart = CreationTimeOf(GetCurrentProcess());
-    if (WaitForSingleObject(process, 0) != WAIT_TIMEOUT || (parentStart && ownStart && parentStart > ownStart)) {
-        CloseHandle(process);
-        return nullptr;
-    }
+        return CKernelHandle();
+    const uint64_t parentStart = CreationTimeOf(process.Get()), ownStart = CreationTimeOf(GetCurrentProcess());
+    if (WaitForSingleObject(process.Get(), 0) != WAIT_TIMEOUT || (parentStart && ownStart && parentStart > ownStart))
+        return CKernelHandle();
     return process;
 }
 
@@ -53,20 +52,19 @@ void DispatchPending()
 
 DWORD GetParentProcessId()
 {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
+    const CKernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot)
         return 0;
     PROCESSENTRY32W entry = {};
     entry.dwSize = sizeof(entry);
     DWORD parent = 0;
     const DWORD self = GetCurrentProcessId();
-    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry)) {
         if (entry.th32ProcessID == self) {
             parent = entry.th32ParentProcessID;
             break;
         }
     }
-    CloseHandle(snapshot);
     return parent;
 }
 
@@ -87,7 +85,7 @@ int RunFillAgent()
     // the calls carry log-ins: they go to the program that started the agent, and the agent
     // ends with it
     const DWORD parentId = GetParentProcessId();
-    HANDLE parent = OpenParent(parentId);
+    const CKernelHandle parent = OpenParent(parentId);
     if (!parent)
         return 0;
     int code = 0;
@@ -96,7 +94,7 @@ int RunFillAgent()
         if (agent.Open() != RESULT_SUCCESS) {
             code = 1;
         } else if (agent.GetStation().FindOwnerStation()) {
-            HANDLE handles[2] = {agent.GetRescanEvent(), parent};
+            HANDLE handles[2] = {agent.GetRescanEvent(), parent.Get()};
             for (;;) {
                 const DWORD woken = MsgWaitForMultipleObjects(2, handles, FALSE, INFINITE, QS_ALLINPUT);
                 if (woken == WAIT_OBJECT_0 + 1 || woken == WAIT_FAILED)
@@ -109,7 +107,6 @@ int RunFillAgent()
             }
         }
     }
-    CloseHandle(parent);
     return code;
 }
 

@@ -14,7 +14,7 @@ DWORD GetParentProcessId();
 // word to 1, watches the browsers and returns 0 when the starting program has ended, has no
 // form-fill station (any more) or cannot be told; 1 when the mapping or the station cannot be
 // made.
-int RunFillAgent();
+[[nodiscard]] int RunFillAgent();
 
 } // namespace FormFill
 } // namespace Velmorak

@@ -20,7 +20,7 @@ public:
     // Sends the call block to the owner's station; when there is none the answers stay as
     // they were, the station remembers that its peer is gone and RESULT_OBJECT_NOT_INIT is
     // returned.
-    int Transport(unsigned char* block, uint32_t size) override;
+    [[nodiscard]] int Transport(unsigned char* block, uint32_t size) override;
     // True once a call found no station of the owner.
     bool IsPeerGone() const { return m_peerGone; }
 

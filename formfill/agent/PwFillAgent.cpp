@@ -192,14 +192,12 @@ void CPwFillAgent::CBrowserClient::Capture(const TArray<TStrW>& postData)
 CPwFillAgent::CPwFillAgent(DWORD owner) : m_station(owner), m_rescan(CreateEventW(nullptr, FALSE, TRUE, nullptr))
 {
     InitializeCriticalSection(&m_lock);
-    IUnknown* unknown = nullptr;
-    if (SUCCEEDED(CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_ALL, IID_IUnknown,
-                                   reinterpret_cast<void**>(&unknown))) &&
+    Com::TComPtr<IUnknown> unknown;
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_ALL, IID_IUnknown, unknown.ReceiveVoid())) &&
         unknown) {
-        (void)OleRun(unknown); // a collection that is not a runnable object runs already
-        if (SUCCEEDED(unknown->QueryInterface(IID_IShellWindows, reinterpret_cast<void**>(&m_shellWindows))))
-            (void)Connect(m_shellWindows); // without its events the list is built at start only
-        unknown->Release();
+        (void)OleRun(unknown.Get()); // a collection that is not a runnable object runs already
+        if (SUCCEEDED(unknown.Query(IID_IShellWindows, m_shellWindows)))
+            (void)Connect(m_shellWindows.Get()); // without its events the list is built at start only
     }
 }
 
@@ -211,11 +209,9 @@ CPwFillAgent::~CPwFillAgent()
         m_clients.RemoveAt(0);
         delete client;
     }
-    if (m_shellWindows)
-        m_shellWindows->Release();
+    m_shellWindows.Reset();
     (void)m_station.Close(); // always 0
-    if (m_rescan)
-        CloseHandle(m_rescan);
+    m_rescan.Reset();
     DeleteCriticalSection(&m_lock);
 }
 
@@ -226,20 +222,19 @@ int CPwFillAgent::Open()
 
 void CPwFillAgent::WindowRegistered(long)
 {
-    SetEvent(m_rescan);
+    SetEvent(m_rescan.Get());
 }
 
 void CPwFillAgent::WindowRevoked(long)
 {
-    SetEvent(m_rescan);
+    SetEvent(m_rescan.Get());
 }
 
 TArray<IBrowser*, IBrowser*> CPwFillAgent::FindBrowsers()
 {
     TArray<IBrowser*, IBrowser*> found;
-    IShellWindows* windows = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_ALL, IID_IShellWindows,
-                                reinterpret_cast<void**>(&windows))) ||
+    Com::TComPtr<IShellWindows> windows;
+    if (FAILED(CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_ALL, IID_IShellWindows, windows.ReceiveVoid())) ||
         !windows)
         return found;
     long count = 0;
@@ -250,26 +245,23 @@ TArray<IBrowser*, IBrowser*> CPwFillAgent::FindBrowsers()
         VariantInit(&index);
         V_VT(&index) = VT_I4;
         V_I4(&index) = i;
-        IDispatch* item = nullptr;
-        if (FAILED(windows->Item(index, &item)) || !item)
+        Com::TComPtr<IDispatch> item;
+        if (FAILED(windows->Item(index, item.Receive())) || !item)
             continue;
-        IWebBrowser2* browser = nullptr;
-        if (SUCCEEDED(item->QueryInterface(IID_IWebBrowser2, reinterpret_cast<void**>(&browser))) && browser) {
+        Com::TComPtr<IWebBrowser2> browser;
+        if (SUCCEEDED(item.Query(IID_IWebBrowser2, browser))) {
             auto* wrapper = new CIEBrowser();
-            (void)wrapper->AttachWebBrowser(browser); // always 0
+            (void)wrapper->AttachWebBrowser(browser.Get()); // always 0
             found.Add(wrapper);
-            browser->Release();
         }
-        item->Release();
     }
-    windows->Release();
     return found;
 }
 
 void CPwFillAgent::RebuildClients()
 {
     CCriticalSectionLock lock(m_lock);
-    ResetEvent(m_rescan);
+    ResetEvent(m_rescan.Get());
     TArray<IBrowser*, IBrowser*> found = FindBrowsers();
     for (IBrowser* browser : found) {
         bool watched = false;

@@ -2,7 +2,9 @@
 // (the ShellWindows collection), fills the log-in fields of a completed page from the password
 // manager and reports a submitted log-in to it, through its station.
 #pragma once
+#include "core/com/ComPtr.h"
 #include "core/containers/Array.h"
+#include "core/system/KernelHandle.h"
 #include "core/text/Str.h"
 #include "formfill/agent/AgentStation.h"
 #include "formfill/agent/ShellWindowsEvents.h"
@@ -64,11 +66,11 @@ public:
     [[nodiscard]] int Open();
     CAgentStation& GetStation() { return m_station; }
     // Signalled while the browser list must be built again (reset by RebuildClients).
-    HANDLE GetRescanEvent() const { return m_rescan; }
+    HANDLE GetRescanEvent() const { return m_rescan.Get(); }
     // Watches the open browser windows not yet watched, and lets go of those that quit or
     // that are hidden.
     void RebuildClients();
-    int GetClientCount() const { return m_clients.GetCount(); }
+    [[nodiscard]] int GetClientCount() const { return m_clients.GetCount(); }
 
     void WindowRegistered(long cookie) override;
     void WindowRevoked(long cookie) override;
@@ -79,10 +81,10 @@ private:
     TArray<IBrowser*, IBrowser*> FindBrowsers();
 
     CRITICAL_SECTION m_lock;
-    IShellWindows* m_shellWindows = nullptr;
+    Com::TComPtr<IShellWindows> m_shellWindows;
     TArray<CBrowserClient*, CBrowserClient*> m_clients;
     CAgentStation m_station;
-    HANDLE m_rescan;
+    CKernelHandle m_rescan;
 };
 
 } // namespace FormFill

@@ -2,6 +2,7 @@
 #include "formfill/agent/ShellWindowsEvents.h"
 #include <exdispid.h>
 #include <ocidl.h>
+#include <utility>
 
 namespace Velmorak {
 
@@ -35,23 +36,19 @@ HRESULT STDMETHODCALLTYPE CShellWindowsEventsHooked::Invoke(DISPID id, REFIID, L
 bool CShellWindowsEventsHooked::Connect(IUnknown* shellWindows)
 {
     if (m_point || !shellWindows)
-        return m_point != nullptr;
-    IConnectionPointContainer* container = nullptr;
-    if (FAILED(shellWindows->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container))) ||
-        !container)
+        return bool(m_point);
+    Com::TComPtr<IConnectionPointContainer> container;
+    if (FAILED(shellWindows->QueryInterface(IID_IConnectionPointContainer, container.ReceiveVoid())) || !container)
         return false;
-    IConnectionPoint* point = nullptr;
-    if (SUCCEEDED(container->FindConnectionPoint(DIID_DShellWindowsEvents, &point)) && point) {
+    Com::TComPtr<IConnectionPoint> point;
+    if (SUCCEEDED(container->FindConnectionPoint(DIID_DShellWindowsEvents, point.Receive())) && point) {
         DWORD cookie = 0;
         if (SUCCEEDED(point->Advise(static_cast<IDispatch*>(this), &cookie))) {
-            m_point = point;
+            m_point = std::move(point);
             m_cookie = cookie;
-        } else {
-            point->Release();
         }
     }
-    container->Release();
-    return m_point != nullptr;
+    return bool(m_point);
 }
 
 void CShellWindowsEventsHooked::Disconnect()
@@ -59,8 +56,7 @@ void CShellWindowsEventsHooked::Disconnect()
     if (!m_point)
         return;
     (void)m_point->Unadvise(m_cookie); // a collection that is gone keeps nothing of ours
-    m_point->Release();
-    m_point = nullptr;
+    m_point.Reset();
     m_cookie = 0;
 }
 

@@ -2,8 +2,10 @@
 // tell when a browser window opens (WindowRegistered) or closes (WindowRevoked). It lives inside
 // its owner and is not counted.
 #pragma once
+#include "core/com/ComPtr.h"
 #include "webbrowser/ie/IEBrowser.h"
 #include <exdisp.h>
+#include <ocidl.h>
 
 namespace Velmorak {
 
@@ -23,10 +25,10 @@ public:
     // Advises the sink on the collection's DShellWindowsEvents point; false when it has none.
     bool Connect(IUnknown* shellWindows);
     void Disconnect();
-    bool IsConnected() const { return m_point != nullptr; }
+    bool IsConnected() const { return bool(m_point); }
 
 private:
-    IConnectionPoint* m_point = nullptr;
+    Com::TComPtr<IConnectionPoint> m_point;
     DWORD m_cookie = 0;
 };
 

@@ -1,6 +1,7 @@
 // The identity of a dialog, its log-in fields, and the check that a process shows a dialog.
 #include "formfill/hooklib/DialogIdentity.h"
 #include "core/base/Wipe.h"
+#include "core/system/KernelHandle.h"
 #include "crypto/hashes/Sha256.h"
 #include <psapi.h>
 #include <cwchar>
@@ -130,12 +131,11 @@ TStrW ProgramNameOfProcess(DWORD processId)
 {
     if (processId == GetCurrentProcessId())
         return OwnProgramName();
-    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId);
+    const CKernelHandle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId));
     if (!process)
         return TStrW();
     wchar_t path[MAX_PATH * 2] = {};
-    const DWORD length = GetModuleFileNameExW(process, nullptr, path, MAX_PATH * 2);
-    CloseHandle(process);
+    const DWORD length = GetModuleFileNameExW(process.Get(), nullptr, path, MAX_PATH * 2);
     if (!length || length >= MAX_PATH * 2)
         return TStrW();
     return FileNameOf(path);

@@ -26,7 +26,7 @@ uint32_t CHookCells::Read(HookCell cell) const
 void CHookCells::Write(HookCell cell, uint32_t value)
 {
     if (auto* word = static_cast<volatile LONG*>(m_cells[cell].Data()))
-        (void)InterlockedExchange(word, LONG(value));
+        (void)InterlockedExchange(word, LONG(value));  // the previous value is not needed
 }
 
 } // namespace HookLib

@@ -66,7 +66,7 @@ int RaiseGet(const std::vector<IPwHookLibEventHandler*>& registered, const wchar
     // a handler may remove itself (or another) while it runs
     const std::vector<IPwHookLibEventHandler*> handlers(registered);
     for (IPwHookLibEventHandler* handler : handlers)
-        (void)handler->OnHookGet(hash, &name, user.Get(), 2 * kTextUnits, &pass, secret.Get(), 2 * kTextUnits);
+        (void)handler->OnHookGet(hash, &name, user.Get(), 2 * kTextUnits, &pass, secret.Get(), 2 * kTextUnits);  // every handler is asked; a handler's answer has no caller in the hook to reach
     user.Get()[kTextUnits - 1] = 0;
     secret.Get()[kTextUnits - 1] = 0;
     nameId = static_cast<unsigned long>(name);
@@ -84,7 +84,7 @@ int CPwHookLibRPC::OnSet(const wchar_t* hash, const wchar_t* title, unsigned lon
             return RESULT_SUCCESS;
         const std::vector<IPwHookLibEventHandler*> handlers(m_handlers);
         for (IPwHookLibEventHandler* handler : handlers)
-            (void)handler->OnHookSet(hash, title, long(nameId), userName, long(passwordId), password);
+            (void)handler->OnHookSet(hash, title, long(nameId), userName, long(passwordId), password);  // every handler is told; a handler's answer has no caller in the hook to reach
         return RESULT_SUCCESS;
     } catch (...) {
         return RESULT_MEMORY_ERROR;

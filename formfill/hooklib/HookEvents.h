@@ -12,14 +12,14 @@ namespace HookLib {
 
 class CPwHookLibRPC : public IPwHookLibEventSender {
 public:
-    int AddHandler(IPwHookLibEventHandler* handler) override;
-    int RemoveHandler(IPwHookLibEventHandler* handler) override;
+    [[nodiscard]] int AddHandler(IPwHookLibEventHandler* handler) override;
+    [[nodiscard]] int RemoveHandler(IPwHookLibEventHandler* handler) override;
 
     // "Velmorak.PasswordManager.Hook.Get"(hash, name id, user name, password id, password)
-    int OnGet(const wchar_t* hash, unsigned long& nameId, CRPCTextBuffer userName, unsigned long& passwordId,
+    [[nodiscard]] int OnGet(const wchar_t* hash, unsigned long& nameId, CRPCTextBuffer userName, unsigned long& passwordId,
               CRPCTextBuffer password);
     // "Velmorak.PasswordManager.Hook.Set"(hash, title, name id, user name, password id, password)
-    int OnSet(const wchar_t* hash, const wchar_t* title, unsigned long nameId, const wchar_t* userName,
+    [[nodiscard]] int OnSet(const wchar_t* hash, const wchar_t* title, unsigned long nameId, const wchar_t* userName,
               unsigned long passwordId, const wchar_t* password);
 
 private:

@@ -32,7 +32,7 @@ public:
     // False when the dialog has no record (any more); the hash only where it has.
     bool GetHash(HWND dialog, TStrW& hash);
     bool SetHash(HWND dialog, const TStrW& hash);
-    int GetCount();
+    [[nodiscard]] int GetCount();
 
 private:
     CRITICAL_SECTION m_lock;

@@ -80,7 +80,7 @@ CHookStation* OpenStation()
         PinLibrary();
         s_access.m_open = true;
         if (station->IsOpen())
-            (void)station->Close();
+            (void)station->Close();  // closed only to be opened again below, whose answer counts
         if (station->Open() != RESULT_SUCCESS)
             return nullptr;
     }
@@ -200,7 +200,7 @@ void CloseStation()
     CCriticalSectionLock lock(s_access.Lock());
     if (s_access.m_station && s_access.m_open) {
         s_access.m_open = false;
-        (void)s_access.m_station->Close();
+        (void)s_access.m_station->Close();  // the hook goes away whatever the station answers
     }
 }
 
@@ -325,7 +325,7 @@ LRESULT OnCallWndProc(int code, WPARAM wParam, LPARAM lParam)
                     s_dialogs.Contains(message->hwnd))
                     Capture(message->hwnd);
                 break;
-            case WM_INITDIALOG: (void)s_dialogs.Add(message->hwnd); break;
+            case WM_INITDIALOG: (void)s_dialogs.Add(message->hwnd); break;  // a full list leaves that dialog unserved
             case WM_DESTROY: s_dialogs.Remove(message->hwnd); break;
             default: break;
             }

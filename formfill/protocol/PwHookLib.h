@@ -12,10 +12,10 @@ public:
     // A dialog of the given hash asks for its log-in. The handler writes the control ids and
     // the texts, each text cut to fit its buffer (bytes) with the terminator; what it does
     // not write stays as it came. Answers 0.
-    virtual int OnHookGet(const wchar_t* hash, long* nameId, wchar_t* userName, unsigned long userNameBytes,
+    [[nodiscard]] virtual int OnHookGet(const wchar_t* hash, long* nameId, wchar_t* userName, unsigned long userNameBytes,
                           long* passwordId, wchar_t* password, unsigned long passwordBytes) = 0;
     // A dialog of the given hash and title was submitted with this log-in. Answers 0.
-    virtual int OnHookSet(const wchar_t* hash, const wchar_t* title, long nameId, const wchar_t* userName,
+    [[nodiscard]] virtual int OnHookSet(const wchar_t* hash, const wchar_t* title, long nameId, const wchar_t* userName,
                           long passwordId, const wchar_t* password) = 0;
 
 protected:
@@ -25,8 +25,8 @@ protected:
 class IPwHookLibEventSender {
 public:
     // Adding a handler already present, or removing one absent, does nothing; both answer 0.
-    virtual int AddHandler(IPwHookLibEventHandler* handler) = 0;
-    virtual int RemoveHandler(IPwHookLibEventHandler* handler) = 0;
+    [[nodiscard]] virtual int AddHandler(IPwHookLibEventHandler* handler) = 0;
+    [[nodiscard]] virtual int RemoveHandler(IPwHookLibEventHandler* handler) = 0;
 
 protected:
     ~IPwHookLibEventSender() {}

@@ -30,19 +30,19 @@ public:
     explicit CTaskWaitForKeyDevice(IKeyDevice* device = nullptr) : m_device(device) {}
     void SetDevice(IKeyDevice* device) { m_device = device; }
 
-    int CreateControls() override;
+    [[nodiscard]] int CreateControls() override;
     // Asks the device every KEYDEVICE_WAIT_PERIOD while the window goes on answering, until it is
     // present (0) or the page is left (RESULT_USER_CANCELED). There is no time-out.
-    int OnPageShown() override;
-    int OnActivate() override;
-    int OnDeactivate() override;
-    int OnBack() override;
-    int OnNext() override;
-    int OnCancel() override;
+    [[nodiscard]] int OnPageShown() override;
+    [[nodiscard]] int OnActivate() override;
+    [[nodiscard]] int OnDeactivate() override;
+    [[nodiscard]] int OnBack() override;
+    [[nodiscard]] int OnNext() override;
+    [[nodiscard]] int OnCancel() override;
 
-    int GetCancelValue() const { return m_cancel; }
-    int GetWaitBarId() const { return m_barId; }
-    int GetStatusLabelId() const { return m_statusId; }
+    [[nodiscard]] int GetCancelValue() const { return m_cancel; }
+    [[nodiscard]] int GetWaitBarId() const { return m_barId; }
+    [[nodiscard]] int GetStatusLabelId() const { return m_statusId; }
 
 private:
     IKeyDevice* m_device;
@@ -60,16 +60,16 @@ public:
     CGetNewPasswordTaskChainKeyDevice(CPassword& password, IKeyDevice* device);
     ~CGetNewPasswordTaskChainKeyDevice() override;
 
-    int OnNext() override;
+    [[nodiscard]] int OnNext() override;
 
     CTaskWaitForKeyDevice& WaitPage() { return m_wait; }
     CTaskGetRandomData& RandomPage() { return m_random; }
     CTaskGeneratePasswordOutput& OutputPage() { return m_output; }
     // The outcome of the last write; -1 before one.
-    int GetStoreResult() const { return m_storeResult; }
+    [[nodiscard]] int GetStoreResult() const { return m_storeResult; }
 
 private:
-    int StoreGeneratedPassword();
+    [[nodiscard]] int StoreGeneratedPassword();
 
     CTaskWaitForKeyDevice m_wait;
     CTaskGetRandomData m_random;
@@ -82,6 +82,6 @@ private:
 
 // Builds the chain through the UI service, runs it as a wizard and deletes it: 0 once the
 // password was written and shown, 40 when the user cancelled or the write failed.
-int GetNewPasswordWithKeyDevice(CUI& ui, CPassword& password, IKeyDevice* device);
+[[nodiscard]] int GetNewPasswordWithKeyDevice(CUI& ui, CPassword& password, IKeyDevice* device);
 
 } // namespace Velmorak

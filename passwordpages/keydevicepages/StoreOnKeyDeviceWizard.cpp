@@ -272,7 +272,7 @@ int CStoreNewPasswordOnKeyDeviceTaskChain::OnNext()
         IKeyDevice* chosen = m_select.GetSelectedDevice();
         if (MediaKindOf(chosen) == KEYDEVICE_MEDIA_MOBILE) {
             if (CUI* ui = m_select.GetHostUI())
-                (void)ui->ShowWarning(LoadStringFormated(L"IDS_KEYDEVICE_MOBILE_WARNING"), L"DontShowMobileWarning", 0);
+                (void)ui->ShowWarning(LoadStringFormated(L"IDS_KEYDEVICE_MOBILE_WARNING"), L"DontShowMobileWarning", 0);  // a warning: its only answer is its OK button
         }
         m_store.SetPassword(m_password);
         m_store.SetDevice(chosen);

@@ -29,12 +29,12 @@ public:
     // Paths (GetDisplayPath) of devices that must not be offered.
     void SetExcludedPaths(const TArray<TStrW>& paths) { m_excluded = paths; }
 
-    int CreateControls() override;
-    int OnActivate() override;
-    int OnDeactivate() override;
-    int OnPageShown() override;
+    [[nodiscard]] int CreateControls() override;
+    [[nodiscard]] int OnActivate() override;
+    [[nodiscard]] int OnDeactivate() override;
+    [[nodiscard]] int OnPageShown() override;
     // A write-protected device keeps the page with a message.
-    int VetoNext() override;
+    [[nodiscard]] int VetoNext() override;
     // Insert and remove events come from any thread; the list is rebuilt here, on the UI thread.
     void OnIdle() override;
 
@@ -58,7 +58,7 @@ private:
         volatile LONG m_set = 0;
     };
 
-    int ImageOf(const wchar_t* key);
+    [[nodiscard]] int ImageOf(const wchar_t* key);
 
     TArray<IKeyDevice*, IKeyDevice*> m_devices;
     IKeyDevice* m_selected = nullptr;
@@ -71,14 +71,14 @@ private:
 
 class CTaskStorePasswordOnKeyDevice : public CTaskDefault<CTaskStorePasswordOnKeyDevice> {
 public:
-    int CreateControls() override;
+    [[nodiscard]] int CreateControls() override;
     // Writes the password under the composite identifier, waits, and finishes the wizard, or
     // shows the device's code and cancels it.
-    int OnPageShown() override;
+    [[nodiscard]] int OnPageShown() override;
 
     void SetPassword(const CPassword& password) { m_password = password; }
     void SetDevice(IKeyDevice* device) { m_device = device; }
-    int GetStoreResult() const { return m_result; }
+    [[nodiscard]] int GetStoreResult() const { return m_result; }
 
 private:
     CPassword m_password;
@@ -91,7 +91,7 @@ class CStoreNewPasswordOnKeyDeviceTaskChain : public CTaskChain {
 public:
     explicit CStoreNewPasswordOnKeyDeviceTaskChain(const CPassword& password);
     // On the selection page: the chosen device and the password go to the store page.
-    int OnNext() override;
+    [[nodiscard]] int OnNext() override;
 
     // The password to store, for an owner that learns it only after building the chain.
     void SetPassword(const CPassword& password) { m_password = password; }
@@ -107,6 +107,6 @@ private:
 
 // The storing wizard for a password of type "KEY_DEVICE": 0 once stored, 40 when the user
 // cancelled or the write failed.
-int StoreNewPasswordOnKeyDevice(CUI& ui, const CPassword& password, const TArray<TStrW>& excludedPaths);
+[[nodiscard]] int StoreNewPasswordOnKeyDevice(CUI& ui, const CPassword& password, const TArray<TStrW>& excludedPaths);
 
 } // namespace Velmorak

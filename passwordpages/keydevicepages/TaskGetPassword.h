@@ -40,19 +40,19 @@ public:
     // The text above the box, for a host that knows it only once the page is shown.
     void SetPrompt(const wchar_t* prompt) { m_prompt = prompt ? prompt : L""; }
 
-    int CreateControls() override;
-    int OnPageShown() override;
+    [[nodiscard]] int CreateControls() override;
+    [[nodiscard]] int OnPageShown() override;
     // The leave check on OK.
-    int VetoNext() override { return ValidatePassword(); }
+    [[nodiscard]] int VetoNext() override { return ValidatePassword(); }
     // Starts the fetch that OnPageShown asked for, once the dialog is up on the screen.
     void OnIdle() override;
 
-    int ValidatePassword();
+    [[nodiscard]] int ValidatePassword();
     void OnPasswordChanged();
     // Looks for the password on the present key devices, asking for one while none has it.
     void ReadFromKeyDevice();
 
-    int GetPasswordBoxId() const { return m_boxId; }
+    [[nodiscard]] int GetPasswordBoxId() const { return m_boxId; }
     // The wait before the next wrong entry's message; a test starts it higher to reach the cap.
     DWORD GetRetryDelay() const { return m_retryDelay; }
     void SetRetryDelay(DWORD milliseconds) { m_retryDelay = milliseconds; }
@@ -61,7 +61,7 @@ public:
     const TStrW& GetFetchedDeviceName() const { return m_deviceName; }
 
 private:
-    int CheckEnteredPassword();
+    [[nodiscard]] int CheckEnteredPassword();
     TStrW KeyDeviceID();
 
     TStrW m_prompt;
@@ -80,13 +80,13 @@ CTagMap MakeKeyDeviceTagMap(IKeyDevice* device);
 // In list order, the first device whose password under password's identifier the validator
 // accepts (any that holds one when testOnly is set) fills password and is appended to found: 0;
 // else 1.
-int FindPasswordOnKeyDevices(const TArray<IKeyDevice*, IKeyDevice*>& devices, CPassword& password,
+[[nodiscard]] int FindPasswordOnKeyDevices(const TArray<IKeyDevice*, IKeyDevice*>& devices, CPassword& password,
                              IPasswordValidator* validator, TArray<IKeyDevice*, IKeyDevice*>* found, int testOnly);
 // The key under which the UI service's feature keeps the password on key devices.
 TStrW MakeKeyDevicePasswordID(CUI& ui, const wchar_t* passwordId);
 
 // The get-password page in the common dialog; 0 and the accepted password, or 40.
-int RunGetPasswordPage(CUI& ui, const wchar_t* prompt, CPassword& password, IPasswordValidator* validator,
+[[nodiscard]] int RunGetPasswordPage(CUI& ui, const wchar_t* prompt, CPassword& password, IPasswordValidator* validator,
                        const CGetPasswordOptions& options);
 
 } // namespace Velmorak

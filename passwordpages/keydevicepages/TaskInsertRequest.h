@@ -18,9 +18,9 @@ public:
     CTaskInsertRequest(CUI& ui, const wchar_t* text, IKeyDevice* device);
     ~CTaskInsertRequest() override;
 
-    int CreateControls() override;
-    int OnPageShown() override;
-    int OnCancel() override;
+    [[nodiscard]] int CreateControls() override;
+    [[nodiscard]] int OnPageShown() override;
+    [[nodiscard]] int OnCancel() override;
     void OnIdle() override;
 
 private:
@@ -35,6 +35,6 @@ private:
 
 // 0 when the device came (or, without device, a key device came or went), 40 when the user
 // cancelled. A device present already ends it at once.
-int RunInsertRequest(CUI& ui, const wchar_t* text, IKeyDevice* device);
+[[nodiscard]] int RunInsertRequest(CUI& ui, const wchar_t* text, IKeyDevice* device);
 
 } // namespace Velmorak

@@ -30,7 +30,7 @@ public:
     void SetOptions(const CGeneratePasswordOptions& options) { m_options = options; }
     const TStrW& GetStrengthText() const { return m_strengthText; }
 
-    int CreateControls() override;
+    [[nodiscard]] int CreateControls() override;
     void OnOptionsChanged();
 
 private:
@@ -55,7 +55,7 @@ public:
 
     const TStrW& GetPassword() const { return m_password; }
 
-    int CreateControls() override;
+    [[nodiscard]] int CreateControls() override;
     void OnShowClicked();
 
 private:
@@ -64,6 +64,6 @@ private:
 
 // The UI service's generator: the setup page, random bytes from mouse movement, the output
 // page; 0 and the password, or the result of the step that stopped (40 for a cancel).
-int GeneratePasswordDlg(CUI& ui, TStrW& password);
+[[nodiscard]] int GeneratePasswordDlg(CUI& ui, TStrW& password);
 
 } // namespace Velmorak

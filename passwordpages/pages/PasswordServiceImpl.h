@@ -7,12 +7,12 @@ namespace Velmorak {
 
 class CPasswordServiceImpl : public IPasswordService {
 public:
-    int GetNewPasswordDlg(CUI& ui, const wchar_t* text, CPassword& password, IPasswordPolicy* policy,
+    [[nodiscard]] int GetNewPasswordDlg(CUI& ui, const wchar_t* text, CPassword& password, IPasswordPolicy* policy,
                           const CNewPasswordOptions& options) override;
     TStrW GetPasswordQualityText(CUI& ui, int bits) override;
-    int AskUseBadPassword(CUI& ui, const CPassword& password) override;
-    int GeneratePasswordDlg(CUI& ui, TStrW& password) override;
-    int GetRandomDataFromUser(CUI& ui, CVariant& data) override;
+    [[nodiscard]] int AskUseBadPassword(CUI& ui, const CPassword& password) override;
+    [[nodiscard]] int GeneratePasswordDlg(CUI& ui, TStrW& password) override;
+    [[nodiscard]] int GetRandomDataFromUser(CUI& ui, CVariant& data) override;
 };
 
 // Makes the module's password pages the ones CUI's password operations reach; once at

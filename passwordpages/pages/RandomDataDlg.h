@@ -24,7 +24,7 @@ public:
     void SetWanted(uint32_t count) { m_wanted = count; }
     // The random bytes after an OK; empty before.
     const CVariant& GetResult() const { return m_result; }
-    int GetGathered() const { return m_entropy.GetCount(); }
+    [[nodiscard]] int GetGathered() const { return m_entropy.GetCount(); }
 
     DWORD GetDialogStyle() override;
     BOOL OnInitDialog() override;
@@ -52,6 +52,6 @@ private:
 // The UI service's operation: the stored seed mixed into the pool, the dialog run with the
 // caller's buffer size, the random bytes into the buffer on OK (0), else 40 and the buffer as it
 // was; the pool's seed is stored again in either case.
-int GetRandomDataFromUser(CUI& ui, CVariant& data);
+[[nodiscard]] int GetRandomDataFromUser(CUI& ui, CVariant& data);
 
 } // namespace Velmorak

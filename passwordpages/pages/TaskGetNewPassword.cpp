@@ -400,7 +400,7 @@ void CTaskGetNewPassword::OnPolicyLinkClicked()
             text += L"\n";
         text += lines[i];
     }
-    (void)host->ShowInformation(text, L"", 0);
+    (void)host->ShowInformation(text, L"", 0);  // a notice: its only answer is its OK button
 }
 
 int RunNewPasswordPage(CUI& ui, const wchar_t* text, CPassword& password, IPasswordPolicy* policy,

@@ -45,22 +45,22 @@ public:
     // The caller's password (its strings and number) before the page is shown.
     void SetInitialPassword(const CPassword& password) { CPassword::operator=(password); }
 
-    int CreateControls() override;
-    int OnPageShown() override;
+    [[nodiscard]] int CreateControls() override;
+    [[nodiscard]] int OnPageShown() override;
     // The leave check on OK: asks before a listed password is taken, settles the type and
     // hashes the text.
-    int VetoNext() override { return ValidateNewPassword(); }
+    [[nodiscard]] int VetoNext() override { return ValidateNewPassword(); }
     void OnIdle() override;
 
-    int ValidateNewPassword();
+    [[nodiscard]] int ValidateNewPassword();
     void OnPasswordChanged();
     void OnDictionaryLinkClicked();
     void OnPolicyLinkClicked();
 
     // What the page shows: the meter's level (-2 for the reserved word, else 0 to 5) and the
     // number of lit segments.
-    int GetQualityLevel() const { return m_level; }
-    int GetLitSegments() const;
+    [[nodiscard]] int GetQualityLevel() const { return m_level; }
+    [[nodiscard]] int GetLitSegments() const;
 
 private:
     void ResetPolicyState();
@@ -97,13 +97,13 @@ private:
 
 // The question before a listed password is taken, through a copy of the service whose large
 // icon is the bad-password icon: 0 for Yes, 40 for No or a close.
-int AskUseListedPassword(CUI& ui);
+[[nodiscard]] int AskUseListedPassword(CUI& ui);
 
 // The UI service's new-password operation: the page alone in the common dialog (OK and
 // Cancel on the new-password background, the product's picture); the page's password back
 // into the caller's on 0. Storing on a key device is not built yet: a password of that type
 // comes back with RESULT_NOT_IMPLEMENTED, stored nowhere.
-int RunNewPasswordPage(CUI& ui, const wchar_t* text, CPassword& password, IPasswordPolicy* policy,
+[[nodiscard]] int RunNewPasswordPage(CUI& ui, const wchar_t* text, CPassword& password, IPasswordPolicy* policy,
                        const CNewPasswordOptions& options, const wchar_t* listFolder = nullptr);
 
 } // namespace Velmorak

@@ -17,27 +17,27 @@ public:
     // The owner sets the buffer's size to the number of bytes wanted before the page is shown;
     // once the movements are complete it holds that many random bytes.
     CVariant& GetResultBuffer() { return m_result; }
-    int GetGathered() const { return m_entropy.GetCount(); }
+    [[nodiscard]] int GetGathered() const { return m_entropy.GetCount(); }
     bool IsComplete() const { return m_finished; }
     // RESULT_USER_CANCELED once the page was left before its bytes were complete, else 0.
-    int GetCancelValue() const { return m_cancel; }
+    [[nodiscard]] int GetCancelValue() const { return m_cancel; }
     // The form's ids of the bar and the status label; -1 before they were made.
-    int GetProgressBarId() const { return m_barId; }
-    int GetStatusLabelId() const { return m_statusId; }
+    [[nodiscard]] int GetProgressBarId() const { return m_barId; }
+    [[nodiscard]] int GetStatusLabelId() const { return m_statusId; }
 
-    int CreateControls() override;
+    [[nodiscard]] int CreateControls() override;
     // Next and Finish stay disabled until the bytes are complete.
-    int OnPageShown() override;
+    [[nodiscard]] int OnPageShown() override;
     // The wizard's own movements (not those over its controls) are gathered as in the
     // random-data dialog.
     BOOL OnMouseMove(UINT keys, int x, int y) override;
     // The display refresh: the bar shows the gathered bytes as a percentage.
     void OnIdle() override;
-    int OnActivate() override;
-    int OnDeactivate() override;
-    int OnBack() override;
-    int OnNext() override;
-    int OnCancel() override;
+    [[nodiscard]] int OnActivate() override;
+    [[nodiscard]] int OnDeactivate() override;
+    [[nodiscard]] int OnBack() override;
+    [[nodiscard]] int OnNext() override;
+    [[nodiscard]] int OnCancel() override;
 
 private:
     void ShowProgress();

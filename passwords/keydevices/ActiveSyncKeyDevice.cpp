@@ -51,7 +51,7 @@ void CRapiConnection::Unload()
     if (m_library) {
         if (m_calls)
             (void)m_calls->CeRapiUninit();   // the connection ends with the library either way
-        FreeLibrary(m_library);
+        FreeLibrary(m_library);  // found by LoadKeyDeviceRuntime's own search, which CLibrary does not make
         m_library = nullptr;
     }
     delete m_calls;
@@ -139,7 +139,10 @@ int CRapiConnection::GetDeviceName(TStrW& name)
 
 int CRapiConnection::WriteAt(HANDLE file, const void* bytes, DWORD length, bool append)
 {
-    (void)m_calls->CeSetFilePointer(file, 0, nullptr, append ? FILE_END : FILE_BEGIN);
+    // without a high part, INVALID_SET_FILE_POINTER is always a failure: writing from wherever the
+    // handle stands would put the bytes at the wrong place
+    if (m_calls->CeSetFilePointer(file, 0, nullptr, append ? FILE_END : FILE_BEGIN) == INVALID_SET_FILE_POINTER)
+        return RESULT_FILE_ERROR;
     DWORD written = 0;
     int result = RESULT_SUCCESS;
     if (length && !m_calls->CeWriteFile(file, bytes, length, &written, nullptr))
@@ -215,22 +218,17 @@ int CRapiConnection::ReadFile(const wchar_t* path, void* buffer, DWORD& size)
             result = RESULT_FILE_ERROR;
         size = read;
     }
-    (void)m_calls->CeCloseHandle(file);
+    (void)m_calls->CeCloseHandle(file);  // what was read stands; a handle the device will not close is the device's loss
     return result;
 }
 
 CDccManSink::CDccManSink()
 {
-    for (HANDLE& event : m_events)
-        event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    for (CKernelHandle& event : m_events)
+        event.Reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
 }
 
-CDccManSink::~CDccManSink()
-{
-    for (HANDLE event : m_events)
-        if (event)
-            CloseHandle(event);
-}
+CDccManSink::~CDccManSink() = default;
 
 HRESULT CDccManSink::QueryInterface(REFIID iid, void** out)
 {
@@ -249,14 +247,14 @@ HRESULT CDccManSink::OnConnected()
 {
     int expected = 0;
     if (m_active.compare_exchange_strong(expected, 1))
-        SetEvent(m_events[CONNECTED]);
+        SetEvent(m_events[CONNECTED].Get());
     return S_OK;
 }
 
 HRESULT CDccManSink::OnDisconnected()
 {
     m_active = 0;
-    SetEvent(m_events[DISCONNECTED]);
+    SetEvent(m_events[DISCONNECTED].Get());
     return S_OK;
 }
 
@@ -265,7 +263,7 @@ CActiveSyncTokenEventSender::CActiveSyncTokenEventSender()
     void* manager = nullptr;
     if (FAILED(CoCreateInstance(CLSID_DccMan, nullptr, CLSCTX_INPROC_SERVER, IID_IDccMan, &manager)) || !manager)
         return;
-    m_manager = static_cast<IDccMan*>(manager);
+    m_manager.Reset(static_cast<IDccMan*>(manager));
     if (FAILED(m_manager->Advise(&m_sink, &m_cookie)))
         m_cookie = 0;
     (void)Start(THREAD_PRIORITY_NORMAL);   // without the thread the sender only never fires
@@ -277,9 +275,8 @@ CActiveSyncTokenEventSender::~CActiveSyncTokenEventSender()
         g_sender = nullptr;
     if (m_manager) {
         if (m_cookie)
-            (void)m_manager->Unadvise(m_cookie);
-        m_manager->Release();
-        m_manager = nullptr;
+            (void)m_manager->Unadvise(m_cookie);  // the connection ends whatever the manager answers
+        m_manager.Reset();
     }
     // The watch thread waits on the sink's events: it is stopped and waited for before they are
     // closed, and a thread that does not end keeps them.

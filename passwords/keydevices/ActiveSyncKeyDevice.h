@@ -4,6 +4,8 @@
 // the program: without its remote API (rapi.dll) or its connection manager the handheld kind is
 // simply not offered.
 #pragma once
+#include "core/com/ComPtr.h"
+#include "core/system/KernelHandle.h"
 #include "core/threads/Thread.h"
 #include "passwords/keydevices/ActiveSyncApi.h"
 #include "passwords/keydevices/TokenEventSender.h"
@@ -35,7 +37,7 @@ public:
     // state, read later.
     [[nodiscard]] int Connect();
     void ThreadMain();
-    int GetState() const { return m_state; }
+    [[nodiscard]] int GetState() const { return m_state; }
     // No handheld to reach: the state is failed until the next attempt.
     void MarkFailed() { m_state = STATE_FAILED; }
 
@@ -84,16 +86,20 @@ public:
     HRESULT STDMETHODCALLTYPE OnLogError() override { return S_OK; }
 
     bool IsActive() const { return m_active != 0; }
-    HANDLE Event(int which) const { return m_events[which]; }
+    HANDLE Event(int which) const { return m_events[which].Get(); }
     // The events are left open (a thread that could not be stopped may still wait on them).
-    void Abandon() { m_events[0] = m_events[1] = m_events[2] = nullptr; }
+    void Abandon()
+    {
+        for (CKernelHandle& event : m_events)
+            event.Detach();
+    }
 
 private:
-    HRESULT OnConnected();
-    HRESULT OnDisconnected();
+    [[nodiscard]] HRESULT OnConnected();
+    [[nodiscard]] HRESULT OnDisconnected();
 
     std::atomic<long> m_count{0};
-    HANDLE m_events[3] = {};
+    CKernelHandle m_events[3];
     std::atomic<int> m_active{0};
 };
 
@@ -103,12 +109,12 @@ public:
     CActiveSyncTokenEventSender();
     ~CActiveSyncTokenEventSender();
 
-    bool HasConnectionManager() const { return m_manager != nullptr; }
+    bool HasConnectionManager() const { return bool(m_manager); }
     bool IsConnectionActive() const { return m_sink.IsActive(); }
     void ThreadMain();
 
 private:
-    ActiveSync::IDccMan* m_manager = nullptr;
+    Com::TComPtr<ActiveSync::IDccMan> m_manager;
     DWORD m_cookie = 0;
     CDccManSink m_sink;
 };
@@ -120,15 +126,15 @@ public:
 
     TStrW GetName() override;
     // Waits while a connection attempt runs; then whether it succeeded. Starts none itself.
-    int IsPresent() override;
-    int GetDeviceClass() override { return 0; }
-    int GetMediaKind() override { return KEYDEVICE_MEDIA_MOBILE; }
-    int Lock(const CPassword&) override;
-    int Unlock() override;
-    int IsWriteProtected() override { return 0; }
+    [[nodiscard]] int IsPresent() override;
+    [[nodiscard]] int GetDeviceClass() override { return 0; }
+    [[nodiscard]] int GetMediaKind() override { return KEYDEVICE_MEDIA_MOBILE; }
+    [[nodiscard]] int Lock(const CPassword&) override;
+    [[nodiscard]] int Unlock() override;
+    [[nodiscard]] int IsWriteProtected() override { return 0; }
     TStrW GetDisplayPath() override { return TStrW(); }
-    int SaveKeyFile(const TStrW& text) override;
-    int LoadKeyFile() override;
+    [[nodiscard]] int SaveKeyFile(const TStrW& text) override;
+    [[nodiscard]] int LoadKeyFile() override;
 
     // A connection manager that reports a handheld, and a new connection attempt under way.
     bool IsAvailable();
@@ -149,7 +155,7 @@ CActiveSyncTokenEventSender* CreateActiveSyncTokenSender();
 // Appends the handheld when it is available and connected; otherwise it is marked as not
 // present. The device object lives until ReleaseActiveSyncKeyDevices, since callers hold it
 // across their questions to the user. 0.
-int EnumActiveSyncKeyDevices(TArray<IKeyDevice*, IKeyDevice*>& devices);
+[[nodiscard]] int EnumActiveSyncKeyDevices(TArray<IKeyDevice*, IKeyDevice*>& devices);
 // The handheld as a source of the product's key devices; null without a connection manager.
 // The caller deletes it, which destroys the device and the sender.
 IKeyDeviceSource* CreateActiveSyncKeyDeviceSource();

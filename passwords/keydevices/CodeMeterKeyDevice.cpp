@@ -97,13 +97,12 @@ CCodemeterRuntime::CCodemeterRuntime()
 {
     InitializeCriticalSection(&m_data);
     InitializeCriticalSection(&m_park);
-    m_eventReady = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    m_eventReady.Reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
 }
 
 CCodemeterRuntime::~CCodemeterRuntime()
 {
     Unload();
-    CloseHandle(m_eventReady);
     DeleteCriticalSection(&m_park);
     DeleteCriticalSection(&m_data);
 }
@@ -139,7 +138,7 @@ int CCodemeterRuntime::Load()
     }
     m_stopEvents = 0;
     m_eventsEnded = 0;
-    m_eventThread = CreateThread(nullptr, 0, EventThreadProc, this, 0, nullptr);
+    m_eventThread.Reset(CreateThread(nullptr, 0, EventThreadProc, this, 0, nullptr));
     m_loaded = 1;
     return CM_OK;
 }
@@ -156,13 +155,12 @@ void CCodemeterRuntime::StopEventThread()
     {
         CLock park(m_park);
         if (m_parked) {
-            TerminateThread(m_eventThread, 0);
-            WaitForSingleObject(m_eventThread, INFINITE);
+            TerminateThread(m_eventThread.Get(), 0);
+            WaitForSingleObject(m_eventThread.Get(), INFINITE);
         }
     }
-    WaitForSingleObject(m_eventThread, INFINITE);
-    CloseHandle(m_eventThread);
-    m_eventThread = nullptr;
+    WaitForSingleObject(m_eventThread.Get(), INFINITE);
+    m_eventThread.Reset();
 }
 
 void CCodemeterRuntime::Unload()
@@ -172,7 +170,7 @@ void CCodemeterRuntime::Unload()
     delete m_calls;
     m_calls = nullptr;
     if (m_library) {
-        FreeLibrary(m_library);
+        FreeLibrary(m_library);  // found by LoadKeyDeviceRuntime's own search, which CLibrary does not make
         m_library = nullptr;
     }
     CLock lock(m_data);
@@ -204,7 +202,7 @@ void CCodemeterRuntime::EventLoop()
             return;
         if (event == 0) {
             m_eventsEnded = 1;
-            SetEvent(m_eventReady);
+            SetEvent(m_eventReady.Get());
             return;
         }
         {
@@ -212,13 +210,13 @@ void CCodemeterRuntime::EventLoop()
             (void)RescanSticks();   // a failed rescan leaves the lists empty until the next event
         }
         m_lastEvent = event;
-        SetEvent(m_eventReady);
+        SetEvent(m_eventReady.Get());
     }
 }
 
 int CCodemeterRuntime::WaitEvent(DWORD milliseconds)
 {
-    if (WaitForSingleObject(m_eventReady, milliseconds) != WAIT_OBJECT_0)
+    if (WaitForSingleObject(m_eventReady.Get(), milliseconds) != WAIT_OBJECT_0)
         return m_eventsEnded ? 0 : -1;
     return m_eventsEnded ? 0 : m_lastEvent.exchange(0);
 }
@@ -251,12 +249,12 @@ int CCodemeterRuntime::RescanSticks()
     const int count = m_calls->CmGetBoxes(list, 0, nullptr, 0);
     if (count <= 0) {
         const int error = m_calls->CmGetLastErrorCode();
-        (void)m_calls->CmRelease(list);
+        (void)m_calls->CmRelease(list);  // a handle the runtime will not free is the runtime's loss
         return error == ERROR_NO_STICK ? CM_OK : CM_LIST_FAILED;
     }
     std::vector<uint8_t> records(size_t(count) * BOX_RECORD_SIZE);
     const int fetched = m_calls->CmGetBoxes(list, 0, records.data(), DWORD(count));
-    (void)m_calls->CmRelease(list);
+    (void)m_calls->CmRelease(list);  // see above
     if (fetched < 1)
         return CM_LIST_FAILED;
     for (int i = 0; i < fetched && i < count; ++i) {
@@ -286,7 +284,7 @@ int CCodemeterRuntime::RescanSticks()
             }
             Wipe(info);
         }
-        (void)m_calls->CmRelease(stick);
+        (void)m_calls->CmRelease(stick);  // a handle the runtime will not free is the runtime's loss
         if (data.size() < 2 || data[0] != 0)
             continue;
         const size_t entries = data[1];
@@ -329,7 +327,7 @@ int CCodemeterRuntime::ProgramStick(const CodemeterBox& box)
     uint8_t access[ACCESS_RECORD_SIZE];
     Access(access, ACCESS_PROGRAM, CODEMETER_ITEM_CODE, box);
     if (HCmEntry handle = m_calls->CmAccess(0, access)) {
-        (void)m_calls->CmRelease(handle);
+        (void)m_calls->CmRelease(handle);  // a handle the runtime will not free is the runtime's loss
         const int updated = ProgramLocked(box, false);
         return updated == CM_OK || updated == CM_TOO_MANY || updated == CM_FULL || updated == CM_ENCRYPT_FAILED
                    ? updated
@@ -354,7 +352,7 @@ int CCodemeterRuntime::ProgramLocked(const CodemeterBox& box, bool create)
     struct CRelease {
         Calls* calls;
         HCmEntry handle;
-        ~CRelease() { (void)calls->CmRelease(handle); }
+        ~CRelease() { (void)calls->CmRelease(handle); }  // a handle the runtime will not free is the runtime's loss
     } release{m_calls, handle};
     uint8_t boxRecord[BOX_RECORD_SIZE] = {};
     uint8_t state[PROGRAM_STATE_SIZE] = {};
@@ -556,7 +554,7 @@ int CCodemeterRuntime::ReadEntry(const std::vector<uint8_t>& name, std::vector<u
         const bool decrypted = handle && m_calls->CmCrypt(handle, CRYPT_DECRYPT, control,
                                                           data.empty() ? nullptr : data.data(), DWORD(data.size()));
         if (handle)
-            (void)m_calls->CmRelease(handle);
+            (void)m_calls->CmRelease(handle);  // a handle the runtime will not free is the runtime's loss
         if (decrypted)
             return CM_OK;
         // what is still encrypted is no password
@@ -599,7 +597,7 @@ int CCodemeterRuntime::GetBoxes(std::vector<CodemeterBox>& boxes)
 
 CCodemeterKeyDevice::CCodemeterKeyDevice() : m_runtime(new CCodemeterRuntime()), m_owner(true)
 {
-    m_quit = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    m_quit.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     RefreshBoxes();
     (void)Start(THREAD_PRIORITY_NORMAL);   // without the watcher the sticks only never report events
 }
@@ -616,11 +614,10 @@ CCodemeterKeyDevice::~CCodemeterKeyDevice()
         return;
     if (g_main == this)
         g_main = nullptr;
-    SetEvent(m_quit);
+    SetEvent(m_quit.Get());
     (void)Stop(3000, 0);   // the watcher waits in slices and sees the request within one
     m_subDevices.clear();
     delete m_runtime;
-    CloseHandle(m_quit);
 }
 
 TStrW CCodemeterKeyDevice::GetName()
@@ -740,7 +737,7 @@ void CCodemeterKeyDevice::ThreadMain()
 {
     while (!IsStopRequested()) {
         if (!m_runtime->IsLoaded()) {
-            WaitForSingleObject(m_quit, 1000);
+            WaitForSingleObject(m_quit.Get(), 1000);
             continue;
         }
         const int event = m_runtime->WaitEvent(1000);
@@ -751,7 +748,7 @@ void CCodemeterKeyDevice::ThreadMain()
         else if (event == EVENT_REMOVED)
             FireTokenRemoved();
         else if (event == EVENT_BUSY)
-            WaitForSingleObject(m_quit, 1000);
+            WaitForSingleObject(m_quit.Get(), 1000);
     }
 }
 

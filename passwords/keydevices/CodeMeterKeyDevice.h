@@ -4,6 +4,7 @@
 // reports insertions and removals; each further stick is a sub-device that shares the link. The
 // runtime (wibucm32.dll) is not part of the program: without it the stick kind is not offered.
 #pragma once
+#include "core/system/KernelHandle.h"
 #include "core/threads/CriticalSection.h"
 #include "core/threads/Thread.h"
 #include "passwords/keydevices/CodeMeterApi.h"
@@ -74,35 +75,35 @@ public:
     CCodemeterRuntime& operator=(const CCodemeterRuntime&) = delete;
 
     // CM_OK when loaded (also when it was already).
-    int Load();
+    [[nodiscard]] int Load();
     void Unload();
     bool IsLoaded() const { return m_loaded != 0; }
 
     // Puts the entry on the given stick, replacing one of the same name wherever it lies; the old
     // entry goes only once the new one is written.
-    int StoreEntry(const CodemeterBox& box, const std::vector<uint8_t>& name, const std::vector<uint8_t>& data);
-    int RemoveEntry(const std::vector<uint8_t>& name);
+    [[nodiscard]] int StoreEntry(const CodemeterBox& box, const std::vector<uint8_t>& name, const std::vector<uint8_t>& data);
+    [[nodiscard]] int RemoveEntry(const std::vector<uint8_t>& name);
     // The decrypted data.
-    int ReadEntry(const std::vector<uint8_t>& name, std::vector<uint8_t>& data);
-    int FindEntry(const std::vector<uint8_t>& name);
-    int GetEntryNames(std::vector<std::vector<uint8_t>>& names);
-    int GetBoxes(std::vector<CodemeterBox>& boxes);
+    [[nodiscard]] int ReadEntry(const std::vector<uint8_t>& name, std::vector<uint8_t>& data);
+    [[nodiscard]] int FindEntry(const std::vector<uint8_t>& name);
+    [[nodiscard]] int GetEntryNames(std::vector<std::vector<uint8_t>>& names);
+    [[nodiscard]] int GetBoxes(std::vector<CodemeterBox>& boxes);
 
     // Waits up to the time for the event thread's next event: its code, 0 once the runtime
     // reported none any more, -1 when nothing came.
-    int WaitEvent(DWORD milliseconds);
+    [[nodiscard]] int WaitEvent(DWORD milliseconds);
 
 private:
     struct Calls;
     using CLock = CCriticalSectionLock;
-    int CheckVersion();
-    int RescanSticks();
-    int ProgramStick(const CodemeterBox& box);
+    [[nodiscard]] int CheckVersion();
+    [[nodiscard]] int RescanSticks();
+    [[nodiscard]] int ProgramStick(const CodemeterBox& box);
     size_t StickDataSize(const CodemeterBox& box) const;
     // CM_OK when a rescan gives back exactly the entries expected (in any order).
-    int CheckReadBack(const std::vector<CodemeterEntry>& expected);
-    int ProgramLocked(const CodemeterBox& box, bool create);
-    int Encrypt(Velmorak::CodeMeter::HCmEntry handle, CodemeterEntry& entry);
+    [[nodiscard]] int CheckReadBack(const std::vector<CodemeterEntry>& expected);
+    [[nodiscard]] int ProgramLocked(const CodemeterBox& box, bool create);
+    [[nodiscard]] int Encrypt(Velmorak::CodeMeter::HCmEntry handle, CodemeterEntry& entry);
     void Access(uint8_t* record, uint32_t control, uint32_t item, const CodemeterBox& box);
     static DWORD WINAPI EventThreadProc(void* self);
     void EventLoop();
@@ -113,8 +114,8 @@ private:
     Calls* m_calls = nullptr;
     CRITICAL_SECTION m_data;
     CRITICAL_SECTION m_park;
-    HANDLE m_eventThread = nullptr;
-    HANDLE m_eventReady = nullptr;
+    CKernelHandle m_eventThread;
+    CKernelHandle m_eventReady;
     std::atomic<int> m_stopEvents{0};
     bool m_parked = false;
     std::atomic<int> m_lastEvent{0};
@@ -130,16 +131,16 @@ public:
     ~CCodemeterKeyDevice() override;
 
     TStrW GetName() override;
-    int IsPresent() override;
-    int StorePassword(const CPassword& password) override;
-    int ReadPassword(CPassword& password) override;
-    int GetDeviceClass() override { return 0; }
-    int GetMediaKind() override { return KEYDEVICE_MEDIA_CODEMETER; }
-    int Lock(const CPassword&) override;
-    int Unlock() override;
-    int EnumPasswords(TArray<TStrW>& ids) override;
-    int DeletePassword(const wchar_t* id) override;
-    int IsWriteProtected() override;
+    [[nodiscard]] int IsPresent() override;
+    [[nodiscard]] int StorePassword(const CPassword& password) override;
+    [[nodiscard]] int ReadPassword(CPassword& password) override;
+    [[nodiscard]] int GetDeviceClass() override { return 0; }
+    [[nodiscard]] int GetMediaKind() override { return KEYDEVICE_MEDIA_CODEMETER; }
+    [[nodiscard]] int Lock(const CPassword&) override;
+    [[nodiscard]] int Unlock() override;
+    [[nodiscard]] int EnumPasswords(TArray<TStrW>& ids) override;
+    [[nodiscard]] int DeletePassword(const wchar_t* id) override;
+    [[nodiscard]] int IsWriteProtected() override;
     TStrW GetDisplayPath() override { return TStrW(); }
 
     // Takes the sticks from the runtime: the first is this device's, the others sub-devices.
@@ -159,7 +160,7 @@ private:
     std::atomic<int> m_present{0};
     CodemeterBox m_box;
     std::vector<std::unique_ptr<CCodemeterKeyDevice>> m_subDevices;
-    HANDLE m_quit = nullptr;
+    CKernelHandle m_quit;
 };
 
 // The process's main stick device, made on first use.
@@ -167,7 +168,7 @@ CCodemeterKeyDevice* GetCodemeterKeyDevice();
 // The main device when the runtime loads; otherwise it is destroyed and null returned.
 CCodemeterKeyDevice* CreateCodemeterKeyDevice();
 // Appends the present sticks: the main device, then the sub-devices. 0.
-int EnumCodemeterKeyDevices(TArray<IKeyDevice*, IKeyDevice*>& devices);
+[[nodiscard]] int EnumCodemeterKeyDevices(TArray<IKeyDevice*, IKeyDevice*>& devices);
 // The sticks as a source of the product's key devices; null without a usable runtime. The
 // caller deletes it, which destroys the devices.
 IKeyDeviceSource* CreateCodemeterKeyDeviceSource();

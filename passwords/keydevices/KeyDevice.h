@@ -23,7 +23,7 @@ class IKeyDevice {
 public:
     virtual TStrW GetName() = 0;
     // Non-zero while the device is attached and usable.
-    virtual int IsPresent() = 0;
+    [[nodiscard]] virtual int IsPresent() = 0;
     // Stores the password's text under its identifier (CPassword::GetID).
     [[nodiscard]] virtual int StorePassword(const CPassword& password) = 0;
     // Fills the text of the password whose identifier is set.
@@ -34,15 +34,15 @@ public:
 class IKeyDevice2 : public IKeyDevice {
 public:
     // Capability bits: 5 for removable drives, 0 for the others.
-    virtual int GetDeviceClass() = 0;
-    virtual int GetMediaKind() = 0;
+    [[nodiscard]] virtual int GetDeviceClass() = 0;
+    [[nodiscard]] virtual int GetMediaKind() = 0;
     [[nodiscard]] virtual int Lock(const CPassword& access) = 0;
     [[nodiscard]] virtual int Unlock() = 0;
     // Appends the identifier of every stored password.
     [[nodiscard]] virtual int EnumPasswords(TArray<TStrW>& ids) = 0;
     [[nodiscard]] virtual int DeletePassword(const wchar_t* id) = 0;
     // Non-zero when the device cannot take a new password.
-    virtual int IsWriteProtected() = 0;
+    [[nodiscard]] virtual int IsWriteProtected() = 0;
     // The drive root ("E:") of a removable drive; empty for the others.
     virtual TStrW GetDisplayPath() = 0;
 };

@@ -73,10 +73,10 @@ int AddTokenHandler(IKeyDeviceSupport* product, ITokenEventHandler* handler)
         return RESULT_SUCCESS;
     // the handler's OnAttach answers are of no interest here
     if (g_deviceWindow)
-        (void)g_deviceWindow->TokenEvents()->AddHandler(handler);
+        (void)g_deviceWindow->TokenEvents()->AddHandler(handler);  // a sender that refuses sends this handler no events, as one that is absent
     for (IKeyDeviceSource* source : Sources())
         if (ITokenEventSender* sender = source->GetTokenSender())
-            (void)sender->AddHandler(handler);
+            (void)sender->AddHandler(handler);  // see above
     return RESULT_SUCCESS;
 }
 

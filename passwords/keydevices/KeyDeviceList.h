@@ -20,7 +20,7 @@ class ITokenEventSender;
 // thread of its own.
 class IKeyDeviceSource {
 public:
-    virtual int EnumKeyDevices(TArray<IKeyDevice*, IKeyDevice*>& devices) = 0;
+    [[nodiscard]] virtual int EnumKeyDevices(TArray<IKeyDevice*, IKeyDevice*>& devices) = 0;
     virtual ITokenEventSender* GetTokenSender() = 0;
     virtual ~IKeyDeviceSource() {}
 };
@@ -31,10 +31,10 @@ void RegisterKeyDeviceSource(IKeyDeviceSource* source);
 void UnregisterKeyDeviceSource(IKeyDeviceSource* source);
 
 // Appends the present key devices; they stay owned by the key-device code. 0.
-int EnumerateKeyDevices(IKeyDeviceSupport* product, TArray<IKeyDevice*, IKeyDevice*>& devices);
+[[nodiscard]] int EnumerateKeyDevices(IKeyDeviceSupport* product, TArray<IKeyDevice*, IKeyDevice*>& devices);
 // Registers the handler, at most once, with every source of the product. 0.
-int AddTokenHandler(IKeyDeviceSupport* product, ITokenEventHandler* handler);
-int RemoveTokenHandler(IKeyDeviceSupport* product, ITokenEventHandler* handler);
+[[nodiscard]] int AddTokenHandler(IKeyDeviceSupport* product, ITokenEventHandler* handler);
+[[nodiscard]] int RemoveTokenHandler(IKeyDeviceSupport* product, ITokenEventHandler* handler);
 // The window that reports removable drives; null until a supporting product made it.
 HWND GetKeyDeviceChangeWindow();
 // Destroys the sources (their listeners are told): the window, the sticks, the handheld. The

@@ -1,4 +1,5 @@
 #include "passwords/keydevices/KeyDeviceRuntime.h"
+#include "core/registry/Registry.h"
 #include <cwchar>
 #include <cwctype>
 #include <string>
@@ -28,14 +29,16 @@ HMODULE LoadFullPath(const std::wstring& path)
 
 HMODULE LoadRegistered(const wchar_t* fileName)
 {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, SHARED_DLLS_KEY, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, SHARED_DLLS_KEY, 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS)
         return nullptr;
+    CRegistryKey key;
+    key.Attach(opened);
     HMODULE library = nullptr;
     for (DWORD index = 0; !library; ++index) {
         wchar_t name[MAX_PATH * 2] = {};
         DWORD length = MAX_PATH * 2;
-        const LONG status = RegEnumValueW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr);
+        const LONG status = RegEnumValueW(key.Handle(), index, name, &length, nullptr, nullptr, nullptr, nullptr);
         if (status == ERROR_MORE_DATA)
             continue;   // no path of ours is that long
         if (status != ERROR_SUCCESS)
@@ -45,7 +48,6 @@ HMODULE LoadRegistered(const wchar_t* fileName)
         if (slash != std::wstring::npos && _wcsicmp(path.c_str() + slash + 1, fileName) == 0)
             library = LoadFullPath(path);
     }
-    RegCloseKey(key);
     return library;
 }
 

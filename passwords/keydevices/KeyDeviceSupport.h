@@ -8,9 +8,9 @@ class IKeyDeviceSupport {
 public:
     // Non-zero when the product keeps passwords on a handheld over ActiveSync, on CodeMeter
     // sticks, on removable drives.
-    virtual int SupportsActiveSyncKeyDevice() = 0;
-    virtual int SupportsCodeMeterKeyDevice() = 0;
-    virtual int SupportsRemovableKeyDevice() = 0;
+    [[nodiscard]] virtual int SupportsActiveSyncKeyDevice() = 0;
+    [[nodiscard]] virtual int SupportsCodeMeterKeyDevice() = 0;
+    [[nodiscard]] virtual int SupportsRemovableKeyDevice() = 0;
 
 protected:
     ~IKeyDeviceSupport() = default;

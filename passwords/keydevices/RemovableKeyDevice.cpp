@@ -170,7 +170,7 @@ CRemovableKeyDevice* GetRemovableKeyDevice(const wchar_t* root)
 int EnumRemovableKeyDevices(TArray<IKeyDevice*, IKeyDevice*>& devices)
 {
     TArray<TStrW> roots;
-    ListRemovableDrives(roots, false);
+    (void)ListRemovableDrives(roots, false);  // the count is not needed: the roots are
     for (int i = 0; i < roots.GetCount(); ++i)
         if (CRemovableKeyDevice* device = GetRemovableKeyDevice(roots[i]))
             devices.Add(device);

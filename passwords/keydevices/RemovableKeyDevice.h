@@ -17,22 +17,22 @@ public:
 
     // The shell's display name of the drive.
     TStrW GetName() override;
-    int IsPresent() override;
-    int GetDeviceClass() override { return 5; }
+    [[nodiscard]] int IsPresent() override;
+    [[nodiscard]] int GetDeviceClass() override { return 5; }
     // 5 for A:, 2 above 10 GiB, else 1.
-    int GetMediaKind() override;
-    int Lock(const CPassword&) override;
-    int Unlock() override;
+    [[nodiscard]] int GetMediaKind() override;
+    [[nodiscard]] int Lock(const CPassword&) override;
+    [[nodiscard]] int Unlock() override;
     // A CD-ROM, or a drive on which a probe file cannot be made.
-    int IsWriteProtected() override;
+    [[nodiscard]] int IsWriteProtected() override;
     TStrW GetDisplayPath() override { return m_root; }
 
     // Written to a hidden temporary file beside it, its length checked, then put in place: the
     // old file stays whole when the medium is full or the write fails (RESULT_FILE_WRITE_ERROR).
-    int SaveKeyFile(const TStrW& text) override;
+    [[nodiscard]] int SaveKeyFile(const TStrW& text) override;
     // 201 only when there is no key file (or no medium); a file that exists and cannot be read
     // gives RESULT_FILE_ACCESSDENIED, so that a store never takes it for a missing one.
-    int LoadKeyFile() override;
+    [[nodiscard]] int LoadKeyFile() override;
 
 private:
     TStrW m_root;
@@ -42,10 +42,10 @@ private:
 // as the process runs. Null for anything but a letter and a colon.
 CRemovableKeyDevice* GetRemovableKeyDevice(const wchar_t* root);
 // Appends the removable drives present now, by letter: the devices of ListRemovableDrives.
-int EnumRemovableKeyDevices(TArray<IKeyDevice*, IKeyDevice*>& devices);
+[[nodiscard]] int EnumRemovableKeyDevices(TArray<IKeyDevice*, IKeyDevice*>& devices);
 // The roots ("e:") of the removable drives, a to z, CD-ROM drives left out; the count appended.
 // allowDriveType: a drive that Windows itself calls removable counts too.
-int ListRemovableDrives(TArray<TStrW>& roots, bool allowDriveType);
+[[nodiscard]] int ListRemovableDrives(TArray<TStrW>& roots, bool allowDriveType);
 bool IsRemovableDrive(const wchar_t* root, bool allowDriveType);
 
 // The registry places read (HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER, '/' paths).

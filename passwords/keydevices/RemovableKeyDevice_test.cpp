@@ -36,7 +36,7 @@ const wchar_t* const kHardDisk = L"\\??\\IDE#DiskVelmorakTest#5&1&0&0.0.0#{53f56
 bool Listed(const CTestDrive& drive, bool allowDriveType)
 {
     TArray<TStrW> roots;
-    ListRemovableDrives(roots, allowDriveType);
+    (void)ListRemovableDrives(roots, allowDriveType);  // the count is not needed: the roots are
     TStrW lower = drive.Device();
     lower.MakeLower();
     for (int i = 0; i < roots.GetCount(); ++i)

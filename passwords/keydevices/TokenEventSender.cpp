@@ -12,8 +12,6 @@ CTokenEventSender::CTokenEventSender() : m_callEnded(CreateEventW(nullptr, TRUE,
 
 CTokenEventSender::~CTokenEventSender()
 {
-    if (m_callEnded)
-        CloseHandle(m_callEnded);
     DeleteCriticalSection(&m_round);
     DeleteCriticalSection(&m_lock);
 }
@@ -32,9 +30,9 @@ void CTokenEventSender::RemoveHandler(ITokenEventHandler* handler)
     // another thread is waited for. The event is reset under the lock, where the firing thread
     // cannot end the call unseen.
     while (m_calling == handler && m_callingThread != GetCurrentThreadId() && m_callEnded) {
-        ResetEvent(m_callEnded);
+        ResetEvent(m_callEnded.Get());
         LeaveCriticalSection(&m_lock);
-        WaitForSingleObject(m_callEnded, INFINITE);
+        WaitForSingleObject(m_callEnded.Get(), INFINITE);
         EnterCriticalSection(&m_lock);
     }
 }
@@ -75,7 +73,7 @@ void CTokenEventSender::Fire(void (ITokenEventHandler::*notification)(ITokenEven
             m_callingThread = 0;
         }
         if (m_callEnded)
-            SetEvent(m_callEnded);
+            SetEvent(m_callEnded.Get());
     }
 }
 

@@ -3,6 +3,7 @@
 // removes listeners as pages come and go, so the list is guarded and a removal waits for a call
 // under way: once RemoveHandler returned, the handler is never called again.
 #pragma once
+#include "core/system/KernelHandle.h"
 #include "ui/devicechange/TokenEvents.h"
 #include <windows.h>
 
@@ -16,7 +17,7 @@ public:
     CTokenEventSender(const CTokenEventSender&) = delete;
     CTokenEventSender& operator=(const CTokenEventSender&) = delete;
 
-    int AddHandler(ITokenEventHandler* handler) override;
+    [[nodiscard]] int AddHandler(ITokenEventHandler* handler) override;
     // Waits while another thread is inside one of the handler's notifications. From within the
     // handler's own notification (the firing thread) it returns at once, the call going on.
     void RemoveHandler(ITokenEventHandler* handler) override;
@@ -33,7 +34,7 @@ private:
 
     CRITICAL_SECTION m_lock;   // the list and the call under way
     CRITICAL_SECTION m_round;  // one firing round at a time
-    HANDLE m_callEnded;        // manual reset; set after every call
+    CKernelHandle m_callEnded; // manual reset; set after every call
     ITokenEventHandler* m_calling = nullptr;
     DWORD m_callingThread = 0;
 };

@@ -55,9 +55,10 @@ xml_node FindWithDecodedAttribute(const xml_node& parent, const wchar_t* name, c
     return xml_node();
 }
 
-void SetAttribute(xml_node& node, const wchar_t* name, const wchar_t* value)
+// False when the attribute could not be added or given its text (memory).
+[[nodiscard]] bool SetAttribute(xml_node& node, const wchar_t* name, const wchar_t* value)
 {
-    (void)node.GetOrAddAttribute(name).SetValue(EscapeKeyFileValue(value));
+    return node.GetOrAddAttribute(name).SetValue(EscapeKeyFileValue(value));
 }
 
 } // namespace
@@ -96,8 +97,8 @@ int CXMLKeyDevice::LoadDocument(bool create)
         m_parser->Parse(empty, XML::parse_keep_options);
         xml_node pi = m_parser->GetDocument().AppendChild(XML::node_pi);
         pi.SetName(L"xml");
-        (void)pi.GetOrAddAttribute(L"version").SetValue(L"1.0");
-        (void)pi.GetOrAddAttribute(L"encoding").SetValue(L"UTF-8");
+        if (!pi.GetOrAddAttribute(L"version").SetValue(L"1.0") || !pi.GetOrAddAttribute(L"encoding").SetValue(L"UTF-8"))
+            return RESULT_MEMORY_LOW;
         return RESULT_SUCCESS;
     }
     return loaded;
@@ -143,7 +144,8 @@ int CXMLKeyDevice::StorePassword(const CPassword& password)
     if (root.IsEmpty()) {
         root = document.AppendChild(XML::node_element);
         root.SetName(kRoot);
-        SetAttribute(root, kVersion, kVersionValue);
+        if (!SetAttribute(root, kVersion, kVersionValue))
+            return RESULT_MEMORY_LOW;
     }
     xml_node list = root.FindDescendant(kList);
     if (list.IsEmpty()) {
@@ -157,8 +159,9 @@ int CXMLKeyDevice::StorePassword(const CPassword& password)
     }
     if (entry.IsEmpty())
         return RESULT_MEMORY_LOW;
-    SetAttribute(entry, kId, id);
-    SetAttribute(entry, kText, text);
+    // a file saved without the entry's text would report a password stored that is not there
+    if (!SetAttribute(entry, kId, id) || !SetAttribute(entry, kText, text))
+        return RESULT_MEMORY_LOW;
     return SaveDocument();
 }
 

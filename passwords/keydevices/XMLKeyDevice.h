@@ -27,13 +27,13 @@ public:
 
     // Adds or replaces the password and rewrites the file. RESULT_FORMAT_INVALID (the file is
     // left as it is) when the present file is damaged.
-    int StorePassword(const CPassword& password) override;
+    [[nodiscard]] int StorePassword(const CPassword& password) override;
     // 201 no file, 350 no password list, 356 no such identifier.
-    int ReadPassword(CPassword& password) override;
+    [[nodiscard]] int ReadPassword(CPassword& password) override;
     // The identifiers of the direct children of the password list.
-    int EnumPasswords(TArray<TStrW>& ids) override;
+    [[nodiscard]] int EnumPasswords(TArray<TStrW>& ids) override;
     // Removes a direct child of the password list and rewrites the file; 356 when there is none.
-    int DeletePassword(const wchar_t* id) override;
+    [[nodiscard]] int DeletePassword(const wchar_t* id) override;
 
     // Writes the whole text as the key file, replacing an earlier one only once the new one is
     // complete.

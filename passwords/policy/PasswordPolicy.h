@@ -17,12 +17,12 @@ class IPasswordPolicy {
 public:
     virtual ~IPasswordPolicy() {}
     // 0 lets a page accept a password that fails CheckPassword.
-    virtual int IsEnforced() = 0;
+    [[nodiscard]] virtual int IsEnforced() = 0;
     // 0, RESULT_PASSWORD_TYPE_NOT_SUPPORTED, RESULT_PASSWORD_TOOSMALL or RESULT_PASSWORD_TOOSIMPLE;
     // the first rule that fails decides.
     [[nodiscard]] virtual int CheckPassword(const CPassword& password) = 0;
     // 0, 20, 40, 60, 80 or 100 (QualityPercentOfBits of the strength estimate).
-    virtual int GetQualityPercent(const CPassword& password) = 0;
+    [[nodiscard]] virtual int GetQualityPercent(const CPassword& password) = 0;
     virtual void GetSupportedTypes(TArray<TStrW>& types) = 0;
     // Appends one localised line per active rule.
     virtual void GetReportLines(TArray<TStrW>& lines) = 0;
@@ -37,9 +37,9 @@ public:
     // The configuration is the product's and outlives the policy.
     explicit CPasswordPolicy(CConfig* config);
 
-    int IsEnforced() override { return 1; }
-    int CheckPassword(const CPassword& password) override;
-    int GetQualityPercent(const CPassword& password) override;
+    [[nodiscard]] int IsEnforced() override { return 1; }
+    [[nodiscard]] int CheckPassword(const CPassword& password) override;
+    [[nodiscard]] int GetQualityPercent(const CPassword& password) override;
     void GetSupportedTypes(TArray<TStrW>& types) override;
     void GetReportLines(TArray<TStrW>& lines) override;
 
@@ -74,6 +74,6 @@ unsigned GetPasswordStrengthBits(const wchar_t* text, int uniqueOnly);
 unsigned StrengthBitsOf(unsigned length, unsigned alphabetSize);
 // The quality scale: below 10 bits 0, below 40 20, below 64 40, below 112 60, below 128 80,
 // else 100. The level is the percentage / 20.
-int QualityPercentOfBits(unsigned bits);
+[[nodiscard]] int QualityPercentOfBits(unsigned bits);
 
 } // namespace Velmorak

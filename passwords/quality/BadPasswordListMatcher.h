@@ -26,7 +26,7 @@ public:
     // (ANSI code page), 'A'-'Z' folded already for modes 1 and 2. Another mode matches nothing.
     void Start(CFile* file, const wchar_t* password, int mode);
     // One probe; 0 once the search has ended, then Found tells the outcome.
-    int Step();
+    [[nodiscard]] int Step();
     bool Found() const { return m_found; }
 
     // Start, then Step until it ends; the outcome.
@@ -35,12 +35,12 @@ public:
 private:
     // The unit at an index (a byte or a UTF-16 code unit after the mark); -1 past the end or
     // when reading fails.
-    int UnitAt(int64_t index);
+    [[nodiscard]] int UnitAt(int64_t index);
     // The line that holds the index (the line an LF at the index ends), narrow; CR and LF
     // removed and folded for the binary modes, kept as they are for the substring mode.
     TStrA LineAt(int64_t index, bool clean, int64_t* next);
-    int StepBinary();
-    int StepSubstring();
+    [[nodiscard]] int StepBinary();
+    [[nodiscard]] int StepSubstring();
 
     CFile* m_file = nullptr;
     TStrA m_password[2];   // [0] the ANSI form, [1] the UTF-8 form (lists with a UTF-8 mark)

@@ -17,7 +17,7 @@ public:
     // 1 when the password's text, in its ANSI form with 'A'-'Z' folded, begins an entry of one
     // of the lists (the prefix search); 0 otherwise. Passwords of 4 UTF-16 units or fewer are
     // never looked up; a list that cannot be opened is skipped.
-    int Contains(const CPassword& password) const;
+    [[nodiscard]] int Contains(const CPassword& password) const;
 
     // Full paths, smallest file first.
     const TArray<TStrW>& GetPaths() const { return m_paths; }

@@ -5,7 +5,7 @@
 namespace Velmorak {
 
 // QualityPercentOfBits (PasswordPolicy.h) / 20: 0 below 10 bits ... 5 from 128 bits.
-int PasswordQualityLevel(unsigned bits);
+[[nodiscard]] int PasswordQualityLevel(unsigned bits);
 // "IDS_DLG_PW_QUALITY_INFO_<level>", the string-table key of the level's text.
 TStrW PasswordQualityTextKey(int level);
 

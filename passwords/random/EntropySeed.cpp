@@ -27,7 +27,7 @@ void StoreEntropyPoolSeed(CConfig& config)
 {
     uint8_t seed[RandomPool::kStateSize];
     RandomPool::Module().ExportSeed(seed);
-    (void)RegistryWriteBinary(HKEY_CURRENT_USER, config.GetKeyPath(kSeedKey), kSeedValue, seed, sizeof(seed));
+    (void)RegistryWriteBinary(HKEY_CURRENT_USER, config.GetKeyPath(kSeedKey), kSeedValue, seed, sizeof(seed));  // best effort: without a saved seed the next start gathers fresh entropy
     WipeMemory(seed, sizeof(seed));
 }
 

@@ -14,7 +14,7 @@ public:
     // low(x) XOR low(y). It is kept unless 100 are there already or it equals the last kept
     // one (a pointer moving along x == y gives 0 each time: one byte only). True when kept.
     bool AddMovement(int16_t x, int16_t y);
-    int GetCount() const { return m_count; }
+    [[nodiscard]] int GetCount() const { return m_count; }
     bool IsComplete() const { return m_count >= kBytesWanted; }
     // SHA-1 of the gathered bytes mixed into the module's pool, then count random bytes from
     // it (type 1; empty for 0).

@@ -17,8 +17,8 @@ public:
     }
     void SetRange32(int low, int high) { SendMessageW(this->m_hWnd, UDM_SETRANGE32, WPARAM(low), LPARAM(high)); }
     // The previous position.
-    int SetPos32(int position) { return int(SendMessageW(this->m_hWnd, UDM_SETPOS32, 0, LPARAM(position))); }
-    int GetPos32() const { return int(SendMessageW(this->m_hWnd, UDM_GETPOS32, 0, 0)); }
+    [[nodiscard]] int SetPos32(int position) { return int(SendMessageW(this->m_hWnd, UDM_SETPOS32, 0, LPARAM(position))); }
+    [[nodiscard]] int GetPos32() const { return int(SendMessageW(this->m_hWnd, UDM_GETPOS32, 0, 0)); }
 };
 
 template <class TBase>
@@ -31,7 +31,7 @@ public:
         return DWORD(SendMessageW(this->m_hWnd, PBM_SETRANGE, 0, MAKELPARAM(low, high)));
     }
     // The previous position.
-    int SetPos(int position) { return int(SendMessageW(this->m_hWnd, PBM_SETPOS, WPARAM(position), 0)); }
+    [[nodiscard]] int SetPos(int position) { return int(SendMessageW(this->m_hWnd, PBM_SETPOS, WPARAM(position), 0)); }
     UINT GetPos() const { return UINT(SendMessageW(this->m_hWnd, PBM_GETPOS, 0, 0)); }
     // The previous background colour.
     COLORREF SetBkColor(COLORREF colour) { return COLORREF(SendMessageW(this->m_hWnd, PBM_SETBKCOLOR, 0, LPARAM(colour))); }
@@ -46,7 +46,7 @@ public:
         SendMessageW(this->m_hWnd, TBM_SETRANGE, WPARAM(redraw), MAKELPARAM(low, high));
     }
     void SetPos(int position, BOOL redraw = TRUE) { SendMessageW(this->m_hWnd, TBM_SETPOS, WPARAM(redraw), LPARAM(position)); }
-    int GetPos() const { return int(SendMessageW(this->m_hWnd, TBM_GETPOS, 0, 0)); }
+    [[nodiscard]] int GetPos() const { return int(SendMessageW(this->m_hWnd, TBM_GETPOS, 0, 0)); }
     void SetTicFreq(int frequency) { SendMessageW(this->m_hWnd, TBM_SETTICFREQ, WPARAM(frequency), 0); }
 };
 
@@ -64,7 +64,7 @@ public:
     {
         return BOOL(SendMessageW(this->m_hWnd, TB_INSERTBUTTONW, WPARAM(index), reinterpret_cast<LPARAM>(&button)));
     }
-    int GetButtonCount() const { return int(SendMessageW(this->m_hWnd, TB_BUTTONCOUNT, 0, 0)); }
+    [[nodiscard]] int GetButtonCount() const { return int(SendMessageW(this->m_hWnd, TB_BUTTONCOUNT, 0, 0)); }
     BOOL HideButton(int command, BOOL hide)
     {
         return BOOL(SendMessageW(this->m_hWnd, TB_HIDEBUTTON, WPARAM(command), MAKELPARAM(hide, 0)));

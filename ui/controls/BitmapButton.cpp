@@ -27,7 +27,7 @@ UINT RepeatPeriod()
 CBitmapButton::~CBitmapButton()
 {
     if (m_hWnd && IsWindow(m_hWnd))
-        (void)UnsubclassWindow();
+        (void)UnsubclassWindow();  // the window is going away with us; nothing to tell
 }
 
 HIMAGELIST CBitmapButton::SetImageList(HIMAGELIST images)

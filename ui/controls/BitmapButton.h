@@ -26,7 +26,7 @@ public:
     HIMAGELIST GetImageList() const { return m_images; }
     // -1 for pressed, hot or disabled: the normal image.
     void SetImages(int normal, int pressed = -1, int hot = -1, int disabled = -1);
-    int GetImage(int which) const { return m_imageIndex[which]; }
+    [[nodiscard]] int GetImage(int which) const { return m_imageIndex[which]; }
     DWORD GetButtonStyle() const { return m_style; }
     DWORD GetState() const { return m_state; }
     // Takes over an existing button of this thread: owner-drawn from now on, sized to the image
@@ -34,7 +34,7 @@ public:
     bool TakeOver(HWND button);
     void SizeToImage();
     // The image index the button shows in its present state.
-    int GetShownImage() const;
+    [[nodiscard]] int GetShownImage() const;
 
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 

@@ -12,7 +12,7 @@ public:
     {
         this->SetBehaviourFlags(WND_TRANSPARENT | WND_OWNCTLCOLOR);
     }
-    int GetCheck() const { return int(SendMessageW(this->m_hWnd, BM_GETCHECK, 0, 0)); }
+    [[nodiscard]] int GetCheck() const { return int(SendMessageW(this->m_hWnd, BM_GETCHECK, 0, 0)); }
     void SetCheck(int state) { SendMessageW(this->m_hWnd, BM_SETCHECK, WPARAM(state), 0); }
     void SetButtonStyle(DWORD style, BOOL redraw = TRUE)
     {

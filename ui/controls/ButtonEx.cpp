@@ -205,7 +205,7 @@ void CButtonEx::UpdateTextTooltip(const wchar_t* text)
     if (!m_tooltip.GetHandle()) {
         if (!m_tooltip.Create(m_hWnd, nullptr, nullptr, WS_POPUP | TTS_ALWAYSTIP))
             return;
-        m_tooltip.SetMaxTipWidth(400);
+        (void)m_tooltip.SetMaxTipWidth(400);  // the previous width is not needed
         m_tooltip.AddTool(tool);
     } else {
         m_tooltip.UpdateTipText(tool);

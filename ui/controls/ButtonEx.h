@@ -54,12 +54,12 @@ public:
     void SetTextColor(COLORREF colour) { m_textColor = colour; }
     void SetHoverColor(COLORREF colour) { m_hoverColor = colour; }
 
-    int GetType() const { return m_type; }
+    [[nodiscard]] int GetType() const { return m_type; }
     bool IsTransparent() const { return m_transparent != 0; }
     bool IsOwnerDrawInitialised() const { return m_ownerDrawInit != 0; }
     bool IsMouseOver() const { return m_mouseOver != 0; }
     bool IsButtonDown() const { return m_buttonDown != 0; }
-    int GetAnimationPhase() const { return m_phase; }
+    [[nodiscard]] int GetAnimationPhase() const { return m_phase; }
     UINT GetAnimationPeriod() const { return m_animationPeriod; }
     COLORREF GetTextColor() const { return m_textColor; }
     COLORREF GetHoverColor() const { return m_hoverColor; }

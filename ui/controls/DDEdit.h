@@ -21,7 +21,7 @@ public:
     LRESULT OnCreate(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
     LRESULT OnDestroy(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled);
     // The result of RegisterDragDrop at creation.
-    HRESULT GetRegistrationResult() const { return m_registration; }
+    [[nodiscard]] HRESULT GetRegistrationResult() const { return m_registration; }
 
     // The drop target's questions (CDropTargetImpl).
     bool AcceptsFormat(CLIPFORMAT format) const { return format == CF_UNICODETEXT || format == CF_TEXT; }

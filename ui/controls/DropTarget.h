@@ -2,6 +2,7 @@
 #pragma once
 #include <windows.h>
 #include <ole2.h>
+#include "core/com/ComPtr.h"
 
 namespace Velmorak {
 
@@ -59,8 +60,8 @@ private:
 template <class T>
 bool CDropTargetImpl<T>::ChooseFormat(IDataObject* data)
 {
-    IEnumFORMATETC* formats = nullptr;
-    if (!data || FAILED(data->EnumFormatEtc(DATADIR_GET, &formats)) || !formats)
+    Com::TComPtr<IEnumFORMATETC> formats;
+    if (!data || FAILED(data->EnumFormatEtc(DATADIR_GET, formats.Receive())) || !formats)
         return false;
     bool found = false;
     formats->Reset();
@@ -74,7 +75,6 @@ bool CDropTargetImpl<T>::ChooseFormat(IDataObject* data)
             CoTaskMemFree(format.ptd);
     }
     m_format.ptd = nullptr;
-    formats->Release();
     return found;
 }
 

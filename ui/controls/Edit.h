@@ -12,7 +12,7 @@ public:
 
     // The character index nearest to the client point (signed 16 bits, -1 beside the text);
     // the line index through the optional out-pointer.
-    int CharFromPos(int x, int y, int* line = nullptr) const
+    [[nodiscard]] int CharFromPos(int x, int y, int* line = nullptr) const
     {
         LRESULT r = SendMessageW(this->m_hWnd, EM_CHARFROMPOS, 0, MAKELPARAM(x, y));
         if (line)

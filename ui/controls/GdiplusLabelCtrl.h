@@ -19,13 +19,13 @@ public:
     virtual COLORREF GetTextColor() { return m_textColor; }
     // Each setter renders a shown label again.
     void SetTextColor(COLORREF colour) { ChangeLook(m_textColor, colour); }
-    int GetStyle() const { return m_style; }
+    [[nodiscard]] int GetStyle() const { return m_style; }
     void SetStyle(int style) { ChangeLook(m_style, style); }
-    int GetAlignment() const { return m_alignment; }
+    [[nodiscard]] int GetAlignment() const { return m_alignment; }
     void SetAlignment(int alignment) { ChangeLook(m_alignment, alignment); }
     // The font without WM_SETFONT (the forms hand theirs over this way); not owned.
     void SetFontHandle(HFONT font) { m_font = font; }
-    int GetSupersampling() const { return m_supersampling; }
+    [[nodiscard]] int GetSupersampling() const { return m_supersampling; }
     // Renders the cached picture again and repaints.
     void Refresh() { m_painter.Refresh(m_hWnd); }
 

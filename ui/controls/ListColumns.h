@@ -10,7 +10,7 @@ namespace Velmorak::Zuli {
 constexpr int kColumnTitleRoom = 2 * 6 + 4;
 
 // The width the title needs in the list's header, in pixels.
-int ColumnTitleWidth(HWND list, const wchar_t* title);
+[[nodiscard]] int ColumnTitleWidth(HWND list, const wchar_t* title);
 
 // Widens each column whose title is wider than its share to the title's width and takes the room
 // from the columns that have more than their titles need, the leftmost first, as long as the

@@ -12,13 +12,13 @@ public:
 
     void ResetContent() { SendMessageW(this->m_hWnd, CB_RESETCONTENT, 0, 0); }
     // The index of the new item.
-    int AddString(const wchar_t* text)
+    [[nodiscard]] int AddString(const wchar_t* text)
     {
         return int(SendMessageW(this->m_hWnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
     }
     // -1 clears the selection.
     void SetCurSel(int index) { SendMessageW(this->m_hWnd, CB_SETCURSEL, WPARAM(index), 0); }
-    int GetCurSel() const { return int(SendMessageW(this->m_hWnd, CB_GETCURSEL, 0, 0)); }
+    [[nodiscard]] int GetCurSel() const { return int(SendMessageW(this->m_hWnd, CB_GETCURSEL, 0, 0)); }
 };
 
 template <class TBase>
@@ -41,18 +41,18 @@ public:
         return BOOL(SendMessageW(this->m_hWnd, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)));
     }
     // The index of the new item, -1 on failure.
-    int InsertItem(const LVITEMW& item)
+    [[nodiscard]] int InsertItem(const LVITEMW& item)
     {
         return int(SendMessageW(this->m_hWnd, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
     }
-    int GetItemCount() const { return int(SendMessageW(this->m_hWnd, LVM_GETITEMCOUNT, 0, 0)); }
+    [[nodiscard]] int GetItemCount() const { return int(SendMessageW(this->m_hWnd, LVM_GETITEMCOUNT, 0, 0)); }
     BOOL DeleteAllItems() { return BOOL(SendMessageW(this->m_hWnd, LVM_DELETEALLITEMS, 0, 0)); }
-    int InsertColumn(int index, const LVCOLUMNW& column)
+    [[nodiscard]] int InsertColumn(int index, const LVCOLUMNW& column)
     {
         return int(SendMessageW(this->m_hWnd, LVM_INSERTCOLUMNW, WPARAM(index), reinterpret_cast<LPARAM>(&column)));
     }
     // The next item after start (-1: from the first) with the LVNI_ flags; -1 when none.
-    int GetNextItem(int start, UINT flags) const
+    [[nodiscard]] int GetNextItem(int start, UINT flags) const
     {
         return int(SendMessageW(this->m_hWnd, LVM_GETNEXTITEM, WPARAM(start), LPARAM(flags)));
     }
@@ -83,7 +83,7 @@ public:
     }
     // Sub-item 0 inserts a new item (its index, -1 on failure); any other sub-item sets that
     // column's text of the item (the item index, -1 on failure). image -1: no image.
-    int SetItemTextOrInsert(int item, int subItem, const wchar_t* text, int image = -1)
+    [[nodiscard]] int SetItemTextOrInsert(int item, int subItem, const wchar_t* text, int image = -1)
     {
         LVITEMW lv = {};
         lv.mask = LVIF_TEXT;
@@ -129,7 +129,7 @@ public:
         return BOOL(SendMessageW(this->m_hWnd, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item)));
     }
     // The previous height in pixels.
-    int SetItemHeight(int height) { return int(SendMessageW(this->m_hWnd, TVM_SETITEMHEIGHT, WPARAM(height), 0)); }
+    [[nodiscard]] int SetItemHeight(int height) { return int(SendMessageW(this->m_hWnd, TVM_SETITEMHEIGHT, WPARAM(height), 0)); }
     // kind: TVSIL_NORMAL or TVSIL_STATE; the previous list.
     HIMAGELIST SetImageList(HIMAGELIST list, int kind)
     {

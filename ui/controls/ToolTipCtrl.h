@@ -19,7 +19,7 @@ public:
         SendMessageW(this->m_hWnd, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
     }
     void Activate(BOOL active) { SendMessageW(this->m_hWnd, TTM_ACTIVATE, WPARAM(active), 0); }
-    int SetMaxTipWidth(int width) { return int(SendMessageW(this->m_hWnd, TTM_SETMAXTIPWIDTH, 0, width)); }
+    [[nodiscard]] int SetMaxTipWidth(int width) { return int(SendMessageW(this->m_hWnd, TTM_SETMAXTIPWIDTH, 0, width)); }
     void RelayEvent(MSG* msg) { SendMessageW(this->m_hWnd, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(msg)); }
     // tool.cbSize, hwnd and uId name the tool; false when the tooltip has no such tool.
     BOOL GetToolInfo(TOOLINFOW& tool) const

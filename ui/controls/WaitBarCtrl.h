@@ -22,7 +22,7 @@ public:
 
     // At (0, 0, 10, 10), visible; starts the animation timer.
     HWND Create(HWND parent, int id);
-    int GetOffset() const { return m_offset; }
+    [[nodiscard]] int GetOffset() const { return m_offset; }
 
     void DrawContent(HDC dc);
     void DrawBackground(HDC) {}
@@ -51,7 +51,7 @@ private:
 
 // Where the segments start: at offset - segment width, one segment after the other until the
 // width is covered; the offset moves by one segment width every 2,000 ms of the tick count.
-int WaitBarOffset(DWORD tick, int segmentWidth);
+[[nodiscard]] int WaitBarOffset(DWORD tick, int segmentWidth);
 
 extern template class TWaitBarCtrl<void>;
 

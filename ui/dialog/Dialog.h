@@ -27,7 +27,7 @@ public:
     // Modal: EndDialog with IDOK (IDCANCEL); modeless: DestroyWindow.
     virtual void OnOK();
     virtual void OnCancel();
-    virtual int GetTemplateId() const { return m_templateId; }
+    [[nodiscard]] virtual int GetTemplateId() const { return m_templateId; }
     // Centres the window, tags it with "Zuli.CWnd"; 1: the system sets the focus.
     virtual BOOL OnInitDialog();
     // In dialog template units; the default leaves position and size to the system.

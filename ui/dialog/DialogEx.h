@@ -78,7 +78,7 @@ public:
 
     void RefreshLayout();
     // Every named timer of the name; the number of named timers there were before.
-    int KillNamedTimer(const wchar_t* name);
+    [[nodiscard]] int KillNamedTimer(const wchar_t* name);
     UINT_PTR SetNamedTimer(const wchar_t* name, UINT elapse, int limit);
     void ApplyIcons();
     // Takes icons, title and font from the context (see the .cpp for the title rule).
@@ -101,8 +101,8 @@ public:
     const CNamedTimers& GetNamedTimers() const { return m_namedTimers; }
 
     // The station's window queries.
-    int OnQueryActiveDialog(IIPCStation* station, HWND peer, CIPCActiveDialogQuery* query) override;
-    int OnQueryDialogWindow(IIPCStation* station, HWND peer, uint32_t* window) override;
+    [[nodiscard]] int OnQueryActiveDialog(IIPCStation* station, HWND peer, CIPCActiveDialogQuery* query) override;
+    [[nodiscard]] int OnQueryDialogWindow(IIPCStation* station, HWND peer, uint32_t* window) override;
 
     // The dialog base's own handler, ahead of the message maps.
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -23,11 +23,11 @@ public:
     // Starts one more timer of the name, keeping those there are; its id.
     UINT_PTR Add(HWND window, const wchar_t* name, UINT elapse, int limit);
     // Kills and forgets every timer of the name; the number of timers there were before.
-    int Kill(HWND window, const wchar_t* name);
+    [[nodiscard]] int Kill(HWND window, const wchar_t* name);
     void KillAll(HWND window);
     // The first timer of the id, or null.
     CTimer* Find(UINT_PTR id);
-    int GetCount() const { return int(m_timers.size()); }
+    [[nodiscard]] int GetCount() const { return int(m_timers.size()); }
 
 private:
     std::vector<CTimer> m_timers;

@@ -89,11 +89,11 @@ public:
         return handlers;
     }
 
-    int GetCount() const { return m_entries.GetCount(); }
+    [[nodiscard]] int GetCount() const { return m_entries.GetCount(); }
     void RemoveAll() { m_entries.RemoveAll(); }
 
 private:
-    int Normalize(int code) const
+    [[nodiscard]] int Normalize(int code) const
     {
         if (code == CONTROL_EVENT_ANY || m_wide)
             return code;
@@ -122,9 +122,9 @@ public:
     // Notification-type events: WM_NOTIFY codes, context menus (0x1000), menu commands (0x1001).
     void AddNotifyHandler(int id, Handler handler, int code = CONTROL_EVENT_ANY) { m_notifications.Add(id, handler, code); }
 
-    int GetCurrentControlId() const { return m_currentId; }
+    [[nodiscard]] int GetCurrentControlId() const { return m_currentId; }
     WORD GetCurrentCommandCode() const { return m_currentCommand; }
-    int GetCurrentNotifyCode() const { return m_currentNotify; }
+    [[nodiscard]] int GetCurrentNotifyCode() const { return m_currentNotify; }
     // The notification header, or a zeroed record for menu commands and context menus.
     NMHDR* GetCurrentEventRecord() const { return m_currentRecord; }
 

@@ -57,7 +57,7 @@ public:
         if (window)
             SendMessageW(window, WM_SIZE, 0, 0);
     }
-    int GetStatusBarId() const { return m_statusBarId; }
+    [[nodiscard]] int GetStatusBarId() const { return m_statusBarId; }
 
     // The window's end takes its controls (the form base) and what was made for them: the
     // handler registrations and the status bar. The next showing builds them all again.

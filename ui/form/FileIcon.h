@@ -21,7 +21,7 @@ public:
     CIconCache(const CIconCache&) = delete;
     CIconCache& operator=(const CIconCache&) = delete;
 
-    int GetIconSize() const { return m_size; }
+    [[nodiscard]] int GetIconSize() const { return m_size; }
     HIMAGELIST GetImageList() const { return m_images; }
     const TArray<TStrW>& GetKeys() const { return m_keys; }
     // Where names beginning with "IDI" are loaded from: the resource provider's icons unless
@@ -30,7 +30,7 @@ public:
 
     // The image index of the source's icon, loaded on first use; -1 when no icon can be had,
     // in which case nothing is remembered and a later call tries again.
-    int GetIconIndex(const wchar_t* source);
+    [[nodiscard]] int GetIconIndex(const wchar_t* source);
 
 private:
     HICON LoadIcon(const wchar_t* source, bool resourceName) const;
@@ -54,6 +54,6 @@ HICON LoadProviderIcon(const wchar_t* name, int size);
 // the path names nothing. The caller owns the icon.
 HICON LoadShellIcon(const wchar_t* path, bool small);
 
-inline int GetFileIconIndex(CIconCache& cache, const wchar_t* source) { return cache.GetIconIndex(source); }
+[[nodiscard]] inline int GetFileIconIndex(CIconCache& cache, const wchar_t* source) { return cache.GetIconIndex(source); }
 
 } // namespace Velmorak::Zuli

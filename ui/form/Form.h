@@ -53,7 +53,7 @@ enum : int {
 // icon name, see FileIcon.h) and a text per column (0 and up for lists, -1 for trees).
 class IListEntry {
 public:
-    virtual int GetData() = 0;
+    [[nodiscard]] virtual int GetData() = 0;
     virtual TStrW GetIconSource() = 0;
     virtual TStrW GetColumnText(int column) = 0;
     virtual ~IListEntry() {}
@@ -62,7 +62,7 @@ public:
 // The order of SortListView: compares the data values of two items (negative, 0, positive).
 class IListComparer {
 public:
-    virtual int Compare(const int* a, const int* b) = 0;
+    [[nodiscard]] virtual int Compare(const int* a, const int* b) = 0;
     virtual ~IListComparer() {}
 };
 
@@ -85,7 +85,7 @@ public:
     virtual void SetLayoutRect(int left, int top, int right, int bottom) = 0;
     virtual void AttachControl(int id, HWND window) = 0;
     virtual void RemoveControl(int id) = 0;
-    virtual int NewWindowId() = 0;
+    [[nodiscard]] virtual int NewWindowId() = 0;
     virtual HWND GetFormWindow() = 0;
     virtual RECT GetControlRect(int id) = 0;
     virtual void SetControlRect(int id, const RECT& rect) = 0;
@@ -100,25 +100,25 @@ public:
     virtual void SetButtonTextColor(int id, COLORREF colour) = 0;
     virtual void SetButtonHoverColor(int id, COLORREF colour) = 0;
     virtual void SetCheck(int id, int state) = 0;
-    virtual int GetCheck(int id) = 0;
+    [[nodiscard]] virtual int GetCheck(int id) = 0;
     virtual void SetProgress(int id, double percent) = 0;
     virtual double GetProgress(int id) = 0;
     virtual void SelectListItems(int id, const CDataValues& values) = 0;
     virtual void SetEditSelection(int id, int start, int end, BOOL keepScroll) = 0;
     virtual void GetSelectedItems(int id, CDataValues& values) = 0;
-    virtual int GetSelectedIndex(int id) = 0;
+    [[nodiscard]] virtual int GetSelectedIndex(int id) = 0;
     // The window that had the focus before.
     virtual HWND SetFocusControl(int id) = 0;
     virtual void SetDefaultButton(int id) = 0;
-    virtual int GetFocusedControl() = 0;
-    virtual int FillListView(int id, const CListEntries* entries, BOOL append) = 0;
+    [[nodiscard]] virtual int GetFocusedControl() = 0;
+    [[nodiscard]] virtual int FillListView(int id, const CListEntries* entries, BOOL append) = 0;
     virtual void SetComboItems(int id, const TArray<TStrW>* texts) = 0;
     // Widths of -1 leave the column's width to the list.
     virtual void SetListColumns(int id, const TArray<TStrW>& titles, const CDataValues& widths) = 0;
     virtual void PostControlCommand(int id, int code) = 0;
     virtual BOOL HasControl(int id) = 0;
     virtual void SortListView(int id, IListComparer* comparer) = 0;
-    virtual int GetLeftIndent() = 0;
+    [[nodiscard]] virtual int GetLeftIndent() = 0;
     virtual void SetLeftIndent(int units) = 0;
     virtual void SetRightIndent(int units) = 0;
     virtual void AdvanceLayout(int dy) = 0;
@@ -131,16 +131,16 @@ public:
     virtual void SetAutoLayout(BOOL on) = 0;
     // AddComboBox and AddEdit make their control this percentage of the cursor's width.
     virtual void SetLayoutColumn(int percent) = 0;
-    virtual int GetLayoutColumn() = 0;
+    [[nodiscard]] virtual int GetLayoutColumn() = 0;
     virtual BOOL IsPasswordVisible(int id) = 0;
     virtual void SetPasswordVisible(int id, BOOL visible) = 0;
     virtual void SetActivePanel(int id) = 0;
-    virtual int GetActivePanel() = 0;
+    [[nodiscard]] virtual int GetActivePanel() = 0;
     virtual void SetImageButtonTextAlign(int id, int alignment) = 0;
     virtual void SetImageButtonImageAlign(int id, int horizontal, int vertical) = 0;
     // {0, 0, width, height} in pixels.
     virtual void SetImageButtonRect(int id, const RECT& rect) = 0;
-    virtual int AllocateControlId() = 0;
+    [[nodiscard]] virtual int AllocateControlId() = 0;
     virtual void AddPanel(int id) = 0;
     virtual void AddWindowlessControl(int id) = 0;
 

@@ -76,7 +76,7 @@ public:
     void SetLayoutRect(int left, int top, int right, int bottom) override { CFormControls::SetLayoutRect(left, top, right, bottom); }
     void AttachControl(int id, HWND window) override { CFormControls::AttachControl(id, window); }
     void RemoveControl(int id) override { CFormControls::RemoveControl(id); }
-    int NewWindowId() override { return CFormControls::NewWindowId(); }
+    [[nodiscard]] int NewWindowId() override { return CFormControls::NewWindowId(); }
     RECT GetControlRect(int id) override { return CFormControls::GetControlRect(id); }
     void SetControlRect(int id, const RECT& rect) override { CFormControls::SetControlRect(id, rect); }
     void SetImageButtonMargins(int id, const RECT& margins) override { CFormControls::SetImageButtonMargins(id, margins); }
@@ -89,23 +89,23 @@ public:
     void SetButtonTextColor(int id, COLORREF colour) override { CFormControls::SetButtonTextColor(id, colour); }
     void SetButtonHoverColor(int id, COLORREF colour) override { CFormControls::SetButtonHoverColor(id, colour); }
     void SetCheck(int id, int state) override { CFormControls::SetCheck(id, state); }
-    int GetCheck(int id) override { return CFormControls::GetCheck(id); }
+    [[nodiscard]] int GetCheck(int id) override { return CFormControls::GetCheck(id); }
     void SetProgress(int id, double percent) override { CFormControls::SetProgress(id, percent); }
     double GetProgress(int id) override { return CFormControls::GetProgress(id); }
     void SelectListItems(int id, const CDataValues& values) override { CFormControls::SelectListItems(id, values); }
     void SetEditSelection(int id, int start, int end, BOOL keepScroll) override { CFormControls::SetEditSelection(id, start, end, keepScroll); }
     void GetSelectedItems(int id, CDataValues& values) override { CFormControls::GetSelectedItems(id, values); }
-    int GetSelectedIndex(int id) override { return CFormControls::GetSelectedIndex(id); }
+    [[nodiscard]] int GetSelectedIndex(int id) override { return CFormControls::GetSelectedIndex(id); }
     HWND SetFocusControl(int id) override { return CFormControls::SetFocusControl(id); }
     void SetDefaultButton(int id) override { CFormControls::SetDefaultButton(id); }
-    int GetFocusedControl() override { return CFormControls::GetFocusedControl(); }
-    int FillListView(int id, const CListEntries* entries, BOOL append) override { return CFormControls::FillListView(id, entries, append); }
+    [[nodiscard]] int GetFocusedControl() override { return CFormControls::GetFocusedControl(); }
+    [[nodiscard]] int FillListView(int id, const CListEntries* entries, BOOL append) override { return CFormControls::FillListView(id, entries, append); }
     void SetComboItems(int id, const TArray<TStrW>* texts) override { CFormControls::SetComboItems(id, texts); }
     void SetListColumns(int id, const TArray<TStrW>& titles, const CDataValues& widths) override { CFormControls::SetListColumns(id, titles, widths); }
     void PostControlCommand(int id, int code) override { CFormControls::PostControlCommand(id, code); }
     BOOL HasControl(int id) override { return CFormControls::HasControl(id); }
     void SortListView(int id, IListComparer* comparer) override { CFormControls::SortListView(id, comparer); }
-    int GetLeftIndent() override { return CFormControls::GetLeftIndent(); }
+    [[nodiscard]] int GetLeftIndent() override { return CFormControls::GetLeftIndent(); }
     void SetLeftIndent(int units) override { CFormControls::SetLeftIndent(units); }
     void SetRightIndent(int units) override { CFormControls::SetRightIndent(units); }
     void AdvanceLayout(int dy) override { CFormControls::AdvanceLayout(dy); }
@@ -115,15 +115,15 @@ public:
     HFONT GetControlFont(int id) override { return CFormControls::GetControlFont(id); }
     void SetAutoLayout(BOOL on) override { CFormControls::SetAutoLayout(on); }
     void SetLayoutColumn(int percent) override { CFormControls::SetLayoutColumn(percent); }
-    int GetLayoutColumn() override { return CFormControls::GetLayoutColumn(); }
+    [[nodiscard]] int GetLayoutColumn() override { return CFormControls::GetLayoutColumn(); }
     BOOL IsPasswordVisible(int id) override { return CFormControls::IsPasswordVisible(id); }
     void SetPasswordVisible(int id, BOOL visible) override { CFormControls::SetPasswordVisible(id, visible); }
     void SetActivePanel(int id) override { CFormControls::SetActivePanel(id); }
-    int GetActivePanel() override { return CFormControls::GetActivePanel(); }
+    [[nodiscard]] int GetActivePanel() override { return CFormControls::GetActivePanel(); }
     void SetImageButtonTextAlign(int id, int alignment) override { CFormControls::SetImageButtonTextAlign(id, alignment); }
     void SetImageButtonImageAlign(int id, int horizontal, int vertical) override { CFormControls::SetImageButtonImageAlign(id, horizontal, vertical); }
     void SetImageButtonRect(int id, const RECT& rect) override { CFormControls::SetImageButtonRect(id, rect); }
-    int AllocateControlId() override { return CFormControls::AllocateControlId(); }
+    [[nodiscard]] int AllocateControlId() override { return CFormControls::AllocateControlId(); }
     void AddPanel(int id) override { CFormControls::AddPanel(id); }
     void AddWindowlessControl(int id) override { CFormControls::AddWindowlessControl(id); }
     void AddSeparator(int id, const wchar_t* title) override { CFormControls::AddSeparator(id, title); }
@@ -161,7 +161,7 @@ public:
     virtual void AddToolBarSeparator(int toolBarId) { CFormControls::AddToolBarSeparator(toolBarId); }
     virtual void ShowToolBarButton(int toolBarId, int buttonId, BOOL show) { CFormControls::ShowToolBarButton(toolBarId, buttonId, show); }
     virtual void EnableToolBarButton(int toolBarId, int buttonId, BOOL enable) { CFormControls::EnableToolBarButton(toolBarId, buttonId, enable); }
-    virtual int AddToolBarButton(int toolBarId, int buttonId, int image, const wchar_t* text) { return CFormControls::AddToolBarButton(toolBarId, buttonId, image, text); }
+    [[nodiscard]] virtual int AddToolBarButton(int toolBarId, int buttonId, int image, const wchar_t* text) { return CFormControls::AddToolBarButton(toolBarId, buttonId, image, text); }
     virtual void CreateReBar(int toolBarId, int reBarId, BOOL large) { CFormControls::CreateReBar(toolBarId, reBarId, large); }
     virtual void CreateStatusBar(int id, BOOL sizeGrip, BOOL parentAligned) { CFormControls::CreateStatusBar(id, sizeGrip, parentAligned); }
 

@@ -61,7 +61,7 @@ LRESULT TFormBase<I, BASE>::RouteNotify(WPARAM wParam, LPARAM lParam)
         return Handled(0);
     }
     if (byControl)
-        (void)Default(WM_NOTIFY, wParam, lParam);
+        (void)Default(WM_NOTIFY, wParam, lParam);  // the control's own answer is not this message's result
     OnNotify(wParam, header);
     return Default(WM_NOTIFY, wParam, lParam);
 }
@@ -78,7 +78,7 @@ LRESULT TFormBase<I, BASE>::RouteCommand(WPARAM wParam, LPARAM lParam)
     if ((id >= FORM_WINDOW_ID_FIRST && id <= FORM_COMMAND_RANGE_LAST) || own) {
         LRESULT result = OnCommand(wParam, lParam);
         if (own)
-            (void)Default(WM_COMMAND, wParam, lParam);
+            (void)Default(WM_COMMAND, wParam, lParam);  // the control's own answer is not this message's result
         return Handled(result);
     }
     return Default(WM_COMMAND, wParam, lParam);

@@ -402,7 +402,7 @@ TEST_F(FormTest, FillListViewStopsAtTheFirstEmptyColumn)
     entries.Add(&first);
     entries.Add(&second);
     entries.Add(&third);
-    m_form.FillListView(1, &entries, FALSE);
+    (void)m_form.FillListView(1, &entries, FALSE);  // the rows are counted below
     ASSERT_EQ(3, int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)));
     EXPECT_STREQ(L"b", ListText(list, 0, 1));
     EXPECT_STREQ(L"", ListText(list, 0, 3)) << "column 3 after the empty column 2";

@@ -234,7 +234,7 @@ void CFormBuilder::AddComboBox(int id, const wchar_t* selected, const TArray<TSt
     if (items) {
         int selection = -1;
         for (int i = 0; i < items->GetCount(); ++i) {
-            combo->AddString(items->GetAt(i).GetBuffer());
+            (void)combo->AddString(items->GetAt(i).GetBuffer());  // the new index is not needed; a failed add leaves the item out
             // the last equal item wins
             if ((*items)[i].Compare(selected ? selected : L"") == 0)
                 selection = i;
@@ -269,7 +269,7 @@ void CFormBuilder::AddProgressBarEx(int id, int minimum, int maximum, int kind)
     CProgressBarCtrl* bar = new CProgressBarCtrl;
     HWND window = CreateControl(*bar, FORM_CHILD | (kind == FORM_PROGRESS_SMOOTH ? PBS_SMOOTH : 0), nullptr);
     bar->SetRange(minimum, maximum);
-    bar->SetPos(minimum);
+    (void)bar->SetPos(minimum);  // the previous position is not needed
     RegisterControl(bar, id, nullptr);
     Bind(window);
     SpanCursorRow(kind == FORM_PROGRESS_SMOOTH ? FORM_SMOOTH_BAR_HEIGHT : FORM_ROW_HEIGHT);
@@ -283,7 +283,7 @@ void CFormBuilder::AddProgressBar(int id, int minimum, int maximum)
     HWND window = CreateControl(*bar, FORM_CHILD | PBS_SMOOTH, nullptr);
     bar->SetBkColor(RGB(255, 0, 0));
     bar->SetRange(minimum, maximum);
-    bar->SetPos(minimum);
+    (void)bar->SetPos(minimum);  // the previous position is not needed
     RegisterControl(bar, id, nullptr);
     Bind(window);
     SpanCursorRow(FORM_THIN_BAR_HEIGHT);
@@ -314,11 +314,11 @@ void CFormBuilder::AddListControl(int id, int type)
         list.SetExtendedListViewStyle(LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
         break;
     case FORM_TREE_LARGE_ICONS:
-        treeView.SetItemHeight(36);
+        (void)treeView.SetItemHeight(36);  // the previous height is not needed
         treeView.SetImageList(GetLargeIcons().GetImageList(), TVSIL_NORMAL);
         break;
     case FORM_TREE_SMALL_ICONS:
-        treeView.SetItemHeight(18);
+        (void)treeView.SetItemHeight(18);  // the previous height is not needed
         treeView.SetImageList(GetSmallIcons().GetImageList(), TVSIL_NORMAL);
         break;
     case FORM_LIST_REPORT_PLAIN:

@@ -35,7 +35,7 @@ constexpr DWORD FORM_TABSTOP_CHILD = FORM_CHILD | WS_TABSTOP;                   
 constexpr int TRACKBAR_RANGE = 16384;
 // The position for a percentage: percent x 0.01 x 16384 with single-precision constants
 // (0.01f is 0.0099999998), formed in double precision and truncated, so 50 gives 8191.
-int TrackBarPositionFromPercent(double percent);
+[[nodiscard]] int TrackBarPositionFromPercent(double percent);
 
 class CFormBuilder : public CFormCore {
 public:

@@ -281,7 +281,7 @@ void CFormCore::AdoptFont(HFONT font)
 void CFormCore::DeleteCreatedFonts()
 {
     for (HFONT font : m_createdFonts)
-        DeleteObject(font);
+        DeleteObject(font);  // the form is these fonts' owner: it hands them to its controls by handle
     m_createdFonts.RemoveAll();
 }
 

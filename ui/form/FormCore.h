@@ -60,7 +60,7 @@ public:
     virtual HWND GetFormWindow() = 0;
     // The form's own interface, so that a derived form's overrides are used.
     virtual IForm& GetFormInterface() = 0;
-    virtual int ControlIdFromWindow(HWND window) { return -1; }
+    [[nodiscard]] virtual int ControlIdFromWindow(HWND window) { return -1; }
     // The form window's client rectangle in layout units, its bottom at its top.
     virtual RECT GetLayoutArea();
 
@@ -69,18 +69,18 @@ public:
     BOOL HasControl(int id) { return GetControl(id) != nullptr; }
     HWND GetControlWindow(int id);
     // The control id a window carries, else ControlIdFromWindow.
-    int ControlIdOf(HWND window);
+    [[nodiscard]] int ControlIdOf(HWND window);
     void RegisterControl(CWnd* control, int id, FitTextFunc fit);
     void AttachControl(int id, HWND window);
     void RemoveControl(int id);
     void ClearControls();
     void ResetFormState();
-    int NewWindowId() { return m_nextWindowId++; }
-    int AllocateControlId() { return m_nextControlId++; }
+    [[nodiscard]] int NewWindowId() { return m_nextWindowId++; }
+    [[nodiscard]] int AllocateControlId() { return m_nextControlId++; }
     void AddWindowlessControl(int id) { m_windowless.Add(id); }
     bool IsWindowlessControl(int id) const { return m_windowless.Find(id) >= 0; }
     void PostControlCommand(int id, int code);
-    int GetFocusedControl();
+    [[nodiscard]] int GetFocusedControl();
     void SetFormFlags(DWORD bits, BOOL set);
     DWORD GetFormFlags() const { return m_formFlags; }
     void SetTitle(const wchar_t* text);
@@ -88,11 +88,11 @@ public:
     RECT GetClientRect();
     void AddPanel(int id);
     void SetActivePanel(int id);
-    int GetActivePanel();
-    int GetControlCount() const { return m_controls.GetCount(); }
+    [[nodiscard]] int GetActivePanel();
+    [[nodiscard]] int GetControlCount() const { return m_controls.GetCount(); }
     // The control id that a toolbar command id stands for; -1 when there is none.
-    int ControlIdFromCommand(int command);
-    int CommandFromControlId(int id);
+    [[nodiscard]] int ControlIdFromCommand(int command);
+    [[nodiscard]] int CommandFromControlId(int id);
 
     // Draws the layout area in red on graphics in layout units: the developers' view of where
     // the form builds. DrawDeveloperRect does it when the developer setting asks for it.
@@ -103,14 +103,14 @@ public:
     void BeginLayout();
     void AdvanceLayout(int dy);
     void SetLayoutRect(int left, int top, int right, int bottom);
-    int GetLeftIndent() { return m_leftIndent; }
+    [[nodiscard]] int GetLeftIndent() { return m_leftIndent; }
     void SetLeftIndent(int units);
     void SetRightIndent(int units);
     void SetSpacing(int gap) { m_spacing = gap; }
     void SetAutoLayout(BOOL on) { m_autoLayout = on; }
     BOOL GetAutoLayout() const { return m_autoLayout; }
     void SetLayoutColumn(int percent) { m_layoutColumn = percent; }
-    int GetLayoutColumn() { return m_layoutColumn; }
+    [[nodiscard]] int GetLayoutColumn() { return m_layoutColumn; }
     void SetCurrentFont(HFONT font) { m_currentFont = font ? font : m_defaultFont; }
     HFONT GetCurrentFont() const { return m_currentFont; }
     // The dialog's font: the default and the current font of the controls.
@@ -120,7 +120,7 @@ public:
     HCURSOR GetHyperlinkCursor() const { return m_hyperlinkCursor; }
     // Takes a font over: it is deleted when the controls are cleared. Added once.
     void AdoptFont(HFONT font);
-    int GetCreatedFontCount() const { return m_createdFonts.GetCount(); }
+    [[nodiscard]] int GetCreatedFontCount() const { return m_createdFonts.GetCount(); }
     CIconCache& GetSmallIcons() { return m_smallIcons; }
     CIconCache& GetLargeIcons() { return m_largeIcons; }
 
@@ -145,7 +145,7 @@ protected:
     void SetCurrent(const RECT& rect) { m_layout = rect; }
     // Appends a control object to the control list without an id (and without registration).
     void AdoptControl(CWnd* control);
-    int NextToolbarCommand() { return m_nextToolbarCommand++; }
+    [[nodiscard]] int NextToolbarCommand() { return m_nextToolbarCommand++; }
     // Records a toolbar command id for a control id in both command maps.
     void MapCommand(int command, int id);
 

@@ -36,7 +36,7 @@ public:
     void SetLayoutRect(int left, int top, int right, int bottom) { m_form->SetLayoutRect(left, top, right, bottom); }
     void AttachControl(int id, HWND window) { m_form->AttachControl(id, window); }
     void RemoveControl(int id) { m_form->RemoveControl(id); }
-    int NewWindowId() { return m_form->NewWindowId(); }
+    [[nodiscard]] int NewWindowId() { return m_form->NewWindowId(); }
     HWND GetFormWindow() { return m_form->GetFormWindow(); }
     RECT GetControlRect(int id) { return m_form->GetControlRect(id); }
     void SetControlRect(int id, const RECT& rect) { m_form->SetControlRect(id, rect); }
@@ -50,23 +50,23 @@ public:
     void SetButtonTextColor(int id, COLORREF colour) { m_form->SetButtonTextColor(id, colour); }
     void SetButtonHoverColor(int id, COLORREF colour) { m_form->SetButtonHoverColor(id, colour); }
     void SetCheck(int id, int state) { m_form->SetCheck(id, state); }
-    int GetCheck(int id) { return m_form->GetCheck(id); }
+    [[nodiscard]] int GetCheck(int id) { return m_form->GetCheck(id); }
     void SetProgress(int id, double percent) { m_form->SetProgress(id, percent); }
     double GetProgress(int id) { return m_form->GetProgress(id); }
     void SelectListItems(int id, const CDataValues& values) { m_form->SelectListItems(id, values); }
     void SetEditSelection(int id, int start, int end, BOOL keepScroll) { m_form->SetEditSelection(id, start, end, keepScroll); }
     void GetSelectedItems(int id, CDataValues& values) { m_form->GetSelectedItems(id, values); }
-    int GetSelectedIndex(int id) { return m_form->GetSelectedIndex(id); }
+    [[nodiscard]] int GetSelectedIndex(int id) { return m_form->GetSelectedIndex(id); }
     HWND SetFocusControl(int id) { return m_form->SetFocusControl(id); }
     void SetDefaultButton(int id) { m_form->SetDefaultButton(id); }
-    int GetFocusedControl() { return m_form->GetFocusedControl(); }
-    int FillListView(int id, const CListEntries* entries, BOOL append) { return m_form->FillListView(id, entries, append); }
+    [[nodiscard]] int GetFocusedControl() { return m_form->GetFocusedControl(); }
+    [[nodiscard]] int FillListView(int id, const CListEntries* entries, BOOL append) { return m_form->FillListView(id, entries, append); }
     void SetComboItems(int id, const TArray<TStrW>* texts) { m_form->SetComboItems(id, texts); }
     void SetListColumns(int id, const TArray<TStrW>& titles, const CDataValues& widths) { m_form->SetListColumns(id, titles, widths); }
     void PostControlCommand(int id, int code) { m_form->PostControlCommand(id, code); }
     BOOL HasControl(int id) { return m_form->HasControl(id); }
     void SortListView(int id, IListComparer* comparer) { m_form->SortListView(id, comparer); }
-    int GetLeftIndent() { return m_form->GetLeftIndent(); }
+    [[nodiscard]] int GetLeftIndent() { return m_form->GetLeftIndent(); }
     void SetLeftIndent(int units) { m_form->SetLeftIndent(units); }
     void SetRightIndent(int units) { m_form->SetRightIndent(units); }
     void AdvanceLayout(int dy) { m_form->AdvanceLayout(dy); }
@@ -76,15 +76,15 @@ public:
     HFONT GetControlFont(int id) { return m_form->GetControlFont(id); }
     void SetAutoLayout(BOOL on) { m_form->SetAutoLayout(on); }
     void SetLayoutColumn(int percent) { m_form->SetLayoutColumn(percent); }
-    int GetLayoutColumn() { return m_form->GetLayoutColumn(); }
+    [[nodiscard]] int GetLayoutColumn() { return m_form->GetLayoutColumn(); }
     BOOL IsPasswordVisible(int id) { return m_form->IsPasswordVisible(id); }
     void SetPasswordVisible(int id, BOOL visible) { m_form->SetPasswordVisible(id, visible); }
     void SetActivePanel(int id) { m_form->SetActivePanel(id); }
-    int GetActivePanel() { return m_form->GetActivePanel(); }
+    [[nodiscard]] int GetActivePanel() { return m_form->GetActivePanel(); }
     void SetImageButtonTextAlign(int id, int alignment) { m_form->SetImageButtonTextAlign(id, alignment); }
     void SetImageButtonImageAlign(int id, int horizontal, int vertical) { m_form->SetImageButtonImageAlign(id, horizontal, vertical); }
     void SetImageButtonRect(int id, const RECT& rect) { m_form->SetImageButtonRect(id, rect); }
-    int AllocateControlId() { return m_form->AllocateControlId(); }
+    [[nodiscard]] int AllocateControlId() { return m_form->AllocateControlId(); }
     void AddPanel(int id) { m_form->AddPanel(id); }
     void AddWindowlessControl(int id) { m_form->AddWindowlessControl(id); }
     void AddSeparator(int id, const wchar_t* title) { m_form->AddSeparator(id, title); }

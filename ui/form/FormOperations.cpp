@@ -213,11 +213,11 @@ void CFormControls::SetProgress(int id, double percent)
 {
     CWnd* control = GetControl(id);
     if (auto* bar = dynamic_cast<CProgressBarCtrl*>(control))
-        bar->SetPos(int(percent));
+        (void)bar->SetPos(int(percent));  // the previous position is not needed
     else if (auto* track = dynamic_cast<CTrackBarCtrl*>(control))
         track->SetPos(TrackBarPositionFromPercent(percent), TRUE);
     else if (auto* updown = dynamic_cast<CUpDownCtrl*>(control))
-        updown->SetPos32(int(percent));
+        (void)updown->SetPos32(int(percent));  // the previous position is not needed
 }
 
 double CFormControls::GetProgress(int id)
@@ -411,7 +411,7 @@ void CFormControls::SetListColumns(int id, const TArray<TStrW>& titles, const CD
             column.mask |= LVCF_WIDTH;
             column.cx = widths[i];
         }
-        list->InsertColumn(i, column);
+        (void)list->InsertColumn(i, column);  // the new index is not needed; a failed insert leaves the column out
     }
 }
 
@@ -507,7 +507,7 @@ void CFormControls::SetComboItems(int id, const TArray<TStrW>* texts)
         return;
     combo->ResetContent();
     for (int i = 0; texts && i < texts->GetCount(); ++i)
-        combo->AddString((*texts)[i].GetBuffer());
+        (void)combo->AddString((*texts)[i].GetBuffer());  // the new index is not needed; a failed add leaves the item out
 }
 
 HWND CFormControls::ToolBarWindow(int toolBarId)

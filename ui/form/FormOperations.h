@@ -43,7 +43,7 @@ public:
 
     // Check boxes and values.
     void SetCheck(int id, int state);
-    int GetCheck(int id);
+    [[nodiscard]] int GetCheck(int id);
     void SetProgress(int id, double percent);
     double GetProgress(int id);
     BOOL IsPasswordVisible(int id);
@@ -51,17 +51,17 @@ public:
     void SetDefaultButton(int id);
 
     // Lists, trees and combo boxes; items carry a 32-bit data value.
-    int FillListView(int id, const CListEntries* entries, BOOL append);
+    [[nodiscard]] int FillListView(int id, const CListEntries* entries, BOOL append);
     void SetListColumns(int id, const TArray<TStrW>& titles, const CDataValues& widths);
     void SortListView(int id, IListComparer* comparer);
     void SelectListItems(int id, const CDataValues& values);
     void GetSelectedItems(int id, CDataValues& values);
-    int GetSelectedIndex(int id);
+    [[nodiscard]] int GetSelectedIndex(int id);
     void SetEditSelection(int id, int start, int end, BOOL keepScroll);
     void SetComboItems(int id, const TArray<TStrW>* texts);
 
     // Tool bars: button control ids map to toolbar command ids from 0x8300.
-    int AddToolBarButton(int toolBarId, int buttonId, int image, const wchar_t* text);
+    [[nodiscard]] int AddToolBarButton(int toolBarId, int buttonId, int image, const wchar_t* text);
     void AddToolBarSeparator(int toolBarId);
     void ShowToolBarButton(int toolBarId, int buttonId, BOOL show);
     void EnableToolBarButton(int toolBarId, int buttonId, BOOL enable);
@@ -71,9 +71,9 @@ public:
 
 private:
     HWND ToolBarWindow(int toolBarId);
-    int FillList(HWND list, const CListEntries* entries, BOOL append);
-    int FillTree(HWND tree, const CListEntries* entries);
-    int IconIndexOf(IListEntry& entry);
+    [[nodiscard]] int FillList(HWND list, const CListEntries* entries, BOOL append);
+    [[nodiscard]] int FillTree(HWND tree, const CListEntries* entries);
+    [[nodiscard]] int IconIndexOf(IListEntry& entry);
 };
 
 } // namespace Velmorak::Zuli

@@ -39,15 +39,15 @@ public:
     virtual TStrW GetName(int kind) = 0;
     virtual bool IsBeta() = 0;
     // Shows the About dialog through the given service (the product's own when null).
-    virtual int ShowAbout(CUIHost* ui) = 0;
+    [[nodiscard]] virtual int ShowAbout(CUIHost* ui) = 0;
     // Shows the help at the topic through the given service (the product's own when null).
-    virtual int ShowHelp(CUIHost* ui, const wchar_t* topic) = 0;
+    [[nodiscard]] virtual int ShowHelp(CUIHost* ui, const wchar_t* topic) = 0;
 
     // What the tool bars of described dialogs ask; a product without them has none.
     // The web address of an area such as "logo"; empty when there is none.
     virtual TStrW GetWebUrl(const wchar_t* area) { return TStrW(); }
     // Shows the configuration dialog over the parent; its result.
-    virtual int ShowConfiguration(HWND parent) { return 0; }
+    [[nodiscard]] virtual int ShowConfiguration(HWND parent) { return 0; }
     // Whether the id is one of the product's feature ids (compared exactly).
     virtual bool HasFeatureID(const wchar_t* id) { return false; }
     // The feature of the id, created on demand; null when the product cannot provide it.
@@ -62,22 +62,22 @@ public:
     // The product's name with its version of a level (1: the major version title).
     virtual TStrW GetVerboseName(int level) { return GetName(PRODUCT_NAME_FULL); }
     // The feature ids in the description's order.
-    virtual int GetFeatureIDs(TArray<TStrW>& ids) { return 0; }
+    [[nodiscard]] virtual int GetFeatureIDs(TArray<TStrW>& ids) { return 0; }
     // Empty when the product names no main feature.
     virtual TStrW GetMainFeatureID() { return TStrW(); }
-    virtual int GetNumberProperty(const wchar_t* name, int defaultValue) { return defaultValue; }
-    virtual int IsUpdateAllowed() { return 0; }
+    [[nodiscard]] virtual int GetNumberProperty(const wchar_t* name, int defaultValue) { return defaultValue; }
+    [[nodiscard]] virtual int IsUpdateAllowed() { return 0; }
     // The product's UI service runs the update wizard.
-    virtual int RunProductUpdate(int mode) { return RESULT_NOT_IMPLEMENTED; }
+    [[nodiscard]] virtual int RunProductUpdate(int mode) { return RESULT_NOT_IMPLEMENTED; }
     // Every second while the program runs resident.
     virtual void Tick() {}
     // 1 when the resident program may end by itself (no feature keeps it), else 0.
-    virtual int MayQuit() { return 0; }
+    [[nodiscard]] virtual int MayQuit() { return 0; }
     // Asks whether to quit through the service (the product's own when null) and quits on yes:
     // 1 when the program quits, else 0.
-    virtual int AskQuit(CUIHost* ui) { return 0; }
+    [[nodiscard]] virtual int AskQuit(CUIHost* ui) { return 0; }
     // Ends the program's message loop after the features agreed.
-    virtual int Quit() { return 0; }
+    [[nodiscard]] virtual int Quit() { return 0; }
 };
 
 } // namespace Velmorak

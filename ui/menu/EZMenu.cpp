@@ -1,5 +1,6 @@
 // Zuli::CEZMenu: measuring and drawing the rows, the sidebar, and showing the menu.
 #include "ui/menu/EZMenu.h"
+#include "core/system/GdiObjects.h"
 #include "core/threads/MessagePump.h"
 
 namespace Velmorak::Zuli {
@@ -136,16 +137,14 @@ void CEZMenu::MeasureItem(MEASUREITEMSTRUCT* item)
     // the menu draws in the menu font; measuring in it keeps long texts inside their rows
     NONCLIENTMETRICSW metrics = {};
     metrics.cbSize = sizeof(metrics);
-    HFONT font = nullptr;
+    CGdiFont font;
     if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
-        font = CreateFontIndirectW(&metrics.lfMenuFont);
+        font.Reset(CreateFontIndirectW(&metrics.lfMenuFont));
     if (font)
         SelectObject(dc, font);
     SIZE extent = {};
     GetTextExtentPoint32W(dc, TextOf(record.m_text), record.m_text.GetLength(), &extent);
-    RestoreDC(dc, saved);
-    if (font)
-        DeleteObject(font);
+    RestoreDC(dc, saved);  // the font is no longer selected when its owner frees it
     ReleaseDC(desktop, dc);
     int iconSize = m_largeIcons ? 32 : 16;
     item->itemWidth = UINT(extent.cx + m_sidebarWidth - (m_largeIcons ? 0 : 16) -

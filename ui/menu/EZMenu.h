@@ -42,19 +42,19 @@ public:
     bool HasLargeIcons() const { return m_largeIcons != 0; }
 
     // Shows the menu at the cursor, above the taskbar; the chosen command with returnCommand.
-    int TrackAtCursor(HWND owner, bool returnCommand);
-    int TrackPopupMenu(UINT flags, int x, int y, HWND owner, const RECT* exclude);
+    [[nodiscard]] int TrackAtCursor(HWND owner, bool returnCommand);
+    [[nodiscard]] int TrackPopupMenu(UINT flags, int x, int y, HWND owner, const RECT* exclude);
     // Destroys every distinct icon of the records once and forgets them.
     void DestroyItemIcons();
     // Forgets the records' icons without destroying them: for icons that stay their owner's.
     void ForgetItemIcons();
 
-    int GetRecordCount() const { return m_records.GetCount(); }
+    [[nodiscard]] int GetRecordCount() const { return m_records.GetCount(); }
     const CEZMenuRecord& GetRecord(int index) const { return m_records[index]; }
-    int GetMenuHeight() const { return m_menuHeight; }
+    [[nodiscard]] int GetMenuHeight() const { return m_menuHeight; }
 
 private:
-    int AppendRecord(const wchar_t* text, HICON icon, int separator);
+    [[nodiscard]] int AppendRecord(const wchar_t* text, HICON icon, int separator);
     void DrawSidebar(HDC dc, const RECT& item, bool selected, COLORREF highlight);
     void DrawText(HDC dc, const RECT& rect, const CEZMenuRecord& record, COLORREF text, COLORREF back);
 

@@ -32,8 +32,8 @@ class CEZMenuItemArray : public TArray<CEZMenuItem> {
 public:
     // Each appends and returns the new index (-1 when memory ran out); Add appends a copy and
     // Append copies of another array's entries.
-    int AddItem(int command, const wchar_t* text, HICON icon16, HICON icon32, int value);
-    int AddSeparator();
+    [[nodiscard]] int AddItem(int command, const wchar_t* text, HICON icon16, HICON icon32, int value);
+    [[nodiscard]] int AddSeparator();
     void SetOwner(IFeatureHost* owner);
 };
 

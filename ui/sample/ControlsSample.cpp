@@ -145,10 +145,10 @@ private:
             column.pszText = const_cast<wchar_t*>(titles[i]);
             SendMessageW(view, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
         }
-        view.SetItemTextOrInsert(0, 0, L"report.txt", m_icons.GetIconIndex(L"IDI_HELP_XP"));
-        view.SetItemTextOrInsert(0, 1, L"C:\\Temp");
-        view.SetItemTextOrInsert(1, 0, L"favorites.zub", m_icons.GetIconIndex(L"IDI_APP"));
-        view.SetItemTextOrInsert(1, 1, L"C:\\Safe");
+        (void)view.SetItemTextOrInsert(0, 0, L"report.txt", m_icons.GetIconIndex(L"IDI_HELP_XP"));  // a text that cannot be set leaves that cell empty
+        (void)view.SetItemTextOrInsert(0, 1, L"C:\\Temp");  // a text that cannot be set leaves that cell empty
+        (void)view.SetItemTextOrInsert(1, 0, L"favorites.zub", m_icons.GetIconIndex(L"IDI_APP"));  // a text that cannot be set leaves that cell empty
+        (void)view.SetItemTextOrInsert(1, 1, L"C:\\Safe");  // a text that cannot be set leaves that cell empty
         auto& tree = Add<CTreeViewCtrl>({350, 62, 520, 130}, L"", TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT,
                                         WS_EX_CLIENTEDGE);
         SendMessageW(tree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(m_icons.GetImageList()));
@@ -177,10 +177,8 @@ private:
         track.SetRange(0, 10);
         SendMessageW(track, TBM_SETPOS, TRUE, 7);
         AddToolBarInReBar();
-        auto& bar = Add<CStatusBarCtrl>({0, 0, 0, 0}, L"Status bar: ready", SBARS_SIZEGRIP);
-        auto& tip = Add<CToolTipCtrl>({0, 0, 0, 0}, L"", WS_POPUP | TTS_ALWAYSTIP);
-        (void)bar;
-        (void)tip;
+        Add<CStatusBarCtrl>({0, 0, 0, 0}, L"Status bar: ready", SBARS_SIZEGRIP);
+        Add<CToolTipCtrl>({0, 0, 0, 0}, L"", WS_POPUP | TTS_ALWAYSTIP);
     }
 
     // A band of three standard tool buttons in the space beside the track bar.

@@ -69,11 +69,7 @@ CProductUIFramework::CProductUIFramework() {}
 
 CProductUIFramework::~CProductUIFramework()
 {
-    if (m_ownsMenuBitmap && m_menuBitmap)
-        DeleteObject(m_menuBitmap);
-    if (m_neutralBitmap)
-        DeleteObject(m_neutralBitmap);
-    m_menuBitmap = m_neutralBitmap = nullptr;
+    m_menuBitmap = nullptr;
     if (m_product) {
         if (IIPCStation* station = m_product->GetUIFramework())
             station->RemoveHandler(this);
@@ -94,18 +90,17 @@ LRESULT CProductUIFramework::OnCreate(UINT message, WPARAM wParam, LPARAM lParam
         return -1;
     HICON icon = m_product ? m_product->GetSystemTrayIcon() : nullptr;
     HBITMAP productBitmap = m_product ? m_product->GetSystemTrayMenuBitmap() : nullptr;
-    m_neutralBitmap = GetResourceProvider().LoadBitmap(NEUTRAL_SIDEBAR);
+    m_neutralBitmap.Reset(GetResourceProvider().LoadBitmap(NEUTRAL_SIDEBAR));
     if (productBitmap) {
         m_menuBitmap = productBitmap;
-        m_ownsMenuBitmap = false;
     } else {
-        m_menuBitmap = GetResourceProvider().LoadBitmap(NEUTRAL_SIDEBAR);
-        m_ownsMenuBitmap = true;
+        m_ownMenuBitmap.Reset(GetResourceProvider().LoadBitmap(NEUTRAL_SIDEBAR));
+        m_menuBitmap = m_ownMenuBitmap;
     }
     if (icon) {
         m_tray.SetFrame(this);
         TStrW tip = m_product->GetVerboseName(1);
-        (void)m_tray.Create(nullptr, RegisterWindowMessageW(TRAY_NOTIFICATION_MESSAGE), tip, icon, 0, nullptr);
+        (void)m_tray.Create(nullptr, RegisterWindowMessageW(TRAY_NOTIFICATION_MESSAGE), tip, icon, 0, nullptr);  // the tray retries adding its icon on its own timer
     }
     SetTimer(m_hWnd, FRAME_TIMER_TICK, TICK_PERIOD, nullptr);
     SetTimer(m_hWnd, FRAME_TIMER_QUIT_CHECK, QUIT_CHECK_PERIOD, nullptr);
@@ -198,7 +193,7 @@ void CProductUIFramework::CollectMenuItems(bool full, CEZMenuItemArray& items, i
         }
     }
     if (!items.IsEmpty())
-        items.AddSeparator();
+        (void)items.AddSeparator();  // -1 only when memory ran out: the menu lacks that entry
     bool shown[ENTRY_COUNT] = {};
     shown[ENTRY_UPDATE] = full && m_product->IsUpdateAllowed();
     shown[ENTRY_CONFIG] = full;
@@ -238,7 +233,7 @@ void CProductUIFramework::ShowTrayMenu()
         menu.Attach(CreatePopupMenu());
         bool small = m_product->GetNumberProperty(L"Small_TrayIcons", 0) != 0;
         menu.SetLargeIcons(!small);
-        HBITMAP sidebar = full ? m_menuBitmap : m_neutralBitmap;
+        HBITMAP sidebar = full ? m_menuBitmap : m_neutralBitmap.Get();
         if (sidebar) {
             menu.SetSidebarBitmap(sidebar);
             BITMAP size = {};
@@ -249,9 +244,9 @@ void CProductUIFramework::ShowTrayMenu()
         for (int i = 0; i < items.GetCount(); ++i) {
             const CEZMenuItem& item = items[i];
             if (item.m_separator)
-                (void)menu.AppendSeparator();
+                (void)menu.AppendSeparator();  // a menu short of an item still offers the rest
             else
-                (void)menu.AppendItem(FIRST_MENU_COMMAND + UINT(i), item.m_text, small ? item.m_icon16 : item.m_icon32);
+                (void)menu.AppendItem(FIRST_MENU_COMMAND + UINT(i), item.m_text, small ? item.m_icon16 : item.m_icon32);  // a menu short of an item still offers the rest
         }
         int command = menu.TrackAtCursor(m_hWnd, true);
         index = command >= int(FIRST_MENU_COMMAND) ? command - int(FIRST_MENU_COMMAND) : -1;
@@ -274,11 +269,11 @@ void CProductUIFramework::RunMenuCommand(const CEZMenuItem& item, int index, con
     else if (index == entries[ENTRY_FEEDBACK])
         (void)OpenUrl(m_product->GetWebUrl(L"feedback"));   // the shell tells the user
     else if (index == entries[ENTRY_HELP])
-        (void)m_product->ShowHelp(nullptr, L"IDH_INDEX");
+        (void)m_product->ShowHelp(nullptr, L"IDH_INDEX");  // each command shows its own failures
     else if (index == entries[ENTRY_UPDATE])
-        (void)m_product->RunProductUpdate(1);
+        (void)m_product->RunProductUpdate(1);  // each command shows its own failures
     else if (item.m_owner)
-        (void)item.m_owner->ExecuteTrayCommand(item.m_command);
+        (void)item.m_owner->ExecuteTrayCommand(item.m_command);  // each command shows its own failures
 }
 
 void CProductUIFramework::QuitFromTray()

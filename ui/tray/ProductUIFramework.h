@@ -3,6 +3,7 @@
 // the stack of the resident loop: constructed, given the product, created, pumped, destroyed.
 #pragma once
 #include "core/ipc/IPCStationEvents.h"
+#include "core/system/GdiObjects.h"
 #include "ui/tray/UIFramework.h"
 
 namespace Velmorak {
@@ -37,8 +38,8 @@ public:
     void OnTrayLeftDoubleClick() override;
     void OnTrayRightClick() override { ShowTrayMenu(); }
     // Station message 0x5736420D: the main feature's tray icon replaces the shown one.
-    int OnRefresh(IIPCStation* station, HWND peer) override { return OnRefreshTrayIcon(); }
-    int OnRefreshTrayIcon();
+    [[nodiscard]] int OnRefresh(IIPCStation* station, HWND peer) override { return OnRefreshTrayIcon(); }
+    [[nodiscard]] int OnRefreshTrayIcon();
 
     void ShowTrayMenu();
     void QuitFromTray();
@@ -61,9 +62,9 @@ private:
 
     IProductHost* m_product = nullptr;
     int m_running = 0;
-    HBITMAP m_menuBitmap = nullptr;     // full-menu sidebar
-    HBITMAP m_neutralBitmap = nullptr;  // reduced-menu sidebar
-    bool m_ownsMenuBitmap = false;
+    HBITMAP m_menuBitmap = nullptr;     // full-menu sidebar: the product's, or m_ownMenuBitmap
+    CGdiBitmap m_ownMenuBitmap;         // the neutral one, when the product has none
+    CGdiBitmap m_neutralBitmap;         // reduced-menu sidebar
     int m_inMenu = 0;
     int m_peersSeen = 0;
     HICON m_refreshedIcon = nullptr;    // the main feature's, shown since the last refresh

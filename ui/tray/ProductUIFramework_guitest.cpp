@@ -65,7 +65,8 @@ public:
             GivenIcons().push_back(small);
             if (large != small)
                 GivenIcons().push_back(large);
-            items.AddItem(int(100 + i), m_texts[i].c_str(), small, large, 0);
+            if (items.AddItem(int(100 + i), m_texts[i].c_str(), small, large, 0) < 0)
+                return RESULT_MEMORY_LOW;
         }
         return 0;
     }

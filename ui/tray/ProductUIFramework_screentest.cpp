@@ -27,8 +27,7 @@ public:
     int AddTrayMenuItems(CEZMenuItemArray& items) override
     {
         HICON icon = LoadIconW(nullptr, IDI_APPLICATION);
-        items.AddItem(0, m_text, CopyIcon(icon), CopyIcon(icon), 0);
-        return 0;
+        return items.AddItem(0, m_text, CopyIcon(icon), CopyIcon(icon), 0) < 0 ? RESULT_MEMORY_LOW : 0;
     }
     const wchar_t* m_text;
 };

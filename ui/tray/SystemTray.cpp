@@ -196,7 +196,7 @@ void CSystemTray::WatchTaskbar()
         }
     }
     if (!m_added && m_addAttempts < TRAY_ADD_ATTEMPTS)
-        (void)TryAdd();
+        (void)TryAdd();  // not added yet: the next tick tries again
 }
 
 } // namespace Velmorak::Zuli

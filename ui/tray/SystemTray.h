@@ -53,7 +53,7 @@ public:
 
     bool IsIconAdded() const { return m_added != 0; }
     const NOTIFYICONDATAW& GetNotifyData() const { return m_data; }
-    int GetAddAttempts() const { return m_addAttempts; }
+    [[nodiscard]] int GetAddAttempts() const { return m_addAttempts; }
     // Tests shorten the watch period; the product keeps TRAY_WATCH_PERIOD.
     void SetWatchPeriod(UINT milliseconds) { m_watchPeriod = milliseconds; }
 

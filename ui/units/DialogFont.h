@@ -18,9 +18,9 @@ HFONT CreateBoldDialogFont();
 HFONT CreateProductDialogFont();
 // The font height (negative: character height) of the points on the window's screen (the
 // screen for a null window).
-int FontPointsToHeight(HWND window, int points);
+[[nodiscard]] int FontPointsToHeight(HWND window, int points);
 // The value scaled from 96 dots per inch to the screen's vertical resolution.
-int ScaleForScreenDpiY(int value);
+[[nodiscard]] int ScaleForScreenDpiY(int value);
 // True on Windows 95, 98 and Me.
 bool IsWindows9x();
 

@@ -6,7 +6,7 @@ namespace Velmorak {
 
 // The dialog base unit the conversions use: LOWORD(GetDialogBaseUnits()), unless a
 // CLayoutBaseUnitScope of this thread sets another one.
-int GetLayoutBaseUnit();
+[[nodiscard]] int GetLayoutBaseUnit();
 
 // Lays out as a system whose dialog base unit is the given one would, for as long as the object
 // lives (on the creating thread only): lets a test see the conversions of a large-font system.

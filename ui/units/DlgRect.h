@@ -9,8 +9,8 @@ namespace Velmorak {
 struct CRect : RECT {
     CRect() : RECT{0, 0, 0, 0} {}
     CRect(int l, int t, int r, int b) : RECT{l, t, r, b} {}
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
+    [[nodiscard]] int Width() const { return right - left; }
+    [[nodiscard]] int Height() const { return bottom - top; }
     void DeflateRect(int l, int t, int r, int b);
 };
 
@@ -70,6 +70,6 @@ private:
 
 // The width in layout units of push buttons that each hold the longest of the texts on one line
 // in the font, with a button's edges and focus frame beside it; never less than least.
-int FitButtonWidth(HWND window, HFONT font, const TStrW* texts, int count, int least);
+[[nodiscard]] int FitButtonWidth(HWND window, HFONT font, const TStrW* texts, int count, int least);
 
 } // namespace Velmorak

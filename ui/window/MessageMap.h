@@ -9,11 +9,10 @@
 // Opens the map of thisClass; baseClass's map follows the entries.
 #define ZULI_BEGIN_MSG_MAP(baseClass)                                                        \
     typedef baseClass ZuliBaseMap;                                                         \
-    BOOL ProcessClassMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam,           \
-                             LRESULT& lResult, DWORD dwMapId) override                     \
+    BOOL ProcessClassMessage([[maybe_unused]] HWND hWnd, UINT uMsg, WPARAM wParam,         \
+                             LPARAM lParam, LRESULT& lResult, DWORD dwMapId) override      \
     {                                                                                      \
         BOOL bHandled = TRUE;                                                              \
-        (void)hWnd;                                                                        \
         if (dwMapId == 0) {
 
 // LRESULT func(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled)

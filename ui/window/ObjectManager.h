@@ -31,7 +31,7 @@ public:
         delete object;
         return false;
     }
-    int GetCount() const { return m_objects.GetCount(); }
+    [[nodiscard]] int GetCount() const { return m_objects.GetCount(); }
 
 private:
     TArray<T*, T*> m_objects;

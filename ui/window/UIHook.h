@@ -13,7 +13,7 @@ class IUIHook : public TIEventSender<IUIHookEventHandler> {
 class IUIHookEventHandler : public TIEventHandler<IUIHook> {
 public:
     // A middle-button press on window at point (client coordinates); code is 0.
-    virtual int OnUIHookEvent(IUIHook* hook, CWnd* window, int code, POINT point) = 0;
+    [[nodiscard]] virtual int OnUIHookEvent(IUIHook* hook, CWnd* window, int code, POINT point) = 0;
 };
 
 class CUIHook : public CEventSenderImpl<IUIHook, IUIHookEventHandler> {

@@ -17,7 +17,7 @@ public:
     // The id of a name. A known name gives its id. With lookupOnly an unknown or empty name
     // gives -1; otherwise the form hands out a new id, remembered under a non-empty name (an
     // empty name gets a fresh id every time).
-    int GetControlId(IForm& form, const wchar_t* name, bool lookupOnly);
+    [[nodiscard]] int GetControlId(IForm& form, const wchar_t* name, bool lookupOnly);
     // Fixes the id of a name before the build, so that code can use constant ids; a name
     // that already has an id keeps it.
     void SetControlId(const wchar_t* name, int id);

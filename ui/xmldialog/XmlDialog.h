@@ -52,11 +52,11 @@ public:
     DWORD SyncConfigItems(int direction) { return SyncConfigBindings(*this, GetConfigBindings(), direction); }
 
     // The tool bar of the description (see CXmlDialogToolbar).
-    int CreateToolbar(bool resize, bool large, int* rebarId = nullptr)
+    [[nodiscard]] int CreateToolbar(bool resize, bool large, int* rebarId = nullptr)
     {
         return m_toolbar.Create(*this, resize, large, rebarId);
     }
-    int AddToolbarIcon(HICON icon) { return m_toolbar.AddIcon(icon); }
+    [[nodiscard]] int AddToolbarIcon(HICON icon) { return m_toolbar.AddIcon(icon); }
     void AddToolbarButton(int id, int image, const wchar_t* text)
     {
         m_toolbar.AddButton(*this, *this, id, image, text);
@@ -65,7 +65,7 @@ public:
 
     // Control ids for new names and for the tool bar's buttons. Each showing hands them out
     // from the start again (the form's counter), past those the description's names keep.
-    int AllocateControlId() override
+    [[nodiscard]] int AllocateControlId() override
     {
         int id = Form::AllocateControlId();
         while (IsNamedControlId(id))
@@ -174,7 +174,7 @@ private:
             return;
         bool resize = TStrW(GetAttributeText(element, L"resize")) != L"false";
         bool large = TStrW(GetAttributeText(element, L"buttons")) != L"small";
-        CreateToolbar(resize, large);
+        (void)CreateToolbar(resize, large);  // the bar's id is read back from the toolbar when needed
         for (auto child = element.ChildrenBegin(); child != element.ChildrenEnd(); ++child)
             BuildToolbarChild(*child, tags);
     }

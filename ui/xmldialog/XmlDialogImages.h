@@ -33,8 +33,8 @@ public:
     // Adds the icon to the three lists; its index in the normal list, -1 when it could not be
     // added. The icon stays the caller's. alphaIcons: add the copies as alpha icons, otherwise
     // as bitmaps over magenta with magenta as the mask colour.
-    int AddIcon(HICON icon, bool alphaIcons);
-    int AddIcon(HICON icon);
+    [[nodiscard]] int AddIcon(HICON icon, bool alphaIcons);
+    [[nodiscard]] int AddIcon(HICON icon);
 
     HIMAGELIST GetNormal() const { return m_normal; }
     HIMAGELIST GetHot() const { return m_hot; }

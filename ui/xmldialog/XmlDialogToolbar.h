@@ -32,12 +32,12 @@ public:
     // Keeps the flags, makes the image lists once (32 x 32 images when large, else 16 x 16),
     // then a tool bar and its rebar under two new control ids of the form. The tool bar's id;
     // the rebar's goes to rebarId when given.
-    int Create(Zuli::CFormControls& form, bool resize, bool large, int* rebarId);
+    [[nodiscard]] int Create(Zuli::CFormControls& form, bool resize, bool large, int* rebarId);
     // Back to the state before the first tool bar element: no bar, no image lists, no button
     // icons, not grown. For the next showing, once the window and its bar are gone.
     void Reset();
     // The icon in the three lists (see CXmlToolbarImages); its image index, -1 without icon.
-    int AddIcon(HICON icon);
+    [[nodiscard]] int AddIcon(HICON icon);
     // The button under the control id. The first button grows the dialog by the rebar's height
     // (unless the bar was made not to resize it) and moves its background picture below the
     // bar; later buttons, and later tool bars, never grow it again.
@@ -54,10 +54,10 @@ public:
 
     bool IsCreated() const { return m_toolBarId != -1; }
     bool IsLarge() const { return m_large; }
-    int GetToolBarId() const { return m_toolBarId; }
-    int GetReBarId() const { return m_reBarId; }
+    [[nodiscard]] int GetToolBarId() const { return m_toolBarId; }
+    [[nodiscard]] int GetReBarId() const { return m_reBarId; }
     // How far the dialog grew for the bar, in layout units (0 before it grew or when it may not).
-    int GetTopOffset() const { return m_topOffset; }
+    [[nodiscard]] int GetTopOffset() const { return m_topOffset; }
     const CXmlToolbarImages& GetImages() const { return m_images; }
 
 private:

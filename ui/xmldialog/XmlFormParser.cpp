@@ -1003,7 +1003,7 @@ void CXMLFormParser::FillList(const xml_node& element, int id, const CTagMap& ta
         ComputeColumnWidths(widthTexts, client.right - client.left, widths);
         m_form.SetListColumns(id, titles, widths);
     }
-    m_form.FillListView(id, &items, FALSE);
+    (void)m_form.FillListView(id, &items, FALSE);  // -1 only for an id that is no list; the rows that could be added are shown
     for (IListEntry* item : items)
         delete item;
 }

@@ -86,7 +86,7 @@ public:
     // lookupOnly an unknown or empty name gives -1; otherwise the form hands out a new id
     // (remembered for a non-empty name). Outside a pass the form of SetTargetForm (or of the
     // last pass) hands it out; before there is one every name gives -1.
-    int GetControlId(const wchar_t* name, bool lookupOnly = false);
+    [[nodiscard]] int GetControlId(const wchar_t* name, bool lookupOnly = false);
     // Fixes the id of a name before the build, so that code uses constant ids for described
     // controls; a name that has an id keeps it.
     void SetControlId(const wchar_t* name, int id) { m_names.SetControlId(name, id); }
@@ -108,10 +108,10 @@ public:
     bool BuildMenuByName(const wchar_t* name, Zuli::CMenuT<1>& menu, int idOffset, const CTagMap* tags,
                          const CXmlIdList* checked, const CXmlIdList* disabled);
 
-    int GetMode() const { return m_mode; }
+    [[nodiscard]] int GetMode() const { return m_mode; }
     bool IsBusy() const { return m_busy; }
     // The root's "version" attribute.
-    int GetVersion() const { return m_version; }
+    [[nodiscard]] int GetVersion() const { return m_version; }
 
 protected:
     // For hosts that handle elements of their own.

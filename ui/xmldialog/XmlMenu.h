@@ -15,7 +15,7 @@ class CMenuT;
 class IXmlMenuHost {
 public:
     // The control id of an element name, allocated on first use.
-    virtual int GetControlId(const wchar_t* name) = 0;
+    [[nodiscard]] virtual int GetControlId(const wchar_t* name) = 0;
     // A text as shown: looked up in the string table and expanded with the pass's tags.
     virtual TStrW GetDisplayText(const wchar_t* text) = 0;
     // Binds one action name to a notification (code 0x1001: a command from a menu).

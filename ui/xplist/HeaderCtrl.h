@@ -10,7 +10,7 @@ public:
     explicit CHeaderCtrl(HWND header = nullptr) : m_hWnd(header) {}
     static const wchar_t* ControlClassName() { return WC_HEADERW; }
     HWND GetHandle() const { return m_hWnd; }
-    int GetItemCount() const { return m_hWnd ? int(SendMessageW(m_hWnd, HDM_GETITEMCOUNT, 0, 0)) : 0; }
+    [[nodiscard]] int GetItemCount() const { return m_hWnd ? int(SendMessageW(m_hWnd, HDM_GETITEMCOUNT, 0, 0)) : 0; }
 
 private:
     HWND m_hWnd; // borrowed: the list owns its header

@@ -59,7 +59,7 @@ HCURSOR CXPListCtrl::LoadLinkCursor(HCURSOR system, const wchar_t* windowsFolder
             HCURSOR hand = LoadCursorW(module, MAKEINTRESOURCEW(106));
             // the viewer's cursor goes with its module: the list keeps a copy of its own
             HCURSOR copy = hand ? reinterpret_cast<HCURSOR>(CopyImage(hand, IMAGE_CURSOR, 0, 0, 0)) : nullptr;
-            FreeLibrary(module);
+            FreeLibrary(module);  // a data-file load, which CLibrary (code by full path) does not make
             if (copy) {
                 copied = true;
                 return copy;
@@ -78,18 +78,15 @@ CXPListCtrl::~CXPListCtrl()
     if (m_rowImages)
         ImageList_Destroy(m_rowImages);
     if (m_msimg)
-        FreeLibrary(m_msimg);
+        FreeLibrary(m_msimg);  // a system library by name; CLibrary loads by full path only
     if (m_handCopied)
         DestroyCursor(m_hand);
 }
 
 void CXPListCtrl::FreeFonts()
 {
-    for (HFONT* font : {&m_normal, &m_bold, &m_underlined}) {
-        if (*font)
-            DeleteObject(*font);
-        *font = nullptr;
-    }
+    for (CGdiFont* font : {&m_normal, &m_bold, &m_underlined})
+        font->Reset();
 }
 
 void CXPListCtrl::BuildFonts(HFONT base)
@@ -99,13 +96,13 @@ void CXPListCtrl::BuildFonts(HFONT base)
     LOGFONTW log = {};
     GetObjectW(base, sizeof(log), &log);
     FreeFonts();
-    m_normal = CreateFontIndirectW(&log);
+    m_normal.Reset(CreateFontIndirectW(&log));
     LOGFONTW bold = log;
     bold.lfWeight = 700;
-    m_bold = CreateFontIndirectW(&bold);
+    m_bold.Reset(CreateFontIndirectW(&bold));
     LOGFONTW underlined = log;
     underlined.lfUnderline = TRUE;
-    m_underlined = CreateFontIndirectW(&underlined);
+    m_underlined.Reset(CreateFontIndirectW(&underlined));
     HDC dc = GetDC(m_hWnd);
     HGDIOBJ old = SelectObject(dc, m_normal);
     TEXTMETRICW metrics = {};
@@ -309,12 +306,11 @@ void CXPListCtrl::DrawLine(HDC dc, int left, int y)
         reinterpret_cast<GradientFillFunction>(m_gradientFill)(dc, vertices, 2, &rect, 1, GRADIENT_FILL_RECT_H);
         return;
     }
-    HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
-    HGDIOBJ old = SelectObject(dc, pen);
+    const CGdiPen pen(CreatePen(PS_SOLID, 1, RGB(0, 0, 255)));
+    CSelectObject selected(dc, pen);
     MoveToEx(dc, left, y, nullptr);
     LineTo(dc, right, y);
-    SelectObject(dc, old);
-    DeleteObject(pen);
+    selected.Restore();
 }
 
 void CXPListCtrl::DrawRow(HDC dc, int row, int subItem, UINT state, LPARAM data, RECT cell)

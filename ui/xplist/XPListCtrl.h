@@ -3,6 +3,7 @@
 // spacers. It tells its parent about toggled boxes and clicked links with two posted messages,
 // and the keyboard never lands on a row that cannot be selected.
 #pragma once
+#include "core/system/GdiObjects.h"
 #include "ui/controls/CtrlImpl.h"
 #include "ui/controls/ListCtrls.h"
 #include "ui/xplist/HeaderCtrl.h"
@@ -34,22 +35,22 @@ public:
 
     // Appends a row and returns its index; a kind 12 heading also gets its line, whose index is
     // returned. With the spacer flag a heading after other rows gets a spacer row first.
-    int AddItem(int kind, const wchar_t* text, int image = -1, HICON icon = nullptr, bool copyIcon = false,
+    [[nodiscard]] int AddItem(int kind, const wchar_t* text, int image = -1, HICON icon = nullptr, bool copyIcon = false,
                 bool disabled = false, bool spacer = false);
-    int GetKind(int row) const;
+    [[nodiscard]] int GetKind(int row) const;
     bool IsDisabled(int row) const;
     bool IsSelectable(int row) const;
-    int GetFocusedRow() const;
+    [[nodiscard]] int GetFocusedRow() const;
     CHeaderCtrl GetHeader() const;
     // The cell from LVM_GETSUBITEMRECT, its right edge where the next column begins.
     RECT GetCellRect(int row, int subItem) const;
     // Where the cell's text is drawn (as wide as the text, within the cell).
     RECT GetTextRect(int row, int subItem) const;
-    int GetRowHeight() const { return m_rowHeight; }
+    [[nodiscard]] int GetRowHeight() const { return m_rowHeight; }
     // The list's own image list is its normal one (LVSIL_NORMAL, which a report view does not
     // draw): icon rows show their image of it, and its images give the icons' width. The small
     // image list is the list's own, which sets the row height.
-    int GetIconWidth() const { return m_iconWidth; }
+    [[nodiscard]] int GetIconWidth() const { return m_iconWidth; }
     // The cursor over links: the system's hand; without one the help viewer's hand in the
     // Windows folder, copied (copied is then set and the caller destroys it); else the arrow.
     static HCURSOR LoadLinkCursor(HCURSOR system, const wchar_t* windowsFolder, bool& copied);
@@ -79,7 +80,7 @@ private:
     void DrawRow(HDC dc, int row, int subItem, UINT state, LPARAM data, RECT cell);
     void DrawLine(HDC dc, int left, int y);
     RECT GetCheckRect(int row) const;
-    int TextLeft(int row, int subItem, int kind) const;
+    [[nodiscard]] int TextLeft(int row, int subItem, int kind) const;
     bool OnPress(POINT point);
     void OnDoubleClick(POINT point);
     // The data a cell is drawn with.
@@ -89,9 +90,9 @@ private:
     void MoveTo(int row, int step);
     bool OnKey(UINT key);
 
-    HFONT m_normal = nullptr;
-    HFONT m_bold = nullptr;
-    HFONT m_underlined = nullptr;
+    CGdiFont m_normal;
+    CGdiFont m_bold;
+    CGdiFont m_underlined;
     int m_textHeight = 0;
     int m_rowHeight = 16;
     int m_iconWidth = 16;

@@ -100,13 +100,13 @@ TEST_F(XPListCtrlTest, KeyboardSkipsRowsThatCannotBeSelected)
 {
     // 0 heading(+line 1), 2 check, 3 link, 4 spacer, 5 icon, 6 line, 7 check, 8 link
     EXPECT_EQ(m_list.AddItem(CXPListCtrl::KIND_HEADING_BOTTOM, L"Heading"), 1);
-    m_list.AddItem(CXPListCtrl::KIND_CHECK, L"first");
-    m_list.AddItem(CXPListCtrl::KIND_LINK, L"www.example.com");
-    m_list.AddItem(CXPListCtrl::KIND_SPACER, nullptr);
-    m_list.AddItem(CXPListCtrl::KIND_ICON, L"icon row");
-    m_list.AddItem(CXPListCtrl::KIND_LINE, nullptr);
-    m_list.AddItem(CXPListCtrl::KIND_CHECKED, L"last");
-    m_list.AddItem(CXPListCtrl::KIND_LINK, L"www.example.org");
+    EXPECT_GE(m_list.AddItem(CXPListCtrl::KIND_CHECK, L"first"), 0);
+    EXPECT_GE(m_list.AddItem(CXPListCtrl::KIND_LINK, L"www.example.com"), 0);
+    EXPECT_GE(m_list.AddItem(CXPListCtrl::KIND_SPACER, nullptr), 0);
+    EXPECT_GE(m_list.AddItem(CXPListCtrl::KIND_ICON, L"icon row"), 0);
+    EXPECT_GE(m_list.AddItem(CXPListCtrl::KIND_LINE, nullptr), 0);
+    EXPECT_GE(m_list.AddItem(CXPListCtrl::KIND_CHECKED, L"last"), 0);
+    EXPECT_GE(m_list.AddItem(CXPListCtrl::KIND_LINK, L"www.example.org"), 0);
     const struct {
         const char* name;
         int from;
@@ -138,7 +138,7 @@ TEST_F(XPListCtrlTest, HeadingWithSpacerBringsSpacerHeadingAndLine)
 {
     EXPECT_EQ(m_list.AddItem(CXPListCtrl::KIND_HEADING_BOTTOM, L"first", -1, nullptr, false, false, true), 1)
         << "an empty list gets no spacer";
-    m_list.AddItem(CXPListCtrl::KIND_CHECK, L"row");
+    EXPECT_GE(m_list.AddItem(CXPListCtrl::KIND_CHECK, L"row"), 0);
     EXPECT_EQ(m_list.AddItem(CXPListCtrl::KIND_HEADING_BOTTOM, L"second", -1, nullptr, false, false, true), 5);
     EXPECT_EQ(m_list.GetKind(3), CXPListCtrl::KIND_SPACER);
     EXPECT_EQ(m_list.GetKind(4), CXPListCtrl::KIND_HEADING_BOTTOM);
@@ -154,23 +154,23 @@ TEST_F(XPListCtrlTest, ClearingTellsTheParentOnceNotForEachRow)
 {
     HICON icon = LoadIconW(nullptr, IDI_APPLICATION);
     for (int row = 0; row < 5; ++row)
-        m_list.AddItem(CXPListCtrl::KIND_ICON, L"row", -1, icon, true);
+        EXPECT_GE(m_list.AddItem(CXPListCtrl::KIND_ICON, L"row", -1, icon, true), 0);
     m_parent.m_notices.clear();
     EXPECT_TRUE(SendMessageW(m_list.GetHandle(), LVM_DELETEALLITEMS, 0, 0));
     EXPECT_EQ(SendMessageW(m_list.GetHandle(), LVM_GETITEMCOUNT, 0, 0), 0);
     EXPECT_EQ(m_parent.Notices(LVN_DELETEALLITEMS), 1);
     EXPECT_EQ(m_parent.Notices(LVN_DELETEITEM), 0);
 
-    m_list.AddItem(CXPListCtrl::KIND_ICON, L"again", -1, icon, true);
+    EXPECT_GE(m_list.AddItem(CXPListCtrl::KIND_ICON, L"again", -1, icon, true), 0);
     EXPECT_TRUE(SendMessageW(m_list.GetHandle(), LVM_DELETEITEM, 0, 0));
     EXPECT_EQ(m_parent.Notices(LVN_DELETEITEM), 1);
 }
 
 TEST_F(XPListCtrlTest, BoxesToggleByClickAndSpaceUnlessDisabled)
 {
-    m_list.AddItem(CXPListCtrl::KIND_CHECK, L"enabled");
-    m_list.AddItem(CXPListCtrl::KIND_CHECKED, L"disabled", -1, nullptr, false, true);
-    m_list.AddItem(CXPListCtrl::KIND_LINK, L"www.example.com");
+    EXPECT_GE(m_list.AddItem(CXPListCtrl::KIND_CHECK, L"enabled"), 0);
+    EXPECT_GE(m_list.AddItem(CXPListCtrl::KIND_CHECKED, L"disabled", -1, nullptr, false, true), 0);
+    EXPECT_GE(m_list.AddItem(CXPListCtrl::KIND_LINK, L"www.example.com"), 0);
 
     Click(CheckBoxCentre(0));
     EXPECT_EQ(m_list.GetKind(0), CXPListCtrl::KIND_CHECKED);
@@ -202,8 +202,8 @@ TEST_F(XPListCtrlTest, BoxesToggleByClickAndSpaceUnlessDisabled)
 // on a disabled row, it does nothing.
 TEST_F(XPListCtrlTest, DoubleClickOnTheTextTogglesTheBox)
 {
-    m_list.AddItem(CXPListCtrl::KIND_CHECK, L"a box with its text");
-    m_list.AddItem(CXPListCtrl::KIND_CHECKED, L"disabled", -1, nullptr, false, true);
+    EXPECT_GE(m_list.AddItem(CXPListCtrl::KIND_CHECK, L"a box with its text"), 0);
+    EXPECT_GE(m_list.AddItem(CXPListCtrl::KIND_CHECKED, L"disabled", -1, nullptr, false, true), 0);
     auto doubleClick = [&](POINT point) {
         const LPARAM at = MAKELPARAM(point.x, point.y);
         for (UINT message : {UINT(WM_LBUTTONDOWN), UINT(WM_LBUTTONUP), UINT(WM_LBUTTONDBLCLK), UINT(WM_LBUTTONUP)})
@@ -236,8 +236,8 @@ TEST_F(XPListCtrlTest, CellsOfLaterColumnsDrawWithTheirOwnData)
     column.cx = 150;
     SendMessageW(m_list.GetHandle(), LVM_SETCOLUMNWIDTH, 0, 180);
     SendMessageW(m_list.GetHandle(), LVM_INSERTCOLUMNW, 1, reinterpret_cast<LPARAM>(&column));
-    m_list.AddItem(CXPListCtrl::KIND_CHECK, L"plain row");
-    m_list.AddItem(CXPListCtrl::KIND_CHECK, L"row with a link");
+    EXPECT_GE(m_list.AddItem(CXPListCtrl::KIND_CHECK, L"plain row"), 0);
+    EXPECT_GE(m_list.AddItem(CXPListCtrl::KIND_CHECK, L"row with a link"), 0);
     for (int row = 0; row < 2; ++row) {
         LVITEMW item = {};
         item.iSubItem = 1;
@@ -268,7 +268,7 @@ TEST_F(XPListCtrlTest, CellsOfLaterColumnsDrawWithTheirOwnData)
     // the data goes with the row: after the first row is deleted it is the first row's
     SendMessageW(m_list.GetHandle(), LVM_DELETEITEM, 0, 0);
     EXPECT_TRUE(m_list.GetSubItemData(0, 1, data));
-    m_list.AddItem(CXPListCtrl::KIND_CHECK, L"new row");
+    EXPECT_GE(m_list.AddItem(CXPListCtrl::KIND_CHECK, L"new row"), 0);
     EXPECT_FALSE(m_list.GetSubItemData(1, 1, data));
 }
 
@@ -299,7 +299,7 @@ TEST_F(XPListCtrlTest, IconRowsDrawTheirImageOfTheListsImageList)
 {
     TestWindows::CGdiplusSession gdiplus;
     const int fallback = ((m_list.GetRowHeight() - 8) / 16 + 1) * 16;
-    m_list.AddItem(CXPListCtrl::KIND_ICON, L"before the images");
+    EXPECT_GE(m_list.AddItem(CXPListCtrl::KIND_ICON, L"before the images"), 0);
     EXPECT_EQ(m_list.GetIconWidth(), fallback) << "without images the width follows the row height";
 
     // 20 wide, so that the width cannot come from the row height
@@ -315,10 +315,10 @@ TEST_F(XPListCtrlTest, IconRowsDrawTheirImageOfTheListsImageList)
     EXPECT_EQ(m_list.GetIconWidth(), width);
     SendMessageW(m_list.GetHandle(), LVM_DELETEALLITEMS, 0, 0);
 
-    m_list.AddItem(CXPListCtrl::KIND_HEADING, L"Icon rows");
-    m_list.AddItem(CXPListCtrl::KIND_ICON, L"the second image", 1);
-    m_list.AddItem(CXPListCtrl::KIND_ICON, L"no image");
-    m_list.AddItem(CXPListCtrl::KIND_ICON, L"the first image", 0);
+    EXPECT_GE(m_list.AddItem(CXPListCtrl::KIND_HEADING, L"Icon rows"), 0);
+    EXPECT_GE(m_list.AddItem(CXPListCtrl::KIND_ICON, L"the second image", 1), 0);
+    EXPECT_GE(m_list.AddItem(CXPListCtrl::KIND_ICON, L"no image"), 0);
+    EXPECT_GE(m_list.AddItem(CXPListCtrl::KIND_ICON, L"the first image", 0), 0);
     InvalidateRect(m_list.GetHandle(), nullptr, TRUE);
     UpdateWindow(m_list.GetHandle());
     Pump();

@@ -65,7 +65,8 @@ int CFeatureAntiTheft::ShowMainUI()
 
 int CFeatureAntiTheft::AddTrayMenuItems(CEZMenuItemArray& items)
 {
-    items.AddItem(TRAY_COMMAND_OPEN, GetStringTableText(L"IDS_ANTITHEFT_TRAY_NAME"), GetSmallIcon(), GetIcon(), 0);
+    if (items.AddItem(TRAY_COMMAND_OPEN, GetStringTableText(L"IDS_ANTITHEFT_TRAY_NAME"), GetSmallIcon(), GetIcon(), 0) < 0)
+        return RESULT_MEMORY_LOW;
     return RESULT_SUCCESS;
 }
 

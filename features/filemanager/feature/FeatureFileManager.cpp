@@ -126,8 +126,9 @@ int CFeatureFileManager::GetAdditionalFiles(TArray<TStrW>& targets, TArray<TStrW
 int CFeatureFileManager::AddTrayMenuItems(CEZMenuItemArray& items)
 {
     CProduct* product = GetProduct();
-    items.AddItem(0, product ? product->GetFeatureTitleOf(this, PRODUCT_NAME_FULL) : GetName(PRODUCT_NAME_FULL),
-                  GetSmallIcon(), GetIcon(), 0);
+    if (items.AddItem(0, product ? product->GetFeatureTitleOf(this, PRODUCT_NAME_FULL) : GetName(PRODUCT_NAME_FULL),
+                      GetSmallIcon(), GetIcon(), 0) < 0)
+        return RESULT_MEMORY_LOW;
     return RESULT_SUCCESS;
 }
 

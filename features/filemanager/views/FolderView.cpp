@@ -71,7 +71,7 @@ void CFileListView::AppendColumn(const wchar_t* text, int width)
         column.mask |= LVCF_WIDTH;
         column.cx = width;
     }
-    InsertColumn(index, column);
+    (void)InsertColumn(index, column);  // the new index is not needed; a failed insert leaves the column out
 }
 
 void CFileListView::InsertFileColumns()
@@ -180,9 +180,9 @@ void CFolderView::AddRow(const WIN32_FIND_DATAW& found, const wchar_t* path)
     if (row < 0)
         return;
     if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        SetItemTextOrInsert(row, 1, FormatByteSize((uint64_t(found.nFileSizeHigh) << 32) | found.nFileSizeLow));
-    SetItemTextOrInsert(row, 2, look.m_type.c_str());
-    SetItemTextOrInsert(row, 3, FormatFileTime(found.ftLastWriteTime));
+        (void)SetItemTextOrInsert(row, 1, FormatByteSize((uint64_t(found.nFileSizeHigh) << 32) | found.nFileSizeLow));  // a text that cannot be set leaves that cell empty
+    (void)SetItemTextOrInsert(row, 2, look.m_type.c_str());  // a text that cannot be set leaves that cell empty
+    (void)SetItemTextOrInsert(row, 3, FormatFileTime(found.ftLastWriteTime));  // a text that cannot be set leaves that cell empty
 }
 
 TArray<TStrW> CFolderView::GetSelectedNames() const

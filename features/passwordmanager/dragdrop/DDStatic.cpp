@@ -1,5 +1,6 @@
 // The OLE drag of a text.
 #include "features/passwordmanager/dragdrop/DDStatic.h"
+#include "core/com/ComPtr.h"
 #include "features/passwordmanager/dragdrop/DataObject.h"
 #include "features/passwordmanager/dragdrop/DragText.h"
 #include "features/passwordmanager/dragdrop/DropSource.h"
@@ -35,20 +36,16 @@ bool RunTextDrag(const wchar_t* text, HRESULT* answer)
     result = S_FALSE;
     if (!text || !*text)
         return false;
-    IDropSource* source = nullptr;
-    result = CDropSource::Create(&source);
+    Com::TComPtr<IDropSource> source;
+    result = CDropSource::Create(source.Receive());
     if (FAILED(result))
         return false;
-    IDataObject* data = nullptr;
-    result = MakeTextDataObject(text, &data);
-    if (FAILED(result)) {
-        source->Release();
+    Com::TComPtr<IDataObject> data;
+    result = MakeTextDataObject(text, data.Receive());
+    if (FAILED(result))
         return false;
-    }
     DWORD effect = DROPEFFECT_NONE;
-    result = DoDragDrop(data, source, DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect);
-    data->Release();
-    source->Release();
+    result = DoDragDrop(data.Get(), source.Get(), DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect);
     return true;
 }
 

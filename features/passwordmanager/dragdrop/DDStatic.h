@@ -11,7 +11,7 @@ namespace Velmorak {
 
 // The data of a drag of the text: CF_TEXT (the ANSI code page) then CF_UNICODETEXT, each
 // DVASPECT_CONTENT, lindex -1, in a zero-filled global block. E_OUTOFMEMORY, E_INVALIDARG.
-HRESULT MakeTextDataObject(const wchar_t* text, IDataObject** out);
+[[nodiscard]] HRESULT MakeTextDataObject(const wchar_t* text, IDataObject** out);
 // Runs one OLE drag of the text (DROPEFFECT_COPY | DROPEFFECT_MOVE allowed) on this thread, which
 // must have initialised OLE. False when no drag took place: an empty text, or the data object or
 // drop source could not be made (result: that failure). Else true with DoDragDrop's answer in

@@ -10,7 +10,7 @@ class CDataObject : public TUnknownImpl<IDataObject, &IID_IDataObject> {
 public:
     // Copies both arrays; the media's blocks pass to the object (also on failure, when they
     // are wiped and freed). E_INVALIDARG for no format or a null pointer, E_OUTOFMEMORY.
-    static HRESULT Create(const FORMATETC* formats, const STGMEDIUM* media, int count, IDataObject** out);
+    [[nodiscard]] static HRESULT Create(const FORMATETC* formats, const STGMEDIUM* media, int count, IDataObject** out);
 
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override;
     HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return DV_E_FORMATETC; }
@@ -31,7 +31,7 @@ private:
     CDataObject(const CDataObject&) = delete;
     CDataObject& operator=(const CDataObject&) = delete;
     // The index of the first stored format that matches, or -1.
-    int FindFormat(const FORMATETC* format) const;
+    [[nodiscard]] int FindFormat(const FORMATETC* format) const;
 
     int m_count = 0;
     FORMATETC* m_formats = nullptr;

@@ -9,7 +9,7 @@ namespace Velmorak {
 class CDropSource : public TUnknownImpl<IDropSource, &IID_IDropSource> {
 public:
     // E_INVALIDARG for a null pointer, E_OUTOFMEMORY.
-    static HRESULT Create(IDropSource** out);
+    [[nodiscard]] static HRESULT Create(IDropSource** out);
 
     HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escapePressed, DWORD keyState) override;
     HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }

@@ -8,7 +8,7 @@ namespace Velmorak {
 class CEnumFormatEtc : public TUnknownImpl<IEnumFORMATETC, &IID_IEnumFORMATETC> {
 public:
     // E_INVALIDARG for a count of 0 or a null pointer, E_OUTOFMEMORY.
-    static HRESULT Create(int count, const FORMATETC* formats, IEnumFORMATETC** out);
+    [[nodiscard]] static HRESULT Create(int count, const FORMATETC* formats, IEnumFORMATETC** out);
 
     // Copies up to n formats from the position on; S_FALSE when fewer than n were left.
     HRESULT STDMETHODCALLTYPE Next(ULONG n, FORMATETC* out, ULONG* fetched) override;

@@ -185,7 +185,7 @@ void CDlgHVREditEntry::OnButtonGoonline()
     const int result = OpenEntryUrl(m_record);
     if (result == RESULT_PARAMETER_INVALID) {
         COwnerScope scope(m_owner, m_hWnd);
-        (void)m_owner.ShowWarning(m_owner.LoadString(L"IDS_HVR_ERR_URLREFUSED"), L"", 0);
+        (void)m_owner.ShowWarning(m_owner.LoadString(L"IDS_HVR_ERR_URLREFUSED"), L"", 0);  // a notice: its only answer is its OK button
     }
 }
 
@@ -204,7 +204,7 @@ void CDlgHVREditEntry::OnOK()
 {
     COwnerScope scope(m_owner, m_hWnd);
     if (GetControlText(ID_EDITID).IsEmpty()) {
-        (void)m_owner.ShowInformation(m_owner.LoadString(L"IDS_HVR_MSG_EMPTYID"), L"", 0);
+        (void)m_owner.ShowInformation(m_owner.LoadString(L"IDS_HVR_MSG_EMPTYID"), L"", 0);  // a notice: its only answer is its OK button
         SetFocusControl(ID_EDITID);
         return;
     }

@@ -86,7 +86,7 @@ private:
 // Runs the editor modally over the record: 0 cancelled, closed or not opened (another instance
 // is open), 1 confirmed with the title the record had, 2 confirmed with another title, 3 the
 // user asked to delete the record. The parent is the owner's window when it still is one.
-int RunEditEntryDialog(CUI& owner, IProductHost* product, CPasswordDatabase* database, CPasswordEntry& record,
+[[nodiscard]] int RunEditEntryDialog(CUI& owner, IProductHost* product, CPasswordDatabase* database, CPasswordEntry& record,
                        bool isNew);
 
 } // namespace PasswordManager

@@ -37,10 +37,10 @@ public:
         SetLong(COLUMN_CELL_FORMAT, format == -1 ? 0 : format, true);
     }
     TStrW GetTitle() { return GetString(COLUMN_CELL_TITLE, L""); }
-    int GetId() { return GetChild(COLUMN_CELL_ID).GetWord(); }
-    int GetWidth() { return GetChild(COLUMN_CELL_WIDTH).GetWord(); }
+    [[nodiscard]] int GetId() { return GetChild(COLUMN_CELL_ID).GetWord(); }
+    [[nodiscard]] int GetWidth() { return GetChild(COLUMN_CELL_WIDTH).GetWord(); }
     bool IsVisible() { return GetByte(COLUMN_CELL_VISIBLE, 0) != 0; }
-    int GetFormat() { return GetLong(COLUMN_CELL_FORMAT, 0); }
+    [[nodiscard]] int GetFormat() { return GetLong(COLUMN_CELL_FORMAT, 0); }
 };
 
 } // namespace Velmorak::Zuli

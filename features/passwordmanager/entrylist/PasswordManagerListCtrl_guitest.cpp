@@ -264,7 +264,7 @@ TEST_F(EntryList, RemovingTheLastOfACategoryEmptiesTheFilter)
     Filter(L"Bank");
     m_list.Fill(false);
     ASSERT_EQ(Rows(), (std::vector<std::wstring>{L"A"}));
-    m_list.RemoveRow(0);
+    (void)m_list.RemoveRow(0);  // the row's record is gone either way; the editor's answer is what counts here
     EXPECT_EQ(m_database.GetString(LISTDB_KEY_FILTERCATEGORY, L"?"), TStrW(L""));
     EXPECT_EQ(m_database.GetByte(LISTDB_KEY_FILTERON, 0), 1);
     EXPECT_EQ(Rows(), (std::vector<std::wstring>{L"B"}));

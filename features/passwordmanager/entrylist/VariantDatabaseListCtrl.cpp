@@ -81,7 +81,7 @@ bool CVariantDatabaseListCtrl::IsRowSelected(int row)
 void CVariantDatabaseListCtrl::ClearSelection()
 {
     for (int row : GetSelectedRows())
-        SetRowSelected(row, false);
+        (void)SetRowSelected(row, false);  // 0 only for a row that does not exist
 }
 
 CVariantDatabaseListCtrl::CRedrawHold::CRedrawHold(CVariantDatabaseListCtrl& list)
@@ -115,7 +115,7 @@ void CVariantDatabaseListCtrl::BuildColumns()
         column.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
         column.pszText = const_cast<wchar_t*>(L"?");
         column.cx = 300;
-        InsertColumn(0, column);
+        (void)InsertColumn(0, column);  // the new index is not needed; a failed insert leaves the column out
         return;
     }
     int index = 0;
@@ -128,7 +128,7 @@ void CVariantDatabaseListCtrl::BuildColumns()
         column.pszText = const_cast<wchar_t*>(title.GetBuffer() ? title.GetBuffer() : L"");
         column.cx = config.GetWidth();
         column.iSubItem = config.GetId();
-        InsertColumn(index++, column);
+        (void)InsertColumn(index++, column);  // the new index is not needed; a failed insert leaves the column out
     }
 }
 

@@ -78,21 +78,21 @@ public:
         m_notifyContext = context;
     }
     void SetListMode(int mode) { m_listMode = mode; }
-    int GetListMode() const { return m_listMode; }
+    [[nodiscard]] int GetListMode() const { return m_listMode; }
     // 0 by names, 1 by the date of last use.
     void SetSortType(int type) { m_sortType = type; }
-    int GetSortType() const { return m_sortType; }
+    [[nodiscard]] int GetSortType() const { return m_sortType; }
     void SetColumnConfig(const std::vector<CColumnConfig>& columns) { m_columns = columns; }
 
     // The row whose state has LVIS_FOCUSED, or -1.
-    int GetFocusedRow() const;
+    [[nodiscard]] int GetFocusedRow() const;
     // The selected rows in row order.
     std::vector<int> GetSelectedRows() const;
     // Moves the focus to row min(row, count - 1), with select also the selection; 0 for an
     // empty list.
-    int FocusRow(int row, bool select);
+    [[nodiscard]] int FocusRow(int row, bool select);
     // 0 when the row does not exist.
-    int SetRowSelected(int row, bool on);
+    [[nodiscard]] int SetRowSelected(int row, bool on);
     bool IsRowSelected(int row);
     // Creates the list view's columns from the column configuration.
     void BuildColumns();

@@ -70,16 +70,16 @@ public:
     // The record behind a row (a view into the database), or false.
     bool RecordOfRow(int row, ENTRY& view);
     // The row's record index, or -1.
-    int RecordIndexOfRow(int row);
+    [[nodiscard]] int RecordIndexOfRow(int row);
 
     // The editor's answer, or -1 when nothing could be edited.
-    int EditRow(int row);
+    [[nodiscard]] int EditRow(int row);
     // 1 when an entry was added.
-    int AddEntry(ENTRY* templateEntry);
+    [[nodiscard]] int AddEntry(ENTRY* templateEntry);
     // 1 when a copy was added.
-    int DuplicateRow(int row);
+    [[nodiscard]] int DuplicateRow(int row);
     // The result of deleting the row; 0 when there is none.
-    int RemoveRow(int row);
+    [[nodiscard]] int RemoveRow(int row);
     // The record indexes of all selected rows, from the last row up.
     void CollectSelectedRecordIndexes(std::vector<int>& indexes);
 
@@ -111,7 +111,7 @@ private:
     // A fresh, empty image list for the rows' icons.
     void NewImageList();
     // The image of the record's icon, added to the image list at its first use.
-    int ImageOfRecord(ENTRY& record);
+    [[nodiscard]] int ImageOfRecord(ENTRY& record);
     // Sorts the records with the database's comparison, records that compare equal keeping
     // their order; the answer holds each record's new index at its old index.
     std::vector<int> SortRecords();

@@ -78,7 +78,7 @@ void CVariantDatabaseListCtrlTemplate<DB, ENTRY>::Fill(bool keepFocus)
     if (keepFocus)
         SelectByName(remembered);
     else
-        FocusRow(0, false);
+        (void)FocusRow(0, false);  // the focused row is not needed
     FillColumnTexts();
 }
 
@@ -97,7 +97,7 @@ void CVariantDatabaseListCtrlTemplate<DB, ENTRY>::FillColumnTexts()
             if (!m_columns[c].IsVisible())
                 continue;
             const TStrW text = view.GetColumnText(m_columns[c].GetId());
-            SetItemTextOrInsert(row, ++subItem, text.GetBuffer() ? text.GetBuffer() : L"");
+            (void)SetItemTextOrInsert(row, ++subItem, text.GetBuffer() ? text.GetBuffer() : L"");  // a text that cannot be set leaves that cell empty
         }
     }
     view.Attach(nullptr);
@@ -152,7 +152,7 @@ void CVariantDatabaseListCtrlTemplate<DB, ENTRY>::Refresh(bool keepFocus)
     CRedrawHold hold(*this);
     Fill(false);
     if (focusedRow < 0) {
-        FocusRow(0, false);
+        (void)FocusRow(0, false);  // the focused row is not needed
         return;
     }
     auto rowOf = [&](int index) {
@@ -160,11 +160,11 @@ void CVariantDatabaseListCtrlTemplate<DB, ENTRY>::Refresh(bool keepFocus)
     };
     for (int index : selected)
         if (rowOf(index) >= 0)
-            SetRowSelected(rowOf(index), true);
+            (void)SetRowSelected(rowOf(index), true);  // 0 only for a row that does not exist
     // when the filter no longer shows the focused record, the focus stays on its old row
     const int rows = GetItemCount();
     const int row = rowOf(focusedIndex) >= 0 ? rowOf(focusedIndex) : focusedRow;
-    FocusRow(row, true);
+    (void)FocusRow(row, true);  // the focused row is not needed
     EnsureVisible(row < rows ? row : rows - 1, FALSE);
 }
 
@@ -176,13 +176,13 @@ void CVariantDatabaseListCtrlTemplate<DB, ENTRY>::SelectByName(const wchar_t* na
     for (int row = 0; row < rows; ++row) {
         if (RecordOfRow(row, view) && view.GetTitle() == TStrW(name ? name : L"")) {
             view.Attach(nullptr);
-            FocusRow(row, true);
+            (void)FocusRow(row, true);  // the focused row is not needed
             EnsureVisible(row, FALSE);
             return;
         }
     }
     view.Attach(nullptr);
-    FocusRow(0, true);
+    (void)FocusRow(0, true);  // the focused row is not needed
 }
 
 template <class DB, class ENTRY>
@@ -245,7 +245,7 @@ int CVariantDatabaseListCtrlTemplate<DB, ENTRY>::EditRow(int row)
         if (moved)
             Notify(Zuli::LISTNOTIFY_CATEGORIES, category);
     } else if (result == Zuli::EDITENTRY_DELETE) {
-        RemoveRow(row);
+        (void)RemoveRow(row);  // the row's record is gone either way; the editor's answer is what counts here
     }
     return result;
 }

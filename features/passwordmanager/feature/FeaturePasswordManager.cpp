@@ -187,9 +187,10 @@ HICON CFeaturePasswordManager::LoadStateIcon(bool large)
 int CFeaturePasswordManager::AddTrayMenuItems(CEZMenuItemArray& items)
 {
     CProduct* product = GetProduct();
-    items.AddItem(TRAY_COMMAND_OPEN,
-                  product ? product->GetFeatureTitleOf(this, PRODUCT_NAME_FULL) : GetName(PRODUCT_NAME_FULL),
-                  LoadStateIcon(false), LoadStateIcon(true), 0);
+    if (items.AddItem(TRAY_COMMAND_OPEN,
+                      product ? product->GetFeatureTitleOf(this, PRODUCT_NAME_FULL) : GetName(PRODUCT_NAME_FULL),
+                      LoadStateIcon(false), LoadStateIcon(true), 0) < 0)
+        return RESULT_MEMORY_LOW;
     return RESULT_SUCCESS;
 }
 
@@ -277,7 +278,7 @@ void CFeaturePasswordManager::OnPeerConfigChanged()
 
 void CFeaturePasswordManager::RequestOpen(void* self)
 {
-    (void)static_cast<CFeaturePasswordManager*>(self)->ExecuteCommand(L"");
+    (void)static_cast<CFeaturePasswordManager*>(self)->ExecuteCommand(L"");  // the open request shows its own failures; this callback has no caller to tell
 }
 
 TStrW CFeaturePasswordManager::GetProgramFolder()

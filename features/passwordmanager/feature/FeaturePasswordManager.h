@@ -27,26 +27,26 @@ public:
 
     TStrW GetID() override { return TStrW(L"PasswordManager"); }
     TStrW GetName(int kind) override;
-    int GetHelpTopics(CHelpTopic& topic, TArray<TStrW>& files) override;
-    int GetAdditionalFiles(TArray<TStrW>& targets, TArray<TStrW>& sources) override;
+    [[nodiscard]] int GetHelpTopics(CHelpTopic& topic, TArray<TStrW>& files) override;
+    [[nodiscard]] int GetAdditionalFiles(TArray<TStrW>& targets, TArray<TStrW>& sources) override;
     // The password manager's page, bound to the product's configuration.
-    int GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>& panels) override;
+    [[nodiscard]] int GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>& panels) override;
     // The predecessor's database taken over, then the window.
-    int ShowMainUI() override;
-    int AddTrayMenuItems(CEZMenuItemArray& items) override;
+    [[nodiscard]] int ShowMainUI() override;
+    [[nodiscard]] int AddTrayMenuItems(CEZMenuItemArray& items) override;
     // 100: a new process of the feature; other ids nothing.
-    int ExecuteTrayCommand(int command) override;
-    int RunsInOwnProcess() override { return 1; }
+    [[nodiscard]] int ExecuteTrayCommand(int command) override;
+    [[nodiscard]] int RunsInOwnProcess() override { return 1; }
     const CBitmapResource* GetLogoBitmap() override;
     HICON GetIcon() override;
     HICON GetSmallIcon() override;
     HICON GetTrayIcon() override;
-    int GetFeatureNumber() override { return 7; }
-    int GetIdentifiers(TArray<TStrW>& names) override;
+    [[nodiscard]] int GetFeatureNumber() override { return 7; }
+    [[nodiscard]] int GetIdentifiers(TArray<TStrW>& names) override;
     // In the resident process: the station methods and, with AutoFillEnabled, the form fill.
-    int OnInit() override;
+    [[nodiscard]] int OnInit() override;
     // In the resident process: the form fill stops.
-    int OnQuit() override;
+    [[nodiscard]] int OnQuit() override;
     void OnTimer() override;
 
     // The station methods, and the form fill when withFormFill is 1 and AutoFillEnabled set.

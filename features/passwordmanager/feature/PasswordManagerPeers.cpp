@@ -107,13 +107,13 @@ void CPasswordManagerPeers::SendDatabaseChanged(const wchar_t* title)
     const TStrW key = GetKey();
     call.AddText(key);
     call.AddText(title ? title : L"");
-    (void)call.Send();
+    (void)call.Send();  // best effort: a peer that is not running has nothing to refresh
 }
 
 void CPasswordManagerPeers::SendConfigChanged()
 {
     CIPCMessage call(PWM_METHOD_CONFIGCHANGED, &m_station);
-    (void)call.Send();
+    (void)call.Send();  // best effort: a peer that is not running has nothing to refresh
 }
 
 int CPasswordManagerPeers::OnGetInfo(const wchar_t* key, CRPCTextBuffer answer)

@@ -52,11 +52,11 @@ public:
     void SendConfigChanged();
 
     // The methods, by their registered names.
-    int OnGetInfo(const wchar_t* key, CRPCTextBuffer answer);
-    int OnGetStatus(const wchar_t* key, unsigned long& status);
-    int OnDatabaseChanged(const wchar_t* key, const wchar_t* text);
-    int OnStatusChanged(const wchar_t* key, unsigned long status);
-    int OnConfigChanged();
+    [[nodiscard]] int OnGetInfo(const wchar_t* key, CRPCTextBuffer answer);
+    [[nodiscard]] int OnGetStatus(const wchar_t* key, unsigned long& status);
+    [[nodiscard]] int OnDatabaseChanged(const wchar_t* key, const wchar_t* text);
+    [[nodiscard]] int OnStatusChanged(const wchar_t* key, unsigned long status);
+    [[nodiscard]] int OnConfigChanged();
 
 private:
     static void OnStateChanged(void* self, int state);

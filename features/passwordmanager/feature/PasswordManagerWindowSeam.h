@@ -17,7 +17,7 @@ using PasswordManagerWindowRunner = int (*)(CFeaturePasswordManager& feature, CU
 
 // Installs the window; null restores the placeholder, which shows no window and answers 0.
 void SetPasswordManagerWindowRunner(PasswordManagerWindowRunner runner);
-int RunPasswordManagerWindow(CFeaturePasswordManager& feature, CUI& ui);
+[[nodiscard]] int RunPasswordManagerWindow(CFeaturePasswordManager& feature, CUI& ui);
 
 } // namespace PasswordManager
 } // namespace Velmorak

@@ -19,7 +19,7 @@ public:
     CPeerDatabaseAccess(CPasswordManager& manager, CPasswordManagerPeers& peers, CUI& ui, void (*requestOpen)(void*),
                         void* context);
 
-    int IsOpen() override;
+    [[nodiscard]] int IsOpen() override;
     IDatabaseTable* BeginAccess() override;
     void EndAccess(bool changed, const wchar_t* changedTitle) override;
     void RequestOpen() override;

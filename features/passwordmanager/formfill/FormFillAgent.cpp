@@ -35,7 +35,7 @@ uint32_t CFormFillAgent::Start()
         return running;
     // the agent started last may not have set its word yet: a second one would find it set,
     // and the first would run on without the handle that ends it
-    if (m_process && WaitForSingleObject(m_process, 0) == WAIT_TIMEOUT)
+    if (m_process && WaitForSingleObject(m_process.Get(), 0) == WAIT_TIMEOUT)
         return 0;
     CloseProcess();
     // the full path names the program: a blank in the folder cannot make another one run
@@ -49,17 +49,17 @@ uint32_t CFormFillAgent::Start()
     if (!CreateProcessW(m_path, commandLine.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
                         nullptr, &startup, &process))
         return 0;
-    CloseHandle(process.hThread);
-    m_process = process.hProcess;
+    const CKernelHandle thread(process.hThread);  // only the process is watched
+    m_process.Reset(process.hProcess);
     m_processId = process.dwProcessId;
     return 0;
 }
 
 void CFormFillAgent::Terminate()
 {
-    if (m_process && WaitForSingleObject(m_process, 0) == WAIT_TIMEOUT) {
-        (void)TerminateProcess(m_process, 0); // an agent that cannot be ended is left to itself
-        (void)WaitForSingleObject(m_process, 5000);
+    if (m_process && WaitForSingleObject(m_process.Get(), 0) == WAIT_TIMEOUT) {
+        (void)TerminateProcess(m_process.Get(), 0); // an agent that cannot be ended is left to itself
+        (void)WaitForSingleObject(m_process.Get(), 5000);
     }
     CloseProcess();
 }
@@ -68,16 +68,14 @@ bool CFormFillAgent::IsAgentProcess(DWORD processId) const
 {
     if (!processId)
         return false;
-    if (m_process && processId == m_processId && WaitForSingleObject(m_process, 0) == WAIT_TIMEOUT)
+    if (m_process && processId == m_processId && WaitForSingleObject(m_process.Get(), 0) == WAIT_TIMEOUT)
         return true;
     return IsPeerRunningProgram(processId, m_path);
 }
 
 void CFormFillAgent::CloseProcess()
 {
-    if (m_process)
-        CloseHandle(m_process);
-    m_process = nullptr;
+    m_process.Reset();
     m_processId = 0;
 }
 

@@ -1,5 +1,6 @@
 // CFormFillAgent: the form-fill agent PwFillAgent that the server starts, watches and ends.
 #pragma once
+#include "core/system/KernelHandle.h"
 #include "core/text/Str.h"
 #include <cstdint>
 #include <windows.h>
@@ -29,13 +30,13 @@ public:
     bool IsAgentProcess(DWORD processId) const;
     const TStrW& GetPath() const { return m_path; }
     // The started agent's process, or null; the object keeps it.
-    HANDLE GetProcess() const { return m_process; }
+    HANDLE GetProcess() const { return m_process.Get(); }
 
 private:
     void CloseProcess();
 
     TStrW m_path;
-    HANDLE m_process = nullptr;
+    CKernelHandle m_process;
     DWORD m_processId = 0;
 };
 

@@ -11,7 +11,7 @@ namespace PasswordManager {
 class IFormFillDatabase {
 public:
     // 1 when this or another instance has the database open, else 0.
-    virtual int IsOpen() = 0;
+    [[nodiscard]] virtual int IsOpen() = 0;
     // Opens the records for one access (with the password of the instance that has them open);
     // the table "PasswordDatabase" with a reference for the caller, or null without access.
     // Every table handed out is followed by EndAccess.

@@ -1,5 +1,6 @@
 // Matching and writing the form fill's records.
 #include "features/passwordmanager/formfill/FormFillRecords.h"
+#include "core/com/ComPtr.h"
 
 namespace Velmorak {
 namespace PasswordManager {
@@ -80,7 +81,7 @@ IDatabaseRecord* FindFirstRecord(IDatabaseTable& table, IDatabaseRecordMatcher& 
     (void)table.FindRecords(found, matcher); // the array holds the matches
     IDatabaseRecord* first = found.GetCount() ? found[0] : nullptr;
     for (int i = 1; i < found.GetCount(); ++i)
-        found[i]->Release();
+        const Com::TComPtr<IDatabaseRecord> other(found[i]);  // takes the reference over and drops it
     return first;
 }
 
@@ -95,20 +96,18 @@ template <class INIT, class SAME, class WRITE>
 int StoreCapture(IDatabaseTable& table, IDatabaseRecordMatcher& matcher, const TStrW& title, const wchar_t* category,
                  INIT init, SAME same, WRITE write)
 {
-    IDatabaseRecord* record = FindFirstRecord(table, matcher);
+    Com::TComPtr<IDatabaseRecord> record(FindFirstRecord(table, matcher));
     int outcome = CAPTURE_UPDATED;
     if (!record) {
-        record = AddCaptureRecord(table, title, category);
+        record.Reset(AddCaptureRecord(table, title, category));
         if (!record)
             return CAPTURE_UNCHANGED;
-        init(*record);
+        init(*record.Get());
         outcome = CAPTURE_ADDED;
-    } else if (same(*record)) {
-        record->Release();
+    } else if (same(*record.Get())) {
         return CAPTURE_UNCHANGED;
     }
-    write(*record);
-    record->Release();
+    write(*record.Get());
     return outcome;
 }
 

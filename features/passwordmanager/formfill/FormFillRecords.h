@@ -60,8 +60,8 @@ enum : int { CAPTURE_UNCHANGED = 0, CAPTURE_ADDED = 1, CAPTURE_UPDATED = 2 };
 // automatic one) when none does. An existing record keeps its title, category and URL lists:
 // only credentials and field ids change, and only when one of them differs (a list of ids
 // counts as equal when it holds the same elements, in any order).
-int StoreWebCapture(IDatabaseTable& table, const CWebCapture& capture, const wchar_t* category);
-int StoreDialogCapture(IDatabaseTable& table, const CDialogCapture& capture, const wchar_t* category);
+[[nodiscard]] int StoreWebCapture(IDatabaseTable& table, const CWebCapture& capture, const wchar_t* category);
+[[nodiscard]] int StoreDialogCapture(IDatabaseTable& table, const CDialogCapture& capture, const wchar_t* category);
 
 } // namespace PasswordManager
 } // namespace Velmorak

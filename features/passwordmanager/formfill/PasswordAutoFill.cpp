@@ -1,6 +1,7 @@
 // The form-fill server: answers, captures, agent and hook library, notices.
 #include "features/passwordmanager/formfill/PasswordAutoFill.h"
 #include "core/base/Result.h"
+#include "core/com/ComPtr.h"
 #include "core/ipc/RPCParam.h"
 #include "features/passwordmanager/formfill/FormFillDatabase.h"
 #include "formfill/protocol/FormFillNames.h"
@@ -72,11 +73,11 @@ void CPasswordAutoFill::Start()
     CreatePopup();
     if (IsHookLibraryLoaded()) {
         if (IPwHookLibEventSender* sender = m_getSender())
-            (void)sender->AddHandler(this);
+            (void)sender->AddHandler(this);  // a sender that refuses leaves the dialogs unserved, as a hook that fails does
         (void)m_installHook(); // a hook that cannot be installed leaves the dialogs unserved
     }
     OpenStation();
-    (void)m_agent.Start();
+    (void)m_agent.Start();  // an agent that does not start is started again on the next tick
 }
 
 void CPasswordAutoFill::Stop()
@@ -86,9 +87,9 @@ void CPasswordAutoFill::Stop()
     CloseStation();
     m_agent.Terminate();
     if (IsHookLibraryLoaded()) {
-        (void)m_removeHook();
+        (void)m_removeHook();  // stopping goes on whatever the hook answers: the library is freed next
         if (IPwHookLibEventSender* sender = m_getSender())
-            (void)sender->RemoveHandler(this);
+            (void)sender->RemoveHandler(this);  // see the hook above
     }
     m_notifier.Destroy();
     m_started = 0;
@@ -102,7 +103,7 @@ void CPasswordAutoFill::Tick()
         StorePendingCaptures();
         m_storePending = 0;
     }
-    (void)m_agent.Start();
+    (void)m_agent.Start();  // an agent that does not start is started again on the next tick
 }
 
 void CPasswordAutoFill::OpenStation()
@@ -131,21 +132,22 @@ int CPasswordAutoFill::OnGetHookURLData(const wchar_t* url, CRPCTextBuffer nameI
     for (const TStrW& refused : m_dontFill)
         if (refused == page)
             return RESULT_SUCCESS;
-    IDatabaseTable* table = m_database.BeginAccess();
+    Com::TComPtr<IDatabaseTable> table(m_database.BeginAccess());
     if (!table)
         return RESULT_SUCCESS;
     CDatabaseRecordURLMatcher matcher(page);
-    IDatabaseRecord* record = FindFirstRecord(*table, matcher);
+    Com::TComPtr<IDatabaseRecord> record(FindFirstRecord(*table.Get(), matcher));
+    const bool filled = bool(record);
     if (record) {
-        nameId.Write(Cut(FirstOf(*record, L"PWDATA_AUTOFILL_NAME_IDS"), kAgentTextLimit));
+        nameId.Write(Cut(FirstOf(*record.Get(), L"PWDATA_AUTOFILL_NAME_IDS"), kAgentTextLimit));
         userName.Write(Cut(record->GetString(L"PWDATA_USERNAME", L""), kAgentTextLimit));
-        passwordId.Write(Cut(FirstOf(*record, L"PWDATA_AUTOFILL_PASSWORD_IDS"), kAgentTextLimit));
+        passwordId.Write(Cut(FirstOf(*record.Get(), L"PWDATA_AUTOFILL_PASSWORD_IDS"), kAgentTextLimit));
         password.Write(Cut(record->GetString(L"PWDATA_PASSWORD", L""), kAgentTextLimit));
-        record->Release();
     }
-    table->Release();
+    record.Reset();
+    table.Reset();  // the table goes back before the access ends
     m_database.EndAccess(false, nullptr);
-    if (record) {
+    if (filled) {
         m_lastFilledURL = page;
         Notify(NOTICE_FILLED, L"IDS_HVR_AUTOFILL_DONE");
     }
@@ -178,11 +180,12 @@ int CPasswordAutoFill::OnHookGet(const wchar_t* hash, long* nameId, wchar_t* use
 {
     if (!m_database.IsOpen())
         return RESULT_SUCCESS;
-    IDatabaseTable* table = m_database.BeginAccess();
+    Com::TComPtr<IDatabaseTable> table(m_database.BeginAccess());
     if (!table)
         return RESULT_SUCCESS;
     CDatabaseRecordDlgHashMatcher matcher(hash ? hash : L"");
-    IDatabaseRecord* record = FindFirstRecord(*table, matcher);
+    Com::TComPtr<IDatabaseRecord> record(FindFirstRecord(*table.Get(), matcher));
+    const bool filled = bool(record);
     if (record) {
         if (nameId)
             *nameId = long(record->GetDWORD(L"PWDATA_AUTOFILL_NAME_DLGID", 0));
@@ -190,11 +193,11 @@ int CPasswordAutoFill::OnHookGet(const wchar_t* hash, long* nameId, wchar_t* use
             *passwordId = long(record->GetDWORD(L"PWDATA_AUTOFILL_PASSWORD_DLGID", 0));
         WriteHookText(userName, userNameBytes, record->GetString(L"PWDATA_USERNAME", L""));
         WriteHookText(password, passwordBytes, record->GetString(L"PWDATA_PASSWORD", L""));
-        record->Release();
     }
-    table->Release();
+    record.Reset();
+    table.Reset();  // the table goes back before the access ends
     m_database.EndAccess(false, nullptr);
-    if (record) {
+    if (filled) {
         m_lastFilledURL.Empty(); // a dialog has no address to stop filling
         Notify(NOTICE_FILLED, L"IDS_HVR_AUTOFILL_DONE");
     }
@@ -228,11 +231,11 @@ void CPasswordAutoFill::StoreWeb()
 {
     if (!m_webPending || !m_database.IsOpen())
         return;
-    IDatabaseTable* table = m_database.BeginAccess();
+    Com::TComPtr<IDatabaseTable> table(m_database.BeginAccess());
     if (!table)
         return; // stays pending for the next tick
-    const int outcome = StoreWebCapture(*table, m_pendingWeb, m_ui.LoadString(L"IDS_HVR_CATEGORY_AUTOMATIC_PASSWORDS"));
-    table->Release();
+    const int outcome = StoreWebCapture(*table.Get(), m_pendingWeb, m_ui.LoadString(L"IDS_HVR_CATEGORY_AUTOMATIC_PASSWORDS"));
+    table.Reset();  // the table goes back before the access ends
     m_database.EndAccess(outcome != CAPTURE_UNCHANGED, m_pendingWeb.m_title);
     m_pendingWeb.Wipe();
     m_webPending = 0;
@@ -243,12 +246,12 @@ void CPasswordAutoFill::StoreDialog()
 {
     if (!m_dialogPending || !m_database.IsOpen())
         return;
-    IDatabaseTable* table = m_database.BeginAccess();
+    Com::TComPtr<IDatabaseTable> table(m_database.BeginAccess());
     if (!table)
         return;
     const int outcome =
-        StoreDialogCapture(*table, m_pendingDialog, m_ui.LoadString(L"IDS_HVR_CATEGORY_AUTOMATIC_PASSWORDS"));
-    table->Release();
+        StoreDialogCapture(*table.Get(), m_pendingDialog, m_ui.LoadString(L"IDS_HVR_CATEGORY_AUTOMATIC_PASSWORDS"));
+    table.Reset();  // the table goes back before the access ends
     m_database.EndAccess(outcome != CAPTURE_UNCHANGED, m_pendingDialog.m_title);
     m_pendingDialog.Wipe();
     m_dialogPending = 0;
@@ -309,7 +312,7 @@ void CPasswordAutoFill::ShowNoticeDetails(int kind)
     case NOTICE_FILLED: {
         CTaskAutoFillDone page(m_ui.LoadString(L"IDS_HVR_AUTOFILL_DONE_MORE"),
                                m_ui.LoadString(L"IDS_HVR_AUTOFILL_DONE_CHECKBOX_DONT_FILL_AGAIN"));
-        (void)m_ui.RunCommonDlg(&page, COMMONDLG_BUTTONS_OK, COMMONDLG_ICON_INFORMATION, COMMONDLG_LAYOUT_ICON_LEFT, L"",
+        (void)m_ui.RunCommonDlg(&page, COMMONDLG_BUTTONS_OK, COMMONDLG_ICON_INFORMATION, COMMONDLG_LAYOUT_ICON_LEFT, L"",  // a notice: its only answer is its OK button
                                 0, 0);
         // after a dialog was filled there is no page to leave alone
         if (page.IsChecked() && !m_lastFilledURL.IsEmpty())
@@ -317,13 +320,13 @@ void CPasswordAutoFill::ShowNoticeDetails(int kind)
         break;
     }
     case NOTICE_SAVED:
-        (void)m_ui.ShowInformation(m_ui.LoadString(L"IDS_HVR_AUTOFILL_SAVE_DONE_MORE"), L"", 0);
+        (void)m_ui.ShowInformation(m_ui.LoadString(L"IDS_HVR_AUTOFILL_SAVE_DONE_MORE"), L"", 0);  // a notice: its only answer is its OK button
         break;
     case NOTICE_CHANGED:
-        (void)m_ui.ShowInformation(m_ui.LoadString(L"IDS_HVR_AUTOFILL_CHANGE_DONE_MORE"), L"", 0);
+        (void)m_ui.ShowInformation(m_ui.LoadString(L"IDS_HVR_AUTOFILL_CHANGE_DONE_MORE"), L"", 0);  // a notice: its only answer is its OK button
         break;
     case NOTICE_OFFER_OPEN:
-        (void)m_ui.ShowInformation(m_ui.LoadString(L"IDS_HVR_OFFER_AUTOFILL_OPPORTUNITY_AFTER_LOGIN_MORE"),
+        (void)m_ui.ShowInformation(m_ui.LoadString(L"IDS_HVR_OFFER_AUTOFILL_OPPORTUNITY_AFTER_LOGIN_MORE"),  // a notice: its only answer is its OK button
                                    L"PasswordManager_FoundNotifyMsg", 0);
         if (!m_database.IsOpen())
             m_database.RequestOpen();

@@ -49,7 +49,7 @@ public:
     void SetStorePending() { m_storePending = 1; }
     void SetPopupEnabled(int enabled) { m_popupEnabled = enabled; }
     CTaskbarNotifierCtrl& GetNotifier() { return m_notifier; }
-    int GetNoticeKind() const { return m_noticeKind; }
+    [[nodiscard]] int GetNoticeKind() const { return m_noticeKind; }
     const TStrW& GetLastFilledURL() const { return m_lastFilledURL; }
     void AddDontFillURL(const wchar_t* url) { m_dontFill.Add(TStrW(url)); }
     CFormFillAgent& GetAgent() { return m_agent; }
@@ -57,15 +57,15 @@ public:
     bool IsHookLibraryLoaded() const { return m_installHook && m_removeHook && m_getSender; }
 
     // The station's calls; they answer 0 whatever happened, as the agent expects.
-    int OnGetHookURLData(const wchar_t* url, CRPCTextBuffer nameId, CRPCTextBuffer userName,
+    [[nodiscard]] int OnGetHookURLData(const wchar_t* url, CRPCTextBuffer nameId, CRPCTextBuffer userName,
                          CRPCTextBuffer passwordId, CRPCTextBuffer password);
-    int OnSetHookURLData(const wchar_t* url, const wchar_t* location, const wchar_t* title, const wchar_t* nameId,
+    [[nodiscard]] int OnSetHookURLData(const wchar_t* url, const wchar_t* location, const wchar_t* title, const wchar_t* nameId,
                          const wchar_t* userName, const wchar_t* passwordId, const wchar_t* password);
 
     // IPwHookLibEventHandler
-    int OnHookGet(const wchar_t* hash, long* nameId, wchar_t* userName, unsigned long userNameBytes, long* passwordId,
+    [[nodiscard]] int OnHookGet(const wchar_t* hash, long* nameId, wchar_t* userName, unsigned long userNameBytes, long* passwordId,
                   wchar_t* password, unsigned long passwordBytes) override;
-    int OnHookSet(const wchar_t* hash, const wchar_t* title, long nameId, const wchar_t* userName, long passwordId,
+    [[nodiscard]] int OnHookSet(const wchar_t* hash, const wchar_t* title, long nameId, const wchar_t* userName, long passwordId,
                   const wchar_t* password) override;
 
     // Stores the pending captures, the dialog's first; each only while the database is open.

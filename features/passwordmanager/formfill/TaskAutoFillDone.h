@@ -9,13 +9,13 @@ namespace PasswordManager {
 class CTaskAutoFillDone : public CTaskCommonMessageImpl<TTask<CTaskAutoFillDone, ITask, ITask>> {
 public:
     CTaskAutoFillDone(const wchar_t* text, const wchar_t* checkBoxText);
-    int CreateControls() override;
+    [[nodiscard]] int CreateControls() override;
     // Nothing to stop: the message has only OK.
-    int OnCancel() override { return 0; }
-    int OnDeactivate() override;
+    [[nodiscard]] int OnCancel() override { return 0; }
+    [[nodiscard]] int OnDeactivate() override;
     // The check box's state when the page was left.
-    int IsChecked() const { return m_checked; }
-    int GetCheckBoxId() const { return m_checkBoxId; }
+    [[nodiscard]] int IsChecked() const { return m_checked; }
+    [[nodiscard]] int GetCheckBoxId() const { return m_checkBoxId; }
 
 private:
     TStrW m_checkBoxText;

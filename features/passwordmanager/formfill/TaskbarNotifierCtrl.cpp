@@ -86,9 +86,9 @@ void CTaskbarNotifierCtrl::SetTextFont(HFONT font, int normalStyle, int hoverSty
     if (!font || !GetObjectW(font, sizeof(base), &base))
         return;
     FreeFonts();
-    m_normalFont = StyledFont(base, normalStyle);
-    m_hoverFont = StyledFont(base, hoverStyle);
-    DeleteObject(font);
+    m_normalFont.Reset(StyledFont(base, normalStyle));
+    m_hoverFont.Reset(StyledFont(base, hoverStyle));
+    const CGdiFont handedOver(font);  // ours since the call; only its styled copies are kept
 }
 
 void CTaskbarNotifierCtrl::SetTextColors(COLORREF normal, COLORREF hover)
@@ -257,8 +257,8 @@ void CTaskbarNotifierCtrl::OnPaint()
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(m_window, &paint);
     // painted off screen, then copied at once: the slide would flicker otherwise
-    HDC memory = CreateCompatibleDC(dc);
-    HBITMAP canvas = CreateCompatibleBitmap(dc, m_size.cx > 0 ? m_size.cx : 1, m_size.cy > 0 ? m_size.cy : 1);
+    const CMemoryDC memory(dc);
+    const CGdiBitmap canvas(CreateCompatibleBitmap(dc, m_size.cx > 0 ? m_size.cx : 1, m_size.cy > 0 ? m_size.cy : 1));
     HGDIOBJ oldBitmap = SelectObject(memory, canvas);
     if (m_skin) {
         Gdiplus::Graphics graphics(memory);
@@ -282,9 +282,7 @@ void CTaskbarNotifierCtrl::OnPaint()
     DrawTextW(memory, m_text, -1, &text, format);
     SelectObject(memory, oldFont);
     BitBlt(dc, 0, 0, client.right, client.bottom, memory, offsetX, offsetY, SRCCOPY);
-    SelectObject(memory, oldBitmap);
-    DeleteObject(canvas);
-    DeleteDC(memory);
+    SelectObject(memory, oldBitmap);  // the canvas is no longer selected when its owner frees it
     EndPaint(m_window, &paint);
 }
 
@@ -356,11 +354,8 @@ LRESULT CTaskbarNotifierCtrl::OnMessage(UINT message, WPARAM wParam, LPARAM lPar
 
 void CTaskbarNotifierCtrl::FreeFonts()
 {
-    for (HFONT* font : {&m_normalFont, &m_hoverFont}) {
-        if (*font)
-            DeleteObject(*font);
-        *font = nullptr;
-    }
+    for (CGdiFont* font : {&m_normalFont, &m_hoverFont})
+        font->Reset();
 }
 
 } // namespace Velmorak

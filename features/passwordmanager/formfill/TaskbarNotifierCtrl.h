@@ -1,6 +1,7 @@
 // CTaskbarNotifierCtrl: the small popup that slides out of the taskbar's edge, stays a while and
 // slides back, as the form fill's notices show. A click reaches its click handler.
 #pragma once
+#include "core/system/GdiObjects.h"
 #include "core/text/Str.h"
 #include <windows.h>
 
@@ -45,13 +46,13 @@ public:
     void Hide();
 
     HWND GetWindow() const { return m_window; }
-    int GetState() const { return m_state; }
-    int GetDirection() const { return m_direction; }
+    [[nodiscard]] int GetState() const { return m_state; }
+    [[nodiscard]] int GetDirection() const { return m_direction; }
     POINT GetPosition() const { return m_position; }
     SIZE GetSize() const { return m_size; }
     const TStrW& GetText() const { return m_text; }
     // The step interval of a slide: the time over the steps the size takes, at least 1 ms.
-    static int StepInterval(int time, int size, int step);
+    [[nodiscard]] static int StepInterval(int time, int size, int step);
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -65,8 +66,8 @@ private:
 
     HWND m_window = nullptr;
     HWND m_owner = nullptr;
-    HFONT m_normalFont = nullptr;
-    HFONT m_hoverFont = nullptr;
+    CGdiFont m_normalFont;
+    CGdiFont m_hoverFont;
     COLORREF m_normalColor = RGB(133, 146, 181);
     COLORREF m_hoverColor = RGB(10, 36, 106);
     int m_hovered = 0;

@@ -66,7 +66,7 @@ int CPasswordManager::Backup(CUI& ui)
         return RESULT_SERVER_STATUS;
     const TStrW database = GetDefaultDatabasePath();
     if (!IsFile(database)) {
-        (void)ui.ShowInformation(ui.LoadString(L"IDS_HVR_ERR_NODATABASEFOUND"), L"", 0);
+        (void)ui.ShowInformation(ui.LoadString(L"IDS_HVR_ERR_NODATABASEFOUND"), L"", 0);  // a notice: its only answer is its OK button
         return RESULT_SUCCESS;
     }
     if (!ui.AskYesNo(ui.LoadString(L"IDS_HVR_ASK_BACKUPDATABASE"), 1, L"", 0))
@@ -85,7 +85,7 @@ int CPasswordManager::Backup(CUI& ui)
         ui.ErrorDlg(ui.LoadString(L"IDS_HVR_ERR_BACKUPFAILED"), 0);
         return result;
     }
-    (void)ui.ShowInformation(WithFolder(ui, L"IDS_HVR_MSG_BACKUPSUCCESS", target), L"", 0);
+    (void)ui.ShowInformation(WithFolder(ui, L"IDS_HVR_MSG_BACKUPSUCCESS", target), L"", 0);  // a notice: its only answer is its OK button
     return RESULT_SUCCESS;
 }
 
@@ -95,7 +95,7 @@ int CPasswordManager::Relocate(CUI& ui)
         return RESULT_SERVER_STATUS;
     const TStrW current = m_configItems.m_strDatabaseFile.ReadEffective();
     if (current.IsEmpty() || !IsFile(current)) {
-        (void)ui.ShowInformation(ui.LoadString(L"IDS_HVR_ERR_NODATABASEFOUND"), L"", 0);
+        (void)ui.ShowInformation(ui.LoadString(L"IDS_HVR_ERR_NODATABASEFOUND"), L"", 0);  // a notice: its only answer is its OK button
         return RESULT_SUCCESS;
     }
     // another window or the resident process would write the file back to the old place
@@ -111,7 +111,7 @@ int CPasswordManager::Relocate(CUI& ui)
     // the same file under another spelling: copying it onto itself and shredding the "old" one
     // would destroy the only database
     if (IsSameFile(target, current)) {
-        (void)ui.ShowInformation(ui.LoadString(L"IDS_HVR_MSG_RELOCATECANCEL"), L"", 0);
+        (void)ui.ShowInformation(ui.LoadString(L"IDS_HVR_MSG_RELOCATECANCEL"), L"", 0);  // a notice: its only answer is its OK button
         return RESULT_SUCCESS;
     }
     int result = Encryption::CopyFileWithProgress(nullptr, current, target, 0, 1, 0);
@@ -124,7 +124,7 @@ int CPasswordManager::Relocate(CUI& ui)
     }
     (void)ShredFileOrDelete(current, nullptr); // the new file is complete; a left-over old one harms nobody
     m_configItems.m_strDatabaseFile.WriteUser(target);
-    (void)ui.ShowInformation(WithFolder(ui, L"IDS_HVR_MSG_RELOCATESUCCESS", target), L"", 0);
+    (void)ui.ShowInformation(WithFolder(ui, L"IDS_HVR_MSG_RELOCATESUCCESS", target), L"", 0);  // a notice: its only answer is its OK button
     return RESULT_SUCCESS;
 }
 
@@ -143,7 +143,7 @@ void CPasswordManager::ImportPredecessorDatabase(CUI& ui)
         return;
     m_configItems.m_strDatabaseFile.WriteUser(target);
     TStrW text = ui.LoadString(L"IDS_HVR_IMPORT_PREDECESSOR_DATABASE_FILE");
-    (void)ui.ShowInformation(text.Replace(L"<APPNAME/>", m_host.GetProductName()), L"", 0);
+    (void)ui.ShowInformation(text.Replace(L"<APPNAME/>", m_host.GetProductName()), L"", 0);  // a notice: its only answer is its OK button
 }
 
 } // namespace PasswordManager

@@ -16,8 +16,8 @@ public:
     virtual ~IPasswordManager() {}
     [[nodiscard]] virtual int LoadRecords() = 0;
     virtual void StoreRecords() = 0;
-    virtual int GetState() const = 0;
-    virtual int DatabaseExists() = 0;
+    [[nodiscard]] virtual int GetState() const = 0;
+    [[nodiscard]] virtual int DatabaseExists() = 0;
     [[nodiscard]] virtual int Open(CUI& ui, CPassword& password, int quiet) = 0;
     [[nodiscard]] virtual int Write(CUI& ui) = 0;
     [[nodiscard]] virtual int Close(CUI& ui, int quiet) = 0;
@@ -29,7 +29,7 @@ public:
     virtual IDatabase* GetDatabase() = 0;
     virtual void SetLastChangedTitle(const wchar_t* title) = 0;
     virtual TStrW GetLastChangedTitle() const = 0;
-    virtual int IsDatabaseOnKeyDevice() = 0;
+    [[nodiscard]] virtual int IsDatabaseOnKeyDevice() = 0;
 };
 
 } // namespace PasswordManager

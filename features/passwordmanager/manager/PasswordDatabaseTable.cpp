@@ -1,6 +1,7 @@
 // CPasswordDatabaseTable: the password database as a table of records.
 #include "features/passwordmanager/manager/PasswordDatabaseTable.h"
 #include "features/passwordmanager/manager/PasswordManager.h"
+#include "core/com/ComPtr.h"
 
 namespace Velmorak {
 namespace PasswordManager {
@@ -11,13 +12,11 @@ IDatabaseRecord* CPasswordDatabaseTable::GetRecord(int index)
 {
     if (unsigned(index) >= unsigned(m_database.GetRecordCount()))
         return nullptr;
-    CPasswordEntry* view = new CPasswordEntry();
-    if (!m_database.AttachRecord(index, *view)) {
-        view->Release();
+    Com::TComPtr<CPasswordEntry> view(new CPasswordEntry());
+    if (!m_database.AttachRecord(index, *view.Get()))
         return nullptr;
-    }
     view->AddHandler(&m_manager);
-    return view;
+    return view.Detach();  // the caller's reference
 }
 
 IDatabaseRecord* CPasswordDatabaseTable::AddRecord()
@@ -33,14 +32,12 @@ int CPasswordDatabaseTable::FindRecords(TArray<IDatabaseRecord*, IDatabaseRecord
     int matches = 0;
     const int count = m_database.GetRecordCount();
     for (int i = 0; i < count; ++i) {
-        IDatabaseRecord* record = GetRecord(i);
+        Com::TComPtr<IDatabaseRecord> record(GetRecord(i));
         if (!record)
             continue;
-        if (matcher.Match(record)) {
-            found.Add(record);
+        if (matcher.Match(record.Get())) {
+            found.Add(record.Detach());  // the list holds the reference for the caller
             ++matches;
-        } else {
-            record->Release();
         }
     }
     return matches;

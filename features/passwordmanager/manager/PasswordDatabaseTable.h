@@ -19,10 +19,10 @@ public:
     {
     }
 
-    int GetRecordCount() override;
+    [[nodiscard]] int GetRecordCount() override;
     IDatabaseRecord* GetRecord(int index) override;
     IDatabaseRecord* AddRecord() override;
-    int FindRecords(TArray<IDatabaseRecord*, IDatabaseRecord*>& found, IDatabaseRecordMatcher& matcher) override;
+    [[nodiscard]] int FindRecords(TArray<IDatabaseRecord*, IDatabaseRecord*>& found, IDatabaseRecordMatcher& matcher) override;
     TStrW GetName() override { return TStrW(L"PasswordDatabase"); }
 
 private:

@@ -98,7 +98,7 @@ bool DigestFile(const wchar_t* path, uint8_t (&digest)[Encryption::CSha256::kDig
 void ShowReadError(CUI& ui, int code)
 {
     if (IsWrongPassword(code))
-        (void)ui.ShowInformation(ui.LoadString(L"IDS_HVR_ERR_WRONGPASSWORD"), L"", 0);
+        (void)ui.ShowInformation(ui.LoadString(L"IDS_HVR_ERR_WRONGPASSWORD"), L"", 0);  // a notice: its only answer is its OK button
     else
         ShowFileError(ui, L"IDS_HVR_ERR_READFAILED", 2, code);
 }
@@ -107,23 +107,21 @@ void ShowReadError(CUI& ui, int code)
 
 CDatabaseWriteTurn::CDatabaseWriteTurn(const wchar_t* path, DWORD waitMs)
 {
-    m_mutex = CreateMutexW(nullptr, FALSE, MarkName(L"Write", path));
+    m_mutex.Reset(CreateMutexW(nullptr, FALSE, MarkName(L"Write", path)));
     if (!m_mutex)
         return;
-    const DWORD waited = WaitForSingleObject(m_mutex, waitMs);
+    const DWORD waited = WaitForSingleObject(m_mutex.Get(), waitMs);
     m_held = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
 }
 
 CDatabaseWriteTurn::~CDatabaseWriteTurn()
 {
     if (m_held)
-        ReleaseMutex(m_mutex);
-    if (m_mutex)
-        CloseHandle(m_mutex);
+        ReleaseMutex(m_mutex.Get());
 }
 
 CPasswordManager::CPasswordManager(IPasswordManagerHost& host)
-    : m_host(host), m_state(PWM_STATE_CLOSED), m_openMark(nullptr)
+    : m_host(host), m_state(PWM_STATE_CLOSED)
 {
     m_configItems.Bind(host.GetConfig());
 }
@@ -132,8 +130,6 @@ CPasswordManager::~CPasswordManager()
 {
     m_lastChangedTitle.Empty();
     m_path.Empty();
-    if (m_openMark)
-        CloseHandle(m_openMark);
 }
 
 int ReadDatabaseTree(CVariantContainer& content, CPasswordDatabase& database)
@@ -217,11 +213,9 @@ int CPasswordManager::OpenFile(CUI& ui, CPassword& password, int quiet)
         return result;
     }
     m_configItems.m_strDatabaseFile.WriteUser(m_path);
-    if (m_openMark)
-        CloseHandle(m_openMark);
-    m_openMark = CreateMutexW(nullptr, FALSE, OpenMarkName(m_path));
+    m_openMark.Reset(CreateMutexW(nullptr, FALSE, OpenMarkName(m_path)));
     if (!quiet)
-        (void)ui.ShowInformation(ui.LoadString(L"IDS_HVR_MSG_OPEN"), L"PasswordManager_Open", 0);
+        (void)ui.ShowInformation(ui.LoadString(L"IDS_HVR_MSG_OPEN"), L"PasswordManager_Open", 0);  // a notice: its only answer is its OK button
     return RESULT_SUCCESS;
 }
 
@@ -349,10 +343,7 @@ void CPasswordManager::CloseFile()
 {
     ForgetFile();
     (void)m_file.Close(nullptr); // a folder that resists shredding is no reason to stay open
-    if (m_openMark) {
-        CloseHandle(m_openMark);
-        m_openMark = nullptr;
-    }
+    m_openMark.Reset();
 }
 
 int CPasswordManager::Write(CUI& ui)
@@ -409,7 +400,7 @@ int CPasswordManager::Close(CUI& ui, int quiet)
     // the records are in the file; what stays in memory is wiped as the tree is freed
     m_database.Reset();
     if (!quiet)
-        (void)ui.ShowInformation(ui.LoadString(L"IDS_HVR_MSG_CLOSE"), L"PasswordManager_Close", 0);
+        (void)ui.ShowInformation(ui.LoadString(L"IDS_HVR_MSG_CLOSE"), L"PasswordManager_Close", 0);  // a notice: its only answer is its OK button
     SetState(PWM_STATE_CLOSED);
     if (writes)
         TellWritten();
@@ -475,7 +466,7 @@ int CPasswordManager::ChangePassword(CUI& ui)
     }
     SetState(PWM_STATE_OPEN);
     TellWritten();
-    (void)ui.ShowInformation(ui.LoadString(L"IDS_HVR_MSG_PASSWORDCHANGED"), L"", 0);
+    (void)ui.ShowInformation(ui.LoadString(L"IDS_HVR_MSG_PASSWORDCHANGED"), L"", 0);  // a notice: its only answer is its OK button
     return RESULT_SUCCESS;
 }
 
@@ -491,11 +482,8 @@ int CPasswordManager::IsDatabaseOnKeyDevice()
 
 bool CPasswordManager::IsOpenElsewhere(const wchar_t* path)
 {
-    HANDLE mark = OpenMutexW(SYNCHRONIZE, FALSE, OpenMarkName(path));
-    if (!mark)
-        return false;
-    CloseHandle(mark);
-    return true;
+    const CKernelHandle mark(OpenMutexW(SYNCHRONIZE, FALSE, OpenMarkName(path)));
+    return bool(mark);
 }
 
 int CPasswordManager::HasTable(const wchar_t* name) { return name && !wcscmp(name, kTableName) ? 1 : 0; }

@@ -1,6 +1,7 @@
 // CPasswordManager: the owner of the open password database, its file and its state.
 #pragma once
 #include "core/containers/Event.h"
+#include "core/system/KernelHandle.h"
 #include "core/variants/DatabaseInterfaces.h"
 #include "crypto/format/EncryptedFile.h"
 #include "features/passwordmanager/manager/IPasswordManager.h"
@@ -49,7 +50,7 @@ public:
     bool Held() const { return m_held; }
 
 private:
-    HANDLE m_mutex = nullptr;
+    CKernelHandle m_mutex;
     bool m_held = false;
 };
 
@@ -82,9 +83,9 @@ public:
     [[nodiscard]] int LoadRecords() override;
     // Puts the database into the file object's content as child 300.
     void StoreRecords() override;
-    int GetState() const override { return m_state; }
+    [[nodiscard]] int GetState() const override { return m_state; }
     // 1 when open or busy, or when the database file exists.
-    int DatabaseExists() override;
+    [[nodiscard]] int DatabaseExists() override;
 
     // Opens the database file, or creates a new one, with the password; asks for the password
     // when it has no text. 0 (also when already open), 401 while busy, 40 without a password,
@@ -126,7 +127,7 @@ public:
     [[nodiscard]] int ReadAgain();
     // Counts the writes that found the file changed and took its records in; a window that shows
     // the records fills its list again when this moved.
-    int GetTakenInCount() const { return m_takenIn; }
+    [[nodiscard]] int GetTakenInCount() const { return m_takenIn; }
 
     // How long a write waits for another writer's turn (kWriteTurnWaitMs unless set).
     void SetWriteTurnWait(DWORD waitMs) { m_writeTurnWait = waitMs; }
@@ -134,7 +135,7 @@ public:
     void SetLastChangedTitle(const wchar_t* title) override { m_lastChangedTitle = title; }
     TStrW GetLastChangedTitle() const override { return m_lastChangedTitle; }
     // 1 when a database is open and its file's header names a key-device password.
-    int IsDatabaseOnKeyDevice() override;
+    [[nodiscard]] int IsDatabaseOnKeyDevice() override;
 
     // Told every change of the state, after it; one observer, null for none.
     using StateObserver = void (*)(void* context, int state);
@@ -159,7 +160,7 @@ public:
     TStrW GetWorkFolder() const { return m_file.GetWorkFolder(); }
 
     // IDatabase: one table, "PasswordDatabase" (the name compares exactly).
-    int HasTable(const wchar_t* name) override;
+    [[nodiscard]] int HasTable(const wchar_t* name) override;
     IDatabaseTable* OpenTable(const wchar_t* name) override;
     IDatabaseTable* OpenTableAt(int index) override;
 
@@ -169,18 +170,18 @@ public:
 protected:
     // Asks for the target of a backup or relocation; 0 with the name ('/' form), or 40. The
     // Windows save dialog by default.
-    virtual int AskTargetFile(CUI& ui, const wchar_t* title, const wchar_t* initialFolder, TStrW& name);
+    [[nodiscard]] virtual int AskTargetFile(CUI& ui, const wchar_t* title, const wchar_t* initialFolder, TStrW& name);
 
 private:
-    int OpenFile(CUI& ui, CPassword& password, int quiet);
-    int OpenExisting(CUI& ui, CPassword& password);
-    int OpenNew(CUI& ui, CPassword& password);
-    int WriteFile(CUI& ui);
+    [[nodiscard]] int OpenFile(CUI& ui, CPassword& password, int quiet);
+    [[nodiscard]] int OpenExisting(CUI& ui, CPassword& password);
+    [[nodiscard]] int OpenNew(CUI& ui, CPassword& password);
+    [[nodiscard]] int WriteFile(CUI& ui);
     void CloseFile();
     // Reads the file when another instance wrote it since this one last read or wrote it, and
     // puts the records' change of this instance on top of the file's records. 0 also when
     // nothing changed; the read's code (shown to the user, nothing changed) when it fails.
-    int TakeInChangesOnDisk(CUI& ui);
+    [[nodiscard]] int TakeInChangesOnDisk(CUI& ui);
     // The file as it is now is what this instance read or wrote: the digest and the records.
     void RememberFile(const uint8_t* digest, const CPasswordDatabase& records);
     void ForgetFile();
@@ -205,7 +206,7 @@ private:
     Encryption::QALT m_file;
     TStrW m_path;
     TStrW m_lastChangedTitle;
-    HANDLE m_openMark; // named after the open file, so other managers see it is in use
+    CKernelHandle m_openMark; // named after the open file, so other managers see it is in use
     StateObserver m_stateObserver = nullptr;
     void* m_stateContext = nullptr;
     WriteObserver m_writeObserver = nullptr;

@@ -18,7 +18,7 @@ public:
     // The user's application-data folder of the product, '/' form ending with '/'.
     virtual TStrW GetUserDataFolder() = 0;
     // 5 for the resident process; it never writes the database.
-    virtual int GetRunMode() = 0;
+    [[nodiscard]] virtual int GetRunMode() = 0;
     // The key below HKEY_CURRENT_USER where the product's predecessor kept its password-manager
     // settings ('/' form); empty when the product has no predecessor.
     virtual TStrW GetPredecessorSettingsKey() = 0;

@@ -18,7 +18,7 @@ public:
 
     CConfig* GetConfig() override;
     TStrW GetUserDataFolder() override;
-    int GetRunMode() override;
+    [[nodiscard]] int GetRunMode() override;
     // The first predecessor's configuration path, '/' form with a trailing '/', followed by the
     // feature id; empty without a predecessor or when its path is empty.
     TStrW GetPredecessorSettingsKey() override;

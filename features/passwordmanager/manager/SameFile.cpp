@@ -2,6 +2,7 @@
 #include "features/passwordmanager/manager/SameFile.h"
 #include "core/base/Wipe.h"
 #include "core/files/Path.h"
+#include "core/system/KernelHandle.h"
 #include <windows.h>
 #include <cstring>
 
@@ -9,24 +10,6 @@ namespace Velmorak {
 namespace PasswordManager {
 
 namespace {
-
-// Owns a handle opened for reading or for its identity only.
-class CHandleOwner {
-public:
-    explicit CHandleOwner(HANDLE handle) : m_handle(handle) {}
-    ~CHandleOwner()
-    {
-        if (m_handle != INVALID_HANDLE_VALUE)
-            CloseHandle(m_handle);
-    }
-    CHandleOwner(const CHandleOwner&) = delete;
-    CHandleOwner& operator=(const CHandleOwner&) = delete;
-    HANDLE Get() const { return m_handle; }
-    bool IsValid() const { return m_handle != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE m_handle;
-};
 
 HANDLE OpenShared(const wchar_t* path, DWORD access)
 {
@@ -75,8 +58,8 @@ bool IsSameFile(const wchar_t* a, const wchar_t* b)
     const TStrW left = CanonicalPath(a), right = CanonicalPath(b);
     if (!left.IsEmpty() && left == right)
         return true;
-    CHandleOwner first(OpenShared(a, 0)), second(OpenShared(b, 0));
-    if (!first.IsValid() || !second.IsValid())
+    CKernelHandle first(OpenShared(a, 0)), second(OpenShared(b, 0));
+    if (!first || !second)
         return false;
     BY_HANDLE_FILE_INFORMATION one, two;
     if (!GetFileInformationByHandle(first.Get(), &one) || !GetFileInformationByHandle(second.Get(), &two))
@@ -87,8 +70,8 @@ bool IsSameFile(const wchar_t* a, const wchar_t* b)
 
 bool HaveSameContent(const wchar_t* a, const wchar_t* b)
 {
-    CHandleOwner first(OpenShared(a, GENERIC_READ)), second(OpenShared(b, GENERIC_READ));
-    if (!first.IsValid() || !second.IsValid())
+    CKernelHandle first(OpenShared(a, GENERIC_READ)), second(OpenShared(b, GENERIC_READ));
+    if (!first || !second)
         return false;
     const DWORD chunk = 65536;
     // the database is encrypted, but what passes through here is still nobody else's business

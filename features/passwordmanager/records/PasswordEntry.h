@@ -69,9 +69,9 @@ public:
     void GetPropertyNames(TArray<TStrW>& names) override;
     // 3 unknown or absent; 1 for ANSI and wide text, 2 for a list, 0 for numbers and the
     // byte; 3 for anything else, the UTF-8 text cells included.
-    int GetPropertyKind(const wchar_t* name) override;
+    [[nodiscard]] int GetPropertyKind(const wchar_t* name) override;
     void CopyFrom(IPropertyContainer&) override {}
-    int CopyPropertyFrom(IPropertyContainer&, const wchar_t*) override { return 0; }
+    [[nodiscard]] int CopyPropertyFrom(IPropertyContainer&, const wchar_t*) override { return 0; }
     void GetAttributeNumbers(const wchar_t*, TArray<int, int>&) override {}
     void GetAttributes(const wchar_t*, TArray<TStrW>&) override {}
     void SetList(const wchar_t* name, const TArray<TStrW>& strings) override;
@@ -88,8 +88,8 @@ private:
 
 // The record orders of the entry list: by title (ignoring case), type (descending) and notes,
 // then the whole records; by last use, the most recent first, then as by title.
-int ComparePasswordEntriesByTitle(const CVariant* a, const CVariant* b);
-int ComparePasswordEntriesByLastUse(const CVariant* a, const CVariant* b);
+[[nodiscard]] int ComparePasswordEntriesByTitle(const CVariant* a, const CVariant* b);
+[[nodiscard]] int ComparePasswordEntriesByLastUse(const CVariant* a, const CVariant* b);
 
 } // namespace PasswordManager
 } // namespace Velmorak

@@ -64,7 +64,7 @@ int CPasswordManagerDlg::ReloadDatabase()
     if (result == RESULT_SUCCESS)
         return RESULT_SUCCESS;
     if (IsWrongPassword(result)) {
-        (void)m_ui.ShowInformation(m_ui.LoadString(L"IDS_HVR_ERR_WRONGPASSWORD"), L"", 0);
+        (void)m_ui.ShowInformation(m_ui.LoadString(L"IDS_HVR_ERR_WRONGPASSWORD"), L"", 0);  // a notice: its only answer is its OK button
     } else {
         const TStrW text = m_ui.LoadString(L"IDS_HVR_ERR_READFAILED");
         if (!m_ui.ShowEncryptedFileError(text, 2, result))
@@ -152,7 +152,7 @@ void CPasswordManagerDlg::OnButtonEditentry()
     const int row = m_list.GetFocusedRow();
     if (row < 0)
         return;
-    (void)m_list.EditRow(row);
+    (void)m_list.EditRow(row);  // the list shows the editor's outcome itself
     RefreshLayout();
     ::SetFocus(m_list.GetHandle());
     TouchFocusedEntry();
@@ -186,7 +186,7 @@ void CPasswordManagerDlg::OnHvrDuplicateentry()
     CVariant record;
     if (!TakeFocusedRecord(record))
         return;
-    (void)m_list.DuplicateRow(RowOfRecord(record));
+    (void)m_list.DuplicateRow(RowOfRecord(record));  // 0 only when the row has no record: nothing to copy
     ::SetFocus(m_list.GetHandle());
     Save();
 }
@@ -198,14 +198,14 @@ void CPasswordManagerDlg::CopyField(uint16_t field, const wchar_t* messageKey, c
     CBusyScope busy(*this);
     CVariant record;
     if (!TakeAndTouchFocusedRecord(record)) {
-        (void)m_ui.ShowInformation(m_ui.LoadString(L"IDS_HVR_ERR_NOENTRYSELECTED"), L"", 0);
+        (void)m_ui.ShowInformation(m_ui.LoadString(L"IDS_HVR_ERR_NOENTRYSELECTED"), L"", 0);  // a notice: its only answer is its OK button
     } else {
         TStrW text = CPasswordEntry(record).GetString(field, L"");
         if (m_clipboard.Put(text) != RESULT_SUCCESS) {
-            (void)m_ui.ShowWarning(m_ui.LoadString(L"IDS_HVR_ERR_CLIPBOARD"), L"", 0);
+            (void)m_ui.ShowWarning(m_ui.LoadString(L"IDS_HVR_ERR_CLIPBOARD"), L"", 0);  // a notice: its only answer is its OK button
         } else {
             SetTimer(m_hWnd, TIMER_CLIPBOARD, CLIPBOARD_CLEAR_ELAPSE, nullptr);
-            (void)m_ui.ShowInformation(m_ui.LoadString(messageKey), dontShowKey, 0);
+            (void)m_ui.ShowInformation(m_ui.LoadString(messageKey), dontShowKey, 0);  // a notice: its only answer is its OK button
         }
     }
     ::SetFocus(m_list.GetHandle());
@@ -238,7 +238,7 @@ void CPasswordManagerDlg::OnButtonGoonline()
     if (TakeAndTouchFocusedRecord(record)) {
         CPasswordEntry entry(record);
         if (OpenEntryUrl(entry) == RESULT_PARAMETER_INVALID)
-            (void)m_ui.ShowWarning(m_ui.LoadString(L"IDS_HVR_ERR_URLREFUSED"), L"", 0);
+            (void)m_ui.ShowWarning(m_ui.LoadString(L"IDS_HVR_ERR_URLREFUSED"), L"", 0);  // a notice: its only answer is its OK button
     }
     ::SetFocus(m_list.GetHandle());
 }
@@ -330,7 +330,7 @@ void CPasswordManagerDlg::DeleteEntries()
         for (int row = 0; row < m_list.GetItemCount();) {
             if (m_list.RecordOfRow(row, view) && view.GetLong(PWFIELD_GUISTATE, 0) == 1) {
                 view.Attach(nullptr);
-                (void)m_list.RemoveRow(row);
+                (void)m_list.RemoveRow(row);  // 0 only when the row has no record: nothing to remove
                 row = 0;
             } else {
                 ++row;
@@ -377,7 +377,7 @@ void CPasswordManagerDlg::OnKeydownList()
     const bool shift = KeyDown(VK_SHIFT);
     switch (key->wVKey) {
     case VK_ESCAPE:
-        (void)CloseDatabase();
+        (void)CloseDatabase();  // a failed close shows the window again, which is all we can do
         break;
     case VK_SPACE:
         TogglePassword();
@@ -425,7 +425,7 @@ void CPasswordManagerDlg::OnPaste()
 {
     if (m_busy || GetState() != PWM_STATE_OPEN)
         return;
-    (void)m_ui.ShowInformation(m_ui.LoadString(L"IDS_HVR_MSG_PASSWORDFROMCLIPBOARD"),
+    (void)m_ui.ShowInformation(m_ui.LoadString(L"IDS_HVR_MSG_PASSWORDFROMCLIPBOARD"),  // a notice: its only answer is its OK button
                                L"PasswordManager_PasswordFromClipboard", 0);
     AddEntryWithPassword(GetClipboardText());
 }

@@ -93,7 +93,7 @@ CPasswordManagerDlg::CPasswordManagerDlg(CUI& ui, IPasswordManagerHost& host) : 
     CopyFrom(&ui);
     m_list.SetListMode(Zuli::LISTMODE_ICONS);
     m_list.SetSortType(0);
-    (void)GetUpdateLastUsedDateMessage();
+    (void)GetUpdateLastUsedDateMessage();  // the three messages are registered now, before any peer posts one
     (void)GetUpdateControlsMessage();
     (void)GetKeyDevicesChangedMessage();
 }
@@ -137,7 +137,7 @@ void CPasswordManagerDlg::OnAfterBuild()
 {
     // Building the menu once binds its items' actions; later showings build it without.
     Zuli::CMenuT<1> menu;
-    (void)BuildMenuByName(L"MenuList", menu, 0, nullptr, nullptr, nullptr);
+    (void)BuildMenuByName(L"MenuList", menu, 0, nullptr, nullptr, nullptr);  // built only to bind the items' actions; a menu that cannot be built has none
     CXMLDialogImpl::OnAfterBuild();
 }
 
@@ -380,7 +380,7 @@ void CPasswordManagerDlg::HideWhileOpen()
         return;
     ShowWindow(m_hWnd, SW_HIDE);
     if (GetConfigItems().m_bMinimizeTimeoutEnabled.ReadEffective()) {
-        (void)m_ui.ShowInformation(m_ui.LoadString(L"IDS_HVR_MSG_WINDOWHIDDENWHILEOPEN"),
+        (void)m_ui.ShowInformation(m_ui.LoadString(L"IDS_HVR_MSG_WINDOWHIDDENWHILEOPEN"),  // a notice: its only answer is its OK button
                                    L"PasswordManager_WindowHiddenWhileOpen", 0);
         StartMinimizeTimer();
     } else {
@@ -577,7 +577,7 @@ void CPasswordManagerDlg::SelectEntry(const wchar_t* name)
     if (named) {
         const int rows = m_list.GetItemCount();
         for (int row = 0; row < rows; ++row)
-            (void)m_list.SetRowSelected(row, false);
+            (void)m_list.SetRowSelected(row, false);  // a row that is gone has nothing to unselect
         m_list.SelectByName(name);
     }
     RefreshLayout();
@@ -632,7 +632,7 @@ LRESULT CPasswordManagerDlg::OnCommandMessage(int type, int kind)
             break;
         case 1:
         case 6:
-            (void)SafeCloseDatabase();
+            (void)SafeCloseDatabase();  // a failed close shows the window again, which is all we can do
             break;
         case 2:
             if (m_busy)
@@ -651,9 +651,9 @@ LRESULT CPasswordManagerDlg::OnCommandMessage(int type, int kind)
             break;
         case 5:
             if (GetState() == PWM_STATE_CLOSED)
-                (void)OpenDatabase();
+                (void)OpenDatabase();  // shows its own failures
             else if (GetState() == PWM_STATE_OPEN)
-                (void)SafeCloseDatabase();
+                (void)SafeCloseDatabase();  // a failed close shows the window again, which is all we can do
             break;
         default:
             break;
@@ -675,7 +675,7 @@ int CPasswordManagerDlg::OnUserMessage(IIPCStation*, HWND, uint32_t type, int32_
             *a = 1;
     } else if (type == USERMSG_CHANGEPASSWORD && *a == 0) {
         m_changePasswordOwner = WindowFromWire(uint32_t(*b));
-        (void)SetNamedTimer(L"ChangePassword", 0, 1);
+        (void)SetNamedTimer(L"ChangePassword", 0, 1);  // 0 only for a window that is gone, with nobody left to ask
         *a = 1;
     }
     return 0;

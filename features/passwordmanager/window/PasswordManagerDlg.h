@@ -82,12 +82,12 @@ public:
     void GetName(TStrW& name) override;
     BOOL OnInitDialog() override;
     void OnOK() override { OnButtonEditentry(); }
-    void OnCancel() override { (void)CloseDatabase(); }
-    void OnSuspend() override { (void)SafeCloseDatabase(); }
+    void OnCancel() override { (void)CloseDatabase(); }  // a failed close shows the window again
+    void OnSuspend() override { (void)SafeCloseDatabase(); }  // a failed close shows the window again
     void OnLayoutRepaint() override { UpdateControlStates(); }
     void OnNamedTimer(const wchar_t* name, int count) override;
     LRESULT OnRegisteredMessage(WPARAM wParam, LPARAM lParam) override { return OnCommandMessage(int(wParam), int(lParam)); }
-    int OnUserMessage(IIPCStation* station, HWND peer, uint32_t type, int32_t* a, int32_t* b) override;
+    [[nodiscard]] int OnUserMessage(IIPCStation* station, HWND peer, uint32_t type, int32_t* a, int32_t* b) override;
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void RegisterStandardActions() override;
     HWND CreateElementWindow(int id, HWND parent) override;
@@ -106,26 +106,26 @@ public:
     void CheckKeyDevice();
 
     // 0, 401 while busy, or Open's result (the window then ends).
-    int OpenDatabase();
+    [[nodiscard]] int OpenDatabase();
     // Hides the window and closes the database; the window ends when that succeeded and
     // otherwise shows again. Close's result. A file that no longer opens with the password
     // (another instance changed it) is left as it is: the database closes unwritten and the
     // window ends.
-    int CloseDatabase();
+    [[nodiscard]] int CloseDatabase();
     // CloseDatabase unless a command runs (401).
-    int SafeCloseDatabase();
+    [[nodiscard]] int SafeCloseDatabase();
     void HideWhileOpen();
 
     CPasswordManagerListCtrl& GetList() { return m_list; }
     const CSecretClipboard& GetClipboard() const { return m_clipboard; }
     const TStrW& GetDatabasePath() const { return m_databasePath; }
-    int IsBusy() const { return m_busy; }
+    [[nodiscard]] int IsBusy() const { return m_busy; }
     HWND GetChangePasswordOwner() const { return m_changePasswordOwner; }
 
     // The window's run as the feature's main step: modal until the database closes.
-    static int Run(CUI& ui, IPasswordManagerHost& host);
+    [[nodiscard]] static int Run(CUI& ui, IPasswordManagerHost& host);
     // The same run of a window made by the caller (one that adds to this window).
-    static int Run(CUI& ui, CPasswordManagerDlg& window);
+    [[nodiscard]] static int Run(CUI& ui, CPasswordManagerDlg& window);
 
 protected:
     void OnBeforeBuild() override;
@@ -191,8 +191,8 @@ private:
     // TakeFocusedRecord, then TouchFocusedEntry.
     bool TakeAndTouchFocusedRecord(CVariant& record);
     // The row that shows exactly this record, or -1.
-    int RowOfRecord(const CVariant& record);
-    int ReloadDatabase();
+    [[nodiscard]] int RowOfRecord(const CVariant& record);
+    [[nodiscard]] int ReloadDatabase();
     void ReloadIfChangedOnDisk();
     void Save();
     void StartMinimizeTimer();
@@ -201,7 +201,7 @@ private:
     void EndWindow();
     void ShowAndRaise();
     void BringPopupToFront();
-    static int EditEntryCallback(CPasswordDatabase* database, CPasswordEntry* entry, int mode, UINT_PTR context);
+    [[nodiscard]] static int EditEntryCallback(CPasswordDatabase* database, CPasswordEntry* entry, int mode, UINT_PTR context);
     static void ListNotifyCallback(int code, const wchar_t* text, Zuli::CVariantDatabaseListCtrl* list, UINT_PTR context);
 
     // Commands.
@@ -230,7 +230,7 @@ private:
     void OnHvrCopyclipboardUsername();
     void OnHvrGenerate();
     void OnHvrChangepassword() { ChangeDatabasePassword(nullptr); }
-    void OnHvrClose() { (void)CloseDatabase(); }
+    void OnHvrClose() { (void)CloseDatabase(); }  // a failed close shows the window again
     void OnHvrConfig() { ShowConfiguration(); }
     void OnSortNames() { SetSortType(0); }
     void OnSortLastUsedDate() { SetSortType(1); }

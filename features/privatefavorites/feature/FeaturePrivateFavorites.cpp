@@ -59,7 +59,8 @@ int CFeaturePrivateFavorites::AddTrayMenuItems(CEZMenuItemArray& items)
 {
     CProduct* product = GetProduct();
     const TStrW title = product ? product->GetFeatureTitleOf(this, PRODUCT_NAME_FULL) : GetName(PRODUCT_NAME_FULL);
-    items.AddItem(TRAY_OPEN, title, GetSmallIcon(), GetIcon(), 0);
+    if (items.AddItem(TRAY_OPEN, title, GetSmallIcon(), GetIcon(), 0) < 0)
+        return RESULT_MEMORY_LOW;
     return RESULT_SUCCESS;
 }
 

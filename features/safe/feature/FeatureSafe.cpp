@@ -219,7 +219,8 @@ int CFeatureSafe::AddTrayMenuItems(CEZMenuItemArray& items)
     // the menu's column of large icons takes a 32-pixel picture: the tray's own icon is 16
     HICON state = anyOpen ? m_resources.trayOpened : m_resources.trayClosed;
     HICON largeState = m_resources.firstGroup[anyOpen ? Safe::SAFE_ICON_OPENED : Safe::SAFE_ICON_CLOSED];
-    items.AddItem(TRAY_OPEN, title, CopyOf(state), CopyOf(largeState), 0);
+    if (items.AddItem(TRAY_OPEN, title, CopyOf(state), CopyOf(largeState), 0) < 0)
+        return RESULT_MEMORY_LOW;
     // a window busy with a modal dialogue (a wizard) takes no commands from the tray
     HWND window = nullptr;
     if (IIPCStation* station = GetIPCStation())
@@ -229,8 +230,9 @@ int CFeatureSafe::AddTrayMenuItems(CEZMenuItemArray& items)
     const int canCreate = remote.CanCreateNewDrive();
     const int canCloseAll = remote.CanCloseAllDrives();
     if (canCreate)
-        items.AddItem(TRAY_NEW, GetText(L"IDS_SAFE_MENU_NEW"), CopyOf(m_resources.secondGroup[0]),
-                      CopyOf(m_resources.firstGroup[Safe::SAFE_ICON_CREATE]), 0);
+        if (items.AddItem(TRAY_NEW, GetText(L"IDS_SAFE_MENU_NEW"), CopyOf(m_resources.secondGroup[0]),
+                          CopyOf(m_resources.firstGroup[Safe::SAFE_ICON_CREATE]), 0) < 0)
+            return RESULT_MEMORY_LOW;
     unsigned long count = remote.GetDriveCount();
     if (count > static_cast<unsigned long>(TRAY_LISTED_SAFES))
         count = TRAY_LISTED_SAFES;
@@ -242,11 +244,13 @@ int CFeatureSafe::AddTrayMenuItems(CEZMenuItemArray& items)
         const TStrW text = FormatChecked(GetText(open ? L"IDS_SAFE_MENU_CLOSE_ID" : L"IDS_SAFE_MENU_OPEN_ID"), {name});
         HICON icon = open ? m_resources.trayOpened : m_resources.trayClosed;
         HICON large = m_resources.firstGroup[open ? Safe::SAFE_ICON_OPENED : Safe::SAFE_ICON_CLOSED];
-        items.AddItem(TRAY_FIRST_SAFE + int(index), text, CopyOf(icon), CopyOf(large), 0);
+        if (items.AddItem(TRAY_FIRST_SAFE + int(index), text, CopyOf(icon), CopyOf(large), 0) < 0)
+            return RESULT_MEMORY_LOW;
     }
     if (canCloseAll) {
         HICON closeAll = GetResourceProvider().LoadIconSmall(L"IDI_SAFE_CLOSEALL");
-        items.AddItem(TRAY_CLOSE_ALL, GetText(L"IDS_SAFE_MENU_CLOSEALL"), closeAll, CopyOf(closeAll), 0);
+        if (items.AddItem(TRAY_CLOSE_ALL, GetText(L"IDS_SAFE_MENU_CLOSEALL"), closeAll, CopyOf(closeAll), 0) < 0)
+            return RESULT_MEMORY_LOW;
     }
     return RESULT_SUCCESS;
 }

@@ -170,7 +170,8 @@ int CFeatureSecureSurfing::AddTrayMenuItems(CEZMenuItemArray& items)
     HWND dialog = station ? station->FindDialogWindowPeer(nullptr) : nullptr;
     // every entry has icons of its own: the menu's builder destroys each entry's after use
     if (dialog && IsWindowEnabled(dialog))
-        items.AddItem(TRAY_TOGGLE_PROXY, GetText(textKey), resources.LoadIconSmall(icon), resources.LoadIcon(icon), 0);
+        if (items.AddItem(TRAY_TOGGLE_PROXY, GetText(textKey), resources.LoadIconSmall(icon), resources.LoadIcon(icon), 0) < 0)
+            return RESULT_MEMORY_LOW;
     return RESULT_SUCCESS;
 }
 

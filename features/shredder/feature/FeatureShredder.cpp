@@ -91,8 +91,9 @@ int CFeatureShredder::ShowMainUI()
 int CFeatureShredder::AddTrayMenuItems(CEZMenuItemArray& items)
 {
     CProduct* product = GetProduct();
-    items.AddItem(0, product ? product->GetFeatureTitleOf(this, PRODUCT_NAME_FULL) : GetName(PRODUCT_NAME_FULL),
-                  GetSmallIcon(), GetIcon(), 0);
+    if (items.AddItem(0, product ? product->GetFeatureTitleOf(this, PRODUCT_NAME_FULL) : GetName(PRODUCT_NAME_FULL),
+                      GetSmallIcon(), GetIcon(), 0) < 0)
+        return RESULT_MEMORY_LOW;
     return RESULT_SUCCESS;
 }
 

@@ -205,9 +205,9 @@ void CTaskShredderSelectDevices::FillList()
         const int index = m_list.InsertItem(item);
         if (index < 0)
             continue;
-        m_list.SetItemTextOrInsert(index, 1, Text(GetFileTypeText(Text(root))));
-        m_list.SetItemTextOrInsert(index, 2, Text(FormatByteSize(uint64_t(total))));
-        m_list.SetItemTextOrInsert(index, 3, Text(FormatByteSize(uint64_t(available))));
+        (void)m_list.SetItemTextOrInsert(index, 1, Text(GetFileTypeText(Text(root))));  // a text that cannot be set leaves that cell empty
+        (void)m_list.SetItemTextOrInsert(index, 2, Text(FormatByteSize(uint64_t(total))));  // a text that cannot be set leaves that cell empty
+        (void)m_list.SetItemTextOrInsert(index, 3, Text(FormatByteSize(uint64_t(available))));  // a text that cannot be set leaves that cell empty
         // compared as the service wrote it: "e:" is not "E:"
         m_list.SetCheckState(index, Contains(wanted, drive));
     }

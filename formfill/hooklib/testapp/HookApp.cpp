@@ -261,7 +261,7 @@ int RunPeer(const std::wstring& hash, const wchar_t* ready, const wchar_t* finis
         call.AddTextBuffer(user.data(), 2048);
         call.AddOut(passwordId);
         call.AddTextBuffer(password.data(), 2048);
-        (void)call.Send();
+        (void)call.Send();  // the peer counts the calls it got; the test reads that count
     }
     const std::wstring answer = L"get\t" + std::to_wstring(nameId) + L"\t" + user.data() + L"\t" +
                                 std::to_wstring(passwordId) + L"\t" + password.data() + L"\n";
@@ -278,7 +278,7 @@ int RunPeer(const std::wstring& hash, const wchar_t* ready, const wchar_t* finis
         }
     }
     WriteResult(g_result, answer + peer.m_calls);
-    (void)station.Close();
+    (void)station.Close();  // the result is written; the test reads it, not the close
     return 0;
 }
 

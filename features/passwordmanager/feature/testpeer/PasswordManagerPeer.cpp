@@ -18,6 +18,8 @@
 //       the question whether it is open (user message 1) with yes after that long, until it is
 //       ended.
 #include "core/base/Result.h"
+#include "core/com/ComPtr.h"
+#include "core/system/KernelHandle.h"
 #include "core/ipc/IPCStation.h"
 #include "core/ipc/ProductStation.h"
 #include "core/registry/Config.h"
@@ -68,7 +70,7 @@ public:
 int StoreCapture(CPasswordManager& manager, CPasswordManagerPeers& peers, CCaptureUI& ui, const wchar_t* title)
 {
     CPeerDatabaseAccess access(manager, peers, ui, nullptr, nullptr);
-    IDatabaseTable* table = access.BeginAccess();
+    Com::TComPtr<IDatabaseTable> table(access.BeginAccess());
     if (!table)
         return 5;
     CWebCapture capture;
@@ -79,8 +81,8 @@ int StoreCapture(CPasswordManager& manager, CPasswordManagerPeers& peers, CCaptu
     capture.m_userName = L"carl";
     capture.m_passwordId = L"pass";
     capture.m_password = L"c4ptured";
-    const int outcome = StoreWebCapture(*table, capture, L"Automatic");
-    table->Release();
+    const int outcome = StoreWebCapture(*table.Get(), capture, L"Automatic");
+    table.Reset();  // the table goes back before the access ends
     access.EndAccess(outcome != CAPTURE_UNCHANGED, capture.m_title);
     if (ui.m_error != 0)
         return ui.m_error;
@@ -165,14 +167,12 @@ int wmain(int argc, wchar_t** argv)
         return 4;
     if (capture) {
         const int result = StoreCapture(manager, peers, ui, argv[5]);
-        (void)manager.Close(ui, 1);
+        (void)manager.Close(ui, 1);  // the capture's result is what the test reads
         return result;
     }
-    HANDLE ready = OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[5]);
-    if (ready) {
-        SetEvent(ready);
-        CloseHandle(ready);
-    }
+    const CKernelHandle ready(OpenEventW(EVENT_MODIFY_STATE, FALSE, argv[5]));
+    if (ready)
+        SetEvent(ready.Get());
     MSG msg;
     while (WaitForNextMessage(&msg))
         DispatchMessageW(&msg);
