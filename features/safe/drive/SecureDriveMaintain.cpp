@@ -256,9 +256,14 @@ int CSecureDrive::Delete(CUI* ui)
             return result;
         }
     }
+    // the safe stays in the list as long as its key does: only a removed key makes it deleted
+    const int result = DeleteConfiguration();
+    if (result != RESULT_SUCCESS) {
+        ui->ErrorDlg(FormatChecked(ui->LoadString(L"IDS_SAFE_ERR_DELETE"), {name}), result);
+        return result;
+    }
     // a notice: nothing follows from how it was closed
     (void)ui->ShowInformation(FormatChecked(ui->LoadString(L"IDS_SAFE_MSG_DELETE_SUCCESS"), {name}), L"", 0);
-    (void)DeleteConfiguration();   // the container is gone; a key left over names nothing
     return RESULT_SUCCESS;
 }
 

@@ -172,6 +172,32 @@ TEST_F(SafeMaintenance, ChangePassword)
     EXPECT_EQ(m_ui.m_log, std::vector<std::wstring>(2, L"info:IDS_SAFE_MSG_NOTINITIALIZED|"));
 }
 
+// A deletion is told only once the safe's key is gone: while the key stays, the safe stays in the
+// list, so the user hears that it was not deleted, also after its container went.
+TEST_F(SafeMaintenance, DeletedOnlyWithItsKey)
+{
+    auto drive = NewSafe(L"Deleted");
+    const TStrW file = drive->GetConfig().GetFile();
+    m_ui.m_texts[L"IDS_SAFE_ERR_DELETE"] = L"%s not deleted";
+    m_ui.m_texts[L"IDS_SAFE_MSG_DELETE_SUCCESS"] = L"%s deleted";
+    drive->m_configurationRemoval = RESULT_FILE_ACCESSDENIED;
+    m_ui.m_yesNo = {1, 1};
+    m_ui.m_passwords = {kMaintainPassword};
+    EXPECT_EQ(drive->Delete(&m_ui), RESULT_FILE_ACCESSDENIED);
+    EXPECT_FALSE(IsFile(file));
+    EXPECT_EQ(m_ui.Entries(L"error:"), std::vector<std::wstring>{L"error:Deleted not deleted|" +
+                                                                   std::to_wstring(RESULT_FILE_ACCESSDENIED)});
+    EXPECT_TRUE(m_ui.Entries(L"info:").empty()) << "told deleted while its key stays";
+
+    // the next try, with the container gone, asks once and removes the key
+    m_ui.m_log.clear();
+    drive->m_configurationRemoval = RESULT_SUCCESS;
+    m_ui.m_yesNo = {1};
+    EXPECT_EQ(drive->Delete(&m_ui), RESULT_SUCCESS);
+    EXPECT_EQ(m_ui.Entries(L"info:"), std::vector<std::wstring>{L"info:Deleted deleted|"});
+    EXPECT_TRUE(m_ui.Entries(L"error:").empty());
+}
+
 // A move into the documents folder: the copy is the container, the old file is gone, and the
 // user is told the folder by its name; into a subfolder, by the full path.
 TEST_F(SafeMaintenance, MoveIntoTheDocuments)

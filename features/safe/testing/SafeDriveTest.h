@@ -68,11 +68,17 @@ public:
     std::vector<int> m_mountFlags;
 };
 
-// A drive whose workers cannot be started when told.
+// A drive whose workers cannot be started, or whose key cannot be removed, when told.
 class CTestSecureDrive : public Safe::CSecureDrive {
 public:
     using CSecureDrive::CSecureDrive;
     bool m_workersStart = true;
+    int m_configurationRemoval = RESULT_SUCCESS;   // another answer: the key stays and this is answered
+
+    int DeleteConfiguration() override
+    {
+        return m_configurationRemoval == RESULT_SUCCESS ? CSecureDrive::DeleteConfiguration() : m_configurationRemoval;
+    }
 
 protected:
     bool CanStartWorker() override { return m_workersStart; }
