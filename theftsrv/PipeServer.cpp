@@ -3,6 +3,7 @@
 #include "theftsrv/Service.h"
 #include "theftsrv/TheftState.h"
 #include "core/system/CurrentUser.h"
+#include "core/system/KernelHandle.h"
 #include <sddl.h>
 #include <algorithm>
 #include <atomic>
@@ -39,20 +40,18 @@ class CInstance {
 public:
     explicit CInstance(HANDLE pipe) : m_pipe(pipe), m_event(CreateEventW(nullptr, TRUE, FALSE, nullptr))
     {
-        m_overlapped.hEvent = m_event;
+        m_overlapped.hEvent = m_event.Get();
     }
     ~CInstance()
     {
         Abandon();
-        if (m_event)
-            CloseHandle(m_event);
         SecureZeroMemory(m_request, sizeof(m_request));
     }
     CInstance(const CInstance&) = delete;
     CInstance& operator=(const CInstance&) = delete;
 
     bool Usable() const { return m_pipe != INVALID_HANDLE_VALUE && m_event; }
-    HANDLE Event() const { return m_event; }
+    HANDLE Event() const { return m_event.Get(); }
     HANDLE Pipe() const { return m_pipe; }
     // Milliseconds until the current client's deadline at `now`, INFINITE while none waits.
     DWORD Remaining(DWORD now) const
@@ -67,7 +66,7 @@ public:
     {
         m_retry = false;
         m_stage = STAGE_LISTENING;
-        ResetEvent(m_event);
+        ResetEvent(m_event.Get());
         const BOOL connected = ConnectNamedPipe(m_pipe, &m_overlapped);
         const DWORD error = connected ? NO_ERROR : GetLastError();
         if (!connected && error == ERROR_PIPE_CONNECTED)
@@ -80,7 +79,7 @@ public:
     void Signalled()
     {
         if (!m_pending) {
-            ResetEvent(m_event);  // a step that completed at once left it set
+            ResetEvent(m_event.Get());  // a step that completed at once left it set
             return;
         }
         DWORD bytes = 0;
@@ -123,7 +122,7 @@ private:
     {
         BYTE* into = m_tooLong ? m_drain : reinterpret_cast<BYTE*>(m_request) + m_received;
         const DWORD room = m_tooLong ? DWORD(sizeof(m_drain)) : kMaxRequestChars * sizeof(wchar_t) - m_received;
-        ResetEvent(m_event);
+        ResetEvent(m_event.Get());
         const BOOL read = ReadFile(m_pipe, into, room, nullptr, &m_overlapped);
         Issued(read, read ? NO_ERROR : GetLastError());
     }
@@ -222,13 +221,13 @@ private:
         m_reply = reply;
         m_stage = STAGE_WRITING;
         const DWORD bytes = DWORD(m_reply.GetLength() * sizeof(wchar_t));
-        ResetEvent(m_event);
+        ResetEvent(m_event.Get());
         const BOOL written = WriteFile(m_pipe, m_reply.GetBuffer(), bytes, nullptr, &m_overlapped);
         Issued(written, written ? NO_ERROR : GetLastError());
     }
 
-    HANDLE m_pipe;
-    HANDLE m_event;
+    HANDLE m_pipe;   // ServeClients owns the pipes: they outlive the instance's last cancelled step
+    CKernelHandle m_event;
     OVERLAPPED m_overlapped = {};
     EStage m_stage = STAGE_IDLE;
     bool m_pending = false;
@@ -345,14 +344,18 @@ void ServeClients(HANDLE first)
     CSharedState& state = State();
     if (!state.WakeEvent())
         return;  // a server that could not be stopped does not start
+    // the instances go first (each cancels its step), then the pipes made here close; the first
+    // pipe is the thread's
+    std::vector<CKernelHandle> pipes;
     std::vector<std::unique_ptr<CInstance>> instances;
     instances.push_back(std::make_unique<CInstance>(first));
     for (DWORD more = 1; more < kPipeInstances; ++more) {
         // fewer instances serve all the same, only fewer clients at once
-        HANDLE pipe = CreateCommandPipe(false);
-        if (pipe == INVALID_HANDLE_VALUE)
+        CKernelHandle pipe(CreateCommandPipe(false));
+        if (!pipe)
             break;
-        instances.push_back(std::make_unique<CInstance>(pipe));
+        instances.push_back(std::make_unique<CInstance>(pipe.Get()));
+        pipes.push_back(std::move(pipe));
     }
     // the wake event first, then one event per instance that has one
     std::vector<HANDLE> events{state.WakeEvent()};
@@ -380,17 +383,17 @@ void ServeClients(HANDLE first)
     }
     for (auto& instance : instances)
         instance->Abandon();
-    for (size_t i = 1; i < instances.size(); ++i)
-        CloseHandle(instances[i]->Pipe());
 }
 
 DWORD WINAPI PipeServerThread(void* firstInstance)
 {
     CSharedState& state = State();
     state.pipeServerFinished = 0;
-    HANDLE pipe = static_cast<HANDLE>(firstInstance);
-    ServeClients(pipe);
-    CloseHandle(pipe);
+    {
+        // the first instance's pipe is handed to the thread, which closes it before it says it ended
+        const CKernelHandle pipe(static_cast<HANDLE>(firstInstance));
+        ServeClients(pipe.Get());
+    }
     state.pipeServerFinished = 1;
     return 0;
 }

@@ -282,7 +282,7 @@ bool SendReport()
                                     + " HTTP/1.0\r\nHost: " + ToCodePage(Text(target.hostLine), CP_ACP).GetBuffer()
                                     + "\r\n\r\n";
         WinSocket socket(host.GetBuffer() ? host.GetBuffer() : "", target.port, kReportTimeoutMs);
-        socket.Send(request);
+        (void)socket.Send(request);   // the byte count: a send that fails throws
         const std::string reply = socket.Receive();
         result = ParseReportReply(DecodeNarrowText(reply.c_str()));
     } catch (...) {

@@ -34,7 +34,7 @@ public:
     WinSocket(const WinSocket&) = delete;
     WinSocket& operator=(const WinSocket&) = delete;
     // Sends the whole text, waiting for room as long as the time-out allows; the byte count.
-    virtual int Send(const std::string& text);
+    [[nodiscard]] virtual int Send(const std::string& text);
     // Everything the peer sends until it closes the connection, at most kMaxReplyBytes. What
     // came before a failure is returned; a failure before any byte throws.
     std::string Receive();

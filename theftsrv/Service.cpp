@@ -3,6 +3,7 @@
 #include "theftsrv/PipeServer.h"
 #include "theftsrv/Reporter.h"
 #include "theftsrv/TheftState.h"
+#include "core/system/KernelHandle.h"
 #include <objbase.h>
 #include <pbt.h>
 #include <atomic>
@@ -17,7 +18,7 @@ const int kStopPolls = 41;
 const DWORD kStopPollMs = 200;
 
 SERVICE_STATUS_HANDLE g_statusHandle = nullptr;
-HANDLE g_stopEvent = nullptr;
+CKernelHandle g_stopEvent;
 std::atomic<long> g_serviceState{0};
 
 bool ReportStatus(DWORD state, DWORD accepted, DWORD checkPoint, DWORD waitHint)
@@ -52,18 +53,20 @@ void ServiceStopRoutine()
         SetEvent(state.WakeEvent());
     // the wake-up call as well, for a server that waits on its pipe alone; whoever answers may
     // only identify this process, not act as it
-    HANDLE pipe = CreateFileW(kPipeName, FILE_WRITE_DATA, 0, nullptr, OPEN_EXISTING,
-                              SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr);
-    if (pipe != INVALID_HANDLE_VALUE) {
-        const wchar_t command[] = L"TERMINATE";
-        DWORD written = 0;
-        WriteFile(pipe, command, DWORD(wcslen(command) * sizeof(wchar_t)), &written, nullptr);
-        CloseHandle(pipe);
+    {
+        // closed right after the write: the server's instance waits for its client to go
+        const CKernelHandle pipe(CreateFileW(kPipeName, FILE_WRITE_DATA, 0, nullptr, OPEN_EXISTING,
+                                             SECURITY_SQOS_PRESENT | SECURITY_IDENTIFICATION, nullptr));
+        if (pipe) {
+            const wchar_t command[] = L"TERMINATE";
+            DWORD written = 0;
+            WriteFile(pipe.Get(), command, DWORD(wcslen(command) * sizeof(wchar_t)), &written, nullptr);
+        }
     }
     for (int poll = 0; poll < kStopPolls && !(state.pipeServerFinished && state.reporterFinished); ++poll)
         Sleep(kStopPollMs);
     if (g_stopEvent)
-        SetEvent(g_stopEvent);
+        SetEvent(g_stopEvent.Get());
     ReportStatus(SERVICE_STOPPED, kAcceptedWhileRunning, 0, 0);
 }
 
@@ -75,8 +78,8 @@ int InitializeService()
     state.workState = state.Guid().IsEmpty() ? WORK_UNREGISTERED : WORK_REPORT_DUE;
     // the pipe's name is taken before the service counts as running: when another process
     // holds it, the service does not start rather than leave the front end talking to that one
-    HANDLE pipe = state.WakeEvent() ? CreateCommandPipe(true) : INVALID_HANDLE_VALUE;
-    if (pipe == INVALID_HANDLE_VALUE) {
+    CKernelHandle pipe(state.WakeEvent() ? CreateCommandPipe(true) : INVALID_HANDLE_VALUE);
+    if (!pipe) {
         state.workState = WORK_STOPPING;
         return 0;
     }
@@ -84,12 +87,15 @@ int InitializeService()
         ResetEvent(state.WakeEvent());
     // cleared before the thread runs: a stop that comes first must wait for it, not miss it
     state.pipeServerFinished = 0;
-    HANDLE pipeServer = CreateThread(nullptr, 0, &PipeServerThread, pipe, 0, nullptr);
+    // the threads run on without their handles: the stop waits on the shared state, not on them
+    const CKernelHandle pipeServer(CreateThread(nullptr, 0, &PipeServerThread, pipe.Get(), 0, nullptr));
     if (!pipeServer) {
-        CloseHandle(pipe);
+        pipe.Reset();
         state.pipeServerFinished = 1;
+    } else {
+        pipe.Detach();   // the pipe server's thread closes it
     }
-    HANDLE reporter = pipeServer ? CreateThread(nullptr, 0, &ReporterThread, nullptr, 0, nullptr) : nullptr;
+    const CKernelHandle reporter(pipeServer ? CreateThread(nullptr, 0, &ReporterThread, nullptr, 0, nullptr) : nullptr);
     if (!pipeServer || !reporter) {
         state.workState = WORK_STOPPING;
         if (pipeServer)
@@ -129,7 +135,7 @@ void WINAPI ServiceMain(DWORD, wchar_t**)
         ServiceStopRoutine();
         return;
     }
-    g_stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    g_stopEvent.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!g_stopEvent) {
         ReportStartFailed(GetLastError());
         CoUninitialize();
@@ -142,8 +148,7 @@ void WINAPI ServiceMain(DWORD, wchar_t**)
     if (!InitializeService()) {
         // a thread that did start has seen the work state 0; the pipe's name may be another's
         ReportStartFailed(ERROR_SERVICE_SPECIFIC_ERROR);
-        CloseHandle(g_stopEvent);
-        g_stopEvent = nullptr;
+        g_stopEvent.Reset();
         CoUninitialize();
         return;
     }
@@ -152,9 +157,8 @@ void WINAPI ServiceMain(DWORD, wchar_t**)
         ServiceStopRoutine();
         return;
     }
-    WaitForSingleObject(g_stopEvent, INFINITE);
-    CloseHandle(g_stopEvent);
-    g_stopEvent = nullptr;
+    WaitForSingleObject(g_stopEvent.Get(), INFINITE);
+    g_stopEvent.Reset();
     CoUninitialize();
 }
 

@@ -13,7 +13,7 @@ DWORD WINAPI ServiceControlHandler(DWORD control, DWORD eventType, void* eventDa
 void ServiceStopRoutine();
 // Reads the configuration, records "INITIALIZE", sets the first work state and starts both
 // threads; 1, or 0 when a thread could not be created.
-int InitializeService();
+[[nodiscard]] int InitializeService();
 
 } // namespace TheftSrv
 } // namespace Velmorak

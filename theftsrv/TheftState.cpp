@@ -67,8 +67,6 @@ CSharedState::CSharedState() : m_wake(CreateEventW(nullptr, TRUE, FALSE, nullptr
 
 CSharedState::~CSharedState()
 {
-    if (m_wake)
-        CloseHandle(m_wake);
     DeleteCriticalSection(&m_lock);
 }
 
@@ -109,7 +107,7 @@ void CSharedState::Reset()
     active = 0;
     deprecated = 0;
     if (m_wake)
-        ResetEvent(m_wake);
+        ResetEvent(m_wake.Get());
     for (TStrW* text : {&m_serverAddress, &m_guid, &m_urlSaveTime, &m_lastResult})
         Replace(*text, TStrW());
 }
@@ -139,22 +137,22 @@ void ReadConfiguration()
 // The service keeps going when its key cannot be written: the value in memory has changed.
 void WriteServerAddress(const wchar_t* text)
 {
-    (void)RegistryWriteString(HKEY_LOCAL_MACHINE, kConfigKey, L"AntiTheftServer", text);
+    (void)RegistryWriteString(HKEY_LOCAL_MACHINE, kConfigKey, L"AntiTheftServer", text);  // see above
 }
 
 void WriteGuid(const wchar_t* text)
 {
-    (void)RegistryWriteString(HKEY_LOCAL_MACHINE, kConfigKey, L"Guid", text);
+    (void)RegistryWriteString(HKEY_LOCAL_MACHINE, kConfigKey, L"Guid", text);  // see above
 }
 
 void WriteUrlSaveTime(const wchar_t* text)
 {
-    (void)RegistryWriteString(HKEY_LOCAL_MACHINE, kConfigKey, L"UrlSaveTime", text);
+    (void)RegistryWriteString(HKEY_LOCAL_MACHINE, kConfigKey, L"UrlSaveTime", text);  // see above
 }
 
 void WriteDWORDValue(const wchar_t* name, DWORD value)
 {
-    (void)RegistryWriteDWORD(HKEY_LOCAL_MACHINE, kConfigKey, name, value);
+    (void)RegistryWriteDWORD(HKEY_LOCAL_MACHINE, kConfigKey, name, value);  // see above
 }
 
 TStrW MakeTimeStamp()

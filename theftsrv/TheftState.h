@@ -1,6 +1,7 @@
 // The state the anti-theft service's threads share, its registry configuration, the time-stamped
 // result text and the event-log record of each report.
 #pragma once
+#include "core/system/KernelHandle.h"
 #include "core/text/Str.h"
 #include <windows.h>
 #include <atomic>
@@ -51,7 +52,7 @@ struct CSharedState {
     // Back to the state of a process that has read nothing yet.
     void Reset();
     // Manual-reset event that the stop routine signals: the pipe server ends at once.
-    HANDLE WakeEvent() const { return m_wake; }
+    HANDLE WakeEvent() const { return m_wake.Get(); }
 
     CSharedState();
     ~CSharedState();
@@ -62,7 +63,7 @@ private:
     TStrW Copy(const TStrW& text) const;
     void Replace(TStrW& target, const TStrW& text);
 
-    HANDLE m_wake;
+    CKernelHandle m_wake;
     mutable CRITICAL_SECTION m_lock;
     TStrW m_serverAddress;
     TStrW m_guid;

@@ -12,7 +12,7 @@ ShellExecuteFunc SetShellExecuteFunction(ShellExecuteFunc function);
 class CAntiSpywareDlg : public CUI {
 public:
     // 0 started; RESULT_NOT_INSTALLED (80) or RESULT_ERROR after telling the user.
-    int Run();
+    [[nodiscard]] int Run();
 };
 
 } // namespace Velmorak

@@ -13,17 +13,17 @@ public:
     TStrW GetID() override { return TStrW(L"AntiSpyware"); }
     TStrW GetName(int kind) override;
     // Starts the program through a copy of the feature's UI service; 0 also when it could not.
-    int ShowMainUI() override;
-    int AddTrayMenuItems(CEZMenuItemArray& items) override;
-    int ExecuteTrayCommand(int command) override;
-    int RunsInOwnProcess() override { return 1; }
+    [[nodiscard]] int ShowMainUI() override;
+    [[nodiscard]] int AddTrayMenuItems(CEZMenuItemArray& items) override;
+    [[nodiscard]] int ExecuteTrayCommand(int command) override;
+    [[nodiscard]] int RunsInOwnProcess() override { return 1; }
     const CBitmapResource* GetLogoBitmap() override;
     // New icons for the caller on every call.
     HICON GetIcon() override;
     HICON GetSmallIcon() override;
     HICON LoadFeatureIcon(bool large) override { return large ? GetIcon() : GetSmallIcon(); }
-    int GetFeatureNumber() override { return 15; }
-    int GetIdentifiers(TArray<TStrW>& names) override;
+    [[nodiscard]] int GetFeatureNumber() override { return 15; }
+    [[nodiscard]] int GetIdentifiers(TArray<TStrW>& names) override;
 
     // The tray entry's command parameter.
     static constexpr int TRAY_COMMAND_OPEN = 0;

@@ -16,6 +16,7 @@
 #include "core/resources/StringTable.h"
 #include "core/system/CurrentUser.h"
 #include "core/system/HostAddress.h"
+#include "core/system/KernelHandle.h"
 #include "core/system/WindowInformation.h"
 #include "core/system/WindowsVersion.h"
 #include "product/framework/Product.h"
@@ -47,12 +48,12 @@ const wchar_t* YesNo(bool value)
 
 void Status(ICBFX* sink, const wchar_t* text)
 {
-    (void)ReportLine(sink, DIAG_STATUS, text);
+    (void)ReportLine(sink, DIAG_STATUS, text);  // a stop asked for is read between sections (ReportContinue)
 }
 
 void Line(ICBFX* sink, const wchar_t* text)
 {
-    (void)ReportLine(sink, DIAG_LINE, text);
+    (void)ReportLine(sink, DIAG_LINE, text);  // as in Status
 }
 
 void LineF(ICBFX* sink, const wchar_t* format, ...)
@@ -96,9 +97,9 @@ public:
     {
         const wchar_t* current = _wsetlocale(LC_ALL, nullptr);
         m_previous = current ? current : L"C";
-        (void)_wsetlocale(LC_ALL, locale);
+        (void)_wsetlocale(LC_ALL, locale);  // a locale the system lacks leaves the times in the current one
     }
-    ~CReportLocale() { (void)_wsetlocale(LC_ALL, m_previous.c_str()); }
+    ~CReportLocale() { (void)_wsetlocale(LC_ALL, m_previous.c_str()); } // it was in force: it comes back
     CReportLocale(const CReportLocale&) = delete;
     CReportLocale& operator=(const CReportLocale&) = delete;
 
@@ -184,19 +185,19 @@ int WriteProcessesSection(ICBFX* sink)
     Status(sink, L"Checking Processes...");
     Line(sink, L"[Processes]");
     TArray<TStrW> names;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot != INVALID_HANDLE_VALUE) {
+    const CKernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (snapshot) {
         // the wide entries: names outside the ANSI code page arrive whole
         PROCESSENTRY32W entry = {};
         entry.dwSize = sizeof(entry);
-        for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry)) {
             entry.szExeFile[MAX_PATH - 1] = 0;
-            (void)names.Add(TStrW(entry.szExeFile));
+            (void)names.Add(TStrW(entry.szExeFile));  // a name memory cannot hold is left out of the report
         }
-        CloseHandle(snapshot);
     }
     for (int i = 0; i < names.GetCount(); ++i) {
         TArray<TStrW> args;
+        // an argument memory cannot hold leaves its place empty in the line
         (void)args.Add(TStrW().Format(L"%i", i));
         (void)args.Add(names[i]);
         Line(sink, Text(FormatText(L"Process{0} = {1}", args)));

@@ -21,36 +21,36 @@ enum : int {
 // 0 when the report is complete, RESULT_USER_CANCELED when the sink stopped it. The window is
 // the dialog's (for its dialog-unit ratios); the product is kept process-wide for the [Client]
 // section and stays there after the run. A null sink hears nothing and stops nothing.
-int RunDiagnostics(ICBFX* sink, HWND window, CProduct* product);
+[[nodiscard]] int RunDiagnostics(ICBFX* sink, HWND window, CProduct* product);
 
 // true without a sink or when the sink answers a poll with 0.
 bool ReportContinue(ICBFX* sink);
 
 // The sections; each returns its error count (all 0), a stop answer ends a section at once.
-int WriteReportInformationSection(ICBFX* sink);
-int WriteProcessesSection(ICBFX* sink);
-int WriteWindowsSection(ICBFX* sink);
-int WriteUserSection(ICBFX* sink);
-int WriteVisualAspectsSection(ICBFX* sink, HWND window);
-int WriteClientSection(ICBFX* sink);
+[[nodiscard]] int WriteReportInformationSection(ICBFX* sink);
+[[nodiscard]] int WriteProcessesSection(ICBFX* sink);
+[[nodiscard]] int WriteWindowsSection(ICBFX* sink);
+[[nodiscard]] int WriteUserSection(ICBFX* sink);
+[[nodiscard]] int WriteVisualAspectsSection(ICBFX* sink, HWND window);
+[[nodiscard]] int WriteClientSection(ICBFX* sink);
 // folder: '/' form with a final '/'.
-int WriteDirectorySection(const wchar_t* folder, bool recursive, ICBFX* sink);
-int WriteDrivesSection(ICBFX* sink);
+[[nodiscard]] int WriteDirectorySection(const wchar_t* folder, bool recursive, ICBFX* sink);
+[[nodiscard]] int WriteDrivesSection(ICBFX* sink);
 // device: a drive name, "C:".
-int WriteDriveSection(const wchar_t* device, ICBFX* sink);
-int WriteRegistrySection(ICBFX* sink);
-int WriteExplorerSection(ICBFX* sink);
-int WriteWindowHandlesSection(ICBFX* sink);
+[[nodiscard]] int WriteDriveSection(const wchar_t* device, ICBFX* sink);
+[[nodiscard]] int WriteRegistrySection(ICBFX* sink);
+[[nodiscard]] int WriteExplorerSection(ICBFX* sink);
+[[nodiscard]] int WriteWindowHandlesSection(ICBFX* sink);
 
 // Appends the key, its values and, depth first, its subkeys in the form of a registry export
 // file ("\n" line ends). With redact set, the data of binary values and of values whose names
 // hold "Password", "Key", "Hash" or "PIN" (in any case) is written as "<redacted>" after its
 // type's mark. 0; 1 when the key cannot be opened (nothing is appended).
-int DumpRegistryKey(HKEY root, const wchar_t* path, TStrW& text, bool redact = false);
+[[nodiscard]] int DumpRegistryKey(HKEY root, const wchar_t* path, TStrW& text, bool redact = false);
 
 // The dialog-unit ratios of a window in percent of the standard font's (100 for 8-point
 // MS Sans Serif): horizontal and vertical.
-int GetDialogPixelRatioX(HWND window);
-int GetDialogPixelRatioY(HWND window);
+[[nodiscard]] int GetDialogPixelRatioX(HWND window);
+[[nodiscard]] int GetDialogPixelRatioY(HWND window);
 
 } // namespace Velmorak

@@ -222,7 +222,7 @@ void CDlgDiags::OnSave()
         message.Format(LoadStringTableText(L"IDS_DLG_DIAGS_SAVE_FAILED"), static_cast<const wchar_t*>(m_savedPath),
                        m_saveResult);
     const TStrW caption = GetWindowText();
-    (void)MessageBoxW(m_hWnd, message, caption, m_saveResult == 0 ? MB_OK : MB_OK | MB_ICONERROR);
+    (void)MessageBoxW(m_hWnd, message, caption, m_saveResult == 0 ? MB_OK : MB_OK | MB_ICONERROR);  // OK only
 }
 
 void InstallDiagnosticsService()

@@ -21,7 +21,7 @@ public:
     CCBFXCustomProcessDispatcher(Handler handler, void* owner) : m_handler(handler), m_owner(owner) {}
 
 protected:
-    int OnUnknownCode(int code, CBFXARG argument) override
+    [[nodiscard]] int OnUnknownCode(int code, CBFXARG argument) override
     {
         return m_handler(m_owner, code, code == 0 ? nullptr : argument.text);
     }
@@ -47,7 +47,7 @@ public:
     ~CDlgDiags() override;
 
     // Runs the dialog modally for the UI service: its product and context. The dialog's result.
-    static int Show(CUI& ui);
+    [[nodiscard]] static int Show(CUI& ui);
     // Tests point Save elsewhere; null restores the user's desktop.
     static FolderSource SetSaveFolderSource(FolderSource source);
 
@@ -67,13 +67,13 @@ public:
     HWND GetReportList() const { return m_reportList.GetHandle(); }
     // Where the last Save wrote (or meant to write) and what it returned.
     const TStrW& GetSavedPath() const { return m_savedPath; }
-    int GetSaveResult() const { return m_saveResult; }
+    [[nodiscard]] int GetSaveResult() const { return m_saveResult; }
 
     CProduct* m_product = nullptr;
 
 private:
-    static int ReportEvent(void* owner, int code, const wchar_t* text);
-    int OnReportEvent(int code, const wchar_t* text);
+    [[nodiscard]] static int ReportEvent(void* owner, int code, const wchar_t* text);
+    [[nodiscard]] int OnReportEvent(int code, const wchar_t* text);
     void UpdateControls();
     void ClearReport();
     void SetStatusText(const wchar_t* text);

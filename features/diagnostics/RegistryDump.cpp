@@ -27,17 +27,16 @@ const wchar_t* RootKeyName(HKEY root)
 TArray<TStrW> SubKeyNames(HKEY root, const wchar_t* path)
 {
     TArray<TStrW> names;
-    HKEY key = nullptr;
-    if (RegistryOpenKey(path, root, &key, KEY_READ) != 0)
+    CRegistryKey key;
+    if (key.Open(root, path, KEY_READ) != 0)
         return names;
     wchar_t name[256];
     for (DWORD index = 0;; ++index) {
         DWORD length = 256;
-        if (RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        if (RegEnumKeyExW(key.Handle(), index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
             break;
-        (void)names.Add(TStrW(name));
+        (void)names.Add(TStrW(name));  // a name memory cannot hold is left out of the report
     }
-    RegCloseKey(key);
     return names;
 }
 
@@ -99,13 +98,14 @@ TStrW ValueData(HKEY root, const wchar_t* path, const wchar_t* name, DWORD type)
 int DumpRegistryKey(HKEY root, const wchar_t* path, TStrW& text, bool redact)
 {
     const TStrW keyPath = ToRegistryKeyPath(path);
-    HKEY key = nullptr;
-    if (RegistryOpenKey(keyPath, root, &key, KEY_READ) != 0)
-        return 1;
-    RegCloseKey(key);
+    {
+        CRegistryKey key;   // only whether the key can be read: the values are read by path below
+        if (key.Open(root, keyPath, KEY_READ) != 0)
+            return 1;
+    }
     text += TStrW().Format(L"[%s\\%s]\n", RootKeyName(root), static_cast<const wchar_t*>(keyPath));
     TArray<TStrW> names;
-    (void)RegistryReadValues(root, keyPath, &names);
+    (void)RegistryReadValues(root, keyPath, &names);  // the count; an unreadable list adds no values
     for (int i = 0; i < names.GetCount(); ++i) {
         const DWORD type = RegistryGetValueType(root, keyPath, names[i]);
         const bool secret = redact && (type == REG_BINARY || IsSecretValueName(names[i]));
@@ -123,6 +123,7 @@ int DumpRegistryKey(HKEY root, const wchar_t* path, TStrW& text, bool redact)
 
 int WriteRegistrySection(ICBFX* sink)
 {
+    // a stop asked for is read at each group's end (ReportContinue)
     (void)ReportLine(sink, DIAG_LINE, L"[Registry]");
     (void)ReportLine(sink, DIAG_LINE, L"");
     (void)ReportLine(sink, DIAG_STATUS, L"Checking Registry...");
@@ -161,7 +162,7 @@ int WriteRegistrySection(ICBFX* sink)
             if (key.root)
                 (void)DumpRegistryKey(key.root, key.path, text, group.redact); // a missing key adds nothing
         text = text.Replace(L"\n", L"\r\n");
-        (void)ReportLine(sink, DIAG_LINE, text.GetBuffer() ? text.GetBuffer() : L"");
+        (void)ReportLine(sink, DIAG_LINE, text.GetBuffer() ? text.GetBuffer() : L"");  // see above
         if (!ReportContinue(sink))
             return 0;
     }

@@ -11,19 +11,19 @@ public:
     // The product's name of the kind.
     TStrW GetName(int kind) override;
     // Runs the start window modally; 0 however it was closed.
-    int ShowMainUI() override;
-    int AddTrayMenuItems(CEZMenuItemArray& items) override;
-    int ExecuteTrayCommand(int command) override;
-    int RunsInOwnProcess() override { return 1; }
+    [[nodiscard]] int ShowMainUI() override;
+    [[nodiscard]] int AddTrayMenuItems(CEZMenuItemArray& items) override;
+    [[nodiscard]] int ExecuteTrayCommand(int command) override;
+    [[nodiscard]] int RunsInOwnProcess() override { return 1; }
     // The product's icons (the product keeps them).
     HICON GetIcon() override;
     HICON GetSmallIcon() override;
     // A new 16 x 16 product icon for the caller.
     HICON GetTrayIcon() override;
     HICON LoadFeatureIcon(bool large) override;
-    int StayResident() override { return 1; }
-    int GetFeatureNumber() override { return 11; }
-    int GetIdentifiers(TArray<TStrW>& names) override;
+    [[nodiscard]] int StayResident() override { return 1; }
+    [[nodiscard]] int GetFeatureNumber() override { return 11; }
+    [[nodiscard]] int GetIdentifiers(TArray<TStrW>& names) override;
 
     // The tray entry's command parameter.
     static constexpr int TRAY_COMMAND_OPEN = 100;

@@ -39,7 +39,7 @@ private:
     // Tells the user that the program of button n is not part of this build.
     void ReportMissingFeature(int n);
     // The button's number from the control that sent the event; -1 for another control.
-    int CurrentButton() const;
+    [[nodiscard]] int CurrentButton() const;
 
     CProduct* m_productObject;
 };

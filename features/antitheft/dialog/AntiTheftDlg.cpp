@@ -98,9 +98,9 @@ int CAntiTheftDlg::SyncServiceState()
     if (IsAdministrator() && m_engine->IsServiceRunning()) {
         // the replies say nothing the panels would not show
         if (m_items.m_bEnableService.ReadEffective())
-            (void)m_engine->Enable();
+            (void)m_engine->Enable();  // see above
         else
-            (void)m_engine->Disable();
+            (void)m_engine->Disable();  // see above
     }
     const int told = m_engine->SetTarget(AntiTheftEngine::BuildReportTargetUrl(product));
     if (told == RESULT_PARAMETER_TOOLONG) {
@@ -200,6 +200,7 @@ void CAntiTheftDlg::Help()
 void CAntiTheftDlg::OnCancel()
 {
     if (IsServiceUsable() && IsRegistered())
+        // a reminder only: closing goes on whatever the user answers
         (void)m_ui.ShowInformation(LoadStringTableText(L"IDS_ANTITHEFT_ON_CLOSE_UI"), kOnCloseDontShowKey, 0);
     CXMLDialogImpl::OnCancel();
 }

@@ -45,7 +45,7 @@ public:
 
     // The service made to run, the setting handed to it, the report target told (an address the
     // service refuses as too long is shown as an error). 0, the preparation's code or SetTarget's.
-    int SyncServiceState();
+    [[nodiscard]] int SyncServiceState();
     // Shows the one panel that fits what the service does now.
     void UpdatePanels();
     bool IsRegistered();

@@ -5,6 +5,7 @@
 #include "core/files/FileQuery.h"
 #include "core/files/KnownFolders.h"
 #include "core/files/Path.h"
+#include "core/system/KernelHandle.h"
 #include "core/system/ServiceHandle.h"
 #include "core/system/ServiceWait.h"
 
@@ -12,23 +13,6 @@ namespace Velmorak {
 namespace AntiTheftEngine {
 
 namespace {
-
-// A pipe handle, closed on every path.
-class CPipeHandle {
-public:
-    explicit CPipeHandle(HANDLE handle) : m_handle(handle) {}
-    ~CPipeHandle()
-    {
-        if (m_handle != INVALID_HANDLE_VALUE)
-            CloseHandle(m_handle);
-    }
-    CPipeHandle(const CPipeHandle&) = delete;
-    CPipeHandle& operator=(const CPipeHandle&) = delete;
-    HANDLE Get() const { return m_handle; }
-
-private:
-    HANDLE m_handle;
-};
 
 // Stops an open service: settled first, then the stop control, then settled again.
 int StopServiceAndWait(SC_HANDLE service, int tries)
@@ -200,7 +184,7 @@ int CAntiTheftEngine::SendPipeCommand(const wchar_t* command, TStrW& reply)
         if (!WaitNamedPipeW(kPipeName, kBusyPipeWaitMs - waited) && GetLastError() == ERROR_SEM_TIMEOUT)
             return RESULT_TIME_OUT;
     }
-    CPipeHandle pipe(opened);
+    const CKernelHandle pipe(opened);   // closed on every path
     if (!IsServicePipe(pipe.Get())) {
         // another program holds the name while the service is stopped: it hears nothing
         m_lastError = ERROR_ACCESS_DENIED;
@@ -246,21 +230,21 @@ TStrW CAntiTheftEngine::Enable()
 TStrW CAntiTheftEngine::Disable()
 {
     TStrW reply;
-    (void)SendPipeCommand(L"DISABLE", reply);
+    (void)SendPipeCommand(L"DISABLE", reply);  // a failed exchange leaves the reply empty
     return reply;
 }
 
 bool CAntiTheftEngine::IsActive()
 {
     TStrW reply;
-    (void)SendPipeCommand(L"ISACTIVE", reply);
+    (void)SendPipeCommand(L"ISACTIVE", reply);  // no reply: not active
     return reply == L"ACTIVE";
 }
 
 TStrW CAntiTheftEngine::GetUrlSaveTime()
 {
     TStrW reply;
-    (void)SendPipeCommand(L"GETURLSAVETIME", reply);
+    (void)SendPipeCommand(L"GETURLSAVETIME", reply);  // no reply: no save time
     return reply == L"NOSAVETIME" ? TStrW() : reply;
 }
 
@@ -276,21 +260,21 @@ int CAntiTheftEngine::SetTarget(const wchar_t* address)
 TStrW CAntiTheftEngine::GetGuid()
 {
     TStrW reply;
-    (void)SendPipeCommand(L"GETGUID", reply);
+    (void)SendPipeCommand(L"GETGUID", reply);  // no reply: no identifier
     return reply == L"NOGUID" ? TStrW() : reply;
 }
 
 TStrW CAntiTheftEngine::GetLastResult(int part)
 {
     TStrW reply;
-    (void)SendPipeCommand(L"LASTRESULT", reply);
+    (void)SendPipeCommand(L"LASTRESULT", reply);  // no reply: an empty result
     return LastResultPart(reply, part);
 }
 
 int CAntiTheftEngine::Connect()
 {
     TStrW reply;
-    (void)SendPipeCommand(L"CONNECT", reply);
+    (void)SendPipeCommand(L"CONNECT", reply);  // no reply: an error
     if (reply == L"OK")
         return RESULT_SUCCESS;
     return reply == L"NOURL" ? RESULT_ITEM_NOT_SPECIFIED : RESULT_ERROR;

@@ -34,12 +34,12 @@ class IAntiTheftEngine {
 public:
     virtual ~IAntiTheftEngine() = default;
 
-    virtual int Initialize() = 0;
+    [[nodiscard]] virtual int Initialize() = 0;
     virtual bool IsServiceInstalled() = 0;
-    virtual int InstallService() = 0;
-    virtual int UninstallService() = 0;
-    virtual int StartService() = 0;
-    virtual int StopService() = 0;
+    [[nodiscard]] virtual int InstallService() = 0;
+    [[nodiscard]] virtual int UninstallService() = 0;
+    [[nodiscard]] virtual int StartService() = 0;
+    [[nodiscard]] virtual int StopService() = 0;
     virtual bool IsServiceRunning() = 0;
     // The service's reply, empty when it gave none.
     virtual TStrW Enable() = 0;
@@ -58,7 +58,7 @@ public:
     virtual bool IsDeprecated() = 0;
     // Makes a report due at once: 0, RESULT_ITEM_NOT_SPECIFIED when the service holds no
     // address to report to, RESULT_ERROR for any other answer or none.
-    virtual int Connect() = 0;
+    [[nodiscard]] virtual int Connect() = 0;
 };
 
 // The registry configuration below the service's base key; nothing reads or writes through it.
@@ -74,30 +74,30 @@ public:
     // ... or in the folder given ('/' or '\' form, with or without a trailing separator).
     explicit CAntiTheftEngine(const wchar_t* programFolder);
 
-    int Initialize() override { return 0; }
+    [[nodiscard]] int Initialize() override { return 0; }
     // Whether the service exists, asked with the rights every user has.
     bool IsServiceInstalled() override;
     // RESULT_FILE_NOTFOUND when TheftSrv.exe is not in the program folder; RESULT_ERROR when the
     // service cannot be created, opened or started.
-    int InstallService() override;
+    [[nodiscard]] int InstallService() override;
     // Where InstallService looks for the service's program ('\' form).
     TStrW GetServiceProgramPath() const;
     // Stops and deletes the service; 0 when it does not exist. RESULT_ACCESSDENIED when the
     // manager or the service cannot be opened, RESULT_TIME_OUT when it stays pending.
-    int UninstallService() override;
-    int StartService() override;
-    int StopService() override;
+    [[nodiscard]] int UninstallService() override;
+    [[nodiscard]] int StartService() override;
+    [[nodiscard]] int StopService() override;
     bool IsServiceRunning() override;
     TStrW Enable() override;
     TStrW Disable() override;
     bool IsActive() override;
     TStrW GetUrlSaveTime() override;
-    int SetTarget(const wchar_t* address) override;
+    [[nodiscard]] int SetTarget(const wchar_t* address) override;
     TStrW GetGuid() override;
     TStrW GetLastResult(int part) override;
     TStrW GetLastResultState() override { return GetLastResult(LASTRESULT_STATE); }
     bool IsDeprecated() override { return GetLastResultState() == L"DEPRECATED"; }
-    int Connect() override;
+    [[nodiscard]] int Connect() override;
 
     // The system error of the last pipe open that failed.
     DWORD GetLastPipeError() const { return m_lastError; }
@@ -117,7 +117,7 @@ public:
     static constexpr DWORD kBusyPipeWaitMs = 5000;
 
 private:
-    int StopOrUninstall(bool remove);
+    [[nodiscard]] int StopOrUninstall(bool remove);
 
     CAntiTheftEngineConfig m_config;
     DWORD m_lastError = 0;

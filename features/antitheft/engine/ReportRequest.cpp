@@ -38,7 +38,7 @@ int RequestReportOnWorker(IAntiTheftEngine& engine)
     if (!thread.Start(THREAD_PRIORITY_NORMAL))
         return RequestReportAndWait(engine);  // no thread to spare: the wait is bounded
     while (thread.IsRunning()) {
-        (void)MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        (void)MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);  // wakes for input or after 50 ms; either way the loop looks again
         PumpMessages();
     }
     thread.Close();

@@ -89,9 +89,9 @@ void CConfigPanelAntiTheft::Apply()
                 item.WriteUser(checked);
             // the reply says nothing the page could show
             if (item.ReadEffective())
-                (void)m_engine->Enable();
+                (void)m_engine->Enable();  // see above
             else
-                (void)m_engine->Disable();
+                (void)m_engine->Disable();  // see above
         } else if (m_engine->IsServiceRunning()) {
             // the change does not reach the service: the setting takes the service's state
             item.WriteUser(m_engine->IsActive() ? 1 : 0);

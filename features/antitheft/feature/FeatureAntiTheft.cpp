@@ -116,7 +116,7 @@ int CFeatureAntiTheft::OnInit()
         return RESULT_SUCCESS;
     // a service that cannot be put in place leaves the feature running: it shows what it hears
     if (!m_engine->IsServiceRunning())
-        (void)AntiTheftEngine::PrepareService(GetProduct(), m_engine.get());
+        (void)AntiTheftEngine::PrepareService(GetProduct(), m_engine.get());  // see above
     if (m_engine->IsDeprecated()) {
         // the message shows the feature's icon at 48 pixels in its context's place
         CUIContext& context = GetUI()->GetContext();
@@ -124,6 +124,7 @@ int CFeatureAntiTheft::OnInit()
         const HICON icon = GetResourceProvider().LoadIconLarge(kFeatureIcon);
         if (icon)
             context.m_bigIcon = icon;
+        // information only: OK is the one answer
         (void)GetUI()->ShowMessage(GetStringTableText(L"IDS_ANTITHEFT_MSG_ERR_DEPRECATED"), COMMONDLG_BUTTONS_OK,
                                    COMMONDLG_ICON_CAPTION, COMMONDLG_LAYOUT_ICON_RIGHT, kDeprecatedDontShowKey, 0,
                                    RESULT_SUCCESS);  // information only

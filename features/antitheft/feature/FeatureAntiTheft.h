@@ -20,28 +20,28 @@ public:
 
     TStrW GetID() override { return TStrW(L"AntiTheft"); }
     TStrW GetName(int kind) override;
-    int GetHelpTopics(CHelpTopic& topic, TArray<TStrW>& files) override;
-    int GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>& panels) override;
-    int ShowMainUI() override;
-    int AddTrayMenuItems(CEZMenuItemArray& items) override;
-    int ExecuteTrayCommand(int command) override;
-    int RunsInOwnProcess() override { return 1; }
+    [[nodiscard]] int GetHelpTopics(CHelpTopic& topic, TArray<TStrW>& files) override;
+    [[nodiscard]] int GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>& panels) override;
+    [[nodiscard]] int ShowMainUI() override;
+    [[nodiscard]] int AddTrayMenuItems(CEZMenuItemArray& items) override;
+    [[nodiscard]] int ExecuteTrayCommand(int command) override;
+    [[nodiscard]] int RunsInOwnProcess() override { return 1; }
     // The service installed from the program folder, started and told where to report, then
     // switched on: 0 or the preparation's code. A missing service program is shown as an error
     // that names where it was looked for.
-    int OnInstall() override;
+    [[nodiscard]] int OnInstall() override;
     // The service's program (TheftSrv.exe), installed into the program folder.
-    int GetAdditionalFiles(TArray<TStrW>& targets, TArray<TStrW>& sources) override;
+    [[nodiscard]] int GetAdditionalFiles(TArray<TStrW>& targets, TArray<TStrW>& sources) override;
     // The service stopped and removed: 0, also when it is gone already.
-    int OnUninstall() override;
+    [[nodiscard]] int OnUninstall() override;
     const CBitmapResource* GetLogoBitmap() override;
     HICON GetIcon() override;
     HICON GetSmallIcon() override;
     HICON LoadFeatureIcon(bool large) override { return large ? GetIcon() : GetSmallIcon(); }
-    int GetFeatureNumber() override { return 14; }
-    int GetIdentifiers(TArray<TStrW>& names) override;
+    [[nodiscard]] int GetFeatureNumber() override { return 14; }
+    [[nodiscard]] int GetIdentifiers(TArray<TStrW>& names) override;
     // The start check: the service made to run, the deprecation warning. Always 0.
-    int OnInit() override;
+    [[nodiscard]] int OnInit() override;
 
     AntiTheftEngine::IAntiTheftEngine* GetEngine() { return m_engine.get(); }
     AntiTheft::CConfigPanelAntiTheft& GetConfigPanel() { return m_panel; }

@@ -57,7 +57,7 @@ void CSetup::CTaskRegister::OnButtonRegister()
     }
     if (connected != RESULT_SUCCESS) {
         if (ui)
-            (void)ui->ShowInformation(LoadStringTableText(L"IDS_ANTITHEFT_TASK_REGISTER_ERR_REGISTRATION"), L"", 0);
+            (void)ui->ShowInformation(LoadStringTableText(L"IDS_ANTITHEFT_TASK_REGISTER_ERR_REGISTRATION"), L"", 0);  // information only
         return;
     }
     // a report that failed or ran on leaves no identifier: the finish page says so

@@ -27,8 +27,8 @@ public:
     public:
         explicit CTaskRegister(CSetup& setup);
         TStrW GetDialogName() override { return TStrW(L"DLG_ANTITHEFT_TASK_REGISTER"); }
-        int CreateControls() override;
-        int OnPageShown() override;
+        [[nodiscard]] int CreateControls() override;
+        [[nodiscard]] int OnPageShown() override;
         void OnButtonRegister();
 
     private:
@@ -46,10 +46,10 @@ public:
         };
         explicit CTaskFinish(CSetup& setup);
         TStrW GetDialogName() override { return TStrW(L"DLG_ANTITHEFT_TASK_FINISH"); }
-        int CreateControls() override;
-        int OnPageShown() override;
+        [[nodiscard]] int CreateControls() override;
+        [[nodiscard]] int OnPageShown() override;
         // Finishing opens the registration page once, unless the button opened it already.
-        int VetoNext() override;
+        [[nodiscard]] int VetoNext() override;
         void OnButtonShowRegistration();
 
         bool IsRegistered() const { return m_registered; }

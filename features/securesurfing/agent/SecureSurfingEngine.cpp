@@ -71,7 +71,7 @@ TStrW GetAgentLogFolder()
 }
 
 CSecureSurfingEngine::CSecureSurfingEngine(const wchar_t* serviceHost)
-    : m_mutex(nullptr), m_mutexName(L""), m_serviceHost(serviceHost ? serviceHost : L"")
+    : m_mutexName(L""), m_serviceHost(serviceHost ? serviceHost : L"")
 {
     m_config.SetPath(kSecureSurfingEngineBasePath);
 }
@@ -79,11 +79,7 @@ CSecureSurfingEngine::CSecureSurfingEngine(const wchar_t* serviceHost)
 CSecureSurfingEngine::~CSecureSurfingEngine()
 {
     // The agent is not stopped here, but this client's hold on it goes with the client: the
-    // agent ends itself once no process holds the mutex.
-    if (m_mutex) {
-        CloseHandle(m_mutex);
-        m_mutex = nullptr;
-    }
+    // agent ends itself once no process holds the mutex (closed by its owner).
     m_mutexName.Empty();
 }
 
@@ -180,7 +176,7 @@ int CSecureSurfingEngine::Start()
     if (IsInstalled() == 0)
         return RESULT_NOT_INSTALLED;
     if (!m_mutex) {
-        m_mutex = CreateMutexW(nullptr, FALSE, kMutexName);
+        m_mutex.Reset(CreateMutexW(nullptr, FALSE, kMutexName));
         m_mutexName = kMutexName;
     }
     // The agent's browsing log goes to the log folder, where the user may write, and not to the
@@ -195,8 +191,7 @@ int CSecureSurfingEngine::Stop()
     if (IsInstalled() == 0)
         return RESULT_NOT_INSTALLED;
     if (m_mutex) {
-        CloseHandle(m_mutex);
-        m_mutex = nullptr;
+        m_mutex.Reset();
         m_mutexName.Empty();
     }
     return RunAgent(L"stop", false, nullptr);
@@ -283,9 +278,10 @@ int CSecureSurfingEngine::Unlock()
 
 int CSecureSurfingEngine::NextProxy(const wchar_t* protocol)
 {
+    // reports nothing: the agent's choice shows in "CurrentProxy"
     (void)RunAgent(ExpandCommand(L"setregkey=\"<REGKEY/>\" protocol=\"<PROTOCOL/>\" nextproxy", nullptr,
                                  protocol ? protocol : L""),
-                   true, nullptr);   // reports nothing: the agent's choice shows in "CurrentProxy"
+                   true, nullptr);
     return RESULT_SUCCESS;
 }
 

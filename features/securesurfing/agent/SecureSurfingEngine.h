@@ -3,6 +3,7 @@
 #pragma once
 #include "features/securesurfing/agent/SecureSurfingEngineInterface.h"
 #include "features/securesurfing/config/SecureSurfingEngineConfig.h"
+#include "core/system/KernelHandle.h"
 
 namespace Velmorak {
 namespace SecureSurfingEngine {
@@ -27,36 +28,6 @@ struct CUpdateLogResult {
 // Parses the text of an existing update log into the result.
 void ParseUpdateLog(const wchar_t* text, CUpdateLogResult& result);
 
-// The agent's lock on its settings for the life of the object: taken by the constructor, given
-// back by Release (with Unlock's result) or else by the destructor. A failed Lock leaves nothing
-// to give back.
-class CAgentSettingsLock {
-public:
-    explicit CAgentSettingsLock(ISecureSurfingEngine& engine) : m_engine(engine), m_result(engine.Lock()) {}
-    ~CAgentSettingsLock()
-    {
-        if (m_result == 0)
-            (void)m_engine.Unlock();   // an early return: the caller reports its own failure
-    }
-    CAgentSettingsLock(const CAgentSettingsLock&) = delete;
-    CAgentSettingsLock& operator=(const CAgentSettingsLock&) = delete;
-
-    // Lock's result: 0 when the lock is held.
-    [[nodiscard]] int Result() const { return m_result; }
-    // Gives the lock back now: Unlock's result, or Lock's failure when it was never held.
-    [[nodiscard]] int Release()
-    {
-        if (m_result != 0)
-            return m_result;
-        m_result = -1;
-        return m_engine.Unlock();
-    }
-
-private:
-    ISecureSurfingEngine& m_engine;
-    int m_result;
-};
-
 class CSecureSurfingEngine : public ISecureSurfingEngine {
 public:
     // serviceHost: host (and port) of the maker's secure-surfing service, a deployment setting.
@@ -65,25 +36,25 @@ public:
     CSecureSurfingEngine(const CSecureSurfingEngine&) = delete;
     CSecureSurfingEngine& operator=(const CSecureSurfingEngine&) = delete;
 
-    int CreateLogFolder() override;
-    int IsInstalled() override;
-    int RegisterSetupLibrary() override;
-    int UnregisterSetupLibrary() override;
-    int InitializeDefaults() override;
-    int Initialize(const wchar_t* updateUrl, const wchar_t* remoteIpUrl, const wchar_t* anonymityCheckUrl,
+    [[nodiscard]] int CreateLogFolder() override;
+    [[nodiscard]] int IsInstalled() override;
+    [[nodiscard]] int RegisterSetupLibrary() override;
+    [[nodiscard]] int UnregisterSetupLibrary() override;
+    [[nodiscard]] int InitializeDefaults() override;
+    [[nodiscard]] int Initialize(const wchar_t* updateUrl, const wchar_t* remoteIpUrl, const wchar_t* anonymityCheckUrl,
                    const TArray<TStrW>& authenticityCheckUrls) override;
-    int Start() override;
-    int Stop() override;
-    int IsEngineRunning() override;
-    int Update() override;
-    int UpdateStop() override;
-    int IsUpdateRunning() override;
+    [[nodiscard]] int Start() override;
+    [[nodiscard]] int Stop() override;
+    [[nodiscard]] int IsEngineRunning() override;
+    [[nodiscard]] int Update() override;
+    [[nodiscard]] int UpdateStop() override;
+    [[nodiscard]] int IsUpdateRunning() override;
     TStrW GetUpdateLogPath() override;
     TStrW ReadUpdateLog() override;
-    int GetUpdateResult(int& success, TStrW& message, int& serverCount) override;
-    int Check(DWORD timeout) override;
-    int CheckStop() override;
-    int IsCheckRunning() override;
+    [[nodiscard]] int GetUpdateResult(int& success, TStrW& message, int& serverCount) override;
+    [[nodiscard]] int Check(DWORD timeout) override;
+    [[nodiscard]] int CheckStop() override;
+    [[nodiscard]] int IsCheckRunning() override;
     TStrW GetCheckLogPath() override;
     TStrW ReadCheckLog() override;
     DWORD GetAutoCheck() override;
@@ -94,51 +65,51 @@ public:
     TStrW ReadEventLog() override;
     DWORD GetBlockCount(int filter) override;
     void SetProtocolActive(const wchar_t* protocol, DWORD value) override;
-    int SetActive(DWORD value) override;
+    [[nodiscard]] int SetActive(DWORD value) override;
     DWORD IsProtocolActive(const wchar_t* protocol) override;
     DWORD IsActive() override;
     void SetRegistryPath(const wchar_t* path) override;
     TStrW GetRegistryPath() override;
     CSecureSurfingEngineConfig& GetConfig() override { return m_config; }
-    int UpdateConfig() override;
+    [[nodiscard]] int UpdateConfig() override;
     TStrW GetRealIP() override;
     TStrW QueryRealIP() override;
-    int Lock() override;
-    int Unlock() override;
-    int IsUpdateRequired(const wchar_t* protocol) override;
-    int SetUpdateRequiredThreshold(const wchar_t* protocol, DWORD value) override;
+    [[nodiscard]] int Lock() override;
+    [[nodiscard]] int Unlock() override;
+    [[nodiscard]] int IsUpdateRequired(const wchar_t* protocol) override;
+    [[nodiscard]] int SetUpdateRequiredThreshold(const wchar_t* protocol, DWORD value) override;
     DWORD GetUpdateRequiredThreshold(const wchar_t* protocol) override;
     DWORD GetLastUpdate() override;
     DWORD GetLastCheck() override;
-    int NextProxy(const wchar_t* protocol) override;
-    int GetExcludeList(TArray<TStrW>& sites) override;
-    int SetExcludeList(const TArray<TStrW>& sites) override;
-    int GetActiveProcesses(TArray<DWORD, DWORD>& processes) override;
-    int RemoveActiveProcess(DWORD process) override;
+    [[nodiscard]] int NextProxy(const wchar_t* protocol) override;
+    [[nodiscard]] int GetExcludeList(TArray<TStrW>& sites) override;
+    [[nodiscard]] int SetExcludeList(const TArray<TStrW>& sites) override;
+    [[nodiscard]] int GetActiveProcesses(TArray<DWORD, DWORD>& processes) override;
+    [[nodiscard]] int RemoveActiveProcess(DWORD process) override;
     void SetIdleToDisconnect(DWORD value) override;
     DWORD GetIdleToDisconnect() override;
     DWORD IsConnected() override;
 
     // The named mutex's handle while the agent runs (0 when none) and its name.
-    HANDLE GetMutexHandle() const { return m_mutex; }
+    HANDLE GetMutexHandle() const { return m_mutex.Get(); }
     const TStrW& GetMutexName() const { return m_mutexName; }
 
 private:
     // Runs the agent with the command text and the version and mutex attributes. With wait, the
     // exit code goes to exitCode (0 when the wait timed out). 0, 1 or kAgentProgramMissing.
-    int RunAgent(const wchar_t* command, bool wait, DWORD* exitCode);
+    [[nodiscard]] int RunAgent(const wchar_t* command, bool wait, DWORD* exitCode);
     // A command that waits for the agent's answer: its exit code, 0 when it could not be run.
-    int AskAgent(const wchar_t* command);
+    [[nodiscard]] int AskAgent(const wchar_t* command);
     // The command text with its REGKEY (and other) tags replaced.
     TStrW ExpandCommand(const wchar_t* command, const wchar_t* logFile = nullptr, const wchar_t* protocol = nullptr);
     // Empties the log for a new run and gives its short form with '\' separators.
     TStrW PrepareLog(const TStrW& path);
-    int CallSetupLibrary(bool registering);
+    [[nodiscard]] int CallSetupLibrary(bool registering);
     // Root key path below HKEY_CURRENT_USER of a sub-key, for the framework's registry functions.
     TStrW FullKeyPath(const wchar_t* subKey);
 
     CSecureSurfingEngineConfig m_config;
-    HANDLE m_mutex;
+    CKernelHandle m_mutex;
     TStrW m_mutexName;
     TStrW m_serviceHost;
 };

@@ -380,7 +380,7 @@ TEST_F(SurfAgentClient, RealUpdateRun)
     EXPECT_STREQ(config.GetCurrentProxyName(L"HTTP").GetBuffer(), L"Paris");
     EXPECT_DOUBLE_EQ(config.GetServerLatitude(L"HTTP", L"berlin"), -52.52);
 
-    m_engine.NextProxy(L"HTTP");
+    EXPECT_EQ(m_engine.NextProxy(L"HTTP"), 0);
     EXPECT_STREQ(config.GetCurrentProxy(L"HTTP").GetBuffer(), L"berlin");
 
     ASSERT_EQ(RegistryWriteDWORD(HKEY_CURRENT_USER, m_key.Sub(L"SecureSurfing/Proxy/HTTPS"), L"UpdateRequired", 1), 0);

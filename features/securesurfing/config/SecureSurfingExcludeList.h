@@ -11,11 +11,11 @@ namespace Velmorak {
 class IExcludeListAccess {
 public:
     virtual ~IExcludeListAccess() = default;
-    virtual int Lock() = 0;
-    virtual int Unlock() = 0;
-    virtual int GetExcludeList(TArray<TStrW>& sites) = 0;
-    virtual int SetExcludeList(const TArray<TStrW>& sites) = 0;
-    virtual int UpdateConfig() = 0;
+    [[nodiscard]] virtual int Lock() = 0;
+    [[nodiscard]] virtual int Unlock() = 0;
+    [[nodiscard]] virtual int GetExcludeList(TArray<TStrW>& sites) = 0;
+    [[nodiscard]] virtual int SetExcludeList(const TArray<TStrW>& sites) = 0;
+    [[nodiscard]] virtual int UpdateConfig() = 0;
 };
 
 enum ExcludeChange : int {

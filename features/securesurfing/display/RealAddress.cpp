@@ -50,7 +50,7 @@ CRealAddress::~CRealAddress()
     // A question still waiting for a hanging agent keeps its object: the thread ends by itself at
     // the client's wait limit and must not find its object gone.
     if (m_running && m_running->Stop(3000, 0) == 0)
-        (void)m_running.release();
+        (void)m_running.release();  // left to the thread on purpose, see above
 }
 
 bool CRealAddress::IsQueryRunning() const

@@ -57,6 +57,7 @@ int CServerListUpdate::Run(SecureSurfingEngine::ISecureSurfingEngine& engine, CU
         wait->Show();
     (void)engine.Update();   // a run that did not start ends the wait at the first question
     SleepWithMessagePump(kUpdateStartPause);
+    // a cancel ends as a finished run does: the agent is told to stop and the list placed as it is
     (void)WaitWhileRunning([&] { return engine.IsUpdateRunning(); },
                            [&] { return wait && !wait->CanContinue(); });
     (void)engine.UpdateStop();   // also after a cancel: the agent ends the download

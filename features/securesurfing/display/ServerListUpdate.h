@@ -27,7 +27,7 @@ bool IsServerListUpdateDue(DWORD now, DWORD lastUpdate, int updateRequired);
 
 // Pumps the calling thread's messages while isRunning answers non-zero, asking it at once and
 // then at most every interval milliseconds. 1 when cancelled answered true first, else 0.
-int WaitWhileRunning(const std::function<int()>& isRunning, const std::function<bool()>& cancelled,
+[[nodiscard]] int WaitWhileRunning(const std::function<int()>& isRunning, const std::function<bool()>& cancelled,
                      DWORD interval = kUpdatePollInterval);
 
 // One update of the server list at a time. place(1) gives the maps the new list.
@@ -37,7 +37,7 @@ public:
     // mark, shows the wait dialog (through ui, when given), starts the update, waits for it to
     // end or for a cancel, stops it and places the servers. A call during a run returns at once.
     // 1 when an update ran, else 0.
-    int Run(SecureSurfingEngine::ISecureSurfingEngine& engine, CUI* ui, int forced,
+    [[nodiscard]] int Run(SecureSurfingEngine::ISecureSurfingEngine& engine, CUI* ui, int forced,
             const std::function<void(int add)>& place);
     bool IsBusy() const { return m_busy; }
 

@@ -29,20 +29,19 @@ void ReadServerNames(CSecureSurfingEngineConfig& config, TArray<TStrW>& names)
 {
     names.RemoveAll();
     const TStrW path = ToRegistryKeyPath(config.GetPath() + config.GetServerListKey(kMapProtocol));
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
+    CRegistryKey key;
+    if (key.Open(HKEY_CURRENT_USER, path, KEY_READ) != 0)
         return;
     for (DWORD index = 0;; ++index) {
         wchar_t name[256];
         DWORD length = 256;
-        const LONG result = RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr);
+        const LONG result = RegEnumKeyExW(key.Handle(), index, name, &length, nullptr, nullptr, nullptr, nullptr);
         if (result == ERROR_MORE_DATA)
             continue;   // no server of the agent has so long a name
         if (result != ERROR_SUCCESS)
             break;
         names.Add(TStrW(name));
     }
-    RegCloseKey(key);
 }
 
 int GetServerCount(CSecureSurfingEngineConfig& config)
@@ -81,7 +80,7 @@ void PlaceServers(const TArray<CServerPlace>& places, C3DWorldMapCtrl* globe, CW
         if (add)
             map->m_points.RemoveAll();
         for (int i = 0; i < places.GetCount(); ++i)
-            (void)map->AddServerPoint(places[i].latitude, places[i].longitude, places[i].responseTime, add);
+            (void)map->AddServerPoint(places[i].latitude, places[i].longitude, places[i].responseTime, add);  // whether a dot changed
     }
 }
 

@@ -26,14 +26,14 @@ struct CServerPlace {
 };
 
 // "Ping2", or "Ping" when "Ping2" is 0.
-int ServerResponseTime(DWORD ping2, DWORD ping);
+[[nodiscard]] int ServerResponseTime(DWORD ping2, DWORD ping);
 // The crosshair position of the current server: both kOffMapDegrees when it stands at exactly
 // 0, 0 (the agent knows no place for it).
 void CurrentServerPosition(double latitude, double longitude, int& mapLatitude, int& mapLongitude);
 
 // The key names of the HTTP server list, in the order the registry lists them.
 void ReadServerNames(CSecureSurfingEngineConfig& config, TArray<TStrW>& names);
-int GetServerCount(CSecureSurfingEngineConfig& config);
+[[nodiscard]] int GetServerCount(CSecureSurfingEngineConfig& config);
 // Every server of the list, read from the registry only: safe on any thread that has its own
 // configuration object.
 void ReadServerPlaces(CSecureSurfingEngineConfig& config, TArray<CServerPlace>& places);

@@ -121,15 +121,15 @@ int CFeatureSecureSurfing::RunMainDialog(int panel)
         return RESULT_OBJECT_NOT_INIT;
     // The agent's own failures show in the dialog as an inactive, unconnected state.
     if (engine->IsInstalled() == 0)
-        (void)engine->RegisterSetupLibrary();
+        (void)engine->RegisterSetupLibrary();  // see above
     const bool wasRunning = engine->IsEngineRunning() != 0;
     if (!wasRunning)
-        (void)engine->Start();
+        (void)engine->Start();  // see above
     HWND parent = GetUI()->GetContext().m_owner;
-    (void)(panel == 1 ? m_service.ShowMainDialogSecondPanel(parent) : m_service.ShowMainDialog(parent));
+    const int shown = panel == 1 ? m_service.ShowMainDialogSecondPanel(parent) : m_service.ShowMainDialog(parent);
     if (!wasRunning)
-        (void)engine->Stop();
-    return RESULT_SUCCESS;
+        (void)engine->Stop();  // an agent that does not stop ends itself with its last client's mutex
+    return shown;
 }
 
 int CFeatureSecureSurfing::ShowMainUI()

@@ -21,40 +21,40 @@ public:
     ~CFeatureSecureSurfing() override;
 
     TStrW GetID() override { return TStrW(L"SecureSurfing"); }
-    int GetFeatureNumber() override { return 8; }
+    [[nodiscard]] int GetFeatureNumber() override { return 8; }
     // Kinds 0 and 1 the short name, every other the full one.
     TStrW GetName(int kind) override;
     // Writes the agent identification the filter puts in place of the browser's.
-    int OnFirstTimeInit() override;
-    int GetMergeModules(TArray<TStrW>& modules) override;
-    int GetHelpTopics(CHelpTopic& topic, TArray<TStrW>& files) override;
-    int GetAdditionalFiles(TArray<TStrW>& targets, TArray<TStrW>& sources) override;
+    [[nodiscard]] int OnFirstTimeInit() override;
+    [[nodiscard]] int GetMergeModules(TArray<TStrW>& modules) override;
+    [[nodiscard]] int GetHelpTopics(CHelpTopic& topic, TArray<TStrW>& files) override;
+    [[nodiscard]] int GetAdditionalFiles(TArray<TStrW>& targets, TArray<TStrW>& sources) override;
     // The agent's settings, the excluded sites and the display, in this order.
-    int GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>& panels) override;
+    [[nodiscard]] int GetConfigPanels(TArray<IConfigPanel*, IConfigPanel*>& panels) override;
     // The main dialog on its first panel; the agent runs while it is open.
-    int ShowMainUI() override;
+    [[nodiscard]] int ShowMainUI() override;
     // "comfortandsecurity": the main dialog on its second panel; any other: RESULT_NOT_IMPLEMENTED.
-    int RunEntry(const wchar_t* entry) override;
-    int GetEntries(TArray<TStrW>& entries) override;
-    int AddTrayMenuItems(CEZMenuItemArray& items) override;
+    [[nodiscard]] int RunEntry(const wchar_t* entry) override;
+    [[nodiscard]] int GetEntries(TArray<TStrW>& entries) override;
+    [[nodiscard]] int AddTrayMenuItems(CEZMenuItemArray& items) override;
     // TRAY_OPEN opens the feature's process; TRAY_TOGGLE_PROXY switches the proxy of an open
     // main dialog. Always 0.
-    int ExecuteTrayCommand(int command) override;
-    int RunsInOwnProcess() override { return 1; }
-    int SupportsBrowserPlugin() override { return 1; }
+    [[nodiscard]] int ExecuteTrayCommand(int command) override;
+    [[nodiscard]] int RunsInOwnProcess() override { return 1; }
+    [[nodiscard]] int SupportsBrowserPlugin() override { return 1; }
     // The browser toolbar for the browser's band, with the feature's UI context.
     HWND CreateBandWindow(HWND parent, IWebBrowser2* browser) override;
     // The band library offers the toolbar as a row of the browser's toolbar area, not as a pane.
-    int IsBrowserToolbar() override { return 1; }
-    int SupportsShellExtension() override { return 0; }
-    int SupportsMailOperations() override { return 0; }
+    [[nodiscard]] int IsBrowserToolbar() override { return 1; }
+    [[nodiscard]] int SupportsShellExtension() override { return 0; }
+    [[nodiscard]] int SupportsMailOperations() override { return 0; }
     const CBitmapResource* GetLogoBitmap() override;
     HICON GetIcon() override;
     HICON GetSmallIcon() override;
     HICON LoadFeatureIcon(bool large) override { return large ? GetIcon() : GetSmallIcon(); }
-    int GetIdentifiers(TArray<TStrW>& names) override;
+    [[nodiscard]] int GetIdentifiers(TArray<TStrW>& names) override;
     // The agent client's first step; its failure is the feature's.
-    int OnInit() override;
+    [[nodiscard]] int OnInit() override;
 
     SecureSurfing::ISecureSurfing& GetService() { return m_service; }
     // Null before OnInit (or OnFirstTimeInit).
@@ -65,7 +65,7 @@ private:
     // Creates the agent client, for the product's service host, on the first call.
     SecureSurfingEngine::ISecureSurfingEngine& Agent();
     // ShowMainUI and the entry: the dialog on the panel with the agent running.
-    int RunMainDialog(int panel);
+    [[nodiscard]] int RunMainDialog(int panel);
 
     CBitmapResource m_logo;
     std::unique_ptr<SecureSurfingEngine::CSecureSurfingEngine> m_agent;

@@ -73,12 +73,10 @@ HWND C3DWorldMapCtrl::Create(HWND parent, const RECT& rect)
 template <class I>
 I* C3DWorldMapCtrl::CreateObject(const wchar_t* className)
 {
-    Qorm::Interface::Unknown* object = nullptr;
-    if (CreateComponent((m_libraryPrefix + className).c_str(), &object) < 0 || !object)
+    TQormPtr<Qorm::Interface::Unknown> object;
+    if (CreateComponent((m_libraryPrefix + className).c_str(), object.Receive()) < 0 || !object)
         return nullptr;
-    I* cast = CastComponent<I>(object);
-    (void)object->Release(); // the cast holds its own reference
-    return cast;
+    return CastComponent<I>(object.Get()); // the cast holds its own reference
 }
 
 Widget* C3DWorldMapCtrl::CreateWidget(ModelFactory* factory, const wchar_t* modelFile)

@@ -75,6 +75,7 @@ int CreateComponent(const wchar_t* classId, Qorm::Interface::Unknown** object)
         auto count = reinterpret_cast<Qorm::QormGetReferenceCountFunc>(
             reinterpret_cast<void*>(GetProcAddress(module, "QormGetReferenceCount")));
         if (!objects || !count) {
+            // the table owns the libraries it keeps (FreeComponentLibraries); this one it does not keep
             FreeLibrary(module);
             return Qorm::QORM_E_NOOBJECT;
         }
@@ -95,6 +96,7 @@ int CreateComponent(const wchar_t* classId, Qorm::Interface::Unknown** object)
 
 void FreeComponentLibraries()
 {
+    // the table's own release: it is the owner of every library it holds
     for (const CComponentLibrary& entry : Table())
         FreeLibrary(entry.module);
     Table().clear();

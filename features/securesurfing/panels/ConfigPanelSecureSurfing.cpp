@@ -93,7 +93,8 @@ void CConfigPanelSecureSurfing::CreateControls()
     FillMaps();
     if (!m_engine)
         return;
-    (void)m_engine->Lock();   // an agent that cannot be locked leaves the values as they are
+    // an agent that cannot be locked leaves the values as they are: the page shows them all the same
+    const SecureSurfingEngine::CAgentSettingsLock lock(*m_engine);
     CSecureSurfingEngineConfig& config = m_engine->GetConfig();
 
     AddSeparator(-1, LoadStringTableText(L"IDS_CONFIGPANEL_ANONYMIZE_MODE_TITLE"));
@@ -131,7 +132,6 @@ void CConfigPanelSecureSurfing::CreateControls()
 
     AddHandler(ID_ROULETTESPEED, &CConfigPanelSecureSurfing::OnSpeedChanged);
     OnSpeedChanged();
-    (void)m_engine->Unlock();
 }
 
 void CConfigPanelSecureSurfing::OnSpeedChanged()
@@ -152,7 +152,8 @@ TStrW CConfigPanelSecureSurfing::SelectedKey(int id, const CTagMap& map)
 void CConfigPanelSecureSurfing::Apply()
 {
     if (m_engine && m_modes.GetCount() > 0 && HasControl(ID_ANONYMIZEMODE)) {
-        (void)m_engine->Lock();
+        // an agent that cannot be locked still gets the values: it reads them at its next start
+        const SecureSurfingEngine::CAgentSettingsLock lock(*m_engine);
         CSecureSurfingEngineConfig& config = m_engine->GetConfig();
         config.SetAnonymizeMode(DWORD(ParseLong(SelectedKey(ID_ANONYMIZEMODE, m_modes))));
         config.SetRoulette(kRouletteProtocol, GetCheck(ID_ROULETTE) ? 1 : 0);
@@ -161,7 +162,6 @@ void CConfigPanelSecureSurfing::Apply()
         config.SetCheckInterval(DWORD(ParseLong(SelectedKey(ID_CHECKINTERVAL, m_intervals))));
         m_engine->SetIdleToDisconnect(GetCheck(ID_IDLEDISCONNECT) ? kIdleMinutes : 0);
         (void)m_engine->UpdateConfig();   // the agent reads the values again at its next start otherwise
-        (void)m_engine->Unlock();
     }
     TConfigPanel<CConfigPanelSecureSurfing>::Apply();
 }
@@ -192,10 +192,9 @@ void CConfigPanelSecureSurfingBlacklist::CreateControls()
 {
     m_sites.RemoveAll();
     if (m_engine) {
-        (void)m_engine->Lock();
+        const SecureSurfingEngine::CAgentSettingsLock lock(*m_engine);   // see CreateControls above
         (void)m_engine->GetExcludeList(m_sites);   // none stored: an empty list
         m_sites.SortAscending();
-        (void)m_engine->Unlock();
     }
 
     AddSeparator(-1, LoadStringTableText(L"IDS_CONFIGPANEL_BLACKLIST_TITLE"));
@@ -239,7 +238,7 @@ void CConfigPanelSecureSurfingBlacklist::CreateControls()
         LVCOLUMNW column = {};
         column.mask = LVCF_WIDTH;
         column.cx = pixels.right - pixels.left - 20;
-        (void)ListView_InsertColumn(m_list, 0, &column);
+        (void)ListView_InsertColumn(m_list, 0, &column);   // the index; a list without its column shows no text
     }
     AddHandler(ID_ADD, &CConfigPanelSecureSurfingBlacklist::OnAdd, BN_CLICKED);
     AddHandler(ID_REMOVE, &CConfigPanelSecureSurfingBlacklist::OnRemove, BN_CLICKED);
@@ -249,13 +248,13 @@ void CConfigPanelSecureSurfingBlacklist::CreateControls()
 void CConfigPanelSecureSurfingBlacklist::FillList()
 {
     if (m_list) {
-        (void)ListView_DeleteAllItems(m_list);
+        (void)ListView_DeleteAllItems(m_list);   // TRUE or FALSE; the rows go with the texts below
         for (int i = 0; i < m_sites.GetCount(); ++i) {
             LVITEMW item = {};
             item.mask = LVIF_TEXT;
             item.iItem = i;
             item.pszText = const_cast<wchar_t*>(m_sites[i].GetBuffer() ? m_sites[i].GetBuffer() : L"");
-            (void)ListView_InsertItem(m_list, &item);
+            (void)ListView_InsertItem(m_list, &item);   // a row the control refuses is not shown; m_sites keeps it
         }
     }
     EnableControl(ID_REMOVE, m_sites.GetCount() > 0 ? TRUE : FALSE);
@@ -267,7 +266,7 @@ void CConfigPanelSecureSurfingBlacklist::SelectItem(int index)
         return;
     ListView_SetItemState(m_list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
     ListView_SetItemState(m_list, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    (void)ListView_EnsureVisible(m_list, index, FALSE);
+    (void)ListView_EnsureVisible(m_list, index, FALSE);   // scrolling only
 }
 
 void CConfigPanelSecureSurfingBlacklist::OnAdd()
@@ -276,7 +275,7 @@ void CConfigPanelSecureSurfingBlacklist::OnAdd()
     if (site.IsEmpty())
         return;
     m_sites.Add(site);
-    (void)m_sites.RemoveDuplicates();
+    (void)m_sites.RemoveDuplicates();   // the number removed
     m_sites.SortAscending();
     FillList();
     SelectItem(m_sites.Find(site));
@@ -288,7 +287,7 @@ void CConfigPanelSecureSurfingBlacklist::OnRemove()
     const int selected = m_list ? ListView_GetNextItem(m_list, -1, LVNI_SELECTED) : -1;
     if (selected < 0 || selected >= m_sites.GetCount())
         return;
-    (void)m_sites.RemoveAt(selected);
+    (void)m_sites.RemoveAt(selected);   // the index was checked above
     FillList();
     if (m_sites.GetCount() > 0)
         SelectItem(selected < m_sites.GetCount() ? selected : m_sites.GetCount() - 1);
@@ -297,10 +296,9 @@ void CConfigPanelSecureSurfingBlacklist::OnRemove()
 void CConfigPanelSecureSurfingBlacklist::Apply()
 {
     if (m_engine && HasControl(ID_LIST)) {
-        (void)m_engine->Lock();
+        const SecureSurfingEngine::CAgentSettingsLock lock(*m_engine);   // see Apply above
         (void)m_engine->SetExcludeList(m_sites);   // returns the count written
-        (void)m_engine->UpdateConfig();
-        (void)m_engine->Unlock();
+        (void)m_engine->UpdateConfig();   // see Apply above
     }
     TConfigPanel<CConfigPanelSecureSurfingBlacklist>::Apply();
 }

@@ -90,7 +90,7 @@ public:
     HICON GetSmallIcon() override;
     void CreateControls() override;
     void Apply() override;
-    int OnClose() override;
+    [[nodiscard]] int OnClose() override;
 
     // The working copy: what the dialog writes on OK.
     const TArray<TStrW>& GetSites() const { return m_sites; }

@@ -7,6 +7,7 @@
 #include "core/resources/ResourceProvider.h"
 #include "core/resources/StringTable.h"
 #include "core/system/GdiObjects.h"
+#include "core/system/KernelHandle.h"
 #include "core/system/Url.h"
 #include "features/securesurfing/agent/SecureSurfingEngineInterface.h"
 #include "features/securesurfing/config/SecureSurfingEngineConfig.h"
@@ -89,15 +90,14 @@ const wchar_t* Text(const TStrW& text)
 // The path of the process's main module; empty when it cannot be opened or has none.
 TStrW ProcessPath(DWORD process)
 {
-    HANDLE handle = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, process);
+    const CKernelHandle handle(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, process));
     if (!handle)
         return TStrW();
     HMODULE first = nullptr;
     DWORD needed = 0;
     std::unique_ptr<wchar_t[]> path(new wchar_t[32768]);
-    const bool found = EnumProcessModules(handle, &first, sizeof(first), &needed) && needed &&
-                       GetModuleFileNameExW(handle, first, path.get(), 32768) != 0;
-    CloseHandle(handle);
+    const bool found = EnumProcessModules(handle.Get(), &first, sizeof(first), &needed) && needed &&
+                       GetModuleFileNameExW(handle.Get(), first, path.get(), 32768) != 0;
     return found ? TStrW(path.get()) : TStrW();
 }
 

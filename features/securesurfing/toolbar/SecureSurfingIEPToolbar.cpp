@@ -4,6 +4,7 @@
 #include "core/placeholders/TagMap.h"
 #include "core/resources/BitmapResource.h"
 #include "core/resources/ResourceProvider.h"
+#include "core/com/Bstr.h"
 #include "core/system/MemoryMapping.h"
 #include "features/securesurfing/agent/SecureSurfingEngineInterface.h"
 #include "features/securesurfing/config/SecureSurfingEngineConfig.h"
@@ -56,8 +57,8 @@ void AddToImageList(HIMAGELIST list, Gdiplus::Bitmap* bitmap)
         return;
     HBITMAP handle = nullptr;
     if (bitmap->GetHBITMAP(Gdiplus::Color(0, 0, 0, 0), &handle) == Gdiplus::Ok && handle) {
-        ImageList_Add(list, handle, nullptr);
-        DeleteObject(handle);
+        const CGdiBitmap owned(handle);   // the list keeps a copy
+        ImageList_Add(list, owned.Get(), nullptr);
     }
 }
 
@@ -122,14 +123,9 @@ CSecureSurfingIEPToolbar::~CSecureSurfingIEPToolbar()
         DestroyWindow(m_hWnd);
     if (IsWindow(m_map.GetHandle()))
         DestroyWindow(m_map.GetHandle());
-    for (HBITMAP bitmap : {m_logoBitmap, m_inactiveMapBitmap})
-        if (bitmap)
-            DeleteObject(bitmap);
     for (HIMAGELIST list : {m_images, m_hotImages, m_disabledImages, m_crosshair})
         if (list)
             ImageList_Destroy(list);
-    if (m_font)
-        DeleteObject(m_font);
 }
 
 int CSecureSurfingIEPToolbar::ScaleX(int value) const
@@ -145,7 +141,7 @@ int CSecureSurfingIEPToolbar::ScaleY(int value) const
 int CSecureSurfingIEPToolbar::TextWidth(const TStrW& text) const
 {
     HDC dc = GetDC(m_hWnd);
-    HGDIOBJ old = SelectObject(dc, m_font ? m_font : GetStockObject(DEFAULT_GUI_FONT));
+    HGDIOBJ old = SelectObject(dc, m_font ? HGDIOBJ(m_font.Get()) : GetStockObject(DEFAULT_GUI_FONT));
     SIZE size = {0, 0};
     GetTextExtentPoint32W(dc, text, int(text.GetLength()), &size);
     SelectObject(dc, old);
@@ -166,12 +162,12 @@ HWND CSecureSurfingIEPToolbar::CreateToolbar(HWND parent)
         return nullptr;
     SetButtonStructSize();
     const TStrW face = GetDialogFontFaceName();
-    m_font = CreateFontW(FontPointsToHeight(nullptr, 8), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face);
+    m_font.Reset(CreateFontW(FontPointsToHeight(nullptr, 8), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face));
     SetFont(m_font, TRUE);
 
-    m_logoBitmap = GetResourceProvider().LoadBitmap(L"IDB_MINILOGO_HOT");
-    m_inactiveMapBitmap = GetResourceProvider().LoadBitmap(L"IDB_WORLDMAP_SMALL_INACTIVE");
+    m_logoBitmap.Reset(GetResourceProvider().LoadBitmap(L"IDB_MINILOGO_HOT"));
+    m_inactiveMapBitmap.Reset(GetResourceProvider().LoadBitmap(L"IDB_WORLDMAP_SMALL_INACTIVE"));
     m_images = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 0, 1);
     m_hotImages = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 0, 1);
     m_disabledImages = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 0, 1);
@@ -295,11 +291,11 @@ void CSecureSurfingIEPToolbar::FillToolbar()
         SetWindowPos(child, nullptr, place.left, row / 2 - (place.bottom - place.top) / 2, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    SendMessageW(m_logo.GetHandle(), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_logoBitmap));
-    SendMessageW(m_inactiveMap.GetHandle(), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_inactiveMapBitmap));
+    SendMessageW(m_logo.GetHandle(), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_logoBitmap.Get()));
+    SendMessageW(m_inactiveMap.GetHandle(), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(m_inactiveMapBitmap.Get()));
 
     // the live map where the still one is
-    HBITMAP frame = GetResourceProvider().LoadBitmap(L"IDB_WORLDMAP_SMALL_ACTIVE");
+    const CGdiBitmap frame(GetResourceProvider().LoadBitmap(L"IDB_WORLDMAP_SMALL_ACTIVE"));
     if (frame) {
         BITMAP info = {};
         GetObjectW(frame, sizeof(info), &info);
@@ -307,17 +303,16 @@ void CSecureSurfingIEPToolbar::FillToolbar()
         GetWindowRect(m_inactiveMap.GetHandle(), &place);
         MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&place), 2);
         RECT area = {place.left, place.top, place.left + info.bmWidth, place.top + info.bmHeight};
-        HBITMAP frames[] = {frame};
+        HBITMAP frames[] = {frame.Get()};
         if (m_map.Create(m_hWnd, area, frames, 1, 0, 2400, 500, -85, 61, -180, 175)) {
-            if (HBITMAP cross = GetResourceProvider().LoadBitmap(L"IDB_CROSSHAIR_SMALL")) {
+            const CGdiBitmap cross(GetResourceProvider().LoadBitmap(L"IDB_CROSSHAIR_SMALL"));
+            if (cross) {
                 m_crosshair = ImageList_Create(8, 8, ILC_COLOR32 | ILC_MASK, 0, 1);
                 if (m_crosshair)
-                    ImageList_AddMasked(m_crosshair, cross, RGB(255, 0, 255));
+                    ImageList_AddMasked(m_crosshair, cross.Get(), RGB(255, 0, 255));
                 m_map.SetCrosshairImages(m_crosshair);
-                DeleteObject(cross);
             }
         }
-        DeleteObject(frame);
     }
 
     SetTimer(m_hWnd, kToolbarTimerId, kToolbarTimerPeriod, nullptr);
@@ -331,7 +326,7 @@ void CSecureSurfingIEPToolbar::FillToolbar()
     // this thread's messages meanwhile: the browser stays responsive while the agent starts.
     if (m_engine->IsEngineRunning() == 0 && m_engine->Start() != RESULT_SUCCESS)
         return;
-    (void)m_engine->UpdateConfig();
+    (void)m_engine->UpdateConfig();  // an agent that does not take it reads the values at its next start
 }
 
 TStrW CSecureSurfingIEPToolbar::StatusText(const TStrW& server)
@@ -405,7 +400,7 @@ bool CSecureSurfingIEPToolbar::IsExcluded(const TStrW& url)
     // The list is read straight from the agent's registry values: reading needs no lock, and a
     // lock would run the agent twice on the browser's thread for every page and frame loaded.
     TArray<TStrW> sites;
-    (void)m_engine->GetExcludeList(sites);
+    (void)m_engine->GetExcludeList(sites);  // the count; an unreadable list is an empty one
     for (int i = 0; i < sites.GetCount(); ++i)
         if (wcscmp(sites[i], site) == 0)
             return true;
@@ -422,13 +417,12 @@ void CSecureSurfingIEPToolbar::NavigateHostingBrowser(const TStrW& url)
 {
     if (!m_browser)
         return;
-    BSTR address = SysAllocString(url);
+    const Com::CBstr address = Com::CBstr::Copy(url);
     if (!address)
         return;
     VARIANT empty;
     VariantInit(&empty);
-    (void)m_browser->Navigate(address, &empty, &empty, &empty, &empty);   // a failure shows in the browser
-    SysFreeString(address);
+    (void)m_browser->Navigate(address.Get(), &empty, &empty, &empty, &empty);   // a failure shows in the browser
 }
 
 void CSecureSurfingIEPToolbar::ToggleAnonymity()
@@ -537,12 +531,12 @@ private:
 void CSecureSurfingIEPToolbar::ToggleExclude()
 {
     TStrW url;
-    BSTR location = nullptr;
-    if (SUCCEEDED(m_browser->get_LocationURL(&location)) && location)
-        url = location;
-    SysFreeString(location);
+    Com::CBstr location;
+    if (SUCCEEDED(m_browser->get_LocationURL(location.Receive())) && location)
+        url = location.Get();
     if (!IsExcludableAddress(url)) {
         SetExcludeButton(false);
+        // information only: OK is the one answer
         (void)ShowInformation(LoadString(L"IDS_MSG_INVALID_LOCATION"), nullptr, 0);
         return;
     }
@@ -559,6 +553,7 @@ void CSecureSurfingIEPToolbar::ToggleExclude()
         return;
     }
     const CTagMap tags(L"WEBSITE", site);
+    // information only: OK is the one answer
     (void)ShowInformation(tags.Expand(LoadString(change == EXCLUDE_REMOVED ? L"IDS_MSG_REMOVED_FROM_BLACKLIST"
                                                                            : L"IDS_MSG_ADDED_TO_BLACKLIST")),
                           nullptr, 0);
@@ -567,7 +562,7 @@ void CSecureSurfingIEPToolbar::ToggleExclude()
     V_VT(&level) = VT_INT;
     V_INT(&level) = REFRESH_COMPLETELY;
     if (FAILED(m_browser->Refresh2(&level)))
-        (void)m_browser->Refresh();
+        (void)m_browser->Refresh();  // a page that does not reload shows the browser's own state
 }
 
 LRESULT CSecureSurfingIEPToolbar::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& handled)
@@ -591,7 +586,7 @@ LRESULT CSecureSurfingIEPToolbar::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& h
         break;
     case TOOLBAR_CMD_FILTER:
         if (IFeatureHost* feature = GetFeature())
-            (void)feature->ExecuteCommand(L"comfortandsecurity");
+            (void)feature->ExecuteCommand(L"comfortandsecurity");  // the feature's process reports its own failures
         break;
     case TOOLBAR_CMD_FAVORITES:
         ShowFavorites();
@@ -603,13 +598,13 @@ LRESULT CSecureSurfingIEPToolbar::OnCommand(UINT, WPARAM wParam, LPARAM, BOOL& h
         if (m_engine) {
             CSecureSurfingEngineConfig& config = m_engine->GetConfig();
             config.SetRoulette(kHttp, config.IsRoulette(kHttp) ? 0 : 1);
-            (void)m_engine->UpdateConfig();
+            (void)m_engine->UpdateConfig();  // as at the toolbar's start: read at the agent's next start otherwise
             Update();
         }
         break;
     case TOOLBAR_CMD_NEXTPROXY:
         if (m_engine) {
-            (void)m_engine->NextProxy(kHttp);
+            (void)m_engine->NextProxy(kHttp);  // the status line shows the proxy the agent chose, or the old one
             Update();
         }
         break;

@@ -4,6 +4,7 @@
 // proxy is off), the server's name, the roulette's start/stop and next-proxy buttons, the surf
 // check, the exclude-list button of the page shown, the filters and the private favourites.
 #pragma once
+#include "core/system/GdiObjects.h"
 #include "core/text/Str.h"
 #include "features/securesurfing/map/WorldMapCtrl.h"
 #include "product/ui/UI.h"
@@ -119,9 +120,9 @@ private:
     void SetButtonImage(int command, int image);
     void SetButtonText(int command, const TStrW& text);
     void SetExcludeButton(bool checked);
-    int ScaleX(int value) const;
-    int ScaleY(int value) const;
-    int TextWidth(const TStrW& text) const;
+    [[nodiscard]] int ScaleX(int value) const;
+    [[nodiscard]] int ScaleY(int value) const;
+    [[nodiscard]] int TextWidth(const TStrW& text) const;
     // Opens the address in the hosting browser.
     void NavigateHostingBrowser(const TStrW& url);
     // Whether the site of the address is on the agent's exclude list.
@@ -135,9 +136,10 @@ private:
     void ToggleExclude();
     TStrW TooltipOf(int command);
 
-    HFONT m_font = nullptr;
-    HBITMAP m_logoBitmap = nullptr;
-    HBITMAP m_inactiveMapBitmap = nullptr;
+    // freed after the destructor's body has destroyed the windows that show them
+    CGdiFont m_font;
+    CGdiBitmap m_logoBitmap;
+    CGdiBitmap m_inactiveMapBitmap;
     HIMAGELIST m_images = nullptr;
     HIMAGELIST m_hotImages = nullptr;
     HIMAGELIST m_disabledImages = nullptr;

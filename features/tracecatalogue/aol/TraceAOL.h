@@ -32,7 +32,7 @@ public:
     TStrW GetApplicationFolder() override;
     // From the program folder's name ("AOL 9.0"), else from its "version.inf". Nonzero when a
     // version was parsed.
-    int GetVersion(int* major, int* minor);
+    [[nodiscard]] int GetVersion(int* major, int* minor);
     BOOL IsInstalledOther() override;
 
 private:

@@ -19,7 +19,7 @@ constexpr wchar_t kPuttySessionsKey[] = L"HKEY_CURRENT_USER/Software/SimonTatham
 TStrW GetWinrarFolder();
 // The numbers after the first '-' of "win32_version". 0 when the value is empty or its version
 // cannot be read; nonzero with the outputs unchanged when it holds no '-' past its first place.
-int GetWinzipVersion(int* major, int* minor);
+[[nodiscard]] int GetWinzipVersion(int* major, int* minor);
 
 class CTraceGroupPowerArchiver : public CTraceApplicationGroup {
 public:

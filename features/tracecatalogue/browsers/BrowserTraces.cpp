@@ -2,6 +2,7 @@
 #include "features/tracecatalogue/browsers/BrowserTraces.h"
 #include "core/registry/Config.h"
 #include "core/files/Path.h"
+#include "core/system/KernelHandle.h"
 #include "core/resources/StringTable.h"
 #include "product/ui/UI.h"
 #include "features/tracedestructor/interfaces/TraceGroup.h"
@@ -247,22 +248,20 @@ int RewriteCookiesFile(ITraceServant* servant, const wchar_t* path, const TArray
     if (servant->IsSimulation())
         return 1;
     const std::wstring system = MakeBackslashPath(path).GetBuffer();
-    HANDLE file = CreateFileW(system.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    CKernelHandle file(CreateFileW(system.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         return 0;
     std::string bytes;
     char buffer[1024];
     DWORD done = 0;
     bool read = true;
-    while ((read = ReadFile(file, buffer, sizeof buffer, &done, nullptr) != FALSE) && done)
+    while ((read = ReadFile(file.Get(), buffer, sizeof buffer, &done, nullptr) != FALSE) && done)
         bytes.append(buffer, done);
     const std::string filtered = read ? FilterCookieFile(bytes, whitelist) : bytes;
-    if (!read || filtered == bytes) {
-        CloseHandle(file);
+    if (!read || filtered == bytes)
         return read ? 1 : 0;
-    }
-    CloseHandle(file);
+    file.Reset();   // closed before the file is replaced
     // the removed cookies must not stay behind in the old file's clusters; once the filtered
     // file has the name, the rewrite is done even if the old content could only be deleted
     return kwz_ReplaceFileWiping(path, filtered, kTraceWipeScheme) == RESULT_FILE_WRITE_ERROR ? 0 : 1;

@@ -34,7 +34,7 @@ void WriteProtectedHomepage(CConfig& config, const wchar_t* homepage);
 // Lower-cased, one leading '.' and then one leading "www." dropped: ".www.x.com" -> "x.com".
 TStrW NormalizeCookieDomain(const wchar_t* text);
 // 1 when the list holds the domain exactly (case-sensitive).
-int IsInCookieList(const wchar_t* domain, const TArray<TStrW>& list);
+[[nodiscard]] int IsInCookieList(const wchar_t* domain, const TArray<TStrW>& list);
 
 // The bytes of a Netscape cookie file with only the whitelisted cookies left. The header (up
 // to the first empty line) and every line that is not a cookie (no TAB: comments, blank
@@ -50,7 +50,7 @@ std::string FilterCookieFile(const std::string& bytes, const TArray<TStrW>& whit
 
 // "7.54u1" -> 7/54: the leading number, and the number after the first '.' when that '.' is
 // not the first character and the text is longer than two. Nonzero when either is not 0.
-int ParseVersion(const wchar_t* text, int* major, int* minor);
+[[nodiscard]] int ParseVersion(const wchar_t* text, int* major, int* minor);
 
 // Mozilla's prefs.js edited line by line: only the "user_pref(" line of the key changes,
 // every other byte stays as it was read.

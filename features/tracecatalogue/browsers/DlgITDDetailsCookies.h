@@ -27,7 +27,7 @@ public:
 
     // Runs the dialog modally: 0 with both lists copied back after OK, RESULT_USER_CANCELED
     // with both unchanged otherwise.
-    static int Show(CUIHost* ui, TArray<TStrW>& cookies, TArray<TStrW>& whiteList);
+    [[nodiscard]] static int Show(CUIHost* ui, TArray<TStrW>& cookies, TArray<TStrW>& whiteList);
 
     TStrW GetDialogName() override { return TStrW(L"DETAILS_DLG_COOKIES"); }
     void GetHelpTopic(TStrW& topic) override { topic = L"COOKIES"; }

@@ -24,8 +24,8 @@ void GetUrlCacheUrls(int mode, TArray<TStrW>& urls);
 TStrW GetCookieDomainFromUrl(const wchar_t* url);
 // 1 when the '/' path lies below the folder ('/' at its end; case-insensitive) without a ".."
 // step that could lead out of it. An empty folder holds nothing.
-int IsInsideFolder(const wchar_t* path, const wchar_t* folder);
+[[nodiscard]] int IsInsideFolder(const wchar_t* path, const wchar_t* folder);
 // The domains of the cookie entries, each once, in walk order; the count.
-int GetCookieDomains(TArray<TStrW>& domains);
+[[nodiscard]] int GetCookieDomains(TArray<TStrW>& domains);
 
 } // namespace Velmorak

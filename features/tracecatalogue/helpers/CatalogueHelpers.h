@@ -24,10 +24,10 @@ TStrW GetUninstallFolder(const wchar_t* applicationName, const wchar_t* valueNam
 
 // The first position of part in text, or -1 (also for an empty text or part, or a part longer
 // than the text). caseSensitive 0 compares both lower-cased.
-int FindNoCase(const wchar_t* text, const wchar_t* part, int caseSensitive);
+[[nodiscard]] int FindNoCase(const wchar_t* text, const wchar_t* part, int caseSensitive);
 // 1 when the name matches: "*" anything, "*x" names ending in x, "x*" names starting with x,
 // a pattern without '*' the equal name; a '*' anywhere else matches no name that is not empty.
-int MatchName(const wchar_t* name, const wchar_t* pattern, int caseSensitive);
+[[nodiscard]] int MatchName(const wchar_t* name, const wchar_t* pattern, int caseSensitive);
 
 // Splits "ROOT/rest" at its first separator; 1 for one of the five full root names (the key in
 // *root, the rest with '\' in *subKey), 0 (and *root 0) for any other, 0 without setting *root
@@ -37,10 +37,10 @@ int MatchName(const wchar_t* name, const wchar_t* pattern, int caseSensitive);
 void EnumRegistrySubKeys(const wchar_t* keyPath, TArray<TStrW>& names);
 // Appends the names of the key's subkeys that MatchName accepts (case-insensitive); the count of
 // the list afterwards.
-int FindMatchingSubKeys(const wchar_t* keyPath, const wchar_t* pattern, TArray<TStrW>& names);
+[[nodiscard]] int FindMatchingSubKeys(const wchar_t* keyPath, const wchar_t* pattern, TArray<TStrW>& names);
 // expand 0: the plain subkey names of the key. Otherwise every '*' piece of the pattern is
 // expanded to the matching subkeys: full paths, each with a final '/'. Returns the count.
-int FindRegistryKeys(const wchar_t* pattern, TArray<TStrW>& keys, int expand);
+[[nodiscard]] int FindRegistryKeys(const wchar_t* pattern, TArray<TStrW>& keys, int expand);
 
 // The full '/' path of an installed program file, from App Paths, the open command, the
 // uninstall values or the uninstall folder; empty (and one developer trace line naming the

@@ -5,6 +5,8 @@
 #include "core/base/Result.h"
 #include "core/files/KnownFolders.h"
 #include "core/files/Path.h"
+#include "core/registry/Registry.h"
+#include "core/system/KernelHandle.h"
 #include "core/system/WindowsVersion.h"
 #include <shlobj.h>
 #include <algorithm>
@@ -46,39 +48,43 @@ std::wstring InternetCacheFolder()
     return SlashFolder(TStrW(path));
 }
 
+// Opens the user's key by its exact name: a key's name may hold '/', which the registry
+// helpers' paths would take for a separator.
+bool OpenUserKey(const wchar_t* subKey, REGSAM access, CRegistryKey& key)
+{
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, subKey, 0, access, &opened) != ERROR_SUCCESS)
+        return false;
+    key.Attach(opened);
+    return true;
+}
+
 bool KeyExists(const std::wstring& subKey)
 {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, subKey.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
+    CRegistryKey key;
+    return OpenUserKey(subKey.c_str(), KEY_QUERY_VALUE, key);
 }
 
 class CRegistryKeySecurity : public IKeySecurity {
 public:
     bool Get(const wchar_t* subKey, std::vector<BYTE>& descriptor) override
     {
-        HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, subKey, 0, READ_CONTROL, &key) != ERROR_SUCCESS)
+        CRegistryKey key;
+        if (!OpenUserKey(subKey, READ_CONTROL, key))
             return false;
         DWORD size = 0;
         // asks the size only: the call fails by design
-        (void)RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, nullptr, &size);
+        (void)RegGetKeySecurity(key.Handle(), DACL_SECURITY_INFORMATION, nullptr, &size);
         descriptor.assign(size, 0);
-        const bool read = size && RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor.data(), &size) ==
-                                      ERROR_SUCCESS;
-        RegCloseKey(key);
-        return read;
+        return size && RegGetKeySecurity(key.Handle(), DACL_SECURITY_INFORMATION, descriptor.data(), &size) ==
+                           ERROR_SUCCESS;
     }
     bool Set(const wchar_t* subKey, PSECURITY_DESCRIPTOR descriptor) override
     {
-        HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, subKey, 0, WRITE_DAC, &key) != ERROR_SUCCESS)
+        CRegistryKey key;
+        if (!OpenUserKey(subKey, WRITE_DAC, key))
             return false;
-        const bool set = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor) == ERROR_SUCCESS;
-        RegCloseKey(key);
-        return set;
+        return RegSetKeySecurity(key.Handle(), DACL_SECURITY_INFORMATION, descriptor) == ERROR_SUCCESS;
     }
 };
 
@@ -107,12 +113,11 @@ public:
     {
         Replace(subKey, descriptor);
         std::vector<std::wstring> names;
-        HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, subKey.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        CRegistryKey key;
+        if (OpenUserKey(subKey.c_str(), KEY_READ, key)) {
             wchar_t name[261];
-            for (DWORD i = 0; RegEnumKeyW(key, i, name, 261) == ERROR_SUCCESS; ++i)
+            for (DWORD i = 0; RegEnumKeyW(key.Handle(), i, name, 261) == ERROR_SUCCESS; ++i)
                 names.push_back(name);
-            RegCloseKey(key);
         }
         for (const std::wstring& name : names)
             ReplaceTree(subKey + L"\\" + name, descriptor);
@@ -127,20 +132,20 @@ private:
 std::vector<BYTE> ReadUserSid()
 {
     std::vector<BYTE> sid;
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+    HANDLE opened = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened))
         return sid;
+    const CKernelHandle token(opened);
     DWORD size = 0;
-    if (!GetTokenInformation(token, TokenUser, nullptr, 0, &size) && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
+    if (!GetTokenInformation(token.Get(), TokenUser, nullptr, 0, &size) && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
         std::vector<BYTE> info(size);
-        if (GetTokenInformation(token, TokenUser, info.data(), size, &size)) {
+        if (GetTokenInformation(token.Get(), TokenUser, info.data(), size, &size)) {
             PSID user = reinterpret_cast<TOKEN_USER*>(info.data())->User.Sid;
             sid.resize(GetLengthSid(user));
             if (!CopySid(DWORD(sid.size()), sid.data(), user))
                 sid.clear();
         }
     }
-    CloseHandle(token);
     return sid;
 }
 

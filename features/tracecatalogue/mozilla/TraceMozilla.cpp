@@ -3,6 +3,7 @@
 #include "features/tracecatalogue/mozilla/TraceMozilla.h"
 #include "core/files/Path.h"
 #include "core/registry/UserFolders.h"
+#include "core/system/KernelHandle.h"
 #include "core/text/Utf8Bytes.h"
 #include "features/tracecatalogue/helpers/CatalogueHelpers.h"
 #include <vector>
@@ -80,17 +81,16 @@ void CTraceMozilla::FindFiles(const wchar_t* folder, const wchar_t* name, TArray
 bool CTraceMozilla::LoadPrefs(const wchar_t* path, std::wstring* text)
 {
     text->clear();
-    HANDLE file = CreateFileW(MakeBackslashPath(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    const CKernelHandle file(CreateFileW(MakeBackslashPath(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         return false;
     std::string bytes;
     char buffer[4096];
     DWORD done = 0;
     bool read = true;
-    while ((read = ReadFile(file, buffer, sizeof buffer, &done, nullptr) != FALSE) && done)
+    while ((read = ReadFile(file.Get(), buffer, sizeof buffer, &done, nullptr) != FALSE) && done)
         bytes.append(buffer, done);
-    CloseHandle(file);
     if (!read)
         return false;
     // prefs.js is UTF-8 whatever the system's code page; bytes that are not come back unchanged

@@ -27,7 +27,7 @@ public:
     // Its "Profiles/" folder, empty without the Mozilla folder.
     static TStrW GetMozillaProfilesFolder();
     // The GRE's "CurrentVersion" parsed; 0 when absent or unparsable.
-    static int GetGreVersion(int* major, int* minor);
+    [[nodiscard]] static int GetGreVersion(int* major, int* minor);
     // The prefs.js text as the executor would write it back (ANSI, so every byte of a single-byte
     // code page comes back as read); false when the file cannot be read.
     static bool LoadPrefs(const wchar_t* path, std::wstring* text);

@@ -29,7 +29,7 @@ public:
     static TStrW GetDefaultProfilesFolder();
     // "CurrentVersion" of the "Netscape" key, or of "Netscape 6" when the first has none, parsed;
     // 0 when neither is read and parsed.
-    static int GetNetscapeVersion(int* major, int* minor);
+    [[nodiscard]] static int GetNetscapeVersion(int* major, int* minor);
     // The folder of the first "PathToExe" below "Software/Netscape/*/*/Main"; empty without one.
     static TStrW GetNetscapeProgramFolder();
 

@@ -1,5 +1,6 @@
 // Calls on an automation object by dispatch id.
 #include "features/tracecatalogue/office/OfficeAutomation.h"
+#include "core/com/Bstr.h"
 #include <oleauto.h>
 #include <vector>
 
@@ -13,6 +14,7 @@ void CDispatchHolder::Attach(IDispatch* object)
     m_object = object;
 }
 
+// The holder is the owner: its release belongs here.
 void CDispatchHolder::Release()
 {
     if (m_object)
@@ -38,9 +40,8 @@ int InvokeMember(const CDispatchHolder& holder, DISPID id, WORD kind, VARIANT* a
     if (hr == DISP_E_EXCEPTION) {
         if (exception.pfnDeferredFillIn)
             exception.pfnDeferredFillIn(&exception);
-        SysFreeString(exception.bstrSource);
-        SysFreeString(exception.bstrDescription);
-        SysFreeString(exception.bstrHelpFile);
+        const Com::CBstr source(exception.bstrSource), description(exception.bstrDescription),
+            helpFile(exception.bstrHelpFile);   // the texts are not used: only freed
         VariantClear(&answer);
         hr = S_OK;
     }

@@ -3,7 +3,9 @@
 #include "core/files/FileVersion.h"
 #include "core/files/Path.h"
 #include "core/registry/UserFolders.h"
+#include "core/com/ComPtr.h"
 #include "core/system/ComScope.h"
+#include "core/system/KernelHandle.h"
 #include "features/tracecatalogue/helpers/CatalogueHelpers.h"
 #include "features/tracecatalogue/office/OfficeAutomation.h"
 #include "features/tracecatalogue/opera/TraceOpera.h"
@@ -47,15 +49,15 @@ TStrW ApplicationKey(int version, const wchar_t* application, const wchar_t* res
 // A process of that program file name runs.
 bool IsProgramRunning(const wchar_t* file)
 {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
+    const CKernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot)
         return false;
     PROCESSENTRY32W entry = {};
     entry.dwSize = sizeof(entry);
     bool found = false;
-    for (BOOL more = Process32FirstW(snapshot, &entry); more && !found; more = Process32NextW(snapshot, &entry))
+    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more && !found;
+         more = Process32NextW(snapshot.Get(), &entry))
         found = lstrcmpiW(GetFileObjectNameComponent(TStrW(entry.szExeFile).Replace(L'\\', L'/')), file) == 0;
-    CloseHandle(snapshot);
     return found;
 }
 
@@ -170,20 +172,19 @@ int CTraceOffice::EraseAutomationList(bool word)
     if (FAILED(CLSIDFromProgID(progId, &clsid)))
         return RESULT_OBJECT_INIT_FAILED;
     // a running application holds the user's documents: its Quit without saving would lose them
-    IUnknown* active = nullptr;
-    if (SUCCEEDED(GetActiveObject(clsid, nullptr, &active)) && active) {
-        active->Release();
-        return RESULT_SUCCESS;
+    {
+        Com::TComPtr<IUnknown> active;
+        if (SUCCEEDED(GetActiveObject(clsid, nullptr, active.Receive())) && active)
+            return RESULT_SUCCESS;
     }
     if (IsProgramRunning(word ? L"winword.exe" : L"excel.exe"))
         return RESULT_SUCCESS;
-    IDispatch* created = nullptr;
-    if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IDispatch, reinterpret_cast<void**>(&created))) ||
-        !created)
+    Com::TComPtr<IDispatch> created;
+    if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IDispatch, created.ReceiveVoid())) || !created)
         return RESULT_OBJECT_INIT_FAILED;
     CDispatchHolder application;
-    application.Attach(created);
-    created->Release();
+    application.Attach(created.Get());
+    created.Reset();   // the holder keeps its own reference
 
     int result = RESULT_SUCCESS;
     VARIANT value;

@@ -21,9 +21,9 @@ public:
     // The major version of the application ("Word", "Excel", "PowerPoint", "Access",
     // "Outlook"): from its program file's version resource, else from the number after the
     // last '.' of its ProgID's "CurVer"; 0 when none is found.
-    static int GetOfficeVersion(const wchar_t* application);
+    [[nodiscard]] static int GetOfficeVersion(const wchar_t* application);
     // The first positive version of "Access", "Excel", "PowerPoint", "Word", "Outlook".
-    static int GetFirstOfficeVersion();
+    [[nodiscard]] static int GetFirstOfficeVersion();
     // Erases the application's recent-file keys and its "MRU*" settings; 0, or
     // RESULT_NOT_INSTALLED.
     [[nodiscard]] int EraseOfficeRecentLists(const wchar_t* application);

@@ -67,19 +67,21 @@ TStrW GetIniString(const wchar_t* file, const wchar_t* section, const wchar_t* k
 
 int EnumRegistryValueNames(HKEY root, const wchar_t* subKey, TArray<TStrW>& names)
 {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(root, subKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(root, subKey, 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS)
         return 0;
+    CRegistryKey key;
+    key.Attach(opened);
     for (DWORD i = 0;; ++i) {
         wchar_t name[510];
         DWORD size = 510;
-        const LONG result = RegEnumValueW(key, i, name, &size, nullptr, nullptr, nullptr, nullptr);
+        const LONG result = RegEnumValueW(key.Handle(), i, name, &size, nullptr, nullptr, nullptr, nullptr);
         if (result == ERROR_NO_MORE_ITEMS)
             break;
         if (result == ERROR_SUCCESS && name[0])
             names.Add(TStrW(name));
     }
-    return RegCloseKey(key) == ERROR_SUCCESS ? 1 : 0;
+    return 1;
 }
 
 int FindRegistryValues(const wchar_t* keyPath, const wchar_t* pattern, TArray<TStrW>& names)

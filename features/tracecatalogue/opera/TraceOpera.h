@@ -19,7 +19,7 @@ public:
     BOOL IsInstalled() override;
 
     // 8.0 when "Last CommandLine v2" is stored; 0 otherwise (outputs untouched).
-    static int GetOperaVersion(int* major, int* minor);
+    [[nodiscard]] static int GetOperaVersion(int* major, int* minor);
     static TStrW GetOperaProgramFolder();
     // The profile folder of variant 0 (per user) or 1 (beside the program), with its final '/',
     // or empty. Profile names from the registry are single folder names: anything else is
@@ -64,9 +64,9 @@ public:
 TStrW GetIniString(const wchar_t* file, const wchar_t* section, const wchar_t* key, const wchar_t* defaultValue);
 // The value names of the key (never the default value); 0 when the key cannot be read. Only
 // reads: a key under HKEY_LOCAL_MACHINE is listed without administrator rights.
-int EnumRegistryValueNames(HKEY root, const wchar_t* subKey, TArray<TStrW>& names);
+[[nodiscard]] int EnumRegistryValueNames(HKEY root, const wchar_t* subKey, TArray<TStrW>& names);
 // Appends the names that MatchName accepts (case-insensitive); the count.
-int FindRegistryValues(const wchar_t* keyPath, const wchar_t* pattern, TArray<TStrW>& names);
+[[nodiscard]] int FindRegistryValues(const wchar_t* keyPath, const wchar_t* pattern, TArray<TStrW>& names);
 // Erases, through the executor, every value of the key whose name matches the pattern.
 void WipeRegistryValues(ITraceServant* servant, const wchar_t* keyPath, const wchar_t* pattern);
 

@@ -19,18 +19,18 @@ public:
 
     // Runs the dialog modally with the caller's UI context. 0 with both values copied back
     // after OK; RESULT_USER_CANCELED with both left as they were otherwise.
-    static int Show(CUIHost* ui, int* maxAge, BOOL* useAge);
+    [[nodiscard]] static int Show(CUIHost* ui, int* maxAge, BOOL* useAge);
 
     CDlgITDDetailsTempFiles(int maxAge, BOOL useAge) : m_maxAge(maxAge), m_useAge(useAge ? 1 : 0) {}
     TStrW GetDialogName() override { return TStrW(L"DETAILS_DLG_TEMPFILES"); }
     BOOL OnInitDialog() override;
     void RegisterStandardActions() override;
 
-    int GetMaxAge() const { return m_maxAge; }
-    int GetUseAge() const { return m_useAge; }
+    [[nodiscard]] int GetMaxAge() const { return m_maxAge; }
+    [[nodiscard]] int GetUseAge() const { return m_useAge; }
     // The limit a text of the edit box stands for: its decimal number (an invalid text is 0),
     // clamped to 1..30.
-    static int ClampedAge(const wchar_t* text);
+    [[nodiscard]] static int ClampedAge(const wchar_t* text);
 
 protected:
     void OnBeforeBuild() override;

@@ -30,7 +30,7 @@ public:
     void LoadSettings(CConfig& state) override;
     void SaveSettings(CConfig& state) override;
 
-    int GetMaxTempFileAge() const { return m_maxTempFileAge; }
+    [[nodiscard]] int GetMaxTempFileAge() const { return m_maxTempFileAge; }
     BOOL GetUseAge() const { return m_useAge; }
     void SetAgeFilter(BOOL useAge, int maxTempFileAge)
     {

@@ -28,7 +28,7 @@ public:
 class CTraceStepResults {
 public:
     void Add(int result);
-    int Get() const;
+    [[nodiscard]] int Get() const;
 
 private:
     bool m_canceled = false;
@@ -47,7 +47,7 @@ public:
     [[nodiscard]] int SetServiceStartType(const wchar_t* serviceName, DWORD startType);
     [[nodiscard]] int StopNamedService(const wchar_t* serviceName);
     // Stops an open service and waits for it to leave the pending states.
-    static int StopService(SC_HANDLE service, int tries);
+    [[nodiscard]] static int StopService(SC_HANDLE service, int tries);
 };
 
 class CTraceWindowsXPTimeSync : public CTraceWindowsXPSendErrorProtocols {

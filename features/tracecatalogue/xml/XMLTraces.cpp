@@ -502,7 +502,8 @@ BOOL CXMLTrace::IsInstalled()
                 } else {
                     HKEY key = nullptr;
                     if (RegOpenKeyExW(root, subKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
-                        RegCloseKey(key);
+                        CRegistryKey opened;   // only whether it opens
+                        opened.Attach(key);
                         return TRUE;
                     }
                 }

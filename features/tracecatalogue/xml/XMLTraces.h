@@ -75,7 +75,7 @@ TArray<TStrW> GetDescribedPlaces();
 // entries of each folder (links are never matched). Pieces without '*' are taken as they
 // stand. At most kMaxWildcardResults per piece: RESULT_ERROR when a piece matches more, and
 // the list is then empty. Otherwise the count of the list.
-int ExpandFolderWildcards(const wchar_t* path, TArray<TStrW>& result);
+[[nodiscard]] int ExpandFolderWildcards(const wchar_t* path, TArray<TStrW>& result);
 
 // Erases the subkeys whose names match the pattern (case-insensitive MatchName). Every one is
 // tried; the answer is as CEraseSteps gives it.

@@ -22,7 +22,7 @@ public:
     TStrW GetString(const wchar_t* section, const wchar_t* key, const wchar_t* defaultText = nullptr) const;
     // As CIniFile::GetKeyNames: the section's key names in file order, a name twice listed
     // twice; the count.
-    int GetKeyNames(const wchar_t* section, TArray<TStrW>& names) const;
+    [[nodiscard]] int GetKeyNames(const wchar_t* section, TArray<TStrW>& names) const;
 
 private:
     struct Entry {
@@ -32,7 +32,7 @@ private:
         std::wstring value;
     };
     // The index of the first section of the name, -1 when there is none.
-    int FirstSection(const wchar_t* section) const;
+    [[nodiscard]] int FirstSection(const wchar_t* section) const;
 
     std::vector<Entry> m_entries;
 };

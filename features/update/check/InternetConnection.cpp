@@ -24,6 +24,7 @@ struct DllVersionInfo {
     DWORD platform;
 };
 
+// A system library by its name (CLibrary loads by full path only): the owner of its module.
 class CLoadedLibrary {
 public:
     explicit CLoadedLibrary(const wchar_t* name) : m_module(LoadLibraryW(name)) {}

@@ -6,7 +6,7 @@ namespace Velmorak {
 
 // Non-zero when an Internet connection is assumed: WinInet's connected state, a modem of an old
 // browser that is busy dialling, or an active dial-up connection.
-int IsInternetConnected();
+[[nodiscard]] int IsInternetConnected();
 // The number of active dial-up connections; 0 without the dial-up library.
 uint32_t GetRasConnectionCount();
 // (major << 16) | minor of the installed Internet Explorer; 0 when unknown.

@@ -7,6 +7,7 @@
 #include "core/placeholders/UrlQuery.h"
 #include "core/registry/DeveloperConfig.h"
 #include "core/registry/Registry.h"
+#include "core/system/KernelHandle.h"
 #include "core/text/DebugTrace.h"
 #include "crypto/fileops/FileCopy.h"
 #include "features/update/check/UpdateSignature.h"
@@ -32,18 +33,20 @@ const DWORD kMaxFileBytes = 1 << 20;
 // file is deleted either way: what was read is all that counts from here on.
 bool TakeSmallFile(const TStrW& path, std::string& bytes)
 {
-    HANDLE file = CreateFileW(MakeBackslashPath(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    const DWORD size = GetFileSize(file, nullptr);
-    bool ok = size != INVALID_FILE_SIZE && size <= kMaxFileBytes;
-    if (ok) {
-        bytes.resize(size);
-        DWORD got = 0;
-        ok = size == 0 || (ReadFile(file, &bytes[0], size, &got, nullptr) && got == size);
-    }
-    CloseHandle(file);
+    bool ok = false;
+    {
+        const CKernelHandle file(CreateFileW(MakeBackslashPath(path), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file)
+            return false;
+        const DWORD size = GetFileSize(file.Get(), nullptr);
+        ok = size != INVALID_FILE_SIZE && size <= kMaxFileBytes;
+        if (ok) {
+            bytes.resize(size);
+            DWORD got = 0;
+            ok = size == 0 || (ReadFile(file.Get(), &bytes[0], size, &got, nullptr) && got == size);
+        }
+    }   // closed before the delete
     // a copy left behind is never read again; a failed delete only leaves litter
     (void)DeleteFileW(MakeBackslashPath(path));
     return ok;
@@ -73,7 +76,7 @@ bool IsConfinedKeyPath(const TStrW& keyPath)
     if (keyPath.IsEmpty())
         return true;
     TArray<TStrW> parts;
-    (void)parts.Split(TStrW(keyPath).Replace(L'/', L'\\'), L"\\", 1);
+    (void)parts.Split(TStrW(keyPath).Replace(L'/', L'\\'), L"\\", 1);   // the count; the parts are checked below
     for (int i = 0; i < parts.GetCount(); ++i) {
         const TStrW part = parts[i].Trim();
         if (part.IsEmpty() || part == L"." || part == L"..")

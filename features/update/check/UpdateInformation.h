@@ -34,13 +34,13 @@ public:
     // Writes or deletes the values of [RegistryInfo] below the product's configuration path.
     void ApplyRegistryInfo(CProduct* product);
 
-    int GetLastResult() const { return m_lastResult; }
+    [[nodiscard]] int GetLastResult() const { return m_lastResult; }
     void SetLastResult(int result) { m_lastResult = result; }
     const TStrW& GetUpdateFile() const { return m_updateFile; }
     void SetUpdateFile(const wchar_t* path) { m_updateFile = path; }
     bool IsVerified() const { return m_verified; }
 
-    int GetResult() const;
+    [[nodiscard]] int GetResult() const;
     TStrW GetProductID() const { return Get(L"ProductID"); }
     TStrW GetProductVersion() const { return Get(L"ProductVersion"); }
     TStrW GetProductName() const { return Get(L"ProductName"); }
@@ -49,8 +49,8 @@ public:
     TStrW GetProductCriticalUpdateVersion() const { return Get(L"ProductCriticalUpdateVersion"); }
     // The SHA-256 of the update file as 64 hexadecimal digits; the installation checks it.
     TStrW GetProductSHA256() const { return Get(L"ProductSHA256"); }
-    int GetApplyRegistryInfo() const { return GetNumber(L"ApplyRegistryInfo", 0); }
-    int GetApplyRegistryInfoImmediate() const { return GetNumber(L"ApplyRegistryInfoImmediate", 0); }
+    [[nodiscard]] int GetApplyRegistryInfo() const { return GetNumber(L"ApplyRegistryInfo", 0); }
+    [[nodiscard]] int GetApplyRegistryInfoImmediate() const { return GetNumber(L"ApplyRegistryInfoImmediate", 0); }
     // MessageLine0, MessageLine1, ... up to the first missing or empty one, joined by blanks.
     TStrW GetMessageText() const;
     // Whether the product's version lies below ProductCriticalUpdateVersion (by number).
@@ -58,10 +58,10 @@ public:
 
 private:
     TStrW Get(const wchar_t* key) const;
-    int GetNumber(const wchar_t* key, int defaultValue) const;
+    [[nodiscard]] int GetNumber(const wchar_t* key, int defaultValue) const;
     // The file and its signature from the address into target and target + ".sig"; 0 or the
     // failure.
-    int Fetch(CProduct* product, ICBFX* progress, const TStrW& target);
+    [[nodiscard]] int Fetch(CProduct* product, ICBFX* progress, const TStrW& target);
 
     int m_lastResult = 55;   // RESULT_NOT_IMPLEMENTED: no step ran yet
     TStrW m_updateFile;

@@ -2,6 +2,7 @@
 #include "features/update/download/Download.h"
 #include "core/base/Result.h"
 #include "core/files/Path.h"
+#include "core/system/KernelHandle.h"
 #include <wininet.h>
 #include <cstdio>
 #include <cstring>
@@ -111,7 +112,7 @@ HINTERNET OpenHttpRequest(HINTERNET session, const std::string& address, DWORD l
 struct CFtpReading {
     HINTERNET url = nullptr;
     CRITICAL_SECTION lock;
-    HANDLE arrived = nullptr;   // auto-reset: bytes or the end came
+    CKernelHandle arrived;   // auto-reset: bytes or the end came
     std::string pending;
     bool ended = false;
     bool failed = false;
@@ -122,9 +123,8 @@ struct CFtpReading {
     ~CFtpReading()
     {
         DeleteCriticalSection(&lock);
-        if (arrived)
-            CloseHandle(arrived);
     }
+    // The shared count: each thread lets go by this call, on purpose at its own time.
     void Release()
     {
         if (InterlockedDecrement(&owners) == 0)
@@ -156,13 +156,13 @@ DWORD WINAPI ReadFtp(void* parameter)
         EnterCriticalSection(&reading->lock);
         reading->pending.append(chunk.data(), read);
         LeaveCriticalSection(&reading->lock);
-        SetEvent(reading->arrived);
+        SetEvent(reading->arrived.Get());
     }
     EnterCriticalSection(&reading->lock);
     reading->ended = true;
     reading->failed = failed;
     LeaveCriticalSection(&reading->lock);
-    SetEvent(reading->arrived);
+    SetEvent(reading->arrived.Get());
     reading->Release();
     return 0;
 }
@@ -336,21 +336,21 @@ int CDownload::ReadWatchedBody(void* url, FILE* file)
 {
     CFtpReading* reading = new CFtpReading;
     reading->url = url;
-    reading->arrived = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    HANDLE thread = reading->arrived ? CreateThread(nullptr, 0, ReadFtp, reading, 0, nullptr) : nullptr;
+    reading->arrived.Reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+    // never waited for: a silent server may hold its read for long
+    const CKernelHandle thread(reading->arrived ? CreateThread(nullptr, 0, ReadFtp, reading, 0, nullptr) : nullptr);
     if (!thread) {
         reading->owners = 1;
         reading->Release();
         return RESULT_NOT_IMPLEMENTED;
     }
-    CloseHandle(thread);   // never waited for: a silent server may hold its read for long
     uint32_t received = 0;
     DWORD lastReport = m_state.startTick;
     DWORD lastByte = GetTickCount();
     int result = RESULT_SUCCESS;
     std::string chunk;
     for (;;) {
-        (void)WaitForSingleObject(reading->arrived, 100);   // a time-out is a pass as well
+        (void)WaitForSingleObject(reading->arrived.Get(), 100);   // a time-out is a pass as well
         EnterCriticalSection(&reading->lock);
         chunk.swap(reading->pending);
         reading->pending.clear();

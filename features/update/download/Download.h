@@ -52,7 +52,7 @@ public:
     // The address and the target path; runs on the calling thread and returns the result.
     [[nodiscard]] virtual int Download(const wchar_t* address, const wchar_t* target) = 0;
     // Asks a running transfer to stop after its current chunk; 0. Any thread may call it.
-    virtual int Cancel() = 0;
+    [[nodiscard]] virtual int Cancel() = 0;
     virtual void Notify(int event) = 0;
     virtual void SetResult(int result) = 0;
 };
@@ -70,7 +70,7 @@ public:
 
     DownloadState* GetState() override { return &m_state; }
     [[nodiscard]] int Download(const wchar_t* address, const wchar_t* target) override;
-    int Cancel() override;
+    [[nodiscard]] int Cancel() override;
     void Notify(int event) override;
     void SetResult(int result) override;
     // How long the server may send nothing, for the next transfers (kDownloadStallLimitMs
@@ -78,7 +78,7 @@ public:
     void SetStallLimit(DWORD milliseconds) { m_stallLimitMs = milliseconds; }
 
 private:
-    int Transfer(const wchar_t* address, const wchar_t* target, bool http);
+    [[nodiscard]] int Transfer(const wchar_t* address, const wchar_t* target, bool http);
     // The answer of the opened address, when accepted, into the target; the result is set.
     void ReceiveInto(void* url, const wchar_t* targetPath, bool http);
     // Reads the announced size and, for HTTP, checks the content type; false (with the result
@@ -87,12 +87,12 @@ private:
     // The body into the open target: 0 when it reached its end and matches the announced size,
     // RESULT_USER_CANCELED, RESULT_FILE_WRITE_ERROR, or RESULT_NOT_IMPLEMENTED for a body that
     // broke off or ended short.
-    int ReadBody(void* url, FILE* file);
+    [[nodiscard]] int ReadBody(void* url, FILE* file);
     // The same for an FTP body, whose reads WinInet does not time under every version: a reader
     // thread of its own takes the blocking reads, and this thread writes what it hands over, sees
     // a cancel within 100 ms and ends the transfer when no byte came within the stall limit,
     // leaving the reader to end with its connection.
-    int ReadWatchedBody(void* url, FILE* file);
+    [[nodiscard]] int ReadWatchedBody(void* url, FILE* file);
 
     DownloadState m_state;
     DWORD m_stallLimitMs = kDownloadStallLimitMs;

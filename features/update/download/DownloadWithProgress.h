@@ -18,7 +18,7 @@ public:
 
     void OnEvent(IDownload* download, int event) override;
     // The newest queued event, taken out of the queue; kNone when it is empty.
-    int Pop();
+    [[nodiscard]] int Pop();
 
     static const int kNone = -2;
 

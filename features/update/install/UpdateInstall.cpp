@@ -42,14 +42,14 @@ bool ParseSha256(const wchar_t* text, uint8_t digest[32])
 
 bool CSetupFolderSecurity::Build()
 {
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+    HANDLE opened = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened))
         return false;
+    const CKernelHandle token(opened);
     DWORD size = 0;
-    (void)GetTokenInformation(token, TokenUser, nullptr, 0, &size);   // learns the size
+    (void)GetTokenInformation(token.Get(), TokenUser, nullptr, 0, &size);   // learns the size
     m_user.resize(size ? size : 1);
-    const bool haveUser = size && GetTokenInformation(token, TokenUser, m_user.data(), size, &size);
-    CloseHandle(token);
+    const bool haveUser = size && GetTokenInformation(token.Get(), TokenUser, m_user.data(), size, &size);
     SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
     if (!haveUser || !AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0,
                                                0, 0, 0, &m_admins))
@@ -205,9 +205,9 @@ int CCheckedUpdateFile::Open(const wchar_t* path, const wchar_t* expectedSha256)
     if (!ParseSha256(expectedSha256, expected))
         return RESULT_DOWNLOAD_FAILED;
     // readers may share it; nobody may write, rename or delete it while it is held
-    m_file = CreateFileW(MakeBackslashPath(path ? path : L""), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (m_file == INVALID_HANDLE_VALUE)
+    m_file.Reset(CreateFileW(MakeBackslashPath(path ? path : L""), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!m_file)
         return RESULT_DOWNLOAD_FAILED;
     Encryption::CSha256 hash;
     static const DWORD kChunk = 64 * 1024;
@@ -215,7 +215,7 @@ int CCheckedUpdateFile::Open(const wchar_t* path, const wchar_t* expectedSha256)
     DWORD got = 0;
     bool ok = true;
     for (;;) {
-        if (!ReadFile(m_file, buffer.data(), kChunk, &got, nullptr)) {
+        if (!ReadFile(m_file.Get(), buffer.data(), kChunk, &got, nullptr)) {
             ok = false;
             break;
         }
@@ -234,9 +234,7 @@ int CCheckedUpdateFile::Open(const wchar_t* path, const wchar_t* expectedSha256)
 
 void CCheckedUpdateFile::Close()
 {
-    if (m_file != INVALID_HANDLE_VALUE)
-        CloseHandle(m_file);
-    m_file = INVALID_HANDLE_VALUE;
+    m_file.Reset();
 }
 
 } // namespace Velmorak

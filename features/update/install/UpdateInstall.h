@@ -2,6 +2,7 @@
 // setup program run silently into the program's folder, and the checks that come first: a plain
 // setup file name, and a file whose SHA-256 is the one the signed update information names.
 #pragma once
+#include "core/system/KernelHandle.h"
 #include "core/system/ProcessRun.h"
 #include "core/text/Str.h"
 #include <windows.h>
@@ -82,7 +83,7 @@ TStrW SetupArguments(const wchar_t* folder, const wchar_t* language);
 class CCheckedUpdateFile {
 public:
     CCheckedUpdateFile() = default;
-    ~CCheckedUpdateFile() { Close(); }
+    ~CCheckedUpdateFile() = default;
     CCheckedUpdateFile(const CCheckedUpdateFile&) = delete;
     CCheckedUpdateFile& operator=(const CCheckedUpdateFile&) = delete;
 
@@ -91,10 +92,10 @@ public:
     // read, the expected value is no such text, or the hashes differ (the file is closed then).
     [[nodiscard]] int Open(const wchar_t* path, const wchar_t* expectedSha256);
     void Close();
-    bool IsOpen() const { return m_file != INVALID_HANDLE_VALUE; }
+    bool IsOpen() const { return bool(m_file); }
 
 private:
-    HANDLE m_file = INVALID_HANDLE_VALUE;
+    CKernelHandle m_file;
 };
 
 } // namespace Velmorak

@@ -21,7 +21,7 @@ class CProductUpdate : public IUpdateService {
 public:
     virtual ~CProductUpdate() = default;
 
-    int RunProductUpdate(CUI& ui, int interactive) override;
+    [[nodiscard]] int RunProductUpdate(CUI& ui, int interactive) override;
     // 0 when the wizard is to be shown (startPage says where), else the silent check's result.
     [[nodiscard]] int Prepare(CProduct* product, int interactive, CUpdateInformation& info, int& startPage);
 
@@ -31,7 +31,7 @@ protected:
     virtual bool IsConnected();
     virtual uint32_t Now();
     // Runs the wizard modally for the UI service; 0 finished, 40 cancelled, 1 otherwise.
-    virtual int RunWizard(CUI& ui, CUpdateInformation& info, int startPage);
+    [[nodiscard]] virtual int RunWizard(CUI& ui, CUpdateInformation& info, int startPage);
 };
 
 // Installs the product update into the UI service.

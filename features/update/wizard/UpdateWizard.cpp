@@ -73,11 +73,11 @@ int CTaskProductUpdateWelcome::CreateControls()
         if (RegistryReadDWORD(HKEY_CURRENT_USER, SettingsPath(product), kAlwaysCheck, stored) == RESULT_SUCCESS)
             m_alwaysCheck = stored ? 1 : 0;
     }
-    (void)CreateTitleControls();
+    (void)CreateTitleControls();   // the wizard shows the page as built: what failed shows missing
     m_boxId = AllocateControlId();
     AddCheckBox(m_boxId, TaskText(Expand(PageText(L"ALWAYSCHECK"))), m_alwaysCheck ? TRUE : FALSE);
     AddHandler(m_boxId, &CTaskProductUpdateWelcome::OnAlwaysCheckClicked, BN_CLICKED);
-    (void)AddClickNextLabel();
+    (void)AddClickNextLabel();   // the label's control id; a hint only
     return 0;
 }
 
@@ -99,7 +99,7 @@ int CTaskProductUpdateWelcome::OnNext()
 
 int CTaskProductUpdateCheckForUpdate::CreateControls()
 {
-    (void)CreateTitleControls();
+    (void)CreateTitleControls();   // the wizard shows the page as built: what failed shows missing
     EnableNext(FALSE);
     EnableBack(FALSE);
     return 0;
@@ -124,7 +124,7 @@ int CTaskProductUpdateCheckForUpdate::OnPageShown()
 
 int CTaskProductUpdateNoUpdateFinish::CreateControls()
 {
-    (void)CreateTitleControls();
+    (void)CreateTitleControls();   // the wizard shows the page as built: what failed shows missing
     EnableBack(FALSE);
     return 0;
 }
@@ -148,7 +148,7 @@ void CTaskProductUpdateAvailable::AddContentTags(CTagMap& tags)
 int CTaskProductUpdateAvailable::CreateControls()
 {
     AdvanceLayout(kAvailableTopGap);
-    (void)CreateTitleControls();
+    (void)CreateTitleControls();   // the wizard shows the page as built: what failed shows missing
     EnableBack(FALSE);
     AdvanceLayout(kAvailableMessageGap);
     m_messageId = -1;
@@ -162,7 +162,7 @@ int CTaskProductUpdateAvailable::CreateControls()
         ArrangeMessageIcons(iconId, -1, m_messageId, TaskText(message));
         SetLeftIndent(indent);
     }
-    (void)AddClickNextLabel();
+    (void)AddClickNextLabel();   // the label's control id; a hint only
     return 0;
 }
 
@@ -170,7 +170,7 @@ int CTaskProductUpdateAvailable::CreateControls()
 
 int CTaskProductUpdateDownload::CreateControls()
 {
-    (void)CreateTitleControls();
+    (void)CreateTitleControls();   // the wizard shows the page as built: what failed shows missing
     EnableNext(FALSE);
     EnableBack(FALSE);
     return 0;
@@ -284,7 +284,7 @@ TStrW CTaskProductUpdateDownloadFailedFinish::GetContentText()
 
 int CTaskProductUpdateDownloadFailedFinish::CreateControls()
 {
-    (void)CreateTitleControls();
+    (void)CreateTitleControls();   // the wizard shows the page as built: what failed shows missing
     EnableBack(FALSE);
     EnableNext(FALSE);
     EnableCancel(TRUE);
@@ -302,7 +302,7 @@ void CTaskProductUpdateFinish::AddContentTags(CTagMap& tags)
 int CTaskProductUpdateFinish::CreateControls()
 {
     m_restart = 1;
-    (void)CreateTitleControls();
+    (void)CreateTitleControls();   // the wizard shows the page as built: what failed shows missing
     AddCheckBox(RESTART_BOX, TaskText(Expand(PageText(L"RESTART"))), TRUE);
     AddHandler(RESTART_BOX, &CTaskProductUpdateFinish::OnRestartClicked, BN_CLICKED);
     EnableBack(FALSE);

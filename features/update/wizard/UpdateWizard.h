@@ -36,7 +36,7 @@ public:
         return Expand(own.Expand(PageText(L"CONTENT")));
     }
 
-    int OnActivate() override
+    [[nodiscard]] int OnActivate() override
     {
         if (CProduct* product = Product())
             m_config.SetPath(product->GetConfigurationPath());
@@ -56,7 +56,7 @@ protected:
     TStrW PageText(const wchar_t* item) { return LoadStringTableText(L"IDS_" + GetTextKey() + L"_" + item); }
     TStrW Expand(const TStrW& text) { return m_tags.Expand(text); }
     // Title, detail title and content on the page, and whatever the base page builds.
-    int CreateTitleControls()
+    [[nodiscard]] int CreateTitleControls()
     {
         m_tags = CTagMap();
         if (CProduct* product = Product()) {
@@ -84,10 +84,10 @@ class CTaskProductUpdateWelcome : public CTaskProductUpdate<CTaskProductUpdateWe
 public:
     CTaskProductUpdateWelcome() { SetTaskStyle(TASK_STYLE_COVER); }
     TStrW GetPageName() override { return TStrW(L"Welcome"); }
-    int CreateControls() override;
-    int OnNext() override;
+    [[nodiscard]] int CreateControls() override;
+    [[nodiscard]] int OnNext() override;
     void OnAlwaysCheckClicked();
-    int GetAlwaysCheckId() const { return m_boxId; }
+    [[nodiscard]] int GetAlwaysCheckId() const { return m_boxId; }
 
 private:
     int m_boxId = -1;
@@ -102,8 +102,8 @@ public:
     void SetAvailablePage(ITask* page) { m_available = page; }
     // Where a build without update key goes: it cannot tell "no update" from a forged file.
     void SetFailedPage(ITask* page) { m_failed = page; }
-    int CreateControls() override;
-    int OnPageShown() override;
+    [[nodiscard]] int CreateControls() override;
+    [[nodiscard]] int OnPageShown() override;
 
 private:
     ITask* m_available = nullptr;
@@ -114,17 +114,17 @@ class CTaskProductUpdateNoUpdateFinish : public CTaskProductUpdate<CTaskProductU
 public:
     CTaskProductUpdateNoUpdateFinish() { SetTaskStyle(TASK_STYLE_COVER); }
     TStrW GetPageName() override { return TStrW(L"NoUpdate"); }
-    int CreateControls() override;
+    [[nodiscard]] int CreateControls() override;
     // Next ends the wizard as cancelled: nothing was done.
-    int VetoNext() override;
+    [[nodiscard]] int VetoNext() override;
 };
 
 class CTaskProductUpdateAvailable : public CTaskProductUpdate<CTaskProductUpdateAvailable> {
 public:
     TStrW GetPageName() override { return TStrW(L"Available"); }
-    int CreateControls() override;
+    [[nodiscard]] int CreateControls() override;
     // The id of the message block's text; -1 while the page shows none.
-    int GetMessageId() const { return m_messageId; }
+    [[nodiscard]] int GetMessageId() const { return m_messageId; }
 
 protected:
     void AddContentTags(CTagMap& tags) override;
@@ -139,18 +139,18 @@ public:
     TStrW GetPageName() override { return TStrW(L"Download"); }
     // The page that follows a successful installation.
     void SetFinishPage(ITask* page) { m_finish = page; }
-    int CreateControls() override;
-    int OnPageShown() override;
-    int VetoCancel() override;
+    [[nodiscard]] int CreateControls() override;
+    [[nodiscard]] int OnPageShown() override;
+    [[nodiscard]] int VetoCancel() override;
     TStrW GetCancelQuestion() override { return LoadStringTableText(L"IDS_PRODUCTUPDATE_CANCEL"); }
 
 private:
     // Download and installation; RESULT_USER_CANCELED when the download was cancelled.
-    int Execute();
+    [[nodiscard]] int Execute();
     // The download into target, with one more attempt over ProductDownloadURL; the address of
     // the attempt that counted goes to address.
-    int Download(const TStrW& target, TStrW& address);
-    int Install(const TStrW& address, const TStrW& target);
+    [[nodiscard]] int Download(const TStrW& target, TStrW& address);
+    [[nodiscard]] int Install(const TStrW& address, const TStrW& target);
 
     ITask* m_finish = nullptr;
 };
@@ -161,7 +161,7 @@ public:
     TStrW GetPageName() override { return TStrW(L"Failed"); }
     // The text for the last result, UPDATEFILE replaced.
     TStrW GetContentText() override;
-    int CreateControls() override;
+    [[nodiscard]] int CreateControls() override;
 };
 
 class CTaskProductUpdateFinish : public CTaskProductUpdate<CTaskProductUpdateFinish> {
@@ -169,8 +169,8 @@ public:
     enum : int { RESTART_BOX = 10 };
     CTaskProductUpdateFinish() { SetTaskStyle(TASK_STYLE_COVER); }
     TStrW GetPageName() override { return TStrW(L"Finish"); }
-    int CreateControls() override;
-    int OnNext() override;
+    [[nodiscard]] int CreateControls() override;
+    [[nodiscard]] int OnNext() override;
     void OnRestartClicked();
 
 protected:
@@ -196,7 +196,7 @@ public:
 };
 
 // The wizard for the UI service: 0 finished, 40 cancelled, 1 otherwise.
-int RunUpdateWizard(CUI& ui, CUpdateInformation& info, int startPage);
+[[nodiscard]] int RunUpdateWizard(CUI& ui, CUpdateInformation& info, int startPage);
 
 // The folder the update files are kept in: "<desktop>Velmorak Updates/".
 TStrW GetUpdateFolder();
