@@ -54,7 +54,7 @@ def void_casts(code):
 
 def is_test(rel):
     name = os.path.basename(rel)
-    return ("_test" in name or "_guitest" in name or "_screentest" in name or "/testing/" in rel or rel.startswith("tests/")
+    return ("_test" in name or "_guitest" in name or "_screentest" in name or "_groundtest" in name or "/testing/" in rel or rel.startswith("tests/")
             or "/tests/" in rel or "Testing" in name)
 
 
