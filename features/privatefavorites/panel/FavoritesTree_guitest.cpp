@@ -398,7 +398,7 @@ BOOL WINAPI RefusedMove(LPCWSTR, LPCWSTR, DWORD)
 }
 
 // An edit whose store write fails shows its error and is taken back: the branch shows what the
-// file holds, not an add, delete, rename or address that the store never got.
+// file holds, not an add, delete, rename, address or move that the store never got.
 TEST(FavoritesTree, EditsTheStoreDidNotTakeAreTakenBack)
 {
     CTreePanel panel;
@@ -408,10 +408,15 @@ TEST(FavoritesTree, EditsTheStoreDidNotTakeAreTakenBack)
     ui.m_passwords = {L"pw"};
     ASSERT_EQ(tree.OpenStore(), RESULT_SUCCESS);
     tree.AddFavorite(panel.Root(), L"http://kept.example/", L"Kept");
-    const std::vector<std::wstring> stored = {L"/Kept=http://kept.example/", L"/Velmorak Homepage=http://www.velmorak.com/"};
-    std::vector<std::wstring> records = StoredRecords(panel.Store(), L"pw");
-    std::sort(records.begin(), records.end());
-    ASSERT_EQ(records, stored);
+    tree.NewFolder(panel.Root());
+    ASSERT_TRUE(panel.Editing());
+    panel.EndEdit(L"Box");
+    ASSERT_NE(panel.Child(panel.Root(), L"Box"), nullptr);
+    std::vector<std::wstring> stored = StoredRecords(panel.Store(), L"pw");
+    std::sort(stored.begin(), stored.end());
+    ASSERT_EQ(std::count(stored.begin(), stored.end(), L"/Kept=http://kept.example/"), 1);
+    ASSERT_EQ(std::count(stored.begin(), stored.end(), L"/Velmorak Homepage=http://www.velmorak.com/"), 1);
+    std::vector<std::wstring> records;
     const auto sortedLabels = [&panel] {
         std::vector<std::wstring> labels = panel.Labels(panel.Root());
         std::sort(labels.begin(), labels.end());
@@ -441,6 +446,9 @@ TEST(FavoritesTree, EditsTheStoreDidNotTakeAreTakenBack)
         {"an edited address", [](CTreePanel& p) {
              p.UI().m_texts = {L"http://changed.example/"};
              p.Tree().EditFavoriteUrl(p.Child(p.Root(), L"Kept"));
+         }},
+        {"a favourite moved into a folder", [](CTreePanel& p) {
+             (void)p.Tree().MoveItem(p.Child(p.Root(), L"Kept"), p.Child(p.Root(), L"Box"), 1); // its error is the one counted
          }},
     };
     for (const auto& e : edits) {

@@ -246,6 +246,9 @@ int CPrivateFavoritesTreeView::SaveMoves()
             gone.insert(below.begin(), below.end());
             DeleteTreeItem(item);
         }
+        // a move inside the store shows again where the store file still keeps it
+        if (root && root->opened)
+            ShowMerged(m_store.GetBase());
     }
     m_importedItems.clear();
     m_importedFiles.clear();

@@ -118,11 +118,12 @@ int CFeatureTraceDestructor::ShowMainUI()
 int CFeatureTraceDestructor::AddTrayMenuItems(CEZMenuItemArray& items)
 {
     CProduct* product = GetProduct();
-    items.AddItem(COMMAND_OPEN, product ? product->GetFeatureTitleOf(this, PRODUCT_NAME_FULL) : GetName(PRODUCT_NAME_FULL),
-                  GetSmallIcon(), GetIcon(), 0);
-    if (IsOneClickActivated())
-        items.AddItem(COMMAND_ONECLICK, GetText(L"IDS_MENU_ONECLICKDESTRUCTION"), nullptr,
-                      GetResourceProvider().LoadIcon(L"IDI_ONECLICKDESTRUCTION"), 0);
+    if (items.AddItem(COMMAND_OPEN, product ? product->GetFeatureTitleOf(this, PRODUCT_NAME_FULL) : GetName(PRODUCT_NAME_FULL),
+                      GetSmallIcon(), GetIcon(), 0) < 0)
+        return RESULT_MEMORY_LOW;
+    if (IsOneClickActivated() && items.AddItem(COMMAND_ONECLICK, GetText(L"IDS_MENU_ONECLICKDESTRUCTION"), nullptr,
+                                               GetResourceProvider().LoadIcon(L"IDI_ONECLICKDESTRUCTION"), 0) < 0)
+        return RESULT_MEMORY_LOW;
     return RESULT_SUCCESS;
 }
 
