@@ -172,6 +172,7 @@ public:
         si.cb = sizeof(si);
         m_started = CreateProcessW(path, command.GetBuffer(command.GetLength() + 1), nullptr, nullptr, FALSE, 0,
                                    nullptr, nullptr, &si, &m_process) != FALSE;
+        m_startError = m_started ? 0 : GetLastError();
     }
     ~CAgentProcess()
     {
@@ -188,6 +189,7 @@ public:
     CAgentProcess& operator=(const CAgentProcess&) = delete;
 
     bool Started() const { return m_started; }
+    DWORD StartError() const { return m_startError; }
     DWORD Id() const { return m_process.dwProcessId; }
     bool Running() const { return m_started && WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT; }
     bool Ended(DWORD milliseconds = 15000) const
@@ -209,6 +211,7 @@ public:
 private:
     PROCESS_INFORMATION m_process = {};
     bool m_started = false;
+    DWORD m_startError = 0;
 };
 
 // One input of the browser's result: its value and inline style.
@@ -437,7 +440,7 @@ TEST_F(PwFillAgent, ServesOnlyItsStarterAndEndsWithIt)
     ASSERT_TRUE(PumpUntil([] { return AgentWord() == 0; }));
     m_peer.Close();
     CAgentProcess alone;
-    ASSERT_TRUE(alone.Started());
+    ASSERT_TRUE(alone.Started()) << "CreateProcess failed with " << alone.StartError();
     ASSERT_TRUE(alone.Ended());
     EXPECT_EQ(alone.ExitCode(), 0u);
 }
