@@ -400,7 +400,8 @@ void CCommonDlg::FitPageHeight()
     // the window grows round its middle, and stays on the work area
     RECT window = {};
     ::GetWindowRect(m_hWnd, &window);
-    MONITORINFO monitor = {sizeof(monitor)};
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof(monitor);
     int top = window.top - growth / 2;
     if (GetMonitorInfoW(MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST), &monitor))
         top = std::max<int>(monitor.rcWork.top,

@@ -6,6 +6,7 @@
 // Both hold the ctest lock "theftsrv_service".
 #pragma once
 #include "core/base/Result.h"
+#include "core/system/KernelHandle.h"
 #include "features/antitheft/engine/AntiTheftEngine.h"
 #include <windows.h>
 #include <tlhelp32.h>
@@ -22,24 +23,22 @@ inline void EndStartedProcesses()
     std::set<DWORD> ours = {GetCurrentProcessId()};
     for (bool more = true; more;) {
         more = false;
-        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-        if (snapshot == INVALID_HANDLE_VALUE)
+        const CKernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+        if (!snapshot)
             return;
         PROCESSENTRY32W entry = {};
         entry.dwSize = sizeof(entry);
-        for (BOOL found = Process32FirstW(snapshot, &entry); found; found = Process32NextW(snapshot, &entry)) {
+        for (BOOL found = Process32FirstW(snapshot.Get(), &entry); found;
+             found = Process32NextW(snapshot.Get(), &entry)) {
             if (!ours.count(entry.th32ParentProcessID) || ours.count(entry.th32ProcessID))
                 continue;
             ours.insert(entry.th32ProcessID);
             more = true;
-            if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID)) {
-                // a last guard: a process that is told to end is gone at once
-                if (TerminateProcess(process, 9))
-                    (void)WaitForSingleObject(process, 30000);
-                CloseHandle(process);
-            }
+            const CKernelHandle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID));
+            // a last guard: a process that is told to end is gone at once
+            if (process && TerminateProcess(process.Get(), 9))
+                (void)WaitForSingleObject(process.Get(), 30000);
         }
-        CloseHandle(snapshot);
     }
 }
 
